@@ -1,0 +1,5 @@
+"""Prints the installed korvane version."""
+
+import korvane
+
+print("korvane", korvane.__version__)

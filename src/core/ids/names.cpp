@@ -1,0 +1,73 @@
+#include "core/ids/names.hpp"
+
+#include "support/format.hpp"
+#include "support/utf8.hpp"
+
+namespace korvane::core {
+
+std::string_view strip_prefix(std::string_view text, std::string_view prefix) {
+  if (text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix) {
+    return text.substr(prefix.size());
+  }
+  return text;
+}
+
+LaneId lane_id(const RoadId& road, std::uint64_t index) {
+  return LaneId(support::format("lane/{}/{}", strip_prefix(road.text(), "road/"), index));
+}
+
+namespace {
+
+std::string connection_lane_part(const LaneId& lane) {
+  std::string part(strip_prefix(lane.text(), "lane/"));
+  for (char& c : part) {
+    if (c == '/') c = '_';
+  }
+  return part;
+}
+
+}  // namespace
+
+ConnectionId connection_id(const std::optional<JunctionId>& junction, const LaneId& from,
+                           const LaneId& to) {
+  const std::string from_part = connection_lane_part(from);
+  const std::string to_part = connection_lane_part(to);
+  if (junction) {
+    return ConnectionId(support::format("connection/{}/{}/{}",
+                                        strip_prefix(junction->text(), "junction/"), from_part,
+                                        to_part));
+  }
+  return ConnectionId(support::format("connection/{}/{}", from_part, to_part));
+}
+
+BuildingPartId part_id(const BuildingId& building, std::uint64_t number) {
+  return BuildingPartId(
+      support::format("part/{}/{}", strip_prefix(building.text(), "building/"), number));
+}
+
+std::string_view road_short_name(const RoadId& road) { return strip_prefix(road.text(), "road/"); }
+
+std::string_view site_short_name(const SiteId& site) { return strip_prefix(site.text(), "site/"); }
+
+std::string normalise_name(std::string_view text) {
+  const std::string_view trimmed = support::trim_white_space(text);
+  std::string out;
+  out.reserve(trimmed.size());
+  std::size_t pos = 0;
+  while (pos < trimmed.size()) {
+    const char32_t c = support::decode_utf8(trimmed, pos);
+    if (c >= 'A' && c <= 'Z') {
+      out += static_cast<char>(c - 'A' + 'a');
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out += static_cast<char>(c);
+    } else if (out.empty() || out.back() != '_') {
+      out += '_';
+    }
+  }
+  const std::size_t begin = out.find_first_not_of('_');
+  if (begin == std::string::npos) return {};
+  const std::size_t end = out.find_last_not_of('_');
+  return out.substr(begin, end - begin + 1);
+}
+
+}  // namespace korvane::core

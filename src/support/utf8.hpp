@@ -1,0 +1,18 @@
+// UTF-8 decoding and the Unicode White_Space property.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace korvane::support {
+
+// Decodes the code point at `pos` and advances `pos` past it. A malformed sequence
+// yields U+FFFD and advances by one byte.
+char32_t decode_utf8(std::string_view text, std::size_t& pos);
+
+bool is_white_space(char32_t c);
+
+// The text without the White_Space characters at both ends.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace korvane::support

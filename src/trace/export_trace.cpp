@@ -1,0 +1,24 @@
+#include "trace/export_trace.hpp"
+
+namespace korvane::trace {
+
+std::string_view link_rel_word(LinkRel rel) {
+  switch (rel) {
+    case LinkRel::Exact:
+      return "exact";
+    case LinkRel::Part:
+      return "part";
+    case LinkRel::Merged:
+      return "merged";
+    case LinkRel::Collapsed:
+      return "collapsed";
+  }
+  return "exact";
+}
+
+void ExportTrace::link(core::FeatureRef ir, std::string reference, LinkRel rel,
+                       std::optional<std::string> role) {
+  links.push_back(TraceLink{std::move(ir), std::move(reference), rel, std::move(role)});
+}
+
+}  // namespace korvane::trace

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "support/hash.hpp"
+#include "support/utf8.hpp"
+
+using namespace korvane::support;
+
+TEST(Utf8, DecodesAndRecoversFromMalformedBytes) {
+  const std::string text = "a\xC3\xA9\xE2\x80\x83\xF0\x9F\x9A\x97\xFF";
+  std::size_t pos = 0;
+  EXPECT_EQ(decode_utf8(text, pos), U'a');
+  EXPECT_EQ(decode_utf8(text, pos), U'\u00E9');
+  EXPECT_EQ(decode_utf8(text, pos), U'\u2003');
+  EXPECT_EQ(decode_utf8(text, pos), U'\U0001F697');
+  EXPECT_EQ(decode_utf8(text, pos), U'\uFFFD');
+  EXPECT_EQ(pos, text.size());
+  const std::string truncated = "\xE2\x80";
+  pos = 0;
+  EXPECT_EQ(decode_utf8(truncated, pos), U'\uFFFD');
+  EXPECT_EQ(pos, 1u);
+}
+
+TEST(Utf8, TrimsUnicodeWhiteSpace) {
+  EXPECT_EQ(trim_white_space(" \t\n x y \r"), "x y");
+  EXPECT_EQ(trim_white_space("\xE3\x80\x80name\xC2\xA0"), "name");  // U+3000, U+00A0
+  EXPECT_EQ(trim_white_space("   "), "");
+  EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not White_Space
+}
+
+TEST(Fnv1a, KnownValues) {
+  EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ULL);
+  EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
+  EXPECT_EQ(fnv1a64("foobar"), 0x85944171f73967e8ULL);
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the C++ units, then the Python package and its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/deps.sh
+korvane_install_deps
+
+jobs=$(nproc)
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_MODULE=OFF -DKORVANE_WERROR=ON >/dev/null
+cmake --build build/native -j "$jobs"
+./build/native/korvane_tests --gtest_brief=1
+
+python3 -m pip install -q --no-build-isolation \
+  --config-settings=cmake.define.KORVANE_WERROR=ON ".[test]"
+# Run from outside the checkout so the installed package is the one imported.
+python3 -m pytest -q -p no:cacheprovider --rootdir=. tests/python
