@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Developer loop without installing: builds the core, the C++ tests and the extension in
+# build/dev, runs the C++ tests, then the Python tests against build/dev/pkg.
+#   tools/dev.sh                 everything
+#   tools/dev.sh native [ARGS]   C++ tests only (ARGS go to the test binary, e.g. --gtest_filter=Curve*)
+#   tools/dev.sh python [ARGS]   Python tests only (ARGS go to pytest)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+what=${1:-all}
+[ $# -gt 0 ] && shift
+cmake -S . -B build/dev -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_MODULE=ON -DKORVANE_WERROR=ON >/dev/null
+cmake --build build/dev -j "${JOBS:-4}"
+if [ "$what" = all ] || [ "$what" = native ]; then
+  ./build/dev/korvane_tests --gtest_brief=1 "$@"
+fi
+if [ "$what" = all ] || [ "$what" = python ]; then
+  rm -rf build/dev/pkg && mkdir -p build/dev/pkg/korvane
+  cp python/korvane/* build/dev/pkg/korvane/
+  cp build/dev/_korvane*.so build/dev/pkg/korvane/
+  PYTHONPATH=build/dev/pkg python3 -m pytest -q -p no:cacheprovider tests/python "$@"
+fi
