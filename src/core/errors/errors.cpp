@@ -36,6 +36,11 @@ std::string GeometryError::message() const {
       return format("the maximum segment length must be positive and finite, got {}", value);
     case Kind::ZeroArea:
       return "the ring encloses no area, so it is a line and not a polygon";
+    case Kind::TooManyPoints:
+      return format(
+          "sampling the curve would make {} points, more than the limit of 1000000; use a "
+          "longer maximum segment length",
+          got);
   }
   return {};
 }
@@ -58,6 +63,8 @@ std::string GeometryError::debug() const {
       return format("InvalidSampling {{ max_segment_length: {} }}", debug_float(value));
     case Kind::ZeroArea:
       return "ZeroArea";
+    case Kind::TooManyPoints:
+      return format("TooManyPoints {{ got: {} }}", got);
   }
   return {};
 }

@@ -16,10 +16,11 @@ struct GeometryError {
     DisjointSegments,     // gap
     InvalidSampling,      // max_segment_length
     ZeroArea,
+    TooManyPoints,        // got: the number of points asked for (saturated)
   };
 
   Kind kind = Kind::ZeroLengthVector;
-  std::uint64_t got = 0;  // TooFewPoints
+  std::uint64_t got = 0;  // TooFewPoints, TooManyPoints
   double value = 0;       // DisjointSegments: gap; InvalidSampling: max_segment_length
 
   static GeometryError zero_length_vector() { return {Kind::ZeroLengthVector}; }
@@ -32,6 +33,7 @@ struct GeometryError {
     return {Kind::InvalidSampling, 0, max_segment_length};
   }
   static GeometryError zero_area() { return {Kind::ZeroArea}; }
+  static GeometryError too_many_points(std::uint64_t got) { return {Kind::TooManyPoints, got}; }
 
   // The display text: one complete sentence.
   std::string message() const;
