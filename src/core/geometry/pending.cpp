@@ -44,20 +44,5 @@ Alignment Alignment::at(const Point3&, double) { pending(); }
 Result<void, GeometryError> Alignment::line(Alignment&, double, double) { pending(); }
 Result<void, GeometryError> Alignment::arc(Alignment&, double, double, double) { pending(); }
 Result<void, GeometryError> Alignment::spiral(Alignment&, double, double, double) { pending(); }
-Result<WidthProfile, GeometryError> WidthProfile::make(std::vector<WidthKnot>, Taper) { pending(); }
-WidthProfile WidthProfile::constant(double) { pending(); }
-Result<WidthProfile, GeometryError> WidthProfile::tapered(double, double, double, double, Taper) { pending(); }
-double WidthProfile::width_at(const WidthProfile&, double) { pending(); }
-Poly3Profile WidthProfile::poly3_pieces(const WidthProfile&, double) { pending(); }
-Result<LaneHeight, GeometryError> LaneHeight::constant(double, double) { pending(); }
-Result<LaneHeight, GeometryError> LaneHeight::between(double, double, double, double, double, double) { pending(); }
-InnerOuter LaneHeight::at(const LaneHeight&, double) { pending(); }
-Result<Poly3Profile, GeometryError> Poly3Profile::make(std::vector<Poly3Piece>) { pending(); }
-Poly3Profile Poly3Profile::constant(double) { pending(); }
-Poly3Profile Poly3Profile::zero() { pending(); }
-double Poly3Profile::value_at(const Poly3Profile&, double) { pending(); }
-Result<VerticalProfile, GeometryError> VerticalProfile::make(std::vector<ProfilePoint>, double) { pending(); }
-double VerticalProfile::evaluate(const VerticalProfile&, double) { pending(); }
-double VerticalProfile::max_grade(const VerticalProfile&) { pending(); }
 
 }  // namespace korvane::core
