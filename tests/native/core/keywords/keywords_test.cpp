@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "core/keywords/keywords.hpp"
+
+using namespace korvane::core;
+
+TEST(Keywords, FoldedReadersLowerCaseButDoNotTrim) {
+  EXPECT_EQ(parse_lane_type("Walking"), LaneType::Sidewalk);
+  EXPECT_EQ(parse_lane_type("bicycle"), LaneType::Biking);
+  EXPECT_EQ(parse_lane_type("NONE"), LaneType::None);
+  EXPECT_EQ(parse_lane_type("Driving "), std::nullopt);
+  EXPECT_EQ(parse_lane_type(""), std::nullopt);
+
+  EXPECT_EQ(parse_boundary_marking("Solid_Solid"), LineStyle::SolidSolid);
+  EXPECT_EQ(parse_boundary_marking("solid broken"), LineStyle::SolidBroken);
+  EXPECT_EQ(parse_boundary_marking("dashed"), LineStyle::Broken);
+  EXPECT_EQ(parse_boundary_marking("Kerb"), LineStyle::Curbstone);
+  EXPECT_EQ(parse_boundary_marking("solid-solid"), std::nullopt);
+
+  EXPECT_EQ(parse_handedness("RHT"), Handedness::RightHand);
+  EXPECT_EQ(parse_handedness("Right-Hand"), Handedness::RightHand);
+  EXPECT_EQ(parse_handedness("left_hand"), Handedness::LeftHand);
+  EXPECT_EQ(parse_handedness("right hand"), std::nullopt);
+
+  EXPECT_EQ(parse_projection("Local_Cartesian"), Projection::LocalCartesian);
+  EXPECT_EQ(parse_projection("localcartesian"), Projection::LocalCartesian);
+  EXPECT_EQ(parse_projection("UTM"), Projection::Utm);
+  EXPECT_EQ(parse_projection("local-cartesian"), std::nullopt);
+  EXPECT_EQ(parse_projection(""), std::nullopt);
+
+  EXPECT_EQ(parse_road_type("Urban"), RoadType::Town);
+  EXPECT_EQ(parse_road_type("highway"), RoadType::Motorway);
+  EXPECT_EQ(parse_road_type("low_speed"), RoadType::LowSpeed);
+  EXPECT_EQ(parse_road_type("low-speed"), std::nullopt);
+
+  EXPECT_EQ(parse_road_form(""), RoadForm::Unspecified);
+  EXPECT_EQ(parse_road_form("Slip_Road"), RoadForm::SlipRoad);
+  EXPECT_EQ(parse_road_form("dual_carriageway"), RoadForm::MultipleCarriageway);
+  EXPECT_EQ(parse_road_form("slip-road"), std::nullopt);
+  EXPECT_EQ(parse_road_form(" "), std::nullopt);
+}
+
+TEST(Keywords, TrimmedReadersDropWhiteSpaceAndIgnoreCase) {
+  EXPECT_EQ(parse_bulb_color("  Amber\t"), LampColor::Yellow);
+  EXPECT_EQ(parse_bulb_color("\u00a0RED\u3000"), LampColor::Red);
+  EXPECT_EQ(parse_bulb_color("orange"), std::nullopt);
+  EXPECT_EQ(parse_bulb_color("   "), std::nullopt);
+  EXPECT_EQ(parse_bulb_arrow("UP_LEFT"), Arrow::UpLeft);
+  EXPECT_EQ(parse_bulb_arrow(" down_right "), Arrow::DownRight);
+  EXPECT_EQ(parse_bulb_arrow("up-left"), std::nullopt);
+}
+
+TEST(Keywords, MetadataWords) {
+  EXPECT_EQ(projection_word(Projection::LocalCartesian), "local_cartesian");
+  EXPECT_EQ(projection_word(Projection::Mgrs), "mgrs");
+  EXPECT_EQ(handedness_word(Handedness::RightHand), "rht");
+  EXPECT_EQ(handedness_word(Handedness::LeftHand), "lht");
+}
