@@ -98,6 +98,8 @@ struct Bezier3 {
                                                       double step);
   // Horizontal length of each segment (8-point Gauss–Legendre).
   static std::vector<double> segment_lengths(const Bezier3& bezier);
+  // Entry i of segment_lengths.
+  static double segment_length(const Bezier3& bezier, std::uint32_t i);
   // Unit derivative direction at t (clamped to [0, 1]), nudged by 1e-6 where it vanishes.
   static std::optional<Point3> tangent_at(const Bezier3& bezier, double t);
   static Point3 point_at(const Bezier3& bezier, double t);
