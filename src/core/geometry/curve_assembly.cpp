@@ -33,6 +33,11 @@ Made reverse_shape(const Curve& curve, double step) {
           [](const Arc3& a) -> Made {
             const double length = a.horizontal_length;
             if (!has_extent(length)) return support::fail(GeometryError::no_horizontal_extent());
+            // Checked before the end is evaluated, which assumes finite values.
+            if (!std::isfinite(a.heading) || !std::isfinite(a.curvature) ||
+                !std::isfinite(a.start.z) || !std::isfinite(a.end_z)) {
+              return support::fail(GeometryError::non_finite_coordinate());
+            }
             const auto at = Arc3::eval(a, length);
             const double heading = heading_of(at.tangent) + std::numbers::pi;
             if (!std::isfinite(heading) || !std::isfinite(a.curvature) ||
@@ -44,6 +49,12 @@ Made reverse_shape(const Curve& curve, double step) {
           [](const Clothoid3& c) -> Made {
             const double length = c.horizontal_length;
             if (!has_extent(length)) return support::fail(GeometryError::no_horizontal_extent());
+            // Checked before the end is evaluated, which assumes finite values.
+            if (!std::isfinite(c.heading) || !std::isfinite(c.curvature_start) ||
+                !std::isfinite(c.curvature_end) || !std::isfinite(c.start.z) ||
+                !std::isfinite(c.end_z)) {
+              return support::fail(GeometryError::non_finite_coordinate());
+            }
             const Point3 end = ClothoidWalk(c).advance_to(length);
             const double heading = heading_of(Clothoid3::tangent_at(c, length)) + std::numbers::pi;
             if (!std::isfinite(heading) || !std::isfinite(c.curvature_start) ||
