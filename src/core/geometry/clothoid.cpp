@@ -61,14 +61,26 @@ Point3 ClothoidWalk::advance_to(double s) {
   if (ds > 0) {
     const std::uint64_t n = simpson_intervals(ds);
     const double h = ds / static_cast<double>(n);
-    double sum_x = 0;
-    double sum_y = 0;
-    for (std::uint64_t i = 0; i <= n; ++i) {
-      const double theta = heading_with(clothoid_, rate_, station_ + static_cast<double>(i) * h);
-      const double weight = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
-      sum_x += weight * std::cos(theta);
-      sum_y += weight * std::sin(theta);
+    // Simpson's weights 1, 4, 2, 4, …, 2, 4, 1: the ends, the odd and the even inner points
+    // are summed apart and weighted once.
+    const auto at = [&](std::uint64_t i) {
+      return heading_with(clothoid_, rate_, station_ + static_cast<double>(i) * h);
+    };
+    const double first = at(0);
+    const double last = at(n);
+    double odd_x = 0, odd_y = 0, even_x = 0, even_y = 0;
+    for (std::uint64_t i = 1; i < n; i += 2) {
+      const double theta = at(i);
+      odd_x += std::cos(theta);
+      odd_y += std::sin(theta);
     }
+    for (std::uint64_t i = 2; i < n; i += 2) {
+      const double theta = at(i);
+      even_x += std::cos(theta);
+      even_y += std::sin(theta);
+    }
+    const double sum_x = std::cos(first) + std::cos(last) + 4 * odd_x + 2 * even_x;
+    const double sum_y = std::sin(first) + std::sin(last) + 4 * odd_y + 2 * even_y;
     x_ += (h / 3) * sum_x;
     y_ += (h / 3) * sum_y;
     station_ = s;
