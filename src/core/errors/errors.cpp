@@ -79,6 +79,8 @@ std::string ValueRangeError::message() const {
       return format("latitude must be within [-90, 90] degrees, got {}", value);
     case Kind::LongitudeOutOfRange:
       return format("longitude must be within [-180, 180] degrees, got {}", value);
+    case Kind::NonFiniteFraction:
+      return format("a fraction along a road must be a finite number, got {}", value);
   }
   return {};
 }
@@ -97,6 +99,9 @@ std::string ValueRangeError::debug() const {
       break;
     case Kind::LongitudeOutOfRange:
       name = "LongitudeOutOfRange";
+      break;
+    case Kind::NonFiniteFraction:
+      name = "NonFiniteFraction";
       break;
   }
   return format("{}({})", name, debug_float(value));

@@ -12,6 +12,7 @@ struct ValueRangeError {
     NonPositiveSpeed,
     LatitudeOutOfRange,
     LongitudeOutOfRange,
+    NonFiniteFraction,  // a fraction along a road that is not a finite number
   };
 
   Kind kind = Kind::NonPositiveWidth;
@@ -23,6 +24,7 @@ struct ValueRangeError {
   static ValueRangeError longitude_out_of_range(double v) {
     return {Kind::LongitudeOutOfRange, v};
   }
+  static ValueRangeError non_finite_fraction(double v) { return {Kind::NonFiniteFraction, v}; }
 
   std::string message() const;
   // NonPositiveWidth(-1.0)
