@@ -1,0 +1,67 @@
+// Stop lines, traffic lights and crosswalks: named after where they stand.
+#include <cmath>
+
+#include "core/description/lookups.hpp"
+#include "core/description/map_description.hpp"
+#include "core/ids/names.hpp"
+#include "support/format.hpp"
+#include "support/number.hpp"
+
+namespace korvane::core {
+
+using support::fail;
+using support::format;
+
+namespace {
+
+// lane/r0/1 gives r0_1.
+std::string lane_part(const LaneRef& lane) {
+  const LaneId id = lane_id(lane);
+  std::string part(strip_prefix(id.text(), "lane/"));
+  for (char& c : part) {
+    if (c == '/') c = '_';
+  }
+  return part;
+}
+
+std::string_view end_word(End end) { return end == End::Start ? "start" : "end"; }
+
+}  // namespace
+
+EditResult<ObjectId> MapDescription::add_stop_line(const LaneRef& lane, End end, double setback) {
+  if (auto found = lane_lookup_by_ref(*this, lane); !found) return fail(found.error());
+  ObjectAtLaneEnd spec{{lane}, StopLineObject{}, lane, 0.0, setback > 0 ? setback : 0.0, end};
+  return add_object(format("stopline/{}/{}", lane_part(lane), end_word(end)), std::move(spec));
+}
+
+EditResult<ObjectId> MapDescription::add_traffic_light(const LaneRef& lane, End end,
+                                                       double height, double setback) {
+  if (auto found = lane_lookup_by_ref(*this, lane); !found) return fail(found.error());
+  ObjectAtLaneEnd spec{{lane}, TrafficLightObject{}, lane, height, setback > 0 ? setback : 0.0,
+                       end};
+  return add_object(format("trafficlight/{}/{}", lane_part(lane), end_word(end)),
+                    std::move(spec));
+}
+
+EditResult<ObjectId> MapDescription::add_crosswalk(const RoadId& road, double fraction,
+                                                   double width) {
+  auto entry = name_lookup(*this, road);
+  if (!entry) return fail(entry.error());
+  const RoadSpec& spec = (*entry)->spec;
+  std::vector<LaneRef> lanes;
+  const std::uint64_t n = lane_count(spec);
+  lanes.reserve(n);
+  for (std::uint64_t i = 0; i < n; ++i) lanes.push_back(LaneRef{road, i});
+  const double length = Curve::length(spec.reference_line);
+  // A fraction that is not a number would give a crosswalk nowhere on the road.
+  if (!std::isfinite(fraction)) {
+    return fail(MapEditError::from(ValueRangeError::non_finite_fraction(fraction)));
+  }
+  const double f = fraction < 0 ? 0.0 : fraction;
+  const double station = f < 1 ? length * f : length * 1.0;
+  std::string name = format("crosswalk/{}/{}", road_short_name(road), f);
+  ObjectAcrossRoad object{std::move(lanes), CrosswalkObject{}, road, station, width};
+  return add_object(name, std::move(object));
+}
+
+}  // namespace korvane::core
