@@ -1,0 +1,223 @@
+#include "core/map/queries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "core/geometry/lane_height.hpp"
+#include "core/geometry/width_profile.hpp"
+#include "support/fault.hpp"
+
+namespace korvane::core {
+
+using support::fail;
+
+std::vector<const LaneConnection*> connections_from(const Map& map, const LaneId& lane) {
+  std::vector<const LaneConnection*> out;
+  for (const LaneConnection& connection : map.connections) {
+    if (connection.from.lane == lane) out.push_back(&connection);
+  }
+  return out;
+}
+
+std::vector<const LaneConnection*> connections_to(const Map& map, const LaneId& lane) {
+  std::vector<const LaneConnection*> out;
+  for (const LaneConnection& connection : map.connections) {
+    if (connection.to.lane == lane) out.push_back(&connection);
+  }
+  return out;
+}
+
+std::vector<LaneId> successors(const Map& map, const LaneId& lane) {
+  std::vector<LaneId> out;
+  for (const LaneConnection& connection : map.connections) {
+    if (connection.from.lane == lane) out.push_back(connection.to.lane);
+  }
+  return out;
+}
+
+std::vector<LaneId> lane_route(const Map& map, const LaneId& start) {
+  // The first connection leaving each lane, found in one pass instead of one per step.
+  std::unordered_map<LaneId, const LaneId*> first_next;
+  first_next.reserve(map.connections.size());
+  for (const LaneConnection& connection : map.connections) {
+    first_next.try_emplace(connection.from.lane, &connection.to.lane);
+  }
+  std::vector<LaneId> route{start};
+  std::unordered_set<LaneId> seen{start};
+  for (;;) {
+    const auto next = first_next.find(route.back());
+    if (next == first_next.end()) break;
+    if (!seen.insert(*next->second).second) break;
+    route.push_back(*next->second);
+  }
+  return route;
+}
+
+namespace {
+
+std::vector<const Lane*> resolve_lanes(const Map& map, const std::vector<LaneId>& ids) {
+  std::vector<const Lane*> out;
+  out.reserve(ids.size());
+  for (const LaneId& id : ids) {
+    if (const Lane* lane = map.lanes.get(id)) out.push_back(lane);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<const Lane*> road_lanes(const Map& map, const RoadId& road) {
+  const Road* found = map.roads.get(road);
+  return found ? resolve_lanes(map, found->lanes) : std::vector<const Lane*>{};
+}
+
+std::vector<const Lane*> section_lanes(const Map& map, const RoadId& road,
+                                       std::uint64_t section) {
+  const Road* found = map.roads.get(road);
+  if (!found || section >= found->sections.size()) return {};
+  return resolve_lanes(map, found->sections[section].lanes);
+}
+
+std::vector<const BuildingPart*> building_parts_of(const Map& map, const BuildingId& building) {
+  std::vector<const BuildingPart*> out;
+  const Building* found = map.buildings.get(building);
+  if (!found) return out;
+  for (const BuildingPartId& id : found->parts) {
+    if (const BuildingPart* part = map.building_parts.get(id)) out.push_back(part);
+  }
+  return out;
+}
+
+support::Result<std::vector<CurveSample>, GeometryError> road_samples(const Map& map,
+                                                                      const RoadId& road) {
+  const Road* found = map.roads.get(road);
+  if (!found) return std::vector<CurveSample>{};
+  const double step = map.metadata.sampling.max_segment_length;
+  std::vector<double> stations;
+  for (const CrossSection& section : found->sections) stations.push_back(section.station);
+  for (const StructureSpan& span : found->structure.spans) {
+    stations.push_back(span.from);
+    stations.push_back(span.to);
+  }
+  const std::vector<const Lane*> lanes = road_lanes(map, road);
+  for (const Lane* lane : lanes) {
+    for (const HeightKnot& knot : lane->height.knots) stations.push_back(knot.station);
+  }
+  for (const Lane* lane : lanes) {
+    const auto& knots = lane->width.knots;
+    KORVANE_ASSERT(!knots.empty(), "a lane has width knots");
+    const bool varies = std::any_of(knots.begin(), knots.end(), [&](const WidthKnot& k) {
+      return !(std::abs(k.width - knots.front().width) <= 1e-12);
+    });
+    if (!varies) continue;
+    for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
+      const double from = knots[i].station;
+      const double ds = knots[i + 1].station - from;
+      if (!(ds > 0)) continue;
+      const double count = std::max(1.0, std::ceil(ds / step));
+      // A taper that would ask for more stations than a curve may have samples is refused
+      // like any other oversized sampling.
+      if (!(count <= static_cast<double>(kMaxCurvePoints))) {
+        return fail(GeometryError::too_many_points(
+            std::isfinite(count) ? static_cast<std::uint64_t>(count) : UINT64_MAX));
+      }
+      const auto n = static_cast<std::uint64_t>(count);
+      for (std::uint64_t k = 0; k <= n; ++k) {
+        stations.push_back(from + static_cast<double>(k) * ds / static_cast<double>(n));
+      }
+    }
+  }
+  return Curve::sample_with_stations(found->reference_line, step, stations);
+}
+
+EdgeHeights edge_heights(const Lane& lane, double s) {
+  const InnerOuter h = LaneHeight::at(lane.height, s);
+  // The outer edge of a left lane is its left edge; of a right lane, its right edge.
+  return lane.side == Side::Left ? EdgeHeights{h.outer, h.inner} : EdgeHeights{h.inner, h.outer};
+}
+
+std::optional<Point3> junction_centre(const Arena<Road, RoadId>& roads,
+                                      const JunctionId& junction) {
+  struct Approach {
+    Point3 point;
+    double dx, dy;
+  };
+  std::vector<Approach> approaches;
+  const auto names = [&](const std::optional<LinkTarget>& link) {
+    if (!link) return false;
+    const JunctionId* target = std::get_if<JunctionId>(&*link);
+    return target && *target == junction;
+  };
+  const auto record = [&](const Point3& point, const Point3& tangent) {
+    const double h = std::hypot(tangent.x, tangent.y);
+    if (h < 1e-9) return;
+    approaches.push_back(Approach{point, tangent.x / h, tangent.y / h});
+  };
+  for (const Road& road : roads) {
+    if (road.junction) continue;
+    if (names(road.link.predecessor)) {
+      auto tangent = Curve::start_tangent(road.reference_line);
+      if (!tangent) return std::nullopt;
+      record(Curve::start(road.reference_line), *tangent);
+    }
+    if (names(road.link.successor)) {
+      auto tangent = Curve::end_tangent(road.reference_line);
+      if (!tangent) return std::nullopt;
+      record(Curve::end(road.reference_line), *tangent);
+    }
+  }
+  if (approaches.empty()) return std::nullopt;
+
+  // Least squares over the approach lines: A c = b with A = Σ (I − d dᵀ), b = Σ (I − d dᵀ) p.
+  double axx = 0, axy = 0, ayy = 0, bx = 0, by = 0;
+  Point3 mean;
+  for (const Approach& a : approaches) {
+    const double mxx = 1 - a.dx * a.dx, mxy = -a.dx * a.dy, myy = 1 - a.dy * a.dy;
+    axx += mxx;
+    axy += mxy;
+    ayy += myy;
+    bx += mxx * a.point.x + mxy * a.point.y;
+    by += mxy * a.point.x + myy * a.point.y;
+    mean = mean + a.point;
+  }
+  mean = mean / static_cast<double>(approaches.size());
+  const double det = axx * ayy - axy * axy;
+  if (std::abs(det) < 1e-9) return mean;
+  return Point3{(ayy * bx - axy * by) / det, (axx * by - axy * bx) / det, mean.z};
+}
+
+std::vector<LaneId> rule_lanes(const Rule& rule) {
+  if (const auto* light = std::get_if<TrafficLightRule>(&rule)) return light->lanes;
+  if (const auto* limit = std::get_if<SpeedLimitRule>(&rule)) return limit->lanes;
+  const auto& way = std::get<RightOfWayRule>(rule);
+  std::vector<LaneId> out = way.right_of_way;
+  out.insert(out.end(), way.yielding.begin(), way.yielding.end());
+  return out;
+}
+
+std::vector<LaneGroup> group_lanes_by_object(const Map& map, std::span<const ObjectId> objects,
+                                             std::span<const LaneId> lanes) {
+  if (lanes.empty()) return {};
+  std::vector<LaneId> remaining(lanes.begin(), lanes.end());
+  if (objects.empty()) return {LaneGroup{std::nullopt, std::move(remaining)}};
+  if (objects.size() == 1) return {LaneGroup{objects.front(), std::move(remaining)}};
+  std::vector<LaneGroup> groups;
+  for (const ObjectId& id : objects) {
+    const MapObject* object = map.objects.get(id);
+    std::vector<LaneId> served, others;
+    for (const LaneId& lane : remaining) {
+      const bool serves = object && std::find(object->lanes.begin(), object->lanes.end(), lane) !=
+                                        object->lanes.end();
+      (serves ? served : others).push_back(lane);
+    }
+    if (!served.empty()) groups.push_back(LaneGroup{id, std::move(served)});
+    remaining = std::move(others);
+  }
+  if (!remaining.empty()) groups.push_back(LaneGroup{std::nullopt, std::move(remaining)});
+  return groups;
+}
+
+}  // namespace korvane::core
