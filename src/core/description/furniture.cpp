@@ -5,7 +5,6 @@
 #include "core/description/map_description.hpp"
 #include "core/ids/names.hpp"
 #include "support/format.hpp"
-#include "support/number.hpp"
 
 namespace korvane::core {
 
@@ -13,16 +12,6 @@ using support::fail;
 using support::format;
 
 namespace {
-
-// lane/r0/1 gives r0_1.
-std::string lane_part(const LaneRef& lane) {
-  const LaneId id = lane_id(lane);
-  std::string part(strip_prefix(id.text(), "lane/"));
-  for (char& c : part) {
-    if (c == '/') c = '_';
-  }
-  return part;
-}
 
 std::string_view end_word(End end) { return end == End::Start ? "start" : "end"; }
 
