@@ -17,6 +17,17 @@ class Id {
   explicit Id(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
   explicit Id(std::string_view text) : Id(std::string(text)) {}
   explicit Id(const char* text) : Id(std::string(text)) {}
+  Id(const Id&) = default;
+  Id& operator=(const Id&) = default;
+  // A moved-from identifier is the empty identifier, never a dangling one.
+  Id(Id&& other) noexcept : text_(std::move(other.text_)) { other.text_ = empty_text(); }
+  Id& operator=(Id&& other) noexcept {
+    if (this != &other) {
+      text_ = std::move(other.text_);
+      other.text_ = empty_text();
+    }
+    return *this;
+  }
 
   // "{kind}/{name}", the name used as given.
   static Id named(std::string_view name) {

@@ -19,6 +19,16 @@ TEST(Identifiers, TextsAndDebugForms) {
   EXPECT_EQ(id_to_string(LaneId("lane/x/0")), "lane/x/0");
 }
 
+TEST(Identifiers, MovedFromIsEmpty) {
+  RoadId a("road/a");
+  RoadId b(std::move(a));
+  EXPECT_EQ(a.text(), "");  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(b.text(), "road/a");
+  a = std::move(b);
+  EXPECT_EQ(b.text(), "");  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(a.text(), "road/a");
+}
+
 TEST(Identifiers, Making) {
   EXPECT_EQ(lane_id(RoadId("road/main"), 0).text(), "lane/main/0");
   EXPECT_EQ(lane_id(RoadId("r7"), 12).text(), "lane/r7/12");
