@@ -1,6 +1,7 @@
 // The built map: one arena per kind of element, the rules and the metadata.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "core/ids/arena.hpp"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/geometry/frames.hpp"
+#include "core/map/road.hpp"
 
 using namespace korvane::core;
 
@@ -13,6 +14,15 @@ void expect_near(const Point3& a, const Point3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-12);
   EXPECT_NEAR(a.y, b.y, 1e-12);
   EXPECT_NEAR(a.z, b.z, 1e-12);
+}
+
+Road straight_road(Poly3Profile superelevation) {
+  Road road;
+  road.id = RoadId::named("main");
+  road.reference_line = Curve{Line3{{0, 0, 0}, {10, 0, 2}}};
+  road.lane_offset = Poly3Profile::zero();
+  road.superelevation = std::move(superelevation);
+  return road;
 }
 
 }  // namespace
@@ -51,4 +61,35 @@ TEST(Frames, RollRaisesTheLeftSide) {
   EXPECT_NEAR(dot(banked.left, banked.tangent), 0, 1e-12);
   EXPECT_NEAR(dot(banked.up, banked.left), 0, 1e-12);
   EXPECT_NEAR(norm(banked.up), 1, 1e-12);
+}
+
+TEST(Frames, RoadFrameAtAppliesSuperelevation) {
+  const Road flat = straight_road(Poly3Profile::zero());
+  const auto sample = Curve::sample_at(flat.reference_line, 4, 2.0).value();
+  EXPECT_EQ(road_frame_at(flat, 4, 2.0).value(),
+            frame_from_tangent(sample.point, sample.tangent).value());
+
+  const Road banked = straight_road(Poly3Profile::constant(0.05));
+  EXPECT_EQ(road_frame_at(banked, 4, 2.0).value(),
+            roll_frame(frame_from_tangent(sample.point, sample.tangent).value(), 0.05));
+}
+
+TEST(Frames, SampleRoadFrames) {
+  const Curve line{Line3{{0, 0, 0}, {0, 10, 0}}};
+  const Poly3Profile superelevation = Poly3Profile::make({{0, 0, 0.01, 0, 0}}).value();
+  const std::vector<double> extras = {5, 2.5};
+  const auto frames = sample_road_frames(line, superelevation, extras, 2.0);
+  ASSERT_TRUE(frames.ok());
+  ASSERT_EQ(frames->size(), 4u);
+  const double stations[] = {0, 2.5, 5, 10};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(frames->samples[i].station, stations[i]);
+    expect_near(frames->left[i], {-1, 0, 0});
+    EXPECT_DOUBLE_EQ(frames->roll[i], 0.01 * stations[i]);
+    EXPECT_FALSE(frames->up[i]);
+  }
+
+  const Curve vertical{Line3{{0, 0, 0}, {0, 0, 5}}};
+  EXPECT_EQ(sample_road_frames(vertical, superelevation, {}, 2.0).error(),
+            GeometryError::vertical_tangent());
 }
