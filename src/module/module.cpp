@@ -1,42 +1,60 @@
 // The _korvane extension module: multi-phase initialisation.
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+#include <vector>
+
+#include "module/bind/bind.hpp"
+#include "module/bind/publish.hpp"
+#include "module/classes.hpp"
+
+namespace korvane::module {
 
 namespace {
 
 constexpr const char* kModuleDoc = "The native core of the korvane road-network generator.";
 constexpr const char* kVersion = "0.32.2";
 
-// Adds `value` under `name` and appends the name to __all__ (created on first use).
-int add_public(PyObject* module, const char* name, PyObject* value) {
-  if (value == nullptr) return -1;
-  PyObject* all = PyObject_GetAttrString(module, "__all__");
-  if (all == nullptr) {
-    PyErr_Clear();
-    all = PyList_New(0);
-    if (all == nullptr || PyModule_AddObjectRef(module, "__all__", all) < 0) {
-      Py_XDECREF(all);
-      Py_DECREF(value);
-      return -1;
-    }
+support::Result<void, bind::PyError> populate(PyObject* module) {
+  if (!PyModule_Check(module)) return support::fail(bind::not_an_instance(module, "module"));
+  // The type objects are made once per process and shared by every module object, which
+  // only one interpreter may hold.
+  if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
+    return support::fail(bind::PyError::import_error(
+        "korvane cannot be imported in a sub-interpreter; import it in the main interpreter"));
   }
-  PyObject* key = PyUnicode_FromString(name);
-  int rc = key == nullptr ? -1 : PyList_Append(all, key);
-  Py_XDECREF(key);
-  Py_DECREF(all);
-  if (rc == 0) rc = PyModule_AddObjectRef(module, name, value);
-  Py_DECREF(value);
-  return rc;
+  auto added = bind::add_public(module, "__doc__", bind::Ref::steal(PyUnicode_FromString(kModuleDoc)));
+  if (added) {
+    added = bind::add_public(module, "__version__", bind::Ref::steal(PyUnicode_FromString(kVersion)));
+  }
+  bind::TypeHandle* const classes[] = {
+      &map_class, &lane_class,    &road_class,          &junction_class,  &lane_ref_class,
+      &pit_class, &corridor_class, &corridor_plan_class, &alignment_class, &trace_class,
+  };
+  for (bind::TypeHandle* cls : classes) {
+    if (added) added = bind::add_class(module, *cls);
+  }
+  // The module functions, in the order they are added.
+  const std::vector<const bind::Method*> functions = {};
+  for (const bind::Method* function : functions) {
+    if (added) added = bind::add_function(module, *function);
+  }
+  return added;
 }
 
-int exec_module(PyObject* module) {
-  if (add_public(module, "__doc__", PyUnicode_FromString(kModuleDoc)) < 0) return -1;
-  if (add_public(module, "__version__", PyUnicode_FromString(kVersion)) < 0) return -1;
-  return 0;
+int exec_module(PyObject* module) noexcept {
+  try {
+    auto done = populate(module);
+    if (done) return 0;
+    std::move(done).error().raise();
+  } catch (...) {
+    bind::raise_caught_exception();
+  }
+  return -1;
 }
 
 PyModuleDef_Slot module_slots[] = {
-    {Py_mod_exec, reinterpret_cast<void*>(exec_module)},
+    {Py_mod_exec, reinterpret_cast<void*>(&exec_module)},
+#ifdef Py_mod_multiple_interpreters
+    {Py_mod_multiple_interpreters, Py_MOD_MULTIPLE_INTERPRETERS_NOT_SUPPORTED},
+#endif
     {0, nullptr},
 };
 
@@ -54,4 +72,6 @@ PyModuleDef module_def = {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit__korvane(void) { return PyModuleDef_Init(&module_def); }
+}  // namespace korvane::module
+
+PyMODINIT_FUNC PyInit__korvane(void) { return PyModuleDef_Init(&korvane::module::module_def); }

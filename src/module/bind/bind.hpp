@@ -1,0 +1,55 @@
+// The binding layer: what a class file or a method group of the module includes.
+//
+// How to add a method (one file per method group, e.g. src/module/map_inspect_roads.cpp):
+//
+//   namespace korvane::module {
+//   namespace {
+//
+//   // 1. The parameter table: the name used in messages, then each parameter with its
+//   //    converter (bind/convert.hpp) and, unless required, its default.
+//   constexpr auto kLaneCenterline = bind::signature("lane_centerline",
+//       bind::arg<bind::Str>("lane"),
+//       bind::arg<bind::Float>("step", 1.0));
+//
+//   // 2. The body: the record first (MapState& takes the map exclusively, const MapState&
+//   //    shared), then one C++ value per parameter, converted in table order. A failed
+//   //    conversion never reaches the body: the caller gets the conversion's own exception
+//   //    with the note "while processing '<parameter>'".
+//   bind::PyResult lane_centerline(MapState& map, std::string lane, double step) {
+//     auto line = core::something(map, lane, step);
+//     // 3. Core errors are values: turn one into its exception (module/errors.hpp table);
+//     //    refusals worded here are PyError::value_error(support::format(...)) and the like.
+//     if (!line) return support::fail(bind::exception(line.error()));
+//     // 4. Results are made afresh with bind/values.hpp: to_python, tuple, list, Dict.
+//     return bind::to_python(line.value());
+//   }
+//
+//   }  // namespace
+//
+//   // 5. The declaration: its docstring begins with the text signature, which must name
+//   //    the table's parameters (checked when the class is made), then "--" and a blank line.
+//   const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
+//       "lane_centerline($self, lane, step=1.0)\n--\n\nThe centre line of one lane.");
+//   }  // namespace korvane::module
+//
+// and list `&map_lane_centerline` in the class's method table (map_class.cpp), after an
+// `extern const bind::Method map_lane_centerline;` there. A method without parameters has
+// an empty table (bind::signature("validate")) and the text signature "validate($self)".
+// A module function is bind::function<Body, Sig>(doc) with Body(args...) and is added in
+// module.cpp; a static method is bind::static_method<Body, Sig>(doc). Getters and reprs take
+// `const Record&` (bind::getter<Body>(name, doc), bind::repr<Body>()). A constructor's body
+// returns support::Result<Record, PyError>; the binding layer makes the instance.
+//
+// Nothing may throw out of a body on purpose: every trampoline catches what escapes, as
+// MemoryError (std::bad_alloc) or SystemError (KORVANE_ASSERT and anything else). Objects
+// are held in bind::Ref, never as bare owned pointers.
+#pragma once
+
+#include "module/bind/borrow.hpp"
+#include "module/bind/class.hpp"
+#include "module/bind/convert.hpp"
+#include "module/bind/entry.hpp"
+#include "module/bind/error.hpp"
+#include "module/bind/params.hpp"
+#include "module/bind/ref.hpp"
+#include "module/bind/values.hpp"

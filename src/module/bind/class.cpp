@@ -1,0 +1,96 @@
+#include "module/bind/class.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "module/bind/entry.hpp"
+#include "module/bind/text_signature.hpp"
+#include "support/format.hpp"
+
+namespace korvane::module::bind {
+
+namespace {
+
+// The constructor of a class that has none.
+PyObject* refuse_new(PyTypeObject* type, PyObject*, PyObject*) noexcept {
+  return detail::trampoline([&]() -> PyResult {
+    std::string_view name = type->tp_name;
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) name = name.substr(dot + 1);
+    return support::fail(PyError::type_error(
+        support::format("cannot create '{}.{}' instances", kModuleName, name)));
+  });
+}
+
+// A table a type object points to for the life of the process.
+template <class T>
+T* keep(std::vector<T> items) {
+  T* kept = new T[items.size()];
+  std::copy(items.begin(), items.end(), kept);
+  return kept;
+}
+
+}  // namespace
+
+namespace detail {
+
+const char* owner_name(PyObject* self) {
+  const char* name = Py_TYPE(self)->tp_name;
+  const char* dot = std::strrchr(name, '.');
+  return dot != nullptr ? dot + 1 : name;
+}
+
+}  // namespace detail
+
+support::Result<PyTypeObject*, PyError> TypeHandle::type() {
+  if (type_ != nullptr) return type_;
+  return make_type();
+}
+
+support::Result<PyTypeObject*, PyError> TypeHandle::make_type() {
+  const ClassDef def = define_();
+
+  if (def.constructor) check_text_signature(name_, def.doc, def.constructor->params);
+  std::vector<PyMethodDef> methods;
+  for (const Method* method : def.methods) {
+    check_text_signature(method->def.ml_name, method->def.ml_doc, method->params);
+    methods.push_back(method->def);
+  }
+  std::vector<PyGetSetDef> getters;
+  for (const Getter* getter : def.getters) getters.push_back(getter->def);
+
+  std::vector<PyType_Slot> slots;
+  slots.push_back({Py_tp_doc, const_cast<char*>(def.doc)});
+  slots.push_back({Py_tp_new, reinterpret_cast<void*>(def.constructor ? def.constructor->entry
+                                                                       : &refuse_new)});
+  slots.push_back({Py_tp_dealloc, reinterpret_cast<void*>(dealloc_)});
+  if (def.repr != nullptr) slots.push_back({Py_tp_repr, reinterpret_cast<void*>(def.repr)});
+  if (!methods.empty()) {
+    methods.push_back({nullptr, nullptr, 0, nullptr});
+    slots.push_back({Py_tp_methods, keep(std::move(methods))});
+  }
+  if (!getters.empty()) {
+    getters.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
+    slots.push_back({Py_tp_getset, keep(std::move(getters))});
+  }
+  slots.push_back({0, nullptr});
+
+  // The interpreter keeps pointing to the name, the methods and the getters.
+  const std::string qualified = support::format("{}.{}", kModuleName, name_);
+  char* spec_name = new char[qualified.size() + 1];
+  std::memcpy(spec_name, qualified.c_str(), qualified.size() + 1);
+  PyType_Spec spec{spec_name, static_cast<int>(basic_size_), 0,
+                   Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots.data()};
+
+  PyObject* made = PyType_FromSpec(&spec);
+  if (made == nullptr) return support::fail(PyError::fetch());
+  // Making the type can run Python code; another thread may have made it meanwhile.
+  if (type_ != nullptr) {
+    Py_DECREF(made);
+    return type_;
+  }
+  type_ = reinterpret_cast<PyTypeObject*>(made);
+  return type_;
+}
+
+}  // namespace korvane::module::bind

@@ -1,0 +1,130 @@
+#include "module/bind/convert.hpp"
+
+#include <cstring>
+
+#include "module/bind/lookup.hpp"
+#include "support/format.hpp"
+
+namespace korvane::module::bind {
+
+namespace {
+
+std::string_view short_type_name(PyObject* object) {
+  std::string_view name = Py_TYPE(object)->tp_name;
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
+template <std::size_t N>
+Converted<std::array<double, N>> numbers(PyObject* argument) {
+  if (!PyTuple_Check(argument)) return support::fail(not_an_instance(argument, "tuple"));
+  const Py_ssize_t size = PyTuple_GET_SIZE(argument);
+  if (size != static_cast<Py_ssize_t>(N)) {
+    return support::fail(wrong_tuple_length(static_cast<Py_ssize_t>(N), size));
+  }
+  std::array<double, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    auto value = Float::convert(PyTuple_GET_ITEM(argument, static_cast<Py_ssize_t>(i)));
+    if (!value) return support::fail(std::move(value).error());
+    out[i] = value.value();
+  }
+  return out;
+}
+
+}  // namespace
+
+PyError not_an_instance(PyObject* argument, std::string_view wanted) {
+  if (argument == Py_None) {
+    return PyError::type_error(support::format("'None' is not an instance of '{}'", wanted));
+  }
+  return PyError::type_error(support::format("'{}' object is not an instance of '{}'",
+                                             short_type_name(argument), wanted));
+}
+
+PyError str_is_not_a_list() {
+  return PyError::type_error("a str is not accepted as a list; pass a list or tuple of items");
+}
+
+PyError wrong_tuple_length(Py_ssize_t wanted, Py_ssize_t got) {
+  return PyError::value_error(support::format(
+      "expected tuple of length {}, but got tuple of length {}", static_cast<std::int64_t>(wanted),
+      static_cast<std::int64_t>(got)));
+}
+
+Converted<double> Float::convert(PyObject* argument) {
+  if (PyFloat_CheckExact(argument)) return PyFloat_AS_DOUBLE(argument);
+  const double value = PyFloat_AsDouble(argument);
+  if (value == -1.0 && PyErr_Occurred()) return support::fail(PyError::fetch());
+  return value;
+}
+
+Converted<std::uint64_t> UInt64::convert(PyObject* argument) {
+  Ref index = Ref::steal(PyNumber_Index(argument));
+  if (!index) return support::fail(PyError::fetch());
+  const unsigned long long value = PyLong_AsUnsignedLongLong(index.get());
+  if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+    return support::fail(PyError::fetch());
+  }
+  return static_cast<std::uint64_t>(value);
+}
+
+Converted<bool> Bool::convert(PyObject* argument) {
+  if (argument == Py_True) return true;
+  if (argument == Py_False) return false;
+  return support::fail(not_an_instance(argument, "bool"));
+}
+
+Converted<std::string> Str::convert(PyObject* argument) {
+  if (!PyUnicode_Check(argument)) return support::fail(not_an_instance(argument, "str"));
+  Py_ssize_t size = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(argument, &size);
+  if (text == nullptr) return support::fail(PyError::fetch());
+  return std::string(text, static_cast<std::size_t>(size));
+}
+
+Converted<Vec3> Point::convert(PyObject* argument) { return numbers<3>(argument); }
+
+Converted<Vec2> Pair::convert(PyObject* argument) { return numbers<2>(argument); }
+
+Converted<std::string> Path::convert(PyObject* argument) {
+  Ref path = Ref::steal(PyOS_FSPath(argument));
+  if (!path) return support::fail(PyError::fetch());
+  if (!PyUnicode_Check(path.get())) return support::fail(not_an_instance(path.get(), "str"));
+  Ref encoded = Ref::steal(PyUnicode_EncodeFSDefault(path.get()));
+  if (!encoded) return support::fail(PyError::fetch());
+  const char* bytes = PyBytes_AS_STRING(encoded.get());
+  const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(encoded.get()));
+  if (std::memchr(bytes, 0, size) != nullptr) {
+    return support::fail(PyError::value_error("embedded null byte"));
+  }
+  return std::string(bytes, size);
+}
+
+support::Result<std::vector<Ref>, PyError> sequence_items(PyObject* argument) {
+  std::vector<Ref> items;
+  if (PyList_Check(argument) || PyTuple_Check(argument)) {
+    // A snapshot: converting an item may run Python code that changes the list.
+    const Py_ssize_t size = PySequence_Fast_GET_SIZE(argument);
+    PyObject** source = PySequence_Fast_ITEMS(argument);
+    items.reserve(static_cast<std::size_t>(size));
+    for (Py_ssize_t i = 0; i < size; ++i) items.push_back(Ref::borrow(source[i]));
+    return items;
+  }
+  if (PyUnicode_Check(argument)) return support::fail(str_is_not_a_list());
+  auto sequence = sequence_type();
+  if (!sequence) return support::fail(std::move(sequence).error());
+  const int is_sequence = PyObject_IsInstance(argument, sequence.value());
+  if (is_sequence < 0) return support::fail(PyError::fetch());
+  if (is_sequence == 0) return support::fail(not_an_instance(argument, "Sequence"));
+  const Py_ssize_t size = PySequence_Size(argument);
+  if (size < 0) return support::fail(PyError::fetch());
+  items.reserve(static_cast<std::size_t>(size));
+  for (Py_ssize_t i = 0; i < size; ++i) {
+    Ref item = Ref::steal(PySequence_GetItem(argument, i));
+    if (!item) return support::fail(PyError::fetch());
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+}  // namespace korvane::module::bind

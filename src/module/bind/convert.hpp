@@ -1,0 +1,230 @@
+// Argument converters: one Python argument to one C++ value.
+//
+// A converter is a type with
+//   using type = ...;                                  // what the method body receives
+//   using Default = ...;                               // how a default is written in a table
+//   static support::Result<type, PyError> convert(PyObject* argument);
+//   static type from_default(const Default& fallback);   // absent when it has no default
+// A failed conversion keeps its own exception class and message; the binder adds the note
+// "while processing '<parameter>'".
+//
+//   Float        anything the interpreter converts to a float (int, float, __float__,
+//                __index__); a str is the interpreter's TypeError          -> double
+//   UInt64       a non-negative int (or __index__) up to 2**64 - 1; OverflowError for a
+//                negative or too large one, TypeError for a float          -> std::uint64_t
+//   Bool         True or False only                                        -> bool
+//   Str          a str                                                     -> std::string (UTF-8)
+//   Point        a tuple of exactly three numbers                          -> Vec3
+//   Pair         a tuple of exactly two numbers                            -> Vec2
+//   Tuple<C...>  a tuple of exactly sizeof...(C) items, each by its C        -> std::tuple<C::type...>
+//   List<C>      a list, a tuple or any collections.abc.Sequence, never a str
+//                                                                          -> std::vector<C::type>
+//   Optional<C>  None (or the argument left out) or what C accepts         -> std::optional<C::type>
+//   Maybe<C>     what C accepts; left out is nullopt (a default shown as `...`)
+//                                                                          -> std::optional<C::type>
+//   Rest<C>      the remaining positional arguments (`*paths`), each by C  -> std::vector<C::type>
+//   Any          any object                                                -> Ref
+//   Path         a str or an os.PathLike giving a str; bytes refused; encoded with the
+//                file-system encoding                                      -> std::string
+//   Record<&cls> an instance of a class of this module, its record copied under a shared
+//                hold                                                      -> the record
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "module/bind/borrow.hpp"
+#include "module/bind/error.hpp"
+#include "module/bind/ref.hpp"
+#include "module/bind/values.hpp"
+#include "support/result.hpp"
+
+namespace korvane::module::bind {
+
+// How `None` and an empty list are written as defaults in a parameter table.
+struct NoneDefault {};
+inline constexpr NoneDefault none_default{};
+struct EmptyDefault {};
+inline constexpr EmptyDefault empty_default{};
+// The default of a converter that has no default form.
+struct NoDefault {};
+
+template <class T>
+using Converted = support::Result<T, PyError>;
+
+// "'int' object is not an instance of 'str'"; "'None' is not an instance of 'str'".
+PyError not_an_instance(PyObject* argument, std::string_view wanted);
+// The refusal of a str given where a list is wanted.
+PyError str_is_not_a_list();
+// "expected tuple of length 3, but got tuple of length 2".
+PyError wrong_tuple_length(Py_ssize_t wanted, Py_ssize_t got);
+
+struct Float {
+  using type = double;
+  using Default = double;
+  static Converted<double> convert(PyObject* argument);
+  static double from_default(double fallback) { return fallback; }
+};
+
+struct UInt64 {
+  using type = std::uint64_t;
+  using Default = std::uint64_t;
+  static Converted<std::uint64_t> convert(PyObject* argument);
+  static std::uint64_t from_default(std::uint64_t fallback) { return fallback; }
+};
+
+struct Bool {
+  using type = bool;
+  using Default = bool;
+  static Converted<bool> convert(PyObject* argument);
+  static bool from_default(bool fallback) { return fallback; }
+};
+
+struct Str {
+  using type = std::string;
+  using Default = std::string_view;
+  static Converted<std::string> convert(PyObject* argument);
+  static std::string from_default(std::string_view fallback) { return std::string(fallback); }
+};
+
+struct Point {
+  using type = Vec3;
+  using Default = Vec3;
+  static Converted<Vec3> convert(PyObject* argument);
+  static Vec3 from_default(const Vec3& fallback) { return fallback; }
+};
+
+struct Pair {
+  using type = Vec2;
+  using Default = Vec2;
+  static Converted<Vec2> convert(PyObject* argument);
+  static Vec2 from_default(const Vec2& fallback) { return fallback; }
+};
+
+template <class... C>
+struct Tuple {
+  using type = std::tuple<typename C::type...>;
+  using Default = NoDefault;
+  static Converted<type> convert(PyObject* argument) {
+    if (!PyTuple_Check(argument)) return support::fail(not_an_instance(argument, "tuple"));
+    constexpr Py_ssize_t n = sizeof...(C);
+    if (PyTuple_GET_SIZE(argument) != n) {
+      return support::fail(wrong_tuple_length(n, PyTuple_GET_SIZE(argument)));
+    }
+    return convert_items(argument, std::index_sequence_for<C...>());
+  }
+
+ private:
+  template <std::size_t... I>
+  static Converted<type> convert_items(PyObject* argument, std::index_sequence<I...>) {
+    std::tuple<std::optional<typename C::type>...> items;
+    std::optional<PyError> error;
+    auto one = [&](auto index, auto& slot) {
+      using Item = std::tuple_element_t<decltype(index)::value, std::tuple<C...>>;
+      auto value = Item::convert(PyTuple_GET_ITEM(argument, decltype(index)::value));
+      if (!value) {
+        error = std::move(value).error();
+        return false;
+      }
+      slot.emplace(std::move(value).value());
+      return true;
+    };
+    if (!(one(std::integral_constant<std::size_t, I>(), std::get<I>(items)) && ...)) {
+      return support::fail(std::move(*error));
+    }
+    return type(std::move(*std::get<I>(items))...);
+  }
+};
+
+struct Any {
+  using type = Ref;
+  using Default = NoneDefault;
+  static Converted<Ref> convert(PyObject* argument) { return Ref::borrow(argument); }
+  static Ref from_default(NoneDefault) { return Ref::borrow(Py_None); }
+};
+
+struct Path {
+  using type = std::string;
+  using Default = NoDefault;
+  static Converted<std::string> convert(PyObject* argument);
+};
+
+// The items of a list argument, held while they are converted. Refuses a str and
+// anything that is not a list, a tuple or a collections.abc.Sequence.
+support::Result<std::vector<Ref>, PyError> sequence_items(PyObject* argument);
+
+template <class C>
+struct List {
+  using type = std::vector<typename C::type>;
+  using Default = EmptyDefault;
+  static Converted<type> convert(PyObject* argument) {
+    auto items = sequence_items(argument);
+    if (!items) return support::fail(std::move(items).error());
+    type out;
+    out.reserve(items.value().size());
+    for (const Ref& item : items.value()) {
+      auto value = C::convert(item.get());
+      if (!value) return support::fail(std::move(value).error());
+      out.push_back(std::move(value).value());
+    }
+    return out;
+  }
+  static type from_default(EmptyDefault) { return {}; }
+};
+
+template <class C>
+struct Optional {
+  using type = std::optional<typename C::type>;
+  using Default = NoneDefault;
+  static Converted<type> convert(PyObject* argument) {
+    if (argument == Py_None) return type();
+    auto value = C::convert(argument);
+    if (!value) return support::fail(std::move(value).error());
+    return type(std::move(value).value());
+  }
+  static type from_default(NoneDefault) { return type(); }
+};
+
+template <class C>
+struct Maybe {
+  using type = std::optional<typename C::type>;
+  using Default = NoneDefault;
+  static Converted<type> convert(PyObject* argument) {
+    auto value = C::convert(argument);
+    if (!value) return support::fail(std::move(value).error());
+    return type(std::move(value).value());
+  }
+  static type from_default(NoneDefault) { return type(); }
+};
+
+// The binder hands a Rest parameter the tuple of the remaining positional arguments.
+template <class C>
+struct Rest : List<C> {
+  static constexpr bool is_rest = true;
+};
+
+template <auto& Cls>
+struct Record {
+  using Class = std::remove_cvref_t<decltype(Cls)>;
+  using type = typename Class::Record;
+  using Default = NoDefault;
+  static Converted<type> convert(PyObject* argument) {
+    auto type_object = Cls.type();
+    if (!type_object) return support::fail(std::move(type_object).error());
+    if (Py_TYPE(argument) != type_object.value()) {
+      return support::fail(not_an_instance(argument, Cls.name()));
+    }
+    auto hold = Shared<type>::take(argument);
+    if (!hold) return support::fail(std::move(hold).error());
+    return type(*hold.value());
+  }
+};
+
+}  // namespace korvane::module::bind

@@ -1,0 +1,119 @@
+#include "module/bind/error.hpp"
+
+#include <new>
+
+#include "support/fault.hpp"
+
+namespace korvane::module::bind {
+
+namespace {
+
+PyObject* exception_class(ExceptionKind kind) {
+  switch (kind) {
+    case ExceptionKind::Type:
+      return PyExc_TypeError;
+    case ExceptionKind::Value:
+      return PyExc_ValueError;
+    case ExceptionKind::Runtime:
+      return PyExc_RuntimeError;
+    case ExceptionKind::Overflow:
+      return PyExc_OverflowError;
+    case ExceptionKind::Import:
+      return PyExc_ImportError;
+    case ExceptionKind::Memory:
+      return PyExc_MemoryError;
+    case ExceptionKind::Internal:
+    case ExceptionKind::Raised:
+      break;
+  }
+  return PyExc_SystemError;
+}
+
+// Takes the pending exception out of the thread state as one normalised object.
+Ref take_pending() {
+#if PY_VERSION_HEX >= 0x030C0000
+  return Ref::steal(PyErr_GetRaisedException());
+#else
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  if (type == nullptr) return {};
+  PyErr_NormalizeException(&type, &value, &traceback);
+  if (traceback != nullptr && value != nullptr) PyException_SetTraceback(value, traceback);
+  Py_XDECREF(type);
+  Py_XDECREF(traceback);
+  return Ref::steal(value);
+#endif
+}
+
+// Sets `exception` (an exception instance) as the pending exception.
+void restore_pending(Ref exception) {
+#if PY_VERSION_HEX >= 0x030C0000
+  PyErr_SetRaisedException(exception.release());
+#else
+  PyObject* value = exception.release();
+  PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(value));
+  Py_INCREF(type);
+  PyErr_Restore(type, value, PyException_GetTraceback(value));
+#endif
+}
+
+// Adds `note` to an exception instance. A failure to add it is dropped: the exception
+// goes out without its note rather than being replaced.
+void attach_note(PyObject* exception, const std::string& note) {
+  Ref text = Ref::steal(PyUnicode_FromStringAndSize(note.data(), static_cast<Py_ssize_t>(note.size())));
+  Ref result;
+  if (text) result = Ref::steal(PyObject_CallMethod(exception, "add_note", "O", text.get()));
+  if (!result) PyErr_Clear();
+}
+
+}  // namespace
+
+PyError PyError::fetch() {
+  Ref pending = take_pending();
+  if (!pending) return internal_fault("internal fault: a call failed without setting an exception");
+  PyError error(ExceptionKind::Raised, {});
+  error.exception_ = std::move(pending);
+  return error;
+}
+
+void PyError::raise() && {
+  if (kind_ == ExceptionKind::Raised) {
+    if (!note_.empty()) attach_note(exception_.get(), note_);
+    restore_pending(std::move(exception_));
+    return;
+  }
+  if (kind_ == ExceptionKind::Memory) {
+    PyErr_NoMemory();
+    return;
+  }
+  PyObject* type = exception_class(kind_);
+  Ref text = Ref::steal(
+      PyUnicode_FromStringAndSize(message_.data(), static_cast<Py_ssize_t>(message_.size())));
+  if (!text) return;  // the interpreter's MemoryError (or decoding error) stays pending
+  if (note_.empty()) {
+    PyErr_SetObject(type, text.get());
+    return;
+  }
+  Ref exception = Ref::steal(PyObject_CallOneArg(type, text.get()));
+  if (!exception) return;
+  attach_note(exception.get(), note_);
+  PyErr_SetObject(type, exception.get());
+}
+
+void raise_caught_exception() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const support::InternalFault& fault) {
+    PyErr_SetString(PyExc_SystemError, fault.what());
+  } catch (const std::exception& error) {
+    PyErr_Format(PyExc_SystemError, "internal fault: %s", error.what());
+  } catch (...) {
+    PyErr_SetString(PyExc_SystemError, "internal fault: an unknown C++ exception");
+  }
+}
+
+}  // namespace korvane::module::bind

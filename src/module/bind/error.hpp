@@ -1,0 +1,93 @@
+// Python errors as values.
+//
+// A PyError is what a method body returns instead of raising. It is lazy: an error the
+// binding layer or a core error makes holds only its exception class and its sentence,
+// and no Python object exists until the trampoline raises it. An error the interpreter
+// raised (a failed API call, a numeric conversion) is taken out of the thread state with
+// PyError::fetch() and carried the same way.
+//
+// Core errors become Python exceptions through the ExceptionOf table (module/errors.hpp):
+//
+//   if (!result) return support::fail(bind::exception(result.error()));
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "module/bind/ref.hpp"
+
+namespace korvane::module::bind {
+
+enum class ExceptionKind : std::uint8_t {
+  Type,      // TypeError
+  Value,     // ValueError
+  Runtime,   // RuntimeError
+  Overflow,  // OverflowError
+  Import,    // ImportError
+  Memory,    // MemoryError
+  Internal,  // SystemError: a broken internal invariant, never a refusal of the caller's input
+  Raised,    // an exception the interpreter raised, held as its object
+};
+
+class PyError {
+ public:
+  // An internal fault with no text: what a default-made error is.
+  PyError() = default;
+  PyError(ExceptionKind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+
+  static PyError type_error(std::string message) { return {ExceptionKind::Type, std::move(message)}; }
+  static PyError value_error(std::string message) { return {ExceptionKind::Value, std::move(message)}; }
+  static PyError runtime_error(std::string message) {
+    return {ExceptionKind::Runtime, std::move(message)};
+  }
+  static PyError overflow_error(std::string message) {
+    return {ExceptionKind::Overflow, std::move(message)};
+  }
+  static PyError import_error(std::string message) {
+    return {ExceptionKind::Import, std::move(message)};
+  }
+  static PyError memory_error() { return {ExceptionKind::Memory, {}}; }
+  static PyError internal_fault(std::string message) {
+    return {ExceptionKind::Internal, std::move(message)};
+  }
+  // The interpreter's pending exception, taken out of the thread state. With none pending
+  // (a call reported failure without setting one) it is an internal fault.
+  static PyError fetch();
+
+  // A note shown after the message in a traceback (BaseException.add_note).
+  void add_note(std::string note) { note_ = std::move(note); }
+
+  ExceptionKind kind() const { return kind_; }
+  // The sentence of a lazy error; empty for a Raised one.
+  const std::string& message() const { return message_; }
+  const std::string& note() const { return note_; }
+  // The exception object of a Raised error.
+  PyObject* exception() const { return exception_.get(); }
+
+  // Makes the Python exception and sets it as the interpreter's pending exception. When
+  // even that fails (out of memory), the interpreter's own error is left pending instead.
+  void raise() &&;
+
+ private:
+  ExceptionKind kind_ = ExceptionKind::Internal;
+  std::string message_;
+  std::string note_;
+  Ref exception_;
+};
+
+// The exception class each core error type becomes; specialised in module/errors.hpp.
+template <class E>
+struct ExceptionOf;
+
+// A core error as the Python exception of its type, with its display sentence.
+template <class E>
+PyError exception(const E& error) {
+  return PyError(ExceptionOf<E>::kind, error.message());
+}
+
+// Inside a catch block: sets the Python exception for the C++ exception being handled.
+// std::bad_alloc becomes MemoryError; support::InternalFault and every other exception
+// become SystemError with their text. Never throws.
+void raise_caught_exception() noexcept;
+
+}  // namespace korvane::module::bind

@@ -1,0 +1,24 @@
+// Which Python exception each core error type becomes. The message is always the
+// error's own sentence (its message()). An error type that is a ValueError in one place
+// and a RuntimeError in another (the trace files' error: reading versus writing) has no
+// row here; its callers use PyError::value_error or PyError::runtime_error directly.
+#pragma once
+
+#include "core/errors/geometry_error.hpp"
+#include "core/errors/value_range_error.hpp"
+#include "module/bind/error.hpp"
+
+namespace korvane::module::bind {
+
+#define KORVANE_EXCEPTION_OF(Error, Kind)                  \
+  template <>                                              \
+  struct ExceptionOf<Error> {                              \
+    static constexpr ExceptionKind kind = ExceptionKind::Kind; \
+  }
+
+KORVANE_EXCEPTION_OF(core::GeometryError, Value);
+KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
+
+#undef KORVANE_EXCEPTION_OF
+
+}  // namespace korvane::module::bind

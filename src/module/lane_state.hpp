@@ -1,0 +1,8 @@
+// What a Lane object holds.
+#pragma once
+
+namespace korvane::module {
+
+struct LaneState {};
+
+}  // namespace korvane::module
