@@ -81,6 +81,7 @@ constexpr Signature<A...> signature(const char* name, A... args) {
     ++i;
   };
   (one(args), ...);
+  (void)one;
   return sig;
 }
 

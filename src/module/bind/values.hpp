@@ -47,8 +47,9 @@ PyResult to_python(double value);
 PyResult to_python(bool value);
 PyResult to_unsigned(std::uint64_t value);
 PyResult to_signed(std::int64_t value);
-// An object already made: passed through.
+// An object already made, or a nested result (whose failure is passed on): passed through.
 inline PyResult to_python(Ref object) { return object; }
+inline PyResult to_python(PyResult made) { return made; }
 
 template <std::unsigned_integral U>
   requires(!std::same_as<U, bool>)
