@@ -9,7 +9,10 @@ namespace {
 
 bind::ClassDef define_corridor() {
   bind::ClassDef def;
-  def.doc = "A motorway corridor: its line, its design speed and profile, and the\ninterchanges and slip roads along it. It puts nothing on the map itself;\n`plan()` draws the roads, and `Map.add_plan()` puts them there.";
+  def.doc =
+      "A motorway corridor: its line, its design speed and profile, and the\n"
+      "interchanges and slip roads along it. It puts nothing on the map itself;\n"
+      "`plan()` draws the roads, and `Map.add_plan()` puts them there.";
   return def;
 }
 

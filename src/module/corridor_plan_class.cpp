@@ -9,7 +9,9 @@ namespace {
 
 bind::ClassDef define_corridor_plan() {
   bind::ClassDef def;
-  def.doc = "A first draft of a corridor's roads. Look at it, move its points with\n`set_points`, and put it on the map with `Map.add_plan`.";
+  def.doc =
+      "A first draft of a corridor's roads. Look at it, move its points with\n"
+      "`set_points`, and put it on the map with `Map.add_plan`.";
   return def;
 }
 

@@ -20,9 +20,11 @@ support::Result<void, bind::PyError> populate(PyObject* module) {
     return support::fail(bind::PyError::import_error(
         "korvane cannot be imported in a sub-interpreter; import it in the main interpreter"));
   }
-  auto added = bind::add_public(module, "__doc__", bind::Ref::steal(PyUnicode_FromString(kModuleDoc)));
+  auto added =
+      bind::add_public(module, "__doc__", bind::Ref::steal(PyUnicode_FromString(kModuleDoc)));
   if (added) {
-    added = bind::add_public(module, "__version__", bind::Ref::steal(PyUnicode_FromString(kVersion)));
+    added =
+        bind::add_public(module, "__version__", bind::Ref::steal(PyUnicode_FromString(kVersion)));
   }
   bind::TypeHandle* const classes[] = {
       &map_class, &lane_class,    &road_class,          &junction_class,  &lane_ref_class,

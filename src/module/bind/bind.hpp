@@ -26,19 +26,31 @@
 //
 //   }  // namespace
 //
-//   // 5. The declaration: its docstring begins with the text signature, which must name
-//   //    the table's parameters (checked when the class is made), then "--" and a blank line.
-//   const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
+//   // 5. The declaration (extern: the class file refers to it): its docstring begins with
+//   //    the text signature, which must name the table's parameters (checked when the class
+//   //    is made), then "--" and a blank line.
+//   extern const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
 //       "lane_centerline($self, lane, step=1.0)\n--\n\nThe centre line of one lane.");
 //   }  // namespace korvane::module
 //
 // and list `&map_lane_centerline` in the class's method table (map_class.cpp), after an
 // `extern const bind::Method map_lane_centerline;` there. A method without parameters has
 // an empty table (bind::signature("validate")) and the text signature "validate($self)".
-// A module function is bind::function<Body, Sig>(doc) with Body(args...) and is added in
-// module.cpp; a static method is bind::static_method<Body, Sig>(doc). Getters and reprs take
-// `const Record&` (bind::getter<Body>(name, doc), bind::repr<Body>()). A constructor's body
-// returns support::Result<Record, PyError>; the binding layer makes the instance.
+//
+// Other members:
+//   module function   bind::function<Body, Sig>(doc), Body(args...) -> PyResult; listed in
+//                     module.cpp's function table, in the order the module adds them
+//   static method     bind::static_method<Body, Sig>(doc)
+//   constructor       bind::constructor<Body, Sig>() with Sig named after the class and
+//                     Body(args...) -> support::Result<Record, PyError>; its text signature
+//                     is the first line of the class docstring
+//   repr, getter      bind::repr<Body>(), bind::getter<Body>(name, doc); Body(const Record&)
+//
+// A class: a record type (declared in classes.hpp), a <name>_class.cpp with its ClassDef
+// (docstring, constructor, repr, methods, getters) and `constinit bind::Class<Record>
+// name_class("Name", &define_name);`. New instances from a body: name_class.make(record).
+// An argument that must be an instance of one of the classes: bind::Record<name_class>
+// (the record copied under a shared hold).
 //
 // Nothing may throw out of a body on purpose: every trampoline catches what escapes, as
 // MemoryError (std::bad_alloc) or SystemError (KORVANE_ASSERT and anything else). Objects

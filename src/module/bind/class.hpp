@@ -101,7 +101,8 @@ class Class : public TypeHandle {
  public:
   using Record = T;
   constexpr Class(const char* name, ClassDef (*define)())
-      : TypeHandle(name, define, static_cast<Py_ssize_t>(sizeof(Object<T>)), &dealloc_instance<T>) {}
+      : TypeHandle(name, define, static_cast<Py_ssize_t>(sizeof(Object<T>)),
+                   &dealloc_instance<T>) {}
 
   // A new instance holding `value`.
   PyResult make(T value) {

@@ -16,7 +16,8 @@
 //   Str          a str                                                     -> std::string (UTF-8)
 //   Point        a tuple of exactly three numbers                          -> Vec3
 //   Pair         a tuple of exactly two numbers                            -> Vec2
-//   Tuple<C...>  a tuple of exactly sizeof...(C) items, each by its C        -> std::tuple<C::type...>
+//   Tuple<C...>  a tuple of exactly sizeof...(C) items, each by its C
+//                                                                          -> std::tuple<C::type...>
 //   List<C>      a list, a tuple or any collections.abc.Sequence, never a str
 //                                                                          -> std::vector<C::type>
 //   Optional<C>  None (or the argument left out) or what C accepts         -> std::optional<C::type>

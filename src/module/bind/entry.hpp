@@ -95,7 +95,8 @@ R convert_and_call(PyObject* const* slots, Call&& call, std::index_sequence<I...
   using Args = std::remove_cvref_t<decltype(Sig.args)>;
   std::tuple<std::optional<typename std::tuple_element_t<I, Args>::Converter::type>...> values;
   PyError error;
-  const bool converted = (convert_one(std::get<I>(Sig.args), slots[I], std::get<I>(values), error) && ...);
+  const bool converted =
+      (convert_one(std::get<I>(Sig.args), slots[I], std::get<I>(values), error) && ...);
   if (!converted) return support::fail(std::move(error));
   return call(std::move(*std::get<I>(values))...);
 }
@@ -180,8 +181,8 @@ PyObject* constructor_entry(PyTypeObject* type, PyObject* args, PyObject* kwargs
     using Made = typename ReturnOf<decltype(Body)>::type;
     using Record = typename ResultValue<Made>::type;
     const CallArgs call{PySequence_Fast_ITEMS(args), PyTuple_GET_SIZE(args), nullptr, kwargs};
-    Made made = bind_and_call<Made, Sig>(nullptr, call,
-                                         [](auto&&... values) { return Body(std::move(values)...); });
+    Made made = bind_and_call<Made, Sig>(
+        nullptr, call, [](auto&&... values) { return Body(std::move(values)...); });
     if (!made) return support::fail(std::move(made).error());
     return make_instance<Record>(type, std::move(made).value());
   });

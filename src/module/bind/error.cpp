@@ -62,7 +62,8 @@ void restore_pending(Ref exception) {
 // Adds `note` to an exception instance. A failure to add it is dropped: the exception
 // goes out without its note rather than being replaced.
 void attach_note(PyObject* exception, const std::string& note) {
-  Ref text = Ref::steal(PyUnicode_FromStringAndSize(note.data(), static_cast<Py_ssize_t>(note.size())));
+  Ref text = Ref::steal(
+      PyUnicode_FromStringAndSize(note.data(), static_cast<Py_ssize_t>(note.size())));
   Ref result;
   if (text) result = Ref::steal(PyObject_CallMethod(exception, "add_note", "O", text.get()));
   if (!result) PyErr_Clear();

@@ -35,8 +35,12 @@ class PyError {
   PyError() = default;
   PyError(ExceptionKind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
 
-  static PyError type_error(std::string message) { return {ExceptionKind::Type, std::move(message)}; }
-  static PyError value_error(std::string message) { return {ExceptionKind::Value, std::move(message)}; }
+  static PyError type_error(std::string message) {
+    return {ExceptionKind::Type, std::move(message)};
+  }
+  static PyError value_error(std::string message) {
+    return {ExceptionKind::Value, std::move(message)};
+  }
   static PyError runtime_error(std::string message) {
     return {ExceptionKind::Runtime, std::move(message)};
   }

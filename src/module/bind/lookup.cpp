@@ -6,7 +6,8 @@ namespace {
 
 // Importing may let another thread run and look the same object up; both find the same
 // object, the first stored is kept and the other reference dropped.
-support::Result<PyObject*, PyError> look_up(PyObject*& cache, const char* module, const char* name) {
+support::Result<PyObject*, PyError> look_up(PyObject*& cache, const char* module,
+                                            const char* name) {
   if (cache != nullptr) return cache;
   Ref imported = Ref::steal(PyImport_ImportModule(module));
   if (!imported) return support::fail(PyError::fetch());

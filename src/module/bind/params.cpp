@@ -93,14 +93,15 @@ support::Result<void, PyError> match_arguments(const ParamTable& table, const ch
 
   auto keyword = [&](PyObject* key, PyObject* value) -> support::Result<void, PyError> {
     if (!PyUnicode_Check(key)) {
-      return support::fail(
-          PyError::type_error(support::format("{}() keywords must be strings", display_name(table, owner))));
+      return support::fail(PyError::type_error(
+          support::format("{}() keywords must be strings", display_name(table, owner))));
     }
     for (std::size_t i = 0; i < n; ++i) {
       if (params[i].rest || PyUnicode_CompareWithASCIIString(key, params[i].name) != 0) continue;
       if (slots[i] != nullptr) {
-        return support::fail(PyError::type_error(support::format(
-            "{}() got multiple values for argument '{}'", display_name(table, owner), params[i].name)));
+        return support::fail(PyError::type_error(
+            support::format("{}() got multiple values for argument '{}'",
+                            display_name(table, owner), params[i].name)));
       }
       slots[i] = value;
       return {};
@@ -131,7 +132,9 @@ support::Result<void, PyError> match_arguments(const ParamTable& table, const ch
       absent.push_back(params[i].name);
     }
   }
-  if (!absent.empty()) return support::fail(missing(display_name(table, owner), absent, "positional"));
+  if (!absent.empty()) {
+    return support::fail(missing(display_name(table, owner), absent, "positional"));
+  }
   for (std::size_t i = 0; i < n; ++i) {
     if (params[i].required && params[i].keyword_only && slots[i] == nullptr) {
       absent.push_back(params[i].name);
