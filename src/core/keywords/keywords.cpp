@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "support/ascii.hpp"
 #include "support/utf8.hpp"
 
 namespace korvane::core {
@@ -12,13 +13,7 @@ namespace {
 template <class E>
 using Words = std::initializer_list<std::pair<std::string_view, E>>;
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string fold(std::string_view word) {
-  std::string out(word);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
+std::string fold(std::string_view word) { return support::ascii_lower(word); }
 
 template <class E>
 std::optional<E> lookup(std::string_view key, Words<E> words) {
@@ -132,6 +127,19 @@ std::optional<Arrow> parse_bulb_arrow(std::string_view word) {
                                {"down_right", Arrow::DownRight}});
 }
 
+std::optional<Pavement> parse_surface(std::string_view word) {
+  return folded<Pavement>(word, {{"asphalt", PavedSurface::Asphalt},
+                                 {"concrete", PavedSurface::Concrete},
+                                 {"cobblestone", PavedSurface::Cobblestone},
+                                 {"sett", PavedSurface::Cobblestone},
+                                 {"gravel", UnpavedSurface::Gravel},
+                                 {"dirt", UnpavedSurface::Dirt},
+                                 {"earth", UnpavedSurface::Dirt},
+                                 {"ground", UnpavedSurface::Dirt},
+                                 {"sand", UnpavedSurface::Sand},
+                                 {"rock", UnpavedSurface::Rock}});
+}
+
 std::string_view projection_word(Projection projection) {
   switch (projection) {
     case Projection::LocalCartesian:
@@ -146,6 +154,31 @@ std::string_view projection_word(Projection projection) {
 
 std::string_view handedness_word(Handedness handedness) {
   return handedness == Handedness::LeftHand ? "lht" : "rht";
+}
+
+std::string_view surface_word(const Pavement& surface) {
+  if (const auto* paved = std::get_if<PavedSurface>(&surface)) {
+    switch (*paved) {
+      case PavedSurface::Asphalt:
+        return "asphalt";
+      case PavedSurface::Concrete:
+        return "concrete";
+      case PavedSurface::Cobblestone:
+        return "cobblestone";
+    }
+    return {};
+  }
+  switch (std::get<UnpavedSurface>(surface)) {
+    case UnpavedSurface::Gravel:
+      return "gravel";
+    case UnpavedSurface::Dirt:
+      return "dirt";
+    case UnpavedSurface::Sand:
+      return "sand";
+    case UnpavedSurface::Rock:
+      return "rock";
+  }
+  return {};
 }
 
 }  // namespace korvane::core

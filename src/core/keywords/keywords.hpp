@@ -25,9 +25,13 @@ std::optional<RoadType> parse_road_type(std::string_view word);
 std::optional<RoadForm> parse_road_form(std::string_view word);
 std::optional<LampColor> parse_bulb_color(std::string_view word);
 std::optional<Arrow> parse_bulb_arrow(std::string_view word);
+// "sett" is cobblestone; "earth" and "ground" are dirt.
+std::optional<Pavement> parse_surface(std::string_view word);
 
 // The words the map's metadata is written with: "local_cartesian", "utm", "mgrs"; "rht", "lht".
 std::string_view projection_word(Projection projection);
 std::string_view handedness_word(Handedness handedness);
+// "asphalt", "concrete", "cobblestone", "gravel", "dirt", "sand", "rock".
+std::string_view surface_word(const Pavement& surface);
 
 }  // namespace korvane::core

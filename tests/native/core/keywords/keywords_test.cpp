@@ -56,3 +56,33 @@ TEST(Keywords, MetadataWords) {
   EXPECT_EQ(handedness_word(Handedness::RightHand), "rht");
   EXPECT_EQ(handedness_word(Handedness::LeftHand), "lht");
 }
+
+TEST(Keywords, SurfacesFoldCaseAndReadBackAsTheirFirstWord) {
+  struct Case {
+    const char* word;
+    std::optional<Pavement> surface;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"asphalt", PavedSurface::Asphalt, "asphalt"},
+      {"Concrete", PavedSurface::Concrete, "concrete"},
+      {"SeTT", PavedSurface::Cobblestone, "cobblestone"},
+      {"cobblestone", PavedSurface::Cobblestone, "cobblestone"},
+      {"gravel", UnpavedSurface::Gravel, "gravel"},
+      {"EARTH", UnpavedSurface::Dirt, "dirt"},
+      {"ground", UnpavedSurface::Dirt, "dirt"},
+      {"sand", UnpavedSurface::Sand, "sand"},
+      {"Rock", UnpavedSurface::Rock, "rock"},
+      {"tarmac", std::nullopt, nullptr},
+      {" asphalt", std::nullopt, nullptr},
+      {"", std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const auto surface = parse_surface(c.word);
+    EXPECT_EQ(surface, c.surface);
+    if (surface) {
+      EXPECT_EQ(surface_word(*surface), c.back);
+    }
+  }
+}
