@@ -4,8 +4,10 @@
 // row here; its callers use PyError::value_error or PyError::runtime_error directly.
 #pragma once
 
+#include "core/description/map_edit_error.hpp"
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
+#include "environment/environment_error.hpp"
 #include "module/bind/error.hpp"
 
 namespace korvane::module::bind {
@@ -18,6 +20,8 @@ namespace korvane::module::bind {
 
 KORVANE_EXCEPTION_OF(core::GeometryError, Value);
 KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
+KORVANE_EXCEPTION_OF(core::MapEditError, Value);
+KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
 
 #undef KORVANE_EXCEPTION_OF
 

@@ -1,9 +1,14 @@
-// The Map class: a road network under construction.
+// The Map class: a road network under construction. This file is the class's table; each
+// group of members is implemented in a map_<group>.cpp of its own.
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/map_state.hpp"
 
 namespace korvane::module {
+
+// map_construct.cpp
+extern const bind::Constructor map_constructor;
+extern const reprfunc map_repr;
 
 namespace {
 
@@ -14,26 +19,11 @@ constexpr const char* kMapDoc =
     "The map builds itself the first time something asks for a result (exporting,\n"
     "validating or inspecting) and rebuilds after any further change.";
 
-constexpr auto kNew = bind::signature(
-    "Map",
-    bind::arg<bind::Optional<bind::Str>>("name", bind::none_default),
-    bind::arg<bind::Optional<bind::Point>>("origin", bind::none_default),
-    bind::arg<bind::Str>("projection", "local_cartesian"),
-    bind::arg<bind::Str>("handedness", "rht"),
-    bind::arg<bind::Float>("sampling", 2.0));
-
-support::Result<MapState, bind::PyError> make_map(std::optional<std::string> name,
-                                                   std::optional<bind::Vec3> origin,
-                                                   std::string projection,
-                                                   std::string handedness, double sampling) {
-  return MapState{std::move(name), origin, std::move(projection), std::move(handedness),
-                  sampling};
-}
-
 bind::ClassDef define_map() {
   bind::ClassDef def;
   def.doc = kMapDoc;
-  def.constructor = bind::constructor<make_map, kNew>();
+  def.constructor = map_constructor;
+  def.repr = map_repr;
   // The methods, in the order the class presents them.
   def.methods = {};
   return def;

@@ -1,0 +1,73 @@
+// The Map constructor and repr.
+#include <cmath>
+
+#include "core/description/map_description.hpp"
+#include "core/keywords/keywords.hpp"
+#include "core/map/metadata.hpp"
+#include "module/bind/bind.hpp"
+#include "module/errors.hpp"
+#include "module/map_state.hpp"
+#include "support/format.hpp"
+#include "support/quoted.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+constexpr auto kNew = bind::signature(
+    "Map",
+    bind::arg<bind::Optional<bind::Str>>("name", bind::none_default),
+    bind::arg<bind::Optional<bind::Point>>("origin", bind::none_default),
+    bind::arg<bind::Str>("projection", "local_cartesian"),
+    bind::arg<bind::Str>("handedness", "rht"),
+    bind::arg<bind::Float>("sampling", 2.0));
+
+support::Result<MapState, bind::PyError> make_map(std::optional<std::string> name,
+                                                   std::optional<bind::Vec3> origin,
+                                                   std::string projection,
+                                                   std::string handedness, double sampling) {
+  core::MapMetadata metadata;
+  metadata.name = std::move(name);
+  if (origin) {
+    const auto [latitude, longitude, altitude] = *origin;
+    auto geo = core::GeoOrigin::make(latitude, longitude, std::isfinite(altitude) ? altitude : 0.0);
+    if (!geo) return support::fail(bind::exception(geo.error()));
+    metadata.origin = geo.value();
+  }
+  const auto parsed_projection = core::parse_projection(projection);
+  if (!parsed_projection) {
+    return support::fail(bind::PyError::value_error(
+        support::format("unknown projection {}", support::quoted_literal(projection))));
+  }
+  metadata.projection = *parsed_projection;
+  const auto parsed_handedness = core::parse_handedness(handedness);
+  if (!parsed_handedness) {
+    return support::fail(bind::PyError::value_error(
+        support::format("unknown traffic handedness {}", support::quoted_literal(handedness))));
+  }
+  metadata.handedness = *parsed_handedness;
+  // Any positive finite length passes, however small: a build that would sample too many
+  // points is refused by the geometry kernels' cap instead.
+  auto config = core::SamplingConfig::make(sampling);
+  if (!config) return support::fail(bind::exception(config.error()));
+  metadata.sampling = config.value();
+  return new_generated_map(core::new_map_description(std::move(metadata)));
+}
+
+// Map(name=Some("town"), projection=utm, handedness=LHT); builds nothing.
+bind::PyResult map_repr_text(const MapState& map) {
+  const core::MapMetadata& metadata = map_metadata(map);
+  std::string name = "None";
+  if (metadata.name) name = support::format("Some({})", support::quoted_literal(*metadata.name));
+  const std::string_view handedness =
+      metadata.handedness == core::Handedness::LeftHand ? "LHT" : "RHT";
+  return bind::to_python(support::format("Map(name={}, projection={}, handedness={})", name,
+                                         core::projection_word(metadata.projection), handedness));
+}
+
+}  // namespace
+
+extern const bind::Constructor map_constructor = bind::constructor<make_map, kNew>();
+extern const reprfunc map_repr = bind::repr<map_repr_text>();
+
+}  // namespace korvane::module

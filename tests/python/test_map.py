@@ -1,0 +1,85 @@
+import math
+
+import pytest
+
+import korvane
+from korvane import Map
+
+
+def refusal(call):
+    with pytest.raises(Exception) as caught:
+        call()
+    error = caught.value
+    return type(error), str(error), getattr(error, "__notes__", [])
+
+
+@pytest.mark.parametrize("args, kwargs, text", [
+    ((), {}, "Map(name=None, projection=local_cartesian, handedness=RHT)"),
+    (("town",), {"handedness": "LEFT", "projection": "UTM"},
+     'Map(name=Some("town"), projection=utm, handedness=LHT)'),
+    ((), {"projection": "LocalCartesian", "handedness": "Right-Hand"},
+     "Map(name=None, projection=local_cartesian, handedness=RHT)"),
+    ((), {"projection": "local", "handedness": "left_hand"},
+     "Map(name=None, projection=local_cartesian, handedness=LHT)"),
+    ((), {"projection": "mgrs", "handedness": "lht"},
+     "Map(name=None, projection=mgrs, handedness=LHT)"),
+    (('say "hi"\\\n',), {}, r'Map(name=Some("say \"hi\"\\\n"), projection=local_cartesian, '
+                            r'handedness=RHT)'),
+    (("Straße",), {}, 'Map(name=Some("Straße"), projection=local_cartesian, handedness=RHT)'),
+    (("",), {}, 'Map(name=Some(""), projection=local_cartesian, handedness=RHT)'),
+])
+def test_repr(args, kwargs, text):
+    assert repr(Map(*args, **kwargs)) == text
+
+
+NAN = float("nan")
+INF = float("inf")
+
+
+@pytest.mark.parametrize("kwargs, kind, message, notes", [
+    ({"origin": (91, 0, 0)}, ValueError, "latitude must be within [-90, 90] degrees, got 91", []),
+    ({"origin": (-90.5, 0, 0)}, ValueError,
+     "latitude must be within [-90, 90] degrees, got -90.5", []),
+    ({"origin": (NAN, 999, 0)}, ValueError,
+     "latitude must be within [-90, 90] degrees, got NaN", []),
+    ({"origin": (0, 999, 0), "projection": "nowhere"}, ValueError,
+     "longitude must be within [-180, 180] degrees, got 999", []),
+    ({"origin": (0, -INF, 0)}, ValueError,
+     "longitude must be within [-180, 180] degrees, got -inf", []),
+    ({"projection": " utm"}, ValueError, 'unknown projection " utm"', []),
+    ({"projection": ""}, ValueError, 'unknown projection ""', []),
+    ({"projection": 'U"\\\t'}, ValueError, r'unknown projection "U\"\\\t"', []),
+    ({"projection": "nowhere", "handedness": "up"}, ValueError, 'unknown projection "nowhere"', []),
+    ({"handedness": "Centre"}, ValueError, 'unknown traffic handedness "Centre"', []),
+    ({"handedness": "rht ", "sampling": 0}, ValueError, 'unknown traffic handedness "rht "', []),
+    ({"sampling": 0}, ValueError,
+     "the maximum segment length must be positive and finite, got 0", []),
+    ({"sampling": -0.0}, ValueError,
+     "the maximum segment length must be positive and finite, got -0", []),
+    ({"sampling": -2}, ValueError,
+     "the maximum segment length must be positive and finite, got -2", []),
+    ({"sampling": NAN}, ValueError,
+     "the maximum segment length must be positive and finite, got NaN", []),
+    ({"sampling": INF}, ValueError,
+     "the maximum segment length must be positive and finite, got inf", []),
+    ({"origin": (1, 2)}, ValueError, "expected tuple of length 3, but got tuple of length 2",
+     ["while processing 'origin'"]),
+    ({"origin": [1, 2, 3]}, TypeError, "'list' object is not an instance of 'tuple'",
+     ["while processing 'origin'"]),
+    ({"projection": None}, TypeError, "'None' is not an instance of 'str'",
+     ["while processing 'projection'"]),
+])
+def test_constructor_refusals_in_order(kwargs, kind, message, notes):
+    assert refusal(lambda: Map(**kwargs)) == (kind, message, notes)
+
+
+@pytest.mark.parametrize("kwargs", [
+    {"origin": (0, 0, NAN)},
+    {"origin": (0, 0, -INF)},
+    {"origin": (90, -180, 12.5)},
+    {"origin": (-90, 180, 0)},
+    {"sampling": 5e-324},
+    {"sampling": 1},
+])
+def test_constructor_accepts(kwargs):
+    assert isinstance(Map(**kwargs), Map)
