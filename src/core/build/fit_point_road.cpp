@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/build/stages.hpp"
 #include "core/build/station_map.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -171,6 +172,16 @@ EditResult<void> fit_point_road(MapDescription& description, const RoadStationIn
   map.length = station;
   restation_road(description, index, road, std::move(*line),
                  [&map](double s) { return remap_station(map, s); });
+  return {};
+}
+
+EditResult<void> fit_point_roads(MapBuilder& builder) {
+  MapDescription& description = builder.description;
+  const RoadStationIndex index = index_road_stations(description);
+  for (std::size_t i = 0; i < description.roads.size(); ++i) {
+    const RoadId road = description.roads[i].id;
+    if (auto fitted = fit_point_road(description, index, road); !fitted) return fitted;
+  }
   return {};
 }
 

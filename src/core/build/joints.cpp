@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "core/build/joint_curves.hpp"
+#include "core/build/stages.hpp"
 #include "core/description/lookups.hpp"
 #include "support/format.hpp"
 
@@ -258,6 +259,15 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
   const double length_b = Curve::length(*new_b);
   apply_joint(description, index, joint.b.road, std::move(*new_b), tangent, half_arc, length_b,
               joint.b.end);
+  return {};
+}
+
+EditResult<void> round_joints(MapBuilder& builder) {
+  MapDescription& description = builder.description;
+  const RoadStationIndex index = index_road_stations(description);
+  for (const Joint& joint : collect_joints(description)) {
+    if (auto rounded = round_joint(description, index, joint); !rounded) return rounded;
+  }
   return {};
 }
 

@@ -23,55 +23,7 @@ MapEditError not_supported_yet(std::string_view what) {
   return MapEditError::message_text(support::format("{} is not supported yet", what));
 }
 
-// The plan direction leaving the road through `end`; none when it has no usable tangent.
-std::optional<Point3> leaving_direction(const Curve& line, End end) {
-  auto tangent = end == End::End ? Curve::end_tangent(line) : Curve::start_tangent(line);
-  if (!tangent) return std::nullopt;
-  const Point3 t = end == End::End ? *tangent : -*tangent;
-  return unit(Point3{t.x, t.y, 0});
-}
-
-// True when the two road ends already meet without a kink, as joint rounding would find.
-bool meets_smoothly(const MapDescription& description, const RoadEntry& a, End a_end,
-                    const RoadEndpoint& b) {
-  const auto found = description.road_index.find(b.road);
-  if (found == description.road_index.end()) return false;
-  const auto ua = leaving_direction(a.spec.reference_line, a_end);
-  const auto leaving_b =
-      leaving_direction(description.roads[found->second].spec.reference_line, b.end);
-  if (!ua || !leaving_b) return false;
-  const double theta = std::acos(std::clamp(dot(*ua, -*leaving_b), -1.0, 1.0));
-  return theta < 0.001;
-}
-
 }  // namespace
-
-EditResult<void> fit_point_roads(MapBuilder& builder) {
-  for (const RoadEntry& road : builder.description.roads) {
-    const auto* polyline = std::get_if<Polyline3>(&road.spec.reference_line.shape);
-    if (polyline && polyline->points.size() >= 3) {
-      return support::fail(not_supported_yet(
-          support::format("fitting {}, a road given by points,", road.id.text())));
-    }
-  }
-  return {};
-}
-
-EditResult<void> round_joints(MapBuilder& builder) {
-  const MapDescription& description = builder.description;
-  for (const RoadEntry& road : description.roads) {
-    for (const End end : {End::Start, End::End}) {
-      const LinkSpec& link = end == End::Start ? road.predecessor : road.successor;
-      const auto* other = link ? std::get_if<RoadEndpoint>(&*link) : nullptr;
-      if (!other || other->road == road.id) continue;
-      if (!meets_smoothly(description, road, end, *other)) {
-        return support::fail(not_supported_yet(support::format(
-            "rounding the joint of {} and {}", road.id.text(), other->road.text())));
-      }
-    }
-  }
-  return {};
-}
 
 EditResult<void> add_corner_connections(MapBuilder& builder) {
   const MapDescription& description = builder.description;
