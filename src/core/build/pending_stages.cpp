@@ -71,11 +71,6 @@ EditResult<void> resolve_rules(MapBuilder& builder) {
   return support::fail(not_supported_yet("resolving traffic rules"));
 }
 
-EditResult<void> build_structures(MapBuilder& builder) {
-  if (builder.description.structures.empty()) return {};
-  return support::fail(not_supported_yet("building bridges and tunnels"));
-}
-
 EditResult<void> insert_interchanges(MapBuilder& builder) {
   if (builder.description.interchanges.empty()) return {};
   return support::fail(not_supported_yet(
