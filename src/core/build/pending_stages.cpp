@@ -24,11 +24,6 @@ MapEditError not_supported_yet(std::string_view what) {
 
 }  // namespace
 
-EditResult<void> build_structures(MapBuilder& builder) {
-  if (builder.description.structures.empty()) return {};
-  return support::fail(not_supported_yet("building bridges and tunnels"));
-}
-
 EditResult<void> insert_interchanges(MapBuilder& builder) {
   if (builder.description.interchanges.empty()) return {};
   return support::fail(not_supported_yet(

@@ -16,6 +16,7 @@
 #include "core/structure/parapets.hpp"
 #include "core/structure/plan_path.hpp"
 #include "core/structure/span_frames.hpp"
+#include "core/structure/supports.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 
@@ -248,8 +249,11 @@ support::Result<StructureId, RoadPlacementError> build_structure(Map& map,
     bridge.material = bridge_spec->material;
     bridge.deck_depth = bridge_spec->deck_depth;
     bridge.curb = bridge_spec->curb;
-    // Supports: abutments and piers are laid out here from span 0's frames, the other spans'
-    // frames and the outline.
+    const BridgeLayout layout{spans,   *first, others, &outline, bridge_spec->deck_depth,
+                              bridge_spec->pier_spacing, bridge_spec->curb};
+    auto supports = bridge_supports(map, layout);
+    if (!supports) return fail(RoadPlacementError::from(supports.error()));
+    bridge.supports = std::move(*supports);
     kind = std::move(bridge);
     auto made = parapets(map, id, bridge_spec->curb, spans);
     if (!made) return fail(made.error());

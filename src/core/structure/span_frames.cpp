@@ -23,7 +23,17 @@ double lane_offset_at(const Road& road, double s) {
   return chosen->a + chosen->b * ds + chosen->c * ds * ds + chosen->d * ds * ds * ds;
 }
 
-std::optional<EdgeOffsets> road_edge_offsets_at(const Map& map, const RoadId& road, double s) {
+namespace {
+
+bool carries_vehicles(LaneType type) {
+  return type == LaneType::Driving || type == LaneType::Shoulder || type == LaneType::Biking ||
+         type == LaneType::Parking;
+}
+
+// The running sums of lane widths outwards from the lane offset; with `carriageway` each side's
+// result is the sum just after its last lane that carries vehicles.
+std::optional<EdgeOffsets> edge_offsets(const Map& map, const RoadId& road, double s,
+                                        bool carriageway) {
   const Road* found = map.roads.get(road);
   if (!found) return std::nullopt;
   std::optional<std::size_t> section;
@@ -35,16 +45,31 @@ std::optional<EdgeOffsets> road_edge_offsets_at(const Map& map, const RoadId& ro
   std::stable_sort(lanes.begin(), lanes.end(),
                    [](const Lane* a, const Lane* b) { return a->ordinal < b->ordinal; });
   const double offset = lane_offset_at(*found, s);
-  EdgeOffsets edges{offset, offset};
+  EdgeOffsets running{offset, offset};
+  EdgeOffsets result{offset, offset};
   for (const Lane* lane : lanes) {
     const double width = WidthProfile::width_at(lane->width, s);
+    const bool counts = !carriageway || carries_vehicles(lane->lane_type);
     if (lane->side == Side::Left) {
-      edges.left += width;
+      running.left += width;
+      if (counts) result.left = running.left;
     } else {
-      edges.right -= width;
+      running.right -= width;
+      if (counts) result.right = running.right;
     }
   }
-  return edges;
+  return result;
+}
+
+}  // namespace
+
+std::optional<EdgeOffsets> road_edge_offsets_at(const Map& map, const RoadId& road, double s) {
+  return edge_offsets(map, road, s, false);
+}
+
+std::optional<EdgeOffsets> carriageway_edge_offsets_at(const Map& map, const RoadId& road,
+                                                       double s) {
+  return edge_offsets(map, road, s, true);
 }
 
 support::Result<std::vector<SpanFrame>, RoadPlacementError> sample_road_span(

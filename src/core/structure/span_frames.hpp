@@ -36,6 +36,12 @@ struct SpanFrame {
 // section.
 std::optional<EdgeOffsets> road_edge_offsets_at(const Map& map, const RoadId& road, double s);
 
+// As road_edge_offsets_at, but each side ends at the outer edge of its outermost lane that
+// carries vehicles (Driving, Shoulder, Biking, Parking); lanes of other types widen the running
+// sums without setting the result. A side without such a lane gives the lane offset.
+std::optional<EdgeOffsets> carriageway_edge_offsets_at(const Map& map, const RoadId& road,
+                                                       double s);
+
 // The lane offset at station s: the last piece starting at or before s (else the first),
 // evaluated no earlier than the first piece's station.
 double lane_offset_at(const Road& road, double s);

@@ -228,6 +228,20 @@ TEST(Joints, RadiusLeavesRoomForTheInnerLanesOfBothRoads) {
   ASSERT_TRUE(round_all(g.d).ok());
   EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces_of(spec_of(g.d, g.a).reference_line)[1].shape).curvature,
                    1 / 6.0);
+  // Head to head: b runs north into a's end and the way turns right, south, down b. b's
+  // backward lanes lie on its left, which is the inside of the bend.
+  MapDescription d = empty_description();
+  const RoadId a = add(d, named_road(line({0, 0, 0}, {100, 0, 0}),
+                                     {lane_of_width(Direction::Forward, 3.5)}, "a"));
+  std::vector<LaneSpec> back(3, lane_of_width(Direction::Backward, 3.5));
+  const RoadId b = add(d, named_road(line({100, -100, 0}, {100, 0, 0}), back, "b"));
+  ASSERT_TRUE(d.connect(a, End::End, b, End::End, std::nullopt).ok());
+  ASSERT_TRUE(round_all(d).ok());
+  EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces_of(spec_of(d, a).reference_line)[1].shape).curvature,
+                   -1 / 16.5);
+  EXPECT_NEAR(plan_distance(Curve::end(spec_of(d, a).reference_line),
+                            Curve::end(spec_of(d, b).reference_line)),
+              0, 1e-9);
 }
 
 TEST(Joints, InnerWidthIsSeenLookingOutOfTheEnd) {

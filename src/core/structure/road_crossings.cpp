@@ -1,0 +1,377 @@
+#include "core/structure/road_crossings.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+
+#include "core/geometry/frames.hpp"
+#include "core/geometry/rings.hpp"
+#include "core/map/queries.hpp"
+#include "core/structure/span_frames.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kParallel = 1e-12;
+
+struct Bounds {
+  double min_x = kInfinity, min_y = kInfinity, max_x = -kInfinity, max_y = -kInfinity;
+
+  void add(double x, double y) {
+    min_x = std::min(min_x, x);
+    min_y = std::min(min_y, y);
+    max_x = std::max(max_x, x);
+    max_y = std::max(max_y, y);
+  }
+  bool overlaps(const Bounds& o) const {
+    return max_x >= o.min_x && o.max_x >= min_x && max_y >= o.min_y && o.max_y >= min_y;
+  }
+};
+
+Bounds segment_bounds(const StationPoint& a, const StationPoint& b) {
+  Bounds box;
+  box.add(a.x, a.y);
+  box.add(b.x, b.y);
+  return box;
+}
+
+struct Prepared {
+  const Road* road = nullptr;
+  std::size_t position = 0;  // in the road arena
+  std::vector<StationPoint> centre;
+  Bounds centre_bounds;
+  std::vector<StationPoint> outline;
+  std::vector<PlanPoint> plan_ring;
+  Bounds bounds;
+  std::vector<std::size_t> junctions;  // positions of the junctions listing it as incoming, sorted
+};
+
+// A key that orders doubles totally: -NaN < -inf < … < -0 < 0 < … < inf < NaN.
+std::int64_t total_key(double value) {
+  std::int64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
+}
+
+// The left and right points of the road's cross-section at s, just inside its outer edges.
+std::optional<std::pair<StationPoint, StationPoint>> section_points(const Map& map,
+                                                                    const Road& road, double s) {
+  auto frame = road_frame_at(road, s, map.metadata.sampling.max_segment_length);
+  if (!frame) return std::nullopt;
+  const auto edges = road_edge_offsets_at(map, road.id, s);
+  if (!edges) return std::nullopt;
+  const double inset = std::max(std::min((edges->left - edges->right) / 4, 0.25), 0.0);
+  const Point3 l = frame->origin + frame->left * (edges->left - inset);
+  const Point3 r = frame->origin + frame->left * (edges->right + inset);
+  return std::pair{StationPoint{s, l.x, l.y, l.z}, StationPoint{s, r.x, r.y, r.z}};
+}
+
+Prepared prepare(const Map& map, const Road& road, std::size_t position) {
+  Prepared p;
+  p.road = &road;
+  p.position = position;
+  p.centre = road_centre_samples(map, road.id);
+  for (const StationPoint& c : p.centre) p.centre_bounds.add(c.x, c.y);
+  std::vector<double> stations;
+  for (const StationPoint& c : p.centre) stations.push_back(c.station);
+  if (auto samples = road_samples(map, road.id)) {
+    for (const CurveSample& sample : *samples) stations.push_back(sample.station);
+  }
+  const double last = p.centre.empty() ? 0.0 : p.centre.back().station;
+  for (const CrossSection& section : road.sections) {
+    const double s = section.station - 1e-6;
+    if (s > 0 && s < last) stations.push_back(s);
+  }
+  std::stable_sort(stations.begin(), stations.end(),
+                   [](double a, double b) { return total_key(a) < total_key(b); });
+  std::vector<StationPoint> lefts;
+  std::vector<StationPoint> rights;
+  std::optional<double> kept;
+  for (const double s : stations) {
+    if (kept && std::fabs(s - *kept) <= kPointEpsilon) continue;
+    kept = s;
+    if (auto points = section_points(map, road, s)) {
+      lefts.push_back(points->first);
+      rights.push_back(points->second);
+    }
+  }
+  p.outline = std::move(lefts);
+  p.outline.insert(p.outline.end(), rights.rbegin(), rights.rend());
+  p.plan_ring.reserve(p.outline.size());
+  for (const StationPoint& q : p.outline) {
+    p.plan_ring.push_back({q.x, q.y});
+    p.bounds.add(q.x, q.y);
+  }
+  return p;
+}
+
+// Where segments (a0, a1) and (b0, b1) cross in plan, as the fractions along each; parallel
+// segments and crossings outside [0, 1) on either give none.
+std::optional<std::pair<double, double>> segment_crossing(const StationPoint& a0,
+                                                          const StationPoint& a1,
+                                                          const StationPoint& b0,
+                                                          const StationPoint& b1) {
+  const double ax = a1.x - a0.x, ay = a1.y - a0.y;
+  const double bx = b1.x - b0.x, by = b1.y - b0.y;
+  const double wx = b0.x - a0.x, wy = b0.y - a0.y;
+  const double c = ax * by - ay * bx;
+  if (!(std::fabs(c) >= kParallel)) return std::nullopt;
+  const double t = (wx * by - wy * bx) / c;
+  const double u = (wx * ay - wy * ax) / c;
+  if (!(t >= 0 && t < 1 && u >= 0 && u < 1)) return std::nullopt;
+  return std::pair{t, u};
+}
+
+double lerp(double a, double b, double t) { return a + t * (b - a); }
+
+struct Record {
+  double sa, sb, za, zb;
+};
+
+RoadCrossing mean_crossing(const Prepared& a, const Prepared& b, std::span<const Record> records) {
+  double sa = 0, sb = 0, za = 0, zb = 0;
+  for (const Record& r : records) {
+    sa += r.sa;
+    sb += r.sb;
+    za += r.za;
+    zb += r.zb;
+  }
+  const double n = static_cast<double>(records.size());
+  return RoadCrossing{a.road->id, b.road->id, sa / n, za / n, sb / n, zb / n};
+}
+
+bool centre_crossings(const Prepared& a, const Prepared& b, std::vector<RoadCrossing>& out) {
+  if (a.centre.size() < 2 || b.centre.size() < 2) return false;
+  const double last_a = a.centre.back().station;
+  const double last_b = b.centre.back().station;
+  bool found = false;
+  for (std::size_t i = 0; i + 1 < a.centre.size(); ++i) {
+    const StationPoint& a0 = a.centre[i];
+    const StationPoint& a1 = a.centre[i + 1];
+    const Bounds box = segment_bounds(a0, a1);
+    if (!box.overlaps(b.centre_bounds)) continue;
+    for (std::size_t j = 0; j + 1 < b.centre.size(); ++j) {
+      const StationPoint& b0 = b.centre[j];
+      const StationPoint& b1 = b.centre[j + 1];
+      if (!box.overlaps(segment_bounds(b0, b1))) continue;
+      const auto hit = segment_crossing(a0, a1, b0, b1);
+      if (!hit) continue;
+      const double sa = lerp(a0.station, a1.station, hit->first);
+      const double sb = lerp(b0.station, b1.station, hit->second);
+      if (!(sa >= 1 && sa <= last_a - 1 && sb >= 1 && sb <= last_b - 1)) continue;
+      out.push_back(RoadCrossing{a.road->id, b.road->id, sa, lerp(a0.z, a1.z, hit->first), sb,
+                                 lerp(b0.z, b1.z, hit->second)});
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool end_on(const std::optional<LinkTarget>& link, const RoadId& other) {
+  if (!link) return false;
+  const auto* end = std::get_if<RoadEndpoint>(&*link);
+  return end && end->road == other;
+}
+
+bool excluded(const Prepared& a, const Prepared& b) {
+  const Road& ra = *a.road;
+  const Road& rb = *b.road;
+  if (end_on(ra.link.predecessor, rb.id) || end_on(ra.link.successor, rb.id) ||
+      end_on(rb.link.predecessor, ra.id) || end_on(rb.link.successor, ra.id)) {
+    return true;
+  }
+  // Some junction lists both among its incoming roads.
+  std::size_t i = 0, j = 0;
+  while (i < a.junctions.size() && j < b.junctions.size()) {
+    if (a.junctions[i] == b.junctions[j]) return true;
+    if (a.junctions[i] < b.junctions[j]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return false;
+}
+
+std::vector<Record> outline_records(const Prepared& a, const Prepared& b) {
+  std::vector<Record> records;
+  const std::size_t na = a.outline.size();
+  const std::size_t nb = b.outline.size();
+  for (std::size_t i = 0; i < na; ++i) {
+    const StationPoint& a0 = a.outline[i];
+    const StationPoint& a1 = a.outline[(i + 1) % na];
+    const Bounds box = segment_bounds(a0, a1);
+    if (!box.overlaps(b.bounds)) continue;
+    for (std::size_t j = 0; j < nb; ++j) {
+      const StationPoint& b0 = b.outline[j];
+      const StationPoint& b1 = b.outline[(j + 1) % nb];
+      if (!box.overlaps(segment_bounds(b0, b1))) continue;
+      const auto hit = segment_crossing(a0, a1, b0, b1);
+      if (!hit) continue;
+      records.push_back(Record{lerp(a0.station, a1.station, hit->first),
+                               lerp(b0.station, b1.station, hit->second),
+                               lerp(a0.z, a1.z, hit->first), lerp(b0.z, b1.z, hit->second)});
+    }
+  }
+  return records;
+}
+
+// Whether A's cross-section at s lies partly within B's plan ring.
+bool section_meets(const Map& map, const Prepared& a, const Prepared& b, double s) {
+  const auto points = section_points(map, *a.road, s);
+  if (!points) return false;
+  const PlanPoint l{points->first.x, points->first.y};
+  const PlanPoint r{points->second.x, points->second.y};
+  if (point_in_ring(l, b.plan_ring) || point_in_ring(r, b.plan_ring)) return true;
+  const std::size_t n = b.plan_ring.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (segments_cross(l, r, b.plan_ring[k], b.plan_ring[(k + 1) % n])) return true;
+  }
+  return false;
+}
+
+void group_runs(const Map& map, const Prepared& a, const Prepared& b, std::vector<Record> records,
+                std::vector<RoadCrossing>& out) {
+  std::stable_sort(records.begin(), records.end(), [](const Record& x, const Record& y) {
+    return total_key(x.sa) < total_key(y.sa);
+  });
+  std::size_t start = 0;
+  for (std::size_t k = 1; k <= records.size(); ++k) {
+    bool joins = false;
+    if (k < records.size()) {
+      const double previous = records[k - 1].sa;
+      const double current = records[k].sa;
+      joins = std::fabs(current - previous) <= kPointEpsilon ||
+              section_meets(map, a, b, (previous + current) / 2);
+    }
+    if (joins) continue;
+    out.push_back(mean_crossing(a, b, std::span(records).subspan(start, k - start)));
+    start = k;
+  }
+}
+
+// The nearest point of the road's centre samples to (x, y): its station and height.
+std::pair<double, double> project_on_centre(const std::vector<StationPoint>& centre, double x,
+                                            double y) {
+  double best = kInfinity;
+  std::pair<double, double> at{centre.front().station, centre.front().z};
+  bool any = false;
+  for (std::size_t i = 0; i + 1 < centre.size(); ++i) {
+    const StationPoint& p = centre[i];
+    const StationPoint& q = centre[i + 1];
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = 0;
+    if (std::sqrt(length2) >= kPointEpsilon) {
+      t = std::clamp(((x - p.x) * dx + (y - p.y) * dy) / length2, 0.0, 1.0);
+    }
+    const double d = std::hypot(p.x + t * dx - x, p.y + t * dy - y);
+    if (!any || d < best) {
+      any = true;
+      best = d;
+      at = {lerp(p.station, q.station, t), lerp(p.z, q.z, t)};
+    }
+  }
+  return at;
+}
+
+std::vector<Record> containment_records(const Prepared& a, const Prepared& b) {
+  std::vector<Record> records;
+  for (const bool a_inner : {true, false}) {
+    const Prepared& inner = a_inner ? a : b;
+    const Prepared& outer = a_inner ? b : a;
+    if (outer.centre.size() < 2 || inner.outline.empty()) continue;
+    std::vector<StationPoint> points = inner.outline;
+    const std::size_t n = inner.outline.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const StationPoint& p = inner.outline[k];
+      const StationPoint& q = inner.outline[(k + 1) % n];
+      points.push_back(StationPoint{(p.station + q.station) / 2, (p.x + q.x) / 2,
+                                    (p.y + q.y) / 2, (p.z + q.z) / 2});
+    }
+    for (const StationPoint& p : points) {
+      if (!point_in_ring(PlanPoint{p.x, p.y}, outer.plan_ring)) continue;
+      const auto [s, z] = project_on_centre(outer.centre, p.x, p.y);
+      records.push_back(a_inner ? Record{p.station, s, p.z, z} : Record{s, p.station, z, p.z});
+    }
+  }
+  return records;
+}
+
+}  // namespace
+
+std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road) {
+  const Road* found = map.roads.get(road);
+  if (!found) return {};
+  auto samples = Curve::sample(found->reference_line, map.metadata.sampling.max_segment_length);
+  if (!samples) return {};
+  std::vector<StationPoint> out;
+  out.reserve(samples->size());
+  for (const CurveSample& s : *samples) out.push_back({s.station, s.point.x, s.point.y, s.point.z});
+  return out;
+}
+
+std::vector<RoadCrossing> find_road_crossings(const Map& map) {
+  std::vector<Prepared> roads;
+  for (std::size_t i = 0; i < map.roads.size(); ++i) {
+    const Road& road = map.roads[i];
+    if (road.junction) continue;
+    roads.push_back(prepare(map, road, i));
+  }
+  std::unordered_map<RoadId, std::size_t> by_id;
+  for (std::size_t k = 0; k < roads.size(); ++k) by_id.emplace(roads[k].road->id, k);
+  for (std::size_t j = 0; j < map.junctions.size(); ++j) {
+    for (const RoadId& incoming : map.junctions[j].incoming_roads) {
+      const auto found = by_id.find(incoming);
+      if (found == by_id.end()) continue;
+      auto& list = roads[found->second].junctions;
+      if (list.empty() || list.back() != j) list.push_back(j);
+    }
+  }
+
+  // Pairs are screened by their outlines' bounds, swept in order of least x.
+  std::vector<std::size_t> by_min_x(roads.size());
+  for (std::size_t k = 0; k < roads.size(); ++k) by_min_x[k] = k;
+  std::stable_sort(by_min_x.begin(), by_min_x.end(), [&](std::size_t x, std::size_t y) {
+    return total_key(roads[x].bounds.min_x) < total_key(roads[y].bounds.min_x);
+  });
+  std::vector<std::vector<std::size_t>> partners(roads.size());
+  for (std::size_t i = 0; i < by_min_x.size(); ++i) {
+    const Prepared& p = roads[by_min_x[i]];
+    for (std::size_t j = i + 1; j < by_min_x.size(); ++j) {
+      const Prepared& q = roads[by_min_x[j]];
+      if (q.bounds.min_x > p.bounds.max_x) break;
+      if (!p.bounds.overlaps(q.bounds)) continue;
+      const std::size_t first = std::min(by_min_x[i], by_min_x[j]);
+      partners[first].push_back(std::max(by_min_x[i], by_min_x[j]));
+    }
+  }
+
+  std::vector<RoadCrossing> out;
+  for (std::size_t ai = 0; ai < roads.size(); ++ai) {
+    std::sort(partners[ai].begin(), partners[ai].end());
+    for (const std::size_t bi : partners[ai]) {
+      const Prepared& a = roads[ai];
+      const Prepared& b = roads[bi];
+      if (centre_crossings(a, b, out)) continue;
+      if (excluded(a, b)) continue;
+      std::vector<Record> records = outline_records(a, b);
+      if (!records.empty()) {
+        group_runs(map, a, b, std::move(records), out);
+        continue;
+      }
+      std::vector<Record> inside = containment_records(a, b);
+      if (!inside.empty()) out.push_back(mean_crossing(a, b, inside));
+    }
+  }
+  return out;
+}
+
+}  // namespace korvane::core

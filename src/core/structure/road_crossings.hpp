@@ -1,0 +1,54 @@
+// Places where two ordinary roads (not inside a junction) pass over the same ground in plan.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/map/map.hpp"
+
+namespace korvane::core {
+
+// Two roads over the same ground, with the station and height of each there. The first road is
+// the one earlier in the road arena.
+struct RoadCrossing {
+  RoadId first_road;
+  RoadId second_road;
+  double first_station = 0;
+  double first_height = 0;
+  double second_station = 0;
+  double second_height = 0;
+
+  friend bool operator==(const RoadCrossing&, const RoadCrossing&) = default;
+};
+
+// A point of a road with its station.
+struct StationPoint {
+  double station = 0;
+  double x = 0;
+  double y = 0;
+  double z = 0;
+
+  friend bool operator==(const StationPoint&, const StationPoint&) = default;
+};
+
+// Where the centre lines cross (away from the roads' ends); else, for roads not joined end to
+// end nor meeting at one junction, each stretch where their carriageways overlap; else, one
+// road lying wholly on the other. Never fails.
+std::vector<RoadCrossing> find_road_crossings(const Map& map);
+
+// The reference line sampled at the map's step; empty for a road that is missing or cannot be
+// sampled.
+std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road);
+
+// For each k in [from, to): (point k, point k + 1), the last point pairing with the first.
+template <class P>
+std::vector<std::pair<P, P>> ring_edges(std::span<const P> ring, std::size_t from, std::size_t to) {
+  std::vector<std::pair<P, P>> edges;
+  if (ring.empty()) return edges;
+  for (std::size_t k = from; k < to; ++k) edges.emplace_back(ring[k], ring[(k + 1) % ring.size()]);
+  return edges;
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "../build/build_fixture.hpp"
+#include "core/build/stages.hpp"
+#include "structure_fixture.hpp"
+
+using namespace korvane::core;
+using namespace korvane::core::testing;
+
+namespace {
+
+// The roads of the description built, and a builder holding them with the structures to come.
+MapBuilder built_roads(MapDescription description) {
+  MapDescription roads_only = description;
+  roads_only.structures.clear();
+  return MapBuilder{std::move(description), build_ok(roads_only), {}, {}};
+}
+
+}  // namespace
+
+TEST(StructuresStage, BuildsEveryStructureInOrder) {
+  MapDescription description = new_map_description(MapMetadata{});
+  const RoadId main = add_road(description, straight_road(two_way(), "main", 120));
+  const RoadId other = add_road(description, straight_road(two_way(), "other", 120, 0, 50));
+  ASSERT_TRUE(add_structure(description, bridge_over({{main, 20, 80}})).ok());
+  ASSERT_TRUE(add_structure(description, tunnel_under({{other, 10, 110}})).ok());
+  MapBuilder builder = built_roads(description);
+  ASSERT_TRUE(build_structures(builder).ok());
+  ASSERT_EQ(builder.map.structures.size(), 2u);
+  EXPECT_EQ(builder.map.structures[0].id, StructureId("structure/main/bridge/0"));
+  EXPECT_EQ(builder.map.structures[1].id, StructureId("structure/other/tunnel/0"));
+  EXPECT_EQ(std::get<Bridge>(builder.map.structures[0].kind).supports.size(), 3u);  // one pier
+  EXPECT_EQ(builder.map.objects.size(), 2u);
+  EXPECT_EQ(builder.map.roads.get(other)->structure.spans.size(), 1u);
+}
+
+TEST(StructuresStage, FirstRefusalFailsTheBuild) {
+  MapDescription description = new_map_description(MapMetadata{});
+  const RoadId main = add_road(description, straight_road(two_way(), "main", 120));
+  ASSERT_TRUE(add_structure(description, bridge_over({{main, 10, 10.5}})).ok());
+  MapBuilder builder = built_roads(description);
+  auto refused = build_structures(builder);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            MapEditError::message_text("road/main 10.0–10.5 is not a stretch of a road 120.0 m long"));
+}
