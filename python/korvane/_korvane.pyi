@@ -1,3 +1,4 @@
+from collections.abc import Sequence
 from typing import final
 
 __version__: str
@@ -19,6 +20,40 @@ class Map:
 @final
 class Lane:
     """One lane of a road's cross-section."""
+
+    def __init__(
+        self,
+        width: float,
+        direction: str = "forward",
+        type_: str = "driving",
+        speed_limit_kph: float | None = None,
+        side: str | None = None,
+        left_marking: str = "solid",
+        right_marking: str = "solid",
+        marking_color: str = "white",
+        width_profile: Sequence[tuple[float, float]] | None = None,
+        taper: str = "linear",
+        height: tuple[float, float] | None = None,
+        height_profile: Sequence[tuple[float, float, float]] | None = None,
+    ) -> None: ...
+    @property
+    def width(self) -> float:
+        """The lane's width where it starts, in metres: the width at its first width knot,
+        which holds before that knot. See `width_profile` for the whole of a tapering lane."""
+    @property
+    def height_profile(self) -> list[tuple[float, float, float]]:
+        """The heights of the lane's inner and outer edges above the road surface as
+        `(station, inner, outer)` triples; empty for a lane on the surface."""
+    @property
+    def width_profile(self) -> list[tuple[float, float]]:
+        """The lane's width as `(station, metres)` pairs."""
+    @property
+    def direction(self) -> str:
+        """The direction of travel: "forward" or "backward"."""
+    @property
+    def type_(self) -> str:
+        """The lane type: "driving", "shoulder", "border", "sidewalk", "biking",
+        "parking", "restricted" or "none"."""
 
 @final
 class Road:
@@ -48,6 +83,25 @@ class CorridorPlan:
 @final
 class Alignment:
     """A road alignment built one piece at a time."""
+
+    def __init__(self, start: tuple[float, float, float], heading: float = 0.0) -> None: ...
+    def line(self, length: float, rise: float = 0.0) -> None:
+        """Appends `length` metres of straight, climbing `rise` metres."""
+    def arc(self, length: float, curvature: float, rise: float = 0.0) -> None:
+        """Appends `length` metres of bend at `curvature` per metre, positive turning left,
+        climbing `rise` metres."""
+    def spiral(self, length: float, curvature_end: float, rise: float = 0.0) -> None:
+        """Appends `length` metres of transition, curving from wherever the alignment
+        currently curves to `curvature_end`, climbing `rise` metres."""
+    @property
+    def point(self) -> tuple[float, float, float]:
+        """Where the alignment has reached."""
+    @property
+    def heading(self) -> float:
+        """The heading it is pointing in, radians."""
+    @property
+    def curvature(self) -> float:
+        """The curvature it is turning at, per metre."""
 
 @final
 class Trace:

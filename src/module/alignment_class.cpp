@@ -1,15 +1,113 @@
-// The Alignment class.
+// The Alignment class: a road's reference line built one piece at a time.
+#include <utility>
+
+#include "module/alignment_state.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
-#include "module/alignment_state.hpp"
+#include "module/errors.hpp"
+#include "support/format.hpp"
 
 namespace korvane::module {
 
 namespace {
 
+using bind::PyError;
+
+constexpr const char* kAlignmentDoc =
+    "Alignment(start, heading=0.0)\n--\n\n"
+    "A road alignment built one piece at a time.\n\n"
+    "Each call appends a piece that starts where the last one ended, pointing and curving\n"
+    "the way it was, so the chain is continuous and smooth without the caller restating\n"
+    "any of it. `start` is a point `(x, y, z)` in metres, `heading` in radians\n"
+    "anticlockwise from +x.\n\n"
+    "```python\n"
+    "a = korvane.Alignment((0.0, 0.0, 0.0), heading=0.0)\n"
+    "a.line(80.0, rise=1.0)\n"
+    "a.spiral(60.0, 1 / 120, rise=1.0)\n"
+    "a.arc(140.0, 1 / 120, rise=2.0)\n"
+    "a.spiral(60.0, 0.0, rise=1.0)\n"
+    "m.add_road([korvane.Lane(3.5)], alignment=a)\n"
+    "```";
+
+constexpr auto kNew = bind::signature("Alignment", bind::arg<bind::Point>("start"),
+                                      bind::arg<bind::Float>("heading", 0.0));
+constexpr auto kLine = bind::signature("line", bind::arg<bind::Float>("length"),
+                                       bind::arg<bind::Float>("rise", 0.0));
+constexpr auto kArc = bind::signature("arc", bind::arg<bind::Float>("length"),
+                                      bind::arg<bind::Float>("curvature"),
+                                      bind::arg<bind::Float>("rise", 0.0));
+constexpr auto kSpiral = bind::signature("spiral", bind::arg<bind::Float>("length"),
+                                         bind::arg<bind::Float>("curvature_end"),
+                                         bind::arg<bind::Float>("rise", 0.0));
+
+support::Result<AlignmentState, PyError> make_alignment(bind::Vec3 start, double heading) {
+  return AlignmentState{core::Alignment::at({start[0], start[1], start[2]}, heading)};
+}
+
+// The core's operations change the alignment only when they append the piece, so a
+// refused call leaves it exactly as it was.
+bind::PyResult appended(const support::Result<void, core::GeometryError>& outcome) {
+  if (!outcome) return support::fail(bind::exception(outcome.error()));
+  return bind::none();
+}
+
+bind::PyResult line(AlignmentState& state, double length, double rise) {
+  return appended(core::Alignment::line(state.alignment, length, rise));
+}
+
+bind::PyResult arc(AlignmentState& state, double length, double curvature, double rise) {
+  return appended(core::Alignment::arc(state.alignment, length, curvature, rise));
+}
+
+bind::PyResult spiral(AlignmentState& state, double length, double curvature_end, double rise) {
+  return appended(core::Alignment::spiral(state.alignment, length, curvature_end, rise));
+}
+
+bind::PyResult alignment_repr(const AlignmentState& state) {
+  const core::Alignment& a = state.alignment;
+  return bind::to_python(
+      support::format("Alignment(at=({:.3}, {:.3}, {:.3}), heading={:.4}, curvature={:.6})",
+                      a.position.x, a.position.y, a.position.z, a.heading, a.curvature));
+}
+
+bind::PyResult get_point(const AlignmentState& state) {
+  const core::Point3& p = state.alignment.position;
+  return bind::tuple(p.x, p.y, p.z);
+}
+
+bind::PyResult get_heading(const AlignmentState& state) {
+  return bind::to_python(state.alignment.heading);
+}
+
+bind::PyResult get_curvature(const AlignmentState& state) {
+  return bind::to_python(state.alignment.curvature);
+}
+
+const bind::Method kLineMethod = bind::method<line, kLine>(
+    "line($self, length, rise=0.0)\n--\n\n"
+    "Appends `length` metres of straight, climbing `rise` metres.");
+const bind::Method kArcMethod = bind::method<arc, kArc>(
+    "arc($self, length, curvature, rise=0.0)\n--\n\n"
+    "Appends `length` metres of bend at `curvature` per metre, positive turning left,\n"
+    "climbing `rise` metres.");
+const bind::Method kSpiralMethod = bind::method<spiral, kSpiral>(
+    "spiral($self, length, curvature_end, rise=0.0)\n--\n\n"
+    "Appends `length` metres of transition, curving from wherever the alignment currently\n"
+    "curves to `curvature_end`, climbing `rise` metres.");
+
+const bind::Getter kPoint = bind::getter<get_point>("point", "Where the alignment has reached.");
+const bind::Getter kHeading =
+    bind::getter<get_heading>("heading", "The heading it is pointing in, radians.");
+const bind::Getter kCurvature =
+    bind::getter<get_curvature>("curvature", "The curvature it is turning at, per metre.");
+
 bind::ClassDef define_alignment() {
   bind::ClassDef def;
-  def.doc = "A road alignment built one piece at a time.";
+  def.doc = kAlignmentDoc;
+  def.constructor = bind::constructor<make_alignment, kNew>();
+  def.repr = bind::repr<alignment_repr>();
+  def.methods = {&kLineMethod, &kArcMethod, &kSpiralMethod};
+  def.getters = {&kPoint, &kHeading, &kCurvature};
   return def;
 }
 

@@ -1,8 +1,13 @@
-// What a Lane object holds.
+// What a Lane object holds: one lane of a cross-section, checked and normalised when it
+// was made and never changed afterwards.
 #pragma once
+
+#include "core/description/road_spec.hpp"
 
 namespace korvane::module {
 
-struct LaneState {};
+struct LaneState {
+  core::LaneSpec description;
+};
 
 }  // namespace korvane::module

@@ -1,0 +1,183 @@
+"""The Lane class: construction order, word matching, refusals, getters and repr."""
+import inspect
+import math
+
+import pytest
+
+import korvane
+from korvane import Lane
+
+
+def error_of(call):
+    with pytest.raises(Exception) as caught:
+        call()
+    error = caught.value
+    return type(error), str(error), getattr(error, "__notes__", [])
+
+
+def test_defaults_and_repr():
+    lane = Lane(3.5)
+    assert lane.width == 3.5
+    assert lane.width_profile == [(0.0, 3.5)]
+    assert lane.height_profile == []
+    assert lane.direction == "forward"
+    assert lane.type_ == "driving"
+    assert repr(lane) == 'Lane(width=3.5, direction="forward", type_="driving")'
+    assert repr(Lane(3.0)) == 'Lane(width=3, direction="forward", type_="driving")'
+    assert repr(Lane(3, "Backward", "BICYCLE")) == (
+        'Lane(width=3, direction="backward", type_="biking")')
+
+
+def test_signature_and_docs():
+    assert str(inspect.signature(Lane)) == (
+        "(width, direction='forward', type_='driving', speed_limit_kph=None, side=None, "
+        "left_marking='solid', right_marking='solid', marking_color='white', "
+        "width_profile=None, taper='linear', height=None, height_profile=None)")
+    assert Lane.__doc__.startswith("One lane of a road's cross-section.")
+    assert "width_profile" in Lane.width.__doc__
+    assert Lane.width_profile.__doc__ == "The lane's width as `(station, metres)` pairs."
+
+
+def test_lane_never_changes():
+    lane = Lane(3)
+    with pytest.raises(AttributeError):
+        lane.width = 4
+    with pytest.raises(AttributeError):
+        lane.speed_limit = 4
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    ({"width": 0}, "a lane width must be greater than zero, got 0"),
+    ({"width": -2.5}, "a lane width must be greater than zero, got -2.5"),
+    ({"width": math.nan}, "a lane width must be greater than zero, got NaN"),
+    ({"width": math.inf}, "a lane width must be greater than zero, got inf"),
+    ({"width": 3, "width_profile": [(0, 3), (10, 0)], "taper": "bad"},
+     "a lane width must be greater than zero, got 0"),
+    ({"width": 3, "width_profile": [(0, 3)], "taper": "Quick"},
+     "taper must be 'linear' or 'smooth', got \"quick\""),
+    ({"width": 3, "width_profile": []}, "a polyline needs at least 2 distinct points, got 0"),
+    ({"width": 3, "width_profile": [(math.nan, 3)]}, "a coordinate was not finite"),
+    ({"width": 3, "direction": "Up"}, "direction must be 'forward' or 'backward', got \"up\""),
+    ({"width": 3, "type_": "Lorry"}, 'unknown lane type "Lorry"'),
+    ({"width": 3, "type_": ""}, 'unknown lane type ""'),
+    ({"width": 3, "left_marking": "Dotted"}, 'unknown road marking "Dotted"'),
+    ({"width": 3, "marking_color": "Red"},
+     "marking colour must be 'white' or 'yellow', got \"red\""),
+    ({"width": 3, "speed_limit_kph": -36}, "a speed limit must be greater than zero, got -10"),
+    ({"width": 3, "speed_limit_kph": 0}, "a speed limit must be greater than zero, got 0"),
+    ({"width": 3, "speed_limit_kph": math.nan},
+     "a speed limit must be greater than zero, got NaN"),
+    ({"width": 3, "side": "Middle"}, "side must be 'left' or 'right', got \"middle\""),
+    ({"width": 3, "height": (0, 0), "height_profile": []},
+     "give height or height_profile, not both"),
+    ({"width": 3, "height": (0, math.inf)}, "a coordinate was not finite"),
+    ({"width": 3, "height_profile": [(0, 0, math.nan)]}, "a coordinate was not finite"),
+    # Quoted words: a double quote and a backslash get a backslash, controls are escaped.
+    ({"width": 3, "type_": 'say "hi"\\\n'}, r'unknown lane type "say \"hi\"\\\n"'),
+])
+def test_refusals(kwargs, message):
+    assert error_of(lambda: Lane(**kwargs)) == (ValueError, message, [])
+
+
+@pytest.mark.parametrize("kwargs, reported", [
+    # The earlier check wins.
+    ({"direction": "up", "type_": "lorry"}, "direction"),
+    ({"left_marking": "dotted", "marking_color": "red"}, "marking"),
+    # The colour is checked with the left marking, before the right marking.
+    ({"right_marking": "dotted", "marking_color": "red"}, "colour"),
+    ({"width": 0, "direction": "up"}, "width"),
+    ({"speed_limit_kph": 0, "side": "middle"}, "speed"),
+    ({"side": "middle", "height": (0, 0), "height_profile": []}, "side"),
+])
+def test_first_failing_check_wins(kwargs, reported):
+    kwargs.setdefault("width", 3)
+    assert reported in str(error_of(lambda: Lane(**kwargs))[1])
+
+
+@pytest.mark.parametrize("kwargs, kind, message, note", [
+    ({"direction": None}, TypeError, "'None' is not an instance of 'str'", "direction"),
+    ({"taper": None}, TypeError, "'None' is not an instance of 'str'", "taper"),
+    ({"height": [0.1, 0.1]}, TypeError, "'list' object is not an instance of 'tuple'", "height"),
+    ({"height": (0.1,)}, ValueError, "expected tuple of length 2, but got tuple of length 1",
+     "height"),
+    ({"width_profile": "3"}, TypeError,
+     "a str is not accepted as a list; pass a list or tuple of items", "width_profile"),
+    ({"width_profile": [[0, 3]]}, TypeError, "'list' object is not an instance of 'tuple'",
+     "width_profile"),
+    ({"height_profile": [(0, 1)]}, ValueError,
+     "expected tuple of length 3, but got tuple of length 2", "height_profile"),
+    ({"speed_limit_kph": "50"}, TypeError, "must be real number, not str", "speed_limit_kph"),
+    # Every argument is converted before any value is checked.
+    ({"width": 0, "side": 1}, TypeError, "'int' object is not an instance of 'str'", "side"),
+])
+def test_argument_types(kwargs, kind, message, note):
+    kwargs.setdefault("width", 3)
+    assert error_of(lambda: Lane(**kwargs)) == (kind, message, [f"while processing '{note}'"])
+
+
+def test_width_is_required_even_with_a_profile():
+    with pytest.raises(TypeError, match="width"):
+        Lane(width_profile=[(0, 3)])
+    # ... and then neither checked nor kept.
+    lane = Lane(-1, width_profile=[(0, 3), (10, 4)])
+    assert lane.width == 3 and lane.width_profile == [(0, 3), (10, 4)]
+
+
+def test_taper_is_only_read_with_a_profile():
+    assert Lane(3, taper="anything").width_profile == [(0, 3)]
+    for word in ["EASE", "LINEAR", "Smooth"]:
+        assert Lane(3, width_profile=[(0, 3), (5, 4)], taper=word).width == 3
+
+
+@pytest.mark.parametrize("word, lane_type", [
+    ("WALKING", "sidewalk"), ("Walking", "sidewalk"), ("sidewalk", "sidewalk"),
+    ("bicycle", "biking"), ("Shoulder", "shoulder"), ("BORDER", "border"),
+    ("parking", "parking"), ("restricted", "restricted"), ("None", "none"),
+])
+def test_lane_type_words(word, lane_type):
+    assert Lane(3, type_=word).type_ == lane_type
+
+
+@pytest.mark.parametrize("word", [
+    "none", "solid", "broken", "dashed", "solid solid", "solid_solid", "Broken_Solid",
+    "SOLID_BROKEN", "curb", "kerb", "Curbstone",
+])
+def test_marking_words(word):
+    Lane(3, left_marking=word, right_marking=word, marking_color="Yellow")
+
+
+@pytest.mark.parametrize("word", ["solid ", " solid", "solid-solid", "", "\u0130"])
+def test_words_are_not_trimmed(word):
+    with pytest.raises(ValueError, match="unknown road marking"):
+        Lane(3, left_marking=word)
+
+
+def test_colour_is_checked_even_without_markings():
+    with pytest.raises(ValueError, match="marking colour"):
+        Lane(3, left_marking="none", right_marking="none", marking_color="blue")
+
+
+def test_optional_words_and_limits():
+    Lane(3, side=None, speed_limit_kph=None)
+    Lane(3, side="LEFT", speed_limit_kph=50, direction="BACKWARD")
+    Lane(3, side="right", speed_limit_kph=0.001)
+
+
+@pytest.mark.parametrize("kwargs, heights", [
+    ({}, []),
+    ({"height": (0, 0)}, []),
+    ({"height": (1e-13, -1e-13)}, []),
+    ({"height": (0.15, 0.15)}, [(0, 0.15, 0.15)]),
+    ({"height": (0, 0.2)}, [(0, 0, 0.2)]),
+    ({"height_profile": []}, []),
+    ({"height_profile": [(0, 0, 0), (10, 0, 0)]}, []),
+    ({"height_profile": [(10, 0, 0), (5, 0, 0.1), (0, 0, 0)]},
+     [(0, 0, 0), (5, 0, 0.1), (10, 0, 0)]),
+    ({"height_profile": [(5, 0.1, 0.1), (5, 0.2, 0.2)]}, [(5, 0.1, 0.1), (5, 0.2, 0.2)]),
+])
+def test_heights(kwargs, heights):
+    assert Lane(3, **kwargs).height_profile == heights
+
+
+def test_lane_is_made_by_the_package_class():
+    assert type(Lane(3)) is korvane.Lane
