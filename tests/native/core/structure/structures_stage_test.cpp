@@ -13,6 +13,7 @@ namespace {
 MapBuilder built_roads(MapDescription description) {
   MapDescription roads_only = description;
   roads_only.structures.clear();
+  roads_only.interchanges.clear();
   return MapBuilder{std::move(description), build_ok(roads_only), {}, {}};
 }
 
@@ -43,4 +44,19 @@ TEST(StructuresStage, FirstRefusalFailsTheBuild) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(),
             MapEditError::message_text("road/main 10.0–10.5 is not a stretch of a road 120.0 m long"));
+}
+
+TEST(InterchangesStage, CopiesRecordsAndRefusesDuplicates) {
+  MapDescription description = new_map_description(MapMetadata{});
+  const RoadId main = add_road(description, straight_road(two_way(), "main", 120));
+  const InterchangeId id("interchange/x");
+  description.interchanges.push_back(InterchangeRecord{id, "X", "diamond", {}, {main}});
+  description.interchanges.push_back(InterchangeRecord{id, "again", "diamond", {}, {}});
+  MapBuilder builder = built_roads(description);
+  auto refused = insert_interchanges(builder);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "duplicate identifier: interchange/x");
+  ASSERT_EQ(builder.map.interchanges.size(), 1u);
+  EXPECT_EQ(builder.map.interchanges[0].name, "X");
+  EXPECT_EQ(builder.map.interchanges[0].roads, (std::vector<RoadId>{main}));
 }
