@@ -27,24 +27,36 @@ bool width_varies(const WidthProfile& width) {
   return false;
 }
 
-// Appends the stations that follow a width change between consecutive knots.
+// Appends the stations that follow a width change between consecutive knots: m + 1 evenly
+// spaced stations per stretch, m = max(1, ceil(run / step)). Stations off the road (of
+// horizontal length `length`) would be dropped by the sampling, so only those from the last
+// one before the road to the first one after it are made: a knot far beyond the road's end
+// costs nothing.
 support::Result<void, GeometryError> append_width_stations(const WidthProfile& width,
-                                                           double step,
+                                                           double step, double length,
                                                            std::vector<double>& stations) {
   for (std::size_t i = 1; i < width.knots.size(); ++i) {
     const double s0 = width.knots[i - 1].station;
     const double s1 = width.knots[i].station;
+    if (!std::isfinite(s0) || !std::isfinite(s1)) {
+      return support::fail(GeometryError::non_finite_coordinate());
+    }
     const double run = s1 - s0;
     if (!(run > 0)) continue;
-    const double pieces = std::fmax(1.0, std::ceil(run / step));
-    if (!(pieces <= static_cast<double>(kMaxCurvePoints))) {
+    const double m = std::fmax(1.0, std::ceil(run / step));
+    const double spacing = run / m;
+    double first = 0;
+    double last = m;
+    if (std::isfinite(length)) {
+      first = std::fmax(first, std::floor(-s0 / spacing));
+      last = std::fmin(last, std::ceil((length - s0) / spacing));
+    }
+    if (!(last - first < static_cast<double>(kMaxCurvePoints))) {
+      const double asked = last - first + 1;
       return support::fail(GeometryError::too_many_points(
-          std::isfinite(pieces) ? static_cast<std::uint64_t>(pieces) : UINT64_MAX));
+          asked < 1.8e19 ? static_cast<std::uint64_t>(asked) : UINT64_MAX));
     }
-    const auto m = static_cast<std::uint64_t>(pieces);
-    for (std::uint64_t k = 0; k <= m; ++k) {
-      stations.push_back(s0 + static_cast<double>(k) * run / static_cast<double>(m));
-    }
+    for (double k = first; k <= last; ++k) stations.push_back(s0 + k * run / m);
   }
   return {};
 }
@@ -85,10 +97,11 @@ support::Result<std::vector<double>, GeometryError> collect_frame_stations(
       for (const HeightKnot& knot : lane.height.knots) stations.push_back(knot.station);
     }
   }
+  const double length = Curve::length(road.spec.reference_line);
   for (const SectionSpec& section : sections) {
     for (const LaneSpec& lane : section.lanes) {
       if (!width_varies(lane.width)) continue;
-      if (auto added = append_width_stations(lane.width, step, stations); !added) {
+      if (auto added = append_width_stations(lane.width, step, length, stations); !added) {
         return support::fail(added.error());
       }
     }

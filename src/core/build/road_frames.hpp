@@ -15,8 +15,10 @@ namespace korvane::core {
 
 // Stations where something of the road starts, ends or changes, in the order collected
 // (unsorted, possibly repeated): cross sections, structure spans, height knots, and the
-// densified stretches of every lane whose width changes. TooManyPoints when a width stretch
-// would take more stations than a curve may have samples.
+// densified stretches of every lane whose width changes. Width stations off the road are
+// left out (the sampling drops them); TooManyPoints when a stretch would put more stations on
+// the road than a curve may have samples, NonFiniteCoordinate for a knot station that is not
+// finite.
 support::Result<std::vector<double>, GeometryError> collect_frame_stations(
     const MapDescription& description, const RoadEntry& road);
 

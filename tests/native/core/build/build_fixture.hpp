@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/build/build_map.hpp"
+#include "core/build/stages.hpp"
 #include "core/description/map_description.hpp"
 #include "support/fault.hpp"
 
@@ -47,8 +48,27 @@ inline Map build_ok(const MapDescription& description) {
   return std::move(built).value();
 }
 
+// A builder over the description, with every road's frames sampled.
+inline MapBuilder builder_with_frames(MapDescription description);
+
 inline const std::vector<Point3>& points_of(const Curve& curve) {
   return std::get<Polyline3>(curve.shape).points;
+}
+
+inline MapBuilder builder_with_frames(MapDescription description) {
+  Map map(description.metadata);
+  MapBuilder builder{std::move(description), std::move(map), {}, {}};
+  auto sampled = build_road_frames(builder);
+  KORVANE_ASSERT(sampled.ok(), "fixture roads sample");
+  return builder;
+}
+
+// A road whose cross sections start at the given stations, each with the given lanes.
+inline RoadSpec sectioned_road(std::vector<SectionSpec> sections, std::string name,
+                               double length = 100) {
+  RoadSpec spec = straight_road(sections.front().lanes, std::move(name), length);
+  spec.cross_sections = std::move(sections);
+  return spec;
 }
 
 }  // namespace korvane::core::testing
