@@ -1,0 +1,81 @@
+#include "core/validation/lane_reference_checks.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <variant>
+
+#include "core/geometry/overload.hpp"
+#include "core/map/queries.hpp"
+
+namespace korvane::core {
+
+using I = ValidationIssue;
+
+namespace {
+
+std::string_view rule_kind_word(const Rule& rule) {
+  return std::visit(Overload{
+                        [](const TrafficLightRule&) { return std::string_view("traffic_light"); },
+                        [](const RightOfWayRule&) { return std::string_view("right_of_way"); },
+                        [](const SpeedLimitRule&) { return std::string_view("speed_limit"); },
+                    },
+                    rule);
+}
+
+}  // namespace
+
+bool road_lists_lane(const Road& road, const Lane& lane) {
+  if (lane.index < road.lanes.size() && road.lanes[lane.index] == lane.id) return true;
+  return std::find(road.lanes.begin(), road.lanes.end(), lane.id) != road.lanes.end();
+}
+
+void check_lanes_listed_by_roads(const Map& map, std::vector<ValidationIssue>& issues) {
+  std::unordered_set<LaneId> listed;
+  listed.reserve(map.lanes.size());
+  for (const Road& road : map.roads) {
+    for (const LaneId& id : road.lanes) {
+      if (!listed.insert(id).second) issues.push_back(I::DuplicateId{id.str()});
+      const Lane* lane = map.lanes.get(id);
+      if (!lane) {
+        issues.push_back(I::MissingLane{road.id.str(), id});
+      } else if (lane->road != road.id) {
+        issues.push_back(I::UnlistedLane{id, lane->road});
+      }
+    }
+    if (road.junction && !map.junctions.contains(*road.junction)) {
+      issues.push_back(I::MissingJunction{road.id.str(), *road.junction});
+    }
+  }
+}
+
+void check_roads_named_by_lanes(const Map& map, std::vector<ValidationIssue>& issues) {
+  for (const Lane& lane : map.lanes) {
+    const Road* road = map.roads.get(lane.road);
+    if (!road) {
+      issues.push_back(I::MissingRoad{lane.id.str(), lane.road});
+    } else if (!road_lists_lane(*road, lane)) {
+      issues.push_back(I::UnlistedLane{lane.id, lane.road});
+    }
+  }
+}
+
+void check_lanes_named_by_objects(const Map& map, std::vector<ValidationIssue>& issues) {
+  for (const MapObject& object : map.objects) {
+    for (const LaneId& lane : object.lanes) {
+      if (!map.lanes.contains(lane)) issues.push_back(I::MissingLane{object.id.str(), lane});
+    }
+  }
+}
+
+void check_lanes_named_by_rules(const Map& map, std::vector<ValidationIssue>& issues) {
+  for (const Rule& rule : map.rules) {
+    for (const LaneId& lane : rule_lanes(rule)) {
+      if (!map.lanes.contains(lane)) {
+        issues.push_back(I::MissingLane{"rule " + std::string(rule_kind_word(rule)), lane});
+      }
+    }
+  }
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,21 @@
+// The tolerances of one validation run. The defaults are the values the Python layer passes.
+#pragma once
+
+#include <optional>
+
+namespace korvane::core {
+
+struct ValidationOptions {
+  // Clear height the structure checks demand under a road carried over another, metres;
+  // absent counts as 0 there.
+  std::optional<double> clearance = 4.5;
+  // Road ends that must meet, connection gaps, boundary discontinuities and breakline heights,
+  // metres. The structure checks use the larger of this and 0.01.
+  double tolerance = 0.001;
+  // A lane's width against the distance between its boundaries, metres.
+  double width_tolerance = 0.02;
+
+  friend bool operator==(const ValidationOptions&, const ValidationOptions&) = default;
+};
+
+}  // namespace korvane::core
