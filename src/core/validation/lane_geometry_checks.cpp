@@ -32,6 +32,8 @@ void check_span(const Road& road, const Lane& lane, End end, double step, double
   const Point3 left = at_start ? Curve::start(lane.left_boundary) : Curve::end(lane.left_boundary);
   const Point3 right =
       at_start ? Curve::start(lane.right_boundary) : Curve::end(lane.right_boundary);
+  // No frame can be made without a superelevation profile to roll it by.
+  if (road.superelevation.pieces.empty()) return;
   const auto frame = road_frame_at(road, station, step);
   if (!frame) return;
   const double span = dot(left - right, frame->left);

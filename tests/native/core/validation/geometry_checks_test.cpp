@@ -1,0 +1,312 @@
+// Lane geometry, banking, road links and lane connections.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/validation/validation_fixture.hpp"
+#include "support/format.hpp"
+
+namespace korvane::core {
+namespace {
+
+using namespace testing;
+using Strings = std::vector<std::string>;
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+Map straight_road() {
+  Map map;
+  add_two_way_road(map, "main", {0, 0, 0}, {80, 0, 0});
+  return map;
+}
+
+const RoadId kMain("road/main");
+
+// ---- lane geometry ----
+
+struct EdgeCase {
+  std::int32_t left;
+  std::int32_t right;
+  bool reported;
+};
+
+TEST(ValidateLaneGeometry, EdgesMustBeNeighbours) {
+  const std::vector<EdgeCase> cases = {
+      {2, 0, true}, {1, 0, false}, {0, -1, false}, {0, 0, true},
+      {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), true},
+  };
+  for (const EdgeCase& c : cases) {
+    Map map = straight_road();
+    lane_of(map, kMain, 0).left_edge = c.left;
+    lane_of(map, kMain, 0).right_edge = c.right;
+    const Strings issues = validate(map);
+    if (c.reported) {
+      EXPECT_EQ(issues, Strings{support::format(
+                            "lane lane/main/0 has an invalid boundary: the lane spans "
+                            "cross-section edges {} and {}, which is not one slot",
+                            c.left, c.right)});
+    } else {
+      EXPECT_EQ(issues, Strings{});
+    }
+  }
+}
+
+TEST(ValidateLaneGeometry, BoundarySpanAgainstWidth) {
+  // Boundaries 3.51 m apart on a 3.5 m lane pass.
+  Map near = straight_road();
+  lane_of(near, kMain, 0).left_boundary = line_curve({0, 3.51, 0}, {80, 3.51, 0});
+  EXPECT_EQ(validate(near), Strings{});
+
+  // 3.6 m apart at the end only.
+  Map wide = straight_road();
+  lane_of(wide, kMain, 0).left_boundary = line_curve({0, 3.5, 0}, {80, 3.6, 0});
+  EXPECT_EQ(validate(wide),
+            Strings{"lane lane/main/0 has an invalid boundary: at its end the boundaries span "
+                    "3.600000 m across the cross-section but the lane is 3.500000 m wide there"});
+}
+
+TEST(ValidateLaneGeometry, SpanIsMeasuredAcrossTheBankedFrame) {
+  // Banked by 0.1 rad with the boundaries following the roll: the span is still the width.
+  Map map = straight_road();
+  road_of(map, kMain).superelevation = Poly3Profile::constant(0.1);
+  const double c = std::cos(0.1), s = std::sin(0.1);
+  Lane& lane = lane_of(map, kMain, 0);
+  lane.left_boundary = line_curve({0, 3.5 * c, 3.5 * s}, {80, 3.5 * c, 3.5 * s});
+  EXPECT_EQ(validate(map), Strings{});
+}
+
+TEST(ValidateLaneGeometry, LaneOfMissingRoadIsNotMeasured) {
+  Map map = straight_road();
+  Lane& lane = lane_of(map, kMain, 0);
+  lane.road = RoadId("road/gone");
+  lane.left_boundary = line_curve({0, 9, 0}, {80, 9, 0});
+  road_of(map, kMain).lanes = {lane_id(kMain, 1)};
+  EXPECT_EQ(validate(map), Strings{"lane/main/0 refers to missing road road/gone"});
+}
+
+TEST(ValidateLaneGeometry, CurvesThatDoNotSample) {
+  Map map = straight_road();
+  Lane& lane = lane_of(map, kMain, 1);
+  lane.centerline = Curve{Polyline3{{{0, -1.75, 0}, {0, -1.75, 0}}}};
+  lane.right_boundary = Curve{Polyline3{{{0, -3.5, 0}, {kNan, -3.5, 0}, {80, -3.5, 0}}}};
+  EXPECT_EQ(validate(map),
+            (Strings{"lane lane/main/1 has an invalid boundary: right boundary: a zero-length "
+                     "vector does not define a direction",
+                     "lane lane/main/1 has an invalid boundary: centerline: a zero-length vector "
+                     "does not define a direction"}));
+}
+
+// ---- banking ----
+
+TEST(ValidateBanking, FortyFiveDegreesIsTooMuch) {
+  Map map = straight_road();
+  road_of(map, kMain).superelevation = Poly3Profile::constant(0.7853981633974483);
+  const Strings issues = validate(map);
+  // The lanes' boundaries were laid flat, so the span check reports them too; the banking
+  // sentence is step 8's.
+  EXPECT_EQ(issues.back(),
+            "road road/main is banked by 45.0 degrees; beyond 45 the cross-section"
+            "                  is no longer a road surface");
+}
+
+TEST(ValidateBanking, BelowFortyFiveDegreesPasses) {
+  for (const double angle : {0.78, -0.78, kNan}) {
+    Map map = straight_road();
+    road_of(map, kMain).superelevation = Poly3Profile::constant(angle);
+    for (const std::string& issue : validate(map)) {
+      EXPECT_EQ(issue.find("banked"), std::string::npos) << angle;
+    }
+  }
+}
+
+TEST(ValidateBanking, NegativeRollAndLaterPieces) {
+  Map map = straight_road();
+  // Level for 40 m, then -0.8 rad to the end.
+  road_of(map, kMain).superelevation = Poly3Profile{{Poly3Piece{0, 0, 0, 0, 0},
+                                                     Poly3Piece{40, -0.8, 0, 0, 0}}};
+  const Strings issues = validate(map);
+  ASSERT_FALSE(issues.empty());
+  EXPECT_EQ(issues.back().substr(0, 40), "road road/main is banked by 45.8 degrees");
+}
+
+TEST(ValidateBanking, RoadsWithoutPiecesAreNotSampled) {
+  // Nor are their lanes measured across a frame: there is no roll to make one with.
+  Map map = straight_road();
+  road_of(map, kMain).superelevation.pieces.clear();
+  lane_of(map, kMain, 0).left_boundary = line_curve({0, 9, 0}, {80, 9, 0});
+  EXPECT_EQ(validate(map), Strings{});
+}
+
+// ---- road links ----
+
+TEST(ValidateRoadLinks, LinkedRoadsMeetWithinTheTolerance) {
+  EXPECT_EQ(validate(linked_roads(0, false)), Strings{});
+  EXPECT_EQ(validate(linked_roads(0.0005, false)), Strings{});
+  EXPECT_EQ(validate(linked_roads(0.002, false)),
+            (Strings{"road road/a (end) and road road/b (start) are linked but do not meet: "
+                     "endpoints are 0.002000 m apart",
+                     "road road/b (start) and road road/a (end) are linked but do not meet: "
+                     "endpoints are 0.002000 m apart"}));
+}
+
+TEST(ValidateRoadLinks, LinkThatIsNotReturned) {
+  Map map = linked_roads(0.5, false);
+  road_of(map, RoadId("road/b")).link.predecessor.reset();
+  EXPECT_EQ(validate(map),
+            (Strings{"road road/a links its end end to the start end of road road/b, which does "
+                     "not link back: endpoints are 0.000000 m apart",
+                     "road road/a (end) and road road/b (start) are linked but do not meet: "
+                     "endpoints are 0.500000 m apart"}));
+}
+
+TEST(ValidateRoadLinks, LinkBackToTheOtherEnd) {
+  Map map = linked_roads(0, false);
+  road_of(map, RoadId("road/b")).link.predecessor = RoadEndpoint{RoadId("road/a"), End::Start};
+  const Strings issues = validate(map);
+  ASSERT_EQ(issues.size(), 3u);
+  EXPECT_EQ(issues[0],
+            "road road/a links its end end to the start end of road road/b, which does not link "
+            "back: endpoints are 0.000000 m apart");
+  EXPECT_EQ(issues[1],
+            "road road/b links its start end to the start end of road road/a, which does not "
+            "link back: endpoints are 0.000000 m apart");
+  EXPECT_EQ(issues[2],
+            "road road/b (start) and road road/a (start) are linked but do not meet: endpoints "
+            "are 100.000000 m apart");
+}
+
+TEST(ValidateRoadLinks, MissingTargets) {
+  Map map = straight_road();
+  road_of(map, kMain).link.predecessor = JunctionId("junction/gone");
+  road_of(map, kMain).link.successor = RoadEndpoint{RoadId("road/gone"), End::Start};
+  EXPECT_EQ(validate(map), (Strings{"road/main refers to missing junction junction/gone",
+                                    "road/main refers to missing road road/gone"}));
+}
+
+TEST(ValidateRoadLinks, ConnectingRoadsAreNeitherAskedBackNorMeasured) {
+  Map map;
+  const RoadId in = add_two_way_road(map, "in", {0, 0, 0}, {50, 0, 0});
+  const RoadId inner = add_two_way_road(map, "j_in_out", {60, 0, 0}, {70, 0, 0});
+  const JunctionId j("junction/j");
+  map.junctions.insert(j, Junction{j, std::nullopt, {in}, {inner}, std::nullopt});
+  road_of(map, in).link.successor = j;
+  road_of(map, inner).junction = j;
+  road_of(map, inner).link.predecessor = RoadEndpoint{in, End::End};
+  EXPECT_EQ(validate(map), Strings{});
+}
+
+// ---- lane connections ----
+
+TEST(ValidateConnections, LinkedRoadsWithConnectionsPass) {
+  EXPECT_EQ(validate(linked_roads()), Strings{});
+}
+
+TEST(ValidateConnections, LeavingByTheWrongEnd) {
+  Map map = linked_roads();
+  // a's forward lane left by its start, into b's forward lane by its end.
+  const LaneId from = lane_id(RoadId("road/a"), 1);
+  const LaneId to = lane_id(RoadId("road/b"), 1);
+  map.connections = {};
+  add_connection(map, connection(from, End::Start, to, End::End));
+  const Strings issues = validate(map);
+  ASSERT_GE(issues.size(), 2u);
+  EXPECT_EQ(issues[0],
+            "connection connection/a_1/b_1 is inconsistent: lane lane/a/1 runs forward so traffic "
+            "leaves by its end end, not its start end");
+  EXPECT_EQ(issues[1],
+            "connection connection/a_1/b_1 is inconsistent: lane lane/b/1 runs forward so traffic "
+            "enters by its start end, not its end end");
+}
+
+TEST(ValidateConnections, MissingLanesAndJunction) {
+  Map map = straight_road();
+  add_connection(map, connection(LaneId("lane/x/0"), End::End, LaneId("lane/y/0"), End::Start,
+                                 JunctionId("junction/gone")));
+  EXPECT_EQ(validate(map),
+            (Strings{"connection/gone/x_0/y_0 refers to missing lane lane/x/0",
+                     "connection/gone/x_0/y_0 refers to missing lane lane/y/0",
+                     "connection/gone/x_0/y_0 refers to missing junction junction/gone"}));
+}
+
+TEST(ValidateConnections, CentreLineGapAndBoundaryDiscontinuity) {
+  Map map = linked_roads(0.25);
+  const Strings issues = validate(map);
+  // The link gap from both ends, then per connection the centre-line gap and the boundary
+  // discontinuity.
+  EXPECT_EQ(issues,
+            (Strings{
+                "road road/a (end) and road road/b (start) are linked but do not meet: endpoints "
+                "are 0.250000 m apart",
+                "road road/b (start) and road road/a (end) are linked but do not meet: endpoints "
+                "are 0.250000 m apart",
+                "connection connection/a_1/b_1 joins lanes that are 0.250000 m apart",
+                "the lane boundaries of connection connection/a_1/b_1 do not meet: discontinuity "
+                "of 0.250000 m",
+                "connection connection/b_0/a_0 joins lanes that are 0.250000 m apart",
+                "the lane boundaries of connection connection/b_0/a_0 do not meet: discontinuity "
+                "of 0.250000 m",
+            }));
+}
+
+TEST(ValidateConnections, NarrowingExplainsTheBoundaryGap) {
+  // b's forward lane is 3.0 m wide: its right boundary stands 0.5 m in from a's.
+  Map map;
+  const RoadId a = add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0});
+  const RoadId b = add_two_way_road(map, "b", {100, 0, 0}, {200, 0, 0}, 3.0);
+  link_end_to_start(map, a, b);
+  // Keep the centre lines meeting so only the boundaries are measured.
+  lane_of(map, b, 1).centerline = line_curve({100, -1.75, 0}, {200, -1.75, 0});
+  lane_of(map, b, 0).centerline = line_curve({100, 1.75, 0}, {200, 1.75, 0});
+  EXPECT_EQ(validate(map), Strings{});
+}
+
+// a's forward lane into b's lane 1 marked backward while its lines still run forward: the
+// centre lines meet, but in b's direction of travel its boundaries are swapped.
+Map swapped_lane(LaneType type) {
+  Map map = linked_roads();
+  for (const char* road : {"road/a", "road/b"}) {
+    for (std::uint64_t i : {0, 1}) lane_of(map, RoadId(road), i).lane_type = type;
+  }
+  lane_of(map, RoadId("road/b"), 1).direction = Direction::Backward;
+  map.connections = {};
+  add_connection(map, connection(lane_id(RoadId("road/a"), 1), End::End,
+                                 lane_id(RoadId("road/b"), 1), End::Start));
+  return map;
+}
+
+TEST(ValidateConnections, SidewalksAreNotAskedDirectionAndMayCross) {
+  EXPECT_EQ(validate(swapped_lane(LaneType::Sidewalk)), Strings{});
+  EXPECT_EQ(validate(swapped_lane(LaneType::Driving)),
+            (Strings{"connection connection/a_1/b_1 is inconsistent: lane lane/b/1 runs backward "
+                     "so traffic enters by its end end, not its start end",
+                     "the lane boundaries of connection connection/a_1/b_1 do not meet: "
+                     "discontinuity of 3.500000 m"}));
+}
+
+TEST(ValidateConnections, NaNGapsAreNeverReported) {
+  Map map = linked_roads();
+  Lane& lane = lane_of(map, RoadId("road/b"), 1);
+  lane.centerline = line_curve({100, kNan, 0}, {200, -1.75, 0});
+  lane.left_boundary = line_curve({100, kNan, 0}, {200, 0, 0});
+  lane.right_boundary = line_curve({kNan, -3.5, 0}, {200, -3.5, 0});
+  // Step 7 reports the lines that do not sample; the connection's NaN gaps pass.
+  for (const std::string& issue : validate(map)) {
+    EXPECT_EQ(issue.find("connection/a_1/b_1"), std::string::npos) << issue;
+  }
+}
+
+TEST(ValidateConnections, BackwardLaneThatCannotBeReversed) {
+  Map map = linked_roads();
+  // b's backward lane with a right boundary of no length, which cannot be run backwards.
+  lane_of(map, RoadId("road/b"), 0).right_boundary = Curve{Line3{{100, 0, 0}, {100, 0, 0}}};
+  const Strings issues = validate(map);
+  EXPECT_EQ(std::count(issues.begin(), issues.end(),
+                       "geometry error: the curve has no extent in the horizontal plane"),
+            1);
+}
+
+}  // namespace
+}  // namespace korvane::core
