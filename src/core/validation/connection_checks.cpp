@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
+#include "core/build/lane_lines.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/validation/words.hpp"
 #include "support/format.hpp"
@@ -27,8 +29,7 @@ Point3 point_at(const Curve& curve, End end) {
   return end == End::Start ? Curve::start(curve) : Curve::end(curve);
 }
 
-// The ends of a lane's left and right boundaries taken in its direction of travel: for a lane
-// that runs backward, the reversed right boundary is its left and the reversed left its right.
+// The ends of a lane's left and right boundaries taken in its direction of travel.
 struct TravelEnds {
   Point3 left_first;
   Point3 left_last;
@@ -37,20 +38,14 @@ struct TravelEnds {
 };
 
 support::Result<TravelEnds, GeometryError> travel_ends(const Lane& lane, double step) {
-  if (lane.direction == Direction::Forward) {
+  if (lane.direction == Direction::Forward) {  // its lines as built, without copying them
     return TravelEnds{Curve::start(lane.left_boundary), Curve::end(lane.left_boundary),
                       Curve::start(lane.right_boundary), Curve::end(lane.right_boundary)};
   }
-  // The lines are reversed in the order right boundary, left boundary, centre line; the first
-  // failure is the answer.
-  auto left = Curve::reversed(lane.right_boundary, step);
-  if (!left) return support::fail(left.error());
-  auto right = Curve::reversed(lane.left_boundary, step);
-  if (!right) return support::fail(right.error());
-  auto centre = Curve::reversed(lane.centerline, step);
-  if (!centre) return support::fail(centre.error());
-  return TravelEnds{Curve::start(*left), Curve::end(*left), Curve::start(*right),
-                    Curve::end(*right)};
+  auto lines = lane_centerline(lane, step);
+  if (!lines) return support::fail(std::move(lines).error());
+  return TravelEnds{Curve::start(lines->left), Curve::end(lines->left),
+                    Curve::start(lines->right), Curve::end(lines->right)};
 }
 
 // Each lane's travel ends are made once, however many connections use the lane.
