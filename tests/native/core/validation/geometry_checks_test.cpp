@@ -152,6 +152,14 @@ TEST(ValidateRoadLinks, LinkedRoadsMeetWithinTheTolerance) {
                      "endpoints are 0.002000 m apart"}));
 }
 
+TEST(ValidateRoadLinks, EndsThatAreNotANumberApartAreNotReported) {
+  Map map = linked_roads(0, false);
+  road_of(map, RoadId("road/b")).reference_line = Curve{Line3{{kNan, 0, 0}, {200, 0, 0}}};
+  for (const std::string& issue : validate(map)) {
+    EXPECT_EQ(issue.find("do not meet"), std::string::npos) << issue;
+  }
+}
+
 TEST(ValidateRoadLinks, LinkThatIsNotReturned) {
   Map map = linked_roads(0.5, false);
   road_of(map, RoadId("road/b")).link.predecessor.reset();
