@@ -16,6 +16,14 @@ class Map:
         handedness: str = "rht",
         sampling: float = 2.0,
     ) -> None: ...
+    def validate(self) -> None:
+        """Builds and validates the map, raising if anything is wrong."""
+    def issues(self) -> list[str]:
+        """Everything wrong with the map, as text. Empty when the map is valid."""
+    def read_warnings(self) -> list[str]:
+        """What the file the map was read from said more exactly than the map does."""
+    def generation_notes(self) -> list[str]:
+        """Where generating the map's places last departed from a rule."""
 
 @final
 class Lane:

@@ -9,6 +9,11 @@ namespace korvane::module {
 // map_construct.cpp
 extern const bind::Constructor map_constructor;
 extern const reprfunc map_repr;
+// map_build.cpp
+extern const bind::Method map_validate;
+extern const bind::Method map_issues;
+extern const bind::Method map_read_warnings;
+extern const bind::Method map_generation_notes;
 
 namespace {
 
@@ -24,8 +29,27 @@ bind::ClassDef define_map() {
   def.doc = kMapDoc;
   def.constructor = map_constructor;
   def.repr = map_repr;
-  // The methods, in the order the class presents them.
-  def.methods = {};
+  // The methods, in the order the class presents them: add_road, add_junction, connect,
+  // connect_lanes, add_stop_line, add_traffic_light, add_traffic_sign, add_crosswalk,
+  // add_traffic_light_rule, add_right_of_way, add_speed_limit, generate_buildings,
+  // generate_land, building_ids, building_frontage, building_kind, building_parts,
+  // building_footprint, building_part_shape, building_part_kind, building_shell, validate,
+  // issues, mgrs_grid, read_warnings, write_read_trace, format_warnings, clipgt_warnings,
+  // gpudrive_warnings, export_ir, export_opendrive, export_lanelet2, export_osm,
+  // osm_warnings, export_sumo, sumo_warnings, sumo_lane_ids, export_clipgt, export_gpudrive,
+  // export_carla, export_pointcloud_map, carla_warnings, to_gpudrive_json, to_opendrive_xml,
+  // to_osm_xml, to_lanelet2_osm, add_pit, add_heap, add_pad, add_barrier, add_bridge,
+  // add_tunnel, add_interchange, add_hill, add_river, add_corridor, add_plan,
+  // generation_notes, structure_ids, structure, grade_separations, interchange_ids,
+  // interchange, road_form, road_structures, site_ids, site, tin_surface_ids, tin_mesh,
+  // tin_breaklines, terrain_height, land_cover_ids, land_cover, road_pavement, road_ids,
+  // lane_ids, connections, successors, lane_centerline.
+  def.methods = {
+      &map_validate,
+      &map_issues,
+      &map_read_warnings,
+      &map_generation_notes,
+  };
   return def;
 }
 

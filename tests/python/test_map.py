@@ -83,3 +83,26 @@ def test_constructor_refusals_in_order(kwargs, kind, message, notes):
 ])
 def test_constructor_accepts(kwargs):
     assert isinstance(Map(**kwargs), Map)
+
+
+def test_empty_map_validates():
+    m = Map()
+    assert m.validate() is None
+    assert m.issues() == []
+    assert m.generation_notes() == []
+    assert m.read_warnings() == []
+    # Built once, the map answers again from its cache.
+    assert m.validate() is None
+    assert m.generation_notes() == []
+
+
+def test_methods_and_signatures():
+    import inspect
+    names = [name for name in vars(Map) if not name.startswith("_")]
+    assert names[:4] == ["validate", "issues", "read_warnings", "generation_notes"]
+    for name in ("validate", "issues", "generation_notes", "read_warnings"):
+        assert str(inspect.signature(getattr(Map(), name))) == "()"
+    assert Map.validate.__doc__.startswith(
+        "Builds and validates the map, raising if anything is wrong.")
+    assert Map.issues.__doc__.startswith(
+        "Everything wrong with the map, as text. Empty when the map is valid.")
