@@ -3,9 +3,11 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "core/build/build_map.hpp"
 #include "core/build/fit/fit_fixture.hpp"
+#include "core/validation/validate_map.hpp"
 
 using namespace korvane::core;
 using namespace korvane::core::testing;
@@ -36,7 +38,27 @@ MapDescription quarter_turn_joined(double a_length = 100) {
   return d;
 }
 
+// Every issue's sentence, so that a failure shows them.
+std::vector<std::string> issues(const Map& map) {
+  std::vector<std::string> out;
+  for (const ValidationIssue& issue : validate_map(map, ValidationOptions{})) {
+    out.push_back(issue.message());
+  }
+  return out;
+}
+
 }  // namespace
+
+TEST(FitBuild, FittedAndJoinedMapsValidate) {
+  EXPECT_EQ(issues(built(quarter_turn_by_points())), std::vector<std::string>{});
+  EXPECT_EQ(issues(built(quarter_turn_joined())), std::vector<std::string>{});
+  // Two corners sharing a short chord, and a turn to the right.
+  MapDescription d = empty_description();
+  add(d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {200, 10, 0},
+                                   {260, -50, 2}}),
+                    two_way(), "z"));
+  EXPECT_EQ(issues(built(d)), std::vector<std::string>{});
+}
 
 TEST(FitBuild, RoadByPointsBuildsOnItsFittedLine) {
   const MapDescription d = quarter_turn_by_points();
