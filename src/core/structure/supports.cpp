@@ -9,6 +9,7 @@
 #include "core/geometry/count.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/geometry/rings.hpp"
+#include "core/geometry/width_profile.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::core {
@@ -23,6 +24,8 @@ constexpr double kMaxAbutment = 6.0;
 constexpr double kEndClearance = 6.0;
 constexpr double kMedianReach = 15.0;
 constexpr double kObstacleStep = 4.0;
+// How far outside the deck's outline a column may reach, with room to spare.
+constexpr double kColumnReach = 20.0;
 // More pier intervals than this would mean a bridge thousands of kilometres long.
 constexpr std::uint64_t kMaxPierIntervals = 1'000'000;
 
@@ -205,7 +208,43 @@ std::optional<std::vector<double>> median_offsets(const BridgeLayout& bridge,
   return middles;
 }
 
-std::vector<PierObstacle> pier_obstacles(const Map& map, std::span<const RoadSpan> excluded) {
+namespace {
+
+// How far any point of the road's carriageway can lie from its start in plan: its length plus
+// the largest lane offset and the sum of the widest width of every lane.
+double reach_bound(const Map& map, const Road& road, double length) {
+  double widths = 0;
+  for (const LaneId& id : road.lanes) {
+    const Lane* lane = map.lanes.get(id);
+    if (!lane) continue;
+    double widest = 0;
+    for (const WidthKnot& knot : lane->width.knots) widest = std::max(widest, std::fabs(knot.width));
+    widths += widest;
+  }
+  double offset = 0;
+  const auto& pieces = road.lane_offset.pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Poly3Piece& p = pieces[i];
+    const double end = i + 1 < pieces.size() ? pieces[i + 1].station : length;
+    const double ds = std::max(end - p.station, 0.0) + kPointEpsilon;
+    offset = std::max(offset, std::fabs(p.a) + std::fabs(p.b) * ds + std::fabs(p.c) * ds * ds +
+                                  std::fabs(p.d) * ds * ds * ds);
+  }
+  return length + offset + widths + 1.0;
+}
+
+bool beyond(const Map& map, const Road& road, double length, const PlanBox& near) {
+  const double reach = reach_bound(map, road, length);
+  const Point3 start = Curve::start(road.reference_line);
+  if (!std::isfinite(reach) || !is_finite(start)) return false;
+  return start.x + reach < near.min_x || start.x - reach > near.max_x ||
+         start.y + reach < near.min_y || start.y - reach > near.max_y;
+}
+
+}  // namespace
+
+std::vector<PierObstacle> pier_obstacles(const Map& map, std::span<const RoadSpan> excluded,
+                                         const PlanBox* near) {
   std::vector<PierObstacle> out;
   const double sampling = map.metadata.sampling.max_segment_length;
   for (const Road& road : map.roads) {
@@ -215,6 +254,7 @@ std::vector<PierObstacle> pier_obstacles(const Map& map, std::span<const RoadSpa
     if (carried) continue;
     const double length = Curve::length(road.reference_line);
     if (!std::isfinite(length)) continue;
+    if (near && beyond(map, road, length, *near)) continue;
     const std::uint64_t n = std::max<std::uint64_t>(to_count(std::ceil(length / kObstacleStep)), 1);
     if (n >= kMaxCurvePoints) continue;
     std::vector<Point3> lefts;
@@ -258,7 +298,11 @@ support::Result<std::vector<Support>, GeometryError> bridge_supports(const Map& 
   if (n <= 1) return supports;
   const Road* road = map.roads.get(span.road);
   if (!road) return supports;
-  const std::vector<PierObstacle> obstacles = pier_obstacles(map, bridge.spans);
+  // Columns stand within the deck: roads that cannot come near its outline are not sampled.
+  const Bounds deck = Bounds::of(bridge.outline->ring);
+  const PlanBox near{deck.min_x - kColumnReach, deck.min_y - kColumnReach,
+                     deck.max_x + kColumnReach, deck.max_y + kColumnReach};
+  const std::vector<PierObstacle> obstacles = pier_obstacles(map, bridge.spans, &near);
   std::vector<Bounds> obstacle_bounds;
   obstacle_bounds.reserve(obstacles.size());
   for (const PierObstacle& o : obstacles) obstacle_bounds.push_back(Bounds::of(o.ring));

@@ -51,8 +51,16 @@ struct PierObstacle {
   double height = 0;
 };
 
-// The carriageways of every road not excluded, in road-arena order.
-std::vector<PierObstacle> pier_obstacles(const Map& map, std::span<const RoadSpan> excluded);
+// A plan rectangle: least x, least y, greatest x, greatest y.
+struct PlanBox {
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+
+// The carriageways of every road not excluded, in road-arena order. With `near`, roads that
+// cannot reach into it (judged by their length and the widest their lanes and lane offset
+// can get) are left out unsampled.
+std::vector<PierObstacle> pier_obstacles(const Map& map, std::span<const RoadSpan> excluded,
+                                         const PlanBox* near = nullptr);
 
 // The rectangle centred on (x, y), `length` along the heading and `width` across it, at height
 // z: back-right, front-right, front-left, back-left.

@@ -145,3 +145,22 @@ TEST(BridgeSupports, TinyPierSpacingIsLaidOutAsTwoMetres) {
   EXPECT_NEAR(got.piers[1].x, 8, 1e-9);
   EXPECT_NEAR(got.piers.back().x, 113, 1e-9);
 }
+
+TEST(PierObstacles, CarriagewaysAndTheNearScreen) {
+  Map map;
+  const RoadId main = add_main(map);
+  add_road(map, "under", {50, -30, 2}, {50, 30, 0},
+           {{Side::Left, 3}, {Side::Left, 2, LaneType::Sidewalk}, {Side::Right, 3}});
+  add_road(map, "far", {5000, 0, 0}, {5100, 0, 0});
+  const std::vector<RoadSpan> carried{{main, 20, 80}};
+  const auto all = pier_obstacles(map, carried);
+  ASSERT_EQ(all.size(), 2u);
+  // The sidewalk is no carriageway: the left edge stops at the driving lane, 3 m out.
+  EXPECT_NEAR(all[0].ring.front().x, 47, 1e-9);
+  EXPECT_NEAR(all[0].ring.back().x, 53, 1e-9);
+  EXPECT_EQ(all[0].height, 0.0);
+  const PlanBox near{0, -30, 120, 30};
+  const auto screened = pier_obstacles(map, carried, &near);
+  ASSERT_EQ(screened.size(), 1u);
+  EXPECT_EQ(screened[0].ring, all[0].ring);
+}
