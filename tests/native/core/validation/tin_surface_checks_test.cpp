@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ using namespace korvane::core;
 namespace {
 
 using Texts = std::vector<std::string>;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A unit square split along its diagonal 0–2, both triangles anticlockwise.
 const std::vector<Point3> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 1}};
@@ -119,6 +122,18 @@ TEST(TinSurfaceChecks, HugeBoxesStayBounded) {
               {{0, 0, 0}, {1e15, 0, 0}, {0, 1e-3, 0}, {5e14, -1, 0}, {5e14 + 1, 1, 0}, {5e14, 1, 0}},
               {{0, 1, 2}, {3, 4, 5}});
   EXPECT_EQ(check(crossed), Texts{std::string("tin/a: 4 triangles overlap another in plan") + kOverlap});
+  // A node at infinity (no TIN the map builds has one): its boxes stay out of the grids, the
+  // searches from them end, and no sign of a crossing can be read from it.
+  Map endless;
+  add_surface(endless, "a", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {kInf, 0.5, 0}}, {{0, 1, 2}, {1, 3, 2}});
+  EXPECT_EQ(check(endless), Texts{});
+  // A node far out, in no triangle, makes the box area overflow: the cell size is infinite.
+  Map vast;
+  add_surface(vast, "a", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {1, 1, 0}, {1e200, 1e200, 0}},
+              {{0, 1, 2}, {0, 1, 3}});
+  EXPECT_EQ(check(vast), (Texts{std::string("tin/a: 1 triangles overlap another in plan") + kOverlap,
+                                "tin/a: 1 edges are shared by two triangles on the same side of "
+                                "them: the surface folds over itself"}));
 }
 
 TEST(TinSurfaceChecks, SurfaceWithoutTrianglesBreaksNoLine) {
