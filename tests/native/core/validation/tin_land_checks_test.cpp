@@ -5,6 +5,7 @@
 
 #include "core/map/map.hpp"
 #include "core/validation/land_checks.hpp"
+#include "core/validation/validate_map.hpp"
 
 using namespace korvane::core;
 
@@ -104,4 +105,15 @@ TEST(TinLandChecks, SiteIssues) {
                             "site/pit refers to missing feature tin/void",
                             "site/pit refers to missing road road/missing",
                         }));
+}
+
+TEST(TinLandChecks, ValidationRunsSurfacesThenLandCoversThenSites) {
+  Map map;
+  add_site(map, "pit", {}, {}, {"missing"});
+  add_cover(map, "blank", "");
+  add_surface(map, "ground");
+  EXPECT_EQ(texts(validate_map(map, ValidationOptions{})),
+            (Texts{"tin/ground: no triangles; a surface is what its triangles cover",
+                   "landcover/blank: no kind; a land cover is the land being something",
+                   "site/pit refers to missing road road/missing"}));
 }
