@@ -48,12 +48,53 @@ Result<Curve, GeometryError> polyline_of(const std::vector<Point3>& points) {
   return Curve{std::move(line)};
 }
 
-// What one section shares among its lanes: the samples used and their rolled left vectors.
+// What one section shares among its lanes: the samples used, their rolled left vectors and
+// the offsets of every edge there (edge k of sample j at edges[j * stride + k + right]),
+// each the same number `section_edge_offset` gives.
 struct SectionSamples {
   const RoadFrames& frames;
   SampleRange range;
   std::vector<Point3> rolled_left;
+  std::vector<double> edges;
+  std::size_t stride = 0;
+  std::size_t right = 0;  // right lanes: edges -right .. -1
+
+  double edge(std::size_t i, std::int32_t k) const {
+    const auto column = static_cast<std::ptrdiff_t>(right) + k;
+    KORVANE_ASSERT(column >= 0 && static_cast<std::size_t>(column) < stride,
+                   "a lane's edges lie within its section");
+    return edges[(i - range.first) * stride + static_cast<std::size_t>(column)];
+  }
 };
+
+SectionSamples section_samples(const RoadFrames& frames, const SectionLayout& layout) {
+  const auto [start, end] = layout.station_range;
+  SectionSamples section{frames, samples_within(frames, start, end), {}, {}, 0, 0};
+  const std::size_t count = section.range.last - section.range.first;
+  section.right = layout.right_widths.size();
+  section.stride = layout.right_widths.size() + 1 + layout.left_widths.size();
+  section.rolled_left.reserve(count);
+  section.edges.resize(count * section.stride);
+  for (std::size_t i = section.range.first; i < section.range.last; ++i) {
+    section.rolled_left.push_back(rolled_left_at(frames, i));
+    const double s = frames.samples[i].station;
+    const double base = lane_offset_at(layout.lane_offset, s);
+    double* row = &section.edges[(i - section.range.first) * section.stride];
+    row[section.right] = base;
+    // Running sums outwards, added in the order section_edge_offset adds them.
+    double sum = 0;
+    for (std::size_t n = 0; n < layout.left_widths.size(); ++n) {
+      sum += checked_width(layout.left_widths[n], s);
+      row[section.right + n + 1] = base + sum;
+    }
+    sum = 0;
+    for (std::size_t n = 0; n < layout.right_widths.size(); ++n) {
+      sum += checked_width(layout.right_widths[n], s);
+      row[section.right - n - 1] = base + -sum;
+    }
+  }
+  return section;
+}
 
 // Which height a boundary takes.
 enum class HeightPart { Inner, Outer, Middle };
@@ -68,7 +109,7 @@ double height_part(const LaneHeight& height, double s, HeightPart part) {
   return 0;
 }
 
-// One boundary or the centre line: each sample point moved out by `offset_at(s)` along the
+// One boundary or the centre line: each sample point moved out by `offset_at(i)` along the
 // rolled left vector and up by the lane's height.
 template <class Offset>
 Result<Curve, GeometryError> lane_line(const SectionSamples& section, const LaneHeight& height,
@@ -78,7 +119,7 @@ Result<Curve, GeometryError> lane_line(const SectionSamples& section, const Lane
   for (std::size_t i = section.range.first; i < section.range.last; ++i) {
     const CurveSample& sample = section.frames.samples[i];
     const double s = sample.station;
-    Point3 p = sample.point + offset_at(s) * section.rolled_left[i - section.range.first];
+    Point3 p = sample.point + offset_at(i) * section.rolled_left[i - section.range.first];
     const double h = height_part(height, s, part);
     if (h != 0) {
       auto up = up_at(section.frames, i);
@@ -104,12 +145,8 @@ Result<std::vector<Lane>, GeometryError> layout_lane_widths(
     std::uint64_t section, const std::optional<double>& road_speed_limit,
     std::uint64_t first_index, const SectionLayout& layout) {
   KORVANE_ASSERT(layout.order.size() == lanes.size(), "a section layout has one slot per lane");
-  const auto [start, end] = layout.station_range;
-  SectionSamples samples{frames, samples_within(frames, start, end), {}};
-  samples.rolled_left.reserve(samples.range.last - samples.range.first);
-  for (std::size_t i = samples.range.first; i < samples.range.last; ++i) {
-    samples.rolled_left.push_back(rolled_left_at(frames, i));
-  }
+  const double start = layout.station_range.first;
+  const SectionSamples samples = section_samples(frames, layout);
 
   std::vector<Lane> built;
   built.reserve(lanes.size());
@@ -139,16 +176,16 @@ Result<std::vector<Lane>, GeometryError> layout_lane_widths(
 
     const std::int32_t left_edge = lane.left_edge;
     const std::int32_t right_edge = lane.right_edge;
-    auto left_boundary = lane_line(samples, spec.height, left ? HeightPart::Outer : HeightPart::Inner,
-                                   [&](double s) { return section_edge_offset(layout, left_edge, s); });
+    auto left_boundary =
+        lane_line(samples, spec.height, left ? HeightPart::Outer : HeightPart::Inner,
+                  [&](std::size_t i) { return samples.edge(i, left_edge); });
     if (!left_boundary) return support::fail(left_boundary.error());
     auto right_boundary =
         lane_line(samples, spec.height, left ? HeightPart::Inner : HeightPart::Outer,
-                  [&](double s) { return section_edge_offset(layout, right_edge, s); });
+                  [&](std::size_t i) { return samples.edge(i, right_edge); });
     if (!right_boundary) return support::fail(right_boundary.error());
-    auto centerline = lane_line(samples, spec.height, HeightPart::Middle, [&](double s) {
-      return 0.5 * (section_edge_offset(layout, left_edge, s) +
-                    section_edge_offset(layout, right_edge, s));
+    auto centerline = lane_line(samples, spec.height, HeightPart::Middle, [&](std::size_t i) {
+      return 0.5 * (samples.edge(i, left_edge) + samples.edge(i, right_edge));
     });
     if (!centerline) return support::fail(centerline.error());
     lane.left_boundary = std::move(left_boundary).value();

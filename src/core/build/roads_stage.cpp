@@ -9,7 +9,10 @@ namespace korvane::core {
 
 EditResult<void> build_roads(MapBuilder& builder) {
   const auto& roads = builder.description.roads;
-  builder.map.roads.reserve(roads.size());
+  std::size_t lanes = 0;
+  for (const RoadEntry& entry : roads) lanes += lane_count(entry.spec);
+  builder.map.roads.reserve(builder.map.roads.size() + roads.size());
+  builder.map.lanes.reserve(builder.map.lanes.size() + lanes);
   const Poly3Profile no_offset = Poly3Profile::zero();
   for (const RoadEntry& entry : roads) {
     auto built = build_road(builder, entry.id, entry.spec, no_offset, std::nullopt,

@@ -28,16 +28,20 @@ double lane_offset_at(const Poly3Profile& lane_offset, double s) {
   return Poly3Profile::value_at(lane_offset, s);
 }
 
+double checked_width(const WidthProfile& width, double s) {
+  const double value = WidthProfile::width_at(width, s);
+  KORVANE_ASSERT(value > 0 && std::isfinite(value),
+                 "every knot is positive and both tapers are monotone between knots");
+  return value;
+}
+
 double section_edge_offset(const SectionLayout& layout, std::int32_t k, double s) {
   const auto& widths = k >= 0 ? layout.left_widths : layout.right_widths;
   const std::size_t n = std::min<std::size_t>(
       static_cast<std::size_t>(std::abs(static_cast<std::int64_t>(k))), widths.size());
   double sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double width = WidthProfile::width_at(widths[i], s);
-    KORVANE_ASSERT(width > 0 && std::isfinite(width),
-                   "every knot is positive and both tapers are monotone between knots");
-    sum += width;
+    sum += checked_width(widths[i], s);
   }
   return lane_offset_at(layout.lane_offset, s) + (k < 0 ? -sum : sum);
 }

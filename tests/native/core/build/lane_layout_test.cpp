@@ -150,6 +150,40 @@ TEST(SectionEdgeOffset, LaneOffsetUsesThePieceInForceAndHoldsBeforeTheFirst) {
   EXPECT_DOUBLE_EQ(section_edge_offset(layout, 0, 25), 1.5);  // -1 + 0.1·25
 }
 
+TEST(LaneLayout, BoundariesFollowTheEdgeOffsetsAtEverySample) {
+  // Tapering widths and a varying lane offset on a straight road along x: every boundary
+  // point's y is the edge offset at its station, exactly.
+  MapDescription description = new_map_description(MapMetadata{});
+  std::vector<LaneSpec> lanes{lane_spec(Direction::Forward, Side::Right),
+                              lane_spec(Direction::Forward, Side::Right),
+                              lane_spec(Direction::Backward, Side::Left),
+                              lane_spec(Direction::Backward, Side::Left)};
+  lanes[0].width = *WidthProfile::tapered(10, 30, 3.0, 3.75, Taper::Smooth);
+  lanes[3].width = *WidthProfile::tapered(20, 10, 2.0, 1.5, Taper::Linear);
+  const RoadId id = add_road(description, straight_road(lanes, "r"));
+  MapBuilder builder = builder_with_frames(description);
+  const Poly3Profile offset{{Poly3Piece{0, 0.25, 0.01, -1e-4, 0}}};
+  auto built = build_road(builder, id, builder.description.roads[0].spec, offset, std::nullopt, {});
+  ASSERT_TRUE(built.ok());
+  const SectionLayout& layout = builder.section_layouts.at(id).front();
+  const RoadFrames& frames = road_frames(builder, id);
+  for (const Lane& lane : built->lanes) {
+    const auto& left = points_of(lane.left_boundary);
+    const auto& right = points_of(lane.right_boundary);
+    const auto& centre = points_of(lane.centerline);
+    ASSERT_EQ(left.size(), frames.size());
+    ASSERT_GT(left.size(), 10u);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      const double s = frames.samples[i].station;
+      const double l = section_edge_offset(layout, lane.left_edge, s);
+      const double r = section_edge_offset(layout, lane.right_edge, s);
+      EXPECT_EQ(left[i].y, l);
+      EXPECT_EQ(right[i].y, r);
+      EXPECT_EQ(centre[i].y, 0.5 * (l + r));
+    }
+  }
+}
+
 TEST(InsertRoad, DuplicateRoadInsertsNothing) {
   MapDescription description = new_map_description(MapMetadata{});
   const RoadId id = add_road(description, straight_road(two_way(), "main"));
