@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
   if (sizes.empty()) sizes = {1000, 2000, 5000, 10000};
+  const char* only = std::getenv("KORVANE_BENCH_ONLY");
   for (const bool curved : {false, true}) {
+    if (only && std::string(only) != (curved ? "arc" : "straight")) continue;
     for (const std::size_t n : sizes) {
       const MapDescription description = grid_of_roads(n, curved);
       const double seconds = best_build_seconds(description, 3);

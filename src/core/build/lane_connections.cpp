@@ -40,10 +40,8 @@ EditResult<ConnectionId> add_lane_connection(MapBuilder& builder,
                                              const std::optional<JunctionId>& junction,
                                              const LaneEndpoint& from, const LaneEndpoint& to) {
   ConnectionId id = connection_id(junction, from.lane, to.lane);
-  if (builder.map.connections.contains(id)) return id;
-  if (builder.map.connections.insert(id, LaneConnection{id, from, to, junction})) {
-    return support::fail(MapEditError::duplicate_identifier(id.text()));
-  }
+  // The arena keeps a connection it already holds under the identifier: the first one stays.
+  builder.map.connections.insert(id, LaneConnection{id, from, to, junction});
   return id;
 }
 
