@@ -9,6 +9,7 @@
 #include "core/build/stages.hpp"
 #include "core/build/station_map.hpp"
 #include "support/fault.hpp"
+#include "core/build/corner_rules.hpp"
 #include "support/format.hpp"
 
 namespace korvane::core {
@@ -17,11 +18,6 @@ using support::fail;
 
 namespace {
 
-constexpr double kLeastDeflection = 0.001;
-constexpr double kMostDeflection = 5.0 * std::numbers::pi / 6.0;
-constexpr double kRadiusMargin = 6.0;     // room beyond the inner lanes
-constexpr double kLeastClearance = 1.0;   // least room beyond them once reduced
-constexpr double kArcMiss = 0.001;
 
 struct Chord {
   double length = 0;
@@ -93,14 +89,14 @@ EditResult<void> fit_point_road(MapDescription& description, const RoadStationIn
     const Point3& in = chords[i - 1].direction;
     const Point3& out = chords[i].direction;
     const double theta = std::acos(std::clamp(dot(in, out), -1.0, 1.0));
-    if (theta < kLeastDeflection) continue;
-    if (theta > kMostDeflection) {
+    if (theta < kCornerLeastDeflection) continue;
+    if (theta > kCornerMostDeflection) {
       return fail(corner_error(road, i, theta, "the road all but doubles back on itself"));
     }
     const double sign = in.x * out.y - in.y * out.x > 0 ? 1.0 : -1.0;
     const Side inside = sign > 0 ? Side::Left : Side::Right;
     const double width = inner_width(spec, description.metadata.handedness, cum[i], inside);
-    corners[i] = Corner{true, theta, sign, width, width + kRadiusMargin};
+    corners[i] = Corner{true, theta, sign, width, width + kCornerRadiusMargin};
     any = true;
   }
   if (!any) return {};
@@ -112,7 +108,7 @@ EditResult<void> fit_point_road(MapDescription& description, const RoadStationIn
     if (!corner.rounded) return {};
     const double before = corner.tangent();
     corner.radius *= ratio;
-    if (corner.inner_width + kLeastClearance > corner.radius) {
+    if (corner.inner_width + kCornerLeastClearance > corner.radius) {
       return fail(corner_error(
           road, vertex, corner.angle,
           support::format("rounding it needs {:.1} m of straight road on each side and the "
@@ -157,7 +153,7 @@ EditResult<void> fit_point_road(MapDescription& description, const RoadStationIn
       return fail(MapEditError::from(GeometryError::non_finite_coordinate()));
     }
     const double miss = plan_distance(Arc3::eval(arc, arc.horizontal_length).point, exit);
-    if (miss > kArcMiss) {
+    if (miss > kCornerArcMiss) {
       return fail(corner_error(road, k + 1, corner.angle,
                                support::format("the arc misses the next chord by {:.3} m", miss)));
     }

@@ -11,6 +11,7 @@
 #include "core/build/joint_curves.hpp"
 #include "core/build/stages.hpp"
 #include "core/description/lookups.hpp"
+#include "core/build/corner_rules.hpp"
 #include "support/format.hpp"
 
 namespace korvane::core {
@@ -19,12 +20,7 @@ using support::fail;
 
 namespace {
 
-constexpr double kLeastDeflection = 0.001;
-constexpr double kMostDeflection = 5.0 * std::numbers::pi / 6.0;
-constexpr double kRadiusMargin = 6.0;    // room beyond the inner lanes
-constexpr double kLeastClearance = 1.0;  // least room beyond them once reduced
 constexpr double kRunMargin = 1.0;       // straight road kept at each end
-constexpr double kArcMiss = 0.001;
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
@@ -167,8 +163,8 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
   if (!ub) return fail(ub.error());
 
   const double theta = std::acos(std::clamp(dot(*ua, *ub), -1.0, 1.0));
-  if (theta < kLeastDeflection) return {};
-  if (theta > kMostDeflection) {
+  if (theta < kCornerLeastDeflection) return {};
+  if (theta > kCornerMostDeflection) {
     return fail(joint_error(joint, theta, "the roads all but double back on each other"));
   }
   const double sign = ua->x * ub->y - ua->y * ub->x > 0 ? 1.0 : -1.0;
@@ -181,7 +177,7 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
   auto width_b = inner_width_at_end(description, joint.b, opposite(side));
   if (!width_b) return fail(width_b.error());
   const double width = larger(*width_a, *width_b);
-  double radius = width + kRadiusMargin;
+  double radius = width + kCornerRadiusMargin;
 
   auto run_a = available_run(description, joint, theta, joint.a, line_a);
   if (!run_a) return fail(run_a.error());
@@ -193,7 +189,7 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
   double tangent = radius * half_tan;
   if (tangent > run) {
     const double reduced = run / half_tan;
-    if (width + kLeastClearance > reduced) {
+    if (width + kCornerLeastClearance > reduced) {
       return fail(joint_error(
           joint, theta,
           support::format("rounding it needs {:.1} m of straight road on each side and the "
@@ -229,7 +225,7 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
   }
   const Arc3 second{middle, heading_2, curvature, half_arc, pb.z};
   const double miss = plan_distance(Arc3::eval(second, half_arc).point, pb);
-  if (miss > kArcMiss) {
+  if (miss > kCornerArcMiss) {
     return fail(joint_error(joint, theta,
                             support::format("the arc misses the far road by {:.3} m", miss)));
   }
