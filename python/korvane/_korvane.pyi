@@ -16,6 +16,26 @@ class Map:
         handedness: str = "rht",
         sampling: float = 2.0,
     ) -> None: ...
+    def add_road(
+        self,
+        lanes: Sequence[Lane],
+        start: tuple[float, float, float] | None = None,
+        end: tuple[float, float, float] | None = None,
+        points: Sequence[tuple[float, float, float]] | None = None,
+        alignment: Alignment | None = None,
+        name: str | None = None,
+        type_: str = "town",
+        speed_limit_kph: float | None = None,
+        superelevation: Sequence[tuple[float, float]] | None = None,
+        cross_sections: Sequence[tuple[float, Sequence[Lane]]] | None = None,
+        pavement: Sequence[tuple[float, str]] | None = None,
+        site: str | None = None,
+        form: str | None = None,
+        corridor: str | None = None,
+        structures: str | None = None,
+    ) -> Road:
+        """Adds a road straight from `start` to `end`, along `points`, or following an
+        `alignment` of lines, bends and transitions, and returns its `Road` handle."""
     def validate(self) -> None:
         """Builds and validates the map, raising if anything is wrong."""
     def issues(self) -> list[str]:
@@ -67,13 +87,39 @@ class Lane:
 class Road:
     """A handle on a road that has been added to a map."""
 
+    @property
+    def id(self) -> str:
+        """The road's identifier, such as "road/main"."""
+    @property
+    def lane_count(self) -> int:
+        """The number of lanes of the road, over all its cross-sections."""
+    def lane(self, index: int) -> LaneRef:
+        """The lane at `index` in this road's cross-section."""
+    def lanes(self) -> list[LaneRef]:
+        """Every lane of this road, section by section."""
+
 @final
 class Junction:
     """A handle on a junction."""
 
+    @property
+    def id(self) -> str:
+        """The junction's identifier, such as "junction/j0"."""
+
 @final
 class LaneRef:
     """A reference to one lane of one road."""
+
+    @property
+    def road(self) -> str:
+        """The identifier of the lane's road."""
+    @property
+    def index(self) -> int:
+        """The lane's index, counted over the road's cross-sections in order."""
+    @property
+    def id(self) -> str:
+        """The lane's identifier, such as "lane/main/2": what `lane_ids`, `connections`,
+        `successors` and `lane_centerline` know the lane by."""
 
 @final
 class Pit:

@@ -14,6 +14,8 @@ extern const bind::Method map_validate;
 extern const bind::Method map_issues;
 extern const bind::Method map_read_warnings;
 extern const bind::Method map_generation_notes;
+// map_roads.cpp
+extern const bind::Method map_add_road;
 
 namespace {
 
@@ -45,6 +47,7 @@ bind::ClassDef define_map() {
   // tin_breaklines, terrain_height, land_cover_ids, land_cover, road_pavement, road_ids,
   // lane_ids, connections, successors, lane_centerline.
   def.methods = {
+      &map_add_road,
       &map_validate,
       &map_issues,
       &map_read_warnings,

@@ -1,0 +1,149 @@
+"""Map.add_road: identifiers, the reference line, the order of checks, and refusals that
+leave the map as it was."""
+import inspect
+
+import pytest
+
+from korvane import Alignment, Lane, Map, Road
+
+
+def error_of(call):
+    with pytest.raises(Exception) as caught:
+        call()
+    error = caught.value
+    return type(error), str(error), getattr(error, "__notes__", [])
+
+
+def straight(m, **kw):
+    return m.add_road([Lane(3.5)], start=(0, 0, 0), end=(100, 0, 0), **kw)
+
+
+def test_signature():
+    assert str(inspect.signature(Map().add_road)) == (
+        "(lanes, start=None, end=None, points=None, alignment=None, name=None, "
+        "type_='town', speed_limit_kph=None, superelevation=None, cross_sections=None, "
+        "pavement=None, site=None, form=None, corridor=None, structures=None)")
+
+
+def test_identifiers():
+    m = Map()
+    first = straight(m)
+    assert isinstance(first, Road)
+    assert first.id == "road/0"
+    assert straight(m).id == "road/1"
+    assert straight(m, name="Main Street").id == "road/Main Street"
+    assert error_of(lambda: straight(m, name="Main Street")) == (
+        ValueError, "duplicate identifier: road/Main Street", [])
+
+
+def test_an_unnamed_road_refused_as_a_duplicate_uses_up_its_number():
+    m = Map()
+    straight(m, name="0")
+    assert error_of(lambda: straight(m)) == (ValueError, "duplicate identifier: road/0", [])
+    assert straight(m).id == "road/1"
+
+
+def test_no_lanes_names_the_road_and_uses_up_no_number():
+    m = Map()
+    assert error_of(lambda: m.add_road([], start=(0, 0, 0), end=(10, 0, 0))) == (
+        ValueError, "road road/0 has no lanes", [])
+    assert error_of(lambda: m.add_road((), points=[(0, 0, 0), (5, 0, 0)], name="x")) == (
+        ValueError, "road road/x has no lanes", [])
+    assert straight(m).id == "road/0"
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    ({"start": (0, 0, 0)}, "pass exactly one of start= with end=, points=, or alignment="),
+    ({"end": (1, 0, 0)}, "pass exactly one of start= with end=, points=, or alignment="),
+    ({}, "pass exactly one of start= with end=, points=, or alignment="),
+    ({"start": (0, 0, 0), "end": (9, 0, 0), "points": [(0, 0, 0), (9, 0, 0)]},
+     "pass exactly one of start= with end=, points=, or alignment="),
+    ({"start": (0, 0, 0), "points": [(0, 0, 0), (9, 0, 0)]},
+     "pass exactly one of start= with end=, points=, or alignment="),
+    ({"start": (1, 2, 0), "end": (1, 2, 5)}, "the curve has no extent in the horizontal plane"),
+    ({"points": [(0, 0, 0), (1e-10, 0, 0)]}, "a polyline needs at least 2 distinct points, got 1"),
+    ({"points": []}, "a polyline needs at least 2 distinct points, got 0"),
+    ({"points": [(0, 0, 0), (float("nan"), 0, 0)]}, "a coordinate was not finite"),
+    ({"alignment": Alignment((0, 0, 0))}, "a polyline needs at least 2 distinct points, got 0"),
+])
+def test_reference_line_refusals(kwargs, message):
+    assert error_of(lambda: Map().add_road([Lane(3)], **kwargs)) == (ValueError, message, [])
+
+
+def test_points_closer_than_1e_9_are_one_point():
+    m = Map()
+    m.add_road([Lane(3)], points=[(0, 0, 0), (0, 0, 0), (50, 0, 0)])
+
+
+def test_alignment_is_copied():
+    a = Alignment((0, 0, 0))
+    a.line(50)
+    a.arc(40, 1 / 100)
+    m = Map()
+    m.add_road([Lane(3.5)], alignment=a)
+    a.line(20)
+    assert m.add_road([Lane(3.5)], alignment=a).id == "road/1"
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    ({"structures": "Auto"}, 'structures is auto, not "Auto"'),
+    ({"structures": "auto", "corridor": "north"},
+     "a corridor's road has its structures chosen by its corridor"),
+    ({"type_": "Street"}, 'unknown road type "Street"'),
+    ({"speed_limit_kph": 0.0}, "a speed limit must be greater than zero, got 0"),
+    ({"speed_limit_kph": -36}, "a speed limit must be greater than zero, got -10"),
+    ({"cross_sections": [(5.0, [])]}, "the cross-section at station 5 has no lanes"),
+    ({"pavement": [(0, "tarmac")]}, 'unknown surface "tarmac"'),
+    ({"form": "Lane"}, 'unknown form of way "Lane"'),
+    ({"superelevation": [(0, float("inf"))]}, "a coordinate was not finite"),
+])
+def test_argument_refusals(kwargs, message):
+    assert error_of(lambda: straight(Map(), **kwargs)) == (ValueError, message, [])
+
+
+def test_checks_run_in_order():
+    # structures before the reference line; the line before the road type; the type
+    # before the speed limit; the form last.
+    assert error_of(lambda: Map().add_road([Lane(3)], structures="x", type_="bad"))[1] == (
+        'structures is auto, not "x"')
+    assert error_of(lambda: Map().add_road([Lane(3)], type_="bad"))[1] == (
+        "pass exactly one of start= with end=, points=, or alignment=")
+    assert error_of(lambda: straight(Map(), type_="bad", speed_limit_kph=-1))[1] == (
+        'unknown road type "bad"')
+    assert error_of(lambda: straight(Map(), speed_limit_kph=-3.6, form="bad"))[1] == (
+        "a speed limit must be greater than zero, got -1")
+
+
+@pytest.mark.parametrize("kwargs", [
+    {"type_": "URBAN"}, {"type_": "highway"}, {"type_": "low_speed"}, {"form": ""},
+    {"form": "ramp"}, {"form": "Dual_Carriageway"}, {"structures": "auto"},
+    {"site": "quarry"}, {"corridor": "north"}, {"speed_limit_kph": 50},
+    {"superelevation": []}, {"pavement": []},
+])
+def test_accepted_words(kwargs):
+    assert straight(Map(), **kwargs).id == "road/0"
+
+
+@pytest.mark.parametrize("kwargs, kind, note", [
+    ({"lanes": "lane"}, TypeError, "while processing 'lanes'"),
+    ({"lanes": [3.5]}, TypeError, "while processing 'lanes'"),
+    ({"lanes": [Lane(3)], "start": [0, 0, 0], "end": (1, 0, 0)}, TypeError,
+     "while processing 'start'"),
+    ({"lanes": [Lane(3)], "points": [(0, 0)]}, ValueError, "while processing 'points'"),
+    ({"lanes": [Lane(3)], "type_": None}, TypeError, "while processing 'type_'"),
+    ({"lanes": [Lane(3)], "alignment": "north"}, TypeError, "while processing 'alignment'"),
+    ({"lanes": [Lane(3)], "cross_sections": [[5.0, [Lane(3)]]]}, TypeError,
+     "while processing 'cross_sections'"),
+])
+def test_conversion_errors(kwargs, kind, note):
+    m = Map()
+    got = error_of(lambda: m.add_road(**kwargs))
+    assert got[0] is kind
+    assert got[2] == [note]
+
+
+def test_lane_count_counts_every_cross_section():
+    road = Map().add_road(
+        [Lane(3.5), Lane(3.5, "backward")], start=(0, 0, 0), end=(100, 0, 0),
+        cross_sections=[(50.0, (Lane(3), Lane(3), Lane(3, "backward")))])
+    assert road.lane_count == 5
