@@ -44,6 +44,19 @@ class Map:
         """What the file the map was read from said more exactly than the map does."""
     def generation_notes(self) -> list[str]:
         """Where generating the map's places last departed from a rule."""
+    def road_pavement(self, road: str) -> list[tuple[float, str]]:
+        """The road's pavement as `(station, surface)` pairs, each holding to the next; empty
+        when nobody said."""
+    def road_ids(self) -> list[str]:
+        """Identifiers of every road, including generated junction connectors."""
+    def lane_ids(self) -> list[str]:
+        """Identifiers of every lane."""
+    def connections(self) -> list[tuple[str, str]]:
+        """Every movement in the map, as `(from_lane_id, to_lane_id)` pairs."""
+    def successors(self, lane: str) -> list[str]:
+        """Lanes reachable in one step from the given lane."""
+    def lane_centerline(self, lane: str) -> list[tuple[float, float, float]]:
+        """The vertices of a lane's centreline, in travel order."""
 
 @final
 class Lane:

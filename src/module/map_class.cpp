@@ -16,6 +16,13 @@ extern const bind::Method map_read_warnings;
 extern const bind::Method map_generation_notes;
 // map_roads.cpp
 extern const bind::Method map_add_road;
+// map_inspect.cpp
+extern const bind::Method map_road_pavement;
+extern const bind::Method map_road_ids;
+extern const bind::Method map_lane_ids;
+extern const bind::Method map_connections;
+extern const bind::Method map_successors;
+extern const bind::Method map_lane_centerline;
 
 namespace {
 
@@ -52,6 +59,12 @@ bind::ClassDef define_map() {
       &map_issues,
       &map_read_warnings,
       &map_generation_notes,
+      &map_road_pavement,
+      &map_road_ids,
+      &map_lane_ids,
+      &map_connections,
+      &map_successors,
+      &map_lane_centerline,
   };
   return def;
 }

@@ -95,4 +95,5 @@ def test_stubs_list_every_member():
     for cls in (Road, LaneRef, Junction):
         public = {name for name in vars(cls) if not name.startswith("_")}
         assert stubbed[cls.__name__] == public
-    assert "add_road" in stubbed["Map"]
+    assert {"add_road", "road_pavement", "road_ids", "lane_ids", "connections", "successors",
+            "lane_centerline"} <= stubbed["Map"]

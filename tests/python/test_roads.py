@@ -34,6 +34,7 @@ def test_identifiers():
     assert straight(m, name="Main Street").id == "road/Main Street"
     assert error_of(lambda: straight(m, name="Main Street")) == (
         ValueError, "duplicate identifier: road/Main Street", [])
+    assert m.road_ids() == ["road/0", "road/1", "road/Main Street"]
 
 
 def test_an_unnamed_road_refused_as_a_duplicate_uses_up_its_number():
@@ -73,6 +74,7 @@ def test_reference_line_refusals(kwargs, message):
 def test_points_closer_than_1e_9_are_one_point():
     m = Map()
     m.add_road([Lane(3)], points=[(0, 0, 0), (0, 0, 0), (50, 0, 0)])
+    m.validate()
 
 
 def test_alignment_is_copied():
@@ -82,7 +84,9 @@ def test_alignment_is_copied():
     m = Map()
     m.add_road([Lane(3.5)], alignment=a)
     a.line(20)
-    assert m.add_road([Lane(3.5)], alignment=a).id == "road/1"
+    m.add_road([Lane(3.5)], alignment=a)
+    m.validate()
+    assert m.road_ids() == ["road/0", "road/1"]
 
 
 @pytest.mark.parametrize("kwargs, message", [
@@ -147,3 +151,28 @@ def test_lane_count_counts_every_cross_section():
         [Lane(3.5), Lane(3.5, "backward")], start=(0, 0, 0), end=(100, 0, 0),
         cross_sections=[(50.0, (Lane(3), Lane(3), Lane(3, "backward")))])
     assert road.lane_count == 5
+
+
+def test_borrow_refusal_leaves_the_map_unchanged():
+    m = Map()
+
+    class Sneaky:
+        def __float__(self):
+            m.validate()
+            return 50.0
+
+    got = error_of(lambda: straight(m, speed_limit_kph=Sneaky()))
+    assert got == (RuntimeError, "Already borrowed", ["while processing 'speed_limit_kph'"])
+    assert m.road_ids() == []
+    assert straight(m).id == "road/0"
+
+
+def test_refusals_leave_the_map_unchanged():
+    m = Map()
+    straight(m, name="main")
+    m.validate()
+    for kwargs in ({"form": "nope"}, {"name": "main"}, {"pavement": [(0, "x")]}):
+        with pytest.raises(ValueError):
+            straight(m, **kwargs)
+    assert m.road_ids() == ["road/main"]
+    assert straight(m).id == "road/0"
