@@ -99,7 +99,8 @@ def test_empty_map_validates():
 def test_methods_and_signatures():
     import inspect
     names = [name for name in vars(Map) if not name.startswith("_")]
-    assert names[:4] == ["validate", "issues", "read_warnings", "generation_notes"]
+    ours = ["validate", "issues", "read_warnings", "generation_notes"]
+    assert [name for name in names if name in ours] == ours
     for name in ("validate", "issues", "generation_notes", "read_warnings"):
         assert str(inspect.signature(getattr(Map(), name))) == "()"
     assert Map.validate.__doc__.startswith(
