@@ -36,6 +36,61 @@ class Map:
     ) -> Road:
         """Adds a road straight from `start` to `end`, along `points`, or following an
         `alignment` of lines, bends and transitions, and returns its `Road` handle."""
+    # Junctions and connections.
+    def add_junction(self, name: str | None = None) -> Junction:
+        """Adds a junction and returns its handle: "junction/<name>", or junction/j0,
+        junction/j1, ... for an unnamed one."""
+    def connect(
+        self,
+        a: Road,
+        b: Road,
+        junction: Junction | None = None,
+        ends: tuple[str, str] = ("end", "start"),
+    ) -> list[tuple[str, str]]:
+        """Joins two roads, pairing lanes across the joint. `ends` (a tuple, never a list) names
+        the end of `a` then the end of `b`; returns the movements created as
+        `(from_lane_id, to_lane_id)` pairs."""
+    def connect_lanes(
+        self, from_lane: LaneRef, to_lane: LaneRef, junction: Junction | None = None
+    ) -> str:
+        """Connects one specific lane to one specific lane; returns the connection's
+        identifier."""
+    # Road furniture: each returns the object's identifier.
+    def add_stop_line(self, lane: LaneRef, end: str = "end", setback: float = 0.0) -> str:
+        """A stop line across a lane, `setback` metres back from the end named."""
+    def add_traffic_light(
+        self, lane: LaneRef, end: str = "end", height: float = 5.0, setback: float = 0.0
+    ) -> str:
+        """A traffic light over the middle of a lane, its head's bottom edge `height` metres
+        above the road, `setback` metres back from the end named."""
+    def add_traffic_sign(
+        self,
+        lane: LaneRef,
+        code: str,
+        end: str = "end",
+        height: float = 2.5,
+        setback: float = 0.0,
+    ) -> str:
+        """A traffic sign beside a lane; `code` becomes the sign's subtype."""
+    def add_crosswalk(self, road: Road, fraction: float = 0.5, width: float = 4.0) -> str:
+        """Adds a crosswalk across a road, `fraction` of the way along it."""
+    def add_barrier(self, lane: LaneRef, kind: str = "berm", height: float = 1.5) -> str:
+        """A barrier along the whole of `lane`: a berm (`berm`, `bund`, `windrow`), a wall
+        (`wall`, `jersey`) or a guard rail (anything else), `height` metres high."""
+    # Rules: nothing is looked up until the map is built.
+    def add_traffic_light_rule(
+        self, lights: Sequence[str], lanes: Sequence[LaneRef], stop_line: str | None = None
+    ) -> None:
+        """Records that `lanes` are controlled by the given traffic lights."""
+    def add_right_of_way(
+        self,
+        right_of_way: Sequence[LaneRef],
+        yielding: Sequence[LaneRef],
+        stop_line: str | None = None,
+    ) -> None:
+        """Records that `yielding` gives way to `right_of_way`."""
+    def add_speed_limit(self, lanes: Sequence[LaneRef], kph: float) -> None:
+        """Applies a speed limit to a set of lanes."""
     def validate(self) -> None:
         """Builds and validates the map, raising if anything is wrong."""
     def issues(self) -> list[str]:

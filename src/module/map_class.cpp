@@ -14,6 +14,20 @@ extern const bind::Method map_validate;
 extern const bind::Method map_issues;
 extern const bind::Method map_read_warnings;
 extern const bind::Method map_generation_notes;
+// map_junctions.cpp
+extern const bind::Method map_add_junction;
+extern const bind::Method map_connect;
+extern const bind::Method map_connect_lanes;
+// map_furniture.cpp
+extern const bind::Method map_add_stop_line;
+extern const bind::Method map_add_traffic_light;
+extern const bind::Method map_add_traffic_sign;
+extern const bind::Method map_add_crosswalk;
+extern const bind::Method map_add_barrier;
+// map_rules.cpp
+extern const bind::Method map_add_traffic_light_rule;
+extern const bind::Method map_add_right_of_way;
+extern const bind::Method map_add_speed_limit;
 // map_roads.cpp
 extern const bind::Method map_add_road;
 // map_inspect.cpp
@@ -55,9 +69,20 @@ bind::ClassDef define_map() {
   // lane_ids, connections, successors, lane_centerline.
   def.methods = {
       &map_add_road,
+      &map_add_junction,
+      &map_connect,
+      &map_connect_lanes,
+      &map_add_stop_line,
+      &map_add_traffic_light,
+      &map_add_traffic_sign,
+      &map_add_crosswalk,
+      &map_add_traffic_light_rule,
+      &map_add_right_of_way,
+      &map_add_speed_limit,
       &map_validate,
       &map_issues,
       &map_read_warnings,
+      &map_add_barrier,
       &map_generation_notes,
       &map_road_pavement,
       &map_road_ids,

@@ -1,0 +1,103 @@
+// Map.add_junction, Map.connect and Map.connect_lanes: how the roads of a map meet.
+//
+// Each only changes the description; the build makes the junctions' geometry and the
+// connections. The core's connect and connect_lanes check everything before they store
+// anything, so a refused call leaves the description and both caches as they were.
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "core/description/map_description.hpp"
+#include "module/bind/bind.hpp"
+#include "module/classes.hpp"
+#include "module/errors.hpp"
+#include "module/handle_args.hpp"
+#include "module/handles.hpp"
+#include "module/map_state.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using EndsArg = bind::Maybe<bind::Tuple<bind::Str, bind::Str>>;
+
+constexpr auto kAddJunction = bind::signature(
+    "add_junction", bind::arg<bind::Optional<bind::Str>>("name", bind::none_default));
+
+constexpr auto kConnect = bind::signature(
+    "connect", bind::arg<RoadArg>("a"), bind::arg<RoadArg>("b"),
+    bind::arg<JunctionArg>("junction", bind::none_default),
+    bind::arg<EndsArg>("ends", bind::none_default));
+
+constexpr auto kConnectLanes = bind::signature(
+    "connect_lanes", bind::arg<LaneArg>("from_lane"), bind::arg<LaneArg>("to_lane"),
+    bind::arg<JunctionArg>("junction", bind::none_default));
+
+constexpr const char* kAddJunctionDoc =
+    "add_junction($self, name=None)\n--\n\n"
+    "Adds a junction and returns its handle.\n\n"
+    "A named junction is \"junction/<name>\", the name as given; an unnamed one is\n"
+    "junction/j0, junction/j1, ... Adding a junction that is already there returns it again.";
+
+constexpr const char* kConnectDoc =
+    "connect($self, a, b, junction=None, ends=...)\n--\n\n"
+    "Joins two roads, pairing lanes across the joint.\n\n"
+    "`ends` is a tuple of two words, the end of `a` then the end of `b`, each \"start\" or\n"
+    "\"end\"; left out, the end of `a` meets the start of `b`. A junction whose approaches\n"
+    "all point at the centre meets roads end to end, which only `ends` can say. Through a\n"
+    "`junction` only driving and biking lanes are paired. Returns the movements created, as\n"
+    "(from_lane_id, to_lane_id) pairs in the order of `a`'s lanes.";
+
+constexpr const char* kConnectLanesDoc =
+    "connect_lanes($self, from_lane, to_lane, junction=None)\n--\n\n"
+    "Connects one specific lane to one specific lane.\n\n"
+    "For the movements a junction needs that `connect` cannot pair (turns, merges). Returns\n"
+    "the connection's identifier.";
+
+bind::PyResult add_junction(MapState& map, std::optional<std::string> name) {
+  auto description = writable_builder(map);
+  if (!description) return support::fail(std::move(description).error());
+  core::JunctionId id = description.value()->add_junction(std::move(name));
+  invalidate(map);
+  return junction_class.make(JunctionHandle{std::move(id)});
+}
+
+bind::PyResult connect(MapState& map, RoadHandle a, RoadHandle b,
+                       std::optional<JunctionHandle> junction,
+                       std::optional<std::tuple<std::string, std::string>> ends) {
+  auto description = writable_builder(map);
+  if (!description) return support::fail(std::move(description).error());
+  const auto& [word_a, word_b] =
+      ends ? *ends : std::tuple<std::string, std::string>("end", "start");
+  auto end_a = parse_road_end(word_a);
+  if (!end_a) return support::fail(std::move(end_a).error());
+  auto end_b = parse_road_end(word_b);
+  if (!end_b) return support::fail(std::move(end_b).error());
+  auto movements = description.value()->connect(a.id, end_a.value(), b.id, end_b.value(),
+                                                junction_id(junction));
+  if (!movements) return support::fail(bind::exception(movements.error()));
+  invalidate(map);
+  return bind::to_python(movements.value());
+}
+
+bind::PyResult connect_lanes(MapState& map, LaneRefHandle from, LaneRefHandle to,
+                             std::optional<JunctionHandle> junction) {
+  auto description = writable_builder(map);
+  if (!description) return support::fail(std::move(description).error());
+  auto id =
+      description.value()->connect_lanes(lane_ref(from), lane_ref(to), junction_id(junction));
+  if (!id) return support::fail(bind::exception(id.error()));
+  invalidate(map);
+  return bind::to_python(id.value());
+}
+
+}  // namespace
+
+extern const bind::Method map_add_junction =
+    bind::method<add_junction, kAddJunction>(kAddJunctionDoc);
+extern const bind::Method map_connect = bind::method<connect, kConnect>(kConnectDoc);
+extern const bind::Method map_connect_lanes =
+    bind::method<connect_lanes, kConnectLanes>(kConnectLanesDoc);
+
+}  // namespace korvane::module
