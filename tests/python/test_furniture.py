@@ -1,0 +1,142 @@
+"""Map.add_stop_line, add_traffic_light, add_traffic_sign, add_crosswalk and add_barrier."""
+
+import inspect
+import math
+
+import pytest
+
+from korvane import Lane, Map
+
+
+def main_road(m, name="main", lanes=2):
+    chosen = [Lane(3.5), Lane(3.5, direction="backward")][:lanes]
+    return m.add_road(chosen, start=(0, 0, 0), end=(80, 0, 0), name=name)
+
+
+def raised(call):
+    with pytest.raises(Exception) as info:
+        call()
+    return type(info.value), str(info.value), getattr(info.value, "__notes__", [])
+
+
+def test_signatures():
+    assert str(inspect.signature(Map.add_stop_line)) == "(self, /, lane, end='end', setback=0.0)"
+    assert str(inspect.signature(Map.add_traffic_light)) == (
+        "(self, /, lane, end='end', height=5.0, setback=0.0)")
+    assert str(inspect.signature(Map.add_traffic_sign)) == (
+        "(self, /, lane, code, end='end', height=2.5, setback=0.0)")
+    assert str(inspect.signature(Map.add_crosswalk)) == "(self, /, road, fraction=0.5, width=4.0)"
+    assert str(inspect.signature(Map.add_barrier)) == "(self, /, lane, kind='berm', height=1.5)"
+    assert Map.add_crosswalk.__doc__.startswith(
+        "Adds a crosswalk across a road, `fraction` of the way along it.")
+
+
+def test_object_identifiers():
+    m = Map()
+    road = main_road(m)
+    lane = road.lane(0)
+    assert m.add_stop_line(lane) == "object/stopline/main_0/end"
+    assert m.add_stop_line(lane, "START", -2.0) == "object/stopline/main_0/start"
+    assert m.add_traffic_light(road.lane(1), end="start", height=-1) == (
+        "object/trafficlight/main_1/start")
+    assert m.add_traffic_sign(lane, "206") == "object/trafficsign/main_0/end/206"
+    assert m.add_traffic_sign(lane, code="205") == "object/trafficsign/main_0/end/205"
+    assert m.add_barrier(lane) == "object/barrier/main/0"
+    assert m.add_barrier(road.lane(1), kind="a wall of sorts", height=0.5) == (
+        "object/barrier/main/1")
+    crosswalks = [m.add_crosswalk(road, f) for f in (0.5, 1.5, 1, 1.0 + 1e-15, -0.25, -0.0)]
+    assert crosswalks == [
+        "object/crosswalk/main/0.5", "object/crosswalk/main/1.5", "object/crosswalk/main/1",
+        "object/crosswalk/main/1.000000000000001", "object/crosswalk/main/-0.25",
+        "object/crosswalk/main/-0"]
+    m.validate()
+
+
+def test_duplicates():
+    m = Map()
+    road = main_road(m)
+    lane = road.lane(0)
+    first = [m.add_stop_line(lane), m.add_traffic_light(lane), m.add_traffic_sign(lane, "206"),
+             m.add_crosswalk(road, 0.25), m.add_barrier(lane)]
+    again = [lambda: m.add_stop_line(lane, setback=3.0), lambda: m.add_traffic_light(lane),
+             lambda: m.add_traffic_sign(lane, "206", height=1.0),
+             lambda: m.add_crosswalk(road, 0.25, width=2.0), lambda: m.add_barrier(lane, "wall")]
+    for identifier, call in zip(first, again):
+        assert raised(call)[:2] == (ValueError, f"duplicate identifier: {identifier}")
+
+
+@pytest.mark.parametrize("height, shown", [
+    (0.0, "0"), (-0.0, "-0"), (-1.5, "-1.5"), (math.nan, "NaN"), (math.inf, "inf")])
+def test_barrier_height_comes_first(height, shown):
+    m = Map()
+    stranger = main_road(Map(), "stranger")
+    # The height is refused before the lane is looked at (and before the read-only guard).
+    assert raised(lambda: m.add_barrier(stranger.lane(0), height=height))[:2] == (
+        ValueError, f"a barrier {shown} m high")
+
+
+def test_non_finite_numbers_are_refused():
+    m = Map()
+    road = main_road(m)
+    lane = road.lane(0)
+    cases = [
+        (lambda: m.add_crosswalk(road, math.nan), "a crosswalk NaN of the way along its road"),
+        (lambda: m.add_crosswalk(road, -math.inf), "a crosswalk -inf of the way along its road"),
+        (lambda: m.add_crosswalk(road, 0.5, math.inf), "a crosswalk inf m wide"),
+        (lambda: m.add_traffic_light(lane, height=math.nan), "a traffic light NaN m high"),
+        (lambda: m.add_traffic_light(lane, setback=math.inf), "a traffic light set back inf m"),
+        (lambda: m.add_traffic_sign(lane, "206", height=-math.inf),
+         "a traffic sign -inf m high"),
+        (lambda: m.add_traffic_sign(lane, "206", setback=math.nan),
+         "a traffic sign set back NaN m"),
+    ]
+    for call, message in cases:
+        assert raised(call)[:2] == (ValueError, message)
+    # Checked before the road or lane is looked up.
+    stranger = main_road(Map(), "stranger")
+    assert raised(lambda: m.add_crosswalk(stranger, math.nan))[1] == (
+        "a crosswalk NaN of the way along its road")
+
+
+def test_refusals():
+    m = Map()
+    road = main_road(m, lanes=1)
+    elsewhere = Map()
+    stranger = main_road(elsewhere, "stranger")
+    wide = main_road(elsewhere, "main")
+    cases = [
+        (lambda: m.add_stop_line(road.lane(0), "centre"),
+         "end must be 'start' or 'end', got \"centre\""),
+        (lambda: m.add_traffic_light(road.lane(0), " end"),
+         "end must be 'start' or 'end', got \" end\""),
+        (lambda: m.add_traffic_sign(road.lane(0), "206", "middle"),
+         "end must be 'start' or 'end', got \"middle\""),
+        (lambda: m.add_stop_line(stranger.lane(0)), "no such road: road/stranger"),
+        (lambda: m.add_traffic_sign(stranger.lane(0), "206"), "no such road: road/stranger"),
+        (lambda: m.add_crosswalk(stranger), "no such road: road/stranger"),
+        (lambda: m.add_barrier(wide.lane(1)),
+         "road road/main has 1 lane(s); there is no lane at index 1"),
+        (lambda: m.add_traffic_light(wide.lane(1)),
+         "road road/main has 1 lane(s); there is no lane at index 1"),
+    ]
+    for call, message in cases:
+        assert raised(call)[:2] == (ValueError, message)
+    # Nothing was added: the first of each is still free.
+    assert m.add_stop_line(road.lane(0)) == "object/stopline/main_0/end"
+
+
+def test_argument_types():
+    m = Map()
+    road = main_road(m)
+    cases = [
+        (lambda: m.add_stop_line("lane/main/0"), "lane"),
+        (lambda: m.add_stop_line(road.lane(0), None), "end"),
+        (lambda: m.add_traffic_sign(road.lane(0), None), "code"),
+        (lambda: m.add_traffic_light(road.lane(0), height="5"), "height"),
+        (lambda: m.add_crosswalk(road.lane(0)), "road"),
+        (lambda: m.add_crosswalk("road/main"), "road"),
+        (lambda: m.add_barrier(road.lane(0), None), "kind"),
+    ]
+    for call, name in cases:
+        kind, _, notes = raised(call)
+        assert kind is TypeError and notes == [f"while processing '{name}'"]
