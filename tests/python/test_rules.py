@@ -1,0 +1,88 @@
+"""Map.add_traffic_light_rule, add_right_of_way and add_speed_limit."""
+
+import inspect
+import math
+
+import pytest
+
+from korvane import Lane, Map
+
+
+def two_way(m, name="main"):
+    return m.add_road([Lane(3.5), Lane(3.5, direction="backward")], start=(0, 0, 0),
+                      end=(80, 0, 0), name=name)
+
+
+def raised(call):
+    with pytest.raises(Exception) as info:
+        call()
+    return type(info.value), str(info.value), getattr(info.value, "__notes__", [])
+
+
+def test_signatures():
+    assert str(inspect.signature(Map.add_traffic_light_rule)) == (
+        "(self, /, lights, lanes, stop_line=None)")
+    assert str(inspect.signature(Map.add_right_of_way)) == (
+        "(self, /, right_of_way, yielding, stop_line=None)")
+    assert str(inspect.signature(Map.add_speed_limit)) == "(self, /, lanes, kph)"
+
+
+def test_rules_are_recorded_and_built():
+    m = Map()
+    road = two_way(m)
+    light = m.add_traffic_light(road.lane(0))
+    stop = m.add_stop_line(road.lane(0))
+    assert m.add_traffic_light_rule([light], road.lanes(), stop_line=stop) is None
+    assert m.add_traffic_light_rule(("object/no-such-light",), (road.lane(1),)) is None
+    assert m.add_right_of_way([road.lane(0)], [road.lane(1), road.lane(1)], stop) is None
+    assert m.add_speed_limit(road.lanes(), 50) is None
+    assert m.add_speed_limit([], kph=30) is None
+    assert m.add_traffic_light_rule([], []) is None
+    m.validate()
+
+
+@pytest.mark.parametrize("kph, shown", [
+    (-36, "-10"), (0, "0"), (-0.0, "-0"), (math.nan, "NaN"), (math.inf, "inf")])
+def test_speed_limit_refusals_show_metres_per_second(kph, shown):
+    m = Map()
+    road = two_way(m)
+    assert raised(lambda: m.add_speed_limit([road.lane(0)], kph))[:2] == (
+        ValueError, f"a speed limit must be greater than zero, got {shown}")
+
+
+def test_a_lane_of_another_map_fails_the_next_build():
+    elsewhere = Map()
+    foreign = two_way(elsewhere, "elsewhere")
+    calls = [
+        lambda m, lane: m.add_speed_limit([lane], 50),
+        lambda m, lane: m.add_traffic_light_rule(["object/trafficlight/x"], [lane]),
+        lambda m, lane: m.add_right_of_way([], [lane]),
+    ]
+    for call in calls:
+        m = Map()
+        two_way(m)
+        m.validate()
+        call(m, foreign.lane(1))
+        assert raised(m.validate)[:2] == (ValueError, "no such lane: lane/elsewhere/1")
+        assert raised(m.issues)[:2] == (ValueError, "no such lane: lane/elsewhere/1")
+
+
+def test_argument_types():
+    m = Map()
+    road = two_way(m)
+    lane = road.lane(0)
+    cases = [
+        (lambda: m.add_traffic_light_rule("object/x", [lane]), "lights"),
+        (lambda: m.add_traffic_light_rule(["object/x", 3], [lane]), "lights"),
+        (lambda: m.add_traffic_light_rule([], "lane/main/0"), "lanes"),
+        (lambda: m.add_traffic_light_rule([], [lane, "lane/main/1"]), "lanes"),
+        (lambda: m.add_traffic_light_rule([], [lane], stop_line=lane), "stop_line"),
+        (lambda: m.add_right_of_way(lane, []), "right_of_way"),
+        (lambda: m.add_right_of_way([], [lane], 3), "stop_line"),
+        (lambda: m.add_speed_limit(5, 50), "lanes"),
+        (lambda: m.add_speed_limit([lane], "50"), "kph"),
+    ]
+    for call, name in cases:
+        kind, _, notes = raised(call)
+        assert kind is TypeError and notes == [f"while processing '{name}'"]
+    m.validate()
