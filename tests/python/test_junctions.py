@@ -31,6 +31,14 @@ def raised(call):
     return type(info.value), str(info.value), getattr(info.value, "__notes__", [])
 
 
+def test_method_order():
+    order = ["add_road", "add_junction", "connect", "connect_lanes", "add_stop_line",
+             "add_traffic_light", "add_traffic_sign", "add_crosswalk", "add_traffic_light_rule",
+             "add_right_of_way", "add_speed_limit", "validate", "read_warnings", "add_barrier",
+             "generation_notes"]
+    assert [name for name in vars(Map) if name in order] == order
+
+
 def test_signatures():
     assert str(inspect.signature(Map.add_junction)) == "(self, /, name=None)"
     assert str(inspect.signature(Map.connect)) == "(self, /, a, b, junction=None, ends=Ellipsis)"
