@@ -1,5 +1,5 @@
 from collections.abc import Sequence
-from typing import final
+from typing import Any, final
 
 __version__: str
 __all__: list[str]
@@ -112,6 +112,49 @@ class Map:
         """Lanes reachable in one step from the given lane."""
     def lane_centerline(self, lane: str) -> list[tuple[float, float, float]]:
         """The vertices of a lane's centreline, in travel order."""
+    def add_bridge(
+        self,
+        spans: Sequence[tuple[str, float, float]],
+        form: str = "bridge",
+        material: str = "concrete",
+        deck_depth: float | None = None,
+        pier_spacing: float = 40.0,
+        name: str | None = None,
+    ) -> None:
+        """Puts a bridge under stretches of roads already on the map: `spans` of
+        `(road, from, to)`; form "bridge", "viaduct" or "overpass"; material "concrete",
+        "steel", "masonry" ("brick") or "timber" ("wood")."""
+    def add_tunnel(
+        self,
+        spans: Sequence[tuple[str, float, float]],
+        form: str = "bored",
+        clear_height: float = 5.0,
+        lining: float = 0.6,
+        lighting: bool = True,
+        name: str | None = None,
+    ) -> None:
+        """Puts a tunnel round stretches of roads already on the map: form "bored",
+        "cut_and_cover" or "underpass"; twin bores are two tunnels."""
+    def add_interchange(
+        self, name: str, kind: str, junctions: Sequence[str], roads: Sequence[str] = ...
+    ) -> str:
+        """Gathers junctions and roads into one interchange; returns its identifier."""
+    def structure_ids(self) -> list[str]:
+        """Identifiers of every bridge and tunnel."""
+    def structure(self, structure: str) -> dict[str, Any]:
+        """One bridge or tunnel: "name", "kind", "form", "carries", "outline", then
+        "material", "deck_depth", "supports" for a bridge or "clear_height", "lining",
+        "lighting", "portals" for a tunnel."""
+    def grade_separations(self) -> list[dict[str, Any]]:
+        """Every road over a road or over water: "id", "over", "under", "via"."""
+    def interchange_ids(self) -> list[str]:
+        """Identifiers of every interchange."""
+    def interchange(self, interchange: str) -> dict[str, Any]:
+        """An interchange as `{"name", "kind", "junctions", "roads", "structures"}`."""
+    def road_form(self, road: str) -> str:
+        """What part a road plays in the network: `motorway`, `slip_road`, ..."""
+    def road_structures(self, road: str) -> list[tuple[float, float, str]]:
+        """The stretches of a road on a bridge or in a tunnel, as `(from, to, structure)`."""
 
 @final
 class Lane:

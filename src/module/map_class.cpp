@@ -37,6 +37,18 @@ extern const bind::Method map_lane_ids;
 extern const bind::Method map_connections;
 extern const bind::Method map_successors;
 extern const bind::Method map_lane_centerline;
+// map_structures.cpp
+extern const bind::Method map_add_bridge;
+extern const bind::Method map_add_tunnel;
+extern const bind::Method map_structure_ids;
+extern const bind::Method map_structure;
+extern const bind::Method map_grade_separations;
+extern const bind::Method map_road_form;
+extern const bind::Method map_road_structures;
+// map_interchanges.cpp
+extern const bind::Method map_add_interchange;
+extern const bind::Method map_interchange_ids;
+extern const bind::Method map_interchange;
 
 namespace {
 
@@ -83,7 +95,17 @@ bind::ClassDef define_map() {
       &map_issues,
       &map_read_warnings,
       &map_add_barrier,
+      &map_add_bridge,
+      &map_add_tunnel,
+      &map_add_interchange,
       &map_generation_notes,
+      &map_structure_ids,
+      &map_structure,
+      &map_grade_separations,
+      &map_interchange_ids,
+      &map_interchange,
+      &map_road_form,
+      &map_road_structures,
       &map_road_pavement,
       &map_road_ids,
       &map_lane_ids,

@@ -1,0 +1,288 @@
+// Bridges and tunnels: add_bridge and add_tunnel put a structure into the description;
+// structure_ids, structure, road_structures, road_form and grade_separations read the
+// structures, road forms and grade separations of the built map.
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/description/map_description.hpp"
+#include "core/description/structure_spec.hpp"
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+#include "module/bind/bind.hpp"
+#include "module/errors.hpp"
+#include "module/handle_args.hpp"
+#include "module/map_build.hpp"
+#include "module/map_state.hpp"
+#include "module/structure_words.hpp"
+#include "support/format.hpp"
+#include "support/quoted.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using bind::PyError;
+using bind::PyResult;
+
+// A stretch of one road: (road, from, to), the road by its identifier or its name.
+using SpanArg = bind::Tuple<bind::Str, bind::Float, bind::Float>;
+using SpansArg = bind::List<SpanArg>;
+using Spans = SpansArg::type;
+
+constexpr auto kAddBridge = bind::signature(
+    "add_bridge",
+    bind::arg<SpansArg>("spans"),
+    bind::arg<bind::Str>("form", "bridge"),
+    bind::arg<bind::Str>("material", "concrete"),
+    bind::arg<bind::Optional<bind::Float>>("deck_depth", bind::none_default),
+    bind::arg<bind::Float>("pier_spacing", 40.0),
+    bind::arg<bind::Optional<bind::Str>>("name", bind::none_default));
+
+constexpr auto kAddTunnel = bind::signature(
+    "add_tunnel",
+    bind::arg<SpansArg>("spans"),
+    bind::arg<bind::Str>("form", "bored"),
+    bind::arg<bind::Float>("clear_height", 5.0),
+    bind::arg<bind::Float>("lining", 0.6),
+    bind::arg<bind::Bool>("lighting", true),
+    bind::arg<bind::Optional<bind::Str>>("name", bind::none_default));
+
+constexpr auto kStructureIds = bind::signature("structure_ids");
+constexpr auto kStructure = bind::signature("structure", bind::arg<bind::Str>("structure"));
+constexpr auto kRoadStructures =
+    bind::signature("road_structures", bind::arg<bind::Str>("road"));
+constexpr auto kRoadForm = bind::signature("road_form", bind::arg<bind::Str>("road"));
+constexpr auto kGradeSeparations = bind::signature("grade_separations");
+
+// What every structure gets from the Python surface.
+constexpr double kBridgeCurb = 0.6;
+constexpr double kTunnelWalkway = 0.75;
+
+std::vector<core::RoadSpan> road_spans(const Spans& spans) {
+  std::vector<core::RoadSpan> out;
+  out.reserve(spans.size());
+  for (const auto& [road, from, to] : spans) {
+    out.push_back(core::RoadSpan{id_from_text<core::RoadTag>(road), from, to});
+  }
+  return out;
+}
+
+// The read-only guard, then the spans, then the description's own checks; the caches are
+// emptied only once the structure is in.
+PyResult add_structure(MapState& map, const Spans& spans, std::optional<std::string> name,
+                       std::variant<core::BridgeSpec, core::TunnelSpec> kind) {
+  auto description = writable_builder(map);
+  if (!description) return support::fail(std::move(description).error());
+  core::StructureSpec spec;
+  spec.spans = road_spans(spans);
+  spec.name = std::move(name);
+  spec.kind = std::move(kind);
+  auto added = core::add_structure(*description.value(), std::move(spec));
+  if (!added) return support::fail(bind::exception(added.error()));
+  invalidate(map);
+  return bind::none();
+}
+
+PyResult add_bridge(MapState& map, Spans spans, std::string form, std::string material,
+                    std::optional<double> deck_depth, double pier_spacing,
+                    std::optional<std::string> name) {
+  const auto bridge_form = parse_bridge_form(form);
+  if (!bridge_form) {
+    return support::fail(PyError::value_error(
+        support::format("unknown bridge form {}", support::quoted_literal(form))));
+  }
+  const auto bridge_material = parse_bridge_material(material);
+  if (!bridge_material) {
+    return support::fail(PyError::value_error(
+        support::format("unknown material {}", support::quoted_literal(material))));
+  }
+  core::BridgeSpec bridge;
+  bridge.form = *bridge_form;
+  bridge.material = *bridge_material;
+  bridge.deck_depth = deck_depth.value_or(default_deck_depth(*bridge_form));
+  bridge.pier_spacing = pier_spacing;
+  bridge.curb = kBridgeCurb;
+  return add_structure(map, spans, std::move(name), bridge);
+}
+
+PyResult add_tunnel(MapState& map, Spans spans, std::string form, double clear_height,
+                    double lining, bool lighting, std::optional<std::string> name) {
+  const auto tunnel_form = parse_tunnel_form(form);
+  if (!tunnel_form) {
+    return support::fail(PyError::value_error(
+        support::format("unknown tunnel form {}", support::quoted_literal(form))));
+  }
+  core::TunnelSpec tunnel;
+  tunnel.form = *tunnel_form;
+  tunnel.clear_height = clear_height;
+  tunnel.lining = lining;
+  tunnel.walkway = kTunnelWalkway;
+  tunnel.lighting = lighting;
+  return add_structure(map, spans, std::move(name), tunnel);
+}
+
+PyResult point(const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); }
+
+PyResult points(const std::vector<core::Point3>& ring) { return bind::list(ring, point); }
+
+PyResult span_tuple(const core::RoadSpan& span) {
+  return bind::tuple(span.road, span.from, span.to);
+}
+
+PyResult support_dict(const core::Support& support) {
+  bind::Dict dict;
+  dict.set("kind", support_kind_word(support.kind))
+      .set("footprint", points(support.footprint.ring))
+      .set("base", support.base);
+  return std::move(dict).result();
+}
+
+PyResult portal_tuple(const core::Portal& portal) {
+  return bind::tuple(portal.road, portal.station, point(portal.left), point(portal.right));
+}
+
+PyResult structure_dict(const core::Structure& structure) {
+  bind::Dict dict;
+  dict.set("name", structure.name);
+  if (const auto* bridge = std::get_if<core::Bridge>(&structure.kind)) {
+    dict.set("kind", "bridge")
+        .set("form", bridge_form_word(bridge->form))
+        .set("carries", bind::list(structure.carries, span_tuple))
+        .set("outline", points(structure.outline.ring))
+        .set("material", bridge_material_word(bridge->material))
+        .set("deck_depth", bridge->deck_depth)
+        .set("supports", bind::list(bridge->supports, support_dict));
+  } else {
+    const auto& tunnel = std::get<core::Tunnel>(structure.kind);
+    dict.set("kind", "tunnel")
+        .set("form", tunnel_form_word(tunnel.form))
+        .set("carries", bind::list(structure.carries, span_tuple))
+        .set("outline", points(structure.outline.ring))
+        .set("clear_height", tunnel.clear_height)
+        .set("lining", tunnel.lining)
+        .set("lighting", tunnel.lighting)
+        .set("portals", bind::list(tunnel.portals, portal_tuple));
+  }
+  return std::move(dict).result();
+}
+
+PyResult structure_ids(MapState& map) {
+  auto built = ensure_built(map);
+  if (!built) return support::fail(std::move(built).error());
+  return bind::list(built.value()->structures,
+                    [](const core::Structure& structure) { return bind::to_python(structure.id); });
+}
+
+PyResult structure(MapState& map, std::string text) {
+  auto built = ensure_built(map);
+  if (!built) return support::fail(std::move(built).error());
+  const core::Structure* found =
+      built.value()->structures.get(id_from_text<core::StructureTag>(text));
+  if (found == nullptr) {
+    return support::fail(PyError::value_error(support::format("no such structure: {}", text)));
+  }
+  return structure_dict(*found);
+}
+
+// The road the text names in the built map; refused naming the text as given.
+support::Result<const core::Road*, PyError> built_road(const core::Map& map,
+                                                       const std::string& text) {
+  const core::Road* found = map.roads.get(id_from_text<core::RoadTag>(text));
+  if (found == nullptr) {
+    return support::fail(PyError::value_error(support::format("no such road: {}", text)));
+  }
+  return found;
+}
+
+PyResult road_structures(MapState& map, std::string road) {
+  auto built = ensure_built(map);
+  if (!built) return support::fail(std::move(built).error());
+  auto found = built_road(*built.value(), road);
+  if (!found) return support::fail(std::move(found).error());
+  return bind::list(found.value()->structure.spans, [](const core::StructureSpan& span) {
+    return bind::tuple(span.from, span.to, span.structure);
+  });
+}
+
+PyResult road_form(MapState& map, std::string road) {
+  auto built = ensure_built(map);
+  if (!built) return support::fail(std::move(built).error());
+  auto found = built_road(*built.value(), road);
+  if (!found) return support::fail(std::move(found).error());
+  return bind::to_python(road_form_word(found.value()->form));
+}
+
+PyResult separation_under(const core::GradeSeparationUnder& under) {
+  if (const auto* span = std::get_if<core::RoadSpan>(&under)) return span_tuple(*span);
+  return bind::to_python(std::get<core::LandCoverId>(under));
+}
+
+PyResult grade_separations(MapState& map) {
+  auto built = ensure_built(map);
+  if (!built) return support::fail(std::move(built).error());
+  return bind::list(built.value()->grade_separations, [](const core::GradeSeparation& separation) {
+    bind::Dict dict;
+    dict.set("id", separation.id)
+        .set("over", span_tuple(separation.over))
+        .set("under", separation_under(separation.under))
+        .set("via", separation.via);
+    return std::move(dict).result();
+  });
+}
+
+}  // namespace
+
+extern const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
+    "add_bridge($self, spans, form=\"bridge\", material=\"concrete\", deck_depth=None, "
+    "pier_spacing=40.0, name=None)\n--\n\n"
+    "Puts a bridge under stretches of roads already on the map.\n\n"
+    "`spans` is a sequence of `(road, from, to)` tuples, the road by its identifier or its\n"
+    "name and the stretch by stations in metres; several spans side by side share one deck.\n"
+    "`form` is \"bridge\", \"viaduct\" or \"overpass\"; `material` is \"concrete\", \"steel\",\n"
+    "\"masonry\" (or \"brick\") or \"timber\" (or \"wood\"). `deck_depth` defaults to 2.5 m,\n"
+    "1.8 m for an overpass. The abutments and piers are laid out when the map is built,\n"
+    "off every road below.");
+
+extern const bind::Method map_add_tunnel = bind::method<add_tunnel, kAddTunnel>(
+    "add_tunnel($self, spans, form=\"bored\", clear_height=5.0, lining=0.6, lighting=True, "
+    "name=None)\n--\n\n"
+    "Puts a tunnel round stretches of roads already on the map.\n\n"
+    "`spans` is as for `add_bridge`; several spans side by side share one tube, and twin\n"
+    "bores are two tunnels. `form` is \"bored\", \"cut_and_cover\" or \"underpass\". The\n"
+    "portals are laid out when the map is built.");
+
+extern const bind::Method map_structure_ids = bind::method<structure_ids, kStructureIds>(
+    "structure_ids($self)\n--\n\nIdentifiers of every bridge and tunnel.");
+
+extern const bind::Method map_structure = bind::method<structure, kStructure>(
+    "structure($self, structure)\n--\n\n"
+    "One bridge or tunnel of the built map, as a dict.\n\n"
+    "`structure` is its identifier, with or without the \"structure/\" prefix. The keys are\n"
+    "\"name\", \"kind\", \"form\", \"carries\" and \"outline\", then for a bridge \"material\",\n"
+    "\"deck_depth\" and \"supports\", for a tunnel \"clear_height\", \"lining\", \"lighting\" and\n"
+    "\"portals\".");
+
+extern const bind::Method map_grade_separations =
+    bind::method<grade_separations, kGradeSeparations>(
+        "grade_separations($self)\n--\n\n"
+        "Every place where a road passes over another road or over water.\n\n"
+        "Each is a dict of \"id\", \"over\" (the upper road's `(road, from, to)`), \"under\"\n"
+        "(the lower road's `(road, from, to)`, or the land cover's identifier for water) and\n"
+        "\"via\" (the structure that carries the crossing).");
+
+extern const bind::Method map_road_form = bind::method<road_form, kRoadForm>(
+    "road_form($self, road)\n--\n\n"
+    "What part a road plays in the network: `motorway`, `slip_road`, ...\n\n"
+    "`road` is the road's identifier, with or without its \"road/\" prefix.");
+
+extern const bind::Method map_road_structures = bind::method<road_structures, kRoadStructures>(
+    "road_structures($self, road)\n--\n\n"
+    "The stretches of a road on a bridge or in a tunnel, as `(from, to, structure)` tuples.\n\n"
+    "`road` is the road's identifier, with or without its \"road/\" prefix; a road on no\n"
+    "structure gives an empty list.");
+
+}  // namespace korvane::module
