@@ -19,9 +19,10 @@ def main_road(m):
 
 
 def test_signatures():
-    assert str(inspect.signature(Map.add_interchange)) == (
-        "(self, name, kind, junctions, roads=Ellipsis)")
-    assert str(inspect.signature(Map.interchange)) == "(self, interchange)"
+    m = Map()
+    assert str(inspect.signature(m.add_interchange)) == (
+        "(name, kind, junctions, roads=Ellipsis)")
+    assert str(inspect.signature(m.interchange)) == "(interchange)"
     assert Map.interchange_ids.__doc__.endswith("Identifiers of every interchange.")
     assert "Gathers junctions and roads into one interchange. The movements through its\n"\
         "junctions, and the structures its roads are on, are added when it is built." in (
@@ -68,7 +69,8 @@ def test_roads_and_their_structures():
     assert m.add_interchange("West", "trumpet", [], roads=["main", "road/main"]) == (
         "interchange/west")
     record = m.interchange("west")
-    assert record["roads"] == ["road/main"]
+    # A road listed twice is kept twice, in the order given.
+    assert record["roads"] == ["road/main", "road/main"]
     assert record["structures"] == ["structure/main/bridge/0"]
 
 

@@ -43,13 +43,14 @@ def bridged():
 
 
 def test_signatures():
-    assert str(inspect.signature(Map.add_bridge)) == (
-        "(self, spans, form='bridge', material='concrete', deck_depth=None, "
+    m = Map()
+    assert str(inspect.signature(m.add_bridge)) == (
+        "(spans, form='bridge', material='concrete', deck_depth=None, "
         "pier_spacing=40.0, name=None)")
-    assert str(inspect.signature(Map.add_tunnel)) == (
-        "(self, spans, form='bored', clear_height=5.0, lining=0.6, lighting=True, name=None)")
-    assert str(inspect.signature(Map.structure)) == "(self, structure)"
-    assert str(inspect.signature(Map.structure_ids)) == "(self)"
+    assert str(inspect.signature(m.add_tunnel)) == (
+        "(spans, form='bored', clear_height=5.0, lining=0.6, lighting=True, name=None)")
+    assert str(inspect.signature(m.structure)) == "(structure)"
+    assert str(inspect.signature(m.structure_ids)) == "()"
     assert Map.structure_ids.__doc__.endswith("Identifiers of every bridge and tunnel.")
     assert "What part a road plays in the network: `motorway`, `slip_road`, ..." in (
         Map.road_form.__doc__)
