@@ -88,6 +88,13 @@ def test_signatures():
      (TypeError, "must be real number, not NoneType", ["while processing 'lining'"])),
     (lambda m: m.add_tunnel([("main", 0, 10)], lighting=1),
      (TypeError, "'int' object is not an instance of 'bool'", ["while processing 'lighting'"])),
+    # Every argument is converted before the words are read; the form before the material.
+    (lambda m: m.add_bridge([("main", 0, 10)], form="x", material="y"),
+     (ValueError, 'unknown bridge form "x"', [])),
+    (lambda m: m.add_bridge([("main", 0, 10)], form="x", name=3),
+     (TypeError, "'int' object is not an instance of 'str'", ["while processing 'name'"])),
+    (lambda m: m.add_tunnel([("main", 0, 10)], form="x", lighting=None),
+     (TypeError, "'None' is not an instance of 'bool'", ["while processing 'lighting'"])),
 ])
 def test_refusals(call, error):
     m = Map()
