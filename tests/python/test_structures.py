@@ -211,12 +211,18 @@ def test_tunnel_record():
     assert sorted(p[1] for p in portals) == [20.0, 100.0]
 
 
-def test_an_underpass_is_named_after_its_form():
+@pytest.mark.parametrize("kwargs, form, identifier", [
+    ({}, "bored", "structure/main/tunnel/0"),
+    ({"form": "cut_and_cover"}, "cut_and_cover", "structure/main/tunnel/0"),
+    ({"form": "underpass"}, "underpass", "structure/main/underpass/0"),
+])
+def test_tunnel_forms_and_identifiers(kwargs, form, identifier):
     m = Map()
     main_road(m, z=0.0)
-    m.add_tunnel([("main", 20, 100)], form="underpass")
-    assert m.structure_ids() == ["structure/main/underpass/0"]
-    assert m.structure("main/underpass/0")["lighting"] is True
+    m.add_tunnel([("main", 20, 100)], **kwargs)
+    assert m.structure_ids() == [identifier]
+    record = m.structure(identifier)
+    assert (record["form"], record["lighting"]) == (form, True)
 
 
 def test_road_structures_and_road_form(bridged):
@@ -229,10 +235,26 @@ def test_road_structures_and_road_form(bridged):
         ValueError, "no such road: road/nowhere", [])
 
 
-def test_road_form_words_and_handles():
+@pytest.mark.parametrize("given, word", [
+    (None, "unspecified"),
+    ("", "unspecified"),
+    ("Motorway", "motorway"),
+    ("dual_carriageway", "multiple_carriageway"),
+    ("single_carriageway", "single_carriageway"),
+    ("ramp", "slip_road"),
+    ("parallel_road", "parallel_road"),
+    ("service_road", "service_road"),
+    ("roundabout", "roundabout"),
+])
+def test_road_form_words(given, word):
     m = Map()
-    road = main_road(m, form="dual_carriageway")
-    assert m.road_form("main") == "multiple_carriageway"
+    main_road(m, z=0.0, form=given)
+    assert m.road_form("main") == word
+
+
+def test_road_form_takes_no_handle():
+    m = Map()
+    road = main_road(m)
     kind, _, notes = error_of(lambda: m.road_form(road))
     assert (kind, notes) == (TypeError, ["while processing 'road'"])
 
