@@ -108,3 +108,13 @@ def test_a_map_that_fails_to_build_lists_no_interchanges():
     m.add_bridge([("main", 30, 90)], deck_depth=-1)
     assert error_of(m.interchange_ids)[:2] == (
         ValueError, "a structure's deck depth must be a positive number, not -1")
+
+
+def test_junctions_by_name_or_identifier():
+    m = Map()
+    m.add_junction("j1")
+    assert m.add_interchange("A", "diamond", ["j1", "junction/j1"]) == "interchange/a"
+    assert m.interchange("a")["junctions"] == ["junction/j1", "junction/j1"]
+    # Junction texts are not normalised.
+    assert error_of(lambda: m.add_interchange("b", "x", ["J1"])) == (
+        ValueError, "no such junction: junction/J1", [])
