@@ -5,7 +5,7 @@
 // OpenDRIVE reader on maps they keep.
 //
 // Contract:
-//  - The spec's parameters are checked (a tunnel's clear height and lining, then its walkway;
+//  - The StructureSpec's parameters are checked (a tunnel's clear height and lining, then its walkway;
 //    a bridge's deck depth and pier spacing, then its curb), then its spans: there must be
 //    one, each must be a stretch of at least 1 m of a road on the map, within its length, and
 //    clear of the stretches already carried by other structures.
