@@ -51,8 +51,10 @@ support::Result<void, GeometryError> append_width_stations(const WidthProfile& w
       first = std::fmax(first, std::floor(-s0 / spacing));
       last = std::fmin(last, std::ceil((length - s0) / spacing));
     }
-    if (!(last - first < static_cast<double>(kMaxCurvePoints))) {
-      const double asked = last - first + 1;
+    // The cap holds for the road's whole station list, not one pair of knots at a time.
+    const double held = static_cast<double>(stations.size());
+    if (!(held + (last - first) < static_cast<double>(kMaxCurvePoints))) {
+      const double asked = held + last - first + 1;
       return support::fail(GeometryError::too_many_points(
           asked < 1.8e19 ? static_cast<std::uint64_t>(asked) : UINT64_MAX));
     }

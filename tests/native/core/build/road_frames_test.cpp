@@ -71,6 +71,22 @@ TEST(FrameStations, WidthKnotFarBeyondTheRoadCostsNoMoreThanTheRoad) {
   EXPECT_TRUE(build_map(description).ok());
 }
 
+TEST(FrameStations, ManyWidthKnotsShareOneCap) {
+  // 200 knots half a metre apart at a 1e-6 m step: each pair alone is under the cap, the
+  // road's stations together are not.
+  MapDescription description = new_map_description(MapMetadata{});
+  description.metadata.sampling.max_segment_length = 1e-6;
+  std::vector<LaneSpec> lanes = two_way();
+  std::vector<WidthKnot> knots;
+  for (int i = 0; i < 200; ++i) knots.push_back({0.5 * i, i % 2 ? 3.5 : 3.0});
+  lanes[0].width = *WidthProfile::make(knots, Taper::Linear);
+  add_road(description, straight_road(lanes, "r"));
+  const auto built = build_map(description);
+  ASSERT_FALSE(built.ok());
+  EXPECT_NE(built.error().message().find("more than the limit of 1000000"), std::string::npos)
+      << built.error().message();
+}
+
 TEST(RoadFramesStage, StraightRoadIsSampledAtItsEndsAndItsStations) {
   MapDescription description = new_map_description(MapMetadata{});
   const RoadId id =
