@@ -4,13 +4,7 @@ import inspect
 import pytest
 
 from korvane import Lane, Map
-
-
-def error_of(call):
-    with pytest.raises(Exception) as caught:
-        call()
-    error = caught.value
-    return type(error), str(error), getattr(error, "__notes__", [])
+from error_capture import error_of
 
 
 def main_road(m):

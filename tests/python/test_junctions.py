@@ -6,6 +6,7 @@ import pytest
 
 import korvane
 from korvane import Lane, Map
+from error_capture import error_of as raised
 
 
 def fwd(**kw):
@@ -23,12 +24,6 @@ def sidewalk(side):
 def road(m, name, lanes=None, x=0.0, y=0.0):
     lanes = lanes if lanes is not None else [fwd(), bwd()]
     return m.add_road(lanes, start=(x, y, 0.0), end=(x + 100.0, y, 0.0), name=name)
-
-
-def raised(call):
-    with pytest.raises(Exception) as info:
-        call()
-    return type(info.value), str(info.value), getattr(info.value, "__notes__", [])
 
 
 def test_method_order():

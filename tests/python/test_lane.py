@@ -6,13 +6,7 @@ import pytest
 
 import korvane
 from korvane import Lane
-
-
-def error_of(call):
-    with pytest.raises(Exception) as caught:
-        call()
-    error = caught.value
-    return type(error), str(error), getattr(error, "__notes__", [])
+from error_capture import error_of
 
 
 def test_defaults_and_repr():

@@ -5,6 +5,7 @@ import pytest
 
 import korvane
 from korvane import _korvane
+from error_capture import error_of
 
 CLASSES = ["Map", "Lane", "Road", "Junction", "LaneRef", "Pit", "Corridor", "CorridorPlan",
            "Alignment", "Trace"]
@@ -66,13 +67,6 @@ def test_map_accepts_its_five_parameters():
     korvane.Map()
     korvane.Map("town", (51.5, -0.1, 12), "utm", "lht", 1)
     korvane.Map(sampling=0.5, handedness="right", projection="mgrs", origin=None, name=None)
-
-
-def error_of(call):
-    with pytest.raises(Exception) as caught:
-        call()
-    error = caught.value
-    return type(error), str(error), getattr(error, "__notes__", [])
 
 
 @pytest.mark.parametrize("kwargs, kind, message, notes", [

@@ -5,13 +5,7 @@ import inspect
 import pytest
 
 from korvane import Alignment, Lane, Map, Road
-
-
-def error_of(call):
-    with pytest.raises(Exception) as caught:
-        call()
-    error = caught.value
-    return type(error), str(error), getattr(error, "__notes__", [])
+from error_capture import error_of
 
 
 def straight(m, **kw):

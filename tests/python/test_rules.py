@@ -6,17 +6,12 @@ import math
 import pytest
 
 from korvane import Lane, Map
+from error_capture import error_of as raised
 
 
 def two_way(m, name="main"):
     return m.add_road([Lane(3.5), Lane(3.5, direction="backward")], start=(0, 0, 0),
                       end=(80, 0, 0), name=name)
-
-
-def raised(call):
-    with pytest.raises(Exception) as info:
-        call()
-    return type(info.value), str(info.value), getattr(info.value, "__notes__", [])
 
 
 def test_signatures():
