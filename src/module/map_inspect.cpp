@@ -15,17 +15,14 @@
 #include "core/map/map.hpp"
 #include "core/map/queries.hpp"
 #include "module/bind/bind.hpp"
+#include "module/built_lookup.hpp"
 #include "module/errors.hpp"
-#include "module/handle_args.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
-#include "support/format.hpp"
 
 namespace korvane::module {
 
 namespace {
-
-using bind::PyError;
 
 constexpr auto kRoadIds = bind::signature("road_ids");
 constexpr auto kLaneIds = bind::signature("lane_ids");
@@ -38,17 +35,13 @@ constexpr auto kRoadPavement = bind::signature("road_pavement", bind::arg<bind::
 bind::PyResult road_ids(MapState& map) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  return bind::list(built.value()->roads, [](const core::Road& road) {
-    return bind::to_python(road.id);
-  });
+  return id_list(built.value()->roads);
 }
 
 bind::PyResult lane_ids(MapState& map) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  return bind::list(built.value()->lanes, [](const core::Lane& lane) {
-    return bind::to_python(lane.id);
-  });
+  return id_list(built.value()->lanes);
 }
 
 bind::PyResult connections(MapState& map) {
@@ -103,12 +96,11 @@ bind::PyResult lane_centerline(MapState& map, std::string lane) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
   const core::Map& built_map = *built.value();
-  const core::Lane* found = built_map.lanes.get(core::LaneId(lane));
-  if (found == nullptr) {
-    return support::fail(PyError::value_error(support::format("no such lane: {}", lane)));
-  }
+  // The lane's identifier is compared exactly: no prefix is put in front.
+  auto found = built_element(built_map.lanes, core::LaneId(lane), lane);
+  if (!found) return support::fail(std::move(found).error());
   const double step = built_map.metadata.sampling.max_segment_length;
-  auto lines = core::lane_centerline(*found, step);
+  auto lines = core::lane_centerline(*found.value(), step);
   if (!lines) return support::fail(bind::exception(lines.error()));
   auto polyline = core::Curve::to_polyline(lines.value().centre, step);
   if (!polyline) return support::fail(bind::exception(polyline.error()));
@@ -122,11 +114,9 @@ bind::PyResult lane_centerline(MapState& map, std::string lane) {
 bind::PyResult road_pavement(MapState& map, std::string road) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  const core::Road* found = built.value()->roads.get(id_from_text<core::RoadTag>(road));
-  if (found == nullptr) {
-    return support::fail(PyError::value_error(support::format("no such road: {}", road)));
-  }
-  return bind::list(found->pavement.spans, [](const auto& span) {
+  auto found = built_element(built.value()->roads, road);
+  if (!found) return support::fail(std::move(found).error());
+  return bind::list(found.value()->pavement.spans, [](const auto& span) {
     return bind::tuple(span.first, core::surface_word(span.second));
   });
 }

@@ -11,6 +11,7 @@
 #include "core/ids/names.hpp"
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
+#include "module/built_lookup.hpp"
 #include "module/errors.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_build.hpp"
@@ -83,20 +84,15 @@ PyResult add_interchange(MapState& map, std::string name, std::string kind,
 PyResult interchange_ids(MapState& map) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  return bind::list(built.value()->interchanges, [](const core::Interchange& interchange) {
-    return bind::to_python(interchange.id);
-  });
+  return id_list(built.value()->interchanges);
 }
 
 PyResult interchange(MapState& map, std::string text) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  const core::Interchange* found =
-      built.value()->interchanges.get(id_from_text<core::InterchangeTag>(text));
-  if (found == nullptr) {
-    return support::fail(
-        PyError::value_error(support::format("no such interchange: {}", text)));
-  }
+  auto element = built_element(built.value()->interchanges, text);
+  if (!element) return support::fail(std::move(element).error());
+  const core::Interchange* found = element.value();
   bind::Dict dict;
   dict.set("name", found->name)
       .set("kind", found->kind)

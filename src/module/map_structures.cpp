@@ -13,6 +13,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
+#include "module/built_lookup.hpp"
 #include "module/errors.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_build.hpp"
@@ -173,35 +174,21 @@ PyResult structure_dict(const core::Structure& structure) {
 PyResult structure_ids(MapState& map) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  return bind::list(built.value()->structures,
-                    [](const core::Structure& structure) { return bind::to_python(structure.id); });
+  return id_list(built.value()->structures);
 }
 
 PyResult structure(MapState& map, std::string text) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  const core::Structure* found =
-      built.value()->structures.get(id_from_text<core::StructureTag>(text));
-  if (found == nullptr) {
-    return support::fail(PyError::value_error(support::format("no such structure: {}", text)));
-  }
-  return structure_dict(*found);
-}
-
-// The road the text names in the built map; refused naming the text as given.
-support::Result<const core::Road*, PyError> built_road(const core::Map& map,
-                                                       const std::string& text) {
-  const core::Road* found = map.roads.get(id_from_text<core::RoadTag>(text));
-  if (found == nullptr) {
-    return support::fail(PyError::value_error(support::format("no such road: {}", text)));
-  }
-  return found;
+  auto found = built_element(built.value()->structures, text);
+  if (!found) return support::fail(std::move(found).error());
+  return structure_dict(*found.value());
 }
 
 PyResult road_structures(MapState& map, std::string road) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  auto found = built_road(*built.value(), road);
+  auto found = built_element(built.value()->roads, road);
   if (!found) return support::fail(std::move(found).error());
   return bind::list(found.value()->structure.spans, [](const core::StructureSpan& span) {
     return bind::tuple(span.from, span.to, span.structure);
@@ -211,7 +198,7 @@ PyResult road_structures(MapState& map, std::string road) {
 PyResult road_form(MapState& map, std::string road) {
   auto built = ensure_built(map);
   if (!built) return support::fail(std::move(built).error());
-  auto found = built_road(*built.value(), road);
+  auto found = built_element(built.value()->roads, road);
   if (!found) return support::fail(std::move(found).error());
   return bind::to_python(road_form_word(found.value()->form));
 }
