@@ -66,25 +66,7 @@ void search_pass(const Map& map, const RoadId& x, const RoadId& y, bool x_is_upp
     if (!frame || !edges) continue;
     for (const double e : {edges->left, edges->right}) {
       const Point3 p = frame->origin + frame->left * e;
-      double best = 0;
-      bool any = false;
-      double s_y = 0, z_y = 0;
-      for (std::size_t i = 0; i + 1 < samples_y.size(); ++i) {
-        const StationPoint& a = samples_y[i];
-        const StationPoint& b = samples_y[i + 1];
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double length2 = dx * dx + dy * dy;
-        double u = 0;
-        if (!(length2 < 1e-18)) u = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
-        const double d = std::hypot(a.x + u * dx - p.x, a.y + u * dy - p.y);
-        if (!any || d < best) {
-          any = true;
-          best = d;
-          s_y = a.station + u * (b.station - a.station);
-          z_y = a.z + u * (b.z - a.z);
-        }
-      }
-      if (!any) continue;
+      const auto [s_y, z_y] = project_on_centre(samples_y, p.x, p.y);
       auto frame_y = road_frame_at(*road_y, s_y, step);
       const auto edges_y = road_edge_offsets_at(map, y, s_y);
       if (!frame_y || !edges_y) continue;

@@ -257,31 +257,6 @@ void group_runs(const Map& map, const Prepared& a, const Prepared& b, std::vecto
   }
 }
 
-// The nearest point of the road's centre samples to (x, y): its station and height.
-std::pair<double, double> project_on_centre(const std::vector<StationPoint>& centre, double x,
-                                            double y) {
-  double best = kInfinity;
-  std::pair<double, double> at{centre.front().station, centre.front().z};
-  bool any = false;
-  for (std::size_t i = 0; i + 1 < centre.size(); ++i) {
-    const StationPoint& p = centre[i];
-    const StationPoint& q = centre[i + 1];
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = 0;
-    if (std::sqrt(length2) >= kPointEpsilon) {
-      t = std::clamp(((x - p.x) * dx + (y - p.y) * dy) / length2, 0.0, 1.0);
-    }
-    const double d = std::hypot(p.x + t * dx - x, p.y + t * dy - y);
-    if (!any || d < best) {
-      any = true;
-      best = d;
-      at = {lerp(p.station, q.station, t), lerp(p.z, q.z, t)};
-    }
-  }
-  return at;
-}
-
 std::vector<Record> containment_records(const Prepared& a, const Prepared& b) {
   std::vector<Record> records;
   for (const bool a_inner : {true, false}) {
@@ -316,6 +291,30 @@ std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road
   out.reserve(samples->size());
   for (const CurveSample& s : *samples) out.push_back({s.station, s.point.x, s.point.y, s.point.z});
   return out;
+}
+
+std::pair<double, double> project_on_centre(const std::vector<StationPoint>& centre, double x,
+                                            double y) {
+  double best = kInfinity;
+  std::pair<double, double> at{centre.front().station, centre.front().z};
+  bool any = false;
+  for (std::size_t i = 0; i + 1 < centre.size(); ++i) {
+    const StationPoint& p = centre[i];
+    const StationPoint& q = centre[i + 1];
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = 0;
+    if (std::sqrt(length2) >= kPointEpsilon) {
+      t = std::clamp(((x - p.x) * dx + (y - p.y) * dy) / length2, 0.0, 1.0);
+    }
+    const double d = std::hypot(p.x + t * dx - x, p.y + t * dy - y);
+    if (!any || d < best) {
+      any = true;
+      best = d;
+      at = {lerp(p.station, q.station, t), lerp(p.z, q.z, t)};
+    }
+  }
+  return at;
 }
 
 std::vector<RoadCrossing> find_road_crossings(const Map& map) {

@@ -42,6 +42,11 @@ std::vector<RoadCrossing> find_road_crossings(const Map& map);
 // sampled.
 std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road);
 
+// The point of the centre samples nearest (x, y) in plan, as its station and height; the first
+// sample's when there is no stretch between two. `centre` must not be empty.
+std::pair<double, double> project_on_centre(const std::vector<StationPoint>& centre, double x,
+                                            double y);
+
 // For each k in [from, to): (point k, point k + 1), the last point pairing with the first.
 template <class P>
 std::vector<std::pair<P, P>> ring_edges(std::span<const P> ring, std::size_t from, std::size_t to) {
