@@ -3,13 +3,14 @@
 // (links and lane connections to check); arcs stand alone (longer lane lines to sample).
 //
 //   korvane_validate_bench [ROADS ...]     default: 1000 2000 5000 10000
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench_roads.hpp"
 #include "core/build/build_map.hpp"
 #include "core/description/map_description.hpp"
 #include "core/validation/validate_map.hpp"
@@ -21,31 +22,15 @@ using namespace korvane::core;
 
 constexpr std::size_t kPerRow = 100;
 
-LaneSpec lane(Direction direction, Side side) {
-  LaneSpec spec;
-  spec.width = WidthProfile::constant(3.5);
-  spec.direction = direction;
-  spec.side = side;
-  return spec;
-}
-
-// `count` roads of 100 m, two lanes each way in two cross sections.
+// `count` roads of 100 m, the straight ones chained in rows.
 MapDescription roads(std::size_t count, bool curved) {
   MapDescription description = new_map_description(MapMetadata{});
-  const std::vector<LaneSpec> lanes{lane(Direction::Forward, Side::Right),
-                                    lane(Direction::Forward, Side::Right),
-                                    lane(Direction::Backward, Side::Left),
-                                    lane(Direction::Backward, Side::Left)};
   std::vector<RoadId> ids;
   ids.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const double x = static_cast<double>(i % kPerRow) * (curved ? 150.0 : 100.0);
     const double y = static_cast<double>(i / kPerRow) * 30.0;
-    const Curve line = curved ? Curve{Arc3{Point3{x, y, 0}, 0, 0.002, 100, 0}}
-                              : Curve{Line3{Point3{x, y, 0}, Point3{x + 100, y, 0}}};
-    RoadSpec spec = road_cross_sections(line, lanes);
-    spec.cross_sections.push_back(SectionSpec{lanes, 50});
-    auto id = description.add_road(std::move(spec));
+    auto id = description.add_road(korvane::bench::hundred_metre_road(x, y, curved));
     if (!id.ok()) std::abort();
     ids.push_back(*id);
   }
@@ -71,26 +56,20 @@ Map build(const MapDescription& description) {
 
 // The best of `repeats` runs; the map must validate clean.
 double best_validate_seconds(const Map& map, int repeats) {
-  double best = 1e300;
-  for (int r = 0; r < repeats; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto issues = validate_map(map, ValidationOptions{});
-    const auto stop = std::chrono::steady_clock::now();
-    if (!issues.empty()) {
-      std::fputs(validation_failure_text(issues).c_str(), stderr);
-      std::abort();
-    }
-    best = std::min(best, std::chrono::duration<double>(stop - start).count());
-  }
-  return best;
+  return korvane::bench::best_seconds(
+      repeats, [&] { return validate_map(map, ValidationOptions{}); },
+      [](const auto& issues) {
+        if (!issues.empty()) {
+          std::fputs(validation_failure_text(issues).c_str(), stderr);
+          std::abort();
+        }
+      });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::size_t> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
-  if (sizes.empty()) sizes = {1000, 2000, 5000, 10000};
+  const std::vector<std::size_t> sizes = korvane::bench::road_counts(argc, argv);
   for (const bool curved : {false, true}) {
     for (const std::size_t n : sizes) {
       const Map map = build(roads(n, curved));
