@@ -6,7 +6,7 @@
 
 #include "core/map/map.hpp"
 #include "environment/environment_error.hpp"
-#include "environment/environment_spec.hpp"
+#include "environment/environment_desc.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -2,7 +2,7 @@
 // was made and never changed afterwards.
 #pragma once
 
-#include "core/description/road_spec.hpp"
+#include "core/description/road_desc.hpp"
 
 namespace korvane::module {
 

@@ -30,7 +30,7 @@ extern const bind::Method map_add_right_of_way;
 extern const bind::Method map_add_speed_limit;
 // map_roads.cpp
 extern const bind::Method map_add_road;
-// map_inspect.cpp
+// map_road_queries.cpp
 extern const bind::Method map_road_pavement;
 extern const bind::Method map_road_ids;
 extern const bind::Method map_lane_ids;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/description/map_description.hpp"
-#include "core/description/road_spec.hpp"
+#include "core/description/road_desc.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
 #include "core/keywords/keywords.hpp"

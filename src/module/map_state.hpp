@@ -14,7 +14,7 @@
 
 #include "core/description/map_description.hpp"
 #include "core/map/map.hpp"
-#include "environment/environment_spec.hpp"
+#include "environment/environment_desc.hpp"
 #include "environment/ground_settings.hpp"
 #include "module/bind/error.hpp"
 #include "support/result.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/description/map_description.hpp"
-#include "core/description/structure_spec.hpp"
+#include "core/description/structure_desc.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"

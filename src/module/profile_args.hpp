@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/description/road_spec.hpp"
+#include "core/description/road_desc.hpp"
 #include "core/geometry/lane_height.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "core/geometry/width_profile.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/description/road_spec.hpp"
+#include "core/description/road_desc.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/map/lane.hpp"

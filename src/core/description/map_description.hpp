@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/description/connection_spec.hpp"
+#include "core/description/connection_desc.hpp"
 #include "core/description/interchange_record.hpp"
 #include "core/description/lane_ref.hpp"
 #include "core/description/map_edit_error.hpp"
-#include "core/description/object_spec.hpp"
-#include "core/description/road_spec.hpp"
-#include "core/description/rule_spec.hpp"
-#include "core/description/structure_spec.hpp"
+#include "core/description/object_desc.hpp"
+#include "core/description/road_desc.hpp"
+#include "core/description/rule_desc.hpp"
+#include "core/description/structure_desc.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/metadata.hpp"
 #include "core/map/road.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/description/map_edit_error.hpp"
-#include "core/description/road_spec.hpp"
+#include "core/description/road_desc.hpp"
 #include "core/geometry/lane_height.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "core/geometry/width_profile.hpp"

@@ -22,7 +22,7 @@
 //    objects to the objects arena and one span per carried stretch to each road's profile.
 #pragma once
 
-#include "core/description/structure_spec.hpp"
+#include "core/description/structure_desc.hpp"
 #include "core/map/map.hpp"
 #include "core/structure/road_placement_error.hpp"
 #include "support/result.hpp"

@@ -1,6 +1,6 @@
 // The binding layer: what a class file or a method group of the module includes.
 //
-// How to add a method (one file per method group, e.g. src/module/map_inspect_roads.cpp):
+// How to add a method (one file per method group, e.g. src/module/map_road_queries.cpp):
 //
 //   namespace korvane::module {
 //   namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/description/structure_spec.hpp"
+#include "core/description/structure_desc.hpp"
 #include "core/ids/names.hpp"
 #include "core/map/map.hpp"
 

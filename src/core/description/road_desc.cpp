@@ -1,4 +1,4 @@
-#include "core/description/road_spec.hpp"
+#include "core/description/road_desc.hpp"
 
 namespace korvane::core {
 

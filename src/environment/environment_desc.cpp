@@ -1,4 +1,4 @@
-#include "environment/environment_spec.hpp"
+#include "environment/environment_desc.hpp"
 
 namespace korvane::environment {
 
