@@ -13,16 +13,7 @@ namespace {
 
 const RoadId kMain{"road/main"};
 
-// One straight 100 m road along +x: a backward and a forward driving lane, 3.5 m each.
-MapDescription one_road() {
-  MapDescription description = new_map_description(MapMetadata{});
-  RoadSpec spec = road_cross_sections(
-      Curve{Line3{{0, 0, 0}, {100, 0, 0}}},
-      {fixtures::driving_lane(Direction::Backward), fixtures::driving_lane(Direction::Forward)});
-  spec.name = "main";
-  EXPECT_TRUE(description.add_road(std::move(spec)).ok());
-  return description;
-}
+using fixtures::one_road;
 
 Map build(MapDescription description) {
   auto map = build_map(std::move(description));

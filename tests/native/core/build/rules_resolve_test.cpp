@@ -14,15 +14,7 @@ const RoadId kMain{"road/main"};
 const LaneId kLane0{"lane/main/0"};
 const LaneId kLane1{"lane/main/1"};
 
-MapDescription one_road() {
-  MapDescription description = new_map_description(MapMetadata{});
-  RoadSpec spec = road_cross_sections(
-      Curve{Line3{{0, 0, 0}, {100, 0, 0}}},
-      {fixtures::driving_lane(Direction::Backward), fixtures::driving_lane(Direction::Forward)});
-  spec.name = "main";
-  EXPECT_TRUE(description.add_road(std::move(spec)).ok());
-  return description;
-}
+using fixtures::one_road;
 
 TEST(ResolveRules, KeepsTheOrderAndRepetitionsAndCarriesObjectsOverUnchecked) {
   MapDescription description = one_road();
