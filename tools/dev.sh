@@ -8,7 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
 [ $# -gt 0 ] && shift
-cmake -S . -B build/dev -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# ccache, when present, is shared by every checkout: paths are hashed relative to the checkout.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/dev -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
   -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_MODULE=ON -DKORVANE_WERROR=ON >/dev/null
 cmake --build build/dev -j "${JOBS:-4}"
 if [ "$what" = all ] || [ "$what" = native ]; then
