@@ -1,65 +1,97 @@
 #include "environment/corridor/sampled_line_index.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "support/fault.hpp"
+#include <utility>
 
 namespace korvane::environment {
 
 namespace {
 
-// Samples lie at most 5 m apart.
-constexpr double kCell = 10.0;
+using Box = SampledLineIndex::Box;
+
+constexpr std::size_t kRun = 32;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+Box empty_box() { return {kInfinity, kInfinity, -kInfinity, -kInfinity}; }
+
+void extend(Box& box, const Box& other) {
+  box.x0 = std::min(box.x0, other.x0);
+  box.y0 = std::min(box.y0, other.y0);
+  box.x1 = std::max(box.x1, other.x1);
+  box.y1 = std::max(box.y1, other.y1);
+}
+
+// The least distance from p to any point of the box.
+double box_distance(const Box& box, core::PlanPoint p) {
+  const double dx = std::max({box.x0 - p.x, 0.0, p.x - box.x1});
+  const double dy = std::max({box.y0 - p.y, 0.0, p.y - box.y1});
+  return std::hypot(dx, dy);
+}
+
+// Boxes round consecutive runs of kRun boxes.
+std::vector<Box> runs_of(const std::vector<Box>& boxes) {
+  std::vector<Box> out;
+  out.reserve(boxes.size() / kRun + 1);
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    if (k % kRun == 0) out.push_back(empty_box());
+    extend(out.back(), boxes[k]);
+  }
+  return out;
+}
 
 }  // namespace
 
-SampledLineIndex::SampledLineIndex(const SampledLine& line) : line_(line), grid_(kCell) {
+SampledLineIndex::SampledLineIndex(const SampledLine& line) : line_(line) {
   const auto& samples = line.samples;
-  KORVANE_ASSERT(samples.size() < std::numeric_limits<std::uint32_t>::max(),
-                 "a sampled line has fewer than 2^32 samples");
-  min_x_ = min_y_ = std::numeric_limits<double>::infinity();
-  max_x_ = max_y_ = -std::numeric_limits<double>::infinity();
+  std::vector<Box> segments;
+  segments.reserve(samples.size());
   for (std::size_t j = 0; j + 1 < samples.size(); ++j) {
     const LineSample& a = samples[j];
     const LineSample& b = samples[j + 1];
-    const double x0 = std::fmin(a.x, b.x), x1 = std::fmax(a.x, b.x);
-    const double y0 = std::fmin(a.y, b.y), y1 = std::fmax(a.y, b.y);
-    grid_.insert(static_cast<std::uint32_t>(j), x0, y0, x1, y1);
-    min_x_ = std::fmin(min_x_, x0);
-    min_y_ = std::fmin(min_y_, y0);
-    max_x_ = std::fmax(max_x_, x1);
-    max_y_ = std::fmax(max_y_, y1);
+    finite_ = finite_ && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
+              std::isfinite(b.y);
+    segments.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                        std::max(a.y, b.y)});
   }
+  blocks_ = runs_of(segments);
+  groups_ = runs_of(blocks_);
 }
 
 StationOffset SampledLineIndex::nearest(core::PlanPoint p) const {
   const auto& samples = line_.samples;
-  // A point or a sample that is not finite is answered by the scan, which decides ties
-  // between not-a-number distances its own way.
-  if (samples.size() < 2 || grid_.size() + 1 != samples.size() || !std::isfinite(p.x) ||
-      !std::isfinite(p.y)) {
+  // Not-a-number distances are ordered by the scan's own rule.
+  if (samples.size() < 2 || !finite_ || !std::isfinite(p.x) || !std::isfinite(p.y)) {
     return SampledLine::nearest(line_, p);
   }
+  const std::size_t segments = samples.size() - 1;
+  // A box is passed over only when it lies clearly beyond the best distance, so that
+  // rounding in a segment's distance cannot hide an equal or nearer one inside it.
+  const double slack = 1e-9 * (1 + std::max(std::fabs(p.x), std::fabs(p.y)));
   std::size_t best = 0;
-  SegmentFoot best_foot{std::numeric_limits<double>::infinity(), 0};
-  // Squares of growing half-side r round p. A segment within distance d of p meets every
-  // square with r ≥ d, so once the best distance is well inside the square no segment
-  // outside it can be nearer or as near.
-  for (double r = kCell;; r *= 2) {
-    const core::CellRange cells =
-        core::grid_cell_range(p.x - r, p.y - r, p.x + r, p.y + r, grid_.cell());
-    grid_.visit(cells, [&](std::uint32_t j) {
-      const SegmentFoot foot = segment_foot(line_, j, p);
-      if (foot.distance < best_foot.distance ||
-          (foot.distance == best_foot.distance && j < best)) {
-        best = j;
-        best_foot = foot;
+  SegmentFoot best_foot{kInfinity, 0};
+  const auto beyond = [&](const Box& box) { return box_distance(box, p) > best_foot.distance + slack; };
+
+  std::vector<std::pair<double, std::size_t>> order;
+  order.reserve(groups_.size());
+  for (std::size_t g = 0; g < groups_.size(); ++g) order.push_back({box_distance(groups_[g], p), g});
+  std::sort(order.begin(), order.end());
+  for (const auto& [bound, g] : order) {
+    if (bound > best_foot.distance + slack) break;
+    const std::size_t last_block = std::min(blocks_.size(), (g + 1) * kRun);
+    for (std::size_t b = g * kRun; b < last_block; ++b) {
+      if (beyond(blocks_[b])) continue;
+      const std::size_t last = std::min(segments, (b + 1) * kRun);
+      for (std::size_t j = b * kRun; j < last; ++j) {
+        const SegmentFoot foot = segment_foot(line_, j, p);
+        if (foot.distance < best_foot.distance ||
+            (foot.distance == best_foot.distance && j < best)) {
+          best = j;
+          best_foot = foot;
+        }
       }
-    });
-    const bool covers_all =
-        p.x - r <= min_x_ && p.y - r <= min_y_ && p.x + r >= max_x_ && p.y + r >= max_y_;
-    if (best_foot.distance <= 0.5 * r || covers_all) break;
+    }
   }
   return station_offset_on(line_, best, p, best_foot.t);
 }

@@ -1,10 +1,9 @@
-// Nearest-point queries on one sampled line by a grid of its segments: the answers of
-// SampledLine::nearest without a scan of every segment.
+// Nearest-point queries on one sampled line through boxes round runs of its segments: the
+// answers of SampledLine::nearest without a scan of every segment.
 #pragma once
 
-#include <cstdint>
+#include <vector>
 
-#include "core/geometry/spatial_grid.hpp"
 #include "environment/corridor/sampled_line.hpp"
 
 namespace korvane::environment {
@@ -17,13 +16,15 @@ class SampledLineIndex {
   // As SampledLine::nearest: the nearest segment, the first of equal distances.
   StationOffset nearest(core::PlanPoint p) const;
 
+  struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+
  private:
   const SampledLine& line_;
-  core::CellGrid<std::uint32_t> grid_;
-  double min_x_ = 0;
-  double min_y_ = 0;
-  double max_x_ = 0;
-  double max_y_ = 0;
+  std::vector<Box> blocks_;  // round each run of kRun segments
+  std::vector<Box> groups_;  // round each run of kRun blocks
+  bool finite_ = true;       // every sample finite
 };
 
 }  // namespace korvane::environment
