@@ -26,7 +26,9 @@ Point3 plan(const Point3& p) { return {p.x, p.y, 0}; }
 using Pieces = std::vector<Curve>;
 
 void add_straight(Pieces& pieces, const Point3& from, const Point3& to) {
-  if (core::plan_distance(from, to) > kShortestStraight) pieces.push_back(Curve{core::Line3{from, to}});
+  if (core::plan_distance(from, to) > kShortestStraight) {
+    pieces.push_back(Curve{core::Line3{from, to}});
+  }
 }
 
 // The pieces of the centre line in plan, or the first refusal met on the walk.
@@ -104,7 +106,8 @@ support::Result<SampledLine, CorridorError> sample_centre_line(std::span<const P
           : std::span<const Curve>(&whole, 1);
 
   const double length = Curve::length(whole);
-  const std::uint64_t steps = std::max<std::uint64_t>(core::to_count(std::ceil(length / kSampleStep)), 1);
+  const std::uint64_t steps =
+      std::max<std::uint64_t>(core::to_count(std::ceil(length / kSampleStep)), 1);
   if (!std::isfinite(length) || steps > core::kMaxCurvePoints) {
     return support::fail(CorridorError::centre_too_long());
   }
@@ -115,7 +118,8 @@ support::Result<SampledLine, CorridorError> sample_centre_line(std::span<const P
   double piece_start = 0;
   double piece_length = Curve::length(pieces[0]);
   for (std::uint64_t k = 0; k <= steps; ++k) {
-    const double s = k == steps ? length : static_cast<double>(k) * length / static_cast<double>(steps);
+    const double s =
+        k == steps ? length : static_cast<double>(k) * length / static_cast<double>(steps);
     while (piece + 1 < pieces.size() && piece_start + piece_length < s) {
       piece_start += piece_length;
       piece_length = Curve::length(pieces[++piece]);

@@ -39,8 +39,9 @@ support::Result<std::vector<ProfilePoint>, GeometryError> ordered(
       })) {
     return support::fail(GeometryError::non_finite_coordinate());
   }
-  std::stable_sort(points.begin(), points.end(),
-                   [](const ProfilePoint& a, const ProfilePoint& b) { return a.station < b.station; });
+  std::stable_sort(points.begin(), points.end(), [](const ProfilePoint& a, const ProfilePoint& b) {
+    return a.station < b.station;
+  });
   std::vector<ProfilePoint> kept;
   kept.reserve(points.size());
   for (const ProfilePoint& p : points) {
@@ -58,7 +59,8 @@ support::Result<core::VerticalProfile, GeometryError> build_profile(
     std::vector<ProfilePoint> points, const DesignStandard& standard) {
   std::vector<double> radii(points.size(), 0);
   for (std::size_t k = 1; k + 1 < points.size(); ++k) {
-    const bool crest = chord_grade(points[k], points[k + 1]) < chord_grade(points[k - 1], points[k]);
+    const bool crest =
+        chord_grade(points[k], points[k + 1]) < chord_grade(points[k - 1], points[k]);
     radii[k] = crest ? standard.crest_radius : standard.sag_radius;
     if (!std::isfinite(radii[k])) return support::fail(GeometryError::non_finite_coordinate());
   }

@@ -20,7 +20,8 @@ LinePose SampledLine::pose_at(const SampledLine& line, double s) {
   const auto below = std::partition_point(samples.begin(), samples.end(),
                                           [s](const LineSample& a) { return a.station < s; });
   const std::size_t last = samples.size() - 1;
-  const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(below - samples.begin()), 1, last);
+  const std::size_t i =
+      std::clamp<std::size_t>(static_cast<std::size_t>(below - samples.begin()), 1, last);
   const LineSample& a = samples[i - 1];
   const LineSample& b = samples[i];
   const double f = a.station < b.station ? (s - a.station) / (b.station - a.station) : 0;

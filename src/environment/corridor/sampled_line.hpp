@@ -2,6 +2,7 @@
 // queries.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "core/geometry/rings.hpp"

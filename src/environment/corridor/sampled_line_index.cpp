@@ -71,11 +71,15 @@ StationOffset SampledLineIndex::nearest(core::PlanPoint p) const {
   const double slack = 1e-9 * (1 + std::max(std::fabs(p.x), std::fabs(p.y)));
   std::size_t best = 0;
   SegmentFoot best_foot{kInfinity, 0};
-  const auto beyond = [&](const Box& box) { return box_distance(box, p) > best_foot.distance + slack; };
+  const auto beyond = [&](const Box& box) {
+    return box_distance(box, p) > best_foot.distance + slack;
+  };
 
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(groups_.size());
-  for (std::size_t g = 0; g < groups_.size(); ++g) order.push_back({box_distance(groups_[g], p), g});
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    order.push_back({box_distance(groups_[g], p), g});
+  }
   std::sort(order.begin(), order.end());
   for (const auto& [bound, g] : order) {
     if (bound > best_foot.distance + slack) break;

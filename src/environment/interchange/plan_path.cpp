@@ -26,7 +26,8 @@ void make_room(PlanPath& path, std::uint64_t n) {
 PlanPath PlanPath::straight(PlanPath path, double length) {
   KORVANE_ASSERT(!path.points.empty(), "a plan path is drawn from a start point");
   if (length <= 1e-6) return path;
-  const std::uint64_t n = std::max<std::uint64_t>(core::to_count(std::ceil(length / kStraightStep)), 1);
+  const std::uint64_t n =
+      std::max<std::uint64_t>(core::to_count(std::ceil(length / kStraightStep)), 1);
   make_room(path, n);
   const core::PlanPoint p = path.points.back();
   const double c = std::cos(path.heading);

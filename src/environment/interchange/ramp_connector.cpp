@@ -23,7 +23,8 @@ std::vector<Point3> ramp_connector(double x0, double y0, double heading0, double
   const double gap = std::hypot(x1 - x0, y1 - y0);
   const double k = kHandle * gap;
   core::Bezier3 bezier;
-  bezier.control = {Point3{x0, y0, 0}, Point3{x0 + k * std::cos(heading0), y0 + k * std::sin(heading0), 0},
+  bezier.control = {Point3{x0, y0, 0},
+                    Point3{x0 + k * std::cos(heading0), y0 + k * std::sin(heading0), 0},
                     Point3{x1 - k * std::cos(heading1), y1 - k * std::sin(heading1), 0},
                     Point3{x1, y1, 0}};
   const std::uint64_t n =
@@ -52,8 +53,9 @@ std::vector<Point3> assemble_ramp(const LocalFrame& frame, const Pose& start, co
   std::vector<Point3> points = ramp_connector(start.x, start.y, start.heading, 0, first.x, first.y,
                                               LocalFrame::map_heading(frame, local_heading), 0);
   for (std::size_t i = 1; i < mapped.size(); ++i) points.push_back({mapped[i].x, mapped[i].y, 0});
-  const std::vector<Point3> tail = ramp_connector(
-      last.x, last.y, LocalFrame::map_heading(frame, path.heading), 0, end.x, end.y, end.heading, 0);
+  const std::vector<Point3> tail =
+      ramp_connector(last.x, last.y, LocalFrame::map_heading(frame, path.heading), 0, end.x,
+                     end.y, end.heading, 0);
   points.insert(points.end(), tail.begin() + 1, tail.end());
   points.front().z = start.z;
   points.back().z = end.z;

@@ -32,7 +32,9 @@ support::Result<RampHeights, CorridorError> ramp_heights(std::span<const double>
       {{0, z0}, {s_up, z_deck}, {s_down, z_deck}, {length, z1}}, radius);
   if (!profile) return support::fail(CorridorError::from(profile.error()));
   out.heights.reserve(stations.size());
-  for (const double s : stations) out.heights.push_back(core::VerticalProfile::evaluate(*profile, s));
+  for (const double s : stations) {
+    out.heights.push_back(core::VerticalProfile::evaluate(*profile, s));
+  }
   return out;
 }
 

@@ -41,8 +41,9 @@ TEST(CorridorAlignment, VertexHeightsMakeTheProfileWithoutAGivenOne) {
 
   const CorridorSpec steep = straight_corridor(80, {{0, 0, 0}, {100, 0, 10}});
   aligned(steep, notes);
-  EXPECT_EQ(notes, std::vector<std::string>{
-                       "the profile climbs 10.0 %, steeper than the 4.0 % the design speed allows"});
+  EXPECT_EQ(notes,
+            std::vector<std::string>{
+                "the profile climbs 10.0 %, steeper than the 4.0 % the design speed allows"});
 }
 
 TEST(CorridorAlignment, GivenProfileIsSortedThinnedAndRoundedByCrestOrSag) {
@@ -116,7 +117,9 @@ TEST(PolylinePointAt, InterpolatesAndExtrapolatesAlongTheEndSegments) {
     Point3 expected;
   } cases[] = {{5, {5, 0, 0.5}},   {10, {10, 0, 1}},  {15, {10, 5, 2}},
                {-5, {-5, 0, -0.5}}, {25, {10, 15, 4}}};
-  for (const auto& c : cases) EXPECT_EQ(polyline_point_at(points, stations, c.s), c.expected) << c.s;
+  for (const auto& c : cases) {
+    EXPECT_EQ(polyline_point_at(points, stations, c.s), c.expected) << c.s;
+  }
 
   EXPECT_EQ(crossroad_plan_point(points, stations)(15), (core::PlanPoint{10, 5}));
   EXPECT_EQ(crossroad_ground_height(points, stations)(15), 2);

@@ -28,16 +28,22 @@ TEST(FirstPlanCrossing, FirstByTheFirstPolylineThenTheSecond) {
     std::optional<PlanCrossing> expected;
   } cases[] = {
       // A plain crossing, heights ignored.
-      {{{0, 0, 0}, {10, 10, 5}}, {{0, 10, 9}, {10, 0, 9}}, PlanCrossing{std::hypot(5, 5), std::hypot(5, 5)}},
+      {{{0, 0, 0}, {10, 10, 5}},
+       {{0, 10, 9}, {10, 0, 9}},
+       PlanCrossing{std::hypot(5, 5), std::hypot(5, 5)}},
       // Touching at a shared vertex counts.
       {{{0, 0, 0}, {5, 0, 0}, {10, 5, 0}}, {{5, 0, 0}, {5, -10, 0}}, PlanCrossing{5, 0}},
       // Collinear overlap and parallel segments never cross.
       {{{0, 0, 0}, {10, 0, 0}}, {{5, 0, 0}, {15, 0, 0}}, std::nullopt},
       {{{0, 0, 0}, {10, 0, 0}}, {{0, 1, 0}, {10, 1, 0}}, std::nullopt},
       // a's earlier segment wins over b's earlier segment.
-      {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {{12, 5, 0}, {8, 5, 0}, {8, -5, 0}}, PlanCrossing{8, 9}},
+      {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
+       {{12, 5, 0}, {8, 5, 0}, {8, -5, 0}},
+       PlanCrossing{8, 9}},
       // Within one segment of a, b's earlier segment wins, not the point nearer a's start.
-      {{{0, 0, 0}, {20, 0, 0}}, {{15, 5, 0}, {15, -5, 0}, {5, -5, 0}, {5, 5, 0}}, PlanCrossing{15, 5}},
+      {{{0, 0, 0}, {20, 0, 0}},
+       {{15, 5, 0}, {15, -5, 0}, {5, -5, 0}, {5, 5, 0}},
+       PlanCrossing{15, 5}},
       // Fewer than two vertices, or a coordinate that is not a number.
       {{{0, 0, 0}}, {{0, 10, 0}, {10, 0, 0}}, std::nullopt},
       {{{0, 0, 0}, {10, 10, 0}}, {}, std::nullopt},
@@ -76,7 +82,9 @@ TEST(FirstPlanCrossing, FindsWhatAScanOfEveryPairFinds) {
   for (int trial = 0; trial < 40; ++trial) {
     // A wandering ramp of short steps against a line of long ones, sharing some vertices.
     std::vector<Point3> a{{0, 0, 0}};
-    for (int k = 0; k < 150; ++k) a.push_back({a.back().x + step(random), a.back().y + step(random), 0});
+    for (int k = 0; k < 150; ++k) {
+      a.push_back({a.back().x + step(random), a.back().y + step(random), 0});
+    }
     std::vector<Point3> b;
     for (int k = 0; k < 6; ++k) b.push_back({far(random) / (trial % 3 + 1), far(random) / 10, 0});
     if (trial % 4 == 0) b.insert(b.begin() + 2, a[60]);
