@@ -1,0 +1,47 @@
+#include "trace/geometry_digest.hpp"
+
+#include "support/sha256.hpp"
+#include "trace/canonical_text.hpp"
+#include "trace/text_sink.hpp"
+
+namespace korvane::trace {
+
+namespace {
+
+template <class List>
+void feed_all(Sha256Sink& sink, const List& elements) {
+  for (const auto& element : elements) {
+    append_canonical(sink, element);
+    sink.append('\n');
+  }
+}
+
+}  // namespace
+
+std::string geometry_digest(const core::Map& map) {
+  // Bound by name so that a list added to the map stops the build until it is fed here.
+  const auto& [roads, lanes, junctions, connections, objects, rules, buildings, building_parts,
+               sites, tin_surfaces, tin_breaklines, land_covers, structures, grade_separations,
+               interchanges, metadata] = map;
+  Sha256Sink sink;
+  append_canonical(sink, metadata);
+  sink.append('\n');
+  feed_all(sink, roads);
+  feed_all(sink, lanes);
+  feed_all(sink, junctions);
+  feed_all(sink, connections);
+  feed_all(sink, objects);
+  feed_all(sink, rules);
+  feed_all(sink, buildings);
+  feed_all(sink, building_parts);
+  feed_all(sink, sites);
+  feed_all(sink, tin_surfaces);
+  feed_all(sink, tin_breaklines);
+  feed_all(sink, land_covers);
+  feed_all(sink, structures);
+  feed_all(sink, grade_separations);
+  feed_all(sink, interchanges);
+  return support::sha256_text(sink.finish());
+}
+
+}  // namespace korvane::trace
