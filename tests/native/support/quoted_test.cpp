@@ -24,6 +24,7 @@ TEST(Quoted, EscapesQuotesBackslashesAndWhatDoesNotPrint) {
       {"\xF3\xB0\x80\x80", R"("\u{f0000}")"},                            // private use
       {"\xFF!", R"("\u{fffd}!")"},                                       // not UTF-8
       {"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},                              // U+FFFD itself
+      {"e\xCC\x81 \xE3\x85\xA4", R"("e\u{301} \u{3164}")"},                  // combining, filler
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quoted);
