@@ -1,0 +1,75 @@
+#include "support/json_messages.hpp"
+
+#include "support/format.hpp"
+#include "support/number.hpp"
+#include "support/quoted.hpp"
+
+namespace korvane::support {
+
+std::string describe_json_number(const JsonNumber& number) {
+  switch (number.kind) {
+    case JsonNumber::Kind::Unsigned:
+      return format("integer `{}`", number.unsigned_value);
+    case JsonNumber::Kind::Negative:
+      return format("integer `{}`", number.negative_value);
+    case JsonNumber::Kind::Float:
+      break;
+  }
+  std::string digits = shortest(number.float_value);
+  if (digits.find('.') == std::string::npos) digits += ".0";
+  return format("floating point `{}`", digits);
+}
+
+std::string describe_json_string(std::string_view text) {
+  return "string " + quoted_literal(text);
+}
+
+std::string describe_json_value(const JsonValue& value) {
+  switch (value.kind) {
+    case JsonKind::Null:
+      return "null";
+    case JsonKind::Boolean:
+      return format("boolean `{}`", value.boolean);
+    case JsonKind::Number:
+      return describe_json_number(value.number);
+    case JsonKind::String:
+      return describe_json_string(value.string);
+    case JsonKind::Array:
+      return "sequence";
+    case JsonKind::Object:
+      return "map";
+  }
+  return "map";
+}
+
+Result<std::string, JsonError> describe_next_json_value(JsonReader& reader) {
+  auto kind = reader.peek();
+  if (!kind) return fail(std::move(kind).error());
+  if (*kind == JsonKind::Array) return std::string("sequence");
+  if (*kind == JsonKind::Object) return std::string("map");
+  auto value = read_json_value(reader);
+  if (!value) return fail(std::move(value).error());
+  return describe_json_value(*value);
+}
+
+std::string invalid_type_message(std::string_view found, std::string_view expected) {
+  return format("invalid type: {}, expected {}", found, expected);
+}
+
+std::string invalid_length_message(std::size_t length, std::string_view expected) {
+  return format("invalid length {}, expected {}", length, expected);
+}
+
+std::string invalid_value_message(std::string_view found, std::string_view expected) {
+  return format("invalid value: {}, expected {}", found, expected);
+}
+
+std::string missing_field_message(std::string_view key) {
+  return format("missing field `{}`", key);
+}
+
+std::string duplicate_field_message(std::string_view key) {
+  return format("duplicate field `{}`", key);
+}
+
+}  // namespace korvane::support
