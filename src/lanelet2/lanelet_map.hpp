@@ -1,0 +1,45 @@
+// A Lanelet2 map: six layers, each an ordered map from id to primitive behind its own
+// reader-writer lock, holding at most one entry per id.
+#pragma once
+
+#include <array>
+#include <map>
+#include <shared_mutex>
+#include <vector>
+
+#include "lanelet2/lanelet_map_error.hpp"
+#include "lanelet2/primitive.hpp"
+#include "support/result.hpp"
+
+namespace korvane::lanelet2 {
+
+class LaneletMap {
+ public:
+  LaneletMap() = default;
+  LaneletMap(const LaneletMap&) = delete;
+  LaneletMap& operator=(const LaneletMap&) = delete;
+
+  // Adds the primitive and its parts: points of a line string or polygon; bounds and
+  // regulatory elements of a lanelet; boundaries and regulatory elements of an area; the
+  // point, line-string and polygon parameters of a regulatory element (never the lanelets or
+  // areas it names, never a lanelet's centre line). Each record with id 0 takes a fresh id
+  // from the process-wide counter; any other id raises the counter past it. The first
+  // primitive under an id stays in its layer. Fails, adding nothing, only when a fresh id is
+  // needed and the counter is exhausted.
+  support::Result<void, LaneletMapError> add(const Primitive& primitive);
+
+  // The layer's entries in ascending id order, copied under its read lock.
+  std::vector<Primitive> layer_entries(Layer layer) const;
+
+ private:
+  struct LayerStore {
+    mutable std::shared_mutex mutex;
+    std::map<PrimitiveId, Primitive> entries;
+  };
+
+  void insert_into_layer(const Primitive& primitive);
+
+  std::array<LayerStore, kLayerCount> layers_;
+};
+
+}  // namespace korvane::lanelet2
