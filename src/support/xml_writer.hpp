@@ -1,0 +1,100 @@
+// A small streaming XML emitter into one growing buffer. The formats fix the layout byte
+// for byte, so the style says how lines break and indent, how an element with nothing inside
+// closes, and which characters an attribute value escapes:
+//
+//   XmlWriter xml(XmlStyle{.indent = "  ", .line_breaks = true});
+//   xml.declaration();                      // <?xml version="1.0"?>
+//   xml.start_element("osm");
+//   xml.attribute("version", "0.6");
+//   xml.start_element("node");
+//   xml.attribute_int("id", 5);
+//   xml.end_element();                      //   <node id="5" />
+//   xml.end_element();                      // </osm>
+//   std::string text = std::move(xml).finish();
+//
+// Every character XML 1.0 does not allow (C0 controls other than tab, line feed and carriage
+// return, U+FFFE, U+FFFF) and every byte that is not part of valid UTF-8 is written as U+FFFD,
+// so the output is always well-formed and writing cannot fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korvane::support {
+
+// Which characters an attribute value writes as references, besides & < and the double
+// quote, which it always escapes.
+struct XmlAttributeEscapes {
+  bool greater_than = false;  // > as &gt;
+  bool apostrophe = false;    // ' as &apos;
+  bool whitespace = false;    // tab, line feed, carriage return as &#9; &#10; &#13;
+};
+
+struct XmlStyle {
+  // One level of indentation, written before each item on a new line.
+  std::string_view indent = {};
+  // Each item (declaration, comment, tag) on a line of its own; the text ends with a line feed.
+  bool line_breaks = false;
+  // An element closed with nothing inside: "<a />" or "<a/>" when set, else "<a></a>" (the
+  // end tag on a line of its own when lines break).
+  bool self_close_empty = true;
+  bool space_before_self_close = true;
+  XmlAttributeEscapes escapes;
+};
+
+class XmlWriter {
+ public:
+  explicit XmlWriter(XmlStyle style, std::size_t reserve = 0);
+
+  // <?xml version="1.0"?>, with encoding="..." when one is given.
+  void declaration(std::string_view encoding = {});
+  // <!--text-->; the text must not hold "--" nor end with "-".
+  void comment(std::string_view text);
+
+  // Opens "<name"; attributes follow until the first child, text or end_element.
+  void start_element(std::string_view name);
+  void attribute(std::string_view name, std::string_view value);
+  void attribute_int(std::string_view name, std::int64_t value);
+  // Escaped character data (& < > as references) inside the open element, on its line.
+  void text(std::string_view value);
+  // A CDATA section; "]]>" inside the text is split across two sections.
+  void cdata(std::string_view value);
+  // Closes the innermost open element.
+  void end_element();
+
+  // Shorthand: start_element, the attributes in order, end_element.
+  void empty_element(std::string_view name,
+                     std::initializer_list<std::pair<std::string_view, std::string_view>> attributes);
+
+  // The whole text; every element must be closed.
+  std::string finish() &&;
+
+ private:
+  struct Open {
+    std::string name;
+    bool has_content = false;
+    bool has_text = false;
+  };
+
+  void begin_item();
+  void close_start_tag();
+
+  XmlStyle style_;
+  std::string out_;
+  std::vector<Open> open_;
+  bool start_tag_open_ = false;
+  bool first_item_ = true;
+};
+
+// Appends the value escaped as an attribute value (without the quotes).
+void append_xml_attribute_value(std::string& out, std::string_view value,
+                                const XmlAttributeEscapes& escapes);
+// Appends the value escaped as character data.
+void append_xml_text(std::string& out, std::string_view value);
+
+}  // namespace korvane::support
