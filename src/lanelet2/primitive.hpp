@@ -37,8 +37,9 @@ inline PrimitiveId primitive_id(const Primitive& primitive) {
 
 // The id cell of the primitive's record, shared by every handle of it.
 inline std::atomic<PrimitiveId>& primitive_id_cell(const Primitive& primitive) {
-  return std::visit([](const auto& handle) -> std::atomic<PrimitiveId>& { return handle.record().id; },
-                    primitive);
+  return std::visit(
+      [](const auto& handle) -> std::atomic<PrimitiveId>& { return handle.record().id; },
+      primitive);
 }
 
 }  // namespace korvane::lanelet2

@@ -36,7 +36,8 @@ LatLon grid_to_latlon(std::uint32_t zone, bool north, double easting, double nor
 double utm_central_meridian(std::uint32_t zone) { return 6.0 * zone - 183; }
 
 std::uint32_t utm_zone(double latitude, double longitude) {
-  std::int32_t ilon = support::saturating_cast<std::int32_t>(std::floor(normalize_angle(longitude)));
+  std::int32_t ilon =
+      support::saturating_cast<std::int32_t>(std::floor(normalize_angle(longitude)));
   if (ilon == 180) ilon = -180;
   std::int32_t zone = (ilon + 186) / 6;
   const std::int32_t band =

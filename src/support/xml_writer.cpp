@@ -168,22 +168,27 @@ void XmlWriter::cdata(std::string_view value) {
   open_.back().has_content = true;
   open_.back().has_text = true;
   out_ += "<![CDATA[";
+  const auto verbatim = [](char) { return std::string_view(); };
   std::size_t from = 0;
   for (std::size_t at = value.find("]]>"); at != std::string_view::npos;
        at = value.find("]]>", from)) {
     // "]]" ends one section and ">" starts the next.
-    append_escaped(out_, value.substr(from, at + 2 - from), [](char) { return std::string_view(); });
+    append_escaped(out_, value.substr(from, at + 2 - from), verbatim);
     out_ += "]]><![CDATA[";
     from = at + 2;
   }
-  append_escaped(out_, value.substr(from), [](char) { return std::string_view(); });
+  append_escaped(out_, value.substr(from), verbatim);
   out_ += "]]>";
 }
 
-void XmlWriter::end_element() {
+void XmlWriter::end_element() { end(style_.self_close_empty); }
+
+void XmlWriter::end_element_with_end_tag() { end(false); }
+
+void XmlWriter::end(bool may_self_close) {
   KORVANE_ASSERT(!open_.empty(), "an XML end tag without an open element");
   const Open element = std::move(open_.back());
-  if (start_tag_open_ && style_.self_close_empty) {
+  if (start_tag_open_ && may_self_close) {
     out_ += style_.space_before_self_close ? " />" : "/>";
     start_tag_open_ = false;
     open_.pop_back();
@@ -202,9 +207,7 @@ void XmlWriter::end_element() {
   open_.pop_back();
 }
 
-void XmlWriter::empty_element(
-    std::string_view name,
-    std::initializer_list<std::pair<std::string_view, std::string_view>> attributes) {
+void XmlWriter::empty_element(std::string_view name, std::initializer_list<NameValue> attributes) {
   start_element(name);
   for (const auto& [key, value] : attributes) attribute(key, value);
   end_element();

@@ -64,12 +64,15 @@ class XmlWriter {
   void text(std::string_view value);
   // A CDATA section; "]]>" inside the text is split across two sections.
   void cdata(std::string_view value);
-  // Closes the innermost open element.
+  // Closes the innermost open element; one with nothing inside closes as the style says.
   void end_element();
+  // Closes the innermost open element with an end tag even when nothing is inside, on a line
+  // of its own when lines break (a root that must show both tags).
+  void end_element_with_end_tag();
 
   // Shorthand: start_element, the attributes in order, end_element.
-  void empty_element(std::string_view name,
-                     std::initializer_list<std::pair<std::string_view, std::string_view>> attributes);
+  using NameValue = std::pair<std::string_view, std::string_view>;
+  void empty_element(std::string_view name, std::initializer_list<NameValue> attributes);
 
   // The whole text; every element must be closed.
   std::string finish() &&;
@@ -83,6 +86,7 @@ class XmlWriter {
 
   void begin_item();
   void close_start_tag();
+  void end(bool may_self_close);
 
   XmlStyle style_;
   std::string out_;

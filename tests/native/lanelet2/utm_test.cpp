@@ -47,7 +47,8 @@ TEST(Angles, Atan2CoversTheCircle) {
   const struct {
     double y, x, degrees;
   } cases[] = {
-      {0.0, 1, 0}, {1, 0.0, 90}, {-1, 0.0, -90}, {0.0, -1, 180}, {-0.0, -1, 180}, {-1e-300, -1, -180},
+      {0.0, 1, 0},     {1, 0.0, 90},     {-1, 0.0, -90},       {0.0, -1, 180},
+      {-0.0, -1, 180}, {-1e-300, -1, -180},
       {1, 1, 45},  {-1, -1, -135},
   };
   for (const auto& c : cases) EXPECT_EQ(atan2_degrees(c.y, c.x), c.degrees) << c.y << "," << c.x;

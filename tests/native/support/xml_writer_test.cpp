@@ -135,3 +135,11 @@ TEST(XmlWriter, MisuseIsAnInternalFault) {
   EXPECT_THROW(stray.attribute("a", "b"), korvane::support::InternalFault);
   EXPECT_THROW(stray.comment("a -- b"), korvane::support::InternalFault);
 }
+
+TEST(XmlWriter, EndTagKeptOnRequest) {
+  XmlWriter xml(lines_of_two());
+  xml.start_element("osm");
+  xml.attribute("version", "0.6");
+  xml.end_element_with_end_tag();
+  EXPECT_EQ(std::move(xml).finish(), "<osm version=\"0.6\">\n</osm>\n");
+}

@@ -1,0 +1,180 @@
+#include "lanelet2/osm_conversion.hpp"
+
+#include <utility>
+
+#include "support/format.hpp"
+
+namespace korvane::lanelet2 {
+
+namespace {
+
+using support::format;
+
+OsmTags tags_of(const AttributeMap& attributes) {
+  return OsmTags(attributes.begin(), attributes.end());
+}
+
+template <class Handle>
+std::vector<Handle> layer(const LaneletMap& map, Layer which) {
+  std::vector<Handle> out;
+  for (Primitive& primitive : map.layer_entries(which)) {
+    out.push_back(std::get<Handle>(std::move(primitive)));
+  }
+  return out;
+}
+
+void nodes_from_points(const LaneletMap& map, const Projector& projector, OsmConversion& out) {
+  for (const LaneletPoint& point : layer<LaneletPoint>(map, Layer::Points)) {
+    const Coordinates c = point.coordinates();
+    auto geo = projector.reverse({c.x, c.y, c.z});
+    if (!geo) {
+      out.errors.push_back(
+          format("Error projecting point with id {}: {}", point.id(), geo.error().message()));
+      continue;
+    }
+    out.document.insert(OsmNode{point.id(), geo->latitude, geo->longitude, geo->altitude,
+                                tags_of(point.attributes())});
+  }
+}
+
+template <class Path>
+OsmWay way_of(const Path& path) {
+  OsmWay way{path.id(), {}, tags_of(path.attributes())};
+  // A handle held inverted is written in the stored order.
+  for (const LaneletPoint& point : path.stored_points()) way.node_refs.push_back(point.id());
+  return way;
+}
+
+void ways_from_paths(const LaneletMap& map, OsmConversion& out) {
+  for (const LineString& line : layer<LineString>(map, Layer::LineStrings)) {
+    out.document.insert(way_of(line));
+  }
+  for (const Polygon& polygon : layer<Polygon>(map, Layer::Polygons)) {
+    OsmWay way = way_of(polygon);
+    way.tags.try_emplace("area", "true");
+    out.document.insert(std::move(way));
+  }
+}
+
+void add_element_members(const std::vector<RegulatoryElement>& elements, OsmRelation& relation) {
+  for (const RegulatoryElement& element : elements) {
+    relation.members.push_back({OsmMemberType::Relation, element.id(), "regulatory_element"});
+  }
+}
+
+void relations_from_lanelets(const LaneletMap& map, OsmConversion& out) {
+  for (const Lanelet& lanelet : layer<Lanelet>(map, Layer::Lanelets)) {
+    OsmRelation relation{lanelet.id(), {}, tags_of(lanelet.attributes())};
+    relation.members.push_back({OsmMemberType::Way, lanelet.left_bound().id(), "left"});
+    relation.members.push_back({OsmMemberType::Way, lanelet.right_bound().id(), "right"});
+    // Only a centre line that carries an id; none is computed here.
+    const std::optional<LineString> centre = lanelet.cached_centerline();
+    if (centre && centre->id() != 0) {
+      relation.members.push_back({OsmMemberType::Way, centre->id(), "centerline"});
+    }
+    add_element_members(lanelet.regulatory_elements(), relation);
+    relation.tags.insert_or_assign("type", "lanelet");
+    out.document.insert(std::move(relation));
+  }
+}
+
+void relations_from_areas(const LaneletMap& map, OsmConversion& out) {
+  for (const Area& area : layer<Area>(map, Layer::Areas)) {
+    OsmRelation relation{area.id(), {}, tags_of(area.attributes())};
+    for (const LineString& line : area.outer_bound_chain().in_order()) {
+      relation.members.push_back({OsmMemberType::Way, line.id(), "outer"});
+    }
+    for (const BoundChain& chain : area.inner_bound_chains()) {
+      for (const LineString& line : chain.in_order()) {
+        relation.members.push_back({OsmMemberType::Way, line.id(), "inner"});
+      }
+    }
+    add_element_members(area.regulatory_elements(), relation);
+    relation.tags.insert_or_assign("type", "multipolygon");
+    out.document.insert(std::move(relation));
+  }
+}
+
+void relations_from_regulatory_elements(const LaneletMap& map, OsmConversion& out) {
+  for (const auto& element : layer<RegulatoryElement>(map, Layer::RegulatoryElements)) {
+    OsmRelation relation{element.id(), {}, tags_of(element.attributes())};
+    for (const auto& [role, parameters] : element.parameters()) {
+      for (const ElementParameter& parameter : parameters) {
+        std::optional<OsmMember> member;
+        if (const auto* point = std::get_if<LaneletPoint>(&parameter)) {
+          member = OsmMember{OsmMemberType::Node, point->id(), role};
+        } else if (const auto* line = std::get_if<LineString>(&parameter)) {
+          member = OsmMember{OsmMemberType::Way, line->id(), role};
+        } else if (const auto* polygon = std::get_if<Polygon>(&parameter)) {
+          member = OsmMember{OsmMemberType::Way, polygon->id(), role};
+        } else if (const auto* lanelet = std::get_if<LaneletRef>(&parameter)) {
+          if (auto held = lanelet->lock()) {
+            member = OsmMember{OsmMemberType::Relation, held->id(), role};
+          }
+        } else if (auto held = std::get<AreaRef>(parameter).lock()) {
+          member = OsmMember{OsmMemberType::Relation, held->id(), role};
+        }
+        if (member) {
+          relation.members.push_back(std::move(*member));
+        } else {
+          out.errors.push_back(format(
+              "Regulatory element {} has a lanelet/area that is not in the map!", element.id()));
+        }
+      }
+    }
+    relation.tags.insert_or_assign("type", "regulatory_element");
+    out.document.insert(std::move(relation));
+  }
+}
+
+void check_ways(OsmConversion& out) {
+  for (const auto& [id, way] : out.document.ways) {
+    for (OsmId ref : way.node_refs) {
+      if (!out.document.nodes.contains(ref)) {
+        out.errors.emplace_back("Way has a point that is not in the map!");
+      }
+    }
+  }
+}
+
+bool member_exists(const OsmDocument& document, const OsmMember& member) {
+  switch (member.member_type) {
+    case OsmMemberType::Node: return document.nodes.contains(member.ref);
+    case OsmMemberType::Way: return document.ways.contains(member.ref);
+    case OsmMemberType::Relation: return document.relations.contains(member.ref);
+  }
+  return false;
+}
+
+void check_relations(OsmConversion& out) {
+  for (auto& [id, relation] : out.document.relations) {
+    std::vector<OsmMember> kept;
+    kept.reserve(relation.members.size());
+    for (OsmMember& member : relation.members) {
+      if (member_exists(out.document, member)) {
+        kept.push_back(std::move(member));
+      } else {
+        out.errors.push_back(format(
+            "Error writing primitive {}: Relation has a member with id {} that is not in the map!",
+            id, member.ref));
+      }
+    }
+    relation.members = std::move(kept);
+  }
+}
+
+}  // namespace
+
+OsmConversion lanelet_map_to_osm(const LaneletMap& map, const Projector& projector) {
+  OsmConversion out;
+  nodes_from_points(map, projector, out);
+  ways_from_paths(map, out);
+  relations_from_lanelets(map, out);
+  relations_from_areas(map, out);
+  relations_from_regulatory_elements(map, out);
+  check_ways(out);
+  check_relations(out);
+  return out;
+}
+
+}  // namespace korvane::lanelet2

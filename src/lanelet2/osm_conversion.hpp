@@ -1,0 +1,25 @@
+// A Lanelet2 map as an OSM document: points become nodes (taken back to latitude, longitude
+// and elevation by a projector), line strings and polygons ways, lanelets, areas and
+// regulatory elements relations.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lanelet2/lanelet_map.hpp"
+#include "lanelet2/osm_document.hpp"
+#include "lanelet2/projector.hpp"
+
+namespace korvane::lanelet2 {
+
+struct OsmConversion {
+  OsmDocument document;
+  // Every problem met, in the order it arose: projection texts, regulatory-element texts,
+  // way-check texts, relation-check texts. The document is complete only when this is empty.
+  std::vector<std::string> errors;
+};
+
+// Reads the map only: computes no centre line and changes nothing. Never fails as a whole.
+OsmConversion lanelet_map_to_osm(const LaneletMap& map, const Projector& projector);
+
+}  // namespace korvane::lanelet2

@@ -1,0 +1,60 @@
+// The in-memory form of one OSM XML file: nodes, ways and relations with their tags, each
+// kind in its own id space kept in ascending numeric order.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korvane::lanelet2 {
+
+using OsmId = std::int64_t;
+
+// Tags in byte order of their keys.
+using OsmTags = std::map<std::string, std::string, std::less<>>;
+
+struct OsmNode {
+  OsmId id = 0;
+  double lat = 0;  // degrees
+  double lon = 0;  // degrees
+  double ele = 0;  // metres; 0 writes none
+  OsmTags tags;
+};
+
+struct OsmWay {
+  OsmId id = 0;
+  std::vector<OsmId> node_refs;  // in order; an id may repeat
+  OsmTags tags;
+};
+
+enum class OsmMemberType : std::uint8_t { Node, Way, Relation };
+
+struct OsmMember {
+  OsmMemberType member_type = OsmMemberType::Node;
+  OsmId ref = 0;
+  std::string role;  // may be empty
+
+  friend bool operator==(const OsmMember&, const OsmMember&) = default;
+};
+
+struct OsmRelation {
+  OsmId id = 0;
+  std::vector<OsmMember> members;
+  OsmTags tags;
+};
+
+struct OsmDocument {
+  std::map<OsmId, OsmNode> nodes;
+  std::map<OsmId, OsmWay> ways;
+  std::map<OsmId, OsmRelation> relations;
+
+  // Each replaces a record already under its id.
+  void insert(OsmNode node) { nodes.insert_or_assign(node.id, std::move(node)); }
+  void insert(OsmWay way) { ways.insert_or_assign(way.id, std::move(way)); }
+  void insert(OsmRelation relation) {
+    relations.insert_or_assign(relation.id, std::move(relation));
+  }
+};
+
+}  // namespace korvane::lanelet2
