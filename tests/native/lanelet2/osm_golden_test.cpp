@@ -98,7 +98,8 @@ TEST(OsmGolden, TwoLanesWithATrafficLightAndAnArea) {
   const std::string golden_path = std::string(KORVANE_TEST_DATA_DIR) + "/lanelet2/two_lanes.osm";
   const std::string golden = read_file(golden_path);
   if (written != golden) {
-    std::ofstream(golden_path + ".actual", std::ios::binary) << written;
+    const std::string actual = testing::TempDir() + "two_lanes.osm";
+    std::ofstream(actual, std::ios::binary) << written;
+    ADD_FAILURE() << "differs from " << golden_path << "; the text written is in " << actual;
   }
-  EXPECT_EQ(written, golden) << "written to " << golden_path << ".actual";
 }
