@@ -210,7 +210,7 @@ void XmlWriter::end(bool may_self_close) {
 void XmlWriter::empty_element(std::string_view name, std::initializer_list<NameValue> attributes) {
   start_element(name);
   for (const auto& [key, value] : attributes) attribute(key, value);
-  end_element();
+  end(true);
 }
 
 std::string XmlWriter::finish() && {

@@ -70,7 +70,7 @@ class XmlWriter {
   // of its own when lines break (a root that must show both tags).
   void end_element_with_end_tag();
 
-  // Shorthand: start_element, the attributes in order, end_element.
+  // An element with these attributes, in order, and nothing inside: always self-closed.
   using NameValue = std::pair<std::string_view, std::string_view>;
   void empty_element(std::string_view name, std::initializer_list<NameValue> attributes);
 

@@ -73,8 +73,7 @@ TEST(XmlWriter, Layouts) {
             "        <leaf>\n"
             "        </leaf>\n"
             "    </opened>\n"
-            "    <shorthand a=\"x\" b=\"y\">\n"
-            "    </shorthand>\n"
+            "    <shorthand a=\"x\" b=\"y\"/>\n"
             "    <note>a &lt; b</note>\n"
             "</root>\n");
   EXPECT_EQ(nested(one_run()),
