@@ -1,6 +1,5 @@
 #include "environment/corridor/corridor_planner.hpp"
 
-#include "core/ids/names.hpp"
 #include "environment/corridor/carriageway_pieces.hpp"
 #include "environment/corridor/corridor_structures.hpp"
 #include "environment/corridor/end_transition.hpp"
@@ -14,8 +13,6 @@
 namespace korvane::environment {
 
 namespace {
-
-constexpr double kRampSpeed = 40.0;  // km/h: the standard of every slip road
 
 support::Result<void, CorridorError> lay(PlanContext& ctx,
                                          std::span<const FlyoverNose> flyover_noses) {
@@ -39,22 +36,8 @@ support::Result<CorridorPlanData, CorridorError> corridor_planner(
   if (auto ok = check_corridor(spec); !ok) return support::fail(std::move(ok).error());
   if (auto ok = check_plan_numbers(spec); !ok) return support::fail(std::move(ok).error());
 
-  PlanContext ctx{spec};
-  ctx.handedness = handedness;
-  ctx.slug = core::normalise_name(spec.name);
-  ctx.plan.name = spec.name;
-  auto alignment = corridor_alignment(spec, ctx.plan.notes);
-  if (!alignment) return support::fail(std::move(alignment).error());
-  ctx.alignment = std::move(alignment).value();
-
-  const DesignStandard& s = spec.standard;
-  ctx.sigma = handedness == core::Handedness::LeftHand ? 1 : -1;
-  ctx.width = static_cast<double>(spec.lanes) * s.lane_width + s.inner_shoulder + s.outer_shoulder;
-  ctx.edge = s.median / 2 + ctx.width;
-  ctx.length = SampledLine::length(ctx.alignment.line);
-  ctx.ramp_standard = DesignStandard::for_speed(kRampSpeed).value();
-  ctx.carriageways = corridor_carriageways(ctx.slug, s, spec.lanes, ctx.length, handedness);
-
+  PlanContext ctx(spec, handedness);
+  if (auto ok = begin_plan(ctx); !ok) return support::fail(std::move(ok).error());
   if (auto ok = lay(ctx, flyover_noses); !ok) return support::fail(std::move(ok).error());
   return std::move(ctx.plan);
 }

@@ -8,18 +8,21 @@
 #include "core/map/metadata.hpp"
 #include "environment/corridor/carriageway.hpp"
 #include "environment/corridor/corridor_alignment.hpp"
+#include "environment/corridor/corridor_error.hpp"
 #include "environment/corridor/corridor_plan.hpp"
 #include "environment/corridor/corridor_spec.hpp"
 #include "environment/corridor/design_standard.hpp"
 #include "environment/corridor/slip_request.hpp"
+#include "support/result.hpp"
 
 namespace korvane::environment {
 
 struct PlanContext {
-  explicit PlanContext(const CorridorSpec& corridor) : spec(corridor) {}
+  PlanContext(const CorridorSpec& corridor, core::Handedness traffic)
+      : spec(corridor), handedness(traffic) {}
 
   const CorridorSpec& spec;
-  core::Handedness handedness = core::Handedness::RightHand;
+  core::Handedness handedness;
   std::string slug;
   CorridorAlignment alignment;
   double sigma = -1;   // +1 under left-hand traffic, -1 under right-hand traffic
@@ -31,6 +34,10 @@ struct PlanContext {
   std::vector<SlipRequest> requests;  // interchanges' first, then lone ramps, then flyovers
   CorridorPlanData plan;
 };
+
+// Names the plan, samples the centre line (its notes the plan's first), derives σ, W, E, L
+// and the ramp standard, and sets up the left and the right carriageway.
+support::Result<void, CorridorError> begin_plan(PlanContext& ctx);
 
 // The corridor's height at centre-line station d.
 double corridor_height_at(const PlanContext& ctx, double d);

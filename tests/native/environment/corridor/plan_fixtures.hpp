@@ -1,0 +1,65 @@
+// Corridors built in code for the planner's tests:
+//
+//   straight_corridor(length, kmh)   "m1": a flat straight centre line along +x from the
+//                                    origin, so that centre-line station s lies at x = s
+//   planned(spec, handedness)        the plan, or an empty one after a test failure
+//   refusal(spec, handedness)        the refusal's text, or "" after a test failure
+//   road_named(plan, name)           the road, or nullptr
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "environment/corridor/corridor_planner.hpp"
+
+namespace korvane::environment::fixtures {
+
+inline CorridorSpec straight_corridor(double length, double kmh = 100) {
+  CorridorSpec spec;
+  spec.name = "m1";
+  spec.centre = {{0, 0, 0}, {length, 0, 0}};
+  spec.standard = DesignStandard::for_speed(kmh).value();
+  return spec;
+}
+
+inline RampSpec lone_ramp(std::string name, double at, core::Side side, bool on,
+                          core::Point3 end = {0, 0, 0}) {
+  RampSpec ramp;
+  ramp.name = std::move(name);
+  ramp.at = at;
+  ramp.end = end;
+  ramp.on = on;
+  ramp.side = side;
+  return ramp;
+}
+
+inline CorridorPlanData planned(const CorridorSpec& spec, core::Handedness handedness,
+                                std::span<const FlyoverNose> noses = {}) {
+  auto plan = corridor_planner(spec, handedness, noses);
+  EXPECT_TRUE(plan.ok()) << (plan.ok() ? "" : plan.error().message());
+  return plan.ok() ? std::move(plan).value() : CorridorPlanData{};
+}
+
+inline std::string refusal(const CorridorSpec& spec, core::Handedness handedness,
+                           std::span<const FlyoverNose> noses = {}) {
+  auto plan = corridor_planner(spec, handedness, noses);
+  EXPECT_FALSE(plan.ok());
+  return plan.ok() ? std::string() : plan.error().message();
+}
+
+inline const PlanRoad* road_named(const CorridorPlanData& plan, const std::string& name) {
+  const auto found = std::find_if(plan.roads.begin(), plan.roads.end(),
+                                  [&](const PlanRoad& r) { return r.name == name; });
+  return found == plan.roads.end() ? nullptr : &*found;
+}
+
+inline std::vector<std::string> road_names(const CorridorPlanData& plan) {
+  std::vector<std::string> names;
+  for (const PlanRoad& road : plan.roads) names.push_back(road.name);
+  return names;
+}
+
+}  // namespace korvane::environment::fixtures
