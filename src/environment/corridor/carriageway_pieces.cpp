@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "environment/corridor/station_order.hpp"
 #include "support/format.hpp"
 
 namespace korvane::environment {
@@ -12,11 +13,6 @@ namespace {
 // Half the length of a nose's junction, and the shortest piece of carriageway.
 constexpr double kNoseHalf = 10.0;
 constexpr double kShortestPiece = 30.0;
-
-// A strict weak order even with NaN, which sorts after every number.
-bool station_before(const Nose& a, const Nose& b) {
-  return a.station < b.station || (!std::isnan(a.station) && std::isnan(b.station));
-}
 
 CarriagewayPiece piece(double start, double end, double speed, bool after_on, bool before_off) {
   CarriagewayPiece p;
@@ -38,7 +34,9 @@ void collect_noses(PlanContext& ctx) {
     ctx.carriageways[request.carriageway].noses.push_back({request.station, request.on});
   }
   for (Carriageway& c : ctx.carriageways) {
-    std::stable_sort(c.noses.begin(), c.noses.end(), station_before);
+    std::stable_sort(c.noses.begin(), c.noses.end(), [](const Nose& a, const Nose& b) {
+      return station_less(a.station, b.station);
+    });
   }
 }
 

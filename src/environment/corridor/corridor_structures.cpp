@@ -32,7 +32,9 @@ void lay_stretches(PlanContext& ctx, const std::vector<Stretch>& stretches, doub
     if (!(to - from >= kShortestStructure)) continue;
     const std::vector<SpanRecord> records = span_records(ctx, from, to);
     if (shared) {
-      for (PlanStructure& deck : shared_decks(records)) ctx.plan.structures.push_back(std::move(deck));
+      for (PlanStructure& deck : shared_decks(records)) {
+        ctx.plan.structures.push_back(std::move(deck));
+      }
       continue;
     }
     for (const SpanRecord& r : records) {

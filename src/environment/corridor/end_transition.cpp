@@ -37,7 +37,8 @@ void lay_on(PlanContext& ctx, Carriageway& c, double length) {
   const double v = ctx.spec.standard.design_speed;
   // The corridor's end is the carriageway's end when it runs with the centre line.
   CarriagewayPiece& end_piece = c.along ? c.pieces.back() : c.pieces.front();
-  const double room = std::fmax(end_piece.end - end_piece.start - reserve(end_piece, c.standard), 0);
+  const double room =
+      std::fmax(end_piece.end - end_piece.start - reserve(end_piece, c.standard), 0);
   if (room + kLengthSlack < length) {
     ctx.plan.notes.push_back(support::format(
         "{}: only {:.0} m of the {:.0} m transition at the corridor's end fits", ctx.spec.name,

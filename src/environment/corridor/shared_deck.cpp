@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "environment/corridor/station_order.hpp"
+
 namespace korvane::environment {
 
 namespace {
@@ -28,12 +30,13 @@ struct SubSpan {
 
 // The records of each carriageway by `from`. A carriageway's pieces never overlap, so in
 // this order their `to` never falls either.
-std::map<std::size_t, std::vector<std::size_t>> by_carriageway(std::span<const SpanRecord> records) {
+std::map<std::size_t, std::vector<std::size_t>> by_carriageway(
+    std::span<const SpanRecord> records) {
   std::map<std::size_t, std::vector<std::size_t>> out;
   for (std::size_t k = 0; k < records.size(); ++k) out[records[k].carriageway].push_back(k);
   for (auto& [carriageway, list] : out) {
     std::stable_sort(list.begin(), list.end(), [records](std::size_t a, std::size_t b) {
-      return records[a].from < records[b].from;
+      return station_less(records[a].from, records[b].from);
     });
   }
   return out;
@@ -57,7 +60,7 @@ std::vector<double> cut_points(std::span<const SpanRecord> records, std::size_t 
       }
     }
   }
-  std::sort(cuts.begin(), cuts.end());
+  std::sort(cuts.begin(), cuts.end(), station_less);
   return cuts;
 }
 

@@ -54,11 +54,6 @@ PlanRoad slip_road(const PlanContext& ctx, const SlipRequest& request,
   return road;
 }
 
-void note_steep(PlanContext& ctx, const PlanRoad& road) {
-  if (road.points.size() < 2) return;
-  if (auto note = steep_slip_note(road.name, road.points)) ctx.plan.notes.push_back(std::move(*note));
-}
-
 // Lane 1 of the slip road's cross-section at the nose: its last for an on request, its
 // first for an off request. A road this plan does not hold (a flyover of the plan this one
 // is a branch of) has one cross-section.
@@ -113,13 +108,17 @@ support::Result<void, CorridorError> lay_slip_requests(PlanContext& ctx) {
       auto points = slip_road_points(ctx, request);
       if (!points) return support::fail(std::move(points).error());
       PlanRoad road = slip_road(ctx, request, std::move(points).value());
-      note_steep(ctx, road);
+      if (auto note = steep_slip_note(road.name, road.points)) {
+        ctx.plan.notes.push_back(std::move(*note));
+      }
       roads.emplace(road.name, ctx.plan.roads.size());
       ctx.plan.roads.push_back(std::move(road));
     }
     add_movements(ctx, roads, request, junction);
     if (const auto listed = interchanges.find(request.name); listed != interchanges.end()) {
-      for (const std::size_t i : listed->second) ctx.plan.interchanges[i].junctions.push_back(junction);
+      for (const std::size_t i : listed->second) {
+        ctx.plan.interchanges[i].junctions.push_back(junction);
+      }
     }
   }
   return {};

@@ -72,14 +72,16 @@ TEST(CorridorPlanner, NotesComeInOrderAndARefusalKeepsNone) {
   spec.profile = {{0, 0}, {2000, 100}};  // 5 %, over the 3 % of 100 km/h
   spec.end_transition = 2000;
   const CorridorPlanData plan = planned(spec, Handedness::RightHand);
-  const std::string shortened = "m1: only 1970 m of the 2000 m transition at the corridor's end fits";
+  const std::string shortened =
+      "m1: only 1970 m of the 2000 m transition at the corridor's end fits";
   EXPECT_EQ(plan.notes,
             (std::vector<std::string>{
                 "the profile climbs 5.0 %, steeper than the 3.0 % the design speed allows",
                 shortened, shortened}));
 
   spec.ramps.push_back(lone_ramp("--", 500, Side::Right, false));
-  EXPECT_EQ(refusal(spec, Handedness::RightHand), "a ramp named \"--\" has nothing to name it after");
+  EXPECT_EQ(refusal(spec, Handedness::RightHand),
+            "a ramp named \"--\" has nothing to name it after");
   spec.ramps.back().name = "--x";
   EXPECT_NE(road_named(planned(spec, Handedness::RightHand), "x"), nullptr);
 }

@@ -36,7 +36,9 @@ SlipRequest request(SlipKind kind, bool on, std::vector<Point3> points) {
 void expect_even_grade(std::span<const Point3> points) {
   const double total_rise = points.back().z - points.front().z;
   double total_run = 0;
-  for (std::size_t k = 1; k < points.size(); ++k) total_run += core::plan_distance(points[k - 1], points[k]);
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    total_run += core::plan_distance(points[k - 1], points[k]);
+  }
   for (std::size_t k = 1; k < points.size(); ++k) {
     EXPECT_NEAR((points[k].z - points[k - 1].z) / core::plan_distance(points[k - 1], points[k]),
                 total_rise / total_run, 1e-9);
@@ -84,7 +86,8 @@ TEST_F(SlipRoadLine, GivenPointsJoinTheNoseByAConnectorAndAreRegraded) {
 
 TEST_F(SlipRoadLine, LoopIsRegradedToItsEndBeforeItsConnectorIsAdded) {
   // The loop's last point takes the end's height; the connector eases from there.
-  SlipRequest loop = request(SlipKind::ParcloLoop, true, {{400, -60, 3}, {430, -40, 3}, {460, -30, 3}});
+  SlipRequest loop =
+      request(SlipKind::ParcloLoop, true, {{400, -60, 3}, {430, -40, 3}, {460, -30, 3}});
   loop.end = {460, -30, 6};
   const auto on = slip_road_points(ctx, loop);
   ASSERT_TRUE(on.ok());
