@@ -34,36 +34,36 @@ struct PlanRoad {
 using PlanLane = std::uint64_t;
 
 // Two road ends meeting through a junction.
-struct PlanLink {
+struct Link {
   std::string from_road;
   std::string to_road;
   std::string junction;
   core::End from_end = core::End::End;
   core::End to_end = core::End::Start;
 
-  friend bool operator==(const PlanLink&, const PlanLink&) = default;
+  friend bool operator==(const Link&, const Link&) = default;
 };
 
 // The from road's end continues as the to road's start, with no junction.
-struct PlanDirectLink {
+struct DirectLink {
   std::string from_road;
   std::string to_road;
 
-  friend bool operator==(const PlanDirectLink&, const PlanDirectLink&) = default;
+  friend bool operator==(const DirectLink&, const DirectLink&) = default;
 };
 
 // One lane flowing into another inside a junction.
-struct PlanMovement {
+struct Movement {
   std::string from_road;
   PlanLane from_lane = 0;
   std::string to_road;
   PlanLane to_lane = 0;
   std::string junction;
 
-  friend bool operator==(const PlanMovement&, const PlanMovement&) = default;
+  friend bool operator==(const Movement&, const Movement&) = default;
 };
 
-using PlanConnection = std::variant<PlanLink, PlanDirectLink, PlanMovement>;
+using PlanConnection = std::variant<Link, DirectLink, Movement>;
 
 struct PlanLaneRef {
   std::string road;

@@ -71,7 +71,7 @@ support::Result<void, CorridorError> lay_piece_roads(PlanContext& ctx) {
       ctx.plan.roads.push_back(std::move(road));
 
       if (k > 0 && std::fabs(p.start - c.pieces[k - 1].end) < kMeeting) {
-        ctx.plan.connections.push_back(PlanDirectLink{c.pieces[k - 1].name, p.name});
+        ctx.plan.connections.push_back(DirectLink{c.pieces[k - 1].name, p.name});
       }
     }
   }

@@ -72,12 +72,12 @@ void add_movements(PlanContext& ctx, const RoadIndex& roads, const SlipRequest& 
   const PlanLane m = lanes_before_last(from);
   const PlanLane n = c.lanes;
   auto& out = ctx.plan.connections;
-  for (PlanLane k = 1; k <= n; ++k) out.push_back(PlanMovement{from.name, m + k, to, k, junction});
+  for (PlanLane k = 1; k <= n; ++k) out.push_back(Movement{from.name, m + k, to, k, junction});
   const PlanLane lane = slip_lane(ctx, roads, request);
   if (request.on) {
-    out.push_back(PlanMovement{request.name, lane, to, n + 1, junction});
+    out.push_back(Movement{request.name, lane, to, n + 1, junction});
   } else {
-    out.push_back(PlanMovement{from.name, m + n + 1, request.name, lane, junction});
+    out.push_back(Movement{from.name, m + n + 1, request.name, lane, junction});
   }
 }
 

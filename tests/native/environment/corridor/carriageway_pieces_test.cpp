@@ -76,9 +76,9 @@ TEST(CarriagewayPieces, LoneOffRampCutsItsCarriagewayInItsOwnStations) {
     // Lanes count over every cross-section: the driving lanes of the last one of the piece
     // before are 5 and 6, its deceleration lane 7.
     EXPECT_EQ(plan.connections,
-              (std::vector<PlanConnection>{PlanMovement{c.before, 5, c.after, 1, "m1_exit"},
-                                           PlanMovement{c.before, 6, c.after, 2, "m1_exit"},
-                                           PlanMovement{c.before, 7, "exit", 1, "m1_exit"}}));
+              (std::vector<PlanConnection>{Movement{c.before, 5, c.after, 1, "m1_exit"},
+                                           Movement{c.before, 6, c.after, 2, "m1_exit"},
+                                           Movement{c.before, 7, "exit", 1, "m1_exit"}}));
 
     // The slip road leaves half a metre outside the carriageway's outer edge, 10 m past the
     // nose, and climbs to its end.
@@ -162,12 +162,12 @@ TEST(CarriagewayPieces, OnThenOffEightyMetresApartShareOneAuxiliaryLane) {
   // The on ramp's lane runs into lane 3, the auxiliary lane, of the piece after its nose;
   // the same lane leaves into the off ramp. The on ramp ends 10 m before its nose.
   const std::vector<PlanConnection> into = {
-      PlanMovement{"m1_right_0", 1, "m1_right_1", 1, "m1_in"},
-      PlanMovement{"m1_right_0", 2, "m1_right_1", 2, "m1_in"},
-      PlanMovement{"in", 1, "m1_right_1", 3, "m1_in"},
-      PlanMovement{"m1_right_1", 1, "m1_right_2", 1, "m1_out"},
-      PlanMovement{"m1_right_1", 2, "m1_right_2", 2, "m1_out"},
-      PlanMovement{"m1_right_1", 3, "out", 1, "m1_out"},
+      Movement{"m1_right_0", 1, "m1_right_1", 1, "m1_in"},
+      Movement{"m1_right_0", 2, "m1_right_1", 2, "m1_in"},
+      Movement{"in", 1, "m1_right_1", 3, "m1_in"},
+      Movement{"m1_right_1", 1, "m1_right_2", 1, "m1_out"},
+      Movement{"m1_right_1", 2, "m1_right_2", 2, "m1_out"},
+      Movement{"m1_right_1", 3, "out", 1, "m1_out"},
   };
   EXPECT_EQ(plan.connections, into);
   EXPECT_NEAR(road_named(plan, "in")->points.back().x, 490, 1e-9);

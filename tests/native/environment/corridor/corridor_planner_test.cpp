@@ -161,7 +161,7 @@ TEST(CorridorPlanner, FlyoverNosesCutTheBranchAndLayNoRoad) {
   // lane of the piece after the nose.
   ASSERT_FALSE(plan.connections.empty());
   EXPECT_EQ(plan.connections.back(),
-            PlanConnection(PlanMovement{"fly_ne", 1, "m1_left_1", 3, "m1_fly_ne"}));
+            PlanConnection(Movement{"fly_ne", 1, "m1_left_1", 3, "m1_fly_ne"}));
 }
 
 }  // namespace
