@@ -1,0 +1,298 @@
+#include "support/geometry/cdt.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/geometry/cdt_check.hpp"
+
+using namespace korvane::support;
+using korvane::test::all_faces;
+using korvane::test::cdt_faults;
+using korvane::test::Segment;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// nx × ny points `step` apart from (x0, y0), row by row, each at the height of its index.
+std::vector<CdtVertex> lattice(int nx, int ny, double step = 1, double x0 = 0, double y0 = 0) {
+  std::vector<CdtVertex> points;
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      points.push_back({x0 + i * step, y0 + j * step, static_cast<double>(points.size())});
+    }
+  }
+  return points;
+}
+
+// A fixed sequence of numbers in [0, 1).
+class Sequence {
+ public:
+  double next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state_ >> 11) * 0x1p-53;
+  }
+
+ private:
+  std::uint64_t state_ = 12345;
+};
+
+// A lattice of integer points moved by up to `jitter` whole units.
+std::vector<CdtVertex> jittered(int n, int spacing, int jitter) {
+  Sequence s;
+  std::vector<CdtVertex> points;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const double dx = std::floor(s.next() * (2 * jitter + 1)) - jitter;
+      const double dy = std::floor(s.next() * (2 * jitter + 1)) - jitter;
+      points.push_back({i * spacing + dx, j * spacing + dy, 0});
+    }
+  }
+  return points;
+}
+
+Cdt loaded(const std::vector<CdtVertex>& points) {
+  auto cdt = Cdt::load(points);
+  EXPECT_TRUE(cdt.ok());
+  return std::move(cdt).value();
+}
+
+std::string joined(const std::vector<std::string>& faults) {
+  std::string out;
+  for (const auto& f : faults) out += f + "\n";
+  return out;
+}
+
+// Makes each segment a constraint, expecting each to be taken.
+void constrain(Cdt& cdt, const std::vector<Segment>& segments) {
+  for (const auto& [a, b] : segments) {
+    EXPECT_FALSE(cdt.crosses_constraint(a, b)) << a << "-" << b;
+    EXPECT_TRUE(cdt.insert_constraint(a, b)) << a << "-" << b;
+  }
+}
+
+}  // namespace
+
+TEST(Cdt, LoadsSoundTriangulations) {
+  Sequence s;
+  std::vector<CdtVertex> random;
+  for (int i = 0; i < 2000; ++i) random.push_back({std::floor(s.next() * 4096), std::floor(s.next() * 4096), 0});
+  // Points a single ulp off the line y = x, or on it.
+  std::vector<CdtVertex> near_line;
+  for (int i = 0; i < 64; ++i) {
+    const double x = 1 + i / 32.0;
+    near_line.push_back({x, i % 3 == 0 ? x : (i % 3 == 1 ? std::nextafter(x, 4.0) : std::nextafter(x, 0.0)), 0});
+  }
+  // Points one ulp from the unit circle.
+  std::vector<CdtVertex> near_circle = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+  for (int i = 1; i < 8; ++i) {
+    const double c = std::cos(i * 0.7), sn = std::sin(i * 0.7);
+    near_circle.push_back({c, sn, 0});
+    near_circle.push_back({std::nextafter(c, 2.0), sn, 0});
+  }
+  const struct {
+    const char* name;
+    std::vector<CdtVertex> points;
+  } cases[] = {
+      {"square lattice", lattice(40, 30)},
+      {"thin lattice", lattice(200, 2)},
+      {"jittered lattice", jittered(40, 8, 3)},
+      {"scattered integers", random},
+      {"one ulp off a line", near_line},
+      {"near a circle", near_circle},
+      {"collinear", lattice(50, 1, 0.5)},
+      {"two points", lattice(2, 1)},
+      {"one point", lattice(1, 1)},
+      {"none", {}},
+  };
+  for (const auto& c : cases) {
+    const Cdt cdt = loaded(c.points);
+    EXPECT_EQ(joined(cdt_faults(cdt, {})), "") << c.name;
+  }
+}
+
+TEST(Cdt, LatticeKeepsOneDiagonalPerSquare) {
+  const Cdt cdt = loaded(lattice(30, 30));
+  EXPECT_EQ(cdt.face_count(), 2u * 29 * 29);
+  EXPECT_EQ(joined(cdt_faults(cdt, {})), "");
+  // Co-circular squares are never flipped: one load gives the same faces every time.
+  EXPECT_EQ(all_faces(loaded(lattice(30, 30))), all_faces(cdt));
+}
+
+TEST(Cdt, ScalingByPowersOfTwoKeepsTheTopology) {
+  std::vector<CdtVertex> base = jittered(30, 64, 20);
+  for (CdtVertex& p : base) p = {p.x - 900, p.y - 900, 0};  // both signs, up to 2^20
+  // The diagonal, a parallel above it and two slanted ones below it.
+  std::vector<Segment> segments = {{0, 899}, {60, 897}, {15, 449}, {20, 89}};
+  Cdt plain = loaded(base);
+  constrain(plain, segments);
+  EXPECT_EQ(joined(cdt_faults(plain, segments)), "");
+  for (const int power : {180, -141}) {
+    std::vector<CdtVertex> scaled = base;
+    for (CdtVertex& p : scaled) p = {std::ldexp(p.x, power), std::ldexp(p.y, power), 0};
+    Cdt cdt = loaded(scaled);
+    constrain(cdt, segments);
+    EXPECT_EQ(all_faces(cdt), all_faces(plain)) << power;
+    EXPECT_EQ(joined(cdt_faults(cdt, segments)), "") << power;
+  }
+}
+
+TEST(Cdt, ConstraintsAcrossManyTriangles) {
+  const struct {
+    const char* name;
+    std::vector<CdtVertex> points;
+    std::vector<Segment> segments;
+  } cases[] = {
+      // Diagonals through vertices above the main one; below it, segments between vertices
+      // and one through every other vertex.
+      {"lattice", lattice(60, 60), {{0, 3599}, {60, 3598}, {600, 3589}, {5, 1259}, {30, 119}, {20, 1198}}},
+      {"jittered", jittered(50, 10, 4), {{0, 2499}, {150, 2496}, {1000, 2479}, {5, 1049}, {30, 149}}},
+      // Rows of vertices on lines, and a segment along the thin strip between two of them.
+      {"collinear rows", lattice(300, 3, 1.0 / 16), {{300, 599}, {0, 299}, {0, 599}, {899, 600}}},
+  };
+  for (const auto& c : cases) {
+    Cdt cdt = loaded(c.points);
+    constrain(cdt, c.segments);
+    EXPECT_EQ(joined(cdt_faults(cdt, c.segments)), "") << c.name;
+  }
+}
+
+TEST(Cdt, InsertingOneByOneWithHints) {
+  // A spiral grows the hull at every step; points on hull edges, on constraint edges and
+  // inside follow.
+  Cdt cdt;
+  std::uint32_t hint = kNoVertex;
+  for (int i = 0; i < 400; ++i) {
+    const double r = 1 + i * 0.25, a = i * 0.9;
+    hint = *cdt.insert({std::round(r * std::cos(a) * 64), std::round(r * std::sin(a) * 64), 0}, hint);
+  }
+  std::vector<Segment> segments = {{0, 399}, {10, 390}, {200, 201}};
+  constrain(cdt, segments);
+  EXPECT_EQ(joined(cdt_faults(cdt, segments)), "");
+  for (int i = 0; i < 300; ++i) {
+    const double x = -6000 + i * 40.0;
+    ASSERT_TRUE(cdt.insert({x, 0.5 * x, 0}).ok());  // on the hull line and across the middle
+  }
+  EXPECT_EQ(joined(cdt_faults(cdt, segments)), "");
+}
+
+TEST(Cdt, PlanPositionsAreMergedAndHeightsReplaced) {
+  // Load: the first index, the last height.
+  const std::vector<CdtVertex> points = {{0, 0, 1}, {4, 0, 2}, {0, 0, 3}, {0, 4, 4}, {-0.0, 0, 5}};
+  Cdt cdt = loaded(points);
+  EXPECT_EQ(cdt.vertex_count(), 3u);
+  EXPECT_EQ(cdt.vertices()[0], (CdtVertex{0, 0, 5}));
+  EXPECT_EQ(cdt.vertices()[1], (CdtVertex{4, 0, 2}));
+  EXPECT_EQ(cdt.vertices()[2], (CdtVertex{0, 4, 4}));
+  // Insert: the vertex there takes the height, nothing is added.
+  const auto again = cdt.insert({4, 0, 9});
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*again, 1u);
+  EXPECT_EQ(cdt.vertices()[1].z, 9);
+  EXPECT_EQ(cdt.vertex_count(), 3u);
+  EXPECT_EQ(*cdt.insert({1, 1, 0}), 3u);
+}
+
+TEST(Cdt, RefusesCoordinatesItCannotDecideExactly) {
+  const double top = 3.2138760885179806e60, bottom = 1.793662034335766e-43;
+  const struct {
+    double value;
+    bool ok;
+  } cases[] = {
+      {0, true},      {-0.0, true},         {top, true},
+      {-top, true},   {bottom, true},       {-bottom, true},
+      {kNaN, false},  {std::nextafter(top, 1e300), false},
+      {std::numeric_limits<double>::infinity(), false},
+      {std::nextafter(bottom, 0.0), false}, {-std::nextafter(bottom, 0.0), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plan_coordinate_ok(c.value), c.ok) << c.value;
+    const std::vector<CdtVertex> points = {{1, 1, 0}, {2, c.value, 0}};
+    const auto cdt = Cdt::load(points);
+    EXPECT_EQ(cdt.ok(), c.ok) << c.value;
+    if (!c.ok) {
+      EXPECT_EQ(cdt.error(), (CdtError{CdtError::Kind::BadCoordinate, 1}));
+      EXPECT_EQ(cdt.error().message(), "point 1 has a plan coordinate that cannot be triangulated");
+      Cdt empty;
+      EXPECT_FALSE(empty.insert({c.value, 0, 0}).ok());
+      EXPECT_EQ(empty.vertex_count(), 0u);
+    }
+  }
+}
+
+TEST(Cdt, VertexLimitIsAnErrorNotAWrap) {
+  const std::vector<CdtVertex> four = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  const auto refused = Cdt::load(four, 3);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), (CdtError{CdtError::Kind::TooManyVertices, 3}));
+  EXPECT_EQ(refused.error().message(), "a triangulation holds at most 3 vertices");
+  // Duplicates do not count.
+  const std::vector<CdtVertex> three = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  auto cdt = Cdt::load(three, 3);
+  ASSERT_TRUE(cdt.ok());
+  EXPECT_TRUE(cdt->insert({1, 0, 7}).ok());  // an existing vertex
+  const auto more = cdt->insert({1, 1, 0});
+  ASSERT_FALSE(more.ok());
+  EXPECT_EQ(more.error().kind, CdtError::Kind::TooManyVertices);
+  EXPECT_EQ(cdt->vertex_count(), 3u);
+  EXPECT_EQ(joined(cdt_faults(*cdt, {})), "");
+}
+
+TEST(Cdt, VerticesOnOneLineAreJoinedAlongIt) {
+  Cdt cdt;
+  for (const double x : {4.0, 0.0, 2.0, 8.0}) ASSERT_TRUE(cdt.insert({x, x / 2, 0}).ok());
+  EXPECT_EQ(cdt.face_count(), 0u);
+  EXPECT_TRUE(cdt.joined(1, 2));
+  EXPECT_TRUE(cdt.joined(2, 0));
+  EXPECT_FALSE(cdt.joined(1, 0));
+  EXPECT_EQ(cdt.neighbours(0), (std::vector<std::uint32_t>{3, 2}));
+  // A constraint along the line is split at the vertices on it, and a vertex inside it splits it.
+  EXPECT_FALSE(cdt.crosses_constraint(1, 3));
+  EXPECT_TRUE(cdt.insert_constraint(1, 0));
+  EXPECT_EQ(cdt.constraint_count(), 2u);
+  EXPECT_TRUE(cdt.insert_constraint(3, 1));
+  EXPECT_EQ(cdt.constraint_count(), 3u);
+  ASSERT_TRUE(cdt.insert({1, 0.5, 0}).ok());
+  EXPECT_EQ(cdt.constraint_count(), 4u);
+  EXPECT_TRUE(cdt.is_constraint(4, 2));
+  // The first vertex off the line makes the faces and keeps the constraints.
+  ASSERT_TRUE(cdt.insert({3, 5, 0}).ok());
+  EXPECT_EQ(cdt.face_count(), 4u);
+  EXPECT_EQ(joined(cdt_faults(cdt, std::vector<Segment>{{1, 3}})), "");
+}
+
+TEST(Cdt, CrossingsAndSplits) {
+  // 0 (0,0), 1 (4,0), 2 (4,4), 3 (0,4), 4 (2,2), 5 (2,0), 6 (6,2)
+  Cdt cdt = loaded({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {2, 2, 0}, {2, 0, 0}, {6, 2, 0}});
+  ASSERT_TRUE(cdt.insert_constraint(0, 2));  // through vertex 4: two edges
+  EXPECT_EQ(cdt.constraint_count(), 2u);
+  EXPECT_TRUE(cdt.is_constraint(0, 4));
+  EXPECT_TRUE(cdt.is_constraint(4, 2));
+  EXPECT_TRUE(cdt.insert_constraint(4, 0));  // already there
+  EXPECT_EQ(cdt.constraint_count(), 2u);
+  const struct {
+    Segment segment;
+    bool crosses;
+  } cases[] = {
+      {{5, 3}, true},   // crosses edge 0-4 inside it
+      {{1, 3}, false},  // meets the diagonal at vertex 4 only
+      {{3, 4}, false},  // ends on the diagonal
+      {{0, 2}, false},  // runs along it
+      {{1, 6}, false},
+  };
+  for (const auto& c : cases) {
+    const auto [a, b] = c.segment;
+    EXPECT_EQ(cdt.crosses_constraint(a, b), c.crosses) << a << "-" << b;
+    const std::uint64_t before = cdt.constraint_count();
+    EXPECT_EQ(cdt.insert_constraint(a, b), !c.crosses) << a << "-" << b;
+    if (c.crosses) {
+      EXPECT_EQ(cdt.constraint_count(), before);
+    }
+  }
+  EXPECT_EQ(joined(cdt_faults(cdt, std::vector<Segment>{{0, 2}, {1, 3}, {3, 4}, {1, 6}})), "");
+}
