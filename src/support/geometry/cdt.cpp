@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <numeric>
 
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -27,27 +26,28 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
     }
   }
   // One vertex per plan position: the first point there, with the last one's height.
+  struct Placed {
+    double x, y;
+    std::size_t index;
+  };
   const std::size_t count = points.size();
-  std::vector<std::size_t> by_place(count);
-  std::iota(by_place.begin(), by_place.end(), std::size_t{0});
-  std::sort(by_place.begin(), by_place.end(), [&](std::size_t a, std::size_t b) {
-    const CdtVertex &p = points[a], &q = points[b];
+  std::vector<Placed> by_place(count);
+  for (std::size_t i = 0; i < count; ++i) by_place[i] = {points[i].x, points[i].y, i};
+  std::sort(by_place.begin(), by_place.end(), [](const Placed& p, const Placed& q) {
     if (p.x != q.x) return p.x < q.x;
     if (p.y != q.y) return p.y < q.y;
-    return a < b;
+    return p.index < q.index;
   });
   std::vector<double> height(count);
   std::vector<bool> first(count, false);
-  for (std::size_t s = 0; s < by_place.size();) {
+  for (std::size_t s = 0; s < count;) {
     std::size_t e = s + 1;
-    while (e < by_place.size() && points[by_place[e]].x == points[by_place[s]].x &&
-           points[by_place[e]].y == points[by_place[s]].y) {
-      ++e;
-    }
-    first[by_place[s]] = true;
-    height[by_place[s]] = points[by_place[e - 1]].z;
+    while (e < count && by_place[e].x == by_place[s].x && by_place[e].y == by_place[s].y) ++e;
+    first[by_place[s].index] = true;
+    height[by_place[s].index] = points[by_place[e - 1].index].z;
     s = e;
   }
+  by_place = {};
   Cdt cdt;
   cdt.limit_ = vertex_limit;
   if (static_cast<std::size_t>(std::count(first.begin(), first.end(), true)) > vertex_limit) {
@@ -107,13 +107,13 @@ Result<std::uint32_t, CdtError> Cdt::insert(const CdtVertex& point, std::uint32_
 }
 
 void Cdt::place(std::uint32_t v, const Location& where) {
-  std::vector<std::uint32_t> stack;
+  pending_.clear();
   if (where.kind == Location::Kind::Face) {
-    split_face(where.triangle, v, stack);
+    split_face(where.triangle, v, pending_);
   } else {
-    split_edge(where.triangle, static_cast<int>(where.index), v, stack);
+    split_edge(where.triangle, static_cast<int>(where.index), v, pending_);
   }
-  settle_around(v, stack);
+  settle_around(v, pending_);
 }
 
 void Cdt::place_on_line(std::uint32_t v) {

@@ -204,6 +204,7 @@ class Cdt {
   std::uint64_t constraints_ = 0;
   std::uint32_t limit_ = kMaxVertices;
   std::uint32_t last_ = kNoVertex;
+  std::vector<std::uint32_t> pending_;  // triangles to check round a new vertex
 };
 
 }  // namespace korvane::support

@@ -1,7 +1,6 @@
 #include "support/geometry/hilbert_order.hpp"
 
 #include <algorithm>
-#include <utility>
 
 namespace korvane::support {
 
@@ -23,22 +22,19 @@ std::uint32_t cell(double v, double low, double span) {
 std::uint64_t hilbert_index(std::uint32_t x, std::uint32_t y) {
   // Quadrants are visited lower left, upper left, upper right, lower right. Within a quadrant
   // the point is carried into the frame of the whole curve: the lower left quadrant's curve is
-  // the whole one mirrored in the diagonal, the lower right one's mirrored in the other diagonal.
+  // the whole one mirrored in the diagonal, the lower right one's mirrored in the other
+  // diagonal. Bits above the current one are never read again, so the mirrors may touch them.
   std::uint64_t d = 0;
-  for (std::uint32_t s = kCells >> 1; s > 0; s >>= 1) {
-    const bool rx = (x & s) != 0;
-    const bool ry = (y & s) != 0;
-    const std::uint64_t quadrant = (rx ? 3u : 0u) ^ (ry ? 1u : 0u);
-    d += static_cast<std::uint64_t>(s) * s * quadrant;
-    x &= s - 1;
-    y &= s - 1;
-    if (!ry) {
-      if (rx) {
-        x = s - 1 - x;
-        y = s - 1 - y;
-      }
-      std::swap(x, y);
-    }
+  for (int k = 30; k >= 0; --k) {
+    const std::uint32_t rx = (x >> k) & 1u;
+    const std::uint32_t ry = (y >> k) & 1u;
+    d = (d << 2) | ((3u * rx) ^ ry);
+    const std::uint32_t mirror = 0u - (rx & (ry ^ 1u));  // all ones in the lower right
+    x ^= mirror;
+    y ^= mirror;
+    const std::uint32_t swap = (0u - (ry ^ 1u)) & (x ^ y);  // x ^ y in the lower half
+    x ^= swap;
+    y ^= swap;
   }
   return d;
 }
