@@ -15,6 +15,8 @@ std::string TinError::message() const {
       return support::format("triangle {} names node {}, which is not there", triangle, node);
     case Kind::NoArea:
       return support::format("triangle {} has no area in plan", triangle);
+    case Kind::TooManyNodes:
+      return support::format("a TIN can be built with at most {} nodes", node);
   }
   return {};
 }

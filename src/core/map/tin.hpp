@@ -21,6 +21,7 @@ struct TinError {
     NodeNotFinite,  // node
     NodeMissing,    // triangle, node
     NoArea,         // triangle
+    TooManyNodes,   // node: the most nodes a TIN can be built with
   };
 
   Kind kind = Kind::NodeNotFinite;
@@ -32,6 +33,7 @@ struct TinError {
     return {Kind::NodeMissing, node, triangle};
   }
   static TinError no_area(std::uint64_t triangle) { return {Kind::NoArea, 0, triangle}; }
+  static TinError too_many_nodes(std::uint64_t limit) { return {Kind::TooManyNodes, limit, 0}; }
 
   std::string message() const;
 
