@@ -138,9 +138,9 @@ class Cdt {
     std::uint32_t index = 0;
   };
 
-  // Where the ray from a vertex h towards a point leaves h: along the edge from h to vertex
-  // `index` (of `triangle`), into the inside of `triangle` (h its corner `index`), or out of
-  // the hull into ghost `triangle`.
+  // Where the ray from a vertex h towards a point leaves h, with h corner `index` of
+  // `triangle`: along that triangle's edge from h to its next corner, into the inside of that
+  // triangle, or (h on the hull) out into ghost `triangle`.
   struct Departure {
     enum class Kind : std::uint8_t { Along, Into, Outside };
     Kind kind = Kind::Into;
