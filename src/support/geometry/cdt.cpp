@@ -60,10 +60,7 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
   cdt.triangles_.reserve(2 * cdt.vertices_.size());
 
   // In spatial order, each search starting from the vertex placed before.
-  std::vector<PlanPoint> plan;
-  plan.reserve(cdt.vertices_.size());
-  for (const CdtVertex& v : cdt.vertices_) plan.push_back({v.x, v.y});
-  for (const std::uint32_t v : hilbert_order(plan)) {
+  for (const std::uint32_t v : hilbert_order(std::span<const CdtVertex>(cdt.vertices_))) {
     if (cdt.triangles_.empty()) {
       cdt.place_on_line(v);
     } else {
