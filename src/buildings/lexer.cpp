@@ -204,10 +204,19 @@ class Lexer {
     return t;
   }
 
+  // A quoted word: on one line, valid UTF-8, no control characters.
   support::Result<Token, GrammarError> string() {
     Token t = start(TokenKind::String);
     advance();
-    while (!at_end() && peek() != '"' && peek() != '\n') advance();
+    while (!at_end() && peek() != '"' && peek() != '\n') {
+      const unsigned char byte = static_cast<unsigned char>(peek());
+      std::size_t probe = pos_;
+      const char32_t cp = support::decode_utf8(text_, probe);
+      if (byte < 0x20 || byte == 0x7F || (cp == 0xFFFD && probe - pos_ != 3)) {
+        return support::fail(unexpected());
+      }
+      advance();
+    }
     if (peek() != '"') return support::fail(error_at(t, "unterminated string"));
     advance();
     return finish(t);
