@@ -16,7 +16,7 @@ import sys
 
 VERSION = "15.0.0"
 
-# (C++ name, file, property or general category value)
+# (C++ name, file, property or general category values joined by "|")
 PROPERTIES = [
     ("kGraphemeExtend", "DerivedCoreProperties.txt", "Grapheme_Extend"),
     ("kWhiteSpace", "PropList.txt", "White_Space"),
@@ -24,6 +24,8 @@ PROPERTIES = [
     ("kFormat", "extracted/DerivedGeneralCategory.txt", "Cf"),
     ("kPrivateUse", "extracted/DerivedGeneralCategory.txt", "Co"),
     ("kUnassigned", "extracted/DerivedGeneralCategory.txt", "Cn"),
+    ("kLetter", "extracted/DerivedGeneralCategory.txt", "Lu|Ll|Lt|Lm|Lo"),
+    ("kDecimalNumber", "extracted/DerivedGeneralCategory.txt", "Nd"),
 ]
 
 LINE = re.compile(r"^([0-9A-F]{4,6})(?:\.\.([0-9A-F]{4,6}))?\s*;\s*([A-Za-z_]+)\s*(?:#|$)")
@@ -38,7 +40,7 @@ def read_ranges(path: pathlib.Path, value: str) -> list[tuple[int, int]]:
     ranges = []
     for line in text.splitlines():
         match = LINE.match(line)
-        if not match or match.group(3) != value:
+        if not match or match.group(3) not in value.split("|"):
             continue
         low = int(match.group(1), 16)
         high = int(match.group(2) or match.group(1), 16)
@@ -104,6 +106,10 @@ std::span<const CodeRange> unicode_ranges(UnicodeProperty property) {{
       return kPrivateUse;
     case UnicodeProperty::Unassigned:
       return kUnassigned;
+    case UnicodeProperty::Letter:
+      return kLetter;
+    case UnicodeProperty::DecimalNumber:
+      return kDecimalNumber;
   }}
   return {{}};
 }}

@@ -45,9 +45,9 @@ support::Result<CompiledRules, BuildingRulesError> compile_building_rules(std::s
   TextMap<double> attributes;
   for (const RuleStatement& statement : rule_statements(text)) {
     const auto failure = [&](const GrammarError& error) {
-      return support::fail(BuildingRulesError::parse(
-          statement.lines.front(), error.message(),
-          std::string(support::trim_white_space(statement.text))));
+      return support::fail(
+          BuildingRulesError::parse(statement.lines.front(), error.message(),
+                                    std::string(support::trim_white_space(statement.text))));
     };
     auto parsed = parse_statement(statement.text, LineNumbers{statement.lines});
     if (!parsed) return failure(parsed.error());

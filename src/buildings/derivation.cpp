@@ -34,8 +34,12 @@ struct Run {
   std::uint64_t children = 0;
 
   EvalContext context(const TextMap<double>& values) {
-    return EvalContext{&values,           shape.arguments,   scope.size,
-                       shape.split_index, shape.split_count, static_cast<double>(shape.depth),
+    return EvalContext{&values,
+                       shape.arguments,
+                       scope.size,
+                       shape.split_index,
+                       shape.split_count,
+                       static_cast<double>(shape.depth),
                        &random};
   }
 };
@@ -69,9 +73,8 @@ class Deriver {
       if (shape.depth > g_.depth_limit) return support::fail(GrammarError::depth(g_.depth_limit));
       if (shape.label == nullptr) continue;
       const auto rule = g_.rules.find(*shape.label);
-      Status done = rule == g_.rules.end()
-                        ? finish(*shape.label, shape.scope, shape.geometry)
-                        : apply(rule->second, shape);
+      Status done = rule == g_.rules.end() ? finish(*shape.label, shape.scope, shape.geometry)
+                                           : apply(rule->second, shape);
       if (!done) return support::fail(std::move(done).error());
     }
     return std::move(terminals_);
@@ -189,7 +192,8 @@ class Deriver {
         const Scope& initial = run.shape.scope;
         Vec3 offset = rotate(conjugate(run.scope.rotation), run.scope.position - initial.position);
         for (int axis = 0; axis < 3; ++axis) {
-          if (op.axes[static_cast<std::size_t>(axis)]) offset[axis] = (initial.size[axis] - size[axis]) / 2;
+          if (op.axes[static_cast<std::size_t>(axis)])
+            offset[axis] = (initial.size[axis] - size[axis]) / 2;
         }
         run.scope.position = initial.position + rotate(run.scope.rotation, offset);
         return {};
@@ -278,9 +282,9 @@ class Deriver {
     if (!(rise > 0) || !std::isfinite(rise)) return support::fail(GrammarError::non_finite());
     for (const RoofFace& face : roof_faces(roof.kind, size.x, size.z, rise)) {
       Scope scope;
-      scope.rotation = compose(run.scope.rotation,
-                               quaternion_from_axes(face.x_axis, face.y_axis,
-                                                    cross(face.x_axis, face.y_axis)));
+      scope.rotation =
+          compose(run.scope.rotation,
+                  quaternion_from_axes(face.x_axis, face.y_axis, cross(face.x_axis, face.y_axis)));
       scope.position = scope_point(run.scope, face.origin);
       scope.size = Vec3{face.width, face.height, 0};
       Status done = branch_out(run, roof.branches, face.selector, scope, face.geometry);

@@ -23,20 +23,28 @@ support::Result<double, GrammarError> call(Function function, const double* args
     return support::fail(GrammarError::expression(std::move(text)));
   };
   switch (function) {
-    case Function::Floor: return std::floor(args[0]);
-    case Function::Ceil: return std::ceil(args[0]);
-    case Function::Rint: return std::rint(args[0]);
-    case Function::Abs: return std::fabs(args[0]);
+    case Function::Floor:
+      return std::floor(args[0]);
+    case Function::Ceil:
+      return std::ceil(args[0]);
+    case Function::Rint:
+      return std::rint(args[0]);
+    case Function::Abs:
+      return std::fabs(args[0]);
     case Function::Sqrt:
-      if (args[0] < 0) return failure(format("sqrt of negative value {}: {}", args[0], expression.text));
+      if (args[0] < 0)
+        return failure(format("sqrt of negative value {}: {}", args[0], expression.text));
       return std::sqrt(args[0]);
-    case Function::Pow: return std::pow(args[0], args[1]);
-    case Function::Min: return std::fmin(args[0], args[1]);
-    case Function::Max: return std::fmax(args[0], args[1]);
+    case Function::Pow:
+      return std::pow(args[0], args[1]);
+    case Function::Min:
+      return std::fmin(args[0], args[1]);
+    case Function::Max:
+      return std::fmax(args[0], args[1]);
     case Function::Clamp:
       if (args[1] > args[2]) {
-        return failure(format("clamp bounds are inverted ({} > {}): {}", args[1], args[2],
-                              expression.text));
+        return failure(
+            format("clamp bounds are inverted ({} > {}): {}", args[1], args[2], expression.text));
       }
       return std::fmin(std::fmax(args[0], args[1]), args[2]);
     case Function::Rand: {
@@ -56,8 +64,7 @@ support::Result<double, GrammarError> call(Function function, const double* args
 }  // namespace
 
 support::Result<double, GrammarError> evaluate(const Expression& expression,
-                                               const EvalContext& context,
-                                               bool allow_non_finite) {
+                                               const EvalContext& context, bool allow_non_finite) {
   double inline_stack[kInlineStack];
   std::vector<double> heap_stack;
   double* stack = inline_stack;
@@ -74,7 +81,9 @@ support::Result<double, GrammarError> evaluate(const Expression& expression,
       stack[top++] = v;
     };
     switch (in.op) {
-      case Op::Number: push(in.value); break;
+      case Op::Number:
+        push(in.value);
+        break;
       case Op::Parameter:
         KORVANE_ASSERT(in.index < context.parameters.size(), "parameter out of range");
         push(context.parameters[in.index]);
@@ -89,13 +98,27 @@ support::Result<double, GrammarError> evaluate(const Expression& expression,
         push(found->second);
         break;
       }
-      case Op::ScopeSize: push(context.size[static_cast<int>(in.index)]); break;
-      case Op::SplitIndex: push(context.split_index); break;
-      case Op::SplitCount: push(context.split_count); break;
-      case Op::Depth: push(context.depth); break;
-      case Op::Negate: stack[top - 1] = -stack[top - 1]; break;
-      case Op::Not: stack[top - 1] = truth(stack[top - 1] == 0); break;
-      case Op::ToBool: stack[top - 1] = truth(stack[top - 1] != 0); break;
+      case Op::ScopeSize:
+        push(context.size[static_cast<int>(in.index)]);
+        break;
+      case Op::SplitIndex:
+        push(context.split_index);
+        break;
+      case Op::SplitCount:
+        push(context.split_count);
+        break;
+      case Op::Depth:
+        push(context.depth);
+        break;
+      case Op::Negate:
+        stack[top - 1] = -stack[top - 1];
+        break;
+      case Op::Not:
+        stack[top - 1] = truth(stack[top - 1] == 0);
+        break;
+      case Op::ToBool:
+        stack[top - 1] = truth(stack[top - 1] != 0);
+        break;
       case Op::AndJump:
         if (stack[top - 1] == 0) {
           stack[top - 1] = 0;
@@ -114,7 +137,8 @@ support::Result<double, GrammarError> evaluate(const Expression& expression,
         break;
       case Op::Call: {
         top -= in.count;
-        auto value = call(static_cast<Function>(in.index), stack + top, in.count, expression, context);
+        auto value =
+            call(static_cast<Function>(in.index), stack + top, in.count, expression, context);
         if (!value) return support::fail(std::move(value).error());
         push(value.value());
         break;
@@ -123,28 +147,49 @@ support::Result<double, GrammarError> evaluate(const Expression& expression,
         const double b = stack[--top];
         double& a = stack[top - 1];
         switch (in.op) {
-          case Op::Add: a = a + b; break;
-          case Op::Subtract: a = a - b; break;
-          case Op::Multiply: a = a * b; break;
+          case Op::Add:
+            a = a + b;
+            break;
+          case Op::Subtract:
+            a = a - b;
+            break;
+          case Op::Multiply:
+            a = a * b;
+            break;
           case Op::Divide:
             if (b == 0) {
-              return support::fail(GrammarError::expression(format("division by zero: {}", expression.text)));
+              return support::fail(
+                  GrammarError::expression(format("division by zero: {}", expression.text)));
             }
             a = a / b;
             break;
           case Op::Remainder:
             if (b == 0) {
-              return support::fail(GrammarError::expression(format("remainder by zero: {}", expression.text)));
+              return support::fail(
+                  GrammarError::expression(format("remainder by zero: {}", expression.text)));
             }
             a = std::fmod(a, b);
             break;
-          case Op::Less: a = truth(a < b); break;
-          case Op::LessEqual: a = truth(a <= b); break;
-          case Op::Greater: a = truth(a > b); break;
-          case Op::GreaterEqual: a = truth(a >= b); break;
-          case Op::Equal: a = truth(a == b); break;
-          case Op::NotEqual: a = truth(a != b); break;
-          default: KORVANE_ASSERT(false, "unknown expression instruction");
+          case Op::Less:
+            a = truth(a < b);
+            break;
+          case Op::LessEqual:
+            a = truth(a <= b);
+            break;
+          case Op::Greater:
+            a = truth(a > b);
+            break;
+          case Op::GreaterEqual:
+            a = truth(a >= b);
+            break;
+          case Op::Equal:
+            a = truth(a == b);
+            break;
+          case Op::NotEqual:
+            a = truth(a != b);
+            break;
+          default:
+            KORVANE_ASSERT(false, "unknown expression instruction");
         }
       }
     }

@@ -56,7 +56,7 @@ struct Instruction {
 struct Expression {
   std::vector<Instruction> code;
   std::vector<std::string> names;
-  std::string text;  // as written, for messages
+  std::string text;         // as written, for messages
   std::uint32_t stack = 0;  // the deepest the evaluation stack gets
   bool constant = true;     // no names, built-in values or rand
 };
@@ -64,7 +64,9 @@ struct Expression {
 // Heterogeneous lookup by text.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
 };
 template <class T>
 using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;

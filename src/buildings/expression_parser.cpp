@@ -63,8 +63,8 @@ class ExpressionParser {
 
   Status enter(const Token& at) {
     if (++level_ > kMaxExpressionNesting) {
-      return support::fail(error_at(
-          at, format("expression nests deeper than {} levels", kMaxExpressionNesting)));
+      return support::fail(
+          error_at(at, format("expression nests deeper than {} levels", kMaxExpressionNesting)));
     }
     return {};
   }
@@ -86,7 +86,9 @@ class ExpressionParser {
     return {};
   }
 
-  Status parse_or() { return short_circuit<&ExpressionParser::parse_and>(TokenKind::OrOr, Op::OrJump); }
+  Status parse_or() {
+    return short_circuit<&ExpressionParser::parse_and>(TokenKind::OrOr, Op::OrJump);
+  }
   Status parse_and() {
     return short_circuit<&ExpressionParser::parse_comparison>(TokenKind::AndAnd, Op::AndJump);
   }
@@ -97,13 +99,26 @@ class ExpressionParser {
     while (true) {
       Op op;
       switch (cursor_.peek().kind) {
-        case TokenKind::EqualEqual: op = Op::Equal; break;
-        case TokenKind::NotEqual: op = Op::NotEqual; break;
-        case TokenKind::Less: op = Op::Less; break;
-        case TokenKind::LessEqual: op = Op::LessEqual; break;
-        case TokenKind::Greater: op = Op::Greater; break;
-        case TokenKind::GreaterEqual: op = Op::GreaterEqual; break;
-        default: return {};
+        case TokenKind::EqualEqual:
+          op = Op::Equal;
+          break;
+        case TokenKind::NotEqual:
+          op = Op::NotEqual;
+          break;
+        case TokenKind::Less:
+          op = Op::Less;
+          break;
+        case TokenKind::LessEqual:
+          op = Op::LessEqual;
+          break;
+        case TokenKind::Greater:
+          op = Op::Greater;
+          break;
+        case TokenKind::GreaterEqual:
+          op = Op::GreaterEqual;
+          break;
+        default:
+          return {};
       }
       cursor_.next();
       auto right = parse_sum();
@@ -138,10 +153,17 @@ class ExpressionParser {
     while (true) {
       Op op;
       switch (cursor_.peek().kind) {
-        case TokenKind::Star: op = Op::Multiply; break;
-        case TokenKind::Slash: op = Op::Divide; break;
-        case TokenKind::Percent: op = Op::Remainder; break;
-        default: return {};
+        case TokenKind::Star:
+          op = Op::Multiply;
+          break;
+        case TokenKind::Slash:
+          op = Op::Divide;
+          break;
+        case TokenKind::Percent:
+          op = Op::Remainder;
+          break;
+        default:
+          return {};
       }
       cursor_.next();
       auto right = parse_unary();
@@ -282,8 +304,8 @@ class ExpressionParser {
 
 }  // namespace
 
-support::Result<Expression, GrammarError> parse_expression(TokenCursor& cursor,
-                                                           std::span<const std::string> parameters) {
+support::Result<Expression, GrammarError> parse_expression(
+    TokenCursor& cursor, std::span<const std::string> parameters) {
   return ExpressionParser(cursor, parameters).run();
 }
 

@@ -16,14 +16,15 @@ support::Result<void, GrammarError> add_statement(Grammar& grammar, Statement st
     if (style.extends) {
       const auto parent = grammar.styles.find(*style.extends);
       if (parent == grammar.styles.end()) {
-        return support::fail(GrammarError::parse(support::format(
-            "style `{}` extends unknown style `{}`", style.name, *style.extends)));
+        return support::fail(GrammarError::parse(
+            support::format("style `{}` extends unknown style `{}`", style.name, *style.extends)));
       }
       entered.entries = parent->second.entries;
     }
     // A later entry of the same name replaces the value where the name first stood.
     TextMap<std::size_t> where;
-    for (std::size_t i = 0; i < entered.entries.size(); ++i) where.emplace(entered.entries[i].first, i);
+    for (std::size_t i = 0; i < entered.entries.size(); ++i)
+      where.emplace(entered.entries[i].first, i);
     for (auto& entry : style.entries) {
       const auto [it, fresh] = where.emplace(entry.first, entered.entries.size());
       if (fresh) {

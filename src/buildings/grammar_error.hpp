@@ -10,18 +10,18 @@ namespace korvane::buildings {
 
 struct GrammarError {
   enum class Kind : std::uint8_t {
-    Parse,              // text: what did not parse
+    Parse,  // text: what did not parse
     NonFinite,
-    Capacity,           // text: optional detail after the sentence
+    Capacity,  // text: optional detail after the sentence
     EmptySplit,
-    FloatingSize,       // value: the weight
-    AbsoluteSizes,      // value: the extent
+    FloatingSize,   // value: the weight
+    AbsoluteSizes,  // value: the extent
     NoFloatingSlot,
     UnknownIdentifier,  // text: the name
     Depth,              // count: the limit
     Internal,           // text
     Offset,
-    RoofAngle,          // value: the angle in degrees
+    RoofAngle,  // value: the angle in degrees
     Align,
     ComponentSelector,  // text: the selector
     Arity,              // text: the rule, count: expected, got: given

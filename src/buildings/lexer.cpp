@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "support/format.hpp"
-#include "support/quoted.hpp"
+#include "support/text_escape.hpp"
 #include "support/unicode_identifier.hpp"
 #include "support/utf8.hpp"
 
@@ -21,12 +21,11 @@ constexpr std::size_t kShownTokenLength = 40;
 // The text with the escapes of a quoted literal for characters that do not print, but
 // without the quotes and with double quotes and backslashes as they are.
 std::string escaped(std::string_view text) {
-  const std::string quoted = support::quoted_literal(text);
   std::string out;
-  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
-    if (quoted[i] == '\\' && (quoted[i + 1] == '"' || quoted[i + 1] == '\\')) ++i;
-    out += quoted[i];
-  }
+  support::escape_text(text, [&](std::string_view piece) {
+    if (piece == "\\\"" || piece == "\\\\") piece.remove_prefix(1);
+    out += piece;
+  });
   return out;
 }
 
@@ -65,9 +64,7 @@ class Lexer {
   }
 
  private:
-  char peek(std::size_t k = 0) const {
-    return pos_ + k < text_.size() ? text_[pos_ + k] : '\0';
-  }
+  char peek(std::size_t k = 0) const { return pos_ + k < text_.size() ? text_[pos_ + k] : '\0'; }
   bool at_end(std::size_t k = 0) const { return pos_ + k >= text_.size(); }
 
   // Advances over one code point, keeping line and column.
@@ -147,28 +144,47 @@ class Lexer {
       return finish(t);
     };
     switch (c) {
-      case '(': return one(TokenKind::LParen);
-      case ')': return one(TokenKind::RParen);
-      case '{': return one(TokenKind::LBrace);
-      case '}': return one(TokenKind::RBrace);
-      case ',': return one(TokenKind::Comma);
-      case ':': return one(TokenKind::Colon);
-      case ';': return one(TokenKind::Semicolon);
-      case '%': return one(TokenKind::Percent);
-      case '\'': return one(TokenKind::Apostrophe);
-      case '~': return one(TokenKind::Tilde);
-      case '*': return one(TokenKind::Star);
-      case '/': return one(TokenKind::Slash);
-      case '+': return one(TokenKind::Plus);
-      case '.': return one(TokenKind::Dot);
-      case '|': return peek(1) == '|' ? two(TokenKind::OrOr) : one(TokenKind::Pipe);
+      case '(':
+        return one(TokenKind::LParen);
+      case ')':
+        return one(TokenKind::RParen);
+      case '{':
+        return one(TokenKind::LBrace);
+      case '}':
+        return one(TokenKind::RBrace);
+      case ',':
+        return one(TokenKind::Comma);
+      case ':':
+        return one(TokenKind::Colon);
+      case ';':
+        return one(TokenKind::Semicolon);
+      case '%':
+        return one(TokenKind::Percent);
+      case '\'':
+        return one(TokenKind::Apostrophe);
+      case '~':
+        return one(TokenKind::Tilde);
+      case '*':
+        return one(TokenKind::Star);
+      case '/':
+        return one(TokenKind::Slash);
+      case '+':
+        return one(TokenKind::Plus);
+      case '.':
+        return one(TokenKind::Dot);
+      case '|':
+        return peek(1) == '|' ? two(TokenKind::OrOr) : one(TokenKind::Pipe);
       case '&':
         if (peek(1) == '&') return two(TokenKind::AndAnd);
         return support::fail(unexpected());
-      case '!': return peek(1) == '=' ? two(TokenKind::NotEqual) : one(TokenKind::Bang);
-      case '<': return peek(1) == '=' ? two(TokenKind::LessEqual) : one(TokenKind::Less);
-      case '>': return peek(1) == '=' ? two(TokenKind::GreaterEqual) : one(TokenKind::Greater);
-      case '=': return peek(1) == '=' ? two(TokenKind::EqualEqual) : one(TokenKind::Assign);
+      case '!':
+        return peek(1) == '=' ? two(TokenKind::NotEqual) : one(TokenKind::Bang);
+      case '<':
+        return peek(1) == '=' ? two(TokenKind::LessEqual) : one(TokenKind::Less);
+      case '>':
+        return peek(1) == '=' ? two(TokenKind::GreaterEqual) : one(TokenKind::Greater);
+      case '=':
+        return peek(1) == '=' ? two(TokenKind::EqualEqual) : one(TokenKind::Assign);
       case '-': {
         if (peek(1) == '-' && peek(2) == '>') {
           Token t = start(TokenKind::Arrow);
@@ -198,8 +214,8 @@ class Lexer {
     const char* last = text_.data() + t.end;
     const auto [ptr, ec] = std::from_chars(first, last, t.number, std::chars_format::fixed);
     if (ec != std::errc() || ptr != last || !std::isfinite(t.number)) {
-      return support::fail(error_at(
-          t, format("number {} is out of range", describe_token(text_, t))));
+      return support::fail(
+          error_at(t, format("number {} is out of range", describe_token(text_, t))));
     }
     return t;
   }
@@ -236,13 +252,10 @@ class Lexer {
 
   GrammarError unexpected() {
     const Token t = start(TokenKind::End);
-    const std::size_t begin = pos_;
     std::size_t after = pos_;
-    const char32_t cp = support::decode_utf8(text_, after);
-    const bool malformed = cp == 0xFFFD && after - begin != 3;
-    const std::string shown = malformed ? std::string("\\u{fffd}")
-                                        : escaped(text_.substr(begin, after - begin));
-    return error_at(t, format("unexpected character `{}`", shown));
+    support::decode_utf8(text_, after);
+    return error_at(t,
+                    format("unexpected character `{}`", escaped(text_.substr(pos_, after - pos_))));
   }
 
   std::string_view text_;

@@ -55,7 +55,8 @@ Hip      --> Roof(Hip, height=scope.y) { Slope: Tiles | HipEnd: Tiles }
 Gable    --> Roof(Gable, height=scope.y) { Slope: Tiles | GableEnd: Wall }
 )rules";
 
-constexpr std::string_view kDowntown = R"rules(// A high street: built to the pavement, and going up.
+constexpr std::string_view kDowntown =
+    R"rules(// A high street: built to the pavement, and going up.
 attr Setback = 2
 attr LotWidth = 18
 attr LotDepth = 24

@@ -75,7 +75,8 @@ struct RoofOperation {
   std::vector<Branch> branches;
 };
 
-using Ending = std::variant<std::monostate, Successor, SplitOperation, ShapeLOperation, RoofOperation>;
+using Ending =
+    std::variant<std::monostate, Successor, SplitOperation, ShapeLOperation, RoofOperation>;
 
 struct Alternative {
   enum class Prefix : std::uint8_t { None, Weight, Guard, Else };

@@ -6,7 +6,6 @@
 #include "buildings/expression_parser.hpp"
 #include "buildings/token_cursor.hpp"
 #include "support/format.hpp"
-#include "support/number.hpp"
 
 namespace korvane::buildings {
 
@@ -18,10 +17,10 @@ using Parsed = support::Result<T, GrammarError>;
 
 // Operations the language knows but this system does not run.
 constexpr std::string_view kUnsupportedOperations[] = {
-    "Taper",  "Rotate",  "Translate", "Scale",    "SplitArea",        "Fit",      "Repeat",
-    "Comp",   "Mat",     "Mirror",    "ShapeU",   "Align",            "Offset",   "RegSnap",
-    "IfClear", "IfOccluded", "IfInsideNonEmpty", "IfTouches", "Pick", "Label", "Scatter",
-    "Polygon", "Attach",
+    "Taper",  "Rotate",  "Translate", "Scale",      "SplitArea",        "Fit",
+    "Repeat", "Comp",    "Mat",       "Mirror",     "ShapeU",           "Align",
+    "Offset", "RegSnap", "IfClear",   "IfOccluded", "IfInsideNonEmpty", "IfTouches",
+    "Pick",   "Label",   "Scatter",   "Polygon",    "Attach",
 };
 
 constexpr std::string_view kOperations[] = {"Extrude", "Size", "Center", "Split",
@@ -50,11 +49,15 @@ struct SelectorWord {
 };
 
 constexpr SelectorWord kRoofSelectors[] = {
-    {"Slope", Selector::Slope}, {"GableEnd", Selector::GableEnd},
-    {"HipEnd", Selector::HipEnd}, {"Back", Selector::Back},
+    {"Slope", Selector::Slope},
+    {"GableEnd", Selector::GableEnd},
+    {"HipEnd", Selector::HipEnd},
+    {"Back", Selector::Back},
 };
 constexpr SelectorWord kShapeLSelectors[] = {
-    {"Shape", Selector::Shape}, {"Remainder", Selector::Remainder}, {"Rest", Selector::Remainder},
+    {"Shape", Selector::Shape},
+    {"Remainder", Selector::Remainder},
+    {"Rest", Selector::Remainder},
 };
 
 class StatementParser {
@@ -85,9 +88,10 @@ class StatementParser {
     return std::string(c_.text_of(c_.next()));
   }
 
-  Parsed<bool> expect(TokenKind kind, std::string_view what) {
-    if (!c_.take(kind)) return support::fail(c_.expected(what));
-    return true;
+  // Takes a token of the kind; else the error that names what was expected.
+  std::optional<GrammarError> missing(TokenKind kind, std::string_view what) {
+    if (c_.take(kind)) return std::nullopt;
+    return c_.expected(what);
   }
 
   // A value that may use numbers, operators and functions only.
@@ -95,9 +99,9 @@ class StatementParser {
     auto value = parse_expression(c_, {});
     if (!value) return support::fail(std::move(value).error());
     if (!value->constant) {
-      return support::fail(GrammarError::parse(format(
-          "declaration value must be a constant expression (no variables, no rand): {}",
-          value->text)));
+      return support::fail(GrammarError::parse(
+          format("declaration value must be a constant expression (no variables, no rand): {}",
+                 value->text)));
     }
     return evaluate(value.value(), EvalContext{});
   }
@@ -108,7 +112,7 @@ class StatementParser {
     auto n = name("a name");
     if (!n) return support::fail(std::move(n).error());
     d.name = std::move(n).value();
-    if (auto eq = expect(TokenKind::Assign, "`=`"); !eq) return support::fail(std::move(eq).error());
+    if (auto err = missing(TokenKind::Assign, "`=`")) return support::fail(std::move(*err));
     auto value = constant_value();
     if (!value) return support::fail(std::move(value).error());
     d.value = value.value();
@@ -131,11 +135,11 @@ class StatementParser {
       if (!parent) return support::fail(std::move(parent).error());
       s.extends = std::move(parent).value();
     }
-    if (auto open = expect(TokenKind::LBrace, "`{`"); !open) return support::fail(std::move(open).error());
+    if (auto err = missing(TokenKind::LBrace, "`{`")) return support::fail(std::move(*err));
     while (!c_.take(TokenKind::RBrace)) {
       auto key = name("a style entry name or `}`");
       if (!key) return support::fail(std::move(key).error());
-      if (auto eq = expect(TokenKind::Assign, "`=`"); !eq) return support::fail(std::move(eq).error());
+      if (auto err = missing(TokenKind::Assign, "`=`")) return support::fail(std::move(*err));
       StyleValue value;
       if (c_.at(TokenKind::String)) {
         const Token& t = c_.next();
@@ -161,30 +165,31 @@ class StatementParser {
     if (!n) return support::fail(std::move(n).error());
     r.name = std::move(n).value();
     if (r.name == "NIL") {
-      return support::fail(GrammarError::parse("`NIL` is reserved and cannot be defined as a rule"));
+      return support::fail(
+          GrammarError::parse("`NIL` is reserved and cannot be defined as a rule"));
     }
     if (c_.take(TokenKind::LParen)) {
       if (!c_.take(TokenKind::RParen)) {
         while (true) {
           auto p = name("a parameter name");
           if (!p) return support::fail(std::move(p).error());
-          if (std::find(r.parameters.begin(), r.parameters.end(), p.value()) != r.parameters.end()) {
+          if (std::find(r.parameters.begin(), r.parameters.end(), p.value()) !=
+              r.parameters.end()) {
             return support::fail(
                 GrammarError::parse(format("duplicate rule parameter name: {}", p.value())));
           }
           r.parameters.push_back(std::move(p).value());
           if (c_.take(TokenKind::RParen)) break;
-          if (auto comma = expect(TokenKind::Comma, "`,` or `)`"); !comma) {
-            return support::fail(std::move(comma).error());
-          }
+          if (auto err = missing(TokenKind::Comma, "`,` or `)`"))
+            return support::fail(std::move(*err));
         }
       }
       if (r.parameters.size() > kMaxRuleParameters) {
-        return support::fail(GrammarError::parse(format(
-            "rule declares {} parameters (max {})", r.parameters.size(), kMaxRuleParameters)));
+        return support::fail(GrammarError::parse(format("rule declares {} parameters (max {})",
+                                                        r.parameters.size(), kMaxRuleParameters)));
       }
     }
-    if (auto arrow = expect(TokenKind::Arrow, "`-->`"); !arrow) return support::fail(std::move(arrow).error());
+    if (auto err = missing(TokenKind::Arrow, "`-->`")) return support::fail(std::move(*err));
     parameters_ = r.parameters;
     std::vector<std::string_view> texts;
     while (true) {
@@ -229,8 +234,8 @@ class StatementParser {
     if (r.weighted && last.prefix == Prefix::Else) {
       last.weight = (100 - percent) / 100;
       if (!(last.weight > 1e-9)) {
-        return support::fail(GrammarError::parse(format(
-            "`else:` has no probability mass left (weights already sum to {}%)", percent)));
+        return support::fail(GrammarError::parse(
+            format("`else:` has no probability mass left (weights already sum to {}%)", percent)));
       }
     }
     return true;
@@ -249,8 +254,8 @@ class StatementParser {
       auto guard = parse_expression(c_, parameters_);
       if (!guard) return support::fail(std::move(guard).error());
       a.guard = std::move(guard).value();
-      if (auto close = expect(TokenKind::RParen, "`)`"); !close) return support::fail(std::move(close).error());
-      if (auto colon = expect(TokenKind::Colon, "`:`"); !colon) return support::fail(std::move(colon).error());
+      if (auto err = missing(TokenKind::RParen, "`)`")) return support::fail(std::move(*err));
+      if (auto err = missing(TokenKind::Colon, "`:`")) return support::fail(std::move(*err));
     } else if (c_.at_word("else") && c_.at(TokenKind::Colon, 1)) {
       a.prefix = Alternative::Prefix::Else;
       c_.next();
@@ -260,7 +265,8 @@ class StatementParser {
     while (!c_.at(TokenKind::Pipe) && !c_.at(TokenKind::End)) {
       if (!std::holds_alternative<std::monostate>(a.ending)) {
         if (c_.at(TokenKind::Identifier)) {
-          return support::fail(GrammarError::parse("unreachable operations after terminal or branching op"));
+          return support::fail(
+              GrammarError::parse("unreachable operations after terminal or branching op"));
         }
         return support::fail(c_.expected("`|` or the end of the statement"));
       }
@@ -274,7 +280,8 @@ class StatementParser {
 
   // One operation, or the sequence's ending.
   Parsed<bool> parse_step(Alternative& a) {
-    if (!c_.at(TokenKind::Identifier)) return support::fail(c_.expected("an operation or a successor"));
+    if (!c_.at(TokenKind::Identifier))
+      return support::fail(c_.expected("an operation or a successor"));
     const Token word_token = c_.peek();
     const std::string_view word = c_.text_of(word_token);
     if (is_unsupported_operation(word)) {
@@ -294,11 +301,11 @@ class StatementParser {
       c_.next();
       Operation op;
       op.kind = Operation::Kind::Center;
-      if (auto open = expect(TokenKind::LParen, "`(`"); !open) return support::fail(std::move(open).error());
+      if (auto err = missing(TokenKind::LParen, "`(`")) return support::fail(std::move(*err));
       auto axes = axis_letters(false);
       if (!axes) return support::fail(std::move(axes).error());
       op.axes = axes.value();
-      if (auto close = expect(TokenKind::RParen, "`)`"); !close) return support::fail(std::move(close).error());
+      if (auto err = missing(TokenKind::RParen, "`)`")) return support::fail(std::move(*err));
       a.operations.push_back(std::move(op));
       return true;
     }
@@ -317,19 +324,17 @@ class StatementParser {
 
   // "(" then `count` expressions separated by commas, then ")".
   Parsed<std::vector<Expression>> arguments(std::size_t count) {
-    if (auto open = expect(TokenKind::LParen, "`(`"); !open) return support::fail(std::move(open).error());
+    if (auto err = missing(TokenKind::LParen, "`(`")) return support::fail(std::move(*err));
     std::vector<Expression> out;
     for (std::size_t i = 0; i < count; ++i) {
       if (i > 0) {
-        if (auto comma = expect(TokenKind::Comma, "`,`"); !comma) return support::fail(std::move(comma).error());
+        if (auto err = missing(TokenKind::Comma, "`,`")) return support::fail(std::move(*err));
       }
       auto e = parse_expression(c_, parameters_);
       if (!e) return support::fail(std::move(e).error());
       out.push_back(std::move(e).value());
     }
-    if (auto close = expect(TokenKind::RParen, "`)`"); !close) {
-      return support::fail(std::move(close).error());
-    }
+    if (auto err = missing(TokenKind::RParen, "`)`")) return support::fail(std::move(*err));
     return out;
   }
 
@@ -340,9 +345,8 @@ class StatementParser {
     const std::string_view letters = c_.text_of(c_.peek());
     std::array<bool, 3> axes{};
     const bool fits = !letters.empty() && (!single || letters.size() == 1) &&
-                      std::all_of(letters.begin(), letters.end(), [](char ch) {
-                        return ch == 'X' || ch == 'Y' || ch == 'Z';
-                      });
+                      std::all_of(letters.begin(), letters.end(),
+                                  [](char ch) { return ch == 'X' || ch == 'Y' || ch == 'Z'; });
     if (!fits) return support::fail(c_.expected(what));
     for (char ch : letters) axes[static_cast<std::size_t>(ch - 'X')] = true;
     c_.next();
@@ -362,12 +366,12 @@ class StatementParser {
     }
     if (word == "I") {
       c_.next();
-      if (auto open = expect(TokenKind::LParen, "`(`"); !open) return support::fail(std::move(open).error());
+      if (auto err = missing(TokenKind::LParen, "`(`")) return support::fail(std::move(*err));
       if (!c_.at(TokenKind::String)) return support::fail(c_.expected("a quoted word"));
       const Token& quoted = c_.next();
       s.kind = Successor::Kind::Finish;
       s.name = std::string(c_.text().substr(quoted.begin + 1, quoted.end - quoted.begin - 2));
-      if (auto close = expect(TokenKind::RParen, "`)`"); !close) return support::fail(std::move(close).error());
+      if (auto err = missing(TokenKind::RParen, "`)`")) return support::fail(std::move(*err));
       return s;
     }
     if (is_unsupported_operation(word)) {
@@ -384,9 +388,8 @@ class StatementParser {
           if (!e) return support::fail(std::move(e).error());
           s.arguments.push_back(std::move(e).value());
           if (c_.take(TokenKind::RParen)) break;
-          if (auto comma = expect(TokenKind::Comma, "`,` or `)`"); !comma) {
-            return support::fail(std::move(comma).error());
-          }
+          if (auto err = missing(TokenKind::Comma, "`,` or `)`"))
+            return support::fail(std::move(*err));
         }
       }
     }
@@ -406,7 +409,7 @@ class StatementParser {
     auto size = parse_expression(c_, parameters_);
     if (!size) return support::fail(std::move(size).error());
     e.size = std::move(size).value();
-    if (auto colon = expect(TokenKind::Colon, "`:`"); !colon) return support::fail(std::move(colon).error());
+    if (auto err = missing(TokenKind::Colon, "`:`")) return support::fail(std::move(*err));
     auto target = successor("a successor");
     if (!target) return support::fail(std::move(target).error());
     e.target = std::move(target).value();
@@ -416,12 +419,12 @@ class StatementParser {
   Parsed<SplitOperation> split() {
     c_.next();
     SplitOperation op;
-    if (auto open = expect(TokenKind::LParen, "`(`"); !open) return support::fail(std::move(open).error());
+    if (auto err = missing(TokenKind::LParen, "`(`")) return support::fail(std::move(*err));
     auto axis = axis_letters(true);
     if (!axis) return support::fail(std::move(axis).error());
     op.axis = axis.value()[0] ? Axis::X : axis.value()[1] ? Axis::Y : Axis::Z;
-    if (auto close = expect(TokenKind::RParen, "`)`"); !close) return support::fail(std::move(close).error());
-    if (auto brace = expect(TokenKind::LBrace, "`{`"); !brace) return support::fail(std::move(brace).error());
+    if (auto err = missing(TokenKind::RParen, "`)`")) return support::fail(std::move(*err));
+    if (auto err = missing(TokenKind::LBrace, "`{`")) return support::fail(std::move(*err));
     if (c_.take(TokenKind::RBrace)) return op;
     while (true) {
       if (c_.at(TokenKind::LBrace)) {
@@ -436,26 +439,26 @@ class StatementParser {
           if (!e) return support::fail(std::move(e).error());
           op.entries.push_back(std::move(e).value());
           if (c_.take(TokenKind::RBrace)) break;
-          if (auto pipe = expect(TokenKind::Pipe, "`|` or `}`"); !pipe) return support::fail(std::move(pipe).error());
+          if (auto err = missing(TokenKind::Pipe, "`|` or `}`"))
+            return support::fail(std::move(*err));
         }
         op.group_end = static_cast<std::uint32_t>(op.entries.size());
-        if (auto star = expect(TokenKind::Star, "`*` after a repeat group"); !star) {
-          return support::fail(std::move(star).error());
-        }
+        if (auto err = missing(TokenKind::Star, "`*` after a repeat group"))
+          return support::fail(std::move(*err));
       } else {
         auto e = split_entry();
         if (!e) return support::fail(std::move(e).error());
         op.entries.push_back(std::move(e).value());
       }
       if (c_.take(TokenKind::RBrace)) return op;
-      if (auto pipe = expect(TokenKind::Pipe, "`|` or `}`"); !pipe) return support::fail(std::move(pipe).error());
+      if (auto err = missing(TokenKind::Pipe, "`|` or `}`")) return support::fail(std::move(*err));
     }
   }
 
   // "{" selector ":" successor ("|" ...)* "}" with the selectors a branching operation knows.
   Parsed<std::vector<Branch>> branches(std::span<const SelectorWord> known) {
     std::vector<Branch> out;
-    if (auto open = expect(TokenKind::LBrace, "`{`"); !open) return support::fail(std::move(open).error());
+    if (auto err = missing(TokenKind::LBrace, "`{`")) return support::fail(std::move(*err));
     if (c_.take(TokenKind::RBrace)) return out;
     while (true) {
       if (!c_.at(TokenKind::Identifier)) return support::fail(c_.expected("a selector"));
@@ -469,20 +472,22 @@ class StatementParser {
           found = true;
         }
       }
-      if (!found) return support::fail(error_at(selector_token, format("unknown selector `{}`", word)));
+      if (!found)
+        return support::fail(error_at(selector_token, format("unknown selector `{}`", word)));
       const bool repeated = std::any_of(out.begin(), out.end(), [&](const Branch& other) {
         return other.selector == b.selector;
       });
       if (repeated) {
-        return support::fail(error_at(selector_token, format("selector `{}` is given twice", word)));
+        return support::fail(
+            error_at(selector_token, format("selector `{}` is given twice", word)));
       }
-      if (auto colon = expect(TokenKind::Colon, "`:`"); !colon) return support::fail(std::move(colon).error());
+      if (auto err = missing(TokenKind::Colon, "`:`")) return support::fail(std::move(*err));
       auto target = successor("a successor");
       if (!target) return support::fail(std::move(target).error());
       b.target = std::move(target).value();
       out.push_back(std::move(b));
       if (c_.take(TokenKind::RBrace)) return out;
-      if (auto pipe = expect(TokenKind::Pipe, "`|` or `}`"); !pipe) return support::fail(std::move(pipe).error());
+      if (auto err = missing(TokenKind::Pipe, "`|` or `}`")) return support::fail(std::move(*err));
     }
   }
 
@@ -502,13 +507,14 @@ class StatementParser {
   Parsed<RoofOperation> roof() {
     c_.next();
     RoofOperation op;
-    if (auto open = expect(TokenKind::LParen, "`(`"); !open) return support::fail(std::move(open).error());
+    if (auto err = missing(TokenKind::LParen, "`(`")) return support::fail(std::move(*err));
     const std::string_view kinds = "a roof kind (`Gable`, `Hip`, `Shed` or `Pyramid`)";
     if (!c_.at(TokenKind::Identifier)) return support::fail(c_.expected(kinds));
     const std::string_view kind = c_.text_of(c_.peek());
-    constexpr std::pair<std::string_view, RoofKind> kRoofKinds[] = {
-        {"Gable", RoofKind::Gable}, {"Hip", RoofKind::Hip},
-        {"Shed", RoofKind::Shed},   {"Pyramid", RoofKind::Pyramid}};
+    constexpr std::pair<std::string_view, RoofKind> kRoofKinds[] = {{"Gable", RoofKind::Gable},
+                                                                    {"Hip", RoofKind::Hip},
+                                                                    {"Shed", RoofKind::Shed},
+                                                                    {"Pyramid", RoofKind::Pyramid}};
     bool found = false;
     for (const auto& [word, value] : kRoofKinds) {
       if (!found && word_is(kind, word)) {
@@ -521,18 +527,18 @@ class StatementParser {
     }
     if (!found) return support::fail(c_.expected(kinds));
     c_.next();
-    if (auto comma = expect(TokenKind::Comma, "`,`"); !comma) return support::fail(std::move(comma).error());
+    if (auto err = missing(TokenKind::Comma, "`,`")) return support::fail(std::move(*err));
     if (c_.at_word("height") || c_.at_word("angle")) {
       op.by_angle = c_.at_word("angle");
       c_.next();
     } else {
       return support::fail(c_.expected("`height=` or `angle=`"));
     }
-    if (auto eq = expect(TokenKind::Assign, "`=`"); !eq) return support::fail(std::move(eq).error());
+    if (auto err = missing(TokenKind::Assign, "`=`")) return support::fail(std::move(*err));
     auto value = parse_expression(c_, parameters_);
     if (!value) return support::fail(std::move(value).error());
     op.value = std::move(value).value();
-    if (auto close = expect(TokenKind::RParen, "`)`"); !close) return support::fail(std::move(close).error());
+    if (auto err = missing(TokenKind::RParen, "`)`")) return support::fail(std::move(*err));
     auto b = branches(kRoofSelectors);
     if (!b) return support::fail(std::move(b).error());
     op.branches = std::move(b).value();

@@ -13,7 +13,8 @@ std::string_view TokenCursor::slice(std::size_t first, std::size_t last) const {
 }
 
 GrammarError TokenCursor::expected(std::string_view what) const {
-  return error_at(peek(), support::format("expected {}, found {}", what, describe_token(text_, peek())));
+  return error_at(peek(),
+                  support::format("expected {}, found {}", what, describe_token(text_, peek())));
 }
 
 }  // namespace korvane::buildings

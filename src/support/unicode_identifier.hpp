@@ -2,7 +2,6 @@
 // decimal digits (Nd) and "_". ASCII letters and digits are among them.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 namespace korvane::support {
@@ -15,18 +14,5 @@ inline bool is_identifier_part(char32_t c) { return is_identifier_start(c) || is
 
 // The whole text is one identifier (valid UTF-8, not empty).
 bool is_identifier(std::string_view text);
-
-namespace detail {
-
-struct CodeRange {
-  char32_t first;
-  char32_t last;
-};
-
-// Sorted, disjoint (unicode_identifier_table.cpp, generated).
-extern const std::span<const CodeRange> letter_ranges;
-extern const std::span<const CodeRange> digit_ranges;
-
-}  // namespace detail
 
 }  // namespace korvane::support

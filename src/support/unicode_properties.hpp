@@ -1,5 +1,6 @@
-// The Unicode properties the text escapes test, from a table generated out of the Unicode
-// Character Database (src/support/unicode_table.cpp, written by tools/unicode_table.py).
+// The Unicode properties the text escapes and identifiers test, from a table generated out of
+// the Unicode Character Database (src/support/unicode_table.cpp, written by
+// tools/unicode_table.py).
 // The version is fixed: moving to another one changes the canonical texts of maps whose
 // texts hold characters whose properties differ between the two versions.
 #pragma once
@@ -16,6 +17,8 @@ enum class UnicodeProperty {
   Format,            // general category Cf
   PrivateUse,        // general category Co
   Unassigned,        // general category Cn (noncharacters included)
+  Letter,            // general categories Lu, Ll, Lt, Lm, Lo
+  DecimalNumber,     // general category Nd
 };
 
 // An inclusive range of code points.

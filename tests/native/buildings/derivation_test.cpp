@@ -1,10 +1,11 @@
+#include "buildings/derivation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "buildings/derivation.hpp"
 #include "grammar_fixture.hpp"
 
 namespace korvane::buildings {
@@ -23,7 +24,8 @@ struct Piece {
 
 std::vector<Piece> pieces(const std::vector<TerminalShape>& shapes, int axis) {
   std::vector<Piece> out;
-  for (const TerminalShape& s : shapes) out.push_back({s.label, s.scope.position[axis], s.scope.size[axis]});
+  for (const TerminalShape& s : shapes)
+    out.push_back({s.label, s.scope.position[axis], s.scope.size[axis]});
   return out;
 }
 
@@ -43,7 +45,8 @@ TEST(Derivation, SplitsShareWhatFixedSizesLeave) {
   EXPECT_EQ(derive_failure(grammar_of({"Lot --> Split(Y) { ~1: Walls | 2.5: Gable }"}), 10, 2, 6),
             "Split absolute sizes exceed scope dimension 2");
 
-  auto pair = derive_box(grammar_of({"Lot --> Split(X) { ~1: Half | 6: NIL | ~1: Half }"}), 32, 0, 24);
+  auto pair =
+      derive_box(grammar_of({"Lot --> Split(X) { ~1: Half | 6: NIL | ~1: Half }"}), 32, 0, 24);
   ASSERT_TRUE(pair);
   expect_pieces(pieces(*pair, 0), {{"Half", 0, 13}, {"Half", 19, 13}});
 
@@ -54,8 +57,8 @@ TEST(Derivation, SplitsShareWhatFixedSizesLeave) {
 
   // A repeat group fits whole times into what the other entries leave, its floating
   // weights counting as metres; floating slices then share the rest.
-  auto repeated = derive_box(
-      grammar_of({"Lot --> Split(X) { 1: A | { 2: B | ~1: C }* | 1: D }"}), 10, 1, 1);
+  auto repeated =
+      derive_box(grammar_of({"Lot --> Split(X) { 1: A | { 2: B | ~1: C }* | 1: D }"}), 10, 1, 1);
   ASSERT_TRUE(repeated);
   expect_pieces(pieces(*repeated, 0),
                 {{"A", 0, 1}, {"B", 1, 2}, {"C", 3, 2}, {"B", 5, 2}, {"C", 7, 2}, {"D", 9, 1}});
@@ -108,12 +111,15 @@ TEST(Derivation, ExpressionAndOperationFailures) {
        "Expression evaluation failed: rand range is inverted (0 > -1): rand(0 - 1)"},
       {"Lot --> Extrude(Height) X",
        "Unknown identifier 'Height' (not a parameter, attribute, or constant)"},
-      {"Lot --> Storey(1, 2)", "Rule call arity mismatch: rule `Storey` expects 1 argument(s), got 2"},
+      {"Lot --> Storey(1, 2)",
+       "Rule call arity mismatch: rule `Storey` expects 1 argument(s), got 2"},
       {"Lot --> ShapeL(4, 0) { Shape: A }", "Non-finite numeric value detected (NaN/Inf)"},
       {"Lot --> ShapeL(6, 2) { Shape: A }", "Non-finite numeric value detected (NaN/Inf)"},
       {"Lot --> Roof(Gable, height=0) { Slope: A }", "Non-finite numeric value detected (NaN/Inf)"},
-      {"Lot --> Roof(Gable, angle=90) { Slope: A }", "Roof angle must be in (0\u00B0, 90\u00B0): got 90"},
-      {"Lot --> Roof(Gable, angle=0 - 5) { Slope: A }", "Roof angle must be in (0\u00B0, 90\u00B0): got -5"},
+      {"Lot --> Roof(Gable, angle=90) { Slope: A }",
+       "Roof angle must be in (0\u00B0, 90\u00B0): got 90"},
+      {"Lot --> Roof(Gable, angle=0 - 5) { Slope: A }",
+       "Roof angle must be in (0\u00B0, 90\u00B0): got -5"},
       {"Lot --> Lot", "Derivation depth limit 64 exceeded"},
   };
   for (const Case& c : cases) {
@@ -126,7 +132,8 @@ TEST(Derivation, ExpressionAndOperationFailures) {
 TEST(Derivation, GuardsWeightsAndValues) {
   // A NaN guard counts as true; a false one falls through to `else:`.
   auto nan = derive_box(
-      grammar_of({"Lot --> when (pow(10, 400) - pow(10, 400)): I(\"nan\") | else: I(\"no\")"}), 1, 1, 1);
+      grammar_of({"Lot --> when (pow(10, 400) - pow(10, 400)): I(\"nan\") | else: I(\"no\")"}), 1,
+      1, 1);
   ASSERT_TRUE(nan);
   EXPECT_EQ(nan->at(0).label, "nan");
   auto guards = derive_box(grammar_of({
@@ -172,8 +179,9 @@ TEST(Derivation, GuardsWeightsAndValues) {
 
 TEST(Derivation, OperationsMoveAndSizeTheScope) {
   // Size keeps the corner, Center centres on the extent the rule began with.
-  auto centred = derive_box(grammar_of({"Lot --> Size(scope.x - 2, 0, scope.z - 4) Center(XZ) Extrude(5) I(\"m\")"}),
-                            15, 0, 18);
+  auto centred = derive_box(
+      grammar_of({"Lot --> Size(scope.x - 2, 0, scope.z - 4) Center(XZ) Extrude(5) I(\"m\")"}), 15,
+      0, 18);
   ASSERT_TRUE(centred);
   EXPECT_EQ(centred->at(0).scope.position, (Vec3{1, 0, 2}));
   EXPECT_EQ(centred->at(0).scope.size, (Vec3{13, 5, 14}));
@@ -192,7 +200,8 @@ TEST(Derivation, OperationsMoveAndSizeTheScope) {
   EXPECT_EQ(face->at(0).scope.size, (Vec3{4, 3, 0.3}));
 
   // ShapeL: the front range and the wing to Shape, the rest to Remainder (or the catch-all).
-  auto l_plan = derive_box(grammar_of({"Lot --> ShapeL(8, 5) { Shape: Wing | _: Rest }"}), 14, 0, 14);
+  auto l_plan =
+      derive_box(grammar_of({"Lot --> ShapeL(8, 5) { Shape: Wing | _: Rest }"}), 14, 0, 14);
   ASSERT_TRUE(l_plan);
   ASSERT_EQ(l_plan->size(), 3u);
   EXPECT_EQ(l_plan->at(0).label, "Wing");
@@ -201,7 +210,8 @@ TEST(Derivation, OperationsMoveAndSizeTheScope) {
   EXPECT_EQ(l_plan->at(1).scope.size, (Vec3{5, 0, 6}));
   EXPECT_EQ(l_plan->at(2).label, "Rest");
   EXPECT_EQ(l_plan->at(2).scope.position, (Vec3{5, 0, 8}));
-  auto wing_only = derive_box(grammar_of({"Lot --> ShapeL(8, 5) { Shape: Wing | Remainder: NIL }"}), 14, 0, 14);
+  auto wing_only =
+      derive_box(grammar_of({"Lot --> ShapeL(8, 5) { Shape: Wing | Remainder: NIL }"}), 14, 0, 14);
   ASSERT_TRUE(wing_only);
   EXPECT_EQ(wing_only->size(), 2u);
 
@@ -216,10 +226,10 @@ TEST(Derivation, WorkIsBounded) {
   EXPECT_EQ(derive_failure(grammar_of({"Lot --> Split(X) { ~1: Lot | ~1: Lot }"}), 1, 1, 1),
             "Scope capacity overflow");
   // No more than 100000 shapes wait in the queue, and no more than 100000 are finished.
-  EXPECT_EQ(derive_failure(grammar_of({"Lot --> Split(X) { { 1: A }* }",
-                                       "A --> Split(Z) { { 1: B }* }"}),
-                           4000, 1, 40),
-            "Scope capacity overflow");
+  EXPECT_EQ(
+      derive_failure(grammar_of({"Lot --> Split(X) { { 1: A }* }", "A --> Split(Z) { { 1: B }* }"}),
+                     4000, 1, 40),
+      "Scope capacity overflow");
   EXPECT_EQ(derive_failure(grammar_of({"Lot --> Split(X) { { 1: A }* }",
                                        "A --> Split(Z) { { 1: I(\"b\") }* }"}),
                            4000, 1, 40),

@@ -40,8 +40,9 @@ inline Grammar grammar_of(std::initializer_list<std::string_view> statements,
 
 inline Scope box(double x, double y, double z) { return Scope{{}, {}, {x, y, z}}; }
 
-inline support::Result<std::vector<TerminalShape>, GrammarError> derive_box(
-    const Grammar& g, double x, double y, double z) {
+inline support::Result<std::vector<TerminalShape>, GrammarError> derive_box(const Grammar& g,
+                                                                            double x, double y,
+                                                                            double z) {
   return derive(g, "Lot", box(x, y, z));
 }
 

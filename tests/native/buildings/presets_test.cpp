@@ -1,3 +1,5 @@
+#include "buildings/presets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "buildings/compile_rules.hpp"
 #include "buildings/derivation.hpp"
-#include "buildings/presets.hpp"
 #include "grammar_fixture.hpp"
 
 namespace korvane::buildings {
@@ -30,9 +31,11 @@ struct Expected {
 
 const std::vector<Expected>& expected_sets() {
   static const std::vector<Expected> sets = {
-      {"town", 944,
-       {"// A mixed street, which is what most of a town is.", "attr Setback = 5", "attr LotWidth = 15",
-        "attr LotDepth = 18", "attr LotGap = 4", "attr CornerClearance = 12", "attr FloorHeight = 3.2", "",
+      {"town",
+       944,
+       {"// A mixed street, which is what most of a town is.", "attr Setback = 5",
+        "attr LotWidth = 15", "attr LotDepth = 18", "attr LotGap = 4", "attr CornerClearance = 12",
+        "attr FloorHeight = 3.2", "",
         "Lot     --> Size(scope.x - 2, 0, scope.z - 2) Center(XZ) Plot",
         "Plot    --> 45% House | 30% Terrace | 15% Shop | else: Block", "",
         "House   --> Extrude(rand(6, 9)) Split(Y) { ~1: Walls | 2.5: Gable }",
@@ -41,9 +44,11 @@ const std::vector<Expected>& expected_sets() {
         "Party   --> I(\"terrace\")", "Shop    --> Extrude(FloorHeight * 2) I(\"retail\")",
         "Block   --> Extrude(FloorHeight * rand(3, 5)) I(\"apartments\")",
         "Gable   --> Roof(Gable, height=scope.y) { Slope: Tiles | GableEnd: Wall }"}},
-      {"suburban", 835,
+      {"suburban",
+       835,
        {"// Detached houses on generous plots.", "attr Setback = 7", "attr LotWidth = 18",
-        "attr LotDepth = 22", "attr LotGap = 6", "attr CornerClearance = 14", "attr FloorHeight = 3.0", "",
+        "attr LotDepth = 22", "attr LotGap = 6", "attr CornerClearance = 14",
+        "attr FloorHeight = 3.0", "",
         "Lot      --> Size(scope.x - 4, 0, scope.z - 8) Center(XZ) Plot",
         "Plot     --> 70% Detached | else: WithWing", "",
         "Detached --> Extrude(rand(5.5, 8.0)) Split(Y) { ~1: Walls | 2.5: Cap }",
@@ -53,9 +58,11 @@ const std::vector<Expected>& expected_sets() {
         "Cap      --> 60% Hip | else: Gable",
         "Hip      --> Roof(Hip, height=scope.y) { Slope: Tiles | HipEnd: Tiles }",
         "Gable    --> Roof(Gable, height=scope.y) { Slope: Tiles | GableEnd: Wall }"}},
-      {"downtown", 729,
-       {"// A high street: built to the pavement, and going up.", "attr Setback = 2", "attr LotWidth = 18",
-        "attr LotDepth = 24", "attr LotGap = 0", "attr CornerClearance = 9", "attr FloorHeight = 3.6", "",
+      {"downtown",
+       729,
+       {"// A high street: built to the pavement, and going up.", "attr Setback = 2",
+        "attr LotWidth = 18", "attr LotDepth = 24", "attr LotGap = 0", "attr CornerClearance = 9",
+        "attr FloorHeight = 3.6", "",
         "Lot      --> Size(scope.x, 0, scope.z - 4) Center(XZ) Frontage",
         "Frontage --> 45% MidRise | 25% Tower | else: Retail", "",
         "MidRise  --> Extrude(FloorHeight * rand(4, 7)) I(\"commercial\")",
@@ -63,13 +70,17 @@ const std::vector<Expected>& expected_sets() {
         "Podium   --> I(\"retail\")",
         "Shaft    --> Size(scope.x * 0.65, scope.y, scope.z * 0.65) Center(XZ) I(\"office\")",
         "Retail   --> Extrude(FloorHeight * rand(1, 3)) I(\"retail\")"}},
-      {"industrial", 614,
-       {"// Sheds on large plots, with room to turn a lorry.", "attr Setback = 9", "attr LotWidth = 42",
-        "attr LotDepth = 36", "attr LotGap = 12", "attr CornerClearance = 18", "attr FloorHeight = 6.0", "",
-        "Lot  --> Size(scope.x - 10, 0, scope.z - 12) Center(XZ) Yard", "Yard --> 75% Shed | else: Pair", "",
-        "Shed --> Extrude(rand(7, 11)) Split(Y) { ~1: Walls | 1.5: Slope }", "Walls --> I(\"industrial\")",
-        "Pair --> Split(X) { ~1: Half | 6: NIL | ~1: Half }",
-        "Half --> Extrude(rand(6, 9)) Split(Y) { ~1: Bay | 1.2: Slope }", "Bay  --> I(\"warehouse\")",
+      {"industrial",
+       614,
+       {"// Sheds on large plots, with room to turn a lorry.", "attr Setback = 9",
+        "attr LotWidth = 42", "attr LotDepth = 36", "attr LotGap = 12", "attr CornerClearance = 18",
+        "attr FloorHeight = 6.0", "",
+        "Lot  --> Size(scope.x - 10, 0, scope.z - 12) Center(XZ) Yard",
+        "Yard --> 75% Shed | else: Pair", "",
+        "Shed --> Extrude(rand(7, 11)) Split(Y) { ~1: Walls | 1.5: Slope }",
+        "Walls --> I(\"industrial\")", "Pair --> Split(X) { ~1: Half | 6: NIL | ~1: Half }",
+        "Half --> Extrude(rand(6, 9)) Split(Y) { ~1: Bay | 1.2: Slope }",
+        "Bay  --> I(\"warehouse\")",
         "Slope --> Roof(Shed, height=scope.y) { Slope: Metal | Back: Glass }"}},
   };
   return sets;
@@ -87,7 +98,8 @@ TEST(Presets, TextsAreAsPublished) {
     for (const std::string& line : lines) {
       for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << want.name << ": " << line;
     }
-    std::erase_if(lines, [&](const std::string& l) { return l.starts_with("// ") && l != want.lines[0]; });
+    std::erase_if(lines,
+                  [&](const std::string& l) { return l.starts_with("// ") && l != want.lines[0]; });
     EXPECT_EQ(lines, want.lines) << want.name;
   }
 }
@@ -115,8 +127,9 @@ TEST(Presets, LookupAndResolution) {
     ASSERT_TRUE(resolved) << name;
     EXPECT_EQ(resolved.value(), town);
   }
-  const std::string names = "; the ones built in are town, suburban, downtown, industrial, and "
-                            "anything else has to be a grammar (which contains `-->`)";
+  const std::string names =
+      "; the ones built in are town, suburban, downtown, industrial, and "
+      "anything else has to be a grammar (which contains `-->`)";
   struct Refused {
     std::string argument;
     std::string message;

@@ -1,6 +1,7 @@
+#include "buildings/random.hpp"
+
 #include <gtest/gtest.h>
 
-#include "buildings/random.hpp"
 #include "grammar_fixture.hpp"
 
 namespace korvane::buildings {
@@ -19,15 +20,16 @@ TEST(RandomStreams, RandDrawsTheShapesStreamInOrder) {
   using testing::derive_box;
   using testing::grammar_of;
   // Two draws of one shape: a + u (b - a) from its first two outputs.
-  auto shapes = derive_box(grammar_of({"Lot --> Size(rand(6, 9), rand(6, 9), 1) I(\"x\")"}), 1, 1, 1);
+  auto shapes =
+      derive_box(grammar_of({"Lot --> Size(rand(6, 9), rand(6, 9), 1) I(\"x\")"}), 1, 1, 1);
   ASSERT_TRUE(shapes);
   EXPECT_EQ(shapes->at(0).scope.size.x, 7.122572823876948);
   EXPECT_EQ(shapes->at(0).scope.size.y, 7.206989958920484);
 
   // A child draws from its own stream, seeded from its line of descent; equal bounds do
   // not draw.
-  auto child = derive_box(grammar_of({"Lot --> A", "A --> Size(rand(2, 2), rand(), 1) I(\"x\")"}),
-                          1, 1, 1);
+  auto child =
+      derive_box(grammar_of({"Lot --> A", "A --> Size(rand(2, 2), rand(), 1) I(\"x\")"}), 1, 1, 1);
   ASSERT_TRUE(child);
   Pcg64 expected(child_seed(start_seed(0), 1));
   EXPECT_EQ(child->at(0).scope.size.x, 2);
@@ -45,10 +47,9 @@ TEST(RandomStreams, ChildIndicesCountNilSlicesAndDroppedPieces) {
   using testing::derive_box;
   using testing::grammar_of;
   // The third slice is the third child, whatever became of the first two.
-  auto shapes = derive_box(
-      grammar_of({"Lot --> Split(X) { 1: NIL | 1: I(\"kept\") | 1: A }",
-                  "A --> Size(rand(), 1, 1) I(\"a\")"}),
-      3, 1, 1);
+  auto shapes = derive_box(grammar_of({"Lot --> Split(X) { 1: NIL | 1: I(\"kept\") | 1: A }",
+                                       "A --> Size(rand(), 1, 1) I(\"a\")"}),
+                           3, 1, 1);
   ASSERT_TRUE(shapes);
   ASSERT_EQ(shapes->size(), 2u);
   Pcg64 third(child_seed(start_seed(0), 3));

@@ -24,7 +24,8 @@ std::vector<Vec3> face_points(const TerminalShape& s) {
     unit = {{0, 0}, {1, 0}, {g.a + g.b, 1}, {g.a, 1}};
   }
   std::vector<Vec3> out;
-  for (auto [u, v] : unit) out.push_back(scope_point(s.scope, {u * s.scope.size.x, v * s.scope.size.y, 0}));
+  for (auto [u, v] : unit)
+    out.push_back(scope_point(s.scope, {u * s.scope.size.x, v * s.scope.size.y, 0}));
   return out;
 }
 
@@ -37,8 +38,8 @@ struct Roof {
 };
 
 Roof roof_of(const std::string& kind, double x, double z, double shift = 0) {
-  const std::string rule = "Lot --> Roof(" + kind +
-                           ", height=2) { Slope: S | GableEnd: G | Back: B | HipEnd: H }";
+  const std::string rule =
+      "Lot --> Roof(" + kind + ", height=2) { Slope: S | GableEnd: G | Back: B | HipEnd: H }";
   auto shapes = derive(grammar_of({rule}), "Lot", Scope{{}, {shift, 0, 0}, {x, 3, z}});
   EXPECT_TRUE(shapes);
   Roof r;
@@ -49,7 +50,8 @@ Roof roof_of(const std::string& kind, double x, double z, double shift = 0) {
     EXPECT_EQ(s.scope.size.z, 0);  // faces have no thickness
     for (const Vec3& p : face_points(s)) {
       EXPECT_GE(p.y, -1e-12);
-      EXPECT_TRUE(p.x >= shift - 1e-9 && p.x <= shift + x + 1e-9 && p.z >= -1e-9 && p.z <= z + 1e-9);
+      EXPECT_TRUE(p.x >= shift - 1e-9 && p.x <= shift + x + 1e-9 && p.z >= -1e-9 &&
+                  p.z <= z + 1e-9);
       r.top = std::max(r.top, p.y);
       apex.push_back(p);
     }
@@ -111,7 +113,8 @@ TEST(Roofs, FacesPointOutOfTheRoofAndAnglesGiveTheRise) {
   }
   EXPECT_NEAR(top, 3, 1e-12);
   // A face whose selector has no branch is dropped.
-  auto slopes_only = derive_box(grammar_of({"Lot --> Roof(Gable, height=1) { Slope: T }"}), 10, 3, 6);
+  auto slopes_only =
+      derive_box(grammar_of({"Lot --> Roof(Gable, height=1) { Slope: T }"}), 10, 3, 6);
   ASSERT_TRUE(slopes_only);
   EXPECT_EQ(slopes_only->size(), 2u);
 }

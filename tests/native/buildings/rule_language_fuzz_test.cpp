@@ -47,8 +47,9 @@ TEST(RuleLanguageFuzz, DeepAndLongInputs) {
             "Scope capacity overflow: a split of 125000 slices exceeds 4096");
   // A megabyte name, shortened where a message repeats it.
   const std::string message = parse_failure("Lot --> " + repeat("a", 1 << 20) + " )");
-  EXPECT_EQ(message, "Parse error: expected `|` or the end of the statement, found `)` "
-                     "(line 1, column 1048586)");
+  EXPECT_EQ(message,
+            "Parse error: expected `|` or the end of the statement, found `)` "
+            "(line 1, column 1048586)");
   EXPECT_EQ(parse_failure(repeat("b", 1 << 20)),
             "Parse error: expected `-->`, found the end of the statement (line 1, column 1048577)");
   EXPECT_EQ(parse_failure("Lot " + repeat("b", 100)),
@@ -88,7 +89,8 @@ TEST(RuleLanguageFuzz, MutatedGrammars) {
       "House --> Extrude(rand(6, 9)) Split(Y) { ~1: Walls | 2.5: Gable }",
       "Terrace --> Split(X) { ~1: Unit | { 4: Unit | ~1: NIL }* | '0.1: Unit }",
       "Unit --> Extrude(rand(6.5, 8.5)) Split(Y) { ~1: I(\"party\") | 2: Gable }",
-      "Shop --> when (scope.x > 10 && depth < 5): Extrude(FloorHeight * 2) I(\"retail\") | else: NIL",
+      "Shop --> when (scope.x > 10 && depth < 5): Extrude(FloorHeight * 2) I(\"retail\") | else: "
+      "NIL",
       "Block(n) --> Extrude(FloorHeight * clamp(n, 1, 9)) I(\"apartments\")",
       "Gable --> Roof(Gable, height=scope.y) { Slope: Tiles | GableEnd: Wall }",
       "Wing --> ShapeL(rand(7, 9), rand(6, 8)) { Shape: House | Remainder: NIL }",
@@ -111,10 +113,18 @@ TEST(RuleLanguageFuzz, MutatedGrammars) {
     for (std::size_t edits = 1 + pick(4); edits > 0; --edits) {
       const std::size_t at = pick(victim.size() + 1);
       switch (pick(4)) {
-        case 0: victim.insert(at, 1, alphabet[pick(alphabet.size())]); break;
-        case 1: if (at < victim.size()) victim.erase(at, 1 + pick(3)); break;
-        case 2: if (at < victim.size()) victim[at] = alphabet[pick(alphabet.size())]; break;
-        default: victim.insert(at, victim.substr(pick(victim.size()), 1 + pick(12))); break;
+        case 0:
+          victim.insert(at, 1, alphabet[pick(alphabet.size())]);
+          break;
+        case 1:
+          if (at < victim.size()) victim.erase(at, 1 + pick(3));
+          break;
+        case 2:
+          if (at < victim.size()) victim[at] = alphabet[pick(alphabet.size())];
+          break;
+        default:
+          victim.insert(at, victim.substr(pick(victim.size()), 1 + pick(12)));
+          break;
       }
     }
     Grammar g;
@@ -158,9 +168,15 @@ TEST(RuleLanguageFuzz, ResolvedAndCompiledTexts) {
       for (std::size_t edits = 1 + pick(6); edits > 0; --edits) {
         const std::size_t at = pick(text.size() + 1);
         switch (pick(3)) {
-          case 0: text.insert(at, 1, alphabet[pick(alphabet.size())]); break;
-          case 1: if (at < text.size()) text.erase(at, 1 + pick(8)); break;
-          default: if (at < text.size()) text[at] = static_cast<char>(rng()); break;
+          case 0:
+            text.insert(at, 1, alphabet[pick(alphabet.size())]);
+            break;
+          case 1:
+            if (at < text.size()) text.erase(at, 1 + pick(8));
+            break;
+          default:
+            if (at < text.size()) text[at] = static_cast<char>(rng());
+            break;
         }
       }
     }

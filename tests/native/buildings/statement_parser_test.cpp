@@ -1,9 +1,10 @@
+#include "buildings/statement_parser.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "buildings/statement_parser.hpp"
 #include "grammar_fixture.hpp"
 
 namespace korvane::buildings {
@@ -27,7 +28,7 @@ TEST(StatementParser, RefusesEveryStatementSentence) {
       {"const X = rand(2)",
        "Parse error: declaration value must be a constant expression (no variables, no rand): "
        "rand(2)"},
-      {"attr X = Width", 
+      {"attr X = Width",
        "Parse error: declaration value must be a constant expression (no variables, no rand): "
        "Width"},
       {"attr X = 5 6 7", "Parse error: trailing input after declaration: 6 7"},
@@ -85,10 +86,12 @@ TEST(StatementParser, SyntaxErrorsNameLineAndColumn) {
        "(line 1, column 22)"},
       {"Lot --> Roof(Gable, height=1) { Slope: A | slope: B }",
        "Parse error: selector `slope` is given twice (line 1, column 44)"},
-      {"Lot -->", "Parse error: expected an operation or a successor, found the end of the "
-                  "statement (line 1, column 8)"},
-      {"Lot --> Extrude(1) | X", "Parse error: rule alternative needs a 'weight%', 'when(..):', "
-                                 "or 'else:' prefix: Extrude(1)"},
+      {"Lot -->",
+       "Parse error: expected an operation or a successor, found the end of the "
+       "statement (line 1, column 8)"},
+      {"Lot --> Extrude(1) | X",
+       "Parse error: rule alternative needs a 'weight%', 'when(..):', "
+       "or 'else:' prefix: Extrude(1)"},
   };
   for (const Refusal& c : cases) EXPECT_EQ(parse_failure(c.text), c.message) << c.text;
 }
@@ -148,8 +151,8 @@ TEST(StatementParser, ReadsEachStatementForm) {
   ASSERT_EQ(s.entries.size(), 2u);
   EXPECT_EQ(s.entries[1].second.text, "blue");
 
-  auto rule = parse_statement(
-      "Plot(w) --> 45% House(w * 2) | 30% Terrace | 15% Shop | else: Block");
+  auto rule =
+      parse_statement("Plot(w) --> 45% House(w * 2) | 30% Terrace | 15% Shop | else: Block");
   ASSERT_TRUE(rule);
   const auto& r = std::get<Rule>(rule.value());
   EXPECT_EQ(r.parameters, std::vector<std::string>{"w"});
