@@ -271,3 +271,12 @@ class Alignment:
 @final
 class Trace:
     """The IR dump and trace files of one map, joined."""
+
+def building_presets() -> list[str]:
+    """The names of the built-in building rule sets."""
+
+def building_rules(name: str | None = None) -> str:
+    """A built-in rule set, as the CGA grammar it is.
+
+    With no name it is the set generate_buildings() uses when none is named. The point is to
+    start rules of one's own from a preset with a line changed, and pass the text as `rules`."""

@@ -1,5 +1,7 @@
 #include "buildings/token_cursor.hpp"
 
+#include <algorithm>
+
 #include "support/format.hpp"
 
 namespace korvane::buildings {

@@ -4,6 +4,7 @@
 // row here; its callers use PyError::value_error or PyError::runtime_error directly.
 #pragma once
 
+#include "buildings/building_rules_error.hpp"
 #include "core/description/map_edit_error.hpp"
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
@@ -22,6 +23,7 @@ KORVANE_EXCEPTION_OF(core::GeometryError, Value);
 KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
 KORVANE_EXCEPTION_OF(core::MapEditError, Value);
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
+KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 
 #undef KORVANE_EXCEPTION_OF
 

@@ -7,6 +7,10 @@
 
 namespace korvane::module {
 
+// The module functions (building_rules_functions.cpp).
+extern const bind::Method building_presets_function;
+extern const bind::Method building_rules_function;
+
 namespace {
 
 constexpr const char* kModuleDoc = "The native core of the korvane road-network generator.";
@@ -34,7 +38,10 @@ support::Result<void, bind::PyError> populate(PyObject* module) {
     if (added) added = bind::add_class(module, *cls);
   }
   // The module functions, in the order they are added.
-  const std::vector<const bind::Method*> functions = {};
+  const std::vector<const bind::Method*> functions = {
+      &building_presets_function,
+      &building_rules_function,
+  };
   for (const bind::Method* function : functions) {
     if (added) added = bind::add_function(module, *function);
   }
