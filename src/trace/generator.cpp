@@ -17,6 +17,8 @@ constexpr support::JsonRecordSpec kGenerator{"Generator", kGeneratorFields};
 
 }  // namespace
 
+Generator korvane_generator() { return {"korvane", "0.32.2"}; }
+
 support::Result<Generator, support::JsonError> read_generator(support::JsonReader& reader) {
   return support::read_record_as<Generator>(reader, kGenerator);
 }

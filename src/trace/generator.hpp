@@ -15,6 +15,9 @@ struct Generator {
   friend bool operator==(const Generator&, const Generator&) = default;
 };
 
+// The generator every dump and trace file this program writes names: "korvane", "0.32.2".
+Generator korvane_generator();
+
 // The generator record at the reader: an object with "name" and "version", or the array of
 // the two ("struct Generator"); the reader is left after it.
 support::Result<Generator, support::JsonError> read_generator(support::JsonReader& reader);

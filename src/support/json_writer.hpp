@@ -1,0 +1,74 @@
+// A streaming JSON writer into one growing buffer, in two layouts:
+//
+//   compact    {"a":[1.0,2.0],"b":{}}
+//   readable   {
+//                "a": [
+//                  1.0,
+//                  2.0
+//                ],
+//                "b": {}
+//              }
+//
+// Readable: two spaces per level, ": " after each key, every member and element on a line of
+// its own, an empty object or array inline, the closing bracket on a line of its own.
+// Strings escape `"` and `\`, \b \t \n \f \r, and every other byte below 0x20 as \u00xx
+// (lower-case hex); every other byte, 0x7F, "/" and non-ASCII UTF-8 included, is copied.
+// Numbers follow a layout the writer is given; append_json_number is the default.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::support {
+
+enum class JsonLayout : std::uint8_t { Compact, Readable };
+
+// Appends the text of one number.
+using JsonNumberLayout = void (*)(std::string& out, double value);
+
+// The shortest digits that read back as the same double, with E the power of ten of the
+// first digit: plain with at least one decimal for -5 <= E <= 15 ("1.0", "1500.0",
+// "0.000015", "-0.0"), else d[.ddd]e±X ("1e+16", "1.5e-7", "5e-324"); null when not finite.
+void append_json_number(std::string& out, double value);
+
+// `text` between double quotes with the escapes above.
+void append_json_string(std::string& out, std::string_view text);
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(JsonLayout layout, JsonNumberLayout numbers = &append_json_number);
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  // The next member's key; its value follows with one of the calls below.
+  JsonWriter& key(std::string_view key);
+
+  void string(std::string_view text);
+  void number(double value);
+  void count(std::uint64_t value);
+  void flag(bool value);
+  void null();
+
+  const std::string& text() const { return out_; }
+  // The text written; the writer is empty afterwards.
+  std::string take();
+
+ private:
+  // The separator and indent before a member or element.
+  void next_item();
+  void before_value();
+  void open(char bracket);
+  void close(char bracket);
+
+  JsonLayout layout_;
+  JsonNumberLayout numbers_;
+  std::string out_;
+  std::vector<bool> has_items_;  // one per open object or array
+  bool after_key_ = false;
+};
+
+}  // namespace korvane::support

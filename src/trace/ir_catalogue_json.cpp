@@ -1,0 +1,334 @@
+#include "trace/ir_catalogue_json.hpp"
+
+#include "core/geometry/overload.hpp"
+
+namespace korvane::trace {
+
+namespace {
+
+using support::JsonLayout;
+using support::JsonWriter;
+
+void write(JsonWriter& w, const std::string& text) { w.string(text); }
+void write(JsonWriter& w, double value) { w.number(value); }
+
+// Records, defined below the list forms they use.
+void write(JsonWriter& w, const OriginEntry& e);
+void write(JsonWriter& w, const MetadataEntry& e);
+void write(JsonWriter& w, const SectionEntry& e);
+void write(JsonWriter& w, const LinkEntry& e);
+void write(JsonWriter& w, const PavementEntry& e);
+void write(JsonWriter& w, const StructureSpanEntry& e);
+void write(JsonWriter& w, const RoadEntry& e);
+void write(JsonWriter& w, const LaneEntry& e);
+void write(JsonWriter& w, const JunctionEntry& e);
+void write(JsonWriter& w, const EndpointEntry& e);
+void write(JsonWriter& w, const ConnectionEntry& e);
+void write(JsonWriter& w, const ObjectEntry& e);
+void write(JsonWriter& w, const RuleEntry& e);
+void write(JsonWriter& w, const BuildingEntry& e);
+void write(JsonWriter& w, const SiteEntry& e);
+void write(JsonWriter& w, const TinSurfaceEntry& e);
+void write(JsonWriter& w, const TinBreaklineEntry& e);
+void write(JsonWriter& w, const LandCoverEntry& e);
+void write(JsonWriter& w, const SpanEntry& e);
+void write(JsonWriter& w, const StructureEntry& e);
+void write(JsonWriter& w, const GradeSeparationEntry& e);
+void write(JsonWriter& w, const InterchangeEntry& e);
+
+// null when absent.
+template <class T>
+void write(JsonWriter& w, const std::optional<T>& value) {
+  if (value) {
+    write(w, *value);
+  } else {
+    w.null();
+  }
+}
+
+template <class T>
+void write(JsonWriter& w, const std::vector<T>& items) {
+  w.begin_array();
+  for (const auto& item : items) write(w, item);
+  w.end_array();
+}
+
+// The key only when the value is there.
+template <class T>
+void write_present(JsonWriter& w, std::string_view key, const std::optional<T>& value) {
+  if (value) write(w.key(key), *value);
+}
+
+template <class T>
+void write_non_empty(JsonWriter& w, std::string_view key, const std::vector<T>& items) {
+  if (!items.empty()) write(w.key(key), items);
+}
+
+void write(JsonWriter& w, const OriginEntry& e) {
+  w.begin_object();
+  w.key("latitude").number(e.latitude);
+  w.key("longitude").number(e.longitude);
+  w.key("altitude").number(e.altitude);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const MetadataEntry& e) {
+  w.begin_object();
+  write(w.key("name"), e.name);
+  write(w.key("origin"), e.origin);
+  w.key("projection").string(e.projection);
+  w.key("handedness").string(e.handedness);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const SectionEntry& e) {
+  w.begin_object();
+  w.key("station").number(e.station);
+  write(w.key("lanes"), e.lanes);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const LinkEntry& e) {
+  w.begin_object();
+  std::visit(core::Overload{
+                 [&](const RoadEndLink& link) {
+                   w.key("road").string(link.road);
+                   w.key("end").string(link.end);
+                 },
+                 [&](const JunctionLink& link) { w.key("junction").string(link.junction); },
+             },
+             e);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const PavementEntry& e) {
+  w.begin_object();
+  w.key("station").number(e.station);
+  w.key("paved").flag(e.paved);
+  w.key("surface").string(e.surface);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const StructureSpanEntry& e) {
+  w.begin_object();
+  w.key("structure").string(e.structure);
+  w.key("from").number(e.from);
+  w.key("to").number(e.to);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const RoadEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("name"), e.name);
+  w.key("type").string(e.type);
+  write(w.key("junction"), e.junction);
+  write(w.key("sections"), e.sections);
+  write(w.key("predecessor"), e.predecessor);
+  write(w.key("successor"), e.successor);
+  write(w.key("speed_limit_mps"), e.speed_limit_mps);
+  write_non_empty(w, "pavement", e.pavement);
+  write_present(w, "form", e.form);
+  write_non_empty(w, "structures", e.structures);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const LaneEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  w.key("road").string(e.road);
+  w.key("section").count(e.section);
+  w.key("index").count(e.index);
+  w.key("side").string(e.side);
+  w.key("ordinal").count(e.ordinal);
+  w.key("direction").string(e.direction);
+  w.key("type").string(e.type);
+  w.key("station_range").begin_array();
+  w.number(e.station_range.first);
+  w.number(e.station_range.second);
+  w.end_array();
+  write(w.key("speed_limit_mps"), e.speed_limit_mps);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const JunctionEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("name"), e.name);
+  write(w.key("incoming"), e.incoming);
+  write(w.key("connecting"), e.connecting);
+  write_present(w, "interchange", e.interchange);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const EndpointEntry& e) {
+  w.begin_object();
+  w.key("lane").string(e.lane);
+  w.key("end").string(e.end);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const ConnectionEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("from"), e.from);
+  write(w.key("to"), e.to);
+  write(w.key("junction"), e.junction);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const ObjectEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  w.key("kind").string(e.kind);
+  write(w.key("code"), e.code);
+  write(w.key("lanes"), e.lanes);
+  write_present(w, "structure", e.structure);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const RuleEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  w.key("kind").string(e.kind);
+  write(w.key("lanes"), e.lanes);
+  write(w.key("objects"), e.objects);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const BuildingEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  w.key("kind").string(e.kind);
+  write(w.key("parts"), e.parts);
+  write(w.key("frontage"), e.frontage);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const SiteEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("name"), e.name);
+  w.key("kind").string(e.kind);
+  write(w.key("land_covers"), e.land_covers);
+  write(w.key("surfaces"), e.surfaces);
+  write(w.key("roads"), e.roads);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const TinSurfaceEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("site"), e.site);
+  write(w.key("breaklines"), e.breaklines);
+  w.key("nodes").count(e.nodes);
+  w.key("triangles").count(e.triangles);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const TinBreaklineEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  w.key("surface").string(e.surface);
+  w.key("kind").string(e.kind);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const LandCoverEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("site"), e.site);
+  w.key("kind").string(e.kind);
+  write(w.key("draped_on"), e.draped_on);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const SpanEntry& e) {
+  w.begin_object();
+  w.key("road").string(e.road);
+  w.key("from").number(e.from);
+  w.key("to").number(e.to);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const StructureEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("name"), e.name);
+  w.key("kind").string(e.kind);
+  w.key("form").string(e.form);
+  write(w.key("carries"), e.carries);
+  write(w.key("site"), e.site);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const GradeSeparationEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("over"), e.over);
+  w.key("under").string(e.under);
+  w.key("via").string(e.via);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const InterchangeEntry& e) {
+  w.begin_object();
+  w.key("id").string(e.id);
+  write(w.key("name"), e.name);
+  w.key("kind").string(e.kind);
+  write(w.key("junctions"), e.junctions);
+  write(w.key("roads"), e.roads);
+  write(w.key("structures"), e.structures);
+  w.end_object();
+}
+
+}  // namespace
+
+void format_ir_document(const IrCatalogue& c, JsonWriter& w) {
+  write(w.key("metadata"), c.metadata);
+  write(w.key("roads"), c.roads);
+  write(w.key("lanes"), c.lanes);
+  write(w.key("junctions"), c.junctions);
+  write(w.key("connections"), c.connections);
+  write(w.key("objects"), c.objects);
+  write(w.key("rules"), c.rules);
+  write(w.key("buildings"), c.buildings);
+  write_non_empty(w, "sites", c.sites);
+  write_non_empty(w, "tin_surfaces", c.tin_surfaces);
+  write_non_empty(w, "tin_breaklines", c.tin_breaklines);
+  write_non_empty(w, "land_covers", c.land_covers);
+  write_non_empty(w, "structures", c.structures);
+  write_non_empty(w, "grade_separations", c.grade_separations);
+  write_non_empty(w, "interchanges", c.interchanges);
+  w.key("geometry").string(c.geometry);
+}
+
+std::string ir_catalogue_json(const IrCatalogue& catalogue) {
+  JsonWriter writer(JsonLayout::Compact);
+  writer.begin_object();
+  format_ir_document(catalogue, writer);
+  writer.end_object();
+  return writer.take();
+}
+
+void write_generator(const Generator& generator, JsonWriter& writer) {
+  writer.begin_object();
+  writer.key("name").string(generator.name);
+  writer.key("version").string(generator.version);
+  writer.end_object();
+}
+
+std::string ir_dump_text(const IrDocument& document) {
+  JsonWriter writer(JsonLayout::Readable);
+  writer.begin_object();
+  writer.key("schema").string(document.schema);
+  write_generator(document.generator, writer.key("generator"));
+  writer.key("fingerprint").string(document.fingerprint);
+  format_ir_document(document.catalogue, writer);
+  writer.end_object();
+  std::string text = writer.take();
+  text += '\n';
+  return text;
+}
+
+}  // namespace korvane::trace

@@ -1,0 +1,27 @@
+// The IR document as JSON: the compact catalogue text the fingerprint hashes, and the readable
+// dump. Both write the same keys in the same order with the same null and left-out rules;
+// only the layout differs.
+#pragma once
+
+#include <string>
+
+#include "support/json_writer.hpp"
+#include "trace/ir_document.hpp"
+
+namespace korvane::trace {
+
+// The catalogue alone as one compact object, without a line feed.
+std::string ir_catalogue_json(const IrCatalogue& catalogue);
+
+// Writes the catalogue's members, `metadata` to `geometry`, into the object the writer has
+// open; opens and closes no object of its own.
+void format_ir_document(const IrCatalogue& catalogue, support::JsonWriter& writer);
+
+// The readable dump: `schema`, `generator` and `fingerprint`, then the catalogue's members,
+// in one object, and a line feed after its closing brace.
+std::string ir_dump_text(const IrDocument& document);
+
+// The generator object at the writer's next value: `name`, then `version`.
+void write_generator(const Generator& generator, support::JsonWriter& writer);
+
+}  // namespace korvane::trace

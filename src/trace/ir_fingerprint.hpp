@@ -1,0 +1,25 @@
+// The map's IR fingerprint: "sha256:" and the 64 lower-case hex digits of the SHA-256 of the
+// catalogue's compact text. Every trace file and the dump carry it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/map/map.hpp"
+#include "support/result.hpp"
+#include "trace/ir_document.hpp"
+#include "trace/trace_error.hpp"
+
+namespace korvane::trace {
+
+std::string ir_fingerprint(const IrCatalogue& catalogue);
+
+// Schema "korvane-ir/1", this program as generator, the catalogue and its fingerprint.
+IrDocument ir_document_for_map(const core::Map& map);
+
+// Nothing when the catalogue as read still hashes to the document's fingerprint, compared byte
+// for byte; else DigestMismatch with `path` (display text), the stated and the computed one.
+support::Result<void, TraceError> verify_ir_fingerprint(const IrDocument& document,
+                                                        std::string_view path);
+
+}  // namespace korvane::trace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "support/json_writer.hpp"
+
+using korvane::support::append_json_number;
+using korvane::support::append_json_string;
+using korvane::support::JsonLayout;
+using korvane::support::JsonWriter;
+
+TEST(JsonNumber, Layout) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {100.0, "100.0"},
+      {0.1, "0.1"},
+      {12.5, "12.5"},
+      {-3.25, "-3.25"},
+      {1e16, "1e+16"},
+      {1.5e17, "1.5e+17"},
+      {1e15, "1000000000000000.0"},
+      {1e-6, "1e-6"},
+      {0.000015, "0.000015"},
+      {0.00001, "0.00001"},
+      {1.5e-7, "1.5e-7"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {5e-324, "5e-324"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+      {inf, "null"},
+      {-inf, "null"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_json_number(out, c.value);
+    EXPECT_EQ(out, c.text) << c.text;
+  }
+}
+
+TEST(JsonString, Escapes) {
+  const struct {
+    std::string text;
+    const char* json;
+  } cases[] = {
+      {"a\"b", R"("a\"b")"},
+      {"a\\b", R"("a\\b")"},
+      {"a\tb\nc\rd\be\ff", R"("a\tb\nc\rd\be\ff")"},
+      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
+      {"\x1F", R"("\u001f")"},
+      {std::string("\0x", 2), R"("\u0000x")"},
+      {"\x7F/", "\"\x7F/\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_json_string(out, c.text);
+    EXPECT_EQ(out, c.json);
+  }
+}
+
+namespace {
+
+std::string sample(JsonLayout layout) {
+  JsonWriter w(layout);
+  w.begin_object();
+  w.key("a").begin_array();
+  w.count(1);
+  w.begin_object();
+  w.key("b").null();
+  w.end_object();
+  w.end_array();
+  w.key("e").begin_array();
+  w.end_array();
+  w.key("o").begin_object();
+  w.end_object();
+  w.key("f").flag(false);
+  w.key("n").number(2);
+  w.end_object();
+  return w.take();
+}
+
+}  // namespace
+
+TEST(JsonWriter, Compact) {
+  EXPECT_EQ(sample(JsonLayout::Compact), R"({"a":[1,{"b":null}],"e":[],"o":{},"f":false,"n":2.0})");
+}
+
+TEST(JsonWriter, Readable) {
+  EXPECT_EQ(sample(JsonLayout::Readable),
+            "{\n"
+            "  \"a\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"b\": null\n"
+            "    }\n"
+            "  ],\n"
+            "  \"e\": [],\n"
+            "  \"o\": {},\n"
+            "  \"f\": false,\n"
+            "  \"n\": 2.0\n"
+            "}");
+}
+
+TEST(JsonWriter, NumberLayoutIsAParameter) {
+  JsonWriter w(JsonLayout::Compact, [](std::string& out, double) { out += "x"; });
+  w.begin_array();
+  w.number(1);
+  w.count(7);
+  w.end_array();
+  EXPECT_EQ(w.take(), "[x,7]");
+}
