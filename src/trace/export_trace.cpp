@@ -16,6 +16,13 @@ std::string_view link_rel_word(LinkRel rel) {
   return "exact";
 }
 
+std::optional<LinkRel> parse_link_rel(std::string_view word) {
+  for (const LinkRel rel : {LinkRel::Exact, LinkRel::Part, LinkRel::Merged, LinkRel::Collapsed}) {
+    if (link_rel_word(rel) == word) return rel;
+  }
+  return std::nullopt;
+}
+
 void ExportTrace::link(core::FeatureRef ir, std::string reference, LinkRel rel,
                        std::optional<std::string> role) {
   links.push_back(TraceLink{std::move(ir), std::move(reference), rel, std::move(role)});

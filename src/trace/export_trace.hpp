@@ -16,6 +16,8 @@ enum class LinkRel : std::uint8_t { Exact, Part, Merged, Collapsed };
 
 // "exact", "part", "merged", "collapsed".
 std::string_view link_rel_word(LinkRel rel);
+// The relation of one of those four words; nothing for any other.
+std::optional<LinkRel> parse_link_rel(std::string_view word);
 
 struct TraceLink {
   core::FeatureRef ir;

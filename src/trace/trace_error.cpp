@@ -1,7 +1,5 @@
 #include "trace/trace_error.hpp"
 
-#include <system_error>
-
 #include "core/geometry/overload.hpp"
 #include "support/format.hpp"
 #include "support/path_text.hpp"
@@ -10,9 +8,7 @@ namespace korvane::trace {
 
 using support::format;
 
-std::string os_error_text(int error_number) {
-  return format("{} (os error {})", std::generic_category().message(error_number), error_number);
-}
+std::string os_error_text(int error_number) { return support::os_error_text(error_number); }
 
 TraceError TraceError::io(std::string_view path, int error_number) {
   return {Io{format("{}: {}", support::path_text(path), os_error_text(error_number))}};
@@ -20,6 +16,10 @@ TraceError TraceError::io(std::string_view path, int error_number) {
 
 TraceError TraceError::nul_in_path(std::string_view path) {
   return {Io{format("{}: file name contained an unexpected NUL byte", support::path_text(path))}};
+}
+
+TraceError TraceError::file(std::string_view path, const support::FileError& error) {
+  return {Io{error.message(path)}};
 }
 
 TraceError TraceError::json(std::string_view path, const support::JsonError& error) {

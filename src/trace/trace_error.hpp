@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "support/file_io.hpp"
 #include "support/json_error.hpp"
 
 namespace korvane::trace {
@@ -72,6 +73,8 @@ struct TraceError {
   static TraceError io(std::string_view path, int error_number);
   // Io: "{path}: file name contained an unexpected NUL byte".
   static TraceError nul_in_path(std::string_view path);
+  // Io with the file error's message.
+  static TraceError file(std::string_view path, const support::FileError& error);
   // Json with the reader's message and its position.
   static TraceError json(std::string_view path, const support::JsonError& error);
   // Json with a message that has no position ("unknown direction `up`").

@@ -11,8 +11,11 @@
 #include "support/json_reader.hpp"
 #include "support/result.hpp"
 #include "trace/generator.hpp"
+#include "trace/trace_error.hpp"
 
 namespace korvane::trace {
+
+inline constexpr std::string_view kTraceSchema = "korvane-trace/1";
 
 // An output file, by its path relative to the trace file's folder, and its digest text.
 struct FileDigest {
@@ -43,8 +46,30 @@ struct TraceFile {
   std::vector<LinkRecord> links;
   std::string digest;
 
+  // The readable text (trace_file_text) written to `path` in one operation, the file created
+  // or truncated; Io with the path when that fails.
+  support::Result<void, TraceError> write(std::string_view path) const;
+
+  // Hashes every listed file again, in list order, each `path` joined onto the folder of
+  // `trace_path` (an absolute one stands for itself): the first that cannot be read gives its
+  // Io, the first that differs FileChanged. Only regular files are read.
+  support::Result<void, TraceError> check_files(std::string_view trace_path) const;
+
   friend bool operator==(const TraceFile&, const TraceFile&) = default;
 };
+
+// "sha256:..." of the record's compact text, written with `digest` as the empty text: the
+// values decide it, not the layout of any file.
+std::string trace_file_digest(const TraceFile& record);
+
+// The record in the readable layout and a line feed, as TraceFile::write writes it.
+std::string trace_file_text(const TraceFile& record);
+
+// The whole text of a trace file read from `path` (display text for messages), then checked
+// in this order: the schema (Schema), the digest (DigestMismatch), the direction and every
+// link's relation in list order (Json "unknown direction `{}`", "unknown relation `{}`").
+support::Result<TraceFile, TraceError> read_trace_file(std::string_view text,
+                                                       std::string_view path);
 
 // The whole text of a trace file: one TraceFile record (an object, or the array of its eight
 // values in order) and nothing after it but white space.

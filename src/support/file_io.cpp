@@ -1,0 +1,115 @@
+#include "support/file_io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "support/format.hpp"
+#include "support/path_text.hpp"
+
+namespace korvane::support {
+
+namespace {
+
+Err<FileError> system_error() { return fail(FileError{FileError::Kind::System, errno}); }
+
+bool holds_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+}  // namespace
+
+std::string os_error_text(int error_number) {
+  return format("{} (os error {})", std::generic_category().message(error_number), error_number);
+}
+
+std::string FileError::message(std::string_view path) const {
+  switch (kind) {
+    case Kind::System:
+      break;
+    case Kind::NulInPath:
+      return format("{}: file name contained an unexpected NUL byte", path_text(path));
+    case Kind::NotRegular:
+      return format("{}: not a regular file", path_text(path));
+  }
+  return format("{}: {}", path_text(path), os_error_text(error_number));
+}
+
+Result<ReadableFile, FileError> ReadableFile::open(std::string_view path, FileKinds kinds) {
+  if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
+  const std::string terminated(path);
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (kinds == FileKinds::RegularOnly) flags |= O_NONBLOCK;
+  int fd;
+  do {
+    fd = ::open(terminated.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return system_error();
+  ReadableFile file(fd);
+  if (kinds == FileKinds::RegularOnly) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return system_error();
+    if (!S_ISREG(status.st_mode)) return fail(FileError{FileError::Kind::NotRegular, 0});
+  }
+  return file;
+}
+
+ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+ReadableFile::~ReadableFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::size_t, FileError> ReadableFile::read(std::span<char> buffer) {
+  while (true) {
+    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return system_error();
+  }
+}
+
+Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds kinds) {
+  auto file = ReadableFile::open(path, kinds);
+  if (!file) return fail(file.error());
+  std::string content;
+  char buffer[65536];
+  while (true) {
+    auto n = file->read(buffer);
+    if (!n) return fail(n.error());
+    if (*n == 0) return content;
+    content.append(buffer, *n);
+  }
+}
+
+Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes) {
+  if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
+  const std::string terminated(path);
+  int fd;
+  do {
+    fd = ::open(terminated.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return system_error();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return fail(FileError{FileError::Kind::System, error});
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && errno != EINTR) return system_error();
+  return {};
+}
+
+}  // namespace korvane::support

@@ -1,0 +1,63 @@
+// Whole-file reading and writing on the operating system's calls, with errors as values.
+//
+// A path is bytes handed to the system as a NUL-terminated string, so one holding a NUL byte
+// names no file. Reads and writes interrupted by a signal are repeated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "support/result.hpp"
+
+namespace korvane::support {
+
+struct FileError {
+  enum class Kind : std::uint8_t {
+    System,      // the system's error number says what
+    NulInPath,   // the path holds a NUL byte
+    NotRegular,  // refused: not a regular file
+  };
+  Kind kind = Kind::System;
+  int error_number = 0;
+
+  // "{path}: {what}", the path as text (support/path_text.hpp): "No such file or directory
+  // (os error 2)", "file name contained an unexpected NUL byte", "not a regular file".
+  std::string message(std::string_view path) const;
+};
+
+// "{the system's description} (os error {n})".
+std::string os_error_text(int error_number);
+
+// Which files a reader accepts.
+enum class FileKinds : std::uint8_t {
+  Any,          // whatever the path opens (a pipe blocks until its writer writes)
+  RegularOnly,  // opened without blocking and refused unless it is a regular file
+};
+
+// A file open for reading; closed when it goes.
+class ReadableFile {
+ public:
+  static Result<ReadableFile, FileError> open(std::string_view path, FileKinds kinds);
+  ReadableFile(ReadableFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  ReadableFile& operator=(ReadableFile&& other) noexcept;
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+  ~ReadableFile();
+
+  // Up to `buffer.size()` bytes; 0 at the end of the file.
+  Result<std::size_t, FileError> read(std::span<char> buffer);
+
+ private:
+  explicit ReadableFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds kinds);
+
+// Creates the file (mode 0666 before the umask) or truncates it, and writes `bytes` whole.
+Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes);
+
+}  // namespace korvane::support

@@ -1,0 +1,28 @@
+#include "trace/build_trace_file.hpp"
+
+#include "trace/export_digests.hpp"
+
+namespace korvane::trace {
+
+support::Result<TraceFile, TraceError> build_trace_file(const ExportTrace& trace,
+                                                        std::string ir_fingerprint,
+                                                        std::string_view trace_path) {
+  auto files = digest_export_files(trace_path, trace.files);
+  if (!files) return support::fail(std::move(files).error());
+  TraceFile record;
+  record.schema = kTraceSchema;
+  record.generator = korvane_generator();
+  record.format = trace.format;
+  record.direction = trace.imported ? "import" : "export";
+  record.ir_fingerprint = std::move(ir_fingerprint);
+  record.files = std::move(files).value();
+  record.links.reserve(trace.links.size());
+  for (const TraceLink& link : trace.links) {
+    record.links.push_back(
+        {link.ir.text(), link.ref, std::string(link_rel_word(link.rel)), link.role});
+  }
+  record.digest = trace_file_digest(record);
+  return record;
+}
+
+}  // namespace korvane::trace
