@@ -1,4 +1,5 @@
 from collections.abc import Sequence
+from os import PathLike
 from typing import Any, final
 
 __version__: str
@@ -97,6 +98,10 @@ class Map:
         """Everything wrong with the map, as text. Empty when the map is valid."""
     def read_warnings(self) -> list[str]:
         """What the file the map was read from said more exactly than the map does."""
+    def export_ir(self, path: str | PathLike[str]) -> None:
+        """Writes the map's IR dump to `path`: every road, lane, junction, connection, object,
+        rule and building by its identifier, with what it belongs to and connects to, and
+        none of its geometry."""
     def generation_notes(self) -> list[str]:
         """Where generating the map's places last departed from a rule."""
     def road_pavement(self, road: str) -> list[tuple[float, str]]:
@@ -271,6 +276,27 @@ class Alignment:
 @final
 class Trace:
     """The IR dump and trace files of one map, joined."""
+
+    def __init__(self, check_files: bool = True) -> None: ...
+    @staticmethod
+    def load(*paths: str | PathLike[str], check_files: bool = True) -> Trace:
+        """A trace of the files at `paths`: IR dumps, trace files, and a SUMO `.net.xml`
+        built from an export, which has to come after the SUMO trace."""
+    def add(self, path: str | PathLike[str]) -> None:
+        """Adds one more file."""
+    def add_sumo_net(self, path: str | PathLike[str]) -> tuple[int, int]:
+        """Adds the network netconvert built from a SUMO export; returns how many internal
+        lanes were traced, and how many connections netconvert added of its own."""
+    def to_ir(self, format: str, element: str | int) -> list[dict[str, str | None]]:
+        """The IR elements `element` of `format` was written from."""
+    def from_ir(self, ir: str, format: str) -> list[dict[str, str | None]]:
+        """What the IR element `ir` was written as in `format`."""
+    def translate(self, format: str, element: str | int, to: str) -> list[dict[str, str | None]]:
+        """The elements of format `to` that `element` of `format` corresponds to."""
+    def neighbours(self, ir: str) -> list[str]:
+        """The IR elements one step from `ir`, by the IR dump."""
+    def formats(self) -> list[str]:
+        """The formats loaded."""
 
 def building_presets() -> list[str]:
     """The names of the built-in building rule sets."""

@@ -14,6 +14,8 @@ extern const bind::Method map_validate;
 extern const bind::Method map_issues;
 extern const bind::Method map_read_warnings;
 extern const bind::Method map_generation_notes;
+// map_export_ir.cpp
+extern const bind::Method map_export_ir;
 // map_junctions.cpp
 extern const bind::Method map_add_junction;
 extern const bind::Method map_connect;
@@ -94,6 +96,7 @@ bind::ClassDef define_map() {
       &map_validate,
       &map_issues,
       &map_read_warnings,
+      &map_export_ir,
       &map_add_barrier,
       &map_add_bridge,
       &map_add_tunnel,

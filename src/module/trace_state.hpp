@@ -1,8 +1,12 @@
-// What a Trace object holds.
+// What a Trace object holds: one trace index.
 #pragma once
+
+#include "trace/trace_index.hpp"
 
 namespace korvane::module {
 
-struct TraceState {};
+struct TraceState {
+  trace::Trace index{true};
+};
 
 }  // namespace korvane::module

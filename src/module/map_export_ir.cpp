@@ -1,0 +1,38 @@
+// Map.export_ir: the IR dump of the built map, written whole.
+#include "module/bind/bind.hpp"
+#include "module/map_build.hpp"
+#include "module/map_state.hpp"
+#include "support/file_io.hpp"
+#include "trace/ir_catalogue_json.hpp"
+#include "trace/ir_fingerprint.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::Path>("path"));
+
+bind::PyResult export_ir(MapState& map, std::string path) {
+  auto built = ensure_built(map);
+  if (!built) return support::fail(std::move(built).error());
+  trace::IrDocument document = trace::ir_document_for_map(*built.value());
+  if (auto written = support::write_whole_file(path, trace::ir_dump_text(document)); !written) {
+    return support::fail(bind::PyError::runtime_error(written.error().message(path)));
+  }
+  // Traces written from now on carry the fingerprint of the dump on disk.
+  map.fingerprint = std::move(document.fingerprint);
+  return bind::none();
+}
+
+}  // namespace
+
+extern const bind::Method map_export_ir = bind::method<export_ir, kExportIr>(
+    "export_ir($self, path)\n--\n\n"
+    "Writes the map's IR dump to `path`.\n\n"
+    "The dump holds every road, lane, junction, connection, object, rule and building by\n"
+    "its identifier, with what it belongs to and connects to, and none of its geometry.\n"
+    "It is the other half of the trace files the exports write: the `Trace` class joins\n"
+    "them, and uses the dump to step to a neighbour when a format has nothing for an\n"
+    "element itself.");
+
+}  // namespace korvane::module

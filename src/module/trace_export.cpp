@@ -1,0 +1,23 @@
+#include "module/trace_export.hpp"
+
+#include "support/fault.hpp"
+#include "trace/build_trace_file.hpp"
+#include "trace/ir_catalogue.hpp"
+#include "trace/ir_fingerprint.hpp"
+
+namespace korvane::module {
+
+support::Result<void, bind::PyError> write_export_trace(MapState& map,
+                                                        const trace::ExportTrace& exported,
+                                                        std::string_view trace_path) {
+  KORVANE_ASSERT(map.built != nullptr, "a trace is written for a built map");
+  if (!map.fingerprint) map.fingerprint = trace::ir_fingerprint(trace::build_ir_catalogue(*map.built));
+  auto record = trace::build_trace_file(exported, *map.fingerprint, trace_path);
+  if (!record) return support::fail(bind::PyError::runtime_error(record.error().message()));
+  if (auto written = record->write(trace_path); !written) {
+    return support::fail(bind::PyError::runtime_error(written.error().message()));
+  }
+  return {};
+}
+
+}  // namespace korvane::module

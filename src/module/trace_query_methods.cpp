@@ -1,0 +1,140 @@
+// Asking a Trace: to_ir, from_ir, translate, neighbours, formats and the repr. The object is
+// held shared; a format that is not loaded is a RuntimeError with the trace layer's sentence.
+#include <climits>
+
+#include "module/bind/bind.hpp"
+#include "module/trace_state.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using support::fail;
+
+// An element as a text: an int within 64 signed bits (bool included) in decimal, or a str.
+// Anything else is refused as "not a str", without the parameter's name.
+support::Result<std::string, bind::PyError> element_text(const bind::Ref& element) {
+  PyObject* object = element.get();
+  if (PyLong_Check(object)) {
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(object, &overflow);
+    if (value == -1 && PyErr_Occurred()) return fail(bind::PyError::fetch());
+    if (overflow == 0) return std::to_string(value);
+  }
+  auto text = bind::Str::convert(object);
+  if (!text) return fail(std::move(text).error());
+  return std::move(text).value();
+}
+
+bind::PyResult links_to_python(const trace::LinkRange& links) {
+  return bind::list(links, [](const trace::LoadedLink& link) {
+    bind::Dict d;
+    d.set("ir", link.ir)
+        .set("ref", link.ref)
+        .set("rel", trace::link_rel_word(link.rel))
+        .set("role", link.role);
+    return std::move(d).result();
+  });
+}
+
+bind::PyError lookup_error(const trace::TraceError& error) {
+  return bind::PyError::runtime_error(error.message());
+}
+
+constexpr auto kToIr = bind::signature("to_ir", bind::arg<bind::Str>("format"),
+                                       bind::arg<bind::Any>("element"));
+
+bind::PyResult to_ir(const TraceState& state, std::string format, bind::Ref element) {
+  auto text = element_text(element);
+  if (!text) return fail(std::move(text).error());
+  auto links = state.index.to_ir(format, *text);
+  if (!links) return fail(lookup_error(links.error()));
+  return links_to_python(*links);
+}
+
+constexpr auto kFromIr = bind::signature("from_ir", bind::arg<bind::Str>("ir"),
+                                         bind::arg<bind::Str>("format"));
+
+bind::PyResult from_ir(const TraceState& state, std::string ir, std::string format) {
+  auto links = state.index.from_ir(ir, format);
+  if (!links) return fail(lookup_error(links.error()));
+  return links_to_python(*links);
+}
+
+constexpr auto kTranslate =
+    bind::signature("translate", bind::arg<bind::Str>("format"), bind::arg<bind::Any>("element"),
+                    bind::arg<bind::Str>("to"));
+
+// `element` is converted after `to`, as the binder has converted `to` already.
+bind::PyResult translate(const TraceState& state, std::string format, bind::Ref element,
+                         std::string to) {
+  auto text = element_text(element);
+  if (!text) return fail(std::move(text).error());
+  auto answers = state.index.translate(format, *text, to);
+  if (!answers) return fail(lookup_error(answers.error()));
+  return bind::list(*answers, [](const trace::Translation& t) {
+    bind::Dict d;
+    d.set("ref", t.ref)
+        .set("ir", t.ir)
+        .set("rel", trace::link_rel_word(t.rel))
+        .set("role", t.role)
+        .set("via", t.via);
+    return std::move(d).result();
+  });
+}
+
+constexpr auto kNeighbours = bind::signature("neighbours", bind::arg<bind::Str>("ir"));
+
+bind::PyResult neighbours(const TraceState& state, std::string ir) {
+  return bind::to_python(state.index.neighbours(ir));
+}
+
+constexpr auto kFormats = bind::signature("formats");
+
+bind::PyResult formats(const TraceState& state) { return bind::to_python(state.index.formats()); }
+
+// Trace(formats=["lanelet2", "sumo"])
+bind::PyResult trace_repr_text(const TraceState& state) {
+  std::string text = "Trace(formats=[";
+  bool first = true;
+  for (const std::string& format : state.index.formats()) {
+    if (!first) text += ", ";
+    first = false;
+    text += '"';
+    text += format;
+    text += '"';
+  }
+  text += "])";
+  return bind::to_python(text);
+}
+
+}  // namespace
+
+extern const reprfunc trace_repr = bind::repr<trace_repr_text>();
+
+extern const bind::Method trace_to_ir = bind::method<to_ir, kToIr>(
+    "to_ir($self, format, element)\n--\n\n"
+    "The IR elements `element` of `format` was written from.\n\n"
+    "`element` may be bare \xE2\x80\x94 `1000123` in Lanelet2 is a lanelet, `\"north.fwd_0\"` in\n"
+    "SUMO a lane \xE2\x80\x94 or carry its kind, `\"linestring:1000124\"`.");
+
+extern const bind::Method trace_from_ir = bind::method<from_ir, kFromIr>(
+    "from_ir($self, ir, format)\n--\n\n"
+    "What the IR element `ir` was written as in `format`.");
+
+extern const bind::Method trace_translate = bind::method<translate, kTranslate>(
+    "translate($self, format, element, to)\n--\n\n"
+    "The elements of format `to` that `element` of `format` corresponds to.\n\n"
+    "Each answer names the IR element it went through; `via` is set when that is a\n"
+    "neighbour of what `element` came from, because `to` has nothing for the element\n"
+    "itself.");
+
+extern const bind::Method trace_neighbours = bind::method<neighbours, kNeighbours>(
+    "neighbours($self, ir)\n--\n\n"
+    "The IR elements one step from `ir`, by the IR dump.");
+
+extern const bind::Method trace_formats = bind::method<formats, kFormats>(
+    "formats($self)\n--\n\n"
+    "The formats loaded.");
+
+}  // namespace korvane::module
