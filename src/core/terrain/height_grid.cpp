@@ -79,6 +79,9 @@ Point3 HeightGrid::node(std::size_t k) const {
 }
 
 double HeightGrid::height_at(const HeightGrid& grid, double x, double y) {
+  KORVANE_ASSERT(grid.nx >= 1 && grid.ny >= 1 &&
+                     grid.heights.size() == (std::size_t{grid.nx} + 1) * (std::size_t{grid.ny} + 1),
+                 "a height grid has a node for every corner of its cells");
   const double gx = grid_position((x - grid.origin_x) / grid.cell, grid.nx);
   const double gy = grid_position((y - grid.origin_y) / grid.cell, grid.ny);
   // Near a large count, top − 1e−9 can round to top itself: keep to the last cell.

@@ -21,7 +21,7 @@ struct RingValue {
 
 struct SurfaceOutline {
   std::vector<Point3> ring;  // the left edge in order, then the right edge reversed; open
-  std::vector<RingValue> vertex_values;
+  std::vector<RingValue> vertex_values;  // the surface meshes attach the verge points here
   std::vector<PlanPoint> ring2d;  // `ring` in plan
   PlanBounds bounds;              // of `ring`, coordinates that are not numbers skipped
 
