@@ -1,5 +1,6 @@
 #include "core/terrain/structure_stations.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/geometry/poly3_profile.hpp"
