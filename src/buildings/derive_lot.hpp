@@ -1,0 +1,43 @@
+// Deriving one lot: the rules run from the lot's scope, and what they finish becomes
+// buildings of stacked masses with recognised roofs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buildings/compile_rules.hpp"
+#include "buildings/grammar_error.hpp"
+#include "buildings/lots.hpp"
+#include "buildings/plan_ring.hpp"
+#include "core/map/building.hpp"
+#include "support/result.hpp"
+
+namespace korvane::buildings {
+
+struct DerivedPart {
+  std::string kind;  // its mass's label
+  PlanRing ring;     // footprint in plan, anticlockwise
+  core::Roof roof;
+  double base = 0;   // map z of the mass's foot
+  double top = 0;    // its top, or the apex of faces that made no recognisable roof
+};
+
+struct DerivedBuilding {
+  std::string kind;                // the label of the ground mass that started it
+  std::vector<DerivedPart> parts;  // by base, ascending (stable)
+};
+
+// Sets the grammar's seed to `seed` and derives from the lot's scope. Masses at most 0.5 m
+// above the lot's origin start buildings in the order they were made; higher ones join the
+// building with the smallest ground ring under their centroid, or are dropped. Faces within
+// 0.5 m of a part's top make its roof. A lot whose origin, width or depth is not finite,
+// or whose width or depth is negative, fails with the non-finite error; so does any
+// failure of the derivation.
+support::Result<std::vector<DerivedBuilding>, GrammarError> derive_lot(CompiledRules& rules,
+                                                                       const BuildingLot& lot,
+                                                                       std::string_view start_rule,
+                                                                       std::uint64_t seed);
+
+}  // namespace korvane::buildings
