@@ -22,11 +22,15 @@ struct DerivedPart {
   core::Roof roof;
   double base = 0;   // map z of the mass's foot
   double top = 0;    // its top, or the apex of faces that made no recognisable roof
+
+  friend bool operator==(const DerivedPart&, const DerivedPart&) = default;
 };
 
 struct DerivedBuilding {
   std::string kind;                // the label of the ground mass that started it
   std::vector<DerivedPart> parts;  // by base, ascending (stable)
+
+  friend bool operator==(const DerivedBuilding&, const DerivedBuilding&) = default;
 };
 
 // Sets the grammar's seed to `seed` and derives from the lot's scope. Masses at most 0.5 m
