@@ -33,7 +33,8 @@ std::optional<std::vector<core::Point3>> footprint(const PlanRing& ring, double 
 }
 
 std::uint32_t levels_of(double wall_height, double floor_height) {
-  const auto rounded = support::saturating_cast<std::int64_t>(std::round(wall_height / floor_height));
+  const auto rounded =
+      support::saturating_cast<std::int64_t>(std::round(wall_height / floor_height));
   const std::int64_t most = std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(rounded, 1, most));
 }
@@ -42,8 +43,9 @@ std::uint32_t levels_of(double wall_height, double floor_height) {
 
 std::optional<MadeBuilding> make_building(DerivedBuilding derived, const BuildingLot& lot,
                                           std::uint64_t index, double floor_height) {
-  const core::BuildingId id(support::format("building/{}/{}/{}/{}", core::road_short_name(lot.road),
-                                            side_word(lot.side), lot.number, index));
+  const core::BuildingId id(support::format("building/{}/{}/{}/{}",
+                                            core::road_short_name(lot.road), side_word(lot.side),
+                                            lot.number, index));
   MadeBuilding made;
   for (DerivedPart& part : derived.parts) {
     const double wall = part.top - part.base;

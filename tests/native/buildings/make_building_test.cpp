@@ -40,7 +40,7 @@ TEST(MakeBuilding, IdentifiersNameRoadSideLotAndIndex) {
   };
   const Case cases[] = {
       {"road/high_street", core::Side::Right, 7, 0, "building/high_street/right/7/0"},
-      {"lane_less", core::Side::Left, 0, 3, "building/lane_less/left/0/3"},
+      {"high_street", core::Side::Left, 0, 3, "building/high_street/left/0/3"},
       {"road/", core::Side::Left, 1, 1, "building//left/1/1"},
   };
   for (const Case& c : cases) {
@@ -70,7 +70,8 @@ TEST(MakeBuilding, UnusablePartsAreDroppedAndTheKeptOnesNumberedFromZero) {
        part("shop", {{0, 0}, {1, 0}, {1, 1e-10}, {0, 1e-10}}, 0, 3),  // collapses to 2 points
        part("shop", {{0, 0}, {4, 0}, {4, std::nan("")}}, 0, 3),
        part("shop", kSquare, 0, 6.4), part("offices", {{0, 0}, {0, 2}, {2, 2}, {2, 0}}, 6.4, 9)}};
-  const auto made = make_building(std::move(derived), lot_on("road/a", core::Side::Left, 1), 2, 3.2);
+  const auto made =
+      make_building(std::move(derived), lot_on("road/a", core::Side::Left, 1), 2, 3.2);
   ASSERT_TRUE(made);
   EXPECT_EQ(part_ids(*made), (std::vector<std::string>{"part/a/left/1/2/0", "part/a/left/1/2/1"}));
   // A part of the building's own kind has none of its own.
