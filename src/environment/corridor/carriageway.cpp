@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "support/fault.hpp"
+
 namespace korvane::environment {
 
 namespace {
@@ -36,6 +38,15 @@ std::vector<Carriageway> corridor_carriageways(const std::string& slug,
   out.push_back(carriageway(slug, standard, lanes, length, core::Side::Left, left_hand));
   out.push_back(carriageway(slug, standard, lanes, length, core::Side::Right, !left_hand));
   return out;
+}
+
+std::size_t first_carriageway(std::span<const Carriageway> all, core::Side side,
+                              bool skip_cd) {
+  const auto found = std::find_if(all.begin(), all.end(), [&](const Carriageway& c) {
+    return c.side == side && !(skip_cd && c.cd);
+  });
+  KORVANE_ASSERT(found != all.end(), "a corridor has a carriageway on either side");
+  return static_cast<std::size_t>(found - all.begin());
 }
 
 double centre_station(const Carriageway& c, double s, double length) {

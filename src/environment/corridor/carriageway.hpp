@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,16 @@ struct Carriageway {
 
   friend bool operator==(const Carriageway&, const Carriageway&) = default;
 };
+
+// "left" or "right".
+inline const char* side_word(core::Side side) {
+  return side == core::Side::Left ? "left" : "right";
+}
+
+// The index of the first carriageway on the side, collector-distributor roads passed over
+// when `skip_cd`; the left and the right carriageway are always there.
+std::size_t first_carriageway(std::span<const Carriageway> all, core::Side side,
+                              bool skip_cd);
 
 // The left and the right carriageway of a corridor of length `length`, in that order.
 // Under right-hand traffic the right one runs with the centre line.

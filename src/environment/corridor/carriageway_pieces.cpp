@@ -25,8 +25,6 @@ CarriagewayPiece piece(double start, double end, double speed, bool after_on, bo
   return p;
 }
 
-const char* side_word(core::Side side) { return side == core::Side::Left ? "left" : "right"; }
-
 }  // namespace
 
 void collect_noses(PlanContext& ctx) {

@@ -30,6 +30,12 @@ support::Result<void, CorridorError> finite_stretches(std::string_view name,
   return {};
 }
 
+support::Result<void, CorridorError> finite_point(std::string_view name, const core::Point3& p) {
+  if (core::is_finite(p)) return {};
+  return support::fail(
+      CorridorError::message_text(format("{}: a coordinate was not finite", name)));
+}
+
 }  // namespace
 
 support::Result<void, CorridorError> check_plan_numbers(const CorridorSpec& spec) {
@@ -45,10 +51,18 @@ support::Result<void, CorridorError> check_plan_numbers(const CorridorSpec& spec
   if (auto ok = finite_stretches(name, "a sunken stretch's end", spec.sunken); !ok) return ok;
   for (const RampSpec& ramp : spec.ramps) {
     if (auto ok = finite(ramp.name, "at", ramp.at); !ok) return ok;
-    if (!core::is_finite(ramp.end)) {
-      return support::fail(
-          CorridorError::message_text(format("{}: a coordinate was not finite", ramp.name)));
-    }
+    if (auto ok = finite_point(ramp.name, ramp.end); !ok) return ok;
+  }
+  return {};
+}
+
+support::Result<void, CorridorError> check_interchange_numbers(const InterchangeSpec& spec) {
+  const std::string_view name = spec.name;
+  if (auto ok = finite(name, "at", spec.at); !ok) return ok;
+  if (auto ok = finite(name, "terminal", spec.terminal); !ok) return ok;
+  if (auto ok = finite(name, "reach", spec.reach); !ok) return ok;
+  for (const core::Point3& p : spec.crossroad) {
+    if (auto ok = finite_point(name, p); !ok) return ok;
   }
   return {};
 }

@@ -17,6 +17,10 @@ inline constexpr std::uint64_t kMostPlanLinePoints = 1'000'000;
 // name, then each lone ramp's `at` and end under the ramp's, the first failure ending it.
 support::Result<void, CorridorError> check_plan_numbers(const CorridorSpec& spec);
 
+// An interchange's `at`, `terminal` and `reach`, then its crossroad's coordinates, under
+// the interchange's name.
+support::Result<void, CorridorError> check_interchange_numbers(const InterchangeSpec& spec);
+
 // The points of a line cut into max(⌈length / step⌉, least_steps) equal steps; a count too
 // large to hold saturates.
 std::uint64_t line_points(double length, double step, std::uint64_t least_steps);

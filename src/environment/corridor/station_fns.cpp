@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/geometry/count.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::environment {
@@ -34,6 +35,18 @@ std::optional<double> first_crossing(std::span<const StationValue> pairs, double
     }
   }
   return std::nullopt;
+}
+
+double max_over_range(const StationFn<double>& f, double from, double to) {
+  constexpr double kStep = 5.0;
+  const std::uint64_t n =
+      std::max<std::uint64_t>(core::to_count(std::ceil((to - from) / kStep)), 1);
+  double greatest = -INFINITY;
+  for (std::uint64_t i = 0; i <= n; ++i) {
+    greatest = std::fmax(
+        greatest, f(from + static_cast<double>(i) * (to - from) / static_cast<double>(n)));
+  }
+  return greatest;
 }
 
 StationFn<double> corridor_height(const CorridorSpec& spec, const core::VerticalProfile& profile) {

@@ -35,6 +35,11 @@ struct StationValue {
 // a difference that is not a number as a change. Nothing with fewer than two pairs.
 std::optional<double> first_crossing(std::span<const StationValue> pairs, double level);
 
+// The greatest value of f at n + 1 evenly spaced stations from `from` to `to`, n =
+// max(⌈(to − from) / 5⌉, 1); values that are not numbers are passed over (-inf when no value
+// is a number).
+double max_over_range(const StationFn<double>& f, double from, double to);
+
 // CorridorSpec::height_at of the spec and profile.
 StationFn<double> corridor_height(const CorridorSpec& spec, const core::VerticalProfile& profile);
 // x and y of polyline_point_at.
