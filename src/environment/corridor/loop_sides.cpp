@@ -1,19 +1,16 @@
 #include "environment/corridor/loop_sides.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "core/geometry/width_profile.hpp"
 #include "environment/interchange/cloverleaf_quadrant.hpp"
-#include "environment/interchange/loop_clearance.hpp"
+#include "environment/interchange/trumpet_loop_side.hpp"
 #include "environment/interchange/trumpet_slip_roads.hpp"
-#include "support/format.hpp"
 
 namespace korvane::environment {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kRampWidth = 5.25;
 constexpr double kLaneOffset = 2.25;
 constexpr double kSlipRadius = 60.0;
@@ -22,11 +19,6 @@ constexpr double kOrientation = 5.0;   // m out, where the crossroad's direction
 constexpr double kTerminalBeyond = 11.0;  // from the crossing structure's end
 constexpr double kOpenMeet = 72.75;    // beyond the edge, the least meeting of a trumpet's slip roads
 constexpr double kTerminalGap = 10.0;  // between a terminal and where its ramps meet the crossroad
-constexpr double kEdgeClearance = 0.5;
-constexpr double kRunOut = 12.0;       // straight run of the on ramp, and to a ramp's nose
-constexpr double kLoopClearance = 2.0; // beyond the loop's lane centre line
-constexpr double kSearchLength = 5000.0;
-constexpr double kFirstTurnRadius = 57.75;  // of the on ramp's turn, widened 1 m at a time
 
 double half_width(const InterchangeSpec& spec, core::Direction direction) {
   double sum = 0;
@@ -73,53 +65,6 @@ support::Result<LoopSide, CorridorError> open_side(const PlanContext& ctx,
   return side;
 }
 
-// The side a trumpet's crossroad stops on: the loop, and the on ramp turning round it.
-support::Result<LoopSide, CorridorError> loop_side(const PlanContext& ctx,
-                                                   const InterchangeSpec& spec,
-                                                   const QuadrantSite& site,
-                                                   double half_length) {
-  const double r_loop = loop_centre_radius(site);
-  const double r_slip = slip_centre_radius(site);
-  const double e = ctx.edge + kEdgeClearance;
-  const double x_b = -cleared_half_width(site.cross_half_before);
-  const double x_c = cleared_half_width(site.cross_half_after) + r_loop;
-  // Where the loop and the on ramp meet the crossroad: beyond the crossing structure and
-  // clear of the loop's first turn.
-  const double d = std::fmax(std::fmax(half_length + kTerminalBeyond + kTerminalGap,
-                                       ctx.edge + 32.75),
-                             ctx.edge + 50.75);
-
-  PlanPath loop = PlanPath::start({x_c, e}, 0);
-  loop = PlanPath::arc(std::move(loop), r_loop, kPi / 2);
-  loop = PlanPath::straight(std::move(loop), d - e - r_loop);
-  loop = PlanPath::arc(std::move(loop), r_loop, kPi / 2);
-  loop = PlanPath::arc(std::move(loop), r_loop, kPi / 2);
-
-  // The line of the loop's arc centres the on ramp must keep clear of.
-  const core::PlanPoint centres[] = {{x_c, e + r_loop}, {x_c, d}};
-  const auto steps = static_cast<int>(kSearchLength);
-  for (int k = 0; k <= steps; ++k) {
-    const double r = kFirstTurnRadius + k;
-    PlanPath on = PlanPath::start({x_b, d}, kPi / 2);
-    on = PlanPath::straight(std::move(on), kRunOut);
-    on = PlanPath::arc(std::move(on), r, -kPi);
-    on = PlanPath::straight(std::move(on), kRunOut + d - e - r_slip);
-    on = PlanPath::arc(std::move(on), r_slip, kPi / 2);
-    if (!(loop_clearance(on.points, centres[0], centres[1]) >= r_loop + kLoopClearance)) continue;
-
-    LoopSide side;
-    const double loop_station = loop.points.front().x - kRunOut;
-    const double on_station = on.points.back().x + kRunOut;
-    side.ramps.push_back(InterchangeRamp{"loop", std::move(loop), loop_station, false, false});
-    side.ramps.push_back(InterchangeRamp{"on", std::move(on), on_station, false, true});
-    side.terminals.push_back(RampTerminal{{{"on", true, false}, {"loop", false, true}}, "stem",
-                                          d - kTerminalGap, true});
-    return side;
-  }
-  return support::fail(CorridorError::message_text(support::format(
-      "{}: the on ramp of a trumpet cannot clear its loop within 5000 m", spec.name)));
-}
-
 }  // namespace
 
 support::Result<std::vector<LoopSide>, CorridorError> loop_sides(const PlanContext& ctx,
@@ -137,7 +82,8 @@ support::Result<std::vector<LoopSide>, CorridorError> loop_sides(const PlanConte
     } else if (side != loop_on) {
       laid = open_side(ctx, spec, site);
     } else {
-      laid = loop_side(ctx, spec, site, profile.half_length);
+      laid = trumpet_loop_side(site, profile.half_length);
+      if (!laid) return support::fail(named_refusal(spec, laid.error()));
     }
     if (!laid) return support::fail(std::move(laid).error());
     laid->side = side;

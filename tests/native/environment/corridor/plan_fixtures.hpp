@@ -5,6 +5,9 @@
 //   planned(spec, handedness)        the plan, or an empty one after a test failure
 //   refusal(spec, handedness)        the refusal's text, or "" after a test failure
 //   road_named(plan, name)           the road, or nullptr
+//   interchange(name, kind, at)      an interchange at station `at` of a straight corridor,
+//                                    on a two-way crossroad across it at right angles from
+//                                    y = -600 to y = 600 at ground level 0
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +37,26 @@ inline RampSpec lone_ramp(std::string name, double at, core::Side side, bool on,
   ramp.on = on;
   ramp.side = side;
   return ramp;
+}
+
+inline core::LaneSpec crossroad_lane(core::Direction direction,
+                                     core::LaneType type = core::LaneType::Driving) {
+  core::LaneSpec lane;
+  lane.width = core::WidthProfile::constant(3.5);
+  lane.direction = direction;
+  lane.lane_type = type;
+  return lane;
+}
+
+inline InterchangeSpec interchange(std::string name, InterchangeKind kind, double at) {
+  InterchangeSpec spec;
+  spec.name = std::move(name);
+  spec.kind = kind;
+  spec.at = at;
+  spec.crossroad = {{at, -600, 0}, {at, 600, 0}};
+  spec.crossroad_lanes = {crossroad_lane(core::Direction::Backward),
+                          crossroad_lane(core::Direction::Forward)};
+  return spec;
 }
 
 inline CorridorPlanData planned(const CorridorSpec& spec, core::Handedness handedness,
