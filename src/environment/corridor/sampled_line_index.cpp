@@ -1,6 +1,7 @@
 #include "environment/corridor/sampled_line_index.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -23,11 +24,11 @@ void extend(Box& box, const Box& other) {
   box.y1 = std::max(box.y1, other.y1);
 }
 
-// The least distance from p to any point of the box.
-double box_distance(const Box& box, core::PlanPoint p) {
+// The square of the least distance from p to any point of the box.
+double box_distance2(const Box& box, core::PlanPoint p) {
   const double dx = std::max({box.x0 - p.x, 0.0, p.x - box.x1});
   const double dy = std::max({box.y0 - p.y, 0.0, p.y - box.y1});
-  return std::hypot(dx, dy);
+  return dx * dx + dy * dy;
 }
 
 // Boxes round consecutive runs of kRun boxes.
@@ -71,21 +72,31 @@ StationOffset SampledLineIndex::nearest(core::PlanPoint p) const {
   const double slack = 1e-9 * (1 + std::max(std::fabs(p.x), std::fabs(p.y)));
   std::size_t best = 0;
   SegmentFoot best_foot{kInfinity, 0};
-  const auto beyond = [&](const Box& box) {
-    return box_distance(box, p) > best_foot.distance + slack;
-  };
 
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(groups_.size());
   for (std::size_t g = 0; g < groups_.size(); ++g) {
-    order.push_back({box_distance(groups_[g], p), g});
+    order.push_back({box_distance2(groups_[g], p), g});
   }
   std::sort(order.begin(), order.end());
-  for (const auto& [bound, g] : order) {
-    if (bound > best_foot.distance + slack) break;
-    const std::size_t last_block = std::min(blocks_.size(), (g + 1) * kRun);
-    for (std::size_t b = g * kRun; b < last_block; ++b) {
-      if (beyond(blocks_[b])) continue;
+  std::array<std::pair<double, std::size_t>, kRun> near_blocks;
+  // Squared bounds against the squared best distance with its slack.
+  const auto beyond = [&](double bound2) {
+    const double reach = best_foot.distance + slack;
+    return bound2 > reach * reach;
+  };
+  for (const auto& [bound2, g] : order) {
+    if (beyond(bound2)) break;
+    // Nearest blocks first, so that the best distance shrinks early and prunes the rest.
+    const std::size_t first_block = g * kRun;
+    const std::size_t count = std::min(blocks_.size(), first_block + kRun) - first_block;
+    for (std::size_t k = 0; k < count; ++k) {
+      near_blocks[k] = {box_distance2(blocks_[first_block + k], p), first_block + k};
+    }
+    std::sort(near_blocks.begin(), near_blocks.begin() + count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto& [block_bound2, b] = near_blocks[k];
+      if (beyond(block_bound2)) break;
       const std::size_t last = std::min(segments, (b + 1) * kRun);
       for (std::size_t j = b * kRun; j < last; ++j) {
         const SegmentFoot foot = segment_foot(line_, j, p);
