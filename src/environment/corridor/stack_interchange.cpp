@@ -28,7 +28,6 @@ constexpr double kOnBranch = 1.0;       // m the crossing may lie off the branch
 constexpr double kFarthestReach = 5000.0;
 constexpr double kReachStep = 10.0;
 constexpr double kKeptBeyond = 5.0;     // of a branch structure beyond the corridor's zone
-constexpr double kRampWidth = 5.25;
 constexpr double kSunkenDepth = 10.0;
 
 CorridorError refusal(std::string text) { return CorridorError::message_text(text); }
@@ -44,20 +43,6 @@ CorridorSpec branch_of(const PlanContext& ctx, const InterchangeCrossing& x) {
   branch.sunken_depth = kSunkenDepth;
   branch.handedness = ctx.handedness;
   return branch;
-}
-
-// The fixed measures of the layout: run-out, radii and offsets of the ramps.
-void set_measures(const PlanContext& ctx, StackSite& site) {
-  const DesignStandard& s = ctx.spec.standard;
-  const double a = kRampWidth + 3;
-  site.run_out = std::fmax(s.deceleration, s.acceleration) + s.taper + 130;
-  site.radius = std::fmax((ctx.edge + 0.5 + 10 + a / std::numbers::sqrt2) /
-                              (1 - 1 / std::numbers::sqrt2),
-                          60 - 2.25);
-  site.c8 = (a + site.radius) / std::numbers::sqrt2;
-  site.d = site.radius - site.c8;
-  site.e2 = kRampWidth + site.d + 3;
-  site.r2 = 2.25 + 60;
 }
 
 // Of every span of every branch structure, the part over the corridor: from 5 m before the
@@ -145,7 +130,7 @@ support::Result<void, CorridorError> stack_interchange(PlanContext& ctx,
   site.branch_station = s_b;
   site.handedness = ctx.handedness;
   site.half_median = ctx.spec.standard.median / 2;
-  set_measures(ctx, site);
+  site.measures = stack_measures(ctx.spec.standard, ctx.edge);
   site.h_main = h_main;
   site.level_step = kLevelStep;
   site.ramp_standard = ctx.ramp_standard;

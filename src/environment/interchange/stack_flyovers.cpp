@@ -126,7 +126,7 @@ support::Result<StackLayout, CorridorError> stack_flyovers(const StackSite& site
     if (*graded == Graded::MoreRoom) return StackLayout{MoreRoom{}};
   }
 
-  const double need = std::fmax(site.run_out + reach + kBranchRoom, site.lift_half_length);
+  const double need = std::fmax(site.measures.run_out + reach + kBranchRoom, site.lift_half_length);
   const double branch_length = SampledLine::length(*site.branch.line);
   if (need > site.branch_station || need > branch_length - site.branch_station) {
     return support::fail(CorridorError::message_text(support::format(

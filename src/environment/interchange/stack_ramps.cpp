@@ -146,10 +146,11 @@ StackRamp lay(const StackSite& site, const Side& s, const Leg& leg) {
 // The four ramps of one side in order; false, with some of them laid, when one does not
 // fit at this reach.
 bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackRamp>& out) {
-  const double c8 = site.c8;
-  const double d = site.d;
-  const double corner = site.e2 + site.r2;  // where the direct ramps' legs meet their arc
-  const double k = site.run_out + r;
+  const StackMeasures& m = site.measures;
+  const double c8 = m.c8;
+  const double d = m.d;
+  const double corner = m.e2 + m.r2;  // where the direct ramps' legs meet their arc
+  const double k = m.run_out + r;
   const char* own = side_word(s.side);
   const char* far = side_word(other(s.side));
 
@@ -161,7 +162,7 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     if (!(y0 >= c8 && x1 <= -c8)) return false;
     out.push_back(lay(site, s,
                       {far, "flyover_on", first, last, {d, y0}, 3 * kPi / 2, y0 - c8,
-                       site.radius, -kPi / 2, -c8 - x1, s.far, s.s_far + r, s.c_a - r, true,
+                       m.radius, -kPi / 2, -c8 - x1, s.far, s.s_far + r, s.c_a - r, true,
                        true, s.a_side}));
   }
   {  // From the far carriageway over both motorways onto the branch.
@@ -171,7 +172,7 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     const double y1 = s.v_of(last) - kConnector;
     if (!(x0 >= c8 && y1 >= c8)) return false;
     out.push_back(lay(site, s,
-                      {far, "flyover_off", first, last, {x0, -d}, kPi, x0 - c8, site.radius,
+                      {far, "flyover_off", first, last, {x0, -d}, kPi, x0 - c8, m.radius,
                        -kPi / 2, y1 - c8, s.far, s.s_far - r, s.c_d + r, true, false,
                        s.d_side}));
   }
@@ -182,7 +183,7 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     const double y1 = s.v_of(last) - kConnector;
     if (!(x0 <= -corner && y1 >= corner)) return false;
     out.push_back(lay(site, s,
-                      {own, "off", first, last, {x0, site.e2}, 0, -corner - x0, site.r2,
+                      {own, "off", first, last, {x0, m.e2}, 0, -corner - x0, m.r2,
                        kPi / 2, y1 - corner, s.near, s.s_near - k, s.c_d + k, false, false,
                        s.d_side}));
   }
@@ -193,8 +194,8 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     const double x1 = s.u_of(last) - kConnector;
     if (!(y0 >= corner && x1 >= corner)) return false;
     out.push_back(lay(site, s,
-                      {own, "on", first, last, {site.e2, y0}, 3 * kPi / 2, y0 - corner,
-                       site.r2, kPi / 2, x1 - corner, s.near, s.s_near + k, s.c_a - k, false,
+                      {own, "on", first, last, {m.e2, y0}, 3 * kPi / 2, y0 - corner,
+                       m.r2, kPi / 2, x1 - corner, s.near, s.s_near + k, s.c_a - k, false,
                        true, s.a_side}));
   }
   return true;

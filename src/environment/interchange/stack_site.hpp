@@ -19,6 +19,21 @@
 
 namespace korvane::environment {
 
+// The fixed measures of a stack's ramps.
+struct StackMeasures {
+  double run_out = 0;  // K: from the crossing to a direct ramp's nose, beyond the reach
+  double radius = 0;   // R, of the flyovers
+  double c8 = 0;       // (R + a) / √2, a = w + 3
+  double d = 0;        // R − c8: the flyovers' legs from the axes
+  double e2 = 0;       // the direct ramps' legs from the axes
+  double r2 = 0;       // radius of the direct ramps
+};
+
+// From the corridor's standard and its edge offset E: K the longer speed-change lane with its
+// taper and 130 m, R the least that takes a flyover 10.5 m clear of the outer edges (57.75 m
+// at least).
+StackMeasures stack_measures(const DesignStandard& standard, double edge);
+
 // One motorway line: the corridor's centre line or the branch's, with its nearest-point
 // index and its height at a station (the branch's lift included).
 struct StackLine {
@@ -42,12 +57,7 @@ struct StackSite {
   double branch_station = 0;  // s_b, O on the branch
   core::Handedness handedness = core::Handedness::RightHand;
   double half_median = 0;
-  double run_out = 0;       // K
-  double radius = 0;        // R, of the flyovers
-  double c8 = 0;
-  double d = 0;             // R − c8
-  double e2 = 0;            // offset of the direct ramps' legs
-  double r2 = 0;            // radius of the direct ramps
+  StackMeasures measures;
   double h_main = 0;        // the corridor's greatest height round the crossing
   double level_step = 0;
   DesignStandard ramp_standard;
