@@ -15,7 +15,7 @@ constexpr double kTerminalHalf = 10.0;  // m of crossroad either side of a termi
 constexpr double kShortestPiece = 5.0;
 constexpr double kPointStep = 5.0;
 constexpr double kGroundStep = 10.0;
-constexpr double kSpanInset = 1.0;      // of an overpass's span from the piece's ends
+constexpr double kSpanInset = 1.0;  // of an overpass's span from the piece's ends
 
 // Whether station t lies beyond a terminal where the crossroad stops, away from the crossing.
 bool beyond_a_stop(const InterchangeCrossing& x, std::span<const CrossroadTerminal> terminals,
@@ -27,12 +27,13 @@ bool beyond_a_stop(const InterchangeCrossing& x, std::span<const CrossroadTermin
 
 std::vector<core::Point3> piece_points(const InterchangeCrossing& x,
                                        const CrossroadProfile& profile, double a, double b) {
-  const std::uint64_t n = std::max<std::uint64_t>(core::to_count(std::ceil((b - a) / kPointStep)), 1);
+  const std::uint64_t n =
+      std::max<std::uint64_t>(core::to_count(std::ceil((b - a) / kPointStep)), 1);
   std::vector<core::Point3> points;
   points.reserve(n + 1);
   for (std::uint64_t j = 0; j <= n; ++j) {
-    points.push_back(crossroad_point(
-        x, profile, a + static_cast<double>(j) * (b - a) / static_cast<double>(n)));
+    points.push_back(
+        crossroad_point(x, profile, a + static_cast<double>(j) * (b - a) / static_cast<double>(n)));
   }
   return points;
 }
@@ -93,10 +94,10 @@ support::Result<CrossroadPieces, CorridorError> lay_crossroad(
     road.lanes = spec.crossroad_lanes;
     if (spec.over && a < x.t && x.t < b) {
       const double ls = profile.half_length;
-      ctx.plan.structures.push_back(PlanStructure{
-          {PlanSpan{road.name, std::fmax(x.t - a - ls, kSpanInset),
-                    std::fmin(x.t - a + ls, (b - a) - kSpanInset)}},
-          core::BridgeForm::Overpass});
+      ctx.plan.structures.push_back(
+          PlanStructure{{PlanSpan{road.name, std::fmax(x.t - a - ls, kSpanInset),
+                                  std::fmin(x.t - a + ls, (b - a) - kSpanInset)}},
+                        core::BridgeForm::Overpass});
     }
     ctx.plan.crossroads.push_back(road.name);
     record.roads.push_back(road.name);

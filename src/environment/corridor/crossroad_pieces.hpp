@@ -25,9 +25,9 @@ struct WantedTerminal {
 };
 
 struct CrossroadTerminal {
-  double station = 0;       // along the crossroad
+  double station = 0;  // along the crossroad
   core::Side side = core::Side::Left;
-  std::size_t index = 0;    // among the terminals wanted on its side
+  std::size_t index = 0;  // among the terminals wanted on its side
   bool crossroad_ends = false;
 };
 

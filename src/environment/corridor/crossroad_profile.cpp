@@ -9,13 +9,13 @@ namespace korvane::environment {
 
 namespace {
 
-constexpr double kClearance = 4.5;   // m of headroom under a structure
-constexpr double kDeck = 1.8;        // m of structure depth
+constexpr double kClearance = 4.5;  // m of headroom under a structure
+constexpr double kDeck = 1.8;       // m of structure depth
 constexpr double kMargin = 0.5;
 constexpr double kRunPerMetre = 1.8;  // m of structure along the crossroad per metre of lift
 constexpr double kCdRoom = 2 * 3.0 + 0.75 + 1.5 + 3;  // a collector-distributor road each side
-constexpr double kLevelBeyond = 5.0;  // m level beyond the structure
-constexpr double kRampGrade = 0.05;   // of the crossroad leaving and regaining the ground
+constexpr double kLevelBeyond = 5.0;                  // m level beyond the structure
+constexpr double kRampGrade = 0.05;  // of the crossroad leaving and regaining the ground
 constexpr double kCurveRadius = 1000.0;
 constexpr double kSteepest = 0.08;
 constexpr double kLeastKnotGap = 1.0;  // m from the ends for a knot

@@ -17,13 +17,13 @@ using support::format;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kRampWidth = 5.25;       // w
-constexpr double kEndOffset = 14.0;       // m along the carriageway from the terminal
+constexpr double kRampWidth = 5.25;  // w
+constexpr double kEndOffset = 14.0;  // m along the carriageway from the terminal
 constexpr double kEdgeClearance = 0.5;
-constexpr double kLoopRadius = 32.25;     // of the parclo loop's lane centre line
+constexpr double kLoopRadius = 32.25;            // of the parclo loop's lane centre line
 constexpr double kLoopSpread = 2 * kLoopRadius;  // across the loop's two turns
-constexpr double kLoopNeedSlack = 3.5;    // the off slip road may move this far for the loop
-constexpr double kLoopNose = 21.0;        // from the crossing to the loop's nose
+constexpr double kLoopNeedSlack = 3.5;           // the off slip road may move this far for the loop
+constexpr double kLoopNose = 21.0;               // from the crossing to the loop's nose
 constexpr double kStraightStep = 5.0;
 
 CorridorError refusal(std::string text) { return CorridorError::message_text(text); }
@@ -52,7 +52,8 @@ std::vector<PlanPoint> parclo_loop(double g, double need) {
         std::max<std::uint64_t>(core::to_count(std::ceil(straight / kStraightStep)), 1);
     const PlanPoint from = points.back();
     for (std::uint64_t j = 1; j <= n; ++j) {
-      points.push_back({from.x, from.y + static_cast<double>(j) * straight / static_cast<double>(n)});
+      points.push_back(
+          {from.x, from.y + static_cast<double>(j) * straight / static_cast<double>(n)});
     }
   }
   append_right_arc(points, kPi / 2, kLoopRadius, 0);
@@ -78,12 +79,9 @@ support::Result<Lanes, CorridorError> crossroad_driving_lanes(const InterchangeS
 
 }  // namespace
 
-support::Result<void, CorridorError> lay_diamond_terminals(PlanContext& ctx,
-                                                          const SampledLineIndex& index,
-                                                          const InterchangeCrossing& x,
-                                                          const CrossroadProfile& profile,
-                                                          const CrossroadPieces& pieces,
-                                                          PlanInterchange& record) {
+support::Result<void, CorridorError> lay_diamond_terminals(
+    PlanContext& ctx, const SampledLineIndex& index, const InterchangeCrossing& x,
+    const CrossroadProfile& profile, const CrossroadPieces& pieces, PlanInterchange& record) {
   const InterchangeSpec& spec = *x.spec;
   const bool parclo = spec.kind == InterchangeKind::Parclo;
   auto lanes = crossroad_driving_lanes(spec);
@@ -115,8 +113,8 @@ support::Result<void, CorridorError> lay_diamond_terminals(PlanContext& ctx,
     const double s_cw = centre_station(c, x.s, ctx.length);
     const PlanPoint u{std::cos(th), std::sin(th)};
     const PlanPoint l{-std::sin(th), std::cos(th)};
-    const double left = std::cos(x.heading) * (p.y - x.centre.y) -
-                        std::sin(x.heading) * (p.x - x.centre.x);
+    const double left =
+        std::cos(x.heading) * (p.y - x.centre.y) - std::sin(x.heading) * (p.x - x.centre.x);
     const double sgn = left < 0 ? -1 : 1;
     const PlanPoint i{sgn * std::sin(x.heading), -sgn * std::cos(x.heading)};
 
@@ -173,8 +171,7 @@ support::Result<void, CorridorError> lay_diamond_terminals(PlanContext& ctx,
       turn.carriageway = cw;
       turn.station = s_cw + kLoopNose;
       const Point3& last = turn.points.back();
-      turn.end = {last.x, last.y,
-                  corridor_height_at(ctx, index.nearest({last.x, last.y}).station)};
+      turn.end = {last.x, last.y, corridor_height_at(ctx, index.nearest({last.x, last.y}).station)};
       turn.heading = th;
       turn.on = true;
       ctx.requests.push_back(std::move(turn));
@@ -194,14 +191,17 @@ support::Result<void, CorridorError> lay_diamond_terminals(PlanContext& ctx,
     if (parclo) links.push_back(Movement{*inner, away, loop, 1, junction});
 
     // An approach ends at the terminal on piece k and starts there on piece k + 1.
-    const auto end_at = [k](std::size_t piece) { return piece == k ? core::End::End : core::End::Start; };
+    const auto end_at = [k](std::size_t piece) {
+      return piece == k ? core::End::End : core::End::Start;
+    };
     PlanSignal stop{off, 1, core::End::End, spec.control, {{*inner, away}}};
     if (outer) stop.priority.push_back({*outer, towards});
     ctx.plan.signals.push_back(std::move(stop));
     if (spec.control == TerminalControl::Signal) {
       ctx.plan.signals.push_back({*inner, away, end_at(inner_index), TerminalControl::Signal, {}});
       if (outer) {
-        ctx.plan.signals.push_back({*outer, towards, end_at(outer_index), TerminalControl::Signal, {}});
+        ctx.plan.signals.push_back(
+            {*outer, towards, end_at(outer_index), TerminalControl::Signal, {}});
       }
     }
   }

@@ -17,11 +17,8 @@ namespace korvane::environment {
 // crossroad 14 m either side of it (a parclo's off slip road drawn out for its loop, and the
 // loop itself), the lane movements, and a stop line with a light or a right of way on the
 // off slip road and, under signal control, on each crossroad approach.
-support::Result<void, CorridorError> lay_diamond_terminals(PlanContext& ctx,
-                                                          const SampledLineIndex& index,
-                                                          const InterchangeCrossing& x,
-                                                          const CrossroadProfile& profile,
-                                                          const CrossroadPieces& pieces,
-                                                          PlanInterchange& record);
+support::Result<void, CorridorError> lay_diamond_terminals(
+    PlanContext& ctx, const SampledLineIndex& index, const InterchangeCrossing& x,
+    const CrossroadProfile& profile, const CrossroadPieces& pieces, PlanInterchange& record);
 
 }  // namespace korvane::environment

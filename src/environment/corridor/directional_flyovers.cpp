@@ -24,11 +24,11 @@ constexpr double kSlipRadius = 60.0;
 constexpr double kLoopRadius = 30.0;
 constexpr double kBranchShoulder = 8.25;  // beyond half the median, the branch's half-width
 constexpr double kEdgeClearance = 0.5;
-constexpr double kBeyondFarEdge = 10.5;   // where the flyovers turn past the far carriageway
+constexpr double kBeyondFarEdge = 10.5;  // where the flyovers turn past the far carriageway
 constexpr double kStep = 10.0;
 constexpr double kFarthest = 5000.0;
 constexpr double kDeckRunOut = 25.0;
-constexpr double kLowerDeck = 7.5;        // over the corridor at the crossing
+constexpr double kLowerDeck = 7.5;  // over the corridor at the crossing
 constexpr double kUpperDeck = 15.0;
 constexpr double kEasyGrade = 0.06;
 constexpr double kBeside = 10.0;
@@ -147,8 +147,9 @@ support::Result<DirectionalLayout, CorridorError> directional_flyovers(
     Flyover onto_far{mapped(out.frame, f1), 0, 0};
     {
       const Point3 last = onto_far.points.back();
-      const auto tail = ramp_connector(last.x, last.y, LocalFrame::map_heading(out.frame, f1.heading),
-                                       0, p1.point.x, p1.point.y, p1.heading, p1.point.z);
+      const auto tail =
+          ramp_connector(last.x, last.y, LocalFrame::map_heading(out.frame, f1.heading), 0,
+                         p1.point.x, p1.point.y, p1.heading, p1.point.z);
       onto_far.points.insert(onto_far.points.end(), tail.begin() + 1, tail.end());
     }
 
@@ -158,9 +159,9 @@ support::Result<DirectionalLayout, CorridorError> directional_flyovers(
     Flyover off_far;
     {
       const std::vector<Point3> drawn = mapped(out.frame, f2);
-      off_far.points = ramp_connector(p2.point.x, p2.point.y, p2.heading, p2.point.z,
-                                      drawn.front().x, drawn.front().y,
-                                      LocalFrame::map_heading(out.frame, kPi), 0);
+      off_far.points =
+          ramp_connector(p2.point.x, p2.point.y, p2.heading, p2.point.z, drawn.front().x,
+                         drawn.front().y, LocalFrame::map_heading(out.frame, kPi), 0);
       off_far.points.insert(off_far.points.end(), drawn.begin() + 1, drawn.end());
     }
 
@@ -176,8 +177,8 @@ support::Result<DirectionalLayout, CorridorError> directional_flyovers(
     auto h1 = ramp_heights(st1, ground, z_deck + kLowerDeck, onto_far.deck_from, onto_far.deck_to,
                            p1.point.z, ramp.crest_radius);
     if (!h1) return support::fail(std::move(h1).error());
-    auto h2 = ramp_heights(st2, p2.point.z, z_deck + kUpperDeck, off_far.deck_from,
-                           off_far.deck_to, ground, ramp.crest_radius);
+    auto h2 = ramp_heights(st2, p2.point.z, z_deck + kUpperDeck, off_far.deck_from, off_far.deck_to,
+                           ground, ramp.crest_radius);
     if (!h2) return support::fail(std::move(h2).error());
 
     const double far_side = std::fmax(std::fabs(h1->grade_down), std::fabs(h2->grade_up));

@@ -28,14 +28,14 @@ struct DirectionalLayout {
   core::Side side = core::Side::Left;  // the branch's
   std::size_t near = 0;                // carriageways
   std::size_t far = 0;
-  double s_near = 0;                   // their stations at the crossing
+  double s_near = 0;  // their stations at the crossing
   double s_far = 0;
-  LocalFrame frame;                    // A: x with the near carriageway, y towards the branch
-  QuadrantSite site;                   // of the near slip roads
-  double meet = 0;                     // X: where the branch's ramps leave and join it
-  double ground = 0;                   // z_X: the crossroad's height there
-  Flyover onto_far;                    // F1: from the branch onto the far carriageway
-  Flyover off_far;                     // F2: from the far carriageway onto the branch
+  LocalFrame frame;   // A: x with the near carriageway, y towards the branch
+  QuadrantSite site;  // of the near slip roads
+  double meet = 0;    // X: where the branch's ramps leave and join it
+  double ground = 0;  // z_X: the crossroad's height there
+  Flyover onto_far;   // F1: from the branch onto the far carriageway
+  Flyover off_far;    // F2: from the far carriageway onto the branch
 };
 
 // Starts at the near slip roads' meeting and moves out 10 m at a time, to 5000 m at most,

@@ -20,7 +20,7 @@ using support::format;
 
 namespace {
 
-constexpr double kJunction = 20.0;     // m of branch beyond the slip roads' meeting
+constexpr double kJunction = 20.0;  // m of branch beyond the slip roads' meeting
 constexpr double kPointStep = 5.0;
 constexpr double kShortestBranch = 30.0;
 
@@ -45,8 +45,8 @@ PlanRoad branch_road(const PlanContext& ctx, std::string name, std::vector<Point
   road.speed_limit_kph = ctx.spec.standard.design_speed;
   road.name = std::move(name);
   road.points = std::move(points);
-  road.lanes = carriageway_lanes(ctx.spec.standard, ctx.spec.lanes, std::nullopt,
-                                 inner_on_right(ctx));
+  road.lanes =
+      carriageway_lanes(ctx.spec.standard, ctx.spec.lanes, std::nullopt, inner_on_right(ctx));
   road.corridor = true;
   road.type = core::RoadType::Motorway;
   road.form = core::RoadForm::Motorway;
@@ -56,8 +56,8 @@ PlanRoad branch_road(const PlanContext& ctx, std::string name, std::vector<Point
 }  // namespace
 
 support::Result<void, CorridorError> directional_interchange(PlanContext& ctx,
-                                                            const SampledLineIndex& index,
-                                                            const InterchangeCrossing& x) {
+                                                             const SampledLineIndex& index,
+                                                             const InterchangeCrossing& x) {
   const InterchangeSpec& spec = *x.spec;
   auto laid = directional_flyovers(ctx, index, x);
   if (!laid) return support::fail(std::move(laid).error());
@@ -93,22 +93,22 @@ support::Result<void, CorridorError> directional_interchange(PlanContext& ctx,
   auto t_10 = crossroad_station_beside(at_offset, layout.side, spec.name);
   if (!t_10) return support::fail(std::move(t_10).error());
   const double t_end = x.t < *t_10 ? x.length : 0;
-  const std::uint64_t n = std::max<std::uint64_t>(
-      core::to_count(std::ceil(std::fabs(*t_j - t_end) / kPointStep)), 1);
+  const std::uint64_t n =
+      std::max<std::uint64_t>(core::to_count(std::ceil(std::fabs(*t_j - t_end) / kPointStep)), 1);
   std::vector<Point3> in;
   std::vector<Point3> out;
   in.reserve(n + 1);
   out.reserve(n + 1);
-  ramp_profile_points(crossroad_plan_point(spec.crossroad, x.stations), x.length, t_end, *t_j, n,
-                      0, n, std::atan2(layout.frame.u.y, layout.frame.u.x),
+  ramp_profile_points(crossroad_plan_point(spec.crossroad, x.stations), x.length, t_end, *t_j, n, 0,
+                      n, std::atan2(layout.frame.u.y, layout.frame.u.x),
                       ctx.spec.standard.median / 2,
                       crossroad_ground_height(spec.crossroad, x.stations), in, out);
   std::reverse(out.begin(), out.end());
   for (const auto* line : {&in, &out}) {
     if (line->size() < 2 || !(plan_stations(*line).back() >= kShortestBranch)) {
       return support::fail(CorridorError::message_text(
-          format("{}: the crossroad is too short for the junction, which is {:.0} m out",
-                 spec.name, meet + 10)));
+          format("{}: the crossroad is too short for the junction, which is {:.0} m out", spec.name,
+                 meet + 10)));
     }
   }
   const std::string branch_in = format("{}_branch_in", x.slug);
@@ -137,11 +137,11 @@ support::Result<void, CorridorError> directional_interchange(PlanContext& ctx,
     links.push_back(Movement{near_off, 1, branch_out, k, merge});
   }
 
-  ctx.plan.interchanges.push_back(PlanInterchange{
-      spec.name,
-      spec.kind,
-      {split, merge},
-      {branch_in, branch_out, near_off, near_on, off_far, onto_far}});
+  ctx.plan.interchanges.push_back(
+      PlanInterchange{spec.name,
+                      spec.kind,
+                      {split, merge},
+                      {branch_in, branch_out, near_off, near_on, off_far, onto_far}});
   return {};
 }
 

@@ -17,7 +17,7 @@ namespace korvane::environment {
 // movements, and the interchange record. The near slip roads' reach refusal comes without
 // the interchange's name.
 support::Result<void, CorridorError> directional_interchange(PlanContext& ctx,
-                                                            const SampledLineIndex& index,
-                                                            const InterchangeCrossing& x);
+                                                             const SampledLineIndex& index,
+                                                             const InterchangeCrossing& x);
 
 }  // namespace korvane::environment

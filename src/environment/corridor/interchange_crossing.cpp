@@ -14,8 +14,8 @@ using support::format;
 
 namespace {
 
-constexpr double kSampleStep = 1.0;  // m along the crossroad
-constexpr double kAtTolerance = 1.0; // m between `at` and the crossing before a note
+constexpr double kSampleStep = 1.0;   // m along the crossroad
+constexpr double kAtTolerance = 1.0;  // m between `at` and the crossing before a note
 
 CorridorError refusal(std::string text) { return CorridorError::message_text(text); }
 

@@ -20,13 +20,13 @@ namespace korvane::environment {
 struct InterchangeCrossing {
   const InterchangeSpec* spec = nullptr;
   std::string slug;
-  std::vector<double> stations;        // the crossroad's plan stations, one per point
-  double length = 0;                   // Lx
-  std::vector<StationValue> offsets;   // signed offsets from the centre line every metre
-  double t = 0;                        // t*: the crossing, along the crossroad
-  double s = 0;                        // s*: along the centre line
-  core::PlanPoint centre;              // C: the centre line's point there
-  double heading = 0;                  // c: its heading there
+  std::vector<double> stations;       // the crossroad's plan stations, one per point
+  double length = 0;                  // Lx
+  std::vector<StationValue> offsets;  // signed offsets from the centre line every metre
+  double t = 0;                       // t*: the crossing, along the crossroad
+  double s = 0;                       // s*: along the centre line
+  core::PlanPoint centre;             // C: the centre line's point there
+  double heading = 0;                 // c: its heading there
 };
 
 // Names the interchange, checks its numbers and its crossroad, samples the crossroad's

@@ -15,9 +15,9 @@ using support::format;
 
 namespace {
 
-constexpr double kNoseHalf = 10.0;     // a collector-distributor road's nose beyond its end
-constexpr double kNoseClearance = 0.5; // of its inner edge beyond the carriageway's
-constexpr double kCdShift = 2.5;       // eased out from the carriageway
+constexpr double kNoseHalf = 10.0;      // a collector-distributor road's nose beyond its end
+constexpr double kNoseClearance = 0.5;  // of its inner edge beyond the carriageway's
+constexpr double kCdShift = 2.5;        // eased out from the carriageway
 
 CorridorError refusal(std::string text) { return CorridorError::message_text(text); }
 
@@ -33,12 +33,9 @@ struct DrivingLanes {
   std::vector<std::size_t> backward;
 };
 
-support::Result<void, CorridorError> connect_terminals(PlanContext& ctx,
-                                                       const InterchangeCrossing& x,
-                                                       const CrossroadPieces& pieces,
-                                                       std::span<const LoopSide> sides,
-                                                       const DrivingLanes& lanes,
-                                                       PlanInterchange& record) {
+support::Result<void, CorridorError> connect_terminals(
+    PlanContext& ctx, const InterchangeCrossing& x, const CrossroadPieces& pieces,
+    std::span<const LoopSide> sides, const DrivingLanes& lanes, PlanInterchange& record) {
   const InterchangeSpec& spec = *x.spec;
   for (std::size_t k = 0; k < pieces.terminals.size(); ++k) {
     const CrossroadTerminal& terminal = pieces.terminals[k];
@@ -85,9 +82,8 @@ std::size_t add_collector(PlanContext& ctx, const InterchangeCrossing& x, const 
                           std::size_t main, double s_cw, PlanInterchange& record) {
   const StationRange range = *side.cd_range;
   const std::string name = format("{}_{}_cd", x.slug, side_word(side.side));
-  const auto cd_ramps = static_cast<std::size_t>(
-      std::count_if(side.ramps.begin(), side.ramps.end(),
-                    [](const InterchangeRamp& r) { return r.cd; }));
+  const auto cd_ramps = static_cast<std::size_t>(std::count_if(
+      side.ramps.begin(), side.ramps.end(), [](const InterchangeRamp& r) { return r.cd; }));
   SlipRequest leave;
   leave.kind = SlipKind::CollectorNose;
   leave.name = format("{}_{}", name, 0);
@@ -118,16 +114,14 @@ std::size_t add_collector(PlanContext& ctx, const InterchangeCrossing& x, const 
   return ctx.carriageways.size() - 1;
 }
 
-support::Result<void, CorridorError> request_ramps(PlanContext& ctx,
-                                                   const InterchangeCrossing& x,
+support::Result<void, CorridorError> request_ramps(PlanContext& ctx, const InterchangeCrossing& x,
                                                    const CrossroadProfile& profile,
-                                                   const LoopSide& side,
-                                                   PlanInterchange& record) {
+                                                   const LoopSide& side, PlanInterchange& record) {
   const std::size_t main = first_carriageway(ctx.carriageways, side.side, true);
   const bool along = ctx.carriageways[main].along;
   const double s_cw = centre_station(ctx.carriageways[main], x.s, ctx.length);
-  const double h = SampledLine::pose_at(ctx.alignment.line, x.s).heading +
-                   (along ? 0 : std::numbers::pi);
+  const double h =
+      SampledLine::pose_at(ctx.alignment.line, x.s).heading + (along ? 0 : std::numbers::pi);
   const double sign = side.side == core::Side::Left ? 1 : -1;
   const LocalFrame frame{x.centre,
                          {std::cos(h), std::sin(h)},
@@ -150,12 +144,9 @@ support::Result<void, CorridorError> request_ramps(PlanContext& ctx,
 
 }  // namespace
 
-support::Result<void, CorridorError> assemble_loop_interchange(PlanContext& ctx,
-                                                              const InterchangeCrossing& x,
-                                                              const CrossroadProfile& profile,
-                                                              const CrossroadPieces& pieces,
-                                                              std::span<const LoopSide> sides,
-                                                              PlanInterchange record) {
+support::Result<void, CorridorError> assemble_loop_interchange(
+    PlanContext& ctx, const InterchangeCrossing& x, const CrossroadProfile& profile,
+    const CrossroadPieces& pieces, std::span<const LoopSide> sides, PlanInterchange record) {
   const InterchangeSpec& spec = *x.spec;
   DrivingLanes lanes{driving_lane_indices(spec.crossroad_lanes, core::Direction::Forward),
                      driving_lane_indices(spec.crossroad_lanes, core::Direction::Backward)};

@@ -21,11 +21,8 @@ namespace korvane::environment {
 // (cloverleafs), with a nose-only request at either end, and a slip request per ramp.
 // `record` holds the crossroad pieces' names; the ramps' follow and the record is added to
 // the plan. A refusal leaves what was added to the caller, which drops the plan.
-support::Result<void, CorridorError> assemble_loop_interchange(PlanContext& ctx,
-                                                              const InterchangeCrossing& x,
-                                                              const CrossroadProfile& profile,
-                                                              const CrossroadPieces& pieces,
-                                                              std::span<const LoopSide> sides,
-                                                              PlanInterchange record);
+support::Result<void, CorridorError> assemble_loop_interchange(
+    PlanContext& ctx, const InterchangeCrossing& x, const CrossroadProfile& profile,
+    const CrossroadPieces& pieces, std::span<const LoopSide> sides, PlanInterchange record);
 
 }  // namespace korvane::environment

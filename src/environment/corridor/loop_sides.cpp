@@ -15,9 +15,9 @@ constexpr double kRampWidth = 5.25;
 constexpr double kLaneOffset = 2.25;
 constexpr double kSlipRadius = 60.0;
 constexpr double kLoopRadius = 30.0;
-constexpr double kOrientation = 5.0;   // m out, where the crossroad's direction is read
+constexpr double kOrientation = 5.0;      // m out, where the crossroad's direction is read
 constexpr double kTerminalBeyond = 11.0;  // from the crossing structure's end
-constexpr double kOpenMeet = 72.75;    // beyond the edge, the least meeting of a trumpet's slip roads
+constexpr double kOpenMeet = 72.75;  // beyond the edge, the least meeting of a trumpet's slip roads
 constexpr double kTerminalGap = 10.0;  // between a terminal and where its ramps meet the crossroad
 
 double half_width(const InterchangeSpec& spec, core::Direction direction) {
@@ -54,14 +54,13 @@ support::Result<LoopSide, CorridorError> open_side(const PlanContext& ctx,
                                                    const InterchangeSpec& spec,
                                                    const QuadrantSite& site) {
   const double least_meet =
-      std::fmax(std::fmax(site.terminal, site.least_terminal), ctx.edge + kOpenMeet) -
-      kTerminalGap;
+      std::fmax(std::fmax(site.terminal, site.least_terminal), ctx.edge + kOpenMeet) - kTerminalGap;
   auto roads = trumpet_slip_roads(site, least_meet);
   if (!roads) return support::fail(named_refusal(spec, roads.error()));
   LoopSide side;
   side.ramps = {std::move(roads->off), std::move(roads->on)};
-  side.terminals.push_back(RampTerminal{{{"off", true, true}, {"on", false, false}}, "near",
-                                        roads->meet + kTerminalGap, false});
+  side.terminals.push_back(RampTerminal{
+      {{"off", true, true}, {"on", false, false}}, "near", roads->meet + kTerminalGap, false});
   return side;
 }
 

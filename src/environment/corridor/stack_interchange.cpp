@@ -18,16 +18,16 @@ using support::format;
 
 namespace {
 
-constexpr double kZoneBeyond = 5.0;     // m beyond the corridor's edge round the crossing
+constexpr double kZoneBeyond = 5.0;  // m beyond the corridor's edge round the crossing
 constexpr double kLevelStep = 7.5;
 constexpr double kLeastLift = 0.5;
-constexpr double kLeastGrade = 0.02;    // as the corridor's heights ease a lift
+constexpr double kLeastGrade = 0.02;  // as the corridor's heights ease a lift
 constexpr double kShortestEasing = 120.0;
-constexpr double kLiftBeyond = 10.0;    // of the lift beyond the zone
-constexpr double kOnBranch = 1.0;       // m the crossing may lie off the branch
+constexpr double kLiftBeyond = 10.0;  // of the lift beyond the zone
+constexpr double kOnBranch = 1.0;     // m the crossing may lie off the branch
 constexpr double kFarthestReach = 5000.0;
 constexpr double kReachStep = 10.0;
-constexpr double kKeptBeyond = 5.0;     // of a branch structure beyond the corridor's zone
+constexpr double kKeptBeyond = 5.0;  // of a branch structure beyond the corridor's zone
 constexpr double kSunkenDepth = 10.0;
 
 CorridorError refusal(std::string text) { return CorridorError::message_text(text); }
@@ -86,8 +86,8 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
 }  // namespace
 
 support::Result<void, CorridorError> stack_interchange(PlanContext& ctx,
-                                                      const SampledLineIndex& index,
-                                                      const InterchangeCrossing& x) {
+                                                       const SampledLineIndex& index,
+                                                       const InterchangeCrossing& x) {
   const InterchangeSpec& spec = *x.spec;
   CorridorSpec branch = branch_of(ctx, x);
   // The branch's own sampling notes are the crossroad's business, not the corridor's.
@@ -98,14 +98,15 @@ support::Result<void, CorridorError> stack_interchange(PlanContext& ctx,
   const SampledLineIndex branch_index(line);
   const StationOffset on_branch = branch_index.nearest(x.centre);
   if (!(std::fabs(on_branch.offset) <= kOnBranch)) {
-    return support::fail(refusal(format("{}: the crossroad does not cross the corridor", spec.name)));
+    return support::fail(
+        refusal(format("{}: the crossroad does not cross the corridor", spec.name)));
   }
   const double s_b = on_branch.station;
 
   // Lift the branch a level over the corridor's highest point round the crossing.
   const double zone = ctx.edge + kZoneBeyond;
-  const double h_main = max_over_range(corridor_height(ctx.spec, ctx.alignment.profile),
-                                       x.s - zone, x.s + zone);
+  const double h_main =
+      max_over_range(corridor_height(ctx.spec, ctx.alignment.profile), x.s - zone, x.s + zone);
   const double h_branch =
       -max_over_range(negated_profile_height(alignment->profile), s_b - zone, s_b + zone);
   const double lift = std::fmax(h_main + kLevelStep - h_branch, kLeastLift);

@@ -16,7 +16,7 @@ namespace korvane::environment {
 // and merges that plan into this one, keeping of the branch's structures only what passes
 // over the corridor and 5 m beyond.
 support::Result<void, CorridorError> stack_interchange(PlanContext& ctx,
-                                                      const SampledLineIndex& index,
-                                                      const InterchangeCrossing& x);
+                                                       const SampledLineIndex& index,
+                                                       const InterchangeCrossing& x);
 
 }  // namespace korvane::environment

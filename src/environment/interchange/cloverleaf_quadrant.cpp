@@ -13,13 +13,13 @@ namespace {
 using core::PlanPoint;
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTerminalGap = 10.0;    // from a terminal to where a loop meets the crossroad
-constexpr double kOuterClearance = 30.0; // least gap between the inner and the outer terminal
-constexpr double kLoopClearance = 2.0;   // beyond the loop's lane centre line
+constexpr double kTerminalGap = 10.0;     // from a terminal to where a loop meets the crossroad
+constexpr double kOuterClearance = 30.0;  // least gap between the inner and the outer terminal
+constexpr double kLoopClearance = 2.0;    // beyond the loop's lane centre line
 constexpr double kSearchLength = 5000.0;
-constexpr double kNoseRunOut = 12.0;     // from a ramp's end to its nose along the carriageway
-constexpr double kRoom = 120.0;          // beyond the outermost nose, within the reach
-constexpr double kCdEnd = 10.0;          // from the reach to the collector-distributor road's end
+constexpr double kNoseRunOut = 12.0;  // from a ramp's end to its nose along the carriageway
+constexpr double kRoom = 120.0;       // beyond the outermost nose, within the reach
+constexpr double kCdEnd = 10.0;       // from the reach to the collector-distributor road's end
 
 // The outer slip road towards the crossroad before it (`off`) or from the crossroad after
 // it, meeting the crossroad at w: two eighth turns joined by a straight at 45 degrees.
@@ -95,8 +95,7 @@ support::Result<LoopSide, CorridorError> cloverleaf_quadrant(const QuadrantSite&
     side.ramps.push_back(ramp("loop_off", std::move(loop_off), loop_off_station, false));
     side.ramps.push_back(ramp("on", std::move(on), on_station, true));
     side.terminals.push_back(
-        RampTerminal{{{"loop_on", true, false}, {"loop_off", false, true}}, "inner", inner,
-                     false});
+        RampTerminal{{{"loop_on", true, false}, {"loop_off", false, true}}, "inner", inner, false});
     side.terminals.push_back(
         RampTerminal{{{"off", true, true}, {"on", false, false}}, "outer", w + 10, false});
     return side;

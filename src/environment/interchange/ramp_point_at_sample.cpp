@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "support/fault.hpp"
-
 namespace korvane::environment {
 
 namespace {
@@ -12,11 +10,10 @@ constexpr double kLookAround = 1.0;  // m ahead and behind for the direction
 
 }  // namespace
 
-void ramp_point_at_sample(std::uint64_t i, const RampSampleCapture& capture) {
-  KORVANE_ASSERT(capture.first != nullptr && capture.second != nullptr,
-                 "a ramp sample has two lists to append to");
-  const double s = capture.from + static_cast<double>(i) * (capture.to - capture.from) /
-                                      static_cast<double>(capture.steps);
+void ramp_point_at_sample(const RampSampleCapture& capture, std::uint64_t i,
+                          std::vector<core::Point3>& first, std::vector<core::Point3>& second) {
+  const double s = capture.s0 + static_cast<double>(i) * (capture.s1 - capture.s0) /
+                                    static_cast<double>(capture.n);
   const core::PlanPoint p = capture.point(s);
   // fmin keeps s + 1 when the length is not a number.
   const core::PlanPoint ahead = capture.point(std::fmin(s + kLookAround, capture.length));
@@ -28,8 +25,8 @@ void ramp_point_at_sample(std::uint64_t i, const RampSampleCapture& capture) {
   const double ny = right ? -std::cos(d) : std::cos(d);
   const double z = capture.height(s);
   const double w = capture.half_width;
-  capture.first->push_back({p.x + w * nx, p.y + w * ny, z});
-  capture.second->push_back({p.x - w * nx, p.y - w * ny, z});
+  first.push_back({p.x + w * nx, p.y + w * ny, z});
+  second.push_back({p.x - w * nx, p.y - w * ny, z});
 }
 
 void ramp_profile_points(const StationFn<core::PlanPoint>& line, double length, double s0,
@@ -37,10 +34,9 @@ void ramp_profile_points(const StationFn<core::PlanPoint>& line, double length, 
                          double reference, double half_width, const StationFn<double>& height,
                          std::vector<core::Point3>& first, std::vector<core::Point3>& second) {
   if (k0 > k1) return;
-  const RampSampleCapture capture{s0,        s1,         n,      length, line, height,
-                                  reference, half_width, &first, &second};
+  const RampSampleCapture capture{s0, s1, n, length, line, height, reference, half_width};
   for (std::uint64_t k = k0;; ++k) {
-    ramp_point_at_sample(k, capture);
+    ramp_point_at_sample(capture, k, first, second);
     if (k == k1) break;
   }
 }

@@ -15,13 +15,15 @@ namespace {
 
 using core::Point3;
 
-constexpr double kNear = 300.0;           // m from the crossing a deck is looked for
-constexpr double kOverClearance = 3.0;    // beyond a motorway's outer edge
-constexpr double kDeckRunOut = 25.0;      // of a deck beyond what it passes over
+constexpr double kNear = 300.0;         // m from the crossing a deck is looked for
+constexpr double kOverClearance = 3.0;  // beyond a motorway's outer edge
+constexpr double kDeckRunOut = 25.0;    // of a deck beyond what it passes over
 constexpr double kFlyoverGrade = 0.06;
-constexpr double kBranchRoom = 40.0;      // beyond a branch nose: its junction and a piece
+constexpr double kBranchRoom = 40.0;  // beyond a branch nose: its junction and a piece
 
-double plan_distance(const Point3& p, core::PlanPoint o) { return std::hypot(p.x - o.x, p.y - o.y); }
+double plan_distance(const Point3& p, core::PlanPoint o) {
+  return std::hypot(p.x - o.x, p.y - o.y);
+}
 
 // Whether the point lies over the line's carriageways, and the line's station there.
 std::optional<double> over(const StackSite& site, const StackLine& line, const Point3& p) {
@@ -96,9 +98,9 @@ support::Result<Graded, CorridorError> grade_flyover(const StackSite& site,
   ramp.deck_from = least - kDeckRunOut;
   ramp.deck_to = greatest + kDeckRunOut;
   const double levels = ramp.on ? 1 : 2;
-  auto heights = ramp_heights(stations, ramp.points.front().z, deck + levels * site.level_step,
-                              ramp.deck_from, ramp.deck_to, ramp.points.back().z,
-                              site.ramp_standard.crest_radius);
+  auto heights =
+      ramp_heights(stations, ramp.points.front().z, deck + levels * site.level_step, ramp.deck_from,
+                   ramp.deck_to, ramp.points.back().z, site.ramp_standard.crest_radius);
   if (!heights) return support::fail(std::move(heights).error());
   const double steepest = std::fmax(std::fabs(heights->grade_up), std::fabs(heights->grade_down));
   if (steepest > kFlyoverGrade || heights->heights.empty()) return Graded::MoreRoom;
@@ -130,8 +132,8 @@ support::Result<StackLayout, CorridorError> stack_flyovers(const StackSite& site
   const double branch_length = SampledLine::length(*site.branch.line);
   if (need > site.branch_station || need > branch_length - site.branch_station) {
     return support::fail(CorridorError::message_text(support::format(
-        "{}: the crossroad of a stack needs to reach {:.0} m each side of the corridor",
-        site.name, need)));
+        "{}: the crossroad of a stack needs to reach {:.0} m each side of the corridor", site.name,
+        need)));
   }
   return StackLayout{std::move(ramps)};
 }

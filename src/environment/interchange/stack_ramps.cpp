@@ -13,9 +13,9 @@ namespace {
 using core::PlanPoint;
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kNoseHalf = 10.0;     // a ramp meets its carriageway this far from the nose
-constexpr double kNoseClearance = 0.5; // beyond the carriageway's outer edge
-constexpr double kConnector = 100.0;   // the connectors' run between the noses and the path
+constexpr double kNoseHalf = 10.0;      // a ramp meets its carriageway this far from the nose
+constexpr double kNoseClearance = 0.5;  // beyond the carriageway's outer edge
+constexpr double kConnector = 100.0;    // the connectors' run between the noses and the path
 
 // A one-way carriageway of either line: where its noses lie.
 struct NoseLine {
@@ -51,8 +51,8 @@ struct Side {
   std::size_t far = 0;
   NoseLine near_line;
   NoseLine far_line;
-  NoseLine a_line;   // the branch carriageway arriving from this side
-  NoseLine d_line;   // the one leaving towards it
+  NoseLine a_line;  // the branch carriageway arriving from this side
+  NoseLine d_line;  // the one leaving towards it
   core::Side a_side;
   core::Side d_side;
   double s_near = 0;
@@ -94,9 +94,8 @@ Side set_up(const StackSite& site, core::Side side) {
   const double branch_heading =
       SampledLine::pose_at(*site.branch.line, site.branch_station).heading;
   const double left_travel = left_along ? branch_heading : branch_heading + kPi;
-  const bool left_arrives = std::cos(left_travel) * out.frame.v.x +
-                                std::sin(left_travel) * out.frame.v.y <
-                            0;
+  const bool left_arrives =
+      std::cos(left_travel) * out.frame.v.x + std::sin(left_travel) * out.frame.v.y < 0;
   out.a_line = left_arrives ? left : right;
   out.d_line = left_arrives ? right : left;
   out.a_side = left_arrives ? core::Side::Left : core::Side::Right;
@@ -108,11 +107,11 @@ Side set_up(const StackSite& site, core::Side side) {
 
 // One ramp as the table lays it: its noses, its local path and its record.
 struct Leg {
-  const char* word;    // the side word of the corridor carriageway it serves
+  const char* word;  // the side word of the corridor carriageway it serves
   const char* suffix;
-  Pose first;          // where it leaves its carriageway, 10 m beyond its nose
-  Pose last;           // where it joins, 10 m before its nose
-  PlanPoint start;     // the local path: a straight, an arc, a straight
+  Pose first;       // where it leaves its carriageway, 10 m beyond its nose
+  Pose last;        // where it joins, 10 m before its nose
+  PlanPoint start;  // the local path: a straight, an arc, a straight
   double heading;
   double first_straight;
   double radius;
@@ -161,9 +160,22 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     const double x1 = s.u_of(last) + kConnector;
     if (!(y0 >= c8 && x1 <= -c8)) return false;
     out.push_back(lay(site, s,
-                      {far, "flyover_on", first, last, {d, y0}, 3 * kPi / 2, y0 - c8,
-                       m.radius, -kPi / 2, -c8 - x1, s.far, s.s_far + r, s.c_a - r, true,
-                       true, s.a_side}));
+                      Leg{.word = far,
+                          .suffix = "flyover_on",
+                          .first = first,
+                          .last = last,
+                          .start = {d, y0},
+                          .heading = 3 * kPi / 2,
+                          .first_straight = y0 - c8,
+                          .radius = m.radius,
+                          .turn = -kPi / 2,
+                          .last_straight = -c8 - x1,
+                          .carriageway = s.far,
+                          .station = s.s_far + r,
+                          .branch_station = s.c_a - r,
+                          .flyover = true,
+                          .on = true,
+                          .branch_side = s.a_side}));
   }
   {  // From the far carriageway over both motorways onto the branch.
     const Pose first = nose_at(site, s.far_line, s.s_far - r + kNoseHalf);
@@ -172,9 +184,22 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     const double y1 = s.v_of(last) - kConnector;
     if (!(x0 >= c8 && y1 >= c8)) return false;
     out.push_back(lay(site, s,
-                      {far, "flyover_off", first, last, {x0, -d}, kPi, x0 - c8, m.radius,
-                       -kPi / 2, y1 - c8, s.far, s.s_far - r, s.c_d + r, true, false,
-                       s.d_side}));
+                      Leg{.word = far,
+                          .suffix = "flyover_off",
+                          .first = first,
+                          .last = last,
+                          .start = {x0, -d},
+                          .heading = kPi,
+                          .first_straight = x0 - c8,
+                          .radius = m.radius,
+                          .turn = -kPi / 2,
+                          .last_straight = y1 - c8,
+                          .carriageway = s.far,
+                          .station = s.s_far - r,
+                          .branch_station = s.c_d + r,
+                          .flyover = true,
+                          .on = false,
+                          .branch_side = s.d_side}));
   }
   {  // From the near carriageway onto the branch, within this side's quadrants.
     const Pose first = nose_at(site, s.near_line, s.s_near - k + kNoseHalf);
@@ -183,9 +208,22 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     const double y1 = s.v_of(last) - kConnector;
     if (!(x0 <= -corner && y1 >= corner)) return false;
     out.push_back(lay(site, s,
-                      {own, "off", first, last, {x0, m.e2}, 0, -corner - x0, m.r2,
-                       kPi / 2, y1 - corner, s.near, s.s_near - k, s.c_d + k, false, false,
-                       s.d_side}));
+                      Leg{.word = own,
+                          .suffix = "off",
+                          .first = first,
+                          .last = last,
+                          .start = {x0, m.e2},
+                          .heading = 0,
+                          .first_straight = -corner - x0,
+                          .radius = m.r2,
+                          .turn = kPi / 2,
+                          .last_straight = y1 - corner,
+                          .carriageway = s.near,
+                          .station = s.s_near - k,
+                          .branch_station = s.c_d + k,
+                          .flyover = false,
+                          .on = false,
+                          .branch_side = s.d_side}));
   }
   {  // From the branch onto the near carriageway.
     const Pose first = nose_at(site, s.a_line, s.c_a - k + kNoseHalf);
@@ -194,9 +232,22 @@ bool add_side(const StackSite& site, const Side& s, double r, std::vector<StackR
     const double x1 = s.u_of(last) - kConnector;
     if (!(y0 >= corner && x1 >= corner)) return false;
     out.push_back(lay(site, s,
-                      {own, "on", first, last, {m.e2, y0}, 3 * kPi / 2, y0 - corner,
-                       m.r2, kPi / 2, x1 - corner, s.near, s.s_near + k, s.c_a - k, false,
-                       true, s.a_side}));
+                      Leg{.word = own,
+                          .suffix = "on",
+                          .first = first,
+                          .last = last,
+                          .start = {m.e2, y0},
+                          .heading = 3 * kPi / 2,
+                          .first_straight = y0 - corner,
+                          .radius = m.r2,
+                          .turn = kPi / 2,
+                          .last_straight = x1 - corner,
+                          .carriageway = s.near,
+                          .station = s.s_near + k,
+                          .branch_station = s.c_a - k,
+                          .flyover = false,
+                          .on = true,
+                          .branch_side = s.a_side}));
   }
   return true;
 }

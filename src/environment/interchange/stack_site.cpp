@@ -19,8 +19,8 @@ StackMeasures stack_measures(const DesignStandard& standard, double edge) {
   constexpr double kRoot2 = std::numbers::sqrt2;
   const double a = kRampWidth + 3;
   StackMeasures m;
-  m.run_out = std::fmax(standard.deceleration, standard.acceleration) + standard.taper +
-              kRunOutExtra;
+  m.run_out =
+      std::fmax(standard.deceleration, standard.acceleration) + standard.taper + kRunOutExtra;
   m.radius = std::fmax((edge + kBeyondEdge + a / kRoot2) / (1 - 1 / kRoot2),
                        kRampRadius - kRampLaneOffset);
   m.c8 = (a + m.radius) / kRoot2;

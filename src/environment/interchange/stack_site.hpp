@@ -48,17 +48,17 @@ struct StackSite {
   StackLine corridor;
   StackLine branch;
   std::span<const Carriageway> carriageways;  // the corridor's
-  double width = 0;         // W
-  double edge = 0;          // E = median/2 + W
-  double sigma = -1;        // +1 under left-hand traffic
-  double station = 0;       // s*, the crossing on the corridor
-  core::PlanPoint origin;   // O, the centre line's point there
-  double heading = 0;       // θ, its heading there
-  double branch_station = 0;  // s_b, O on the branch
+  double width = 0;                           // W
+  double edge = 0;                            // E = median/2 + W
+  double sigma = -1;                          // +1 under left-hand traffic
+  double station = 0;                         // s*, the crossing on the corridor
+  core::PlanPoint origin;                     // O, the centre line's point there
+  double heading = 0;                         // θ, its heading there
+  double branch_station = 0;                  // s_b, O on the branch
   core::Handedness handedness = core::Handedness::RightHand;
   double half_median = 0;
   StackMeasures measures;
-  double h_main = 0;        // the corridor's greatest height round the crossing
+  double h_main = 0;  // the corridor's greatest height round the crossing
   double level_step = 0;
   DesignStandard ramp_standard;
   double lift_half_length = 0;  // D_b, of the branch's elevated stretch
@@ -74,7 +74,7 @@ struct StackRamp {
   double deck_from = 0;         // plan stations along the points; 0 and 0 for a direct ramp
   double deck_to = 0;
   bool flyover = false;
-  bool on = false;              // joins the corridor
+  bool on = false;  // joins the corridor
   core::Side branch_side = core::Side::Left;
 
   friend bool operator==(const StackRamp&, const StackRamp&) = default;

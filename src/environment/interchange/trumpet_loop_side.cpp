@@ -10,11 +10,11 @@ namespace korvane::environment {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTerminalBeyond = 11.0;   // of the stem beyond the crossing structure
-constexpr double kTerminalGap = 10.0;      // between the stem and where the ramps meet
+constexpr double kTerminalBeyond = 11.0;  // of the stem beyond the crossing structure
+constexpr double kTerminalGap = 10.0;     // between the stem and where the ramps meet
 constexpr double kEdgeClearance = 0.5;
-constexpr double kRunOut = 12.0;           // straight run of the on ramp, and to a nose
-constexpr double kLoopClearance = 2.0;     // beyond the loop's lane centre line
+constexpr double kRunOut = 12.0;        // straight run of the on ramp, and to a nose
+constexpr double kLoopClearance = 2.0;  // beyond the loop's lane centre line
 constexpr double kSearchLength = 5000.0;
 constexpr double kFirstTurnRadius = 57.75;
 
@@ -27,9 +27,9 @@ support::Result<LoopSide, CorridorError> trumpet_loop_side(const QuadrantSite& s
   const double e = site.edge_offset + kEdgeClearance;
   const double x_b = -cleared_half_width(site.cross_half_before);
   const double x_c = cleared_half_width(site.cross_half_after) + r_loop;
-  const double d = std::fmax(std::fmax(structure_half + kTerminalBeyond + kTerminalGap,
-                                       site.edge_offset + 32.75),
-                             site.edge_offset + 50.75);
+  const double d = std::fmax(
+      std::fmax(structure_half + kTerminalBeyond + kTerminalGap, site.edge_offset + 32.75),
+      site.edge_offset + 50.75);
 
   PlanPath loop = PlanPath::start({x_c, e}, 0);
   loop = PlanPath::arc(std::move(loop), r_loop, kPi / 2);
@@ -55,12 +55,12 @@ support::Result<LoopSide, CorridorError> trumpet_loop_side(const QuadrantSite& s
     const double on_station = on.points.back().x + kRunOut;
     side.ramps.push_back(InterchangeRamp{"loop", std::move(loop), loop_station, false, false});
     side.ramps.push_back(InterchangeRamp{"on", std::move(on), on_station, false, true});
-    side.terminals.push_back(RampTerminal{{{"on", true, false}, {"loop", false, true}}, "stem",
-                                          d - kTerminalGap, true});
+    side.terminals.push_back(
+        RampTerminal{{{"on", true, false}, {"loop", false, true}}, "stem", d - kTerminalGap, true});
     return side;
   }
-  return support::fail(CorridorError::message_text(
-      "the on ramp of a trumpet cannot clear its loop within 5000 m"));
+  return support::fail(
+      CorridorError::message_text("the on ramp of a trumpet cannot clear its loop within 5000 m"));
 }
 
 }  // namespace korvane::environment

@@ -13,9 +13,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kEdgeClearance = 0.5;  // of the slip roads' line beyond the carriageway
 constexpr double kNoseRunOut = 12.0;
-constexpr double kSpareShare = 0.1;     // of the spare reach taken to move the line out
+constexpr double kSpareShare = 0.1;  // of the spare reach taken to move the line out
 constexpr double kMostShift = 30.0;
-constexpr double kStraightStep = 5.0;   // as PlanPath::straight lays its vertices
+constexpr double kStraightStep = 5.0;  // as PlanPath::straight lays its vertices
 
 }  // namespace
 
@@ -26,8 +26,8 @@ support::Result<SlipRoadMeeting, CorridorError> slip_road_meeting(const Quadrant
   const double after = cleared_half_width(site.cross_half_after);
   const double need = std::ceil(std::fmax(before, after) + kNoseRunOut + r_slip);
   if (need > site.reach) {
-    return support::fail(CorridorError::message_text(support::format(
-        "the slip roads need the room of a reach of {:.0} m or more", need)));
+    return support::fail(CorridorError::message_text(
+        support::format("the slip roads need the room of a reach of {:.0} m or more", need)));
   }
   const double run =
       site.edge_offset + kEdgeClearance + std::fmin((site.reach - need) * kSpareShare, kMostShift);

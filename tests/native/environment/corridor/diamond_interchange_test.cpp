@@ -51,7 +51,9 @@ TEST(DiamondInterchange, CrossroadRisesOverTheMotorwayOrDropsUnderIt) {
     double z;
     std::vector<PlanStructure> structures;
   } cases[] = {
-      {true, 6.8, {PlanStructure{{{"d_cross_1", 70 - 30.24, 70 + 30.24}}, core::BridgeForm::Overpass}}},
+      {true,
+       6.8,
+       {PlanStructure{{{"d_cross_1", 70 - 30.24, 70 + 30.24}}, core::BridgeForm::Overpass}}},
       {false, -6.8, {}},
   };
   for (const auto& c : cases) {
@@ -91,10 +93,9 @@ TEST(DiamondInterchange, HalfDiamondHasItsSideOnly) {
     spec.side = core::Side::Right;
     const CorridorPlanData plan = planned(with(spec), handedness);
     expect_consistent(plan);
-    EXPECT_EQ(road_names(plan),
-              (std::vector<std::string>{"hd_cross_0", "hd_cross_1", "m1_left_0", "m1_right_0",
-                                        "m1_right_1", "m1_right_2", "hd_right_off",
-                                        "hd_right_on"}));
+    EXPECT_EQ(road_names(plan), (std::vector<std::string>{"hd_cross_0", "hd_cross_1", "m1_left_0",
+                                                          "m1_right_0", "m1_right_1", "m1_right_2",
+                                                          "hd_right_off", "hd_right_on"}));
     ASSERT_EQ(plan.interchanges.size(), 1u);
     EXPECT_EQ(plan.interchanges[0],
               (PlanInterchange{"HD",
@@ -176,10 +177,10 @@ TEST(DiamondInterchange, ParcloLoopFitsBetweenTerminalAndMotorway) {
   }
   EXPECT_NEAR(p[56].x, 986, 1e-9);
   EXPECT_NEAR(p[56].y, -13.5, 1e-9);
-  EXPECT_EQ(plan.interchanges[0].roads,
-            (std::vector<std::string>{"p_cross_0", "p_cross_1", "p_cross_2", "p_right_off",
-                                      "p_right_on", "p_right_loop", "p_left_off", "p_left_on",
-                                      "p_left_loop"}));
+  EXPECT_EQ(
+      plan.interchanges[0].roads,
+      (std::vector<std::string>{"p_cross_0", "p_cross_1", "p_cross_2", "p_right_off", "p_right_on",
+                                "p_right_loop", "p_left_off", "p_left_on", "p_left_loop"}));
 
   // Terminal 60 m out: g = 40.25, need = 24.25, extra = 19.
   spec.terminal = 60;

@@ -106,8 +106,9 @@ TEST(TrumpetInterchange, AnArmNeedingTheCrossroadBeyondTheStemIsRefused) {
   // An arm that arrives outbound meets the crossroad beyond its terminal.
   sides[1].terminals[0].arms.push_back({"loop", true, true});
   PlanInterchange record{"T", InterchangeKind::Trumpet, {}, {}};
-  const std::vector<WantedTerminal> wanted{{core::Side::Left, sides[0].terminals[0].distance, false},
-                                           {core::Side::Right, sides[1].terminals[0].distance, true}};
+  const std::vector<WantedTerminal> wanted{
+      {core::Side::Left, sides[0].terminals[0].distance, false},
+      {core::Side::Right, sides[1].terminals[0].distance, true}};
   const auto pieces = lay_crossroad(ctx, x, profile, wanted, record).value();
   const auto done = assemble_loop_interchange(ctx, x, profile, pieces, sides, record);
   ASSERT_FALSE(done.ok());
@@ -120,14 +121,14 @@ TEST(CloverleafInterchange, CollectorRoadsCarryTheRampsOfEachSide) {
   expect_consistent(plan);
   ASSERT_EQ(plan.interchanges.size(), 1u);
   const PlanInterchange& record = plan.interchanges[0];
-  EXPECT_EQ(record.roads,
-            (std::vector<std::string>{
-                "c_cross_0",      "c_cross_1",      "c_cross_2",       "c_cross_3",
-                "c_cross_4",      "c_left_cd_0",    "c_left_cd_1",     "c_left_cd_2",
-                "c_left_cd_3",    "c_left_cd_4",    "c_left_off",      "c_left_loop_on",
-                "c_left_loop_off", "c_left_on",     "c_right_cd_0",    "c_right_cd_1",
-                "c_right_cd_2",   "c_right_cd_3",   "c_right_cd_4",    "c_right_off",
-                "c_right_loop_on", "c_right_loop_off", "c_right_on"}));
+  EXPECT_EQ(
+      record.roads,
+      (std::vector<std::string>{
+          "c_cross_0",       "c_cross_1",        "c_cross_2",       "c_cross_3",    "c_cross_4",
+          "c_left_cd_0",     "c_left_cd_1",      "c_left_cd_2",     "c_left_cd_3",  "c_left_cd_4",
+          "c_left_off",      "c_left_loop_on",   "c_left_loop_off", "c_left_on",    "c_right_cd_0",
+          "c_right_cd_1",    "c_right_cd_2",     "c_right_cd_3",    "c_right_cd_4", "c_right_off",
+          "c_right_loop_on", "c_right_loop_off", "c_right_on"}));
   for (const std::string& road : record.roads) EXPECT_NE(road_named(plan, road), nullptr) << road;
 
   // The collector roads leave and rejoin the main carriageway at the reach either side:

@@ -42,8 +42,7 @@ bool applied(const support::Result<T, E>& done, const std::string& what) {
   return done.ok();
 }
 
-inline core::MapDescription plan_on_map(const CorridorPlanData& plan,
-                                        core::Handedness handedness) {
+inline core::MapDescription plan_on_map(const CorridorPlanData& plan, core::Handedness handedness) {
   core::MapMetadata metadata;
   metadata.handedness = handedness;
   core::MapDescription d = core::new_map_description(metadata);

@@ -42,8 +42,7 @@ const PlanStructure* structure_of(const CorridorPlanData& plan, const std::strin
 }
 
 TEST(StackInterchange, MeasuresOfTheRamps) {
-  const StackMeasures m =
-      stack_measures(DesignStandard::for_speed(100).value(), 13.0);
+  const StackMeasures m = stack_measures(DesignStandard::for_speed(100).value(), 13.0);
   EXPECT_EQ(m.run_out, 370);
   EXPECT_NEAR(m.radius, 100.15, 0.005);
   EXPECT_NEAR(m.c8, 76.65, 0.005);

@@ -51,8 +51,9 @@ TEST(CloverleafQuadrant, SlipRoadsMoveOutUntilTheyClearTheLoops) {
   EXPECT_NEAR(side->ramps[0].path.points.back().y, 161, 1e-9);
 
   ASSERT_EQ(side->terminals.size(), 2u);
-  EXPECT_EQ(side->terminals[0], (RampTerminal{{{"loop_on", true, false}, {"loop_off", false, true}},
-                                              "inner", 44, false}));
+  EXPECT_EQ(
+      side->terminals[0],
+      (RampTerminal{{{"loop_on", true, false}, {"loop_off", false, true}}, "inner", 44, false}));
   EXPECT_EQ(side->terminals[1],
             (RampTerminal{{{"off", true, true}, {"on", false, false}}, "outer", 171, false}));
 }

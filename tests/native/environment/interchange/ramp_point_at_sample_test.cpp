@@ -48,10 +48,8 @@ TEST(RampPointAtSample, ReadsTheDirectionAMetreEitherSideWithinTheLine) {
                                     },
                                     rising(),
                                     0,
-                                    2,
-                                    &first,
-                                    &second};
-    ramp_point_at_sample(c.i, capture);
+                                    2};
+    ramp_point_at_sample(capture, c.i, first, second);
     EXPECT_EQ(asked, c.asked);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
