@@ -159,6 +159,19 @@ TEST(CloverleafInterchange, CollectorRoadsCarryTheRampsOfEachSide) {
             }));
 }
 
+TEST(LoopInterchange, LayoutRefusalsComeWithTheInterchangesName) {
+  // Two 3.5 m lanes each side of the crossroad's axis: ceil(7.5 + 12 + 62.25).
+  InterchangeSpec t = trumpet();
+  t.reach = 81;
+  EXPECT_EQ(fixtures::refusal(with(t), Handedness::RightHand),
+            "T: the slip roads need the room of a reach of 82 m or more");
+  InterchangeSpec c = interchange("C", InterchangeKind::Cloverleaf, 1000);
+  c.reach = 200;
+  EXPECT_TRUE(fixtures::refusal(with(c), Handedness::RightHand)
+                  .starts_with("C: the collector\u2013distributor roads of a cloverleaf need the "
+                               "room of a reach of "));
+}
+
 // The 12 km corridor with one interchange of each loop and diamond kind.
 CorridorSpec four_interchanges() {
   CorridorSpec spec = straight_corridor(12000);
