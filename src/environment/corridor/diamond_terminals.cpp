@@ -77,133 +77,179 @@ support::Result<Lanes, CorridorError> crossroad_driving_lanes(const InterchangeS
   return Lanes{forward.front(), backward.front()};
 }
 
+// One terminal as its slip roads, movements and signals see it.
+struct Terminal {
+  std::string junction;
+  Point3 p;           // on the crossroad, at the profile's height
+  std::size_t k = 0;  // between pieces k and k + 1
+  std::size_t inner_index = 0;
+  std::size_t outer_index = 0;
+  const std::string* inner = nullptr;  // the piece towards the crossing
+  const std::string* outer = nullptr;  // the one beyond, when there is one
+  PlanLane towards = 0;                // T: the crossroad lane flowing towards the crossing
+  PlanLane away = 0;                   // A: the one flowing away from it
+  std::size_t carriageway = 0;
+  double heading = 0;  // th: the carriageway's at the crossing
+  double station = 0;  // s_cw: the crossing in its own stations
+  PlanPoint u;         // along the carriageway
+  PlanPoint l;         // its left
+  PlanPoint i;         // from the terminal's side towards the centre line
+  std::string off;
+  std::string on;
+  std::string loop;
+};
+
+// The slip roads between the carriageway and the crossroad 14 m either side of the
+// terminal, the off one drawn out for a parclo's loop, and the loop itself.
+support::Result<void, CorridorError> request_slip_roads(PlanContext& ctx,
+                                                        const SampledLineIndex& index,
+                                                        const InterchangeSpec& spec,
+                                                        const Terminal& t,
+                                                        PlanInterchange& record) {
+  const bool parclo = spec.kind == InterchangeKind::Parclo;
+  const PlanPoint q = along({t.p.x, t.p.y}, t.u, -kEndOffset);
+  const PlanPoint probe = along(q, t.i, kRampWidth + 1);
+  const double g = std::fabs(index.nearest(probe).offset) - (ctx.edge + kEdgeClearance);
+  const double need = std::fmax(kLoopSpread - g, 0.0);
+  double extra = 0;
+  if (parclo) {
+    extra = std::fmax(need - kRampWidth, 0.0);
+    if (extra > kLoopNeedSlack) {
+      return support::fail(refusal(
+          format("{}: the terminal is too near the motorway for a loop of {:.0} m; put it {:.0} m "
+                 "out or farther",
+                 spec.name, 30, std::ceil(extra + spec.terminal - kLoopNeedSlack))));
+    }
+  }
+
+  const double half = ctx.sigma * kRampWidth / 2;
+  PlanPoint off_end = along(q, t.l, -half);
+  if (parclo) off_end = along(off_end, t.i, -(extra + kRampWidth / 2 + 1));
+  const PlanPoint on_end = along(along({t.p.x, t.p.y}, t.u, kEndOffset), t.l, -half);
+
+  SlipRequest leave;
+  leave.kind = SlipKind::OpenEnd;
+  leave.name = t.off;
+  leave.carriageway = t.carriageway;
+  leave.station = t.station - spec.reach;
+  leave.end = {off_end.x, off_end.y, t.p.z};
+  leave.heading = t.heading;
+  leave.on = false;
+  SlipRequest join = leave;
+  join.name = t.on;
+  join.station = t.station + spec.reach;
+  join.end = {on_end.x, on_end.y, t.p.z};
+  join.on = true;
+  ctx.requests.push_back(std::move(leave));
+  ctx.requests.push_back(std::move(join));
+  record.roads.push_back(t.off);
+  record.roads.push_back(t.on);
+  if (!parclo) return {};
+
+  SlipRequest turn;
+  turn.kind = SlipKind::ParcloLoop;
+  for (const PlanPoint& local : parclo_loop(g, need)) {
+    const PlanPoint m = along(along(probe, t.u, local.x), t.i, local.y);
+    turn.points.push_back({m.x, m.y, t.p.z});
+  }
+  turn.name = t.loop;
+  turn.carriageway = t.carriageway;
+  turn.station = t.station + kLoopNose;
+  const Point3& last = turn.points.back();
+  turn.end = {last.x, last.y, corridor_height_at(ctx, index.nearest({last.x, last.y}).station)};
+  turn.heading = t.heading;
+  turn.on = true;
+  ctx.requests.push_back(std::move(turn));
+  record.roads.push_back(t.loop);
+  return {};
+}
+
+// The crossroad's link through the terminal and the lane movements to and from its ramps.
+void connect(PlanContext& ctx, const CrossroadPieces& pieces, const InterchangeSpec& spec,
+             const Terminal& t) {
+  const bool parclo = spec.kind == InterchangeKind::Parclo;
+  auto& links = ctx.plan.connections;
+  const auto& before = pieces.pieces[t.k];
+  const auto& after = pieces.pieces[t.k + 1];
+  if (before && after) {
+    links.push_back(Link{*before, *after, t.junction, core::End::End, core::End::Start});
+  }
+  links.push_back(Movement{t.off, 1, *t.inner, t.towards, t.junction});
+  if (t.outer) links.push_back(Movement{t.off, 1, *t.outer, t.away, t.junction});
+  if (!parclo) links.push_back(Movement{*t.inner, t.away, t.on, 1, t.junction});
+  if (t.outer) links.push_back(Movement{*t.outer, t.towards, t.on, 1, t.junction});
+  if (parclo) links.push_back(Movement{*t.inner, t.away, t.loop, 1, t.junction});
+}
+
+// A stop line on the off slip road giving way to the crossroad, or with a light; under
+// signal control a light on each crossroad approach too.
+void add_signals(PlanContext& ctx, const InterchangeSpec& spec, const Terminal& t) {
+  PlanSignal stop{t.off, 1, core::End::End, spec.control, {{*t.inner, t.away}}};
+  if (t.outer) stop.priority.push_back({*t.outer, t.towards});
+  ctx.plan.signals.push_back(std::move(stop));
+  if (spec.control != TerminalControl::Signal) return;
+  // An approach ends at the terminal on piece k and starts there on piece k + 1.
+  const auto end_at = [&t](std::size_t piece) {
+    return piece == t.k ? core::End::End : core::End::Start;
+  };
+  ctx.plan.signals.push_back(
+      {*t.inner, t.away, end_at(t.inner_index), TerminalControl::Signal, {}});
+  if (t.outer) {
+    ctx.plan.signals.push_back(
+        {*t.outer, t.towards, end_at(t.outer_index), TerminalControl::Signal, {}});
+  }
+}
+
 }  // namespace
 
 support::Result<void, CorridorError> lay_diamond_terminals(
     PlanContext& ctx, const SampledLineIndex& index, const InterchangeCrossing& x,
     const CrossroadProfile& profile, const CrossroadPieces& pieces, PlanInterchange& record) {
   const InterchangeSpec& spec = *x.spec;
-  const bool parclo = spec.kind == InterchangeKind::Parclo;
   auto lanes = crossroad_driving_lanes(spec);
   if (!lanes) return support::fail(std::move(lanes).error());
 
   for (std::size_t k = 0; k < pieces.terminals.size(); ++k) {
     const CrossroadTerminal& terminal = pieces.terminals[k];
     const char* word = side_word(terminal.side);
-    const std::string junction = format("{}_{}", x.slug, word);
-    ctx.plan.junctions.push_back(junction);
-    record.junctions.push_back(junction);
+    Terminal t;
+    t.junction = format("{}_{}", x.slug, word);
+    ctx.plan.junctions.push_back(t.junction);
+    record.junctions.push_back(t.junction);
 
-    const Point3 p = crossroad_point(x, profile, terminal.station);
-    const std::size_t inner_index = inner_piece(x, terminal, k);
-    const std::size_t outer_index = outer_piece(x, terminal, k);
-    const std::optional<std::string>& inner = pieces.pieces[inner_index];
-    const std::optional<std::string>& outer = pieces.pieces[outer_index];
+    t.p = crossroad_point(x, profile, terminal.station);
+    t.k = k;
+    t.inner_index = inner_piece(x, terminal, k);
+    t.outer_index = outer_piece(x, terminal, k);
+    const auto& inner = pieces.pieces[t.inner_index];
+    const auto& outer = pieces.pieces[t.outer_index];
     if (!inner) {
       return support::fail(
           refusal(format("{}: the crossroad does not reach the corridor", spec.name)));
     }
+    t.inner = &*inner;
+    t.outer = outer ? &*outer : nullptr;
     const bool beyond = terminal.station > x.t;
-    const PlanLane towards = beyond ? lanes->backward : lanes->forward;  // T
-    const PlanLane away = beyond ? lanes->forward : lanes->backward;     // A
+    t.towards = beyond ? lanes->backward : lanes->forward;
+    t.away = beyond ? lanes->forward : lanes->backward;
 
-    const std::size_t cw = first_carriageway(ctx.carriageways, terminal.side, false);
-    const Carriageway& c = ctx.carriageways[cw];
-    const double th = carriageway_heading(c, ctx.alignment.line, x.s);
-    const double s_cw = centre_station(c, x.s, ctx.length);
-    const PlanPoint u{std::cos(th), std::sin(th)};
-    const PlanPoint l{-std::sin(th), std::cos(th)};
+    t.carriageway = first_carriageway(ctx.carriageways, terminal.side, false);
+    const Carriageway& c = ctx.carriageways[t.carriageway];
+    t.heading = carriageway_heading(c, ctx.alignment.line, x.s);
+    t.station = centre_station(c, x.s, ctx.length);
+    t.u = {std::cos(t.heading), std::sin(t.heading)};
+    t.l = {-std::sin(t.heading), std::cos(t.heading)};
     const double left =
-        std::cos(x.heading) * (p.y - x.centre.y) - std::sin(x.heading) * (p.x - x.centre.x);
+        std::cos(x.heading) * (t.p.y - x.centre.y) - std::sin(x.heading) * (t.p.x - x.centre.x);
     const double sgn = left < 0 ? -1 : 1;
-    const PlanPoint i{sgn * std::sin(x.heading), -sgn * std::cos(x.heading)};
+    t.i = {sgn * std::sin(x.heading), -sgn * std::cos(x.heading)};
+    t.off = format("{}_{}_off", x.slug, word);
+    t.on = format("{}_{}_on", x.slug, word);
+    t.loop = format("{}_{}_loop", x.slug, word);
 
-    const std::string off = format("{}_{}_off", x.slug, word);
-    const std::string on = format("{}_{}_on", x.slug, word);
-    const std::string loop = format("{}_{}_loop", x.slug, word);
-
-    const PlanPoint q = along({p.x, p.y}, u, -kEndOffset);
-    const PlanPoint probe = along(q, i, kRampWidth + 1);
-    const double g = std::fabs(index.nearest(probe).offset) - (ctx.edge + kEdgeClearance);
-    const double need = std::fmax(kLoopSpread - g, 0.0);
-    double extra = 0;
-    if (parclo) {
-      extra = std::fmax(need - kRampWidth, 0.0);
-      if (extra > kLoopNeedSlack) {
-        return support::fail(refusal(format(
-            "{}: the terminal is too near the motorway for a loop of {:.0} m; put it {:.0} m "
-            "out or farther",
-            spec.name, 30, std::ceil(extra + spec.terminal - kLoopNeedSlack))));
-      }
-    }
-
-    const double half = ctx.sigma * kRampWidth / 2;
-    PlanPoint off_end = along(q, l, -half);
-    if (parclo) off_end = along(off_end, i, -(extra + kRampWidth / 2 + 1));
-    const PlanPoint on_end = along(along({p.x, p.y}, u, kEndOffset), l, -half);
-
-    SlipRequest leave;
-    leave.kind = SlipKind::OpenEnd;
-    leave.name = off;
-    leave.carriageway = cw;
-    leave.station = s_cw - spec.reach;
-    leave.end = {off_end.x, off_end.y, p.z};
-    leave.heading = th;
-    leave.on = false;
-    SlipRequest join = leave;
-    join.name = on;
-    join.station = s_cw + spec.reach;
-    join.end = {on_end.x, on_end.y, p.z};
-    join.on = true;
-    ctx.requests.push_back(std::move(leave));
-    ctx.requests.push_back(std::move(join));
-    record.roads.push_back(off);
-    record.roads.push_back(on);
-
-    if (parclo) {
-      SlipRequest turn;
-      turn.kind = SlipKind::ParcloLoop;
-      for (const PlanPoint& local : parclo_loop(g, need)) {
-        const PlanPoint m = along(along(probe, u, local.x), i, local.y);
-        turn.points.push_back({m.x, m.y, p.z});
-      }
-      turn.name = loop;
-      turn.carriageway = cw;
-      turn.station = s_cw + kLoopNose;
-      const Point3& last = turn.points.back();
-      turn.end = {last.x, last.y, corridor_height_at(ctx, index.nearest({last.x, last.y}).station)};
-      turn.heading = th;
-      turn.on = true;
-      ctx.requests.push_back(std::move(turn));
-      record.roads.push_back(loop);
-    }
-
-    auto& links = ctx.plan.connections;
-    const auto& piece_k = pieces.pieces[k];
-    const auto& piece_next = pieces.pieces[k + 1];
-    if (piece_k && piece_next) {
-      links.push_back(Link{*piece_k, *piece_next, junction, core::End::End, core::End::Start});
-    }
-    links.push_back(Movement{off, 1, *inner, towards, junction});
-    if (outer) links.push_back(Movement{off, 1, *outer, away, junction});
-    if (!parclo) links.push_back(Movement{*inner, away, on, 1, junction});
-    if (outer) links.push_back(Movement{*outer, towards, on, 1, junction});
-    if (parclo) links.push_back(Movement{*inner, away, loop, 1, junction});
-
-    // An approach ends at the terminal on piece k and starts there on piece k + 1.
-    const auto end_at = [k](std::size_t piece) {
-      return piece == k ? core::End::End : core::End::Start;
-    };
-    PlanSignal stop{off, 1, core::End::End, spec.control, {{*inner, away}}};
-    if (outer) stop.priority.push_back({*outer, towards});
-    ctx.plan.signals.push_back(std::move(stop));
-    if (spec.control == TerminalControl::Signal) {
-      ctx.plan.signals.push_back({*inner, away, end_at(inner_index), TerminalControl::Signal, {}});
-      if (outer) {
-        ctx.plan.signals.push_back(
-            {*outer, towards, end_at(outer_index), TerminalControl::Signal, {}});
-      }
-    }
+    if (auto ok = request_slip_roads(ctx, index, spec, t, record); !ok) return ok;
+    connect(ctx, pieces, spec, t);
+    add_signals(ctx, spec, t);
   }
   ctx.plan.interchanges.push_back(std::move(record));
   return {};

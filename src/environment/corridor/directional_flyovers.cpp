@@ -80,6 +80,46 @@ void set_heights(Flyover& f, const std::vector<double>& heights) {
   }
 }
 
+// The flyovers in plan for the branch's ramps meeting it `meet` out: F1 down the branch's
+// incoming side, turning right past the far carriageway and on to its downstream nose; F2
+// from the far carriageway's upstream nose, turning right and up the branch's outgoing side.
+struct FlyoverPlan {
+  const LocalFrame& frame;
+  double half_median = 0;
+  double edge = 0;
+  double radius = 0;
+  NosePose downstream;  // P1
+  NosePose upstream;    // P2
+
+  double run(double meet) const { return meet - radius + edge + kBeyondFarEdge; }
+
+  Flyover onto_far(double meet) const {
+    PlanPath f1 = PlanPath::start({half_median, meet}, 3 * kPi / 2);
+    f1 = PlanPath::straight(std::move(f1), run(meet));
+    f1 = PlanPath::arc(std::move(f1), radius, -kPi / 2);
+    Flyover out{mapped(frame, f1), 0, 0};
+    const Point3 last = out.points.back();
+    const auto tail = ramp_connector(last.x, last.y, LocalFrame::map_heading(frame, f1.heading), 0,
+                                     downstream.point.x, downstream.point.y, downstream.heading,
+                                     downstream.point.z);
+    out.points.insert(out.points.end(), tail.begin() + 1, tail.end());
+    return out;
+  }
+
+  Flyover off_far(double meet) const {
+    PlanPath f2 = PlanPath::start({radius - half_median, -(edge + kBeyondFarEdge)}, kPi);
+    f2 = PlanPath::arc(std::move(f2), radius, -kPi / 2);
+    f2 = PlanPath::straight(std::move(f2), run(meet));
+    const std::vector<Point3> drawn = mapped(frame, f2);
+    Flyover out;
+    out.points =
+        ramp_connector(upstream.point.x, upstream.point.y, upstream.heading, upstream.point.z,
+                       drawn.front().x, drawn.front().y, LocalFrame::map_heading(frame, kPi), 0);
+    out.points.insert(out.points.end(), drawn.begin() + 1, drawn.end());
+    return out;
+  }
+};
+
 }  // namespace
 
 support::Result<double, CorridorError> crossroad_station_beside(
@@ -125,9 +165,12 @@ support::Result<DirectionalLayout, CorridorError> directional_flyovers(
   auto first = slip_road_meeting(site, std::fmax(spec.terminal, radius - (hw + kEdgeClearance)));
   if (!first) return support::fail(std::move(first).error());
 
-  const NosePose p1 = far_nose(ctx, out.far, out.s_far + spec.reach, true);
-  const NosePose p2 = far_nose(ctx, out.far, out.s_far - spec.reach, false);
-  const double turn_y = -(hw + kBeyondFarEdge);
+  const FlyoverPlan plan{out.frame,
+                         half_median,
+                         hw,
+                         radius,
+                         far_nose(ctx, out.far, out.s_far + spec.reach, true),
+                         far_nose(ctx, out.far, out.s_far - spec.reach, false)};
   const double z_deck = corridor_height_at(ctx, x.s);
 
   for (std::uint64_t k = 0;; ++k) {
@@ -139,31 +182,8 @@ support::Result<DirectionalLayout, CorridorError> directional_flyovers(
     auto t = station_at_distance(x, out.side, meet);
     if (!t) return support::fail(std::move(t).error());
     const double ground = crossroad_ground_point(x, *t).z;
-    const double run = meet - radius + hw + kBeyondFarEdge;
-
-    PlanPath f1 = PlanPath::start({half_median, meet}, 3 * kPi / 2);
-    f1 = PlanPath::straight(std::move(f1), run);
-    f1 = PlanPath::arc(std::move(f1), radius, -kPi / 2);
-    Flyover onto_far{mapped(out.frame, f1), 0, 0};
-    {
-      const Point3 last = onto_far.points.back();
-      const auto tail =
-          ramp_connector(last.x, last.y, LocalFrame::map_heading(out.frame, f1.heading), 0,
-                         p1.point.x, p1.point.y, p1.heading, p1.point.z);
-      onto_far.points.insert(onto_far.points.end(), tail.begin() + 1, tail.end());
-    }
-
-    PlanPath f2 = PlanPath::start({radius - half_median, turn_y}, kPi);
-    f2 = PlanPath::arc(std::move(f2), radius, -kPi / 2);
-    f2 = PlanPath::straight(std::move(f2), run);
-    Flyover off_far;
-    {
-      const std::vector<Point3> drawn = mapped(out.frame, f2);
-      off_far.points =
-          ramp_connector(p2.point.x, p2.point.y, p2.heading, p2.point.z, drawn.front().x,
-                         drawn.front().y, LocalFrame::map_heading(out.frame, kPi), 0);
-      off_far.points.insert(off_far.points.end(), drawn.begin() + 1, drawn.end());
-    }
+    Flyover onto_far = plan.onto_far(meet);
+    Flyover off_far = plan.off_far(meet);
 
     const auto crossing = first_plan_crossing(onto_far.points, off_far.points);
     if (!crossing) {
@@ -175,10 +195,10 @@ support::Result<DirectionalLayout, CorridorError> directional_flyovers(
     deck_extent(ctx, index, off_far, st2, crossing->station_b);
 
     auto h1 = ramp_heights(st1, ground, z_deck + kLowerDeck, onto_far.deck_from, onto_far.deck_to,
-                           p1.point.z, ramp.crest_radius);
+                           plan.downstream.point.z, ramp.crest_radius);
     if (!h1) return support::fail(std::move(h1).error());
-    auto h2 = ramp_heights(st2, p2.point.z, z_deck + kUpperDeck, off_far.deck_from, off_far.deck_to,
-                           ground, ramp.crest_radius);
+    auto h2 = ramp_heights(st2, plan.upstream.point.z, z_deck + kUpperDeck, off_far.deck_from,
+                           off_far.deck_to, ground, ramp.crest_radius);
     if (!h2) return support::fail(std::move(h2).error());
 
     const double far_side = std::fmax(std::fabs(h1->grade_down), std::fabs(h2->grade_up));
