@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_roads.hpp"
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "core/description/map_description.hpp"
 #include "core/validation/validate_map.hpp"
 #include "support/format.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/geometry/frames.hpp"
+#include "core/map/road_frame.hpp"
 
 namespace korvane::buildings {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "core/validation/validate_map.hpp"
 #include "environment/build_sites_and_land.hpp"
 #include "module/bind/bind.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 #include <utility>
 
-#include "core/build/lane_lines.hpp"
+#include "core/map/lane_lines.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/map/road.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::core {
@@ -66,16 +65,6 @@ Frame roll_frame(const Frame& frame, double angle) {
   rolled.left = rotate(frame.left, frame.tangent, c, s);
   rolled.up = rotate(frame.up, frame.tangent, c, s);
   return rolled;
-}
-
-support::Result<Frame, GeometryError> road_frame_at(const Road& road, double s,
-                                                    double max_segment_length) {
-  assert_superelevation(road.superelevation);
-  auto sample = Curve::sample_at(road.reference_line, s, max_segment_length);
-  if (!sample) return support::fail(sample.error());
-  auto frame = frame_from_tangent(sample->point, sample->tangent);
-  if (!frame) return support::fail(frame.error());
-  return roll_frame(*frame, Poly3Profile::value_at(road.superelevation, s));
 }
 
 support::Result<RoadFrames, GeometryError> sample_road_frames(const Curve& reference_line,

@@ -13,8 +13,6 @@
 
 namespace korvane::core {
 
-struct Road;
-
 // Before any roll, `left` is horizontal and (tangent, left, up) is right-handed.
 struct Frame {
   Point3 origin;
@@ -45,10 +43,6 @@ support::Result<Frame, GeometryError> frame_from_tangent(const Point3& origin,
 
 // The frame rotated about its tangent by `angle` radians (positive raises the left side).
 Frame roll_frame(const Frame& frame, double angle);
-
-// The road's frame at station s (not clamped) with its superelevation applied.
-support::Result<Frame, GeometryError> road_frame_at(const Road& road, double s,
-                                                    double max_segment_length);
 
 // The reference line sampled (with the extra stations) into frame samples; the first
 // vertical or degenerate tangent fails the whole call.

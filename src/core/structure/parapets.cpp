@@ -6,6 +6,7 @@
 #include "core/geometry/frames.hpp"
 #include "core/ids/names.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/road_frame.hpp"
 #include "core/structure/span_frames.hpp"
 #include "support/format.hpp"
 

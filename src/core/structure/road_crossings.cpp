@@ -12,6 +12,7 @@
 #include "core/geometry/frames.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/road_frame.hpp"
 #include "core/structure/span_frames.hpp"
 
 namespace korvane::core {

@@ -6,6 +6,7 @@
 #include "core/geometry/count.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/road_frame.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::core {

@@ -10,6 +10,7 @@
 #include "core/geometry/frames.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/geometry/width_profile.hpp"
+#include "core/map/road_frame.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::core {

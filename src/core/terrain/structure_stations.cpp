@@ -5,6 +5,7 @@
 
 #include "core/geometry/poly3_profile.hpp"
 #include "core/geometry/width_profile.hpp"
+#include "core/map/road_frame.hpp"
 #include "support/saturating_cast.hpp"
 
 namespace korvane::core {

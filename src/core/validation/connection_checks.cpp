@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/build/lane_lines.hpp"
+#include "core/map/lane_lines.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/validation/words.hpp"
 #include "support/format.hpp"

@@ -6,6 +6,7 @@
 
 #include "core/geometry/frames.hpp"
 #include "core/geometry/width_profile.hpp"
+#include "core/map/road_frame.hpp"
 #include "core/validation/words.hpp"
 #include "support/format.hpp"
 

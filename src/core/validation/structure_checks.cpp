@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "core/geometry/count.hpp"
-#include "core/structure/clearance_checks.hpp"
+#include "core/validation/clearance_checks.hpp"
 #include "core/terrain/terrain_grid.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "fixtures/junctions.hpp"
 #include "support/fault.hpp"
 

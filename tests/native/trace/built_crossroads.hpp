@@ -1,7 +1,7 @@
 // The crossroads fixture with its stop lines, lights, crosswalks and rules, built.
 #pragma once
 
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "fixtures/junctions.hpp"
 
 namespace korvane::trace::fixtures {

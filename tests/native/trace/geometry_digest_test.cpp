@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "core/description/structure_desc.hpp"
 #include "fixtures/junctions.hpp"
 #include "support/sha256.hpp"

@@ -5,6 +5,7 @@
 
 #include "core/geometry/frames.hpp"
 #include "core/map/road.hpp"
+#include "core/map/road_frame.hpp"
 
 using namespace korvane::core;
 

@@ -1,7 +1,7 @@
 // Descriptions with structures built and validated whole.
 #include <gtest/gtest.h>
 
-#include "../build/build_fixture.hpp"
+#include "core/builder/build_fixture.hpp"
 #include "core/validation/validate_map.hpp"
 #include "structure_fixture.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../build/build_fixture.hpp"
-#include "core/build/stages.hpp"
+#include "core/builder/build_fixture.hpp"
+#include "core/builder/stages.hpp"
 #include "structure_fixture.hpp"
 
 using namespace korvane::core;

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "core/validation/validate_map.hpp"
 #include "environment/corridor/directional_flyovers.hpp"
 #include "environment/corridor/interchange_crossing.hpp"

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "core/validation/validate_map.hpp"
 #include "environment/corridor/crossroad_pieces.hpp"
 #include "environment/corridor/crossroad_profile.hpp"

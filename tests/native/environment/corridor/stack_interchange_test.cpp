@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/build/build_map.hpp"
+#include "core/builder/build_map.hpp"
 #include "core/validation/validate_map.hpp"
 #include "environment/interchange/stack_site.hpp"
 #include "plan_checks.hpp"

@@ -1,0 +1,17 @@
+// The build: a map description in, a built map or the first stage's error out.
+#pragma once
+
+#include "core/builder/map_builder.hpp"
+#include "core/description/map_description.hpp"
+#include "core/map/map.hpp"
+
+namespace korvane::core {
+
+// Builds the description (the caller keeps its own copy). All or nothing: the first failing
+// stage's error is the result and nothing of the partial map survives.
+EditResult<Map> build_map(MapDescription description);
+
+// Runs the twelve stages in order over the builder and hands out its map.
+EditResult<Map> run_build_pipeline(MapBuilder builder);
+
+}  // namespace korvane::core

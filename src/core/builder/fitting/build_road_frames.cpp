@@ -1,0 +1,52 @@
+// Stage 3: every road's reference line sampled into its frames, at the stations where
+// something along it changes.
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/builder/fitting/road_frames.hpp"
+#include "core/builder/stages.hpp"
+#include "core/geometry/frames.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+// Every road's span stations (from, to), in structure order and span order.
+std::unordered_map<RoadId, std::vector<double>> span_stations_by_road(
+    const MapDescription& description) {
+  std::unordered_map<RoadId, std::vector<double>> stations;
+  for (const StructureSpec& structure : description.structures) {
+    for (const RoadSpan& span : structure.spans) {
+      auto& list = stations[span.road];
+      list.push_back(span.from);
+      list.push_back(span.to);
+    }
+  }
+  return stations;
+}
+
+}  // namespace
+
+EditResult<void> build_road_frames(MapBuilder& builder) {
+  const MapDescription& description = builder.description;
+  const double step = description.metadata.sampling.max_segment_length;
+  const auto spans = span_stations_by_road(description);
+  builder.frames.reserve(description.roads.size());
+  for (const RoadEntry& road : description.roads) {
+    const auto found = spans.find(road.id);
+    const std::span<const double> road_spans =
+        found == spans.end() ? std::span<const double>{} : std::span<const double>(found->second);
+    auto stations = collect_frame_stations(road, road_spans, step);
+    if (!stations) return support::fail(MapEditError::from(stations.error()));
+    auto superelevation = Poly3Profile::make(road.spec.superelevation);
+    if (!superelevation) return support::fail(MapEditError::from(superelevation.error()));
+    auto frames = sample_road_frames(road.spec.reference_line, *superelevation, *stations, step);
+    if (!frames) return support::fail(MapEditError::from(frames.error()));
+    builder.frames.insert_or_assign(road.id, std::move(frames).value());
+  }
+  return {};
+}
+
+}  // namespace korvane::core

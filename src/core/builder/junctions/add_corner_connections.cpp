@@ -1,0 +1,97 @@
+// Stage 6: the corner connections between the outermost sidewalks of neighbouring road ends
+// at every junction, appended to the description.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/builder/junctions/junction_corners.hpp"
+#include "core/builder/stages.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+using support::fail;
+
+// The IEEE total order of doubles as signed integers: -0 before +0, NaNs at the two ends.
+std::int64_t total_order_key(double value) {
+  const auto bits = std::bit_cast<std::int64_t>(value);
+  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+}
+
+EditResult<double> bearing_from_junction(const Curve& reference_line, End end) {
+  auto tangent = end == End::End ? Curve::end_tangent(reference_line)
+                                 : Curve::start_tangent(reference_line);
+  if (!tangent) return fail(MapEditError::from(tangent.error()));
+  const Point3 away = end == End::End ? -*tangent : *tangent;
+  return std::atan2(away.y, away.x);
+}
+
+// The road ends linked to each junction, in description order, start before end.
+EditResult<std::unordered_map<JunctionId, std::vector<RoadEnd>>> road_ends_by_junction(
+    const MapDescription& description) {
+  std::unordered_map<JunctionId, std::vector<RoadEnd>> ends;
+  for (const RoadEntry& road : description.roads) {
+    for (const End end : {End::Start, End::End}) {
+      const LinkSpec& link = end == End::Start ? road.predecessor : road.successor;
+      const auto* junction = link ? std::get_if<JunctionId>(&*link) : nullptr;
+      if (!junction) continue;
+      auto bearing = bearing_from_junction(road.spec.reference_line, end);
+      if (!bearing) return fail(std::move(bearing).error());
+      ends[*junction].push_back(RoadEnd{road.id, end, *bearing});
+    }
+  }
+  return ends;
+}
+
+Side opposite(Side side) { return side == Side::Left ? Side::Right : Side::Left; }
+
+// The side of a road end that faces the next road end counter-clockwise.
+Side facing_side(const RoadEnd& road_end) {
+  return road_end.end == End::End ? Side::Right : Side::Left;
+}
+
+}  // namespace
+
+EditResult<void> add_corner_connections(MapBuilder& builder) {
+  auto by_junction = road_ends_by_junction(builder.description);
+  if (!by_junction) return fail(std::move(by_junction).error());
+  std::vector<ConnectionSpec> corners;
+  for (const JunctionSpec& junction : builder.description.junctions) {
+    const auto found = by_junction->find(junction.id);
+    if (found == by_junction->end()) continue;
+    const std::unordered_set<RoadId> incoming(junction.incoming_roads.begin(),
+                                              junction.incoming_roads.end());
+    std::vector<RoadEnd> ends;
+    for (const RoadEnd& end : found->second) {
+      if (incoming.contains(end.road)) ends.push_back(end);
+    }
+    if (ends.size() < 2) continue;
+    std::stable_sort(ends.begin(), ends.end(), [](const RoadEnd& x, const RoadEnd& y) {
+      return total_order_key(x.bearing) < total_order_key(y.bearing);
+    });
+    for (std::size_t j = 0; j < ends.size(); ++j) {
+      const RoadEnd& here = ends[j];
+      const RoadEnd& next = ends[(j + 1) % ends.size()];
+      auto from = corner_sidewalk(builder, here, facing_side(here));
+      if (!from) return fail(std::move(from).error());
+      auto to = corner_sidewalk(builder, next, opposite(facing_side(next)));
+      if (!to) return fail(std::move(to).error());
+      if (!*from || !*to) continue;
+      corners.push_back(ConnectionSpec{**from, **to, junction.id,
+                                       ConnectionEnds{here.end, next.end}});
+    }
+  }
+  auto& connections = builder.description.connections;
+  connections.insert(connections.end(), std::make_move_iterator(corners.begin()),
+                     std::make_move_iterator(corners.end()));
+  return {};
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,66 @@
+// The junction-and-connection stage: described junctions entered, then every described
+// connection, directly or through its junction.
+#include <utility>
+#include <vector>
+
+#include "core/builder/junctions/connect_through_junction.hpp"
+#include "core/builder/layout/lane_connections.hpp"
+#include "core/builder/stages.hpp"
+#include "core/ids/names.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+// Where traffic leaves a lane, and where it enters one.
+End leaving_end(const Lane& lane) {
+  return lane.direction == Direction::Forward ? End::End : End::Start;
+}
+End entering_end(const Lane& lane) {
+  return lane.direction == Direction::Forward ? End::Start : End::End;
+}
+
+EditResult<Lane> resolve_lane(const Map& map, const LaneRef& ref) {
+  LaneId id = lane_id(ref);
+  const Lane* lane = map.lanes.get(id);
+  if (!lane) return support::fail(MapEditError::no_such_lane(id.text()));
+  return *lane;
+}
+
+}  // namespace
+
+EditResult<void> build_connections(MapBuilder& builder) {
+  for (const JunctionSpec& spec : builder.description.junctions) {
+    Junction junction{spec.id, spec.name, spec.incoming_roads, spec.connecting_roads,
+                      spec.interchange};
+    if (builder.map.junctions.insert(spec.id, std::move(junction))) {
+      return support::fail(MapEditError::duplicate_identifier(spec.id.text()));
+    }
+  }
+  // Connecting roads go into the map as this runs; the description's list is copied so the
+  // walk does not depend on what a stage does to it.
+  const std::vector<ConnectionSpec> connections = builder.description.connections;
+  for (const ConnectionSpec& connection : connections) {
+    // Lanes are copied out: a connecting road entered below may move the lane arena.
+    auto from = resolve_lane(builder.map, connection.from);
+    if (!from) return support::fail(std::move(from).error());
+    auto to = resolve_lane(builder.map, connection.to);
+    if (!to) return support::fail(std::move(to).error());
+    if (!connection.junction) {
+      auto added = add_lane_connection(builder, std::nullopt, {from->id, leaving_end(*from)},
+                                       {to->id, entering_end(*to)});
+      if (!added) return support::fail(std::move(added).error());
+      continue;
+    }
+    const End from_end = connection.ends ? connection.ends->from : leaving_end(*from);
+    const End to_end = connection.ends ? connection.ends->to : entering_end(*to);
+    if (auto added =
+            connect_through_junction(builder, *connection.junction, *from, from_end, *to, to_end);
+        !added) {
+      return support::fail(std::move(added).error());
+    }
+  }
+  return {};
+}
+
+}  // namespace korvane::core

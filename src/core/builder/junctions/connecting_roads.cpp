@@ -1,0 +1,242 @@
+// A movement through a junction: a one-lane road on a cubic Bezier from one lane end to
+// another, tapering from the first lane's width to the second's, with end frames and edge
+// heights taken from the two lanes.
+#include "core/builder/junctions/connecting_roads.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/builder/junctions/connect_through_junction.hpp"
+#include "core/builder/layout/frame_vectors.hpp"
+#include "core/builder/layout/lane_connections.hpp"
+#include "core/builder/layout/road_layout.hpp"
+#include "core/geometry/frames.hpp"
+#include "core/ids/names.hpp"
+#include "core/map/queries.hpp"
+#include "support/fault.hpp"
+#include "support/format.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+using support::fail;
+
+// How far past a road end the pavement lookup reaches, so a stretch starting there counts.
+constexpr double kPavementNudge = 1e-9;
+
+std::string connection_part(const LaneId& lane) {
+  std::string part(strip_prefix(lane.text(), "lane/"));
+  for (char& c : part) {
+    if (c == '/') c = '_';
+  }
+  return part;
+}
+
+// A lane end's point and the unit plan direction pointing out of the lane into the junction.
+struct LaneEndPoint {
+  Point3 point;
+  Point3 direction;
+};
+
+// At its end a lane points out along its end tangent, at its start against its start tangent,
+// whichever lane of the movement it is.
+EditResult<LaneEndPoint> lane_end_point(const Lane& lane, End end) {
+  const Curve& centre = lane.centerline;
+  auto tangent = end == End::End ? Curve::end_tangent(centre) : Curve::start_tangent(centre);
+  if (!tangent) return fail(MapEditError::from(tangent.error()));
+  const Point3 out = end == End::End ? *tangent : -*tangent;
+  const double plan = std::hypot(out.x, out.y);
+  if (!(plan >= kDirectionEpsilon) || !std::isfinite(plan)) {
+    return fail(MapEditError::from(GeometryError::zero_length_vector()));
+  }
+  const Point3 point = end == End::End ? Curve::end(centre) : Curve::start(centre);
+  return LaneEndPoint{point, Point3{out.x / plan, out.y / plan, 0}};
+}
+
+double end_station(const Lane& lane, End end) {
+  return end == End::Start ? lane.station_range.first : lane.station_range.second;
+}
+
+EditResult<double> end_width(const Lane& lane, End end) {
+  const double width = WidthProfile::width_at(lane.width, end_station(lane, end));
+  if (!(width > 0) || !std::isfinite(width)) {
+    return fail(MapEditError::from(ValueRangeError::non_positive_width(width)));
+  }
+  return width;
+}
+
+// The lane's (left, right) edge heights at the end, read in the connecting road's direction
+// (swapped when `swap`) and less their mean.
+EdgeHeights centred_heights(const Lane& lane, End end, bool swap) {
+  EdgeHeights h = edge_heights(lane, end_station(lane, end));
+  if (swap) std::swap(h.left, h.right);
+  const double mean = (h.left + h.right) / 2;
+  return EdgeHeights{h.left - mean, h.right - mean};
+}
+
+std::size_t end_sample(const RoadFrames& frames, End end) {
+  KORVANE_ASSERT(!frames.empty(), "every road has geometry by now");
+  return end == End::Start ? 0 : frames.size() - 1;
+}
+
+// The Bezier's frames with their end left and up vectors taken from the two lanes' roads.
+EditResult<RoadFrames> connecting_frames(const MapBuilder& builder, const Curve& line,
+                                         const Lane& a, End a_end, const Lane& b, End b_end) {
+  const double step = builder.map.metadata.sampling.max_segment_length;
+  auto sampled = sample_road_frames(line, Poly3Profile::zero(), {}, step);
+  if (!sampled) return fail(MapEditError::from(sampled.error()));
+  RoadFrames frames = std::move(sampled).value();
+  KORVANE_ASSERT(!frames.empty(), "a curve always samples at least its two ends");
+  const RoadFrames& a_frames = road_frames(builder, a.road);
+  const RoadFrames& b_frames = road_frames(builder, b.road);
+  const std::size_t i_a = end_sample(a_frames, a_end);
+  const std::size_t i_b = end_sample(b_frames, b_end);
+  const double s_a = a_end == End::End ? 1.0 : -1.0;
+  const double s_b = b_end == End::Start ? 1.0 : -1.0;
+  frames.left.front() = rolled_left_at(a_frames, i_a) * s_a;
+  frames.left.back() = rolled_left_at(b_frames, i_b) * s_b;
+  auto up_a = up_at(a_frames, i_a);
+  if (!up_a) return fail(MapEditError::from(up_a.error()));
+  auto up_b = up_at(b_frames, i_b);
+  if (!up_b) return fail(MapEditError::from(up_b.error()));
+  frames.up.front() = *up_a;
+  frames.up.back() = *up_b;
+  return frames;
+}
+
+std::optional<double> speed_of(const std::optional<SpeedLimit>& limit) {
+  if (!limit) return std::nullopt;
+  return limit->value;
+}
+
+}  // namespace
+
+RoadId connecting_road_id(const JunctionId& junction, const LaneId& from, const LaneId& to) {
+  return RoadId::named(support::format("{}/{}_{}", strip_prefix(junction.text(), "junction/"),
+                                       connection_part(from), connection_part(to)));
+}
+
+std::optional<Pavement> pavement_at_end(const Road& road, End end) {
+  const auto& spans = road.pavement.spans;
+  if (spans.empty()) return std::nullopt;
+  const double x = end == End::Start ? kPavementNudge
+                                     : Curve::length(road.reference_line) + kPavementNudge;
+  const std::pair<double, Pavement>* in_force = nullptr;
+  for (const auto& span : spans) {
+    if (span.first <= x) in_force = &span;
+  }
+  return in_force ? in_force->second : spans.front().second;
+}
+
+EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId& junction,
+                                          const Lane& a, End a_end, const Lane& b, End b_end) {
+  const RoadId id = connecting_road_id(junction, a.id, b.id);
+  const LaneId lane = lane_id(id, 0);
+  // The same movement met again (described twice, or described and then a corner) is the
+  // first one, as a repeated direct connection is.
+  if (builder.map.connections.contains(connection_id(junction, a.id, lane))) return {};
+
+  const double step = builder.map.metadata.sampling.max_segment_length;
+  const bool right_hand = builder.map.metadata.handedness == Handedness::RightHand;
+
+  // Both ends with their directions pointing out of their lanes, into the junction.
+  auto from = lane_end_point(a, a_end);
+  if (!from) return fail(std::move(from).error());
+  auto to = lane_end_point(b, b_end);
+  if (!to) return fail(std::move(to).error());
+  const Point3 p0 = from->point;
+  const Point3 p3 = to->point;
+  const double d = distance(p0, p3);
+  if (d < kPointEpsilon) return fail(MapEditError::from(GeometryError::no_horizontal_extent()));
+  auto bezier = Bezier3::make(p0, p0 + from->direction * (d / 3), p3 + to->direction * (d / 3),
+                              p3, step);
+  if (!bezier) return fail(MapEditError::from(bezier.error()));
+  const Curve line{std::move(bezier).value()};
+
+  auto frames = connecting_frames(builder, line, a, a_end, b, b_end);
+  if (!frames) return fail(std::move(frames).error());
+  builder.frames.insert_or_assign(id, std::move(frames).value());
+
+  const double length = Curve::length(line);
+
+  auto w_a = end_width(a, a_end);
+  if (!w_a) return fail(std::move(w_a).error());
+  auto w_b = end_width(b, b_end);
+  if (!w_b) return fail(std::move(w_b).error());
+  auto widths = WidthProfile::tapered(0, length, *w_a, *w_b, Taper::Linear);
+  if (!widths) return fail(MapEditError::from(widths.error()));
+
+  const EdgeHeights h_a = centred_heights(a, a_end, a_end == End::Start);
+  const EdgeHeights h_b = centred_heights(b, b_end, b_end == End::End);
+  const auto inner = [&](const EdgeHeights& h) { return right_hand ? h.left : h.right; };
+  const auto outer = [&](const EdgeHeights& h) { return right_hand ? h.right : h.left; };
+  LaneHeight heights{{HeightKnot{0, inner(h_a), outer(h_a)},
+                      HeightKnot{length, inner(h_b), outer(h_b)}}};
+  for (const HeightKnot& knot : heights.knots) {
+    if (!std::isfinite(knot.inner) || !std::isfinite(knot.outer)) {
+      return fail(MapEditError::from(GeometryError::non_finite_coordinate()));
+    }
+  }
+
+  // Half the width, to the left in right-hand traffic: the lane is centred on the Bezier.
+  Poly3Profile lane_offset = WidthProfile::poly3_pieces(*widths, 0);
+  const double scale = right_hand ? 0.5 : -0.5;
+  for (Poly3Piece& piece : lane_offset.pieces) {
+    piece.a *= scale;
+    piece.b *= scale;
+    piece.c *= scale;
+    piece.d *= scale;
+  }
+
+  const Road* a_road = builder.map.roads.get(a.road);
+  KORVANE_ASSERT(a_road != nullptr, "a connected lane's road is on the map");
+
+  LaneSpec lane_spec;
+  lane_spec.speed_limit = speed_of(a.speed_limit);
+  lane_spec.width = std::move(widths).value();
+  lane_spec.height = std::move(heights);
+  lane_spec.left_marking = BoundaryMarking{LineStyle::None, a.left_marking.color};
+  lane_spec.right_marking = BoundaryMarking{LineStyle::None, a.right_marking.color};
+  lane_spec.direction = Direction::Forward;
+  lane_spec.side = right_hand ? Side::Right : Side::Left;
+  lane_spec.lane_type = a.lane_type;
+
+  RoadSpec road_spec;
+  road_spec.speed_limit = speed_of(a.speed_limit);
+  road_spec.reference_line = line;
+  road_spec.cross_sections = {SectionSpec{{std::move(lane_spec)}, 0}};
+  road_spec.superelevation = Poly3Profile::zero().pieces;
+  if (auto pavement = pavement_at_end(*a_road, a_end)) {
+    road_spec.pavement.spans.emplace_back(0, *pavement);
+  }
+  road_spec.road_type = a_road->road_type;
+  road_spec.form = a_road->form;
+
+  RoadLink links;
+  links.predecessor = RoadEndpoint{a.road, a_end};
+  links.successor = RoadEndpoint{b.road, b_end};
+
+  auto built = build_road(builder, id, road_spec, lane_offset, junction, links);
+  if (!built) return fail(std::move(built).error());
+  KORVANE_ASSERT(!built->lanes.empty(), "a laid-out connecting road has at least one lane");
+  const LaneId connecting_lane = built->lanes.front().id;
+  if (auto inserted = insert_road(builder.map, std::move(built->road), std::move(built->lanes));
+      !inserted) {
+    return fail(std::move(inserted).error());
+  }
+
+  Junction* entered = builder.map.junctions.get_mut(junction);
+  if (!entered) return fail(MapEditError::no_such_junction(junction.text()));
+  entered->connecting_roads.push_back(id);
+
+  auto in = add_lane_connection(builder, junction, {a.id, a_end}, {connecting_lane, End::Start});
+  if (!in) return fail(std::move(in).error());
+  auto out = add_lane_connection(builder, junction, {connecting_lane, End::End}, {b.id, b_end});
+  if (!out) return fail(std::move(out).error());
+  return {};
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,42 @@
+#include "core/builder/layout/frame_vectors.hpp"
+
+#include <cmath>
+
+#include "support/fault.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+Point3 cross(const Point3& a, const Point3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+void check_sample(const RoadFrames& frames, std::size_t i) {
+  KORVANE_ASSERT(i < frames.samples.size() && i < frames.left.size() && i < frames.roll.size() &&
+                     i < frames.up.size(),
+                 "every sample number lies inside every list of the frames");
+}
+
+}  // namespace
+
+Point3 rolled_left_at(const RoadFrames& frames, std::size_t i) {
+  check_sample(frames, i);
+  const Point3& v = frames.left[i];
+  const double theta = frames.roll[i];
+  if (theta == 0) return v;
+  const Point3& t = frames.samples[i].tangent;
+  const double c = std::cos(theta);
+  return v * c + cross(t, v) * std::sin(theta) + t * (dot(t, v) * (1 - c));
+}
+
+support::Result<Point3, GeometryError> up_at(const RoadFrames& frames, std::size_t i) {
+  check_sample(frames, i);
+  if (frames.up[i]) return *frames.up[i];
+  const CurveSample& sample = frames.samples[i];
+  auto frame = frame_from_tangent(sample.point, sample.tangent);
+  if (!frame) return support::fail(frame.error());
+  return roll_frame(*frame, frames.roll[i]).up;
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,32 @@
+// The working record of one build: the description being built, the map under construction
+// and the per-road tables that later stages read.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/builder/layout/section_layout.hpp"
+#include "core/description/map_description.hpp"
+#include "core/geometry/frames.hpp"
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+
+namespace korvane::core {
+
+struct MapBuilder {
+  // The build's own copy. Point-road fitting and joint rounding rewrite reference lines and
+  // re-station road data in it; the corner stage appends connections. Later stages read it.
+  MapDescription description;
+  // The map under construction; dropped whole when a stage fails.
+  Map map;
+  // Every road's sampled reference line, by road. Looked up only, never iterated into output.
+  std::unordered_map<RoadId, RoadFrames> frames;
+  // Every road's section layouts in section order; a later entry replaces the whole list.
+  std::unordered_map<RoadId, std::vector<SectionLayout>> section_layouts;
+};
+
+// The road's frames; asserts that it has them ("every road has geometry by now").
+const RoadFrames& road_frames(const MapBuilder& builder, const RoadId& road);
+RoadFrames& road_frames_mut(MapBuilder& builder, const RoadId& road);
+
+}  // namespace korvane::core

@@ -1,0 +1,220 @@
+// Connecting roads through junctions and the corner connections between sidewalks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/builder/build_map.hpp"
+#include "core/builder/junctions/connecting_roads.hpp"
+#include "fixtures/junctions.hpp"
+
+namespace korvane::core {
+namespace {
+
+using fixtures::kCross;
+
+LaneSpec driving(double width, Direction direction = Direction::Forward) {
+  LaneSpec lane = fixtures::driving_lane(direction);
+  lane.width = WidthProfile::constant(width);
+  return lane;
+}
+
+RoadId add_road(MapDescription& description, std::string name, Point3 start, Point3 end,
+                std::vector<LaneSpec> lanes) {
+  RoadSpec spec = road_cross_sections(Curve{Line3{start, end}}, std::move(lanes));
+  spec.name = std::move(name);
+  auto id = description.add_road(std::move(spec));
+  EXPECT_TRUE(id.ok());
+  return *id;
+}
+
+// Two one-lane roads along +x whose facing lane ends are 12 m apart across junction/j.
+MapDescription facing_lanes(Handedness handedness, double a_width, double b_width) {
+  MapDescription description = new_map_description(fixtures::metadata(handedness));
+  const RoadId a = add_road(description, "a", {-56, 0, 0}, {-6, 0, 0}, {driving(a_width)});
+  const RoadId b = add_road(description, "b", {6, 0, 0}, {56, 0, 0}, {driving(b_width)});
+  const JunctionId j = description.add_junction("j");
+  EXPECT_TRUE(description.connect_lanes({a, 0}, {b, 0}, j).ok());
+  return description;
+}
+
+Map build(MapDescription description) {
+  auto map = build_map(std::move(description));
+  if (!map) ADD_FAILURE() << map.error().message();
+  return map ? std::move(map).value() : Map{};
+}
+
+TEST(ConnectingRoad, FacingLanesTwelveMetresApartGiveAStraightBezierWithFourMetreHandles) {
+  const Map map = build(facing_lanes(Handedness::RightHand, 3.5, 3.5));
+  const Road* road = map.roads.get(RoadId("road/j/a_0_b_0"));
+  ASSERT_NE(road, nullptr);
+  const auto* bezier = std::get_if<Bezier3>(&road->reference_line.shape);
+  ASSERT_NE(bezier, nullptr);
+  const auto& p = bezier->control;
+  EXPECT_EQ(p[0], (Point3{-6, -1.75, 0}));
+  EXPECT_EQ(p[3], (Point3{6, -1.75, 0}));
+  EXPECT_DOUBLE_EQ(distance(p[0], p[1]), 4);
+  EXPECT_DOUBLE_EQ(distance(p[2], p[3]), 4);
+  EXPECT_DOUBLE_EQ(p[1].x, -2);
+  EXPECT_DOUBLE_EQ(p[2].x, 2);
+  EXPECT_EQ(road->junction, JunctionId("junction/j"));
+  EXPECT_EQ(road->link.predecessor, LinkTarget(RoadEndpoint{RoadId("road/a"), End::End}));
+  EXPECT_EQ(road->link.successor, LinkTarget(RoadEndpoint{RoadId("road/b"), End::Start}));
+  EXPECT_EQ(map.junctions[0].connecting_roads, std::vector<RoadId>{road->id});
+}
+
+struct TaperCase {
+  Handedness handedness;
+  double offset_at_start;
+  Side side;
+};
+
+class ConnectingTaper : public ::testing::TestWithParam<TaperCase> {};
+
+TEST_P(ConnectingTaper, TapersFromTheFirstLaneToTheSecondAndIsCentred) {
+  const TaperCase c = GetParam();
+  const Map map = build(facing_lanes(c.handedness, 3.5, 3.0));
+  const Road* road = map.roads.get(RoadId("road/j/a_0_b_0"));
+  ASSERT_NE(road, nullptr);
+  const Lane* lane = map.lanes.get(LaneId("lane/j/a_0_b_0/0"));
+  ASSERT_NE(lane, nullptr);
+  const double length = Curve::length(road->reference_line);
+  EXPECT_DOUBLE_EQ(WidthProfile::width_at(lane->width, 0), 3.5);
+  EXPECT_DOUBLE_EQ(WidthProfile::width_at(lane->width, length), 3.0);
+  EXPECT_DOUBLE_EQ(Poly3Profile::value_at(road->lane_offset, 0), c.offset_at_start);
+  EXPECT_NEAR(Poly3Profile::value_at(road->lane_offset, length), c.offset_at_start * 3.0 / 3.5,
+              1e-12);
+  EXPECT_EQ(lane->side, c.side);
+  EXPECT_EQ(lane->direction, Direction::Forward);
+  // No painted lines, in the colours of the lane it leaves.
+  EXPECT_EQ(lane->left_marking, (BoundaryMarking{LineStyle::None, LineColor::White}));
+  EXPECT_EQ(lane->right_marking, (BoundaryMarking{LineStyle::None, LineColor::White}));
+  // Its centre line runs from the one lane's centre to the other's.
+  const Lane* a = map.lanes.get(LaneId("lane/a/0"));
+  const Lane* b = map.lanes.get(LaneId("lane/b/0"));
+  EXPECT_LT(distance(Curve::start(lane->centerline), Curve::end(a->centerline)), 1e-9);
+  EXPECT_LT(distance(Curve::end(lane->centerline), Curve::start(b->centerline)), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrafficSides, ConnectingTaper,
+                         ::testing::Values(TaperCase{Handedness::RightHand, 1.75, Side::Right},
+                                           TaperCase{Handedness::LeftHand, -1.75, Side::Left}));
+
+TEST(ConnectingRoad, LeavingABackwardLaneByItsStartTurnsItsLeftAndSwapsItsHeights) {
+  MapDescription description = new_map_description(MapMetadata{});
+  // Lane 0 of road a runs backward, leaving by the road's start at x = 6, on the road's left.
+  LaneSpec back = driving(3.5, Direction::Backward);
+  back.height = LaneHeight{{HeightKnot{0, 0, 0.2}}};
+  const RoadId a = add_road(description, "a", {6, 0, 0}, {56, 0, 0}, {back});
+  const RoadId b = add_road(description, "b", {-56, 0, 0}, {-6, 0, 0}, {driving(3.5, Direction::Backward)});
+  const JunctionId j = description.add_junction("j");
+  ASSERT_TRUE(description.connect_lanes({a, 0}, {b, 0}, j).ok());
+  const Map map = build(std::move(description));
+  const Lane* lane = map.lanes.get(LaneId("lane/j/a_0_b_0/0"));
+  ASSERT_NE(lane, nullptr);
+  // A's left edge (outer, 0.2) lies on the connecting road's right: read the other way round,
+  // less their mean, the inner height is -0.1 and the outer +0.1.
+  ASSERT_EQ(lane->height.knots.size(), 2u);
+  EXPECT_DOUBLE_EQ(lane->height.knots[0].inner, -0.1);
+  EXPECT_DOUBLE_EQ(lane->height.knots[0].outer, 0.1);
+  // The road leaves a's start heading -x, so its left is a's left (+y) negated.
+  const Point3 left = Curve::start(lane->left_boundary);
+  const Point3 centre = Curve::start(lane->centerline);
+  EXPECT_NEAR(left.y - centre.y, -1.75, 1e-12);
+}
+
+TEST(ConnectingRoad, LaneEndsThatCoincideHaveNoHorizontalExtent) {
+  MapDescription description = new_map_description(MapMetadata{});
+  const RoadId a = add_road(description, "a", {-50, 0, 0}, {0, 0, 0}, {driving(3.5)});
+  const RoadId b = add_road(description, "b", {0, 0, 0}, {50, 0, 0}, {driving(3.5)});
+  const JunctionId j = description.add_junction("j");
+  ASSERT_TRUE(description.connect_lanes({a, 0}, {b, 0}, j).ok());
+  auto map = build_map(std::move(description));
+  ASSERT_FALSE(map.ok());
+  EXPECT_EQ(map.error().message(), "the curve has no extent in the horizontal plane");
+}
+
+TEST(ConnectingRoad, TheSameMovementDescribedTwiceIsBuiltOnce) {
+  MapDescription description = fixtures::four_arm_crossroads();
+  ASSERT_TRUE(description
+                  .connect_lanes({fixtures::kWest, fixtures::kForwardLane},
+                                 {fixtures::kEast, fixtures::kForwardLane}, kCross)
+                  .ok());
+  const Map map = build(std::move(description));
+  EXPECT_EQ(map.junctions[0].connecting_roads.size(), 16u);
+  EXPECT_EQ(map.connections.size(), 32u);
+}
+
+TEST(ConnectingRoad, ADescribedConnectionThatRepeatsACornerIsBuiltOnce) {
+  MapDescription description = fixtures::four_arm_crossroads();
+  // The south arm's left sidewalk runs towards the junction, so the described movement from
+  // the west arm's right sidewalk enters it where the corner connection does.
+  description.roads[description.road_index.at(fixtures::kSouth)]
+      .spec.cross_sections[0]
+      .lanes[fixtures::kLeftSidewalk]
+      .direction = Direction::Backward;
+  ASSERT_TRUE(description
+                  .connect_lanes({fixtures::kWest, fixtures::kRightSidewalk},
+                                 {fixtures::kSouth, fixtures::kLeftSidewalk}, kCross)
+                  .ok());
+  const Map map = build(std::move(description));
+  const auto& connecting = map.junctions[0].connecting_roads;
+  EXPECT_EQ(connecting.size(), 16u);
+  EXPECT_EQ(std::count(connecting.begin(), connecting.end(), RoadId("road/cross/west_3_south_2")),
+            1);
+}
+
+// The corner connections of a junction, as (from lane, to lane) of their connecting roads.
+std::vector<std::string> corner_roads(const Map& map) {
+  std::vector<std::string> names;
+  for (const RoadId& id : map.junctions[0].connecting_roads) {
+    const Road* road = map.roads.get(id);
+    const Lane* lane = map.lanes.get(road->lanes.front());
+    if (lane->lane_type == LaneType::Sidewalk) names.emplace_back(id.text());
+  }
+  return names;
+}
+
+TEST(CornerConnections, GoRoundTheJunctionCounterClockwiseFromOutermostSidewalks) {
+  const Map map = build(fixtures::t_junction());
+  // Bearings from the junction: west pi (as -pi: its end tangent negated is (-1, -0)), south
+  // -pi/2, east 0.
+  EXPECT_EQ(corner_roads(map),
+            (std::vector<std::string>{"road/tee/west_3_south_2", "road/tee/south_3_east_3",
+                                      "road/tee/east_2_west_2"}));
+}
+
+TEST(CornerConnections, TwoRoadsGetACornerOnEachSideAndUnlistedRoadsNone) {
+  MapDescription description = fixtures::t_junction();
+  // The south arm stays linked to the junction but is taken off its list.
+  auto& incoming = description.junctions[0].incoming_roads;
+  incoming.erase(std::find(incoming.begin(), incoming.end(), fixtures::kSouth));
+  description.connections.erase(
+      std::remove_if(description.connections.begin(), description.connections.end(),
+                     [](const ConnectionSpec& c) {
+                       return c.from.road == fixtures::kSouth || c.to.road == fixtures::kSouth;
+                     }),
+      description.connections.end());
+  // Two sidewalks on the west arm's right: the outer one (listed last) is joined.
+  auto& west_lanes =
+      description.roads[description.road_index.at(fixtures::kWest)].spec.cross_sections[0].lanes;
+  west_lanes.push_back(fixtures::sidewalk(Side::Right));
+  const Map map = build(std::move(description));
+  EXPECT_EQ(corner_roads(map),
+            (std::vector<std::string>{"road/tee/west_4_east_3", "road/tee/east_2_west_2"}));
+}
+
+TEST(PavementAtEnd, IsTheStretchInForceJustInsideTheEnd) {
+  Road road;
+  road.reference_line = Curve{Line3{{0, 0, 0}, {100, 0, 0}}};
+  EXPECT_EQ(pavement_at_end(road, End::Start), std::nullopt);
+  road.pavement.spans = {{10, PavedSurface::Concrete}, {100, UnpavedSurface::Gravel}};
+  // Before the first stretch the first holds; a stretch starting at the end holds there.
+  EXPECT_EQ(pavement_at_end(road, End::Start), Pavement(PavedSurface::Concrete));
+  EXPECT_EQ(pavement_at_end(road, End::End), Pavement(UnpavedSurface::Gravel));
+}
+
+}  // namespace
+}  // namespace korvane::core
