@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 source tools/deps.sh
 korvane_install_deps
 
+# Includes stay within their layers (see the table in tools/check_layers.py).
+python3 tools/check_layers.py
+
 jobs=$(nproc)
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_MODULE=OFF -DKORVANE_WERROR=ON >/dev/null
