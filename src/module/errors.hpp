@@ -5,6 +5,7 @@
 #pragma once
 
 #include "buildings/building_rules_error.hpp"
+#include "core/builder/build_error.hpp"
 #include "core/description/map_edit_error.hpp"
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
@@ -22,6 +23,7 @@ namespace korvane::module::bind {
 KORVANE_EXCEPTION_OF(core::GeometryError, Value);
 KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
 KORVANE_EXCEPTION_OF(core::MapEditError, Value);
+KORVANE_EXCEPTION_OF(core::BuildError, Value);
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 

@@ -3,29 +3,26 @@
 #include <utility>
 
 #include "core/builder/stages.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
-EditResult<Map> build_map(MapDescription description) {
+BuildResult<Map> build_map(MapDescription description) {
   Map map(description.metadata);
   MapBuilder builder{std::move(description), std::move(map), {}, {}};
   return run_build_pipeline(std::move(builder));
 }
 
-EditResult<Map> run_build_pipeline(MapBuilder builder) {
-  using Stage = EditResult<void> (*)(MapBuilder&);
+BuildResult<Map> run_build_pipeline(MapBuilder builder) {
+  using Stage = BuildResult<void> (*)(MapBuilder&);
   // Stage 4 cannot fail; it runs between the frames and the roads.
   constexpr Stage before_nodes[] = {fit_point_roads, round_joints, build_road_frames};
   constexpr Stage after_nodes[] = {build_roads,        add_corner_connections, build_connections,
                                    place_road_objects, resolve_rules,          build_structures,
                                    insert_interchanges, separate_grades};
-  for (Stage stage : before_nodes) {
-    if (auto done = stage(builder); !done) return support::fail(std::move(done).error());
-  }
+  for (Stage stage : before_nodes) KORVANE_TRY(stage(builder));
   build_joint_nodes(builder);
-  for (Stage stage : after_nodes) {
-    if (auto done = stage(builder); !done) return support::fail(std::move(done).error());
-  }
+  for (Stage stage : after_nodes) KORVANE_TRY(stage(builder));
   return std::move(builder.map);
 }
 

@@ -1,6 +1,7 @@
 // The build: a map description in, a built map or the first stage's error out.
 #pragma once
 
+#include "core/builder/build_error.hpp"
 #include "core/builder/map_builder.hpp"
 #include "core/description/map_description.hpp"
 #include "core/map/map.hpp"
@@ -9,9 +10,9 @@ namespace korvane::core {
 
 // Builds the description (the caller keeps its own copy). All or nothing: the first failing
 // stage's error is the result and nothing of the partial map survives.
-EditResult<Map> build_map(MapDescription description);
+BuildResult<Map> build_map(MapDescription description);
 
 // Runs the twelve stages in order over the builder and hands out its map.
-EditResult<Map> run_build_pipeline(MapBuilder builder);
+BuildResult<Map> run_build_pipeline(MapBuilder builder);
 
 }  // namespace korvane::core

@@ -8,6 +8,7 @@
 #include "core/ids/names.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -142,9 +143,8 @@ std::size_t joined_section(const RoadSpec& road, End end) {
 EditResult<void> link_roads(MapDescription& description, const RoadId& a, End end_a,
                             const RoadId& b, End end_b,
                             const std::optional<JunctionId>& junction) {
-  auto writes = plan_links(description, a, end_a, b, end_b, junction);
-  if (!writes) return fail(writes.error());
-  apply_links(description, *writes);
+  KORVANE_TRY_ASSIGN(auto writes, plan_links(description, a, end_a, b, end_b, junction));
+  apply_links(description, writes);
   return {};
 }
 
@@ -159,12 +159,10 @@ EditResult<void> add_movement(MapDescription& description, const LaneRef& from,
 EditResult<std::vector<LanePair>> MapDescription::connect(
     const RoadId& a, End end_a, const RoadId& b, End end_b,
     const std::optional<JunctionId>& junction) {
-  auto found_a = name_lookup(*this, a);
-  if (!found_a) return fail(found_a.error());
-  auto found_b = name_lookup(*this, b);
-  if (!found_b) return fail(found_b.error());
-  const RoadSpec& road_a = (*found_a)->spec;
-  const RoadSpec& road_b = (*found_b)->spec;
+  KORVANE_TRY_ASSIGN(auto found_a, name_lookup(*this, a));
+  KORVANE_TRY_ASSIGN(auto found_b, name_lookup(*this, b));
+  const RoadSpec& road_a = found_a->spec;
+  const RoadSpec& road_b = found_b->spec;
   const std::size_t k_a = joined_section(road_a, end_a);
   const std::size_t k_b = joined_section(road_b, end_b);
   const SectionSpec& section_a = road_a.cross_sections[k_a];
@@ -228,32 +226,26 @@ EditResult<std::vector<LanePair>> MapDescription::connect(
   }
 
   // Every check before anything is stored: a refused call leaves the description as it was.
-  auto writes = plan_links(*this, a, end_a, b, end_b, junction);
-  if (!writes) return fail(writes.error());
+  KORVANE_TRY_ASSIGN(auto writes, plan_links(*this, a, end_a, b, end_b, junction));
   if (auto checked = check_movements(*this, movements, junction); !checked) {
     return fail(checked.error());
   }
-  apply_links(*this, *writes);
+  apply_links(*this, writes);
   for (const Movement& movement : movements) record_movement(*this, movement, junction);
   return pairs;
 }
 
 EditResult<ConnectionId> MapDescription::connect_lanes(const LaneRef& from, const LaneRef& to,
                                                        const std::optional<JunctionId>& junction) {
-  auto lane_from = lane_lookup_by_ref(*this, from);
-  if (!lane_from) return fail(lane_from.error());
-  auto lane_to = lane_lookup_by_ref(*this, to);
-  if (!lane_to) return fail(lane_to.error());
+  KORVANE_TRY_ASSIGN(auto lane_from, lane_lookup_by_ref(*this, from));
+  KORVANE_TRY_ASSIGN(auto lane_to, lane_lookup_by_ref(*this, to));
   // from leaves its road where its traffic runs out; to enters where its traffic runs in.
-  const End leaves = (*lane_from)->direction == Direction::Forward ? End::End : End::Start;
-  const End enters = (*lane_to)->direction == Direction::Forward ? End::Start : End::End;
-  auto writes = plan_links(*this, from.road, leaves, to.road, enters, junction);
-  if (!writes) return fail(writes.error());
+  const End leaves = lane_from->direction == Direction::Forward ? End::End : End::Start;
+  const End enters = lane_to->direction == Direction::Forward ? End::Start : End::End;
+  KORVANE_TRY_ASSIGN(auto writes, plan_links(*this, from.road, leaves, to.road, enters, junction));
   const Movement movement{from, to};
-  if (auto checked = check_movement(*this, movement, junction); !checked) {
-    return fail(checked.error());
-  }
-  apply_links(*this, *writes);
+  KORVANE_TRY(check_movement(*this, movement, junction));
+  apply_links(*this, writes);
   record_movement(*this, movement, junction);
   return connection_id(junction, lane_id(from), lane_id(to));
 }

@@ -5,6 +5,7 @@
 #include "core/description/map_description.hpp"
 #include "core/ids/names.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -18,14 +19,14 @@ std::string_view end_word(End end) { return end == End::Start ? "start" : "end";
 }  // namespace
 
 EditResult<ObjectId> MapDescription::add_stop_line(const LaneRef& lane, End end, double setback) {
-  if (auto found = lane_lookup_by_ref(*this, lane); !found) return fail(found.error());
+  KORVANE_TRY(lane_lookup_by_ref(*this, lane));
   ObjectAtLaneEnd spec{{lane}, StopLineObject{}, lane, 0.0, setback > 0 ? setback : 0.0, end};
   return add_object(format("stopline/{}/{}", lane_part(lane), end_word(end)), std::move(spec));
 }
 
 EditResult<ObjectId> MapDescription::add_traffic_light(const LaneRef& lane, End end,
                                                        double height, double setback) {
-  if (auto found = lane_lookup_by_ref(*this, lane); !found) return fail(found.error());
+  KORVANE_TRY(lane_lookup_by_ref(*this, lane));
   ObjectAtLaneEnd spec{{lane}, TrafficLightObject{}, lane, height, setback > 0 ? setback : 0.0,
                        end};
   return add_object(format("trafficlight/{}/{}", lane_part(lane), end_word(end)),
@@ -34,9 +35,8 @@ EditResult<ObjectId> MapDescription::add_traffic_light(const LaneRef& lane, End 
 
 EditResult<ObjectId> MapDescription::add_crosswalk(const RoadId& road, double fraction,
                                                    double width) {
-  auto entry = name_lookup(*this, road);
-  if (!entry) return fail(entry.error());
-  const RoadSpec& spec = (*entry)->spec;
+  KORVANE_TRY_ASSIGN(auto entry, name_lookup(*this, road));
+  const RoadSpec& spec = entry->spec;
   std::vector<LaneRef> lanes;
   const std::uint64_t n = lane_count(spec);
   lanes.reserve(n);

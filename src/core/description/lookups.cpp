@@ -1,6 +1,7 @@
 #include "core/description/lookups.hpp"
 
 #include "support/fault.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -16,9 +17,8 @@ struct LanePlace {
 };
 
 EditResult<LanePlace> place_lane(const MapDescription& description, const LaneRef& lane) {
-  auto road = name_lookup(description, lane.road);
-  if (!road) return fail(road.error());
-  const RoadEntry* entry = *road;
+  KORVANE_TRY_ASSIGN(auto road, name_lookup(description, lane.road));
+  const RoadEntry* entry = road;
   std::uint64_t index = lane.index;
   const auto& sections = entry->spec.cross_sections;
   for (std::size_t k = 0; k < sections.size(); ++k) {
@@ -44,25 +44,22 @@ EditResult<const RoadEntry*> name_lookup_str(const MapDescription& description,
 
 EditResult<const LaneSpec*> lane_lookup_by_ref(const MapDescription& description,
                                                const LaneRef& lane) {
-  auto place = place_lane(description, lane);
-  if (!place) return fail(place.error());
-  return &place->road->spec.cross_sections[place->section].lanes[place->position];
+  KORVANE_TRY_ASSIGN(auto place, place_lane(description, lane));
+  return &place.road->spec.cross_sections[place.section].lanes[place.position];
 }
 
 EditResult<Side> lane_side(const MapDescription& description, const LaneRef& lane) {
-  auto spec = lane_lookup_by_ref(description, lane);
-  if (!spec) return fail(spec.error());
-  return resolved_side(**spec, description.metadata.handedness);
+  KORVANE_TRY_ASSIGN(auto spec, lane_lookup_by_ref(description, lane));
+  return resolved_side(*spec, description.metadata.handedness);
 }
 
 EditResult<std::uint64_t> lane_rank(const MapDescription& description, const LaneRef& lane) {
-  auto place = place_lane(description, lane);
-  if (!place) return fail(place.error());
+  KORVANE_TRY_ASSIGN(auto place, place_lane(description, lane));
   const auto handedness = description.metadata.handedness;
-  const auto& lanes = place->road->spec.cross_sections[place->section].lanes;
-  const Side side = resolved_side(lanes[place->position], handedness);
+  const auto& lanes = place.road->spec.cross_sections[place.section].lanes;
+  const Side side = resolved_side(lanes[place.position], handedness);
   std::uint64_t rank = 0;
-  for (std::size_t i = 0; i <= place->position; ++i) {
+  for (std::size_t i = 0; i <= place.position; ++i) {
     if (resolved_side(lanes[i], handedness) == side) ++rank;
   }
   return rank;
@@ -71,9 +68,8 @@ EditResult<std::uint64_t> lane_rank(const MapDescription& description, const Lan
 EditResult<std::vector<std::uint64_t>> section_lane_indices(const MapDescription& description,
                                                             const RoadId& road,
                                                             std::uint64_t section) {
-  auto entry = name_lookup(description, road);
-  if (!entry) return fail(entry.error());
-  const auto& sections = (*entry)->spec.cross_sections;
+  KORVANE_TRY_ASSIGN(auto entry, name_lookup(description, road));
+  const auto& sections = entry->spec.cross_sections;
   KORVANE_ASSERT(section < sections.size(), "a cross-section number lies within its road");
   std::uint64_t first = 0;
   for (std::uint64_t k = 0; k < section; ++k) first += sections[k].lanes.size();

@@ -38,6 +38,12 @@ struct MapEditError {
   std::uint64_t count = 0;
   double angle = 0;
 
+  MapEditError() = default;
+  // The Geometry and ValueRange variants, as a routine that works with curves or checked
+  // values reports them.
+  MapEditError(GeometryError e) : kind(Kind::Geometry), geometry(e) {}
+  MapEditError(ValueRangeError e) : kind(Kind::ValueRange), value_range(e) {}
+
   static MapEditError from(GeometryError e);
   static MapEditError from(ValueRangeError e);
   static MapEditError duplicate_identifier(std::string_view id);

@@ -10,6 +10,7 @@
 #include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -43,8 +44,7 @@ MapEditError not_finite() { return MapEditError::from(GeometryError::non_finite_
 Result<WidthProfile, MapEditError> width_profile_from_knots(std::vector<WidthKnot> knots,
                                                             std::string_view taper) {
   for (const WidthKnot& knot : knots) {
-    auto width = PositiveWidth::make(knot.width);
-    if (!width) return support::fail(MapEditError::from(width.error()));
+    KORVANE_TRY(PositiveWidth::make(knot.width));
   }
   const std::string folded = support::ascii_lower(taper);
   const auto matched = parse_taper(folded);
@@ -52,10 +52,9 @@ Result<WidthProfile, MapEditError> width_profile_from_knots(std::vector<WidthKno
     return support::fail(MapEditError::message_text(format(
         "taper must be 'linear' or 'smooth', got {}", support::quoted_literal(folded))));
   }
-  auto made = WidthProfile::make(std::move(knots), *matched);
-  if (!made) return support::fail(MapEditError::from(made.error()));
-  KORVANE_ASSERT(!made.value().knots.empty(), "a width profile keeps at least one knot");
-  return std::move(made).value();
+  KORVANE_TRY_ASSIGN(auto made, WidthProfile::make(std::move(knots), *matched));
+  KORVANE_ASSERT(!made.knots.empty(), "a width profile keeps at least one knot");
+  return made;
 }
 
 Result<LaneHeight, MapEditError> lane_height_from_knots(std::vector<HeightKnot> knots) {
@@ -90,9 +89,8 @@ Result<Poly3Profile, MapEditError> banking_from_knots(std::vector<BankingKnot> k
     pieces.push_back(piece);
   }
   // No pieces give the single zero piece; a slope that overflowed is refused here.
-  auto made = Poly3Profile::make(std::move(pieces));
-  if (!made) return support::fail(MapEditError::from(made.error()));
-  return std::move(made).value();
+  KORVANE_TRY_ASSIGN(auto made, Poly3Profile::make(std::move(pieces)));
+  return made;
 }
 
 Result<void, MapEditError> check_cross_sections(const std::vector<SectionSpec>& sections) {

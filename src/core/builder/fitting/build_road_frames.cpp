@@ -8,6 +8,7 @@
 #include "core/builder/fitting/road_frames.hpp"
 #include "core/builder/stages.hpp"
 #include "core/geometry/frames.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -29,7 +30,7 @@ std::unordered_map<RoadId, std::vector<double>> span_stations_by_road(
 
 }  // namespace
 
-EditResult<void> build_road_frames(MapBuilder& builder) {
+BuildResult<void> build_road_frames(MapBuilder& builder) {
   const MapDescription& description = builder.description;
   const double step = description.metadata.sampling.max_segment_length;
   const auto spans = span_stations_by_road(description);
@@ -38,13 +39,11 @@ EditResult<void> build_road_frames(MapBuilder& builder) {
     const auto found = spans.find(road.id);
     const std::span<const double> road_spans =
         found == spans.end() ? std::span<const double>{} : std::span<const double>(found->second);
-    auto stations = collect_frame_stations(road, road_spans, step);
-    if (!stations) return support::fail(MapEditError::from(stations.error()));
-    auto superelevation = Poly3Profile::make(road.spec.superelevation);
-    if (!superelevation) return support::fail(MapEditError::from(superelevation.error()));
-    auto frames = sample_road_frames(road.spec.reference_line, *superelevation, *stations, step);
-    if (!frames) return support::fail(MapEditError::from(frames.error()));
-    builder.frames.insert_or_assign(road.id, std::move(frames).value());
+    KORVANE_TRY_ASSIGN(const auto stations, collect_frame_stations(road, road_spans, step));
+    KORVANE_TRY_ASSIGN(const auto superelevation, Poly3Profile::make(road.spec.superelevation));
+    KORVANE_TRY_ASSIGN(auto frames, sample_road_frames(road.spec.reference_line, superelevation,
+                                                       stations, step));
+    builder.frames.insert_or_assign(road.id, std::move(frames));
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include "support/fault.hpp"
 #include "core/builder/fitting/corner_rules.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -161,10 +162,9 @@ EditResult<void> fit_point_road(MapDescription& description, const RoadStationIn
     pen = exit;
   }
 
-  auto line = Curve::composite(std::move(pieces));
-  if (!line) return fail(MapEditError::from(std::move(line).error()));
+  KORVANE_TRY_ASSIGN(auto line, Curve::composite(std::move(pieces)));
   map.length = station;
-  restation_road(description, index, road, std::move(*line),
+  restation_road(description, index, road, std::move(line),
                  [&map](double s) { return remap_station(map, s); });
   return {};
 }

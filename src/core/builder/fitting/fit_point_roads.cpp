@@ -3,15 +3,16 @@
 
 #include "core/builder/fitting/fit_point_road.hpp"
 #include "core/builder/stages.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
-EditResult<void> fit_point_roads(MapBuilder& builder) {
+BuildResult<void> fit_point_roads(MapBuilder& builder) {
   MapDescription& description = builder.description;
   const RoadStationIndex index = index_road_stations(description);
   for (std::size_t i = 0; i < description.roads.size(); ++i) {
     const RoadId road = description.roads[i].id;
-    if (auto fitted = fit_point_road(description, index, road); !fitted) return fitted;
+    KORVANE_TRY(fit_point_road(description, index, road));
   }
   return {};
 }

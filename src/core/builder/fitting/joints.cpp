@@ -12,6 +12,7 @@
 #include "core/description/lookups.hpp"
 #include "core/builder/fitting/corner_rules.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -32,9 +33,9 @@ MapEditError joint_error(const Joint& joint, double deflection, std::string_view
 
 // The direction pointing out of the road through its end.
 EditResult<Point3> leaving_direction(const Curve& line, End end) {
-  auto tangent = end == End::End ? Curve::end_tangent(line) : Curve::start_tangent(line);
-  if (!tangent) return fail(MapEditError::from(tangent.error()));
-  return end == End::End ? *tangent : -*tangent;
+  KORVANE_TRY_ASSIGN(auto tangent,
+                     end == End::End ? Curve::end_tangent(line) : Curve::start_tangent(line));
+  return end == End::End ? tangent : -tangent;
 }
 
 EditResult<Point3> plan_unit(const Point3& v) {
@@ -78,9 +79,8 @@ std::vector<Joint> collect_joints(const MapDescription& description) {
 
 EditResult<double> inner_width_at_end(const MapDescription& description, const RoadEndpoint& end,
                                       Side side) {
-  auto found = name_lookup(description, end.road);
-  if (!found) return fail(found.error());
-  const RoadSpec& road = (*found)->spec;
+  KORVANE_TRY_ASSIGN(auto found, name_lookup(description, end.road));
+  const RoadSpec& road = found->spec;
   if (road.cross_sections.empty()) return 0.0;
   double s = 0;
   std::uint64_t section = 0;
@@ -90,16 +90,13 @@ EditResult<double> inner_width_at_end(const MapDescription& description, const R
   } else {
     side = opposite(side);
   }
-  auto lanes = section_lane_indices(description, end.road, section);
-  if (!lanes) return fail(lanes.error());
+  KORVANE_TRY_ASSIGN(auto lanes, section_lane_indices(description, end.road, section));
   double width = 0;
-  for (const std::uint64_t index : *lanes) {
+  for (const std::uint64_t index : lanes) {
     const LaneRef ref{end.road, index};
-    auto lane = lane_lookup_by_ref(description, ref);
-    if (!lane) return fail(lane.error());
-    auto lane_on = lane_side(description, ref);
-    if (!lane_on) return fail(lane_on.error());
-    if (*lane_on == side) width += WidthProfile::width_at((*lane)->width, s);
+    KORVANE_TRY_ASSIGN(auto lane, lane_lookup_by_ref(description, ref));
+    KORVANE_TRY_ASSIGN(auto lane_on, lane_side(description, ref));
+    if (lane_on == side) width += WidthProfile::width_at(lane->width, s);
   }
   return width;
 }
@@ -115,9 +112,8 @@ EditResult<double> available_run(const MapDescription& description, const Joint&
                         end.road.text())));
   }
   const double straight = plan_distance(segment->from, segment->to);
-  auto found = name_lookup(description, end.road);
-  if (!found) return fail(found.error());
-  const auto& sections = (*found)->spec.cross_sections;
+  KORVANE_TRY_ASSIGN(auto found, name_lookup(description, end.road));
+  const auto& sections = found->spec.cross_sections;
   const double length = Curve::length(line);
   double section_run = length;
   if (end.end == End::End) {
@@ -145,44 +141,34 @@ void apply_joint(MapDescription& description, const RoadStationIndex& index, con
 
 EditResult<void> round_joint(MapDescription& description, const RoadStationIndex& index,
                              const Joint& joint) {
-  auto road_a = name_lookup(description, joint.a.road);
-  if (!road_a) return fail(road_a.error());
-  auto road_b = name_lookup(description, joint.b.road);
-  if (!road_b) return fail(road_b.error());
-  const Curve line_a = (*road_a)->spec.reference_line;
-  const Curve line_b = (*road_b)->spec.reference_line;
+  KORVANE_TRY_ASSIGN(auto road_a, name_lookup(description, joint.a.road));
+  KORVANE_TRY_ASSIGN(auto road_b, name_lookup(description, joint.b.road));
+  const Curve line_a = road_a->spec.reference_line;
+  const Curve line_b = road_b->spec.reference_line;
 
-  auto leaving_a = leaving_direction(line_a, joint.a.end);
-  if (!leaving_a) return fail(leaving_a.error());
-  auto leaving_b = leaving_direction(line_b, joint.b.end);
-  if (!leaving_b) return fail(leaving_b.error());
-  auto ua = plan_unit(*leaving_a);
-  if (!ua) return fail(ua.error());
-  auto ub = plan_unit(-*leaving_b);
-  if (!ub) return fail(ub.error());
+  KORVANE_TRY_ASSIGN(auto leaving_a, leaving_direction(line_a, joint.a.end));
+  KORVANE_TRY_ASSIGN(auto leaving_b, leaving_direction(line_b, joint.b.end));
+  KORVANE_TRY_ASSIGN(auto ua, plan_unit(leaving_a));
+  KORVANE_TRY_ASSIGN(auto ub, plan_unit(-leaving_b));
 
-  const double theta = std::acos(std::clamp(dot(*ua, *ub), -1.0, 1.0));
+  const double theta = std::acos(std::clamp(dot(ua, ub), -1.0, 1.0));
   if (theta < kCornerLeastDeflection) return {};
   if (theta > kCornerMostDeflection) {
     return fail(joint_error(joint, theta, "the roads all but double back on each other"));
   }
-  const double sign = ua->x * ub->y - ua->y * ub->x > 0 ? 1.0 : -1.0;
+  const double sign = ua.x * ub.y - ua.y * ub.x > 0 ? 1.0 : -1.0;
   const Side side = sign > 0 ? Side::Left : Side::Right;
 
   // The inside of the bend is `side` of the way from A into B. Looking out of A that is
   // `side`; looking out of B (against the way into it) it is the other side.
-  auto width_a = inner_width_at_end(description, joint.a, side);
-  if (!width_a) return fail(width_a.error());
-  auto width_b = inner_width_at_end(description, joint.b, opposite(side));
-  if (!width_b) return fail(width_b.error());
-  const double width = larger(*width_a, *width_b);
+  KORVANE_TRY_ASSIGN(auto width_a, inner_width_at_end(description, joint.a, side));
+  KORVANE_TRY_ASSIGN(auto width_b, inner_width_at_end(description, joint.b, opposite(side)));
+  const double width = larger(width_a, width_b);
   double radius = width + kCornerRadiusMargin;
 
-  auto run_a = available_run(description, joint, theta, joint.a, line_a);
-  if (!run_a) return fail(run_a.error());
-  auto run_b = available_run(description, joint, theta, joint.b, line_b);
-  if (!run_b) return fail(run_b.error());
-  const double run = smaller(*run_a, *run_b);
+  KORVANE_TRY_ASSIGN(auto run_a, available_run(description, joint, theta, joint.a, line_a));
+  KORVANE_TRY_ASSIGN(auto run_b, available_run(description, joint, theta, joint.b, line_b));
+  const double run = smaller(run_a, run_b);
 
   const double half_tan = std::tan(theta / 2.0);
   double tangent = radius * half_tan;
@@ -200,14 +186,12 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
   }
   const double half_arc = radius * theta / 2.0;
 
-  auto trimmed_a = trim_end(line_a, joint.a.end, tangent);
-  if (!trimmed_a) return fail(MapEditError::from(trimmed_a.error()));
-  auto trimmed_b = trim_end(line_b, joint.b.end, tangent);
-  if (!trimmed_b) return fail(MapEditError::from(trimmed_b.error()));
-  const Point3 pa = end_point(*trimmed_a, joint.a.end);
-  const Point3 pb = end_point(*trimmed_b, joint.b.end);
+  KORVANE_TRY_ASSIGN(auto trimmed_a, trim_end(line_a, joint.a.end, tangent));
+  KORVANE_TRY_ASSIGN(auto trimmed_b, trim_end(line_b, joint.b.end, tangent));
+  const Point3 pa = end_point(trimmed_a, joint.a.end);
+  const Point3 pb = end_point(trimmed_b, joint.b.end);
 
-  const double heading = std::atan2(ua->y, ua->x);
+  const double heading = std::atan2(ua.y, ua.x);
   const double curvature = sign / radius;
   const double middle_z = (pa.z + pb.z) / 2.0;
   if (!(half_arc > kPointEpsilon) || !std::isfinite(half_arc)) {
@@ -233,26 +217,26 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
   const auto joined = [step](Curve road, Curve arc, End end,
                              bool arc_reversed) -> EditResult<Curve> {
     if (arc_reversed) {
-      auto reversed = Curve::reversed(arc, step);
-      if (!reversed) return fail(MapEditError::from(reversed.error()));
-      arc = std::move(*reversed);
+      KORVANE_TRY_ASSIGN(auto reversed, Curve::reversed(arc, step));
+      arc = std::move(reversed);
     }
-    auto line = end == End::End ? Curve::join(std::move(road), std::move(arc))
-                                : Curve::join(std::move(arc), std::move(road));
-    if (!line) return fail(MapEditError::from(line.error()));
-    return std::move(*line);
+    KORVANE_TRY_ASSIGN(auto line, end == End::End ? Curve::join(std::move(road), std::move(arc))
+                                                  : Curve::join(std::move(arc), std::move(road)));
+    return line;
   };
   // A runs into the first half arc at its joint end, B out of the second.
-  auto new_a = joined(std::move(*trimmed_a), Curve{first}, joint.a.end, joint.a.end == End::Start);
-  if (!new_a) return fail(new_a.error());
-  auto new_b = joined(std::move(*trimmed_b), Curve{second}, joint.b.end, joint.b.end == End::End);
-  if (!new_b) return fail(new_b.error());
+  KORVANE_TRY_ASSIGN(
+      auto new_a,
+      joined(std::move(trimmed_a), Curve{first}, joint.a.end, joint.a.end == End::Start));
+  KORVANE_TRY_ASSIGN(
+      auto new_b,
+      joined(std::move(trimmed_b), Curve{second}, joint.b.end, joint.b.end == End::End));
 
-  const double length_a = Curve::length(*new_a);
-  apply_joint(description, index, joint.a.road, std::move(*new_a), tangent, half_arc, length_a,
+  const double length_a = Curve::length(new_a);
+  apply_joint(description, index, joint.a.road, std::move(new_a), tangent, half_arc, length_a,
               joint.a.end);
-  const double length_b = Curve::length(*new_b);
-  apply_joint(description, index, joint.b.road, std::move(*new_b), tangent, half_arc, length_b,
+  const double length_b = Curve::length(new_b);
+  apply_joint(description, index, joint.b.road, std::move(new_b), tangent, half_arc, length_b,
               joint.b.end);
   return {};
 }

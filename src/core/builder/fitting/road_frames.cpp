@@ -9,6 +9,7 @@
 
 #include "core/geometry/curve.hpp"
 #include "support/fault.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -88,9 +89,7 @@ support::Result<std::vector<double>, GeometryError> collect_frame_stations(
   for (const SectionSpec& section : sections) {
     for (const LaneSpec& lane : section.lanes) {
       if (!width_varies(lane.width)) continue;
-      if (auto added = append_width_stations(lane.width, step, length, stations); !added) {
-        return support::fail(added.error());
-      }
+      KORVANE_TRY(append_width_stations(lane.width, step, length, stations));
     }
   }
   return stations;

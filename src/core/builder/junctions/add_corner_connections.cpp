@@ -12,6 +12,7 @@
 
 #include "core/builder/junctions/junction_corners.hpp"
 #include "core/builder/stages.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -26,10 +27,9 @@ std::int64_t total_order_key(double value) {
 }
 
 EditResult<double> bearing_from_junction(const Curve& reference_line, End end) {
-  auto tangent = end == End::End ? Curve::end_tangent(reference_line)
-                                 : Curve::start_tangent(reference_line);
-  if (!tangent) return fail(MapEditError::from(tangent.error()));
-  const Point3 away = end == End::End ? -*tangent : *tangent;
+  KORVANE_TRY_ASSIGN(auto tangent, end == End::End ? Curve::end_tangent(reference_line)
+                                                    : Curve::start_tangent(reference_line));
+  const Point3 away = end == End::End ? -tangent : tangent;
   return std::atan2(away.y, away.x);
 }
 
@@ -42,9 +42,8 @@ EditResult<std::unordered_map<JunctionId, std::vector<RoadEnd>>> road_ends_by_ju
       const LinkSpec& link = end == End::Start ? road.predecessor : road.successor;
       const auto* junction = link ? std::get_if<JunctionId>(&*link) : nullptr;
       if (!junction) continue;
-      auto bearing = bearing_from_junction(road.spec.reference_line, end);
-      if (!bearing) return fail(std::move(bearing).error());
-      ends[*junction].push_back(RoadEnd{road.id, end, *bearing});
+      KORVANE_TRY_ASSIGN(auto bearing, bearing_from_junction(road.spec.reference_line, end));
+      ends[*junction].push_back(RoadEnd{road.id, end, bearing});
     }
   }
   return ends;
@@ -59,13 +58,12 @@ Side facing_side(const RoadEnd& road_end) {
 
 }  // namespace
 
-EditResult<void> add_corner_connections(MapBuilder& builder) {
-  auto by_junction = road_ends_by_junction(builder.description);
-  if (!by_junction) return fail(std::move(by_junction).error());
+BuildResult<void> add_corner_connections(MapBuilder& builder) {
+  KORVANE_TRY_ASSIGN(auto by_junction, road_ends_by_junction(builder.description));
   std::vector<ConnectionSpec> corners;
   for (const JunctionSpec& junction : builder.description.junctions) {
-    const auto found = by_junction->find(junction.id);
-    if (found == by_junction->end()) continue;
+    const auto found = by_junction.find(junction.id);
+    if (found == by_junction.end()) continue;
     const std::unordered_set<RoadId> incoming(junction.incoming_roads.begin(),
                                               junction.incoming_roads.end());
     std::vector<RoadEnd> ends;
@@ -79,12 +77,11 @@ EditResult<void> add_corner_connections(MapBuilder& builder) {
     for (std::size_t j = 0; j < ends.size(); ++j) {
       const RoadEnd& here = ends[j];
       const RoadEnd& next = ends[(j + 1) % ends.size()];
-      auto from = corner_sidewalk(builder, here, facing_side(here));
-      if (!from) return fail(std::move(from).error());
-      auto to = corner_sidewalk(builder, next, opposite(facing_side(next)));
-      if (!to) return fail(std::move(to).error());
-      if (!*from || !*to) continue;
-      corners.push_back(ConnectionSpec{**from, **to, junction.id,
+      KORVANE_TRY_ASSIGN(const auto& from, corner_sidewalk(builder, here, facing_side(here)));
+      KORVANE_TRY_ASSIGN(const auto& to,
+                         corner_sidewalk(builder, next, opposite(facing_side(next))));
+      if (!from || !to) continue;
+      corners.push_back(ConnectionSpec{*from, *to, junction.id,
                                        ConnectionEnds{here.end, next.end}});
     }
   }

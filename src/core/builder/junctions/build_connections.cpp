@@ -7,6 +7,7 @@
 #include "core/builder/layout/lane_connections.hpp"
 #include "core/builder/stages.hpp"
 #include "core/ids/names.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -29,7 +30,7 @@ EditResult<Lane> resolve_lane(const Map& map, const LaneRef& ref) {
 
 }  // namespace
 
-EditResult<void> build_connections(MapBuilder& builder) {
+BuildResult<void> build_connections(MapBuilder& builder) {
   for (const JunctionSpec& spec : builder.description.junctions) {
     Junction junction{spec.id, spec.name, spec.incoming_roads, spec.connecting_roads,
                       spec.interchange};
@@ -42,23 +43,17 @@ EditResult<void> build_connections(MapBuilder& builder) {
   const std::vector<ConnectionSpec> connections = builder.description.connections;
   for (const ConnectionSpec& connection : connections) {
     // Lanes are copied out: a connecting road entered below may move the lane arena.
-    auto from = resolve_lane(builder.map, connection.from);
-    if (!from) return support::fail(std::move(from).error());
-    auto to = resolve_lane(builder.map, connection.to);
-    if (!to) return support::fail(std::move(to).error());
+    KORVANE_TRY_ASSIGN(auto from, resolve_lane(builder.map, connection.from));
+    KORVANE_TRY_ASSIGN(auto to, resolve_lane(builder.map, connection.to));
     if (!connection.junction) {
-      auto added = add_lane_connection(builder, std::nullopt, {from->id, leaving_end(*from)},
-                                       {to->id, entering_end(*to)});
-      if (!added) return support::fail(std::move(added).error());
+      KORVANE_TRY(add_lane_connection(builder, std::nullopt, {from.id, leaving_end(from)},
+                                      {to.id, entering_end(to)}));
       continue;
     }
-    const End from_end = connection.ends ? connection.ends->from : leaving_end(*from);
-    const End to_end = connection.ends ? connection.ends->to : entering_end(*to);
-    if (auto added =
-            connect_through_junction(builder, *connection.junction, *from, from_end, *to, to_end);
-        !added) {
-      return support::fail(std::move(added).error());
-    }
+    const End from_end = connection.ends ? connection.ends->from : leaving_end(from);
+    const End to_end = connection.ends ? connection.ends->to : entering_end(to);
+    KORVANE_TRY(
+        connect_through_junction(builder, *connection.junction, from, from_end, to, to_end));
   }
   return {};
 }

@@ -17,6 +17,7 @@
 #include "core/map/queries.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -45,9 +46,9 @@ struct LaneEndPoint {
 // whichever lane of the movement it is.
 EditResult<LaneEndPoint> lane_end_point(const Lane& lane, End end) {
   const Curve& centre = lane.centerline;
-  auto tangent = end == End::End ? Curve::end_tangent(centre) : Curve::start_tangent(centre);
-  if (!tangent) return fail(MapEditError::from(tangent.error()));
-  const Point3 out = end == End::End ? *tangent : -*tangent;
+  KORVANE_TRY_ASSIGN(auto tangent, end == End::End ? Curve::end_tangent(centre)
+                                                    : Curve::start_tangent(centre));
+  const Point3 out = end == End::End ? tangent : -tangent;
   const double plan = std::hypot(out.x, out.y);
   if (!(plan >= kDirectionEpsilon) || !std::isfinite(plan)) {
     return fail(MapEditError::from(GeometryError::zero_length_vector()));
@@ -86,9 +87,8 @@ std::size_t end_sample(const RoadFrames& frames, End end) {
 EditResult<RoadFrames> connecting_frames(const MapBuilder& builder, const Curve& line,
                                          const Lane& a, End a_end, const Lane& b, End b_end) {
   const double step = builder.map.metadata.sampling.max_segment_length;
-  auto sampled = sample_road_frames(line, Poly3Profile::zero(), {}, step);
-  if (!sampled) return fail(MapEditError::from(sampled.error()));
-  RoadFrames frames = std::move(sampled).value();
+  KORVANE_TRY_ASSIGN(auto sampled, sample_road_frames(line, Poly3Profile::zero(), {}, step));
+  RoadFrames frames = std::move(sampled);
   KORVANE_ASSERT(!frames.empty(), "a curve always samples at least its two ends");
   const RoadFrames& a_frames = road_frames(builder, a.road);
   const RoadFrames& b_frames = road_frames(builder, b.road);
@@ -98,12 +98,10 @@ EditResult<RoadFrames> connecting_frames(const MapBuilder& builder, const Curve&
   const double s_b = b_end == End::Start ? 1.0 : -1.0;
   frames.left.front() = rolled_left_at(a_frames, i_a) * s_a;
   frames.left.back() = rolled_left_at(b_frames, i_b) * s_b;
-  auto up_a = up_at(a_frames, i_a);
-  if (!up_a) return fail(MapEditError::from(up_a.error()));
-  auto up_b = up_at(b_frames, i_b);
-  if (!up_b) return fail(MapEditError::from(up_b.error()));
-  frames.up.front() = *up_a;
-  frames.up.back() = *up_b;
+  KORVANE_TRY_ASSIGN(auto up_a, up_at(a_frames, i_a));
+  KORVANE_TRY_ASSIGN(auto up_b, up_at(b_frames, i_b));
+  frames.up.front() = up_a;
+  frames.up.back() = up_b;
   return frames;
 }
 
@@ -143,31 +141,24 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   const bool right_hand = builder.map.metadata.handedness == Handedness::RightHand;
 
   // Both ends with their directions pointing out of their lanes, into the junction.
-  auto from = lane_end_point(a, a_end);
-  if (!from) return fail(std::move(from).error());
-  auto to = lane_end_point(b, b_end);
-  if (!to) return fail(std::move(to).error());
-  const Point3 p0 = from->point;
-  const Point3 p3 = to->point;
+  KORVANE_TRY_ASSIGN(auto from, lane_end_point(a, a_end));
+  KORVANE_TRY_ASSIGN(auto to, lane_end_point(b, b_end));
+  const Point3 p0 = from.point;
+  const Point3 p3 = to.point;
   const double d = distance(p0, p3);
   if (d < kPointEpsilon) return fail(MapEditError::from(GeometryError::no_horizontal_extent()));
-  auto bezier = Bezier3::make(p0, p0 + from->direction * (d / 3), p3 + to->direction * (d / 3),
-                              p3, step);
-  if (!bezier) return fail(MapEditError::from(bezier.error()));
-  const Curve line{std::move(bezier).value()};
+  KORVANE_TRY_ASSIGN(auto bezier, Bezier3::make(p0, p0 + from.direction * (d / 3),
+                                                p3 + to.direction * (d / 3), p3, step));
+  const Curve line{std::move(bezier)};
 
-  auto frames = connecting_frames(builder, line, a, a_end, b, b_end);
-  if (!frames) return fail(std::move(frames).error());
-  builder.frames.insert_or_assign(id, std::move(frames).value());
+  KORVANE_TRY_ASSIGN(auto frames, connecting_frames(builder, line, a, a_end, b, b_end));
+  builder.frames.insert_or_assign(id, std::move(frames));
 
   const double length = Curve::length(line);
 
-  auto w_a = end_width(a, a_end);
-  if (!w_a) return fail(std::move(w_a).error());
-  auto w_b = end_width(b, b_end);
-  if (!w_b) return fail(std::move(w_b).error());
-  auto widths = WidthProfile::tapered(0, length, *w_a, *w_b, Taper::Linear);
-  if (!widths) return fail(MapEditError::from(widths.error()));
+  KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
+  KORVANE_TRY_ASSIGN(auto w_b, end_width(b, b_end));
+  KORVANE_TRY_ASSIGN(auto widths, WidthProfile::tapered(0, length, w_a, w_b, Taper::Linear));
 
   const EdgeHeights h_a = centred_heights(a, a_end, a_end == End::Start);
   const EdgeHeights h_b = centred_heights(b, b_end, b_end == End::End);
@@ -182,7 +173,7 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   }
 
   // Half the width, to the left in right-hand traffic: the lane is centred on the Bezier.
-  Poly3Profile lane_offset = WidthProfile::poly3_pieces(*widths, 0);
+  Poly3Profile lane_offset = WidthProfile::poly3_pieces(widths, 0);
   const double scale = right_hand ? 0.5 : -0.5;
   for (Poly3Piece& piece : lane_offset.pieces) {
     piece.a *= scale;
@@ -196,7 +187,7 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
 
   LaneSpec lane_spec;
   lane_spec.speed_limit = speed_of(a.speed_limit);
-  lane_spec.width = std::move(widths).value();
+  lane_spec.width = std::move(widths);
   lane_spec.height = std::move(heights);
   lane_spec.left_marking = BoundaryMarking{LineStyle::None, a.left_marking.color};
   lane_spec.right_marking = BoundaryMarking{LineStyle::None, a.right_marking.color};
@@ -219,23 +210,17 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   links.predecessor = RoadEndpoint{a.road, a_end};
   links.successor = RoadEndpoint{b.road, b_end};
 
-  auto built = build_road(builder, id, road_spec, lane_offset, junction, links);
-  if (!built) return fail(std::move(built).error());
-  KORVANE_ASSERT(!built->lanes.empty(), "a laid-out connecting road has at least one lane");
-  const LaneId connecting_lane = built->lanes.front().id;
-  if (auto inserted = insert_road(builder.map, std::move(built->road), std::move(built->lanes));
-      !inserted) {
-    return fail(std::move(inserted).error());
-  }
+  KORVANE_TRY_ASSIGN(auto built, build_road(builder, id, road_spec, lane_offset, junction, links));
+  KORVANE_ASSERT(!built.lanes.empty(), "a laid-out connecting road has at least one lane");
+  const LaneId connecting_lane = built.lanes.front().id;
+  KORVANE_TRY(insert_road(builder.map, std::move(built.road), std::move(built.lanes)));
 
   Junction* entered = builder.map.junctions.get_mut(junction);
   if (!entered) return fail(MapEditError::no_such_junction(junction.text()));
   entered->connecting_roads.push_back(id);
 
-  auto in = add_lane_connection(builder, junction, {a.id, a_end}, {connecting_lane, End::Start});
-  if (!in) return fail(std::move(in).error());
-  auto out = add_lane_connection(builder, junction, {connecting_lane, End::End}, {b.id, b_end});
-  if (!out) return fail(std::move(out).error());
+  KORVANE_TRY(add_lane_connection(builder, junction, {a.id, a_end}, {connecting_lane, End::Start}));
+  KORVANE_TRY(add_lane_connection(builder, junction, {connecting_lane, End::End}, {b.id, b_end}));
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/description/lookups.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -12,9 +13,8 @@ using support::fail;
 EditResult<std::optional<LaneRef>> corner_sidewalk(const MapBuilder& builder,
                                                    const RoadEnd& road_end, Side side) {
   const MapDescription& description = builder.description;
-  auto entry = name_lookup(description, road_end.road);
-  if (!entry) return fail(std::move(entry).error());
-  const auto& sections = (*entry)->spec.cross_sections;
+  KORVANE_TRY_ASSIGN(auto entry, name_lookup(description, road_end.road));
+  const auto& sections = entry->spec.cross_sections;
   if (sections.empty()) return std::optional<LaneRef>{};
   const std::size_t section = road_end.end == End::End ? sections.size() - 1 : 0;
   std::uint64_t first = 0;

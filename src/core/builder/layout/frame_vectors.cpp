@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "support/fault.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -34,9 +35,8 @@ support::Result<Point3, GeometryError> up_at(const RoadFrames& frames, std::size
   check_sample(frames, i);
   if (frames.up[i]) return *frames.up[i];
   const CurveSample& sample = frames.samples[i];
-  auto frame = frame_from_tangent(sample.point, sample.tangent);
-  if (!frame) return support::fail(frame.error());
-  return roll_frame(*frame, frames.roll[i]).up;
+  KORVANE_TRY_ASSIGN(auto frame, frame_from_tangent(sample.point, sample.tangent));
+  return roll_frame(frame, frames.roll[i]).up;
 }
 
 }  // namespace korvane::core

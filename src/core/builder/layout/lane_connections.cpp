@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ids/names.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -67,9 +68,7 @@ EditResult<void> add_section_links(MapBuilder& builder, const RoadId& road_id) {
     }
   }
   for (const auto& [from, to] : links) {
-    if (auto added = add_lane_connection(builder, std::nullopt, from, to); !added) {
-      return support::fail(std::move(added).error());
-    }
+    KORVANE_TRY(add_lane_connection(builder, std::nullopt, from, to));
   }
   return {};
 }

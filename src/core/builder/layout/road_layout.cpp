@@ -7,6 +7,7 @@
 #include "core/builder/layout/frame_vectors.hpp"
 #include "core/ids/names.hpp"
 #include "support/fault.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -122,9 +123,8 @@ Result<Curve, GeometryError> lane_line(const SectionSamples& section, const Lane
     Point3 p = sample.point + offset_at(i) * section.rolled_left[i - section.range.first];
     const double h = height_part(height, s, part);
     if (h != 0) {
-      auto up = up_at(section.frames, i);
-      if (!up) return support::fail(up.error());
-      p = p + h * *up;
+      KORVANE_TRY_ASSIGN(auto up, up_at(section.frames, i));
+      p = p + h * up;
     }
     points.push_back(p);
   }
@@ -217,12 +217,12 @@ EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const Ro
     const double end = i + 1 < sections.size() ? sections[i + 1].station : length;
     SectionLayout layout =
         split_lanes_by_side(sections[i].lanes, lane_offset, right_hand_direction, start, end);
-    auto lanes = layout_lane_widths(id, frames, sections[i].lanes, i, road.speed_limit,
-                                    built.lanes.size(), layout);
-    if (!lanes) return support::fail(MapEditError::from(lanes.error()));
+    KORVANE_TRY_ASSIGN(auto lanes, layout_lane_widths(id, frames, sections[i].lanes, i,
+                                                      road.speed_limit, built.lanes.size(),
+                                                      layout));
     CrossSection section{start, {}};
-    section.lanes.reserve(lanes->size());
-    for (Lane& lane : *lanes) {
+    section.lanes.reserve(lanes.size());
+    for (Lane& lane : lanes) {
       section.lanes.push_back(lane.id);
       built.road.lanes.push_back(lane.id);
       built.lanes.push_back(std::move(lane));
@@ -232,8 +232,7 @@ EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const Ro
   }
   builder.section_layouts.insert_or_assign(id, std::move(layouts));
 
-  auto superelevation = Poly3Profile::make(road.superelevation);
-  if (!superelevation) return support::fail(MapEditError::from(superelevation.error()));
+  KORVANE_TRY_ASSIGN(auto superelevation, Poly3Profile::make(road.superelevation));
   Road& record = built.road;
   record.id = id;
   record.name = road.name;
@@ -243,7 +242,7 @@ EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const Ro
   record.link = links;
   record.road_type = road.road_type;
   if (road.speed_limit) record.speed_limit = SpeedLimit{*road.speed_limit};
-  record.superelevation = std::move(superelevation).value();
+  record.superelevation = std::move(superelevation);
   record.pavement = road.pavement;
   record.form = road.form;
   return built;

@@ -17,6 +17,7 @@
 #include "core/map/queries.hpp"
 #include "core/map/road_frame.hpp"
 #include "support/fault.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -55,28 +56,23 @@ bool has_empty_head(const ObjectKind& kind) {
 
 EditResult<Made> at_lane_end(const Map& map, const ObjectAtLaneEnd& spec) {
   const double step = map.metadata.sampling.max_segment_length;
-  auto found = built_lane(map, spec.lane);
-  if (!found) return fail(std::move(found).error());
-  const Lane& lane = **found;
+  KORVANE_TRY_ASSIGN(auto found, built_lane(map, spec.lane));
+  const Lane& lane = *found;
 
-  auto lines = lane_centerline(lane, step);
-  if (!lines) return fail(MapEditError::from(lines.error()));
+  KORVANE_TRY_ASSIGN(auto lines, lane_centerline(lane, step));
   const bool from_end = (lane.direction == Direction::Forward) == (spec.end == End::End);
-  auto p = point_at_distance(lines->left, step, from_end, spec.setback);
-  if (!p) return fail(MapEditError::from(p.error()));
-  auto q = point_at_distance(lines->right, step, from_end, spec.setback);
-  if (!q) return fail(MapEditError::from(q.error()));
+  KORVANE_TRY_ASSIGN(auto p, point_at_distance(lines.left, step, from_end, spec.setback));
+  KORVANE_TRY_ASSIGN(auto q, point_at_distance(lines.right, step, from_end, spec.setback));
 
   const auto [a, b] = lane.station_range;
   const double s = spec.end == End::End ? std::max(a, b - spec.setback)
                                         : std::min(b, a + spec.setback);
   const Road* road = map.roads.get(lane.road);
   if (!road) return fail(MapEditError::no_such_road(lane.road.text()));
-  auto frame = road_frame_at(*road, s, step);
-  if (!frame) return fail(MapEditError::from(frame.error()));
-  const Point3 up = frame->up;
-  const Point3 left_end = *p + up * spec.height;
-  const Point3 right_end = *q + up * spec.height;
+  KORVANE_TRY_ASSIGN(auto frame, road_frame_at(*road, s, step));
+  const Point3 up = frame.up;
+  const Point3 left_end = p + up * spec.height;
+  const Point3 right_end = q + up * spec.height;
 
   ObjectKind kind = spec.kind;
   Point3 line_start = left_end;
@@ -98,17 +94,14 @@ EditResult<Made> at_lane_end(const Map& map, const ObjectAtLaneEnd& spec) {
     line_start = middle - half;
     line_end = middle + half;
   }
-  auto line = segment_curve(line_start, line_end);
-  if (!line) return fail(MapEditError::from(line.error()));
-  auto lanes = collect_rule_lanes(map, spec.lanes);
-  if (!lanes) return fail(std::move(lanes).error());
-  return Made{std::move(kind), LineGeometry{std::move(line).value()}, std::move(lanes).value()};
+  KORVANE_TRY_ASSIGN(auto line, segment_curve(line_start, line_end));
+  KORVANE_TRY_ASSIGN(auto lanes, collect_rule_lanes(map, spec.lanes));
+  return Made{std::move(kind), LineGeometry{std::move(line)}, std::move(lanes)};
 }
 
 EditResult<Made> along_lane(const Map& map, const ObjectAlongLane& spec) {
-  auto found = built_lane(map, spec.lane);
-  if (!found) return fail(std::move(found).error());
-  const Lane& lane = **found;
+  KORVANE_TRY_ASSIGN(auto found, built_lane(map, spec.lane));
+  const Lane& lane = *found;
   return Made{spec.kind, BandGeometry{lane.left_boundary, lane.right_boundary}, {lane.id}};
 }
 
@@ -140,8 +133,7 @@ EditResult<Made> across_road(const MapBuilder& builder, const ObjectAcrossRoad& 
   } else if (s > length - margin) {
     s = length - margin;
   }
-  auto frame = road_frame_at(*road, s, step);
-  if (!frame) return fail(MapEditError::from(frame.error()));
+  KORVANE_TRY_ASSIGN(auto frame, road_frame_at(*road, s, step));
 
   const auto layouts = builder.section_layouts.find(spec.road);
   KORVANE_ASSERT(layouts != builder.section_layouts.end(),
@@ -171,16 +163,13 @@ EditResult<Made> across_road(const MapBuilder& builder, const ObjectAcrossRoad& 
     hi = std::min(all.hi, carriageway.hi + kCrosswalkMargin);
   }
 
-  const Point3 back = frame->origin - frame->tangent * half;
-  const Point3 ahead = frame->origin + frame->tangent * half;
-  auto left = segment_curve(back + frame->left * hi, back + frame->left * lo);
-  if (!left) return fail(MapEditError::from(left.error()));
-  auto right = segment_curve(ahead + frame->left * hi, ahead + frame->left * lo);
-  if (!right) return fail(MapEditError::from(right.error()));
-  auto lanes = collect_rule_lanes(map, spec.lanes);
-  if (!lanes) return fail(std::move(lanes).error());
-  return Made{spec.kind, BandGeometry{std::move(left).value(), std::move(right).value()},
-              std::move(lanes).value()};
+  const Point3 back = frame.origin - frame.tangent * half;
+  const Point3 ahead = frame.origin + frame.tangent * half;
+  KORVANE_TRY_ASSIGN(auto left, segment_curve(back + frame.left * hi, back + frame.left * lo));
+  KORVANE_TRY_ASSIGN(auto right, segment_curve(ahead + frame.left * hi, ahead + frame.left * lo));
+  KORVANE_TRY_ASSIGN(auto lanes, collect_rule_lanes(map, spec.lanes));
+  return Made{spec.kind, BandGeometry{std::move(left), std::move(right)},
+              std::move(lanes)};
 }
 
 EditResult<Made> make_object(const MapBuilder& builder, const ObjectSpec& spec) {
@@ -194,12 +183,11 @@ EditResult<Made> make_object(const MapBuilder& builder, const ObjectSpec& spec) 
 
 }  // namespace
 
-EditResult<void> place_road_objects(MapBuilder& builder) {
+BuildResult<void> place_road_objects(MapBuilder& builder) {
   for (const ObjectEntry& entry : builder.description.objects) {
-    auto made = make_object(builder, entry.spec);
-    if (!made) return fail(std::move(made).error());
-    MapObject object{entry.id, std::move(made->kind), std::move(made->geometry),
-                     std::move(made->lanes)};
+    KORVANE_TRY_ASSIGN(auto made, make_object(builder, entry.spec));
+    MapObject object{entry.id, std::move(made.kind), std::move(made.geometry),
+                     std::move(made.lanes)};
     if (builder.map.objects.insert(entry.id, std::move(object))) {
       return fail(MapEditError::duplicate_identifier(entry.id.text()));
     }

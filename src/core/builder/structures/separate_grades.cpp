@@ -4,7 +4,7 @@
 
 namespace korvane::core {
 
-EditResult<void> separate_grades(MapBuilder& builder) {
+BuildResult<void> separate_grades(MapBuilder& builder) {
   build_grade_separations(builder.map);
   return {};
 }

@@ -22,8 +22,9 @@ TEST(BuildMap, SamplingTooFineForARoadIsRefused) {
     add_road(description, std::move(bend));
     auto built = build_map(description);
     ASSERT_FALSE(built.ok()) << sampling;
-    EXPECT_EQ(built.error().kind, MapEditError::Kind::Geometry);
-    EXPECT_EQ(built.error().geometry.kind, GeometryError::Kind::TooManyPoints);
+    const auto& error = std::get<MapEditError>(built.error().cause);
+    EXPECT_EQ(error.kind, MapEditError::Kind::Geometry);
+    EXPECT_EQ(error.geometry.kind, GeometryError::Kind::TooManyPoints);
     EXPECT_NE(built.error().message().find("more than the limit of 1000000"), std::string::npos)
         << built.error().message();
   }

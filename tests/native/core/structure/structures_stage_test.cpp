@@ -35,6 +35,7 @@ TEST(StructuresStage, BuildsEveryStructureInOrder) {
   EXPECT_EQ(builder.map.roads.get(other)->structure.spans.size(), 1u);
 }
 
+// The refusal keeps the structure code's own kind.
 TEST(StructuresStage, FirstRefusalFailsTheBuild) {
   MapDescription description = new_map_description(MapMetadata{});
   const RoadId main = add_road(description, straight_road(two_way(), "main", 120));
@@ -42,8 +43,8 @@ TEST(StructuresStage, FirstRefusalFailsTheBuild) {
   MapBuilder builder = built_roads(description);
   auto refused = build_structures(builder);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(),
-            MapEditError::message_text("road/main 10.0–10.5 is not a stretch of a road 120.0 m long"));
+  EXPECT_EQ(refused.error(), RoadPlacementError::invalid_span(
+                                "road/main 10.0–10.5 is not a stretch of a road 120.0 m long"));
 }
 
 TEST(InterchangesStage, CopiesRecordsAndRefusesDuplicates) {

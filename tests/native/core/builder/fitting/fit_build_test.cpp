@@ -105,5 +105,6 @@ TEST(FitBuild, RefusalsEndTheBuild) {
 
   map = build_map(quarter_turn_joined(5));
   ASSERT_FALSE(map.ok());
-  EXPECT_EQ(map.error().kind, MapEditError::Kind::CornerBetweenRoads);
+  EXPECT_EQ(std::get<MapEditError>(map.error().cause).kind,
+            MapEditError::Kind::CornerBetweenRoads);
 }
