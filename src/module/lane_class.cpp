@@ -12,9 +12,10 @@
 #include "module/errors.hpp"
 #include "module/lane_state.hpp"
 #include "module/profile_args.hpp"
-#include "support/ascii.hpp"
+#include "module/word_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
+#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -48,68 +49,13 @@ constexpr auto kNew = bind::signature(
     bind::arg<bind::Optional<bind::Pair>>("height", bind::none_default),
     bind::arg<HeightProfileArg>("height_profile", bind::none_default));
 
-// "forward" or "backward", matched with ASCII capitals folded.
-Result<core::Direction, PyError> parse_direction(std::string_view word) {
-  const std::string folded = support::ascii_lower(word);
-  if (folded == "forward") return core::Direction::Forward;
-  if (folded == "backward") return core::Direction::Backward;
-  return support::fail(PyError::value_error(support::format(
-      "direction must be 'forward' or 'backward', got {}", support::quoted_literal(folded))));
-}
-
-Result<core::Side, PyError> parse_side(std::string_view word) {
-  const std::string folded = support::ascii_lower(word);
-  if (folded == "left") return core::Side::Left;
-  if (folded == "right") return core::Side::Right;
-  return support::fail(PyError::value_error(support::format(
-      "side must be 'left' or 'right', got {}", support::quoted_literal(folded))));
-}
-
-Result<core::LineColor, PyError> parse_color(std::string_view word) {
-  const std::string folded = support::ascii_lower(word);
-  if (folded == "white") return core::LineColor::White;
-  if (folded == "yellow") return core::LineColor::Yellow;
-  return support::fail(PyError::value_error(support::format(
-      "marking colour must be 'white' or 'yellow', got {}", support::quoted_literal(folded))));
-}
-
 // A boundary: its marking word, then the colour word (checked again for each boundary).
 Result<core::BoundaryMarking, PyError> parse_boundary(std::string_view marking,
                                                       std::string_view color) {
   const auto style = core::parse_boundary_marking(marking);
-  if (!style) {
-    return support::fail(PyError::value_error(
-        support::format("unknown road marking {}", support::quoted_literal(marking))));
-  }
-  auto line_color = parse_color(color);
-  if (!line_color) return support::fail(std::move(line_color).error());
-  return core::BoundaryMarking{*style, line_color.value()};
-}
-
-std::string_view direction_word(core::Direction direction) {
-  return direction == core::Direction::Backward ? "backward" : "forward";
-}
-
-std::string_view lane_type_word(core::LaneType type) {
-  switch (type) {
-    case core::LaneType::Driving:
-      return "driving";
-    case core::LaneType::Shoulder:
-      return "shoulder";
-    case core::LaneType::Border:
-      return "border";
-    case core::LaneType::Sidewalk:
-      return "sidewalk";
-    case core::LaneType::Biking:
-      return "biking";
-    case core::LaneType::Parking:
-      return "parking";
-    case core::LaneType::Restricted:
-      return "restricted";
-    case core::LaneType::None:
-      return "none";
-  }
-  return "none";
+  if (!style) return support::fail(PyError::value_error(core::kLineStyles.refusal(marking)));
+  KORVANE_TRY_ASSIGN(const core::LineColor line_color, read_word(core::kLineColors, color));
+  return core::BoundaryMarking{*style, line_color};
 }
 
 // Every check runs in a fixed order; the first failure ends the construction.
@@ -133,23 +79,10 @@ Result<LaneState, PyError> make_lane(double width, std::string direction, std::s
     lane.width = core::WidthProfile::constant(width);
   }
 
-  auto travel = parse_direction(direction);
-  if (!travel) return support::fail(std::move(travel).error());
-  lane.direction = travel.value();
-
-  const auto lane_type = core::parse_lane_type(type);
-  if (!lane_type) {
-    return support::fail(PyError::value_error(
-        support::format("unknown lane type {}", support::quoted_literal(type))));
-  }
-  lane.lane_type = *lane_type;
-
-  auto left = parse_boundary(left_marking, marking_color);
-  if (!left) return support::fail(std::move(left).error());
-  lane.left_marking = left.value();
-  auto right = parse_boundary(right_marking, marking_color);
-  if (!right) return support::fail(std::move(right).error());
-  lane.right_marking = right.value();
+  KORVANE_TRY_ASSIGN(lane.direction, read_word(core::kDirections, direction));
+  KORVANE_TRY_ASSIGN(lane.lane_type, read_word(core::kLaneTypes, type));
+  KORVANE_TRY_ASSIGN(lane.left_marking, parse_boundary(left_marking, marking_color));
+  KORVANE_TRY_ASSIGN(lane.right_marking, parse_boundary(right_marking, marking_color));
 
   if (speed_limit_kph) {
     auto limit = core::SpeedLimit::make(*speed_limit_kph / 3.6);
@@ -158,9 +91,7 @@ Result<LaneState, PyError> make_lane(double width, std::string direction, std::s
   }
 
   if (side) {
-    auto which = parse_side(*side);
-    if (!which) return support::fail(std::move(which).error());
-    lane.side = which.value();
+    KORVANE_TRY_ASSIGN(lane.side, read_word(core::kSides, *side));
   }
 
   if (height && height_knots) {
@@ -189,8 +120,8 @@ double start_width(const LaneState& lane) {
 bind::PyResult lane_repr(const LaneState& lane) {
   return bind::to_python(support::format(
       "Lane(width={}, direction={}, type_={})", start_width(lane),
-      support::quoted_literal(direction_word(lane.description.direction)),
-      support::quoted_literal(lane_type_word(lane.description.lane_type))));
+      support::quoted_literal(core::direction_word(lane.description.direction)),
+      support::quoted_literal(core::lane_type_word(lane.description.lane_type))));
 }
 
 bind::PyResult get_width(const LaneState& lane) { return bind::to_python(start_width(lane)); }
@@ -208,11 +139,11 @@ bind::PyResult get_height_profile(const LaneState& lane) {
 }
 
 bind::PyResult get_direction(const LaneState& lane) {
-  return bind::to_python(direction_word(lane.description.direction));
+  return bind::to_python(core::direction_word(lane.description.direction));
 }
 
 bind::PyResult get_type(const LaneState& lane) {
-  return bind::to_python(lane_type_word(lane.description.lane_type));
+  return bind::to_python(core::lane_type_word(lane.description.lane_type));
 }
 
 const bind::Getter kWidth = bind::getter<get_width>(

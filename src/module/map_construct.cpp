@@ -7,8 +7,10 @@
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
+#include "module/word_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
+#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -34,18 +36,8 @@ support::Result<MapState, bind::PyError> make_map(std::optional<std::string> nam
     if (!geo) return support::fail(bind::exception(geo.error()));
     metadata.origin = geo.value();
   }
-  const auto parsed_projection = core::parse_projection(projection);
-  if (!parsed_projection) {
-    return support::fail(bind::PyError::value_error(
-        support::format("unknown projection {}", support::quoted_literal(projection))));
-  }
-  metadata.projection = *parsed_projection;
-  const auto parsed_handedness = core::parse_handedness(handedness);
-  if (!parsed_handedness) {
-    return support::fail(bind::PyError::value_error(
-        support::format("unknown traffic handedness {}", support::quoted_literal(handedness))));
-  }
-  metadata.handedness = *parsed_handedness;
+  KORVANE_TRY_ASSIGN(metadata.projection, read_word(core::kProjections, projection));
+  KORVANE_TRY_ASSIGN(metadata.handedness, read_word(core::kHandedness, handedness));
   // Any positive finite length passes, however small: a build that would sample too many
   // points is refused by the geometry kernels' cap instead.
   auto config = core::SamplingConfig::make(sampling);

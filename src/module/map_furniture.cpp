@@ -16,6 +16,7 @@
 #include "core/description/map_description.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/ids/names.hpp"
+#include "core/keywords/keywords.hpp"
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
 #include "module/handle_args.hpp"
@@ -79,8 +80,6 @@ constexpr const char* kAddBarrierDoc =
     "shoulder (`berm`, `bund`, `windrow`), a wall (`wall`, `jersey`), a guard rail (anything\n"
     "else); `height` is how far its top stands above the lane. Returns its identifier.";
 
-std::string_view end_word(core::End end) { return end == core::End::Start ? "start" : "end"; }
-
 double kept_setback(double setback) { return setback > 0 ? setback : 0.0; }
 
 // A number that cannot place anything: the refusal worded after `what` ("a traffic light
@@ -135,7 +134,7 @@ bind::PyResult add_traffic_sign(MapState& map, LaneRefHandle lane, std::string c
     return support::fail(bind::exception(found.error()));
   }
   std::string name = support::format("trafficsign/{}/{}/{}", core::lane_part(ref),
-                                     end_word(at.value()), code);
+                                     core::end_word(at.value()), code);
   core::ObjectAtLaneEnd spec{{ref}, core::TrafficSignObject{std::move(code)}, ref, height,
                              kept_setback(setback), at.value()};
   return object_added(map, description.value()->add_object(name, std::move(spec)));

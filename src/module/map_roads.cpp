@@ -19,8 +19,10 @@
 #include "module/lane_state.hpp"
 #include "module/map_state.hpp"
 #include "module/profile_args.hpp"
+#include "module/word_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
+#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -143,12 +145,7 @@ Result<core::RoadSpec, PyError> road_spec(
   for (LaneState& lane : lanes) first.push_back(std::move(lane.description));
   core::RoadSpec road = core::road_cross_sections(std::move(line).value(), std::move(first));
 
-  const auto road_type = core::parse_road_type(type);
-  if (!road_type) {
-    return support::fail(PyError::value_error(
-        support::format("unknown road type {}", support::quoted_literal(type))));
-  }
-  road.road_type = *road_type;
+  KORVANE_TRY_ASSIGN(road.road_type, read_word(core::kRoadTypes, type));
 
   road.name = std::move(name);
 
@@ -179,12 +176,7 @@ Result<core::RoadSpec, PyError> road_spec(
   }
 
   if (form) {
-    const auto way = core::parse_road_form(*form);
-    if (!way) {
-      return support::fail(PyError::value_error(
-          support::format("unknown form of way {}", support::quoted_literal(*form))));
-    }
-    road.form = *way;
+    KORVANE_TRY_ASSIGN(road.form, read_word(core::kRoadForms, *form));
   }
   return road;
 }

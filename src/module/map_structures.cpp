@@ -11,6 +11,7 @@
 #include "core/description/map_description.hpp"
 #include "core/description/structure_desc.hpp"
 #include "core/ids/id.hpp"
+#include "core/keywords/keywords.hpp"
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
@@ -18,9 +19,10 @@
 #include "module/handle_args.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
-#include "module/structure_words.hpp"
+#include "module/word_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
+#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -91,20 +93,10 @@ PyResult add_structure(MapState& map, const Spans& spans, std::optional<std::str
 PyResult add_bridge(MapState& map, Spans spans, std::string form, std::string material,
                     std::optional<double> deck_depth, double pier_spacing,
                     std::optional<std::string> name) {
-  const auto bridge_form = parse_bridge_form(form);
-  if (!bridge_form) {
-    return support::fail(PyError::value_error(
-        support::format("unknown bridge form {}", support::quoted_literal(form))));
-  }
-  const auto bridge_material = parse_bridge_material(material);
-  if (!bridge_material) {
-    return support::fail(PyError::value_error(
-        support::format("unknown material {}", support::quoted_literal(material))));
-  }
   core::BridgeSpec bridge;
-  bridge.form = *bridge_form;
-  bridge.material = *bridge_material;
-  bridge.deck_depth = deck_depth.value_or(default_deck_depth(*bridge_form));
+  KORVANE_TRY_ASSIGN(bridge.form, read_word(core::kBridgeForms, form));
+  KORVANE_TRY_ASSIGN(bridge.material, read_word(core::kBridgeMaterials, material));
+  bridge.deck_depth = deck_depth.value_or(bridge.form == core::BridgeForm::Overpass ? 1.8 : 2.5);
   bridge.pier_spacing = pier_spacing;
   bridge.curb = kBridgeCurb;
   return add_structure(map, spans, std::move(name), bridge);
@@ -112,13 +104,8 @@ PyResult add_bridge(MapState& map, Spans spans, std::string form, std::string ma
 
 PyResult add_tunnel(MapState& map, Spans spans, std::string form, double clear_height,
                     double lining, bool lighting, std::optional<std::string> name) {
-  const auto tunnel_form = parse_tunnel_form(form);
-  if (!tunnel_form) {
-    return support::fail(PyError::value_error(
-        support::format("unknown tunnel form {}", support::quoted_literal(form))));
-  }
   core::TunnelSpec tunnel;
-  tunnel.form = *tunnel_form;
+  KORVANE_TRY_ASSIGN(tunnel.form, read_word(core::kTunnelForms, form));
   tunnel.clear_height = clear_height;
   tunnel.lining = lining;
   tunnel.walkway = kTunnelWalkway;
@@ -136,7 +123,7 @@ PyResult span_tuple(const core::RoadSpan& span) {
 
 PyResult support_dict(const core::Support& support) {
   bind::Dict dict;
-  dict.set("kind", support_kind_word(support.kind))
+  dict.set("kind", core::support_kind_word(support.kind))
       .set("footprint", points(support.footprint.ring))
       .set("base", support.base);
   return std::move(dict).result();
@@ -151,16 +138,16 @@ PyResult structure_dict(const core::Structure& structure) {
   dict.set("name", structure.name);
   if (const auto* bridge = std::get_if<core::Bridge>(&structure.kind)) {
     dict.set("kind", "bridge")
-        .set("form", bridge_form_word(bridge->form))
+        .set("form", core::bridge_form_word(bridge->form))
         .set("carries", bind::list(structure.carries, span_tuple))
         .set("outline", points(structure.outline.ring))
-        .set("material", bridge_material_word(bridge->material))
+        .set("material", core::bridge_material_word(bridge->material))
         .set("deck_depth", bridge->deck_depth)
         .set("supports", bind::list(bridge->supports, support_dict));
   } else {
     const auto& tunnel = std::get<core::Tunnel>(structure.kind);
     dict.set("kind", "tunnel")
-        .set("form", tunnel_form_word(tunnel.form))
+        .set("form", core::tunnel_form_word(tunnel.form))
         .set("carries", bind::list(structure.carries, span_tuple))
         .set("outline", points(structure.outline.ring))
         .set("clear_height", tunnel.clear_height)
@@ -200,7 +187,7 @@ PyResult road_form(MapState& map, std::string road) {
   if (!built) return support::fail(std::move(built).error());
   auto found = built_element(built.value()->roads, road);
   if (!found) return support::fail(std::move(found).error());
-  return bind::to_python(road_form_word(found.value()->form));
+  return bind::to_python(core::road_form_word(found.value()->form));
 }
 
 PyResult separation_under(const core::GradeSeparationUnder& under) {

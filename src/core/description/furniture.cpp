@@ -3,6 +3,7 @@
 
 #include "core/description/lookups.hpp"
 #include "core/description/map_description.hpp"
+#include "core/keywords/keywords.hpp"
 #include "core/ids/names.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -11,12 +12,6 @@ namespace korvane::core {
 
 using support::fail;
 using support::format;
-
-namespace {
-
-std::string_view end_word(End end) { return end == End::Start ? "start" : "end"; }
-
-}  // namespace
 
 EditResult<ObjectId> MapDescription::add_stop_line(const LaneRef& lane, End end, double setback) {
   KORVANE_TRY(lane_lookup_by_ref(*this, lane));

@@ -6,10 +6,8 @@
 
 #include "core/keywords/keywords.hpp"
 #include "core/map/values.hpp"
-#include "support/ascii.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
-#include "support/quoted.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
@@ -21,12 +19,6 @@ namespace {
 
 // Heights nearer zero, and station steps shorter, than this are nil.
 constexpr double kNil = 1e-12;
-
-std::optional<Taper> parse_taper(std::string_view folded) {
-  if (folded == "linear") return Taper::Linear;
-  if (folded == "smooth" || folded == "ease") return Taper::Smooth;
-  return std::nullopt;
-}
 
 template <class Knot>
 void sort_by_station(std::vector<Knot>& knots) {
@@ -46,12 +38,8 @@ Result<WidthProfile, MapEditError> width_profile_from_knots(std::vector<WidthKno
   for (const WidthKnot& knot : knots) {
     KORVANE_TRY(PositiveWidth::make(knot.width));
   }
-  const std::string folded = support::ascii_lower(taper);
-  const auto matched = parse_taper(folded);
-  if (!matched) {
-    return support::fail(MapEditError::message_text(format(
-        "taper must be 'linear' or 'smooth', got {}", support::quoted_literal(folded))));
-  }
+  const auto matched = kTapers.parse(taper);
+  if (!matched) return support::fail(MapEditError::message_text(kTapers.refusal(taper)));
   KORVANE_TRY_ASSIGN(auto made, WidthProfile::make(std::move(knots), *matched));
   KORVANE_ASSERT(!made.knots.empty(), "a width profile keeps at least one knot");
   return made;
@@ -108,11 +96,8 @@ Result<PavementProfile, MapEditError> pavement_from_entries(
   std::vector<Pavement> surfaces;
   surfaces.reserve(entries.size());
   for (const PavementEntry& entry : entries) {
-    const auto surface = parse_surface(entry.surface);
-    if (!surface) {
-      return support::fail(MapEditError::message_text(
-          format("unknown surface {}", support::quoted_literal(entry.surface))));
-    }
+    const auto surface = kSurfaces.parse(entry.surface);
+    if (!surface) return support::fail(MapEditError::message_text(kSurfaces.refusal(entry.surface)));
     surfaces.push_back(*surface);
   }
   PavementProfile profile;

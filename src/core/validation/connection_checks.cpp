@@ -6,7 +6,7 @@
 
 #include "core/map/lane_lines.hpp"
 #include "core/geometry/width_profile.hpp"
-#include "core/validation/words.hpp"
+#include "core/keywords/keywords.hpp"
 #include "support/format.hpp"
 #include "support/result.hpp"
 

@@ -7,7 +7,7 @@
 #include "core/geometry/frames.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/map/road_frame.hpp"
-#include "core/validation/words.hpp"
+#include "core/keywords/keywords.hpp"
 #include "support/format.hpp"
 
 namespace korvane::core {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <variant>
 
-#include "core/validation/words.hpp"
+#include "core/keywords/keywords.hpp"
 #include "support/format.hpp"
 
 namespace korvane::core {

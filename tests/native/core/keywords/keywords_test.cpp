@@ -86,3 +86,31 @@ TEST(Keywords, SurfacesFoldCaseAndReadBackAsTheirFirstWord) {
     }
   }
 }
+
+// Every value of every vocabulary is written with a word that reads back as that value.
+TEST(Keywords, EveryWordWrittenReadsBack) {
+  auto round_trips = [](const auto& table) {
+    for (const auto& entry : table.entries) {
+      SCOPED_TRACE(table.what);
+      EXPECT_EQ(table.parse(table.word(entry.value)), entry.value);
+    }
+  };
+  round_trips(kLaneTypes);
+  round_trips(kLineStyles);
+  round_trips(kLineColors);
+  round_trips(kDirections);
+  round_trips(kSides);
+  round_trips(kTapers);
+  round_trips(kProjections);
+  round_trips(kHandedness);
+  round_trips(kRoadTypes);
+  round_trips(kRoadForms);
+  round_trips(kSurfaces);
+  round_trips(kEnds);
+  round_trips(kLampColors);
+  round_trips(kArrows);
+  round_trips(kBridgeForms);
+  round_trips(kBridgeMaterials);
+  round_trips(kTunnelForms);
+  round_trips(kSupportKinds);
+}
