@@ -46,11 +46,11 @@ class Map:
         a: Road,
         b: Road,
         junction: Junction | None = None,
-        ends: tuple[str, str] = ("end", "start"),
+        ends: tuple[str, str] = ...,
     ) -> list[tuple[str, str]]:
         """Joins two roads, pairing lanes across the joint. `ends` (a tuple, never a list) names
-        the end of `a` then the end of `b`; returns the movements created as
-        `(from_lane_id, to_lane_id)` pairs."""
+        the end of `a` then the end of `b`, ("end", "start") when left out; returns the
+        movements created as `(from_lane_id, to_lane_id)` pairs."""
     def connect_lanes(
         self, from_lane: LaneRef, to_lane: LaneRef, junction: Junction | None = None
     ) -> str:

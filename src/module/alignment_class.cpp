@@ -14,7 +14,6 @@ namespace {
 using bind::PyError;
 
 constexpr const char* kAlignmentDoc =
-    "Alignment(start, heading=0.0)\n--\n\n"
     "A road alignment built one piece at a time.\n\n"
     "Each call appends a piece that starts where the last one ended, pointing and curving\n"
     "the way it was, so the chain is continuous and smooth without the caller restating\n"
@@ -84,14 +83,11 @@ bind::PyResult get_curvature(const AlignmentState& state) {
 }
 
 const bind::Method kLineMethod = bind::method<line, kLine>(
-    "line($self, length, rise=0.0)\n--\n\n"
     "Appends `length` metres of straight, climbing `rise` metres.");
 const bind::Method kArcMethod = bind::method<arc, kArc>(
-    "arc($self, length, curvature, rise=0.0)\n--\n\n"
     "Appends `length` metres of bend at `curvature` per metre, positive turning left,\n"
     "climbing `rise` metres.");
 const bind::Method kSpiralMethod = bind::method<spiral, kSpiral>(
-    "spiral($self, length, curvature_end, rise=0.0)\n--\n\n"
     "Appends `length` metres of transition, curving from wherever the alignment currently\n"
     "curves to `curvature_end`, climbing `rise` metres.");
 

@@ -25,9 +25,6 @@ using bind::PyError;
 using support::Result;
 
 constexpr const char* kLaneDoc =
-    "Lane(width, direction=\"forward\", type_=\"driving\", speed_limit_kph=None, side=None, "
-    "left_marking=\"solid\", right_marking=\"solid\", marking_color=\"white\", "
-    "width_profile=None, taper=\"linear\", height=None, height_profile=None)\n--\n\n"
     "One lane of a road's cross-section.\n\n"
     "`width` is in metres; `width_profile` of `(station, width)` pairs makes it vary along\n"
     "the road, joined by a `taper` of \"linear\" or \"smooth\". `speed_limit_kph` is in km/h.\n"

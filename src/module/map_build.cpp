@@ -97,24 +97,20 @@ bind::PyResult read_warnings(const MapState& map) {
 }  // namespace
 
 extern const bind::Method map_validate = bind::method<validate, kValidate>(
-    "validate($self)\n--\n\n"
     "Builds and validates the map, raising if anything is wrong.\n\n"
     "Returns None for a valid map; otherwise raises ValueError listing every issue.");
 
 extern const bind::Method map_issues = bind::method<issues, kIssues>(
-    "issues($self)\n--\n\n"
     "Everything wrong with the map, as text. Empty when the map is valid.\n\n"
     "Builds the map afresh each time, without keeping the result; raises ValueError\n"
     "when the map does not build at all.");
 
 extern const bind::Method map_generation_notes = bind::method<generation_notes, kGenerationNotes>(
-    "generation_notes($self)\n--\n\n"
     "Where generating the map's places last departed from a rule.\n\n"
     "One line per departure of the last build: a structure that could not be laid out,\n"
     "a crossing with too little clearance. Builds the map first when it is not built.");
 
 extern const bind::Method map_read_warnings = bind::method<read_warnings, kReadWarnings>(
-    "read_warnings($self)\n--\n\n"
     "What the file the map was read from said more exactly than the map does.\n\n"
     "Empty for a map made here (and for a file written from a map the IR could hold);\n"
     "otherwise one line per thing the map could not keep. Builds nothing.");

@@ -55,8 +55,6 @@ extern const bind::Method map_interchange;
 namespace {
 
 constexpr const char* kMapDoc =
-    "Map(name=None, origin=None, projection=\"local_cartesian\", handedness=\"rht\", "
-    "sampling=2.0)\n--\n\n"
     "A road network under construction.\n\n"
     "The map builds itself the first time something asks for a result (exporting,\n"
     "validating or inspecting) and rebuilds after any further change.";

@@ -53,29 +53,24 @@ constexpr auto kAddBarrier = bind::signature(
     bind::arg<bind::Float>("height", 1.5));
 
 constexpr const char* kAddStopLineDoc =
-    "add_stop_line($self, lane, end=\"end\", setback=0.0)\n--\n\n"
     "Adds a stop line across a lane, `setback` metres back from the end named (before the\n"
     "crosswalk at a junction mouth, say), and returns its identifier.";
 
 constexpr const char* kAddTrafficLightDoc =
-    "add_traffic_light($self, lane, end=\"end\", height=5.0, setback=0.0)\n--\n\n"
     "Adds a traffic light over the middle of a lane, `setback` metres back from the end\n"
     "named: a standard three-lamp head whose housing's bottom edge is `height` metres above\n"
     "the road. Returns its identifier.";
 
 constexpr const char* kAddTrafficSignDoc =
-    "add_traffic_sign($self, lane, code, end=\"end\", height=2.5, setback=0.0)\n--\n\n"
     "Adds a traffic sign beside a lane, `setback` metres back from the end named; `code`\n"
     "becomes the sign's subtype. Returns its identifier.";
 
 constexpr const char* kAddCrosswalkDoc =
-    "add_crosswalk($self, road, fraction=0.5, width=4.0)\n--\n\n"
     "Adds a crosswalk across a road, `fraction` of the way along it.\n\n"
     "It spans every lane of the road and is `width` metres wide; a fraction below 0 or above\n"
     "1 puts it at the road's start or end. Returns its identifier.";
 
 constexpr const char* kAddBarrierDoc =
-    "add_barrier($self, lane, kind=\"berm\", height=1.5)\n--\n\n"
     "Adds a barrier along the whole of `lane`: a berm of broken rock on a haul road's\n"
     "shoulder (`berm`, `bund`, `windrow`), a wall (`wall`, `jersey`), a guard rail (anything\n"
     "else); `height` is how far its top stands above the lane. Returns its identifier.";

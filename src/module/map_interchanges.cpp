@@ -105,7 +105,6 @@ PyResult interchange(MapState& map, std::string text) {
 }  // namespace
 
 extern const bind::Method map_add_interchange = bind::method<add_interchange, kAddInterchange>(
-    "add_interchange($self, name, kind, junctions, roads=...)\n--\n\n"
     "Gathers junctions and roads into one interchange. The movements through its\n"
     "junctions, and the structures its roads are on, are added when it is built.\n\n"
     "`kind` is a label such as \"diamond\" or \"trumpet\", kept as given; `junctions` and\n"
@@ -114,10 +113,9 @@ extern const bind::Method map_add_interchange = bind::method<add_interchange, kA
     "identifier, \"interchange/\" and the name in lower case with \"_\" between its words.");
 
 extern const bind::Method map_interchange_ids = bind::method<interchange_ids, kInterchangeIds>(
-    "interchange_ids($self)\n--\n\nIdentifiers of every interchange.");
+    "Identifiers of every interchange.");
 
 extern const bind::Method map_interchange = bind::method<interchange, kInterchange>(
-    "interchange($self, interchange)\n--\n\n"
     "An interchange as `{\"name\", \"kind\", \"junctions\", \"roads\", \"structures\"}`.\n\n"
     "`interchange` is its identifier, with or without the \"interchange/\" prefix; the\n"
     "text is not normalised.");

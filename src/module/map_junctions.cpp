@@ -35,13 +35,11 @@ constexpr auto kConnectLanes = bind::signature(
     bind::arg<JunctionArg>("junction", bind::none_default));
 
 constexpr const char* kAddJunctionDoc =
-    "add_junction($self, name=None)\n--\n\n"
     "Adds a junction and returns its handle.\n\n"
     "A named junction is \"junction/<name>\", the name as given; an unnamed one is\n"
     "junction/j0, junction/j1, ... Adding a junction that is already there returns it again.";
 
 constexpr const char* kConnectDoc =
-    "connect($self, a, b, junction=None, ends=...)\n--\n\n"
     "Joins two roads, pairing lanes across the joint.\n\n"
     "`ends` is a tuple of two words, the end of `a` then the end of `b`, each \"start\" or\n"
     "\"end\"; left out, the end of `a` meets the start of `b`. A junction whose approaches\n"
@@ -50,7 +48,6 @@ constexpr const char* kConnectDoc =
     "(from_lane_id, to_lane_id) pairs in the order of `a`'s lanes.";
 
 constexpr const char* kConnectLanesDoc =
-    "connect_lanes($self, from_lane, to_lane, junction=None)\n--\n\n"
     "Connects one specific lane to one specific lane.\n\n"
     "For the movements a junction needs that `connect` cannot pair (turns, merges). Returns\n"
     "the connection's identifier.";

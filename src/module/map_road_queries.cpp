@@ -124,24 +124,20 @@ bind::PyResult road_pavement(MapState& map, std::string road) {
 }  // namespace
 
 extern const bind::Method map_road_ids = bind::method<road_ids, kRoadIds>(
-    "road_ids($self)\n--\n\nIdentifiers of every road, including generated junction connectors.");
+    "Identifiers of every road, including generated junction connectors.");
 extern const bind::Method map_lane_ids =
-    bind::method<lane_ids, kLaneIds>("lane_ids($self)\n--\n\nIdentifiers of every lane.");
+    bind::method<lane_ids, kLaneIds>("Identifiers of every lane.");
 extern const bind::Method map_connections = bind::method<connections, kConnections>(
-    "connections($self)\n--\n\n"
     "Every movement in the map, as `(from_lane_id, to_lane_id)` pairs.");
 extern const bind::Method map_successors = bind::method<successors, kSuccessors>(
-    "successors($self, lane)\n--\n\n"
     "Lanes reachable in one step from the given lane.\n\n"
     "`lane` is a lane identifier such as \"lane/main/0\" (from `lane_ids`, `connections` or\n"
     "a `LaneRef`'s `id`), compared exactly; a lane nothing leaves gives an empty list.");
 extern const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
-    "lane_centerline($self, lane)\n--\n\n"
     "The vertices of a lane's centreline, in travel order.\n\n"
     "`lane` is a lane identifier as for `successors`; the points are `(x, y, z)` in metres,\n"
     "sampled at the map's `sampling` step, the first where traffic enters the lane.");
 extern const bind::Method map_road_pavement = bind::method<road_pavement, kRoadPavement>(
-    "road_pavement($self, road)\n--\n\n"
     "The road's pavement as `(station, surface)` pairs, each holding to the next; empty\n"
     "when nobody said.\n\n"
     "`road` is the road's identifier, with or without its \"road/\" prefix.");

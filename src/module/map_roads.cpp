@@ -50,9 +50,6 @@ constexpr auto kAddRoad = bind::signature(
     bind::arg<bind::Optional<bind::Str>>("structures", bind::none_default));
 
 constexpr const char* kAddRoadDoc =
-    "add_road($self, lanes, start=None, end=None, points=None, alignment=None, name=None, "
-    "type_=\"town\", speed_limit_kph=None, superelevation=None, cross_sections=None, "
-    "pavement=None, site=None, form=None, corridor=None, structures=None)\n--\n\n"
     "Adds a road straight from `start` to `end`, along `points`, or following an\n"
     "`alignment` of lines, bends and transitions, and returns its `Road` handle.\n\n"
     "`lanes` is the road's first cross-section; `cross_sections` of `(station, lanes)`\n"

@@ -33,17 +33,14 @@ constexpr auto kAddSpeedLimit = bind::signature(
     "add_speed_limit", bind::arg<LaneListArg>("lanes"), bind::arg<bind::Float>("kph"));
 
 constexpr const char* kAddTrafficLightRuleDoc =
-    "add_traffic_light_rule($self, lights, lanes, stop_line=None)\n--\n\n"
     "Records that `lanes` are controlled by the given traffic lights.\n\n"
     "`lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line\n"
     "returned them; they are not looked up.";
 
 constexpr const char* kAddRightOfWayDoc =
-    "add_right_of_way($self, right_of_way, yielding, stop_line=None)\n--\n\n"
     "Records that `yielding` gives way to `right_of_way`.";
 
 constexpr const char* kAddSpeedLimitDoc =
-    "add_speed_limit($self, lanes, kph)\n--\n\n"
     "Applies a speed limit to a set of lanes.\n\n"
     "`kph` is in km/h and must be greater than zero.";
 

@@ -211,8 +211,6 @@ PyResult grade_separations(MapState& map) {
 }  // namespace
 
 extern const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
-    "add_bridge($self, spans, form=\"bridge\", material=\"concrete\", deck_depth=None, "
-    "pier_spacing=40.0, name=None)\n--\n\n"
     "Puts a bridge under stretches of roads already on the map.\n\n"
     "`spans` is a sequence of `(road, from, to)` tuples, the road by its identifier or its\n"
     "name and the stretch by stations in metres; several spans side by side share one deck.\n"
@@ -222,18 +220,15 @@ extern const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
     "off every road below.");
 
 extern const bind::Method map_add_tunnel = bind::method<add_tunnel, kAddTunnel>(
-    "add_tunnel($self, spans, form=\"bored\", clear_height=5.0, lining=0.6, lighting=True, "
-    "name=None)\n--\n\n"
     "Puts a tunnel round stretches of roads already on the map.\n\n"
     "`spans` is as for `add_bridge`; several spans side by side share one tube, and twin\n"
     "bores are two tunnels. `form` is \"bored\", \"cut_and_cover\" or \"underpass\". The\n"
     "portals are laid out when the map is built.");
 
 extern const bind::Method map_structure_ids = bind::method<structure_ids, kStructureIds>(
-    "structure_ids($self)\n--\n\nIdentifiers of every bridge and tunnel.");
+    "Identifiers of every bridge and tunnel.");
 
 extern const bind::Method map_structure = bind::method<structure, kStructure>(
-    "structure($self, structure)\n--\n\n"
     "One bridge or tunnel of the built map, as a dict.\n\n"
     "`structure` is its identifier, with or without the \"structure/\" prefix. The keys are\n"
     "\"name\", \"kind\", \"form\", \"carries\" and \"outline\", then for a bridge \"material\",\n"
@@ -242,19 +237,16 @@ extern const bind::Method map_structure = bind::method<structure, kStructure>(
 
 extern const bind::Method map_grade_separations =
     bind::method<grade_separations, kGradeSeparations>(
-        "grade_separations($self)\n--\n\n"
         "Every place where a road passes over another road or over water.\n\n"
         "Each is a dict of \"id\", \"over\" (the upper road's `(road, from, to)`), \"under\"\n"
         "(the lower road's `(road, from, to)`, or the land cover's identifier for water) and\n"
         "\"via\" (the structure that carries the crossing).");
 
 extern const bind::Method map_road_form = bind::method<road_form, kRoadForm>(
-    "road_form($self, road)\n--\n\n"
     "What part a road plays in the network: `motorway`, `slip_road`, ...\n\n"
     "`road` is the road's identifier, with or without its \"road/\" prefix.");
 
 extern const bind::Method map_road_structures = bind::method<road_structures, kRoadStructures>(
-    "road_structures($self, road)\n--\n\n"
     "The stretches of a road on a bridge or in a tunnel, as `(from, to, structure)` tuples.\n\n"
     "`road` is the road's identifier, with or without its \"road/\" prefix; a road on no\n"
     "structure gives an empty list.");

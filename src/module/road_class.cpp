@@ -42,9 +42,9 @@ bind::PyResult get_lane_count(const RoadHandle& road) {
 }
 
 const bind::Method kLaneMethod = bind::method<lane, kLane>(
-    "lane($self, index)\n--\n\nThe lane at `index` in this road's cross-section.");
+    "The lane at `index` in this road's cross-section.");
 const bind::Method kLanesMethod = bind::method<lanes, kLanes>(
-    "lanes($self)\n--\n\nEvery lane of this road, section by section.");
+    "Every lane of this road, section by section.");
 const bind::Getter kId = bind::getter<get_id>("id", "The road's identifier, such as \"road/main\".");
 const bind::Getter kLaneCount = bind::getter<get_lane_count>(
     "lane_count", "The number of lanes of the road, over all its cross-sections.");

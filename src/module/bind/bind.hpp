@@ -12,30 +12,31 @@
 //       bind::arg<bind::Float>("step", 1.0));
 //
 //   // 2. The body: the record first (MapState& takes the map exclusively, const MapState&
-//   //    shared), then one C++ value per parameter, converted in table order. A failed
-//   //    conversion never reaches the body: the caller gets the conversion's own exception
-//   //    with the note "while processing '<parameter>'".
-//   bind::PyResult lane_centerline(MapState& map, std::string lane, double step) {
-//     auto line = core::something(map, lane, step);
-//     // 3. Core errors are values: turn one into its exception (module/errors.hpp table);
-//     //    refusals worded here are PyError::value_error(support::format(...)) and the like.
-//     if (!line) return support::fail(bind::exception(line.error()));
+//   //    shared, or what a Receiver makes of it: see bind/receiver.hpp and
+//   //    module/map_receivers.hpp), then one C++ value per parameter, converted in table
+//   //    order. A failed conversion never reaches the body: the caller gets the
+//   //    conversion's own exception with the note "while processing '<parameter>'".
+//   bind::PyResult lane_centerline(const core::Map& map, std::string lane, double step) {
+//     // 3. Core errors are values; KORVANE_TRY passes one on as its exception
+//     //    (module/errors.hpp table). Refusals worded here are
+//     //    PyError::value_error(support::format(...)) and the like.
+//     KORVANE_TRY_ASSIGN(auto line, core::something(map, lane, step));
 //     // 4. Results are made afresh with bind/values.hpp: to_python, tuple, list, Dict.
-//     return bind::to_python(line.value());
+//     return bind::to_python(line);
 //   }
 //
 //   }  // namespace
 //
-//   // 5. The declaration (extern: the class file refers to it): its docstring begins with
-//   //    the text signature, which must name the table's parameters (checked when the class
-//   //    is made), then "--" and a blank line.
+//   // 5. The declaration (extern: the class file refers to it) with its docstring; the
+//   //    text signature "lane_centerline($self, lane, step=1.0)" is made from the table
+//   //    and put before it when the class is made.
 //   extern const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
-//       "lane_centerline($self, lane, step=1.0)\n--\n\nThe centre line of one lane.");
+//       "The centre line of one lane.");
 //   }  // namespace korvane::module
 //
 // and list `&map_lane_centerline` in the class's method table (map_class.cpp), after an
 // `extern const bind::Method map_lane_centerline;` there. A method without parameters has
-// an empty table (bind::signature("validate")) and the text signature "validate($self)".
+// an empty table (bind::signature("validate")).
 //
 // Other members:
 //   module function   bind::function<Body, Sig>(doc), Body(args...) -> PyResult; listed in
@@ -43,7 +44,7 @@
 //   static method     bind::static_method<Body, Sig>(doc)
 //   constructor       bind::constructor<Body, Sig>() with Sig named after the class and
 //                     Body(args...) -> support::Result<Record, PyError>; its text signature
-//                     is the first line of the class docstring
+//                     is put before the class docstring
 //   repr, getter      bind::repr<Body>(), bind::getter<Body>(name, doc); Body(const Record&)
 //
 // A class: a record type (declared in classes.hpp), a <name>_class.cpp with its ClassDef
@@ -63,5 +64,7 @@
 #include "module/bind/entry.hpp"
 #include "module/bind/error.hpp"
 #include "module/bind/params.hpp"
+#include "module/bind/receiver.hpp"
 #include "module/bind/ref.hpp"
 #include "module/bind/values.hpp"
+#include "support/try.hpp"

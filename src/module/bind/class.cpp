@@ -50,17 +50,22 @@ support::Result<PyTypeObject*, PyError> TypeHandle::type() {
 support::Result<PyTypeObject*, PyError> TypeHandle::make_type() {
   const ClassDef def = define_();
 
-  if (def.constructor) check_text_signature(name_, def.doc, def.constructor->params);
+  const char* doc = def.doc;
+  if (def.constructor) {
+    doc = signed_doc(name_, doc, def.constructor->params, def.constructor->signature);
+  }
   std::vector<PyMethodDef> methods;
   for (const Method* method : def.methods) {
-    check_text_signature(method->def.ml_name, method->def.ml_doc, method->params);
-    methods.push_back(method->def);
+    PyMethodDef signed_def = method->def;
+    signed_def.ml_doc =
+        signed_doc(method->def.ml_name, method->def.ml_doc, method->params, method->signature);
+    methods.push_back(signed_def);
   }
   std::vector<PyGetSetDef> getters;
   for (const Getter* getter : def.getters) getters.push_back(getter->def);
 
   std::vector<PyType_Slot> slots;
-  slots.push_back({Py_tp_doc, const_cast<char*>(def.doc)});
+  slots.push_back({Py_tp_doc, const_cast<char*>(doc)});
   slots.push_back({Py_tp_new, reinterpret_cast<void*>(def.constructor ? def.constructor->entry
                                                                        : &refuse_new)});
   slots.push_back({Py_tp_dealloc, reinterpret_cast<void*>(dealloc_)});

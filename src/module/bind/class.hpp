@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,10 +25,13 @@ namespace korvane::module::bind {
 inline constexpr const char* kModuleName = "korvane";
 
 // A method, static method or module function. `params` are the names of its parameter
-// table, checked against its docstring's text signature when its class or module is made.
+// table; `signature` makes its text signature from that table, which is put before its
+// docstring when its class or module is made (a docstring that writes its own must name
+// the same parameters).
 struct Method {
   PyMethodDef def;
   std::span<const char* const> params;
+  std::string (*signature)() = nullptr;
 };
 
 struct Getter {
@@ -37,6 +41,7 @@ struct Getter {
 struct Constructor {
   newfunc entry = nullptr;
   std::span<const char* const> params;
+  std::string (*signature)() = nullptr;
 };
 
 struct ClassDef {

@@ -197,6 +197,8 @@ template <class C>
 struct Maybe {
   using type = std::optional<typename C::type>;
   using Default = NoneDefault;
+  // Left out is not None: the signature shows the default as "...".
+  static constexpr std::string_view shown_default = "...";
   static Converted<type> convert(PyObject* argument) {
     auto value = C::convert(argument);
     if (!value) return support::fail(std::move(value).error());

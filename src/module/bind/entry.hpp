@@ -14,6 +14,8 @@
 #include "module/bind/convert.hpp"
 #include "module/bind/error.hpp"
 #include "module/bind/params.hpp"
+#include "module/bind/receiver.hpp"
+#include "module/bind/signature_text.hpp"
 #include "module/bind/values.hpp"
 #include "support/format.hpp"
 
@@ -45,16 +47,42 @@ PyObject* trampoline(Body&& body) noexcept {
 // The class's short name ("Map") for messages about a method of `self`.
 const char* owner_name(PyObject* self);
 
-// What a method body's first parameter says: the record it takes and how it holds it.
+// What a method body's first parameter says: the record it takes, how it holds it, and
+// whether a Receiver (bind/receiver.hpp) makes the parameter from the record.
+template <class First, bool = HasReceiver<First>>
+struct SelfFrom {
+  using Record = std::remove_cvref_t<First>;
+  static constexpr bool exclusive = !std::is_const_v<std::remove_reference_t<First>>;
+  static constexpr bool received = false;
+};
+template <class First>
+struct SelfFrom<First, true> {
+  using Record = typename Receiver<First>::Record;
+  static constexpr bool exclusive = Receiver<First>::exclusive;
+  static constexpr bool received = true;
+};
+
 template <class F>
 struct SelfOf;
 template <class R, class S, class... P>
-struct SelfOf<R (*)(S&, P...)> {
-  using Record = std::remove_const_t<S>;
-  static constexpr bool exclusive = !std::is_const_v<S>;
+struct SelfOf<R (*)(S, P...)> : SelfFrom<S> {
+  using First = S;
 };
 template <class R, class S, class... P>
-struct SelfOf<R (*)(S&, P...) noexcept> : SelfOf<R (*)(S&, P...)> {};
+struct SelfOf<R (*)(S, P...) noexcept> : SelfOf<R (*)(S, P...)> {};
+
+// Calls the body with the record, or with what the receiver makes of it.
+template <auto Body, class Record, class... V>
+PyResult call_body(Record& record, V&&... values) {
+  using Self = SelfOf<decltype(Body)>;
+  if constexpr (Self::received) {
+    return Receiver<typename Self::First>::call(record, [&](typename Self::First first) {
+      return Body(first, std::forward<V>(values)...);
+    });
+  } else {
+    return Body(record, std::forward<V>(values)...);
+  }
+}
 
 template <class Record, bool Exclusive>
 auto hold(PyObject* self) {
@@ -128,7 +156,8 @@ PyObject* method_entry(PyObject* self, PyObject* const* args, Py_ssize_t nargsf,
     auto held = hold<typename Self::Record, Self::exclusive>(self);
     if (!held) return support::fail(std::move(held).error());
     return convert_and_call<PyResult, Sig>(
-        slots, [&](auto&&... values) { return Body(*held.value(), std::move(values)...); },
+        slots,
+        [&](auto&&... values) { return call_body<Body>(*held.value(), std::move(values)...); },
         std::make_index_sequence<n>());
   });
 }
@@ -139,7 +168,7 @@ PyObject* method_noargs_entry(PyObject* self, PyObject*) noexcept {
     using Self = SelfOf<decltype(Body)>;
     auto held = hold<typename Self::Record, Self::exclusive>(self);
     if (!held) return support::fail(std::move(held).error());
-    return Body(*held.value());
+    return call_body<Body>(*held.value());
   });
 }
 
@@ -221,27 +250,37 @@ PyCFunction as_cfunction(F function) {
 // shared; the remaining parameters receive the converted arguments of Sig.
 template <auto Body, const auto& Sig>
 Method method(const char* doc) {
+  constexpr auto signature = [] { return text_signature<Sig>("$self"); };
   if constexpr (std::remove_cvref_t<decltype(Sig)>::size == 0) {
     return {{Sig.name, detail::as_cfunction(&detail::method_noargs_entry<Body>), METH_NOARGS, doc},
-            {}};
+            {},
+            signature};
   } else {
     return {{Sig.name, detail::as_cfunction(&detail::method_entry<Body, Sig>),
              METH_FASTCALL | METH_KEYWORDS, doc},
-            std::span<const char* const>(Sig.names)};
+            std::span<const char* const>(Sig.names),
+            signature};
   }
 }
 
 // A module function, or with `flags` METH_STATIC a static method: Body(...) without self.
 template <auto Body, const auto& Sig>
 Method function(const char* doc, int flags = 0) {
+  constexpr auto signature = [] {
+    return text_signature<Sig>(std::string_view("$module"));
+  };
+  constexpr auto static_signature = [] { return text_signature<Sig>(std::string_view()); };
+  std::string (*const shown)() = (flags & METH_STATIC) != 0 ? +static_signature : +signature;
   if constexpr (std::remove_cvref_t<decltype(Sig)>::size == 0) {
     return {{Sig.name, detail::as_cfunction(&detail::function_noargs_entry<Body>),
              METH_NOARGS | flags, doc},
-            {}};
+            {},
+            shown};
   } else {
     return {{Sig.name, detail::as_cfunction(&detail::function_entry<Body, Sig>),
              METH_FASTCALL | METH_KEYWORDS | flags, doc},
-            std::span<const char* const>(Sig.names)};
+            std::span<const char* const>(Sig.names),
+            shown};
   }
 }
 
@@ -254,7 +293,8 @@ Method static_method(const char* doc) {
 // class name. Its text signature is the first line of the class docstring.
 template <auto Body, const auto& Sig>
 Constructor constructor() {
-  return {&detail::constructor_entry<Body, Sig>, std::span<const char* const>(Sig.names)};
+  return {&detail::constructor_entry<Body, Sig>, std::span<const char* const>(Sig.names),
+          [] { return text_signature<Sig>(std::string_view()); }};
 }
 
 // A repr: Body(const Record&) -> PyResult holding a str.

@@ -29,11 +29,20 @@ enum class ExceptionKind : std::uint8_t {
   Raised,    // an exception the interpreter raised, held as its object
 };
 
+// The exception class each core error type becomes; specialised in module/errors.hpp.
+template <class E>
+struct ExceptionOf;
+
 class PyError {
  public:
   // An internal fault with no text: what a default-made error is.
   PyError() = default;
   PyError(ExceptionKind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+  // A core error as the exception of its type (module/errors.hpp), with its sentence; so a
+  // body can pass a core result's failure on with KORVANE_TRY.
+  template <class E>
+    requires requires { ExceptionOf<E>::kind; }
+  PyError(const E& error) : PyError(ExceptionOf<E>::kind, error.message()) {}
 
   static PyError type_error(std::string message) {
     return {ExceptionKind::Type, std::move(message)};
@@ -78,10 +87,6 @@ class PyError {
   std::string note_;
   Ref exception_;
 };
-
-// The exception class each core error type becomes; specialised in module/errors.hpp.
-template <class E>
-struct ExceptionOf;
 
 // A core error as the Python exception of its type, with its display sentence.
 template <class E>

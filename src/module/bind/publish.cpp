@@ -1,5 +1,7 @@
 #include "module/bind/publish.hpp"
 
+#include <map>
+
 #include "module/bind/text_signature.hpp"
 
 namespace korvane::module::bind {
@@ -28,11 +30,18 @@ support::Result<void, PyError> add_class(PyObject* module, TypeHandle& cls) {
 }
 
 support::Result<void, PyError> add_function(PyObject* module, const Method& function) {
-  check_text_signature(function.def.ml_name, function.def.ml_doc, function.params);
+  // The interpreter keeps pointing to the definition: one per function for the process,
+  // shared by every module object made.
+  static std::map<const Method*, PyMethodDef> defs;
+  auto [found, added] = defs.try_emplace(&function, function.def);
+  PyMethodDef* def = &found->second;
+  if (added) {
+    def->ml_doc = signed_doc(function.def.ml_name, function.def.ml_doc, function.params,
+                             function.signature);
+  }
   Ref name = Ref::steal(PyModule_GetNameObject(module));
   if (!name) return support::fail(PyError::fetch());
-  Ref made = Ref::steal(
-      PyCFunction_NewEx(const_cast<PyMethodDef*>(&function.def), module, name.get()));
+  Ref made = Ref::steal(PyCFunction_NewEx(def, module, name.get()));
   return add_public(module, function.def.ml_name, std::move(made));
 }
 

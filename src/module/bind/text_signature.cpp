@@ -1,7 +1,10 @@
 #include "module/bind/text_signature.hpp"
 
+#include "module/bind/signature_text.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
+#include "support/quoted.hpp"
 
 namespace korvane::module::bind {
 
@@ -88,6 +91,39 @@ void check_text_signature(std::string_view name, const char* doc,
         names ? found : std::string("none"));
     KORVANE_ASSERT(false, message.c_str());
   }
+}
+
+const char* signed_doc(std::string_view name, const char* doc,
+                       std::span<const char* const> params, std::string (*signature)()) {
+  KORVANE_ASSERT(doc != nullptr, "a member without a docstring");
+  if (signature == nullptr || text_signature_names(name, doc)) {
+    check_text_signature(name, doc, params);
+    return doc;
+  }
+  // Type objects and module functions point to their docstrings for the life of the process.
+  const std::string* kept = new std::string(signature() + "\n--\n\n" + doc);
+  return kept->c_str();
+}
+
+std::string default_text(double value) {
+  std::string out = support::shortest(value);
+  if (out.find_first_not_of("-0123456789") == std::string::npos) out += ".0";
+  return out;
+}
+
+std::string default_text(std::uint64_t value) { return support::format("{}", value); }
+
+std::string default_text(bool value) { return value ? "True" : "False"; }
+
+std::string default_text(std::string_view value) { return support::quoted_literal(value); }
+
+std::string default_text(const Vec3& value) {
+  return support::format("({}, {}, {})", default_text(value[0]), default_text(value[1]),
+                         default_text(value[2]));
+}
+
+std::string default_text(const Vec2& value) {
+  return support::format("({}, {})", default_text(value[0]), default_text(value[1]));
 }
 
 }  // namespace korvane::module::bind

@@ -21,4 +21,10 @@ std::optional<std::vector<std::string>> text_signature_names(std::string_view na
 void check_text_signature(std::string_view name, const char* doc,
                           std::span<const char* const> params);
 
+// The docstring a member is published with: `doc` as it is when it writes its own text
+// signature (checked as above), else the signature `signature` makes, "--" and a blank
+// line, then `doc`. The text is kept for the life of the process.
+const char* signed_doc(std::string_view name, const char* doc,
+                       std::span<const char* const> params, std::string (*signature)());
+
 }  // namespace korvane::module::bind

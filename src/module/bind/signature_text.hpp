@@ -1,0 +1,74 @@
+// Text signatures made from a parameter table: "lane_centerline($self, lane, step=1.0)".
+// The binding layer puts one before every member's docstring, so a signature is written
+// once, in its table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+#include "module/bind/convert.hpp"
+#include "module/bind/params.hpp"
+
+namespace korvane::module::bind {
+
+// How a default is shown: as Python writes the value ("2.0", "'town'" written with double
+// quotes, "True", "None"); "..." for a default with no Python value of its own.
+std::string default_text(double value);
+std::string default_text(std::uint64_t value);
+std::string default_text(bool value);
+std::string default_text(std::string_view value);
+std::string default_text(const Vec3& value);
+std::string default_text(const Vec2& value);
+inline std::string default_text(NoneDefault) { return "None"; }
+inline std::string default_text(EmptyDefault) { return "..."; }
+
+template <class C>
+std::string shown_default(const typename C::Default& fallback) {
+  if constexpr (requires { C::shown_default; }) {
+    return std::string(C::shown_default);
+  } else {
+    return default_text(fallback);
+  }
+}
+
+// `first` is "$self" for a method, "$module" for a module function, empty for a
+// constructor or a static method.
+template <const auto& Sig>
+std::string text_signature(std::string_view first) {
+  std::string out = Sig.name;
+  out += '(';
+  bool any = false;
+  auto append = [&](std::string_view part) {
+    if (any) out += ", ";
+    out += part;
+    any = true;
+  };
+  if (!first.empty()) append(first);
+  std::apply(
+      [&](const auto&... args) {
+        auto one = [&](const auto& a) {
+          using C = typename std::remove_cvref_t<decltype(a)>::Converter;
+          if constexpr (RestConverter<C>) {
+            append(std::string("*") + a.name);
+          } else if constexpr (std::is_same_v<typename C::Default, NoDefault>) {
+            append(a.name);
+          } else {
+            if (a.required) {
+              append(a.name);
+            } else {
+              append(std::string(a.name) + "=" + shown_default<C>(a.fallback));
+            }
+          }
+        };
+        (one(args), ...);
+        (void)one;
+      },
+      Sig.args);
+  out += ')';
+  return out;
+}
+
+}  // namespace korvane::module::bind
