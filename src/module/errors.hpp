@@ -9,6 +9,7 @@
 #include "core/description/map_edit_error.hpp"
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
+#include "core/project/generate.hpp"
 #include "environment/environment_error.hpp"
 #include "module/bind/error.hpp"
 
@@ -24,6 +25,7 @@ KORVANE_EXCEPTION_OF(core::GeometryError, Value);
 KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
 KORVANE_EXCEPTION_OF(core::MapEditError, Value);
 KORVANE_EXCEPTION_OF(core::BuildError, Value);
+KORVANE_EXCEPTION_OF(core::GenerateError, Value);
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 

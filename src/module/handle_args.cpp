@@ -1,7 +1,5 @@
 #include "module/handle_args.hpp"
 
-#include "core/keywords/road_words.hpp"
-#include "module/word_args.hpp"
 
 namespace korvane::module {
 
@@ -17,14 +15,6 @@ std::vector<core::LaneRef> lane_refs(const std::vector<LaneRefHandle>& lanes) {
 std::optional<core::JunctionId> junction_id(const std::optional<JunctionHandle>& junction) {
   if (!junction) return std::nullopt;
   return junction->id;
-}
-
-support::Result<core::End, bind::PyError> parse_road_end(std::string_view word) {
-  return read_word(core::kRoadEnds, word);
-}
-
-support::Result<core::End, bind::PyError> parse_end(std::string_view word) {
-  return read_word(core::kEnds, word);
 }
 
 }  // namespace korvane::module

@@ -5,8 +5,7 @@
 //       bind::arg<RoadArg>("a"), bind::arg<EndWordArg>("end_a"), ...,
 //       bind::arg<JunctionArg>("junction", bind::none_default));
 //   ...
-//   auto end = parse_road_end(end_a);
-//   if (!end) return support::fail(std::move(end).error());
+//   KORVANE_TRY_ASSIGN(const core::End end, core::read_word(core::kRoadEnds, end_a));
 //
 // A road, a lane or a junction argument must be an instance of its handle class (taken
 // shared while it is copied); an identifier text is a TypeError naming the argument. The
@@ -36,17 +35,12 @@ using LaneArg = bind::Record<lane_ref_class>;
 using LaneListArg = bind::List<bind::Record<lane_ref_class>>;
 // None or a Junction handle.
 using JunctionArg = bind::Optional<bind::Record<junction_class>>;
-// "start" or "end" in any case; read with parse_road_end or parse_end.
+// "start" or "end" in any case; read with core::kEnds or core::kRoadEnds.
 using EndWordArg = bind::Str;
 
 core::LaneRef lane_ref(const LaneRefHandle& lane);
 std::vector<core::LaneRef> lane_refs(const std::vector<LaneRefHandle>& lanes);
 std::optional<core::JunctionId> junction_id(const std::optional<JunctionHandle>& junction);
-
-// A road end of `connect`: "a road end must be 'start' or 'end', got {}".
-support::Result<core::End, bind::PyError> parse_road_end(std::string_view word);
-// The `end` of the furniture methods: "end must be 'start' or 'end', got {}".
-support::Result<core::End, bind::PyError> parse_end(std::string_view word);
 
 // An element named by a caller's text: the text itself when it begins with the kind's
 // prefix ("road/"), else the prefix put in front. Nothing is trimmed or normalised.

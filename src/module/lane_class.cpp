@@ -5,17 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/description/lane_request.hpp"
 #include "core/keywords/keywords.hpp"
-#include "core/map/values.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/lane_state.hpp"
 #include "module/profile_args.hpp"
-#include "module/word_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
-#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -46,15 +44,6 @@ constexpr auto kNew = bind::signature(
     bind::arg<bind::Optional<bind::Pair>>("height", bind::none_default),
     bind::arg<HeightProfileArg>("height_profile", bind::none_default));
 
-// A boundary: its marking word, then the colour word (checked again for each boundary).
-Result<core::BoundaryMarking, PyError> parse_boundary(std::string_view marking,
-                                                      std::string_view color) {
-  const auto style = core::parse_boundary_marking(marking);
-  if (!style) return support::fail(PyError::value_error(core::kLineStyles.refusal(marking)));
-  KORVANE_TRY_ASSIGN(const core::LineColor line_color, read_word(core::kLineColors, color));
-  return core::BoundaryMarking{*style, line_color};
-}
-
 // Every check runs in a fixed order; the first failure ends the construction.
 Result<LaneState, PyError> make_lane(double width, std::string direction, std::string type,
                                      std::optional<double> speed_limit_kph,
@@ -63,47 +52,15 @@ Result<LaneState, PyError> make_lane(double width, std::string direction, std::s
                                      std::optional<std::vector<bind::Vec2>> width_knots,
                                      std::string taper, std::optional<bind::Vec2> height,
                                      std::optional<std::vector<bind::Vec3>> height_knots) {
-  core::LaneSpec lane;
-
-  // Given a profile, `width` is neither checked nor kept, and without one `taper` is not read.
-  if (width_knots) {
-    auto profile = width_profile(*width_knots, taper);
-    if (!profile) return support::fail(std::move(profile).error());
-    lane.width = std::move(profile).value();
-  } else {
-    auto checked = core::PositiveWidth::make(width);
-    if (!checked) return support::fail(bind::exception(checked.error()));
-    lane.width = core::WidthProfile::constant(width);
-  }
-
-  KORVANE_TRY_ASSIGN(lane.direction, read_word(core::kDirections, direction));
-  KORVANE_TRY_ASSIGN(lane.lane_type, read_word(core::kLaneTypes, type));
-  KORVANE_TRY_ASSIGN(lane.left_marking, parse_boundary(left_marking, marking_color));
-  KORVANE_TRY_ASSIGN(lane.right_marking, parse_boundary(right_marking, marking_color));
-
-  if (speed_limit_kph) {
-    auto limit = core::SpeedLimit::make(*speed_limit_kph / 3.6);
-    if (!limit) return support::fail(bind::exception(limit.error()));
-    lane.speed_limit = limit.value().value;
-  }
-
-  if (side) {
-    KORVANE_TRY_ASSIGN(lane.side, read_word(core::kSides, *side));
-  }
-
-  if (height && height_knots) {
-    return support::fail(PyError::value_error("give height or height_profile, not both"));
-  }
-  if (height) {
-    auto constant = core::LaneHeight::constant((*height)[0], (*height)[1]);
-    if (!constant) return support::fail(bind::exception(constant.error()));
-    lane.height = std::move(constant).value();
-  } else if (height_knots) {
-    auto profile = height_profile(*height_knots);
-    if (!profile) return support::fail(std::move(profile).error());
-    lane.height = std::move(profile).value();
-  }
-
+  std::optional<std::string_view> side_word;
+  if (side) side_word = *side;
+  std::optional<std::pair<double, double>> edges;
+  if (height) edges.emplace((*height)[0], (*height)[1]);
+  KORVANE_TRY_ASSIGN(core::LaneSpec lane,
+                     core::lane_spec(width, direction, type, speed_limit_kph, side_word,
+                                     left_marking, right_marking, marking_color,
+                                     each(width_knots, width_knot), taper, edges,
+                                     each(height_knots, height_knot)));
   return LaneState{std::move(lane)};
 }
 

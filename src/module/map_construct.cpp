@@ -1,16 +1,14 @@
 // The Map constructor and repr.
-#include <cmath>
+#include <utility>
 
 #include "core/description/map_description.hpp"
+#include "core/description/metadata_request.hpp"
 #include "core/keywords/keywords.hpp"
-#include "core/map/metadata.hpp"
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
-#include "module/word_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
-#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -28,21 +26,9 @@ support::Result<MapState, bind::PyError> make_map(std::optional<std::string> nam
                                                    std::optional<bind::Vec3> origin,
                                                    std::string projection,
                                                    std::string handedness, double sampling) {
-  core::MapMetadata metadata;
-  metadata.name = std::move(name);
-  if (origin) {
-    const auto [latitude, longitude, altitude] = *origin;
-    auto geo = core::GeoOrigin::make(latitude, longitude, std::isfinite(altitude) ? altitude : 0.0);
-    if (!geo) return support::fail(bind::exception(geo.error()));
-    metadata.origin = geo.value();
-  }
-  KORVANE_TRY_ASSIGN(metadata.projection, read_word(core::kProjections, projection));
-  KORVANE_TRY_ASSIGN(metadata.handedness, read_word(core::kHandedness, handedness));
-  // Any positive finite length passes, however small: a build that would sample too many
-  // points is refused by the geometry kernels' cap instead.
-  auto config = core::SamplingConfig::make(sampling);
-  if (!config) return support::fail(bind::exception(config.error()));
-  metadata.sampling = config.value();
+  KORVANE_TRY_ASSIGN(core::MapMetadata metadata,
+                     core::map_metadata(std::move(name), origin, projection, handedness,
+                                        sampling));
   return new_generated_map(core::new_map_description(std::move(metadata)));
 }
 

@@ -5,31 +5,21 @@
 // Every method checks its numbers first (a read map with a bad number reports the number),
 // then refuses a read map, then resolves the lane or road and adds the object; nothing is
 // stored before the last step, and the caches are emptied only on success.
-#include <cmath>
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
-#include "core/description/lookups.hpp"
+#include "core/description/furniture.hpp"
 #include "core/description/map_description.hpp"
-#include "core/geometry/curve.hpp"
-#include "core/ids/names.hpp"
+#include "core/description/read_word.hpp"
 #include "core/keywords/keywords.hpp"
 #include "module/bind/bind.hpp"
-#include "module/errors.hpp"
 #include "module/handle_args.hpp"
 #include "module/handles.hpp"
-#include "module/map_state.hpp"
-#include "support/format.hpp"
+#include "module/map_receivers.hpp"
 
 namespace korvane::module {
 
 namespace {
-
-using bind::PyError;
-using support::Result;
 
 constexpr auto kAddStopLine = bind::signature(
     "add_stop_line", bind::arg<LaneArg>("lane"), bind::arg<EndWordArg>("end", "end"),
@@ -75,105 +65,53 @@ constexpr const char* kAddBarrierDoc =
     "shoulder (`berm`, `bund`, `windrow`), a wall (`wall`, `jersey`), a guard rail (anything\n"
     "else); `height` is how far its top stands above the lane. Returns its identifier.";
 
-double kept_setback(double setback) { return setback > 0 ? setback : 0.0; }
+bind::PyResult object_id(const core::ObjectId& id) { return bind::to_python(id); }
 
-// A number that cannot place anything: the refusal worded after `what` ("a traffic light
-// {} m high").
-Result<void, PyError> finite(double value, std::string_view what) {
-  if (std::isfinite(value)) return {};
-  return support::fail(PyError::value_error(support::format(what, value)));
+bind::PyResult add_stop_line(core::MapDescription& description, LaneRefHandle lane,
+                             std::string end, double setback) {
+  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end));
+  KORVANE_TRY_ASSIGN(const core::ObjectId id,
+                     description.add_stop_line(lane_ref(lane), at, setback));
+  return object_id(id);
 }
 
-bind::PyResult object_added(MapState& map, core::EditResult<core::ObjectId> added) {
-  if (!added) return support::fail(bind::exception(added.error()));
-  invalidate(map);
-  return bind::to_python(added.value());
-}
-
-bind::PyResult add_stop_line(MapState& map, LaneRefHandle lane, std::string end,
-                             double setback) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  auto at = parse_end(end);
-  if (!at) return support::fail(std::move(at).error());
-  return object_added(map, description.value()->add_stop_line(lane_ref(lane), at.value(),
-                                                              setback));
-}
-
-bind::PyResult add_traffic_light(MapState& map, LaneRefHandle lane, std::string end,
+bind::PyResult add_traffic_light(MapEdit& map, LaneRefHandle lane, std::string end,
                                  double height, double setback) {
-  if (auto ok = finite(height, "a traffic light {} m high"); !ok) return support::fail(std::move(ok).error());
-  if (auto ok = finite(setback, "a traffic light set back {} m"); !ok) {
-    return support::fail(std::move(ok).error());
-  }
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  auto at = parse_end(end);
-  if (!at) return support::fail(std::move(at).error());
-  return object_added(map, description.value()->add_traffic_light(lane_ref(lane), at.value(),
-                                                                  height, setback));
+  KORVANE_TRY(core::check_traffic_light_numbers(height, setback));
+  KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
+  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end));
+  KORVANE_TRY_ASSIGN(const core::ObjectId id,
+                     description->add_traffic_light(lane_ref(lane), at, height, setback));
+  return object_id(id);
 }
 
-bind::PyResult add_traffic_sign(MapState& map, LaneRefHandle lane, std::string code,
+bind::PyResult add_traffic_sign(MapEdit& map, LaneRefHandle lane, std::string code,
                                 std::string end, double height, double setback) {
-  if (auto ok = finite(height, "a traffic sign {} m high"); !ok) return support::fail(std::move(ok).error());
-  if (auto ok = finite(setback, "a traffic sign set back {} m"); !ok) {
-    return support::fail(std::move(ok).error());
-  }
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  auto at = parse_end(end);
-  if (!at) return support::fail(std::move(at).error());
-  const core::LaneRef ref = lane_ref(lane);
-  if (auto found = core::lane_lookup_by_ref(*description.value(), ref); !found) {
-    return support::fail(bind::exception(found.error()));
-  }
-  std::string name = support::format("trafficsign/{}/{}/{}", core::lane_part(ref),
-                                     core::end_word(at.value()), code);
-  core::ObjectAtLaneEnd spec{{ref}, core::TrafficSignObject{std::move(code)}, ref, height,
-                             kept_setback(setback), at.value()};
-  return object_added(map, description.value()->add_object(name, std::move(spec)));
+  KORVANE_TRY(core::check_traffic_sign_numbers(height, setback));
+  KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
+  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end));
+  KORVANE_TRY_ASSIGN(const core::ObjectId id,
+                     core::add_traffic_sign(*description, lane_ref(lane), std::move(code), at,
+                                            height, setback));
+  return object_id(id);
 }
 
 // The crosswalk is named after the fraction as given and stands at the fraction clamped
 // into [0, 1] of the road's length as described.
-bind::PyResult add_crosswalk(MapState& map, RoadHandle road, double fraction, double width) {
-  if (auto ok = finite(fraction, "a crosswalk {} of the way along its road"); !ok) {
-    return support::fail(std::move(ok).error());
-  }
-  if (auto ok = finite(width, "a crosswalk {} m wide"); !ok) return support::fail(std::move(ok).error());
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  auto entry = core::name_lookup(*description.value(), road.id);
-  if (!entry) return support::fail(bind::exception(entry.error()));
-  const core::RoadSpec& spec = entry.value()->spec;
-  const std::uint64_t count = core::lane_count(spec);
-  std::vector<core::LaneRef> lanes;
-  lanes.reserve(count);
-  for (std::uint64_t i = 0; i < count; ++i) lanes.push_back(core::LaneRef{road.id, i});
-  const double along = fraction < 0 ? 0.0 : fraction > 1 ? 1.0 : fraction;
-  const double station = core::Curve::length(spec.reference_line) * along;
-  std::string name =
-      support::format("crosswalk/{}/{}", core::road_short_name(road.id), fraction);
-  core::ObjectAcrossRoad object{std::move(lanes), core::CrosswalkObject{}, road.id, station,
-                                width};
-  return object_added(map, description.value()->add_object(name, std::move(object)));
+bind::PyResult add_crosswalk(MapEdit& map, RoadHandle road, double fraction, double width) {
+  KORVANE_TRY(core::check_crosswalk_numbers(fraction, width));
+  KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
+  KORVANE_TRY_ASSIGN(const core::ObjectId id,
+                     core::add_crosswalk_at_fraction(*description, road.id, fraction, width));
+  return object_id(id);
 }
 
-bind::PyResult add_barrier(MapState& map, LaneRefHandle lane, std::string kind, double height) {
-  if (!(height > 0) || !std::isfinite(height)) {
-    return support::fail(PyError::value_error(support::format("a barrier {} m high", height)));
-  }
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  const core::LaneRef ref = lane_ref(lane);
-  if (auto found = core::lane_lookup_by_ref(*description.value(), ref); !found) {
-    return support::fail(bind::exception(found.error()));
-  }
-  std::string name =
-      support::format("barrier/{}/{}", core::road_short_name(ref.road), ref.index);
-  core::ObjectAlongLane spec{core::BarrierObject{std::move(kind), height, std::nullopt}, ref};
-  return object_added(map, description.value()->add_object(name, std::move(spec)));
+bind::PyResult add_barrier(MapEdit& map, LaneRefHandle lane, std::string kind, double height) {
+  KORVANE_TRY(core::check_barrier_height(height));
+  KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
+  KORVANE_TRY_ASSIGN(const core::ObjectId id,
+                     core::add_barrier(*description, lane_ref(lane), std::move(kind), height));
+  return object_id(id);
 }
 
 }  // namespace

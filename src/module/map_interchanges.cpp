@@ -4,26 +4,19 @@
 #include <utility>
 #include <vector>
 
-#include "core/description/interchange_record.hpp"
+#include "core/description/interchanges.hpp"
 #include "core/description/map_description.hpp"
-#include "core/description/map_edit_error.hpp"
 #include "core/ids/id.hpp"
-#include "core/ids/names.hpp"
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
-#include "module/errors.hpp"
 #include "module/handle_args.hpp"
-#include "module/map_build.hpp"
-#include "module/map_state.hpp"
-#include "support/format.hpp"
-#include "support/quoted.hpp"
+#include "module/map_receivers.hpp"
 
 namespace korvane::module {
 
 namespace {
 
-using bind::PyError;
 using bind::PyResult;
 
 constexpr auto kAddInterchange = bind::signature(
@@ -44,55 +37,22 @@ std::vector<core::Id<Tag>> ids_from_texts(const std::vector<std::string>& texts)
   return out;
 }
 
-// Checks in this order: a generated map, a name that names something, an identifier not
-// yet taken, then every junction and every road on the description.
-PyResult add_interchange(MapState& map, std::string name, std::string kind,
+// A generated map first (the receiver), then the core's checks in their order.
+PyResult add_interchange(core::MapDescription& description, std::string name, std::string kind,
                          std::vector<std::string> junctions, std::vector<std::string> roads) {
-  auto writable = writable_builder(map);
-  if (!writable) return support::fail(std::move(writable).error());
-  core::MapDescription& description = *writable.value();
-  auto junction_ids = ids_from_texts<core::JunctionTag>(junctions);
-  auto road_ids = ids_from_texts<core::RoadTag>(roads);
-  const std::string normalised = core::normalise_name(name);
-  if (normalised.empty()) {
-    return support::fail(PyError::value_error(support::format(
-        "an interchange named {} has nothing to name it after", support::quoted_literal(name))));
-  }
-  auto id = core::InterchangeId::named(normalised);
-  if (core::has_interchange(description, id)) {
-    return support::fail(
-        bind::exception(core::MapEditError::duplicate_identifier(id.text())));
-  }
-  for (const core::JunctionId& junction : junction_ids) {
-    if (!core::has_junction(description, junction)) {
-      return support::fail(
-          bind::exception(core::MapEditError::no_such_junction(junction.text())));
-    }
-  }
-  for (const core::RoadId& road : road_ids) {
-    if (!core::has_road(description, road)) {
-      return support::fail(
-          bind::exception(core::MapEditError::no_such_road(road.text())));
-    }
-  }
-  description.interchanges.push_back(core::InterchangeRecord{
-      id, std::move(name), std::move(kind), std::move(junction_ids), std::move(road_ids)});
-  invalidate(map);
+  KORVANE_TRY_ASSIGN(const core::InterchangeId id,
+                     core::add_interchange(description, std::move(name), std::move(kind),
+                                           ids_from_texts<core::JunctionTag>(junctions),
+                                           ids_from_texts<core::RoadTag>(roads)));
   return bind::to_python(id);
 }
 
-PyResult interchange_ids(MapState& map) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  return id_list(built.value()->interchanges);
+PyResult interchange_ids(const core::Map& map) {
+  return id_list(map.interchanges);
 }
 
-PyResult interchange(MapState& map, std::string text) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  auto element = built_element(built.value()->interchanges, text);
-  if (!element) return support::fail(std::move(element).error());
-  const core::Interchange* found = element.value();
+PyResult interchange(const core::Map& map, std::string text) {
+  KORVANE_TRY_ASSIGN(const core::Interchange* found, built_element(map.interchanges, text));
   bind::Dict dict;
   dict.set("name", found->name)
       .set("kind", found->kind)

@@ -9,12 +9,13 @@
 #include <utility>
 
 #include "core/description/map_description.hpp"
+#include "core/description/read_word.hpp"
+#include "core/keywords/keywords.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
-#include "module/errors.hpp"
 #include "module/handle_args.hpp"
 #include "module/handles.hpp"
-#include "module/map_state.hpp"
+#include "module/map_receivers.hpp"
 
 namespace korvane::module {
 
@@ -52,41 +53,28 @@ constexpr const char* kConnectLanesDoc =
     "For the movements a junction needs that `connect` cannot pair (turns, merges). Returns\n"
     "the connection's identifier.";
 
-bind::PyResult add_junction(MapState& map, std::optional<std::string> name) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  core::JunctionId id = description.value()->add_junction(std::move(name));
-  invalidate(map);
-  return junction_class.make(JunctionHandle{std::move(id)});
+bind::PyResult add_junction(core::MapDescription& description, std::optional<std::string> name) {
+  return junction_class.make(JunctionHandle{description.add_junction(std::move(name))});
 }
 
-bind::PyResult connect(MapState& map, RoadHandle a, RoadHandle b,
+bind::PyResult connect(core::MapDescription& description, RoadHandle a, RoadHandle b,
                        std::optional<JunctionHandle> junction,
                        std::optional<std::tuple<std::string, std::string>> ends) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
   const auto& [word_a, word_b] =
       ends ? *ends : std::tuple<std::string, std::string>("end", "start");
-  auto end_a = parse_road_end(word_a);
-  if (!end_a) return support::fail(std::move(end_a).error());
-  auto end_b = parse_road_end(word_b);
-  if (!end_b) return support::fail(std::move(end_b).error());
-  auto movements = description.value()->connect(a.id, end_a.value(), b.id, end_b.value(),
-                                                junction_id(junction));
-  if (!movements) return support::fail(bind::exception(movements.error()));
-  invalidate(map);
-  return bind::to_python(movements.value());
+  KORVANE_TRY_ASSIGN(const core::End end_a, core::read_word(core::kRoadEnds, word_a));
+  KORVANE_TRY_ASSIGN(const core::End end_b, core::read_word(core::kRoadEnds, word_b));
+  KORVANE_TRY_ASSIGN(auto movements,
+                     description.connect(a.id, end_a, b.id, end_b, junction_id(junction)));
+  return bind::to_python(movements);
 }
 
-bind::PyResult connect_lanes(MapState& map, LaneRefHandle from, LaneRefHandle to,
-                             std::optional<JunctionHandle> junction) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  auto id =
-      description.value()->connect_lanes(lane_ref(from), lane_ref(to), junction_id(junction));
-  if (!id) return support::fail(bind::exception(id.error()));
-  invalidate(map);
-  return bind::to_python(id.value());
+bind::PyResult connect_lanes(core::MapDescription& description, LaneRefHandle from,
+                             LaneRefHandle to, std::optional<JunctionHandle> junction) {
+  KORVANE_TRY_ASSIGN(const core::ConnectionId id,
+                     description.connect_lanes(lane_ref(from), lane_ref(to),
+                                               junction_id(junction)));
+  return bind::to_python(id);
 }
 
 }  // namespace

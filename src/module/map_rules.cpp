@@ -1,19 +1,17 @@
 // Map.add_traffic_light_rule, add_right_of_way and add_speed_limit: traffic rules appended
 // to the description as given. Nothing is looked up here; the build resolves each rule's
 // lanes afresh and refuses a lane the map does not have.
-#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/description/map_description.hpp"
-#include "core/errors/value_range_error.hpp"
+#include "core/description/rules.hpp"
 #include "module/bind/bind.hpp"
-#include "module/errors.hpp"
 #include "module/handle_args.hpp"
 #include "module/handles.hpp"
-#include "module/map_state.hpp"
+#include "module/map_receivers.hpp"
 
 namespace korvane::module {
 
@@ -49,41 +47,34 @@ std::optional<core::ObjectId> object_id(std::optional<std::string> text) {
   return core::ObjectId(std::move(*text));
 }
 
-bind::PyResult add_traffic_light_rule(MapState& map, std::vector<std::string> lights,
+std::vector<core::ObjectId> object_ids(std::vector<std::string> texts) {
+  std::vector<core::ObjectId> ids;
+  ids.reserve(texts.size());
+  for (std::string& text : texts) ids.emplace_back(std::move(text));
+  return ids;
+}
+
+bind::PyResult add_traffic_light_rule(core::MapDescription& description,
+                                      std::vector<std::string> lights,
                                       std::vector<LaneRefHandle> lanes,
                                       std::optional<std::string> stop_line) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  core::TrafficLightRuleSpec rule;
-  rule.stop_line = object_id(std::move(stop_line));
-  rule.lights.reserve(lights.size());
-  for (std::string& light : lights) rule.lights.emplace_back(std::move(light));
-  rule.lanes = lane_refs(lanes);
-  description.value()->rules.push_back(std::move(rule));
-  invalidate(map);
+  core::add_traffic_light_rule(description, object_ids(std::move(lights)), lane_refs(lanes),
+                               object_id(std::move(stop_line)));
   return bind::none();
 }
 
-bind::PyResult add_right_of_way(MapState& map, std::vector<LaneRefHandle> right_of_way,
+bind::PyResult add_right_of_way(core::MapDescription& description,
+                                std::vector<LaneRefHandle> right_of_way,
                                 std::vector<LaneRefHandle> yielding,
                                 std::optional<std::string> stop_line) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  description.value()->add_right_of_way(lane_refs(right_of_way), lane_refs(yielding),
-                                        object_id(std::move(stop_line)));
-  invalidate(map);
+  description.add_right_of_way(lane_refs(right_of_way), lane_refs(yielding),
+                               object_id(std::move(stop_line)));
   return bind::none();
 }
 
-bind::PyResult add_speed_limit(MapState& map, std::vector<LaneRefHandle> lanes, double kph) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  const double limit = kph / 3.6;
-  if (!(limit > 0) || !std::isfinite(limit)) {
-    return support::fail(bind::exception(core::ValueRangeError::non_positive_speed(limit)));
-  }
-  description.value()->rules.push_back(core::SpeedLimitRuleSpec{lane_refs(lanes), limit});
-  invalidate(map);
+bind::PyResult add_speed_limit(core::MapDescription& description,
+                               std::vector<LaneRefHandle> lanes, double kph) {
+  KORVANE_TRY(core::add_speed_limit(description, lane_refs(lanes), kph));
   return bind::none();
 }
 

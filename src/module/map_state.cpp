@@ -2,44 +2,32 @@
 
 #include <utility>
 
-#include "support/fault.hpp"
-
 namespace korvane::module {
 
 MapState new_generated_map(core::MapDescription description) {
   MapState state;
-  state.origin =
-      GeneratedOrigin{std::make_unique<core::MapDescription>(std::move(description))};
+  state.project = core::generated_project(std::move(description));
   return state;
 }
 
 MapState new_read_map(core::Map map, std::vector<std::string> warnings) {
   MapState state;
-  state.origin = ReadOrigin{std::move(warnings), std::make_unique<core::Map>(std::move(map))};
+  state.project = core::read_project(std::move(map));
+  state.read_warnings = std::move(warnings);
   return state;
 }
 
-bool is_read(const MapState& state) { return std::holds_alternative<ReadOrigin>(state.origin); }
-
 const core::MapMetadata& map_metadata(const MapState& state) {
-  if (const auto* read = std::get_if<ReadOrigin>(&state.origin)) {
-    KORVANE_ASSERT(read->map != nullptr, "a read map holds the map it was read into");
-    return read->map->metadata;
-  }
-  const auto& generated = std::get<GeneratedOrigin>(state.origin);
-  KORVANE_ASSERT(generated.description != nullptr, "a generated map holds its description");
-  return generated.description->metadata;
+  return core::project_metadata(state.project);
 }
 
-support::Result<core::MapDescription*, bind::PyError> writable_builder(MapState& state) {
-  auto* generated = std::get_if<GeneratedOrigin>(&state.origin);
-  if (generated == nullptr) {
+support::Result<core::Project*, bind::PyError> writable_project(MapState& state) {
+  if (core::is_read(state.project)) {
     return support::fail(bind::PyError::value_error(
         "this map was read from a file and cannot be added to: korvane generates maps and "
         "reads them, it does not edit them"));
   }
-  KORVANE_ASSERT(generated->description != nullptr, "a generated map holds its description");
-  return generated->description.get();
+  return &state.project;
 }
 
 void invalidate(MapState& state) {

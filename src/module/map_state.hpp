@@ -1,53 +1,32 @@
-// What a Map object holds, and the two operations every editing method uses.
+// What a Map object holds: the project it is generated from (a description, or a map read
+// from a file, with the environment stage's settings) and its caches.
 //
-// An editing method converts and checks its arguments, takes the description through
-// `writable_builder` (refused for a read map), changes it or the state, and on success
-// calls `invalidate`. A method that needs the built map calls `ensure_built` (map_build.hpp).
+// Method bodies rarely take the MapState itself: they take the project, the description
+// or the built map, and the binding layer runs the read-only refusal, the emptying of the
+// caches and the build around them (module/map_receivers.hpp).
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "core/description/map_description.hpp"
 #include "core/map/map.hpp"
-#include "environment/environment_desc.hpp"
-#include "environment/ground_settings.hpp"
+#include "core/project/project.hpp"
 #include "module/bind/error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::module {
 
-// A map made here: its editable description.
-struct GeneratedOrigin {
-  std::unique_ptr<core::MapDescription> description;
-};
-
-// A map read from a file: the built map the reader produced and its warnings, in the
-// reader's order.
-struct ReadOrigin {
-  std::vector<std::string> warnings;
-  std::unique_ptr<core::Map> map;
-};
-
-using MapOrigin = std::variant<GeneratedOrigin, ReadOrigin>;
-
 struct MapState {
-  MapOrigin origin;
+  core::Project project;
+  // A read map's warnings, in the reader's order; empty for a map made here.
+  std::vector<std::string> read_warnings;
   // The built map while it is current; emptied by every change.
   std::unique_ptr<core::Map> built;
   // The built map's IR fingerprint, while `built` holds it.
   std::optional<std::string> fingerprint;
-  // The resolved rule text of the town's buildings and its seed.
-  std::optional<std::string> building_rules;
-  std::uint64_t building_seed = 0;
-  // The environment stage's lists; its ground and building-rule slots stay empty here.
-  environment::EnvironmentSpec environment;
-  // The land settings, while land generation is on.
-  std::optional<environment::GroundSettings> ground;
   // The notes of the last build that passed its own stages.
   std::vector<std::string> generation_notes;
 };
@@ -57,14 +36,12 @@ MapState new_generated_map(core::MapDescription description);
 // A read map; every other field as in a new map.
 MapState new_read_map(core::Map map, std::vector<std::string> warnings);
 
-bool is_read(const MapState& state);
-
 // The metadata the map says about itself: the description's for a generated map, the
 // read map's for a read one.
 const core::MapMetadata& map_metadata(const MapState& state);
 
-// The description to change; a read map refuses with ValueError.
-support::Result<core::MapDescription*, bind::PyError> writable_builder(MapState& state);
+// The project to change; a read map refuses with ValueError.
+support::Result<core::Project*, bind::PyError> writable_project(MapState& state);
 
 // Empties the built map and the fingerprint; nothing else changes.
 void invalidate(MapState& state);

@@ -9,26 +9,20 @@
 #include <vector>
 
 #include "core/description/map_description.hpp"
-#include "core/description/structure_desc.hpp"
+#include "core/description/read_word.hpp"
+#include "core/description/structures.hpp"
 #include "core/ids/id.hpp"
 #include "core/keywords/keywords.hpp"
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
-#include "module/errors.hpp"
 #include "module/handle_args.hpp"
-#include "module/map_build.hpp"
-#include "module/map_state.hpp"
-#include "module/word_args.hpp"
-#include "support/format.hpp"
-#include "support/quoted.hpp"
-#include "support/try.hpp"
+#include "module/map_receivers.hpp"
 
 namespace korvane::module {
 
 namespace {
 
-using bind::PyError;
 using bind::PyResult;
 
 // A stretch of one road: (road, from, to), the road by its identifier or its name.
@@ -61,10 +55,6 @@ constexpr auto kRoadStructures =
 constexpr auto kRoadForm = bind::signature("road_form", bind::arg<bind::Str>("road"));
 constexpr auto kGradeSeparations = bind::signature("grade_separations");
 
-// What every structure gets from the Python surface.
-constexpr double kBridgeCurb = 0.6;
-constexpr double kTunnelWalkway = 0.75;
-
 std::vector<core::RoadSpan> road_spans(const Spans& spans) {
   std::vector<core::RoadSpan> out;
   out.reserve(spans.size());
@@ -74,43 +64,27 @@ std::vector<core::RoadSpan> road_spans(const Spans& spans) {
   return out;
 }
 
-// The read-only guard, then the spans, then the description's own checks; the caches are
-// emptied only once the structure is in.
-PyResult add_structure(MapState& map, const Spans& spans, std::optional<std::string> name,
-                       std::variant<core::BridgeSpec, core::TunnelSpec> kind) {
-  auto description = writable_builder(map);
-  if (!description) return support::fail(std::move(description).error());
-  core::StructureSpec spec;
-  spec.spans = road_spans(spans);
-  spec.name = std::move(name);
-  spec.kind = std::move(kind);
-  auto added = core::add_structure(*description.value(), std::move(spec));
-  if (!added) return support::fail(bind::exception(added.error()));
-  invalidate(map);
+// The words first, then the read-only guard, then the spans and the description's own
+// checks; the caches are emptied only once the structure is in.
+PyResult add_bridge(MapEdit& map, Spans spans, std::string form, std::string material,
+                    std::optional<double> deck_depth, double pier_spacing,
+                    std::optional<std::string> name) {
+  KORVANE_TRY_ASSIGN(const core::BridgeForm bridge_form, core::read_word(core::kBridgeForms, form));
+  KORVANE_TRY_ASSIGN(const core::BridgeMaterial bridge_material,
+                     core::read_word(core::kBridgeMaterials, material));
+  KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
+  KORVANE_TRY(core::add_bridge(*description, road_spans(spans), std::move(name), bridge_form,
+                               bridge_material, deck_depth, pier_spacing));
   return bind::none();
 }
 
-PyResult add_bridge(MapState& map, Spans spans, std::string form, std::string material,
-                    std::optional<double> deck_depth, double pier_spacing,
-                    std::optional<std::string> name) {
-  core::BridgeSpec bridge;
-  KORVANE_TRY_ASSIGN(bridge.form, read_word(core::kBridgeForms, form));
-  KORVANE_TRY_ASSIGN(bridge.material, read_word(core::kBridgeMaterials, material));
-  bridge.deck_depth = deck_depth.value_or(bridge.form == core::BridgeForm::Overpass ? 1.8 : 2.5);
-  bridge.pier_spacing = pier_spacing;
-  bridge.curb = kBridgeCurb;
-  return add_structure(map, spans, std::move(name), bridge);
-}
-
-PyResult add_tunnel(MapState& map, Spans spans, std::string form, double clear_height,
+PyResult add_tunnel(MapEdit& map, Spans spans, std::string form, double clear_height,
                     double lining, bool lighting, std::optional<std::string> name) {
-  core::TunnelSpec tunnel;
-  KORVANE_TRY_ASSIGN(tunnel.form, read_word(core::kTunnelForms, form));
-  tunnel.clear_height = clear_height;
-  tunnel.lining = lining;
-  tunnel.walkway = kTunnelWalkway;
-  tunnel.lighting = lighting;
-  return add_structure(map, spans, std::move(name), tunnel);
+  KORVANE_TRY_ASSIGN(const core::TunnelForm tunnel_form, core::read_word(core::kTunnelForms, form));
+  KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
+  KORVANE_TRY(core::add_tunnel(*description, road_spans(spans), std::move(name), tunnel_form,
+                               clear_height, lining, lighting));
+  return bind::none();
 }
 
 PyResult point(const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); }
@@ -158,36 +132,25 @@ PyResult structure_dict(const core::Structure& structure) {
   return std::move(dict).result();
 }
 
-PyResult structure_ids(MapState& map) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  return id_list(built.value()->structures);
+PyResult structure_ids(const core::Map& map) {
+  return id_list(map.structures);
 }
 
-PyResult structure(MapState& map, std::string text) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  auto found = built_element(built.value()->structures, text);
-  if (!found) return support::fail(std::move(found).error());
-  return structure_dict(*found.value());
+PyResult structure(const core::Map& map, std::string text) {
+  KORVANE_TRY_ASSIGN(const core::Structure* found, built_element(map.structures, text));
+  return structure_dict(*found);
 }
 
-PyResult road_structures(MapState& map, std::string road) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  auto found = built_element(built.value()->roads, road);
-  if (!found) return support::fail(std::move(found).error());
-  return bind::list(found.value()->structure.spans, [](const core::StructureSpan& span) {
+PyResult road_structures(const core::Map& map, std::string road) {
+  KORVANE_TRY_ASSIGN(const core::Road* found, built_element(map.roads, road));
+  return bind::list(found->structure.spans, [](const core::StructureSpan& span) {
     return bind::tuple(span.from, span.to, span.structure);
   });
 }
 
-PyResult road_form(MapState& map, std::string road) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  auto found = built_element(built.value()->roads, road);
-  if (!found) return support::fail(std::move(found).error());
-  return bind::to_python(core::road_form_word(found.value()->form));
+PyResult road_form(const core::Map& map, std::string road) {
+  KORVANE_TRY_ASSIGN(const core::Road* found, built_element(map.roads, road));
+  return bind::to_python(core::road_form_word(found->form));
 }
 
 PyResult separation_under(const core::GradeSeparationUnder& under) {
@@ -195,10 +158,8 @@ PyResult separation_under(const core::GradeSeparationUnder& under) {
   return bind::to_python(std::get<core::LandCoverId>(under));
 }
 
-PyResult grade_separations(MapState& map) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  return bind::list(built.value()->grade_separations, [](const core::GradeSeparation& separation) {
+PyResult grade_separations(const core::Map& map) {
+  return bind::list(map.grade_separations, [](const core::GradeSeparation& separation) {
     bind::Dict dict;
     dict.set("id", separation.id)
         .set("over", span_tuple(separation.over))

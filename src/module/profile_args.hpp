@@ -1,36 +1,31 @@
 // Arguments that describe something changing along a road, as knots keyed by station, in
-// their Python shapes: a lane's width and height profiles, a road's superelevation, its
-// later cross-sections and its pavement. Each function takes what its converter gives and
-// returns the profile the map description keeps (core/description/profile_knots.hpp
-// checks and normalises), or the ValueError the caller sees.
+// their Python shapes, and their conversions to the core's knots: a lane's width and
+// height profiles, a road's superelevation, its later cross-sections and its pavement.
+// Nothing is checked here; the core checks and normalises the knots
+// (core/description/profile_knots.hpp).
 //
 //   constexpr auto kAddRoad = bind::signature("add_road", ...,
 //       bind::arg<SuperelevationArg>("superelevation", bind::none_default),
 //       bind::arg<CrossSectionsArg>("cross_sections", bind::none_default),
 //       bind::arg<PavementArg>("pavement", bind::none_default));
 //   ...
-//   if (superelevation) {
-//     auto banking = superelevation_profile(*superelevation);
-//     if (!banking) return support::fail(std::move(banking).error());
-//     road.superelevation = std::move(banking).value().pieces;
-//   }
+//   core::road_request(..., banking_knots(superelevation), section_specs(cross_sections), ...)
 #pragma once
 
+#include <optional>
 #include <string>
-#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "core/description/profile_knots.hpp"
 #include "core/description/road_desc.hpp"
 #include "core/geometry/lane_height.hpp"
-#include "core/geometry/poly3_profile.hpp"
+#include "core/geometry/point.hpp"
 #include "core/geometry/width_profile.hpp"
-#include "core/map/road.hpp"
 #include "module/bind/convert.hpp"
-#include "module/bind/error.hpp"
 #include "module/classes.hpp"
 #include "module/lane_state.hpp"
-#include "support/result.hpp"
 
 namespace korvane::module {
 
@@ -49,24 +44,30 @@ using PavementArg = bind::Optional<bind::List<bind::Tuple<bind::Float, bind::Str
 using CrossSectionItems = std::vector<std::tuple<double, std::vector<LaneState>>>;
 using PavementItems = std::vector<std::tuple<double, std::string>>;
 
-// A lane's width profile; `taper` is read only here, after the widths.
-support::Result<core::WidthProfile, bind::PyError> width_profile(
-    const std::vector<bind::Vec2>& knots, std::string_view taper);
+// Each element converted by `convert`; none stays none.
+template <class T, class F>
+auto each(const std::optional<std::vector<T>>& items, F convert)
+    -> std::optional<std::vector<decltype(convert(items->front()))>> {
+  if (!items) return std::nullopt;
+  std::vector<decltype(convert(items->front()))> out;
+  out.reserve(items->size());
+  for (const T& item : *items) out.push_back(convert(item));
+  return out;
+}
 
-// A lane's edge heights.
-support::Result<core::LaneHeight, bind::PyError> height_profile(
-    const std::vector<bind::Vec3>& knots);
+inline core::Point3 point(const bind::Vec3& p) { return {p[0], p[1], p[2]}; }
+inline core::WidthKnot width_knot(const bind::Vec2& k) { return {k[0], k[1]}; }
+inline core::HeightKnot height_knot(const bind::Vec3& k) { return {k[0], k[1], k[2]}; }
+inline core::BankingKnot banking_knot(const bind::Vec2& k) { return {k[0], k[1]}; }
+inline core::PavementEntry pavement_entry(const std::tuple<double, std::string>& entry) {
+  return {std::get<0>(entry), std::get<1>(entry)};
+}
 
-// A road's banking in radians.
-support::Result<core::Poly3Profile, bind::PyError> superelevation_profile(
-    const std::vector<bind::Vec2>& knots);
+// The lanes the Lane objects hold, in order.
+std::vector<core::LaneSpec> lane_specs(std::vector<LaneState> lanes);
 
-// A road's later cross-sections, in the order given.
-support::Result<std::vector<core::SectionSpec>, bind::PyError> cross_sections(
-    CrossSectionItems sections);
-
-// A road's pavement.
-support::Result<core::PavementProfile, bind::PyError> pavement_profile(
-    const PavementItems& entries);
+// The later cross-sections, in the order given.
+std::optional<std::vector<core::SectionSpec>> section_specs(
+    std::optional<CrossSectionItems> sections);
 
 }  // namespace korvane::module

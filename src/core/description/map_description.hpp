@@ -28,9 +28,6 @@
 
 namespace korvane::core {
 
-template <class T>
-using EditResult = support::Result<T, MapEditError>;
-
 // What a road end continues into: absent, another road's end, or a junction.
 using LinkSpec = std::optional<LinkTarget>;
 

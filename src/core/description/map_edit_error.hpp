@@ -7,6 +7,7 @@
 
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
+#include "support/result.hpp"
 
 namespace korvane::core {
 
@@ -68,5 +69,8 @@ struct MapEditError {
 
   friend bool operator==(const MapEditError&, const MapEditError&) = default;
 };
+
+template <class T>
+using EditResult = support::Result<T, MapEditError>;
 
 }  // namespace korvane::core

@@ -1,0 +1,63 @@
+#include "core/description/lane_request.hpp"
+
+#include <utility>
+
+#include "core/description/profile_knots.hpp"
+#include "core/description/read_word.hpp"
+#include "core/keywords/keywords.hpp"
+#include "core/map/values.hpp"
+#include "support/try.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+// A boundary: its marking word, then the colour word.
+EditResult<BoundaryMarking> boundary(std::string_view marking, std::string_view color) {
+  const auto style = parse_boundary_marking(marking);
+  if (!style) return support::fail(MapEditError::message_text(kLineStyles.refusal(marking)));
+  KORVANE_TRY_ASSIGN(const LineColor line_color, read_word(kLineColors, color));
+  return BoundaryMarking{*style, line_color};
+}
+
+}  // namespace
+
+EditResult<LaneSpec> lane_spec(double width, std::string_view direction, std::string_view type,
+                               std::optional<double> speed_limit_kph,
+                               std::optional<std::string_view> side,
+                               std::string_view left_marking, std::string_view right_marking,
+                               std::string_view marking_color,
+                               std::optional<std::vector<WidthKnot>> width_knots,
+                               std::string_view taper,
+                               std::optional<std::pair<double, double>> height,
+                               std::optional<std::vector<HeightKnot>> height_knots) {
+  LaneSpec lane;
+  if (width_knots) {
+    KORVANE_TRY_ASSIGN(lane.width, width_profile_from_knots(std::move(*width_knots), taper));
+  } else {
+    KORVANE_TRY(PositiveWidth::make(width));
+    lane.width = WidthProfile::constant(width);
+  }
+  KORVANE_TRY_ASSIGN(lane.direction, read_word(kDirections, direction));
+  KORVANE_TRY_ASSIGN(lane.lane_type, read_word(kLaneTypes, type));
+  KORVANE_TRY_ASSIGN(lane.left_marking, boundary(left_marking, marking_color));
+  KORVANE_TRY_ASSIGN(lane.right_marking, boundary(right_marking, marking_color));
+  if (speed_limit_kph) {
+    KORVANE_TRY_ASSIGN(const SpeedLimit limit, SpeedLimit::make(*speed_limit_kph / 3.6));
+    lane.speed_limit = limit.value;
+  }
+  if (side) {
+    KORVANE_TRY_ASSIGN(lane.side, read_word(kSides, *side));
+  }
+  if (height && height_knots) {
+    return support::fail(MapEditError::message_text("give height or height_profile, not both"));
+  }
+  if (height) {
+    KORVANE_TRY_ASSIGN(lane.height, LaneHeight::constant(height->first, height->second));
+  } else if (height_knots) {
+    KORVANE_TRY_ASSIGN(lane.height, lane_height_from_knots(std::move(*height_knots)));
+  }
+  return lane;
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,86 @@
+#include "core/description/road_request.hpp"
+
+#include <utility>
+
+#include "core/description/read_word.hpp"
+#include "core/geometry/curve_from_points.hpp"
+#include "core/keywords/keywords.hpp"
+#include "core/map/values.hpp"
+#include "support/format.hpp"
+#include "support/quoted.hpp"
+#include "support/try.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+MapEditError refusal(std::string text) { return MapEditError::message_text(text); }
+
+// Exactly one of start with end, points, or an alignment's pieces.
+EditResult<Curve> reference_line(const std::optional<Point3>& start,
+                                 const std::optional<Point3>& end,
+                                 const std::optional<std::vector<Point3>>& points,
+                                 const std::optional<std::vector<Curve>>& alignment) {
+  const int ways = (start || end ? 1 : 0) + (points ? 1 : 0) + (alignment ? 1 : 0);
+  if (ways != 1 || start.has_value() != end.has_value()) {
+    return support::fail(refusal("pass exactly one of start= with end=, points=, or alignment="));
+  }
+  support::Result<Curve, GeometryError> line =
+      start ? straight_line(*start, *end)
+            : points ? polyline_through(*points) : Curve::composite(*alignment);
+  if (!line) return support::fail(std::move(line).error());
+  return std::move(line).value();
+}
+
+}  // namespace
+
+EditResult<RoadRequest> road_request(
+    std::vector<LaneSpec> lanes, const std::optional<Point3>& start,
+    const std::optional<Point3>& end, const std::optional<std::vector<Point3>>& points,
+    const std::optional<std::vector<Curve>>& alignment, std::optional<std::string> name,
+    std::string_view type, std::optional<double> speed_limit_kph,
+    std::optional<std::vector<BankingKnot>> superelevation,
+    std::optional<std::vector<SectionSpec>> cross_sections,
+    const std::optional<std::vector<PavementEntry>>& pavement, std::optional<std::string> site,
+    const std::optional<std::string>& form, std::optional<std::string> corridor,
+    const std::optional<std::string>& structures) {
+  if (structures) {
+    if (*structures != "auto") {
+      return support::fail(refusal(
+          support::format("structures is auto, not {}", support::quoted_literal(*structures))));
+    }
+    if (corridor) {
+      return support::fail(refusal("a corridor's road has its structures chosen by its corridor"));
+    }
+  }
+  KORVANE_TRY_ASSIGN(Curve line, reference_line(start, end, points, alignment));
+  RoadRequest request;
+  request.road = road_cross_sections(std::move(line), std::move(lanes));
+  RoadSpec& road = request.road;
+  KORVANE_TRY_ASSIGN(road.road_type, read_word(kRoadTypes, type));
+  road.name = std::move(name);
+  if (speed_limit_kph) {
+    KORVANE_TRY_ASSIGN(const SpeedLimit limit, SpeedLimit::make(*speed_limit_kph / 3.6));
+    road.speed_limit = limit.value;
+  }
+  if (cross_sections) {
+    KORVANE_TRY(check_cross_sections(*cross_sections));
+    for (SectionSpec& section : *cross_sections) road.cross_sections.push_back(std::move(section));
+  }
+  if (superelevation) {
+    KORVANE_TRY_ASSIGN(Poly3Profile banking, banking_from_knots(std::move(*superelevation)));
+    road.superelevation = std::move(banking.pieces);
+  }
+  if (pavement) {
+    KORVANE_TRY_ASSIGN(road.pavement, pavement_from_entries(*pavement));
+  }
+  if (form) {
+    KORVANE_TRY_ASSIGN(road.form, read_word(kRoadForms, *form));
+  }
+  request.site = std::move(site);
+  request.corridor = std::move(corridor);
+  request.auto_structures = structures.has_value();
+  return request;
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,44 @@
+// A road as a caller states it: every argument checked, in a fixed order, into the road the
+// description will keep and the places it is to be tied to.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/description/map_edit_error.hpp"
+#include "core/description/profile_knots.hpp"
+#include "core/description/road_desc.hpp"
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "support/result.hpp"
+
+namespace korvane::core {
+
+struct RoadRequest {
+  RoadSpec road;                     // named as given, or unnamed
+  std::optional<std::string> site;      // the site it belongs to, by the caller's name
+  std::optional<std::string> corridor;  // the corridor it belongs to, by the caller's name
+  bool auto_structures = false;         // its bridges and tunnels chosen by the build
+
+  friend bool operator==(const RoadRequest&, const RoadRequest&) = default;
+};
+
+// In this order, the first failure refused: `structures` ("auto", exactly, and not with a
+// corridor); the reference line (exactly one of start with end, points, or the pieces of
+// an alignment); the road type word; the speed limit (km/h, positive and finite in m/s);
+// the later cross-sections; the superelevation; the pavement; the form-of-way word. The
+// first cross-section is `lanes` at station 0.
+EditResult<RoadRequest> road_request(
+    std::vector<LaneSpec> lanes, const std::optional<Point3>& start,
+    const std::optional<Point3>& end, const std::optional<std::vector<Point3>>& points,
+    const std::optional<std::vector<Curve>>& alignment, std::optional<std::string> name,
+    std::string_view type, std::optional<double> speed_limit_kph,
+    std::optional<std::vector<BankingKnot>> superelevation,
+    std::optional<std::vector<SectionSpec>> cross_sections,
+    const std::optional<std::vector<PavementEntry>>& pavement, std::optional<std::string> site,
+    const std::optional<std::string>& form, std::optional<std::string> corridor,
+    const std::optional<std::string>& structures);
+
+}  // namespace korvane::core

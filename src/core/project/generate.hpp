@@ -1,0 +1,48 @@
+// The one entry point from a project to its map: the road network built (or a read map
+// copied), the environment stage run on it when the project has anything for it, and the
+// result validated. Serves the module, the exporters, the benchmarks and the tests alike.
+//
+//   auto generated = core::generate(project, core::ValidationOptions{});
+//   if (!generated) return fail(generated.error());          // a stage refused
+//   if (!generated->issues.empty()) ...                       // built, but not valid
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/builder/build_error.hpp"
+#include "core/map/map.hpp"
+#include "core/project/project.hpp"
+#include "core/validation/validation_issue.hpp"
+#include "core/validation/validation_options.hpp"
+#include "environment/environment_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::core {
+
+struct Generated {
+  Map map;
+  std::vector<std::string> notes;        // where generating the map's places departed from a rule
+  std::vector<ValidationIssue> issues;   // empty when the map is valid
+};
+
+// The failing stage's own error: the build's, or the environment stage's.
+struct GenerateError {
+  std::variant<BuildError, environment::EnvironmentError> cause;
+
+  GenerateError(BuildError error) : cause(std::move(error)) {}
+  GenerateError(environment::EnvironmentError error) : cause(std::move(error)) {}
+
+  // The stage's sentence, unchanged.
+  std::string message() const;
+
+  friend bool operator==(const GenerateError&, const GenerateError&) = default;
+};
+
+// Changes nothing in the project. A map with issues is still a result: the caller decides
+// whether issues refuse it.
+support::Result<Generated, GenerateError> generate(const Project& project,
+                                                   const ValidationOptions& options);
+
+}  // namespace korvane::core
