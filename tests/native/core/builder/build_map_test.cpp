@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/builder/build_fixture.hpp"
+#include "fixtures/builds.hpp"
 
 namespace korvane::core {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 TEST(BuildMap, EmptyDescriptionBuildsEmptyMapWithItsMetadata) {
   MapMetadata metadata;
@@ -74,9 +74,9 @@ TEST(BuildMap, StraightRoadWithOneLaneEachWay) {
 MapDescription two_road_description() {
   MapDescription description = new_map_description(MapMetadata{});
   SectionSpec narrow{two_way(), 0};
-  SectionSpec wide{{lane_spec(Direction::Forward, Side::Right),
-                    lane_spec(Direction::Forward, Side::Right, 3.0),
-                    lane_spec(Direction::Backward, Side::Left)},
+  SectionSpec wide{{lane(Direction::Forward, Side::Right),
+                    lane(Direction::Forward, Side::Right, 3.0),
+                    lane(Direction::Backward, Side::Left)},
                    40};
   const RoadId a = add_road(description, sectioned_road({narrow, wide}, "a"));
   const RoadId b = add_road(description, straight_road(two_way(), "b", 60, 0, 30));

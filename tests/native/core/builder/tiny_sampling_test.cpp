@@ -3,13 +3,13 @@
 // an exhausted memory.
 #include <gtest/gtest.h>
 
-#include "core/builder/build_fixture.hpp"
+#include "fixtures/builds.hpp"
 #include "core/builder/build_map.hpp"
 
 namespace korvane::core {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 TEST(BuildMap, SamplingTooFineForARoadIsRefused) {
   for (const double sampling : {5e-324, 1e-300, 1e-6}) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/description/connect.hpp"
-#include "core/description/description_fixture.hpp"
+#include "fixtures/descriptions.hpp"
 #include "core/description/map_description.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 
@@ -21,8 +21,8 @@ using Texts = std::vector<std::pair<std::string, std::string>>;
 
 TEST(Connect, OneWayRoadsPairSideAndRank) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward(), forward()}, "a"));
-  const RoadId b = add(d, straight({forward(), forward()}, "b", 80, 80));
+  const RoadId a = add_road(d, straight_road({forward(), forward()}, "a", 80));
+  const RoadId b = add_road(d, straight_road({forward(), forward()}, "b", 80, 80));
   auto pairs = d.connect(a, End::End, b, End::Start, std::nullopt);
   ASSERT_TRUE(pairs.ok()) << pairs.error().message();
   EXPECT_EQ(texts(*pairs), (Texts{{"lane/a/0", "lane/b/0"}, {"lane/a/1", "lane/b/1"}}));
@@ -34,8 +34,9 @@ TEST(Connect, OneWayRoadsPairSideAndRank) {
 
 TEST(Connect, TwoWayRoadsGiveAMovementEachWay) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward(), backward()}, "a"));
-  const RoadId b = add(d, straight({forward(Side::Right), backward(Side::Left)}, "b", 80, 80));
+  const RoadId a = add_road(d, straight_road({forward(), backward()}, "a", 80));
+  const RoadId b =
+      add_road(d, straight_road({forward(Side::Right), backward(Side::Left)}, "b", 80, 80));
   auto pairs = d.connect(a, End::End, b, End::Start, std::nullopt);
   ASSERT_TRUE(pairs.ok());
   EXPECT_EQ(texts(*pairs), (Texts{{"lane/a/0", "lane/b/0"}, {"lane/b/1", "lane/a/1"}}));
@@ -44,10 +45,10 @@ TEST(Connect, TwoWayRoadsGiveAMovementEachWay) {
 TEST(Connect, HeadToHeadFlipsTheSides) {
   // a runs east and b runs west; their ends meet at x = 80.
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward(), backward()}, "a"));
-  RoadSpec west = straight({forward(), backward()}, "b");
+  const RoadId a = add_road(d, straight_road({forward(), backward()}, "a", 80));
+  RoadSpec west = straight_road({forward(), backward()}, "b", 80);
   west.reference_line = Curve{Line3{Point3{160, 0, 0}, Point3{80, 0, 0}}};
-  const RoadId b = add(d, west);
+  const RoadId b = add_road(d, west);
   auto pairs = d.connect(a, End::End, b, End::End, std::nullopt);
   ASSERT_TRUE(pairs.ok()) << pairs.error().message();
   // a's right (forward) lane runs on into b's left (backward) lane, and back again.
@@ -58,11 +59,11 @@ TEST(Connect, HeadToHeadFlipsTheSides) {
 
 TEST(Connect, ThroughAJunctionOnlyDrivingAndBikingLanesPair) {
   MapDescription d = empty_description();
-  const LaneSpec walk = lane(Direction::Forward, Side::Right, LaneType::Sidewalk);
-  const RoadId a = add(d, straight({forward(), walk}, "a"));
-  const RoadId b = add(d, straight({forward(), walk}, "b", 80, 80));
-  const RoadId c = add(d, straight({walk}, "c", 80, 200));
-  const RoadId e = add(d, straight({walk}, "e", 80, 300));
+  const LaneSpec walk = lane(Direction::Forward, Side::Right, 3.5, LaneType::Sidewalk);
+  const RoadId a = add_road(d, straight_road({forward(), walk}, "a", 80));
+  const RoadId b = add_road(d, straight_road({forward(), walk}, "b", 80, 80));
+  const RoadId c = add_road(d, straight_road({walk}, "c", 80, 200));
+  const RoadId e = add_road(d, straight_road({walk}, "e", 80, 300));
   const JunctionId j = d.add_junction("j");
 
   auto pairs = d.connect(a, End::End, b, End::Start, j);
@@ -86,8 +87,8 @@ TEST(Connect, ThroughAJunctionOnlyDrivingAndBikingLanesPair) {
 TEST(Connect, NoLanePairsWhenTrafficCouldPass) {
   MapDescription d = empty_description();
   // Both right-hand lanes, but b lists a left lane of another rank only.
-  const RoadId a = add(d, straight({forward(Side::Right)}, "a"));
-  const RoadId b = add(d, straight({forward(Side::Left)}, "b", 80, 80));
+  const RoadId a = add_road(d, straight_road({forward(Side::Right)}, "a", 80));
+  const RoadId b = add_road(d, straight_road({forward(Side::Left)}, "b", 80, 80));
   auto refused = d.connect(a, End::End, b, End::Start, std::nullopt);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().kind, MapEditError::Kind::NoLanePairs);
@@ -98,9 +99,9 @@ TEST(Connect, NoLanePairsWhenTrafficCouldPass) {
 
 TEST(Connect, ConflictingLink) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward()}, "a"));
-  const RoadId b = add(d, straight({forward()}, "b", 80, 80));
-  const RoadId c = add(d, straight({forward()}, "c", 80, 80));
+  const RoadId a = add_road(d, straight_road({forward()}, "a", 80));
+  const RoadId b = add_road(d, straight_road({forward()}, "b", 80, 80));
+  const RoadId c = add_road(d, straight_road({forward()}, "c", 80, 80));
   ASSERT_TRUE(d.connect(a, End::End, b, End::Start, std::nullopt).ok());
   // The same connection again is accepted and records its movements a second time.
   ASSERT_TRUE(d.connect(a, End::End, b, End::Start, std::nullopt).ok());
@@ -120,7 +121,7 @@ TEST(Connect, ConflictingLink) {
 
 TEST(Connect, ARoadEndToItsOwnStartIsRefusedWholly) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward()}, "a"));
+  const RoadId a = add_road(d, straight_road({forward()}, "a", 80));
   const MapDescription before = d;
   auto refused = d.connect(a, End::End, a, End::Start, std::nullopt);
   ASSERT_FALSE(refused.ok());
@@ -132,11 +133,11 @@ TEST(Connect, ARoadEndToItsOwnStartIsRefusedWholly) {
 
 TEST(Connect, UnknownJunctionIsRefusedEvenWithoutMovements) {
   MapDescription d = empty_description();
-  const LaneSpec walk = lane(Direction::Forward, Side::Right, LaneType::Sidewalk);
-  const RoadId a = add(d, straight({walk}, "a"));
-  const RoadId b = add(d, straight({walk}, "b", 80, 80));
-  const RoadId c = add(d, straight({forward()}, "c", 80, 80));
-  const RoadId e = add(d, straight({forward()}, "e", 80, 160));
+  const LaneSpec walk = lane(Direction::Forward, Side::Right, 3.5, LaneType::Sidewalk);
+  const RoadId a = add_road(d, straight_road({walk}, "a", 80));
+  const RoadId b = add_road(d, straight_road({walk}, "b", 80, 80));
+  const RoadId c = add_road(d, straight_road({forward()}, "c", 80, 80));
+  const RoadId e = add_road(d, straight_road({forward()}, "e", 80, 160));
   const MapDescription before = d;
   const JunctionId ghost("junction/ghost");
   EXPECT_EQ(d.connect(a, End::End, b, End::Start, ghost).error().message(),
@@ -150,8 +151,8 @@ TEST(Connect, UnknownJunctionIsRefusedEvenWithoutMovements) {
 
 TEST(ConnectLanes, IdentifiersLinksAndRefusals) {
   MapDescription d = empty_description();
-  const RoadId main = add(d, straight({forward(), backward()}, "main"));
-  const RoadId side = add(d, straight({forward(), backward()}, "side", 80, 80));
+  const RoadId main = add_road(d, straight_road({forward(), backward()}, "main", 80));
+  const RoadId side = add_road(d, straight_road({forward(), backward()}, "side", 80, 80));
   const JunctionId j1 = d.add_junction("j1");
 
   auto through = d.connect_lanes(LaneRef{main, 0}, LaneRef{side, 1}, j1);
@@ -167,15 +168,15 @@ TEST(ConnectLanes, IdentifiersLinksAndRefusals) {
   EXPECT_EQ(d.connections.size(), 2u);
 
   MapDescription e = empty_description();
-  const RoadId p = add(e, straight({forward(), backward()}, "main"));
-  const RoadId q = add(e, straight({forward(), backward()}, "side", 80, 80));
+  const RoadId p = add_road(e, straight_road({forward(), backward()}, "main", 80));
+  const RoadId q = add_road(e, straight_road({forward(), backward()}, "side", 80, 80));
   auto direct = e.connect_lanes(LaneRef{q, 1}, LaneRef{p, 1}, std::nullopt);
   ASSERT_TRUE(direct.ok());
   EXPECT_EQ(direct->text(), "connection/side_1/main_1");
   EXPECT_EQ(e.roads[1].predecessor, LinkSpec(RoadEndpoint{p, End::End}));
   EXPECT_EQ(e.roads[0].successor, LinkSpec(RoadEndpoint{q, End::Start}));
 
-  const RoadId solo = add(e, straight({forward()}, "solo", 80, 300));
+  const RoadId solo = add_road(e, straight_road({forward()}, "solo", 80, 300));
   const MapDescription before = e;
   auto self = e.connect_lanes(LaneRef{solo, 0}, LaneRef{solo, 0}, std::nullopt);
   ASSERT_FALSE(self.ok());
@@ -188,8 +189,8 @@ TEST(ConnectLanes, IdentifiersLinksAndRefusals) {
 
 TEST(LinkRoadsAndMovements, AreEachWhole) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward()}, "a"));
-  const RoadId b = add(d, straight({forward()}, "b", 80, 80));
+  const RoadId a = add_road(d, straight_road({forward()}, "a", 80));
+  const RoadId b = add_road(d, straight_road({forward()}, "b", 80, 80));
   EXPECT_EQ(link_roads(d, a, End::End, RoadId("road/x"), End::Start, std::nullopt)
                 .error()
                 .message(),

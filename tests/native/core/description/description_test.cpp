@@ -5,10 +5,10 @@
 
 #include "core/description/lookups.hpp"
 #include "core/description/map_description.hpp"
-#include "core/description/description_fixture.hpp"
+#include "fixtures/descriptions.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 TEST(MapEditErrors, DisplayTexts) {
   const struct {
@@ -49,33 +49,33 @@ TEST(MapEditErrors, DisplayTexts) {
 
 TEST(AddRoad, UnnamedRoadsCountAndDuplicatesUseUpTheirNumber) {
   MapDescription d = empty_description();
-  EXPECT_EQ(add(d, straight({forward()})).text(), "road/r0");
-  EXPECT_EQ(add(d, straight({forward()})).text(), "road/r1");
+  EXPECT_EQ(add_road(d, straight_road({forward()}, std::nullopt, 80)).text(), "road/r0");
+  EXPECT_EQ(add_road(d, straight_road({forward()}, std::nullopt, 80)).text(), "road/r1");
 
   MapDescription e = empty_description();
-  EXPECT_EQ(add(e, straight({forward()}, "r1")).text(), "road/r1");
-  EXPECT_EQ(add(e, straight({forward()})).text(), "road/r0");
-  auto refused = e.add_road(straight({forward()}));
+  EXPECT_EQ(add_road(e, straight_road({forward()}, "r1", 80)).text(), "road/r1");
+  EXPECT_EQ(add_road(e, straight_road({forward()}, std::nullopt, 80)).text(), "road/r0");
+  auto refused = e.add_road(straight_road({forward()}, std::nullopt, 80));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(), "duplicate identifier: road/r1");
-  EXPECT_EQ(add(e, straight({forward()})).text(), "road/r2");
+  EXPECT_EQ(add_road(e, straight_road({forward()}, std::nullopt, 80)).text(), "road/r2");
   EXPECT_EQ(e.roads.size(), 3u);
 }
 
 TEST(AddRoad, EmptyLaneListDrawsNoNumber) {
   MapDescription d = empty_description();
-  auto refused = d.add_road(straight({}));
+  auto refused = d.add_road(straight_road({}, std::nullopt, 80));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(), "road road/r0 has no lanes");
-  EXPECT_EQ(add(d, straight({forward()})).text(), "road/r0");
+  EXPECT_EQ(add_road(d, straight_road({forward()}, std::nullopt, 80)).text(), "road/r0");
 
-  RoadSpec later = straight({forward()}, "main");
+  RoadSpec later = straight_road({forward()}, "main", 80);
   later.cross_sections.push_back(SectionSpec{{}, 40});
   auto named = d.add_road(later);
   ASSERT_FALSE(named.ok());
   EXPECT_EQ(named.error().message(), "road road/main has no lanes");
 
-  RoadSpec none = straight({forward()});
+  RoadSpec none = straight_road({forward()}, std::nullopt, 80);
   none.cross_sections.clear();
   ASSERT_FALSE(d.add_road(none).ok());
   EXPECT_EQ(d.roads.size(), 1u);
@@ -97,7 +97,7 @@ TEST(AddJunction, NamedTwiceIsOneJunction) {
 
 TEST(Furniture, StopLinesAndLights) {
   MapDescription d = empty_description();
-  const RoadId main = add(d, straight({forward(), backward()}, "main"));
+  const RoadId main = add_road(d, straight_road({forward(), backward()}, "main", 80));
   auto stop = d.add_stop_line(LaneRef{main, 0}, End::Start, -3);
   ASSERT_TRUE(stop.ok());
   EXPECT_EQ(stop->text(), "object/stopline/main_0/start");
@@ -123,13 +123,13 @@ TEST(Furniture, StopLinesAndLights) {
   EXPECT_EQ(lit.setback, 2);
   EXPECT_EQ(std::get<TrafficLightObject>(lit.kind).head, LightHead{});
 
-  const RoadId r0 = add(d, straight({forward(), forward()}));
+  const RoadId r0 = add_road(d, straight_road({forward(), forward()}, std::nullopt, 80));
   EXPECT_EQ(d.add_stop_line(LaneRef{r0, 1}, End::End, 0)->text(), "object/stopline/r0_1/end");
 }
 
 TEST(Furniture, MissingLanesAreRefused) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward(), forward(), backward()}, "a"));
+  const RoadId a = add_road(d, straight_road({forward(), forward(), backward()}, "a", 80));
   auto past = d.add_stop_line(LaneRef{a, 5}, End::End, 0);
   ASSERT_FALSE(past.ok());
   EXPECT_EQ(past.error().kind, MapEditError::Kind::NoLaneAtIndex);
@@ -142,7 +142,7 @@ TEST(Furniture, MissingLanesAreRefused) {
 
 TEST(Furniture, Crosswalks) {
   MapDescription d = empty_description();
-  const RoadId main = add(d, straight({forward(), backward()}, "main", 80));
+  const RoadId main = add_road(d, straight_road({forward(), backward()}, "main", 80));
   const struct {
     double fraction;
     const char* id;
@@ -167,7 +167,7 @@ TEST(Furniture, Crosswalks) {
 
 TEST(Furniture, CrosswalkFractionMustBeFinite) {
   MapDescription d = empty_description();
-  const RoadId main = add(d, straight({forward()}, "main"));
+  const RoadId main = add_road(d, straight_road({forward()}, "main", 80));
   for (double fraction : {std::nan(""), std::numeric_limits<double>::infinity()}) {
     auto refused = d.add_crosswalk(main, fraction, 4);
     ASSERT_FALSE(refused.ok());
@@ -180,7 +180,7 @@ TEST(Furniture, CrosswalkFractionMustBeFinite) {
 
 TEST(Structures, NeedKnownRoadsAndSomeSpan) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, straight({forward()}, "a"));
+  const RoadId a = add_road(d, straight_road({forward()}, "a", 80));
   StructureSpec none;
   EXPECT_EQ(add_structure(d, none).error().message(), "a structure has to carry some road");
   StructureSpec unknown;
@@ -207,11 +207,10 @@ TEST(Rules, RightOfWayIsAppendedAsGiven) {
 TEST(Lookups, SidesRanksAndSections) {
   MapDescription d = empty_description();
   // Right-hand traffic: forward lanes on the right, backward on the left, unless stated.
-  RoadSpec spec = straight({forward(), backward(), forward(), lane(Direction::Forward, Side::Left,
-                                                                   LaneType::Sidewalk)},
-                           "a");
+  const LaneSpec walk = lane(Direction::Forward, Side::Left, 3.5, LaneType::Sidewalk);
+  RoadSpec spec = straight_road({forward(), backward(), forward(), walk}, "a", 80);
   spec.cross_sections.push_back(SectionSpec{{forward(), backward()}, 40});
-  const RoadId a = add(d, spec);
+  const RoadId a = add_road(d, spec);
   const struct {
     std::uint64_t index;
     Side side;
@@ -232,7 +231,7 @@ TEST(Lookups, SidesRanksAndSections) {
   MapMetadata metadata;
   metadata.handedness = Handedness::LeftHand;
   MapDescription left = new_map_description(metadata);
-  const RoadId b = add(left, straight({forward(), backward()}, "b"));
+  const RoadId b = add_road(left, straight_road({forward(), backward()}, "b", 80));
   EXPECT_EQ(*lane_side(left, LaneRef{b, 0}), Side::Left);
   EXPECT_EQ(*lane_side(left, LaneRef{b, 1}), Side::Right);
 }

@@ -5,10 +5,10 @@
 
 #include "core/geometry/alignment.hpp"
 #include "core/geometry/curve.hpp"
-#include "curve_test_helpers.hpp"
+#include "fixtures/curves.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 TEST(CurveComposite, GapTolerance) {
   const Curve first = line({-10, 0, 0}, {0, 0, 0});

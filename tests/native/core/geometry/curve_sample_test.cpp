@@ -5,10 +5,10 @@
 
 #include "core/geometry/clothoid_walk.hpp"
 #include "core/geometry/curve.hpp"
-#include "curve_test_helpers.hpp"
+#include "fixtures/curves.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 using Stations = std::vector<double>;
 
 TEST(CurveSample, LineIsNeverSubdivided) {

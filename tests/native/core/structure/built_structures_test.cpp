@@ -1,12 +1,13 @@
 // Descriptions with structures built and validated whole.
 #include <gtest/gtest.h>
 
-#include "core/builder/build_fixture.hpp"
+#include "fixtures/builds.hpp"
 #include "core/validation/validate_map.hpp"
-#include "structure_fixture.hpp"
+#include "fixtures/built_maps.hpp"
+#include "fixtures/descriptions.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include "core/structure/build_structure.hpp"
 #include "core/structure/grade_separations.hpp"
 #include "core/structure/interchanges.hpp"
-#include "structure_fixture.hpp"
+#include "fixtures/built_maps.hpp"
+#include "fixtures/descriptions.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include "core/structure/linked_road.hpp"
 #include "core/structure/plan_path.hpp"
 #include "core/structure/span_frames.hpp"
-#include "structure_fixture.hpp"
+#include "fixtures/built_maps.hpp"
+#include "fixtures/descriptions.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 

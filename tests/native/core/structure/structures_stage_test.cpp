@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/builder/build_fixture.hpp"
+#include "fixtures/builds.hpp"
 #include "core/builder/stages.hpp"
-#include "structure_fixture.hpp"
+#include "fixtures/built_maps.hpp"
+#include "fixtures/descriptions.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 

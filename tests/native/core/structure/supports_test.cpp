@@ -5,10 +5,11 @@
 #include "core/geometry/rings.hpp"
 #include "core/structure/build_structure.hpp"
 #include "core/structure/supports.hpp"
-#include "structure_fixture.hpp"
+#include "fixtures/built_maps.hpp"
+#include "fixtures/descriptions.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 

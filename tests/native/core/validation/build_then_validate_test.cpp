@@ -7,7 +7,7 @@
 #include "core/builder/build_map.hpp"
 #include "core/description/map_description.hpp"
 #include "core/validation/validate_map.hpp"
-#include "core/validation/validation_fixture.hpp"
+#include "fixtures/built_maps.hpp"
 #include "fixtures/junctions.hpp"
 
 namespace korvane::core {
@@ -39,7 +39,7 @@ Strings build_and_validate(const MapDescription& description) {
   auto built = build_map(description);
   EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message());
   if (!built.ok()) return {"did not build"};
-  return testing::messages(validate_map(*built, ValidationOptions{}));
+  return fixtures::messages(validate_map(*built, ValidationOptions{}));
 }
 
 TEST(BuildThenValidate, StraightTwoWayRoad) {

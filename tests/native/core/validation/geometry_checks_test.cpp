@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/validation/validation_fixture.hpp"
+#include "fixtures/built_maps.hpp"
 #include "support/format.hpp"
 
 namespace korvane::core {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 using Strings = std::vector<std::string>;
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();

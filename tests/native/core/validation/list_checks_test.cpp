@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/validation/validation_fixture.hpp"
+#include "fixtures/built_maps.hpp"
 
 namespace korvane::core {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 using Strings = std::vector<std::string>;
 
 TEST(ValidateLists, StraightTwoWayRoadHasNoIssues) {

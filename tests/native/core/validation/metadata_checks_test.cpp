@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/validation/validation_fixture.hpp"
+#include "fixtures/built_maps.hpp"
 
 namespace korvane::core {
 namespace {
 
-using testing::validate;
+using fixtures::validate;
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 

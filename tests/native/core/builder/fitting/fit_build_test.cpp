@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/builder/build_map.hpp"
-#include "core/builder/fitting/fit_fixture.hpp"
+#include "fixtures/descriptions.hpp"
 #include "core/validation/validate_map.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 
@@ -25,15 +25,15 @@ Map built(const MapDescription& d) {
 // The quarter turn of a road given by points, or of two roads joined end to start.
 MapDescription quarter_turn_by_points() {
   MapDescription d = empty_description();
-  add(d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}), two_way(), "q"));
+  add_road(d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}), two_way(), "q"));
   return d;
 }
 
 MapDescription quarter_turn_joined(double a_length = 100) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, named_road(line({0, 0, 0}, {a_length, 0, 0}), two_way(), "a"));
+  const RoadId a = add_road(d, named_road(line({0, 0, 0}, {a_length, 0, 0}), two_way(), "a"));
   const RoadId b =
-      add(d, named_road(line({a_length, 0, 0}, {a_length, 100, 0}), two_way(), "b"));
+      add_road(d, named_road(line({a_length, 0, 0}, {a_length, 100, 0}), two_way(), "b"));
   KORVANE_ASSERT(d.connect(a, End::End, b, End::Start, std::nullopt).ok(), "joined");
   return d;
 }
@@ -54,9 +54,9 @@ TEST(FitBuild, FittedAndJoinedMapsValidate) {
   EXPECT_EQ(issues(built(quarter_turn_joined())), std::vector<std::string>{});
   // Two corners sharing a short chord, and a turn to the right.
   MapDescription d = empty_description();
-  add(d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {200, 10, 0},
-                                   {260, -50, 2}}),
-                    two_way(), "z"));
+  add_road(d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {200, 10, 0},
+                                        {260, -50, 2}}),
+                         two_way(), "z"));
   EXPECT_EQ(issues(built(d)), std::vector<std::string>{});
 }
 
@@ -97,7 +97,7 @@ TEST(FitBuild, RefusalsEndTheBuild) {
       "road road/c bends by 179.4° at vertex 1 and the corner cannot be rounded: the road all "
       "but doubles back on itself. Give the bend an arc or spiral alignment, or more room";
   MapDescription d = empty_description();
-  add(d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {0, 1, 0}}), two_way(), "c"));
+  add_road(d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {0, 1, 0}}), two_way(), "c"));
   auto map = build_map(d);
   ASSERT_FALSE(map.ok());
   EXPECT_EQ(map.error().message(), doubles_back);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/builder/fitting/fit_fixture.hpp"
+#include "fixtures/descriptions.hpp"
 #include "core/builder/fitting/fit_point_road.hpp"
 #include "core/builder/fitting/restation.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(FitPointRoad, QuarterTurnIsLineArcLine) {
   MapDescription d = empty_description();
   RoadSpec spec = quarter_turn(two_way());
   spec.cross_sections.push_back(SectionSpec{two_way(), 100});
-  const RoadId road = add(d, spec);
+  const RoadId road = add_road(d, spec);
   ASSERT_TRUE(fit(d, road).ok());
 
   const Curve& line = spec_of(d, road).reference_line;
@@ -66,9 +66,10 @@ TEST(FitPointRoad, InnerWidthFollowsTheSideOfTheBend) {
     MapMetadata metadata;
     metadata.handedness = c.handedness;
     MapDescription d = new_map_description(metadata);
-    const RoadId road = add(
+    const RoadId road = add_road(
         d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, -100, 0}}),
-                      {lane_of_width(Direction::Forward, 3), lane_of_width(Direction::Backward, 5)},
+                      {lane(Direction::Forward, std::nullopt, 3),
+                       lane(Direction::Backward, std::nullopt, 5)},
                       "r"));
     ASSERT_TRUE(fit(d, road).ok());
     const Arc3& arc = std::get<Arc3>(pieces_of(spec_of(d, road).reference_line)[1].shape);
@@ -86,7 +87,7 @@ TEST(FitPointRoad, LinesWithoutACornerStayAsDescribed) {
     MapDescription d = empty_description();
     RoadSpec spec = named_road(line, two_way(), "s");
     spec.cross_sections.push_back(SectionSpec{two_way(), 50});
-    const RoadId road = add(d, spec);
+    const RoadId road = add_road(d, spec);
     const MapDescription before = d;
     ASSERT_TRUE(fit(d, road).ok());
     EXPECT_EQ(d, before);
@@ -112,7 +113,8 @@ TEST(FitPointRoad, RefusesCornersItCannotRound) {
   };
   for (const auto& c : cases) {
     MapDescription d = empty_description();
-    const RoadId road = add(d, named_road(plan_polyline(c.points), two_way(c.lane_width), "c"));
+    const RoadId road =
+        add_road(d, named_road(plan_polyline(c.points), two_way(c.lane_width), "c"));
     auto fitted = fit(d, road);
     ASSERT_FALSE(fitted.ok());
     EXPECT_EQ(fitted.error().kind, MapEditError::Kind::CornerInRoad);
@@ -123,7 +125,7 @@ TEST(FitPointRoad, RefusesCornersItCannotRound) {
 TEST(FitPointRoad, CloseCornersShareTheirChord) {
   // 3.5 m lanes: both radii scale by 10/19 to 5 m, above 3.5 + 1, and the arcs meet.
   MapDescription d = empty_description();
-  const RoadId road = add(
+  const RoadId road = add_road(
       d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {200, 10, 0}}),
                     two_way(), "z"));
   ASSERT_TRUE(fit(d, road).ok());
@@ -142,7 +144,7 @@ TEST(FitPointRoad, CloseCornersShareTheirChord) {
 
 TEST(FitPointRoad, PointsAboveEachOtherHaveNoChord) {
   MapDescription d = empty_description();
-  const RoadId road = add(
+  const RoadId road = add_road(
       d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 0}, {100, 0, 5}, {100, 100, 5}}),
                     two_way(), "v"));
   auto fitted = fit(d, road);
@@ -153,7 +155,7 @@ TEST(FitPointRoad, PointsAboveEachOtherHaveNoChord) {
 TEST(FitPointRoad, HeightsFollowTheChords) {
   // The corner's arc climbs from the height at its entry to that at its exit.
   MapDescription d = empty_description();
-  const RoadId road = add(
+  const RoadId road = add_road(
       d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 10}, {100, 100, 20}}), two_way(), "h"));
   ASSERT_TRUE(fit(d, road).ok());
   const auto& pieces = pieces_of(spec_of(d, road).reference_line);
@@ -171,7 +173,7 @@ TEST(FitPointRoad, RoadDataMovesOntoTheFittedLine) {
   LaneSpec& second = spec.cross_sections[0].lanes[1];
   second.height.knots = {{0, 0, 0}, {150, 0, 0}};  // flat: becomes empty
   spec.superelevation = {{0, 0.01, 0, 0, 0}, {150, 0.02, 0, 0, 0}};
-  const RoadId road = add(d, spec);
+  const RoadId road = add_road(d, spec);
   ASSERT_TRUE(add_structure(d, StructureSpec{{RoadSpan{road, 20, 150}}, {}, {}, BridgeSpec{}}).ok());
   ASSERT_TRUE(d.add_crosswalk(road, 0.5, 3).ok());  // station 100
   ASSERT_TRUE(fit(d, road).ok());

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/builder/fitting/fit_fixture.hpp"
+#include "fixtures/descriptions.hpp"
 #include "core/builder/fitting/joint_curves.hpp"
 #include "core/builder/fitting/joints.hpp"
 #include "core/builder/fitting/restation.hpp"
 #include "core/geometry/alignment.hpp"
 
 using namespace korvane::core;
-using namespace korvane::core::testing;
+using namespace korvane::core::fixtures;
 
 namespace {
 
@@ -37,9 +37,9 @@ struct RightAngle {
 
   explicit RightAngle(double a_length = 100, std::vector<LaneSpec> a_lanes = two_way(),
                       std::vector<LaneSpec> b_lanes = two_way(), double b_turn = 1) {
-    a = add(d, named_road(line({0, 0, 0}, {a_length, 0, 0}), std::move(a_lanes), "a"));
-    b = add(d, named_road(line({a_length, 0, 0}, {a_length, 100 * b_turn, 0}),
-                          std::move(b_lanes), "b"));
+    a = add_road(d, named_road(line({0, 0, 0}, {a_length, 0, 0}), std::move(a_lanes), "a"));
+    b = add_road(d, named_road(line({a_length, 0, 0}, {a_length, 100 * b_turn, 0}),
+                               std::move(b_lanes), "b"));
     KORVANE_ASSERT(d.connect(a, End::End, b, End::Start, std::nullopt).ok(), "joined");
   }
 };
@@ -91,8 +91,8 @@ TEST(Joints, SmoothJointsStayAsDescribed) {
   };
   for (const auto& [b_line, b_end] : cases) {
     MapDescription d = empty_description();
-    const RoadId a = add(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
-    const RoadId b = add(d, named_road(b_line, two_way(), "b"));
+    const RoadId a = add_road(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
+    const RoadId b = add_road(d, named_road(b_line, two_way(), "b"));
     ASSERT_TRUE(d.connect(a, End::End, b, b_end, std::nullopt).ok());
     const MapDescription before = d;
     ASSERT_TRUE(round_all(d).ok());
@@ -118,9 +118,9 @@ TEST(Joints, RefusesJointsItCannotRound) {
     ASSERT_TRUE(Alignment::line(alignment, 50, 0).ok());
     ASSERT_TRUE(Alignment::arc(alignment, 50 * kPi / 6, 1 / 50.0, 0).ok());
     const RoadId a =
-        add(d, named_road(*Curve::composite(alignment.pieces), two_way(), "a"));
+        add_road(d, named_road(*Curve::composite(alignment.pieces), two_way(), "a"));
     const Point3 end = alignment.position;
-    const RoadId b = add(d, named_road(line(end, end + Point3{100, 0, 0}), two_way(), "b"));
+    const RoadId b = add_road(d, named_road(line(end, end + Point3{100, 0, 0}), two_way(), "b"));
     ASSERT_TRUE(d.connect(a, End::End, b, End::Start, std::nullopt).ok());
     auto rounded = round_all(d);
     ASSERT_FALSE(rounded.ok());
@@ -131,8 +131,8 @@ TEST(Joints, RefusesJointsItCannotRound) {
   }
   {
     MapDescription d = empty_description();
-    const RoadId a = add(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
-    const RoadId b = add(d, named_road(line({100, 0, 0}, {0, 10, 0}), two_way(), "b"));
+    const RoadId a = add_road(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
+    const RoadId b = add_road(d, named_road(line({100, 0, 0}, {0, 10, 0}), two_way(), "b"));
     ASSERT_TRUE(d.connect(a, End::End, b, End::Start, std::nullopt).ok());
     auto rounded = round_all(d);
     ASSERT_FALSE(rounded.ok());
@@ -146,10 +146,10 @@ TEST(Joints, ACurvedEndMeetingSmoothlyIsAccepted) {
   MapDescription d = empty_description();
   Alignment alignment = Alignment::at({0, 0, 0}, 0);
   ASSERT_TRUE(Alignment::arc(alignment, 50 * kPi / 6, 1 / 50.0, 0).ok());
-  const RoadId a = add(d, named_road(alignment.pieces[0], two_way(), "a"));
+  const RoadId a = add_road(d, named_road(alignment.pieces[0], two_way(), "a"));
   const Point3 end = alignment.position;
   const double h = alignment.heading + 0.0005;
-  const RoadId b = add(
+  const RoadId b = add_road(
       d, named_road(line(end, end + Point3{100 * std::cos(h), 100 * std::sin(h), 0}), two_way(),
                     "b"));
   ASSERT_TRUE(d.connect(a, End::End, b, End::Start, std::nullopt).ok());
@@ -175,9 +175,9 @@ TEST(Joints, RunEndsAtTheLastCrossSection) {
 
 TEST(Joints, CollectedOnceInOrderOfFirstMention) {
   MapDescription d = empty_description();
-  const RoadId a = add(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
-  const RoadId b = add(d, named_road(line({100, 0, 0}, {0, 0, 0}), two_way(), "b"));
-  const RoadId c = add(d, named_road(line({0, 50, 0}, {100, 50, 0}), two_way(), "c"));
+  const RoadId a = add_road(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
+  const RoadId b = add_road(d, named_road(line({100, 0, 0}, {0, 0, 0}), two_way(), "b"));
+  const RoadId c = add_road(d, named_road(line({0, 50, 0}, {100, 50, 0}), two_way(), "c"));
   // A ring of two roads, and a road linked to its own other end.
   ASSERT_TRUE(d.connect(b, End::End, a, End::Start, std::nullopt).ok());
   ASSERT_TRUE(d.connect(a, End::End, b, End::Start, std::nullopt).ok());
@@ -191,8 +191,8 @@ TEST(Joints, RingOfTwoRoadsRoundsBothJoints) {
   // A triangle-ish ring: a east, b back west-north-west to a's start; the second joint sees
   // the lines the first left.
   MapDescription d = empty_description();
-  const RoadId a = add(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
-  const RoadId b = add(
+  const RoadId a = add_road(d, named_road(line({0, 0, 0}, {100, 0, 0}), two_way(), "a"));
+  const RoadId b = add_road(
       d, named_road(plan_polyline({{100, 0, 0}, {50, 80, 0}, {0, 0, 0}}), two_way(), "b"));
   ASSERT_TRUE(d.connect(a, End::End, b, End::Start, std::nullopt).ok());
   ASSERT_TRUE(d.connect(b, End::End, a, End::Start, std::nullopt).ok());
@@ -215,26 +215,26 @@ TEST(Joints, RingOfTwoRoadsRoundsBothJoints) {
 TEST(Joints, RadiusLeavesRoomForTheInnerLanesOfBothRoads) {
   // A right turn from a one-lane road into a three-lane one: the inside of the bend is the
   // right of both, where b carries 10.5 m of lanes.
-  std::vector<LaneSpec> three = {lane_of_width(Direction::Forward, 3.5),
-                                 lane_of_width(Direction::Forward, 3.5),
-                                 lane_of_width(Direction::Forward, 3.5)};
-  RightAngle f(100, {lane_of_width(Direction::Forward, 3.5)}, three, -1);
+  std::vector<LaneSpec> three = {lane(Direction::Forward, std::nullopt, 3.5),
+                                 lane(Direction::Forward, std::nullopt, 3.5),
+                                 lane(Direction::Forward, std::nullopt, 3.5)};
+  RightAngle f(100, {lane(Direction::Forward, std::nullopt, 3.5)}, three, -1);
   ASSERT_TRUE(round_all(f.d).ok());
   const auto& pieces = pieces_of(spec_of(f.d, f.a).reference_line);
   EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces[1].shape).curvature, -1 / 16.5);
   // A left turn the other way round: b's lanes lie outside, a's single lane sets nothing
   // either (it lies on the right), so only the margin remains.
-  RightAngle g(100, {lane_of_width(Direction::Forward, 3.5)}, three, 1);
+  RightAngle g(100, {lane(Direction::Forward, std::nullopt, 3.5)}, three, 1);
   ASSERT_TRUE(round_all(g.d).ok());
   EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces_of(spec_of(g.d, g.a).reference_line)[1].shape).curvature,
                    1 / 6.0);
   // Head to head: b runs north into a's end and the way turns right, south, down b. b's
   // backward lanes lie on its left, which is the inside of the bend.
   MapDescription d = empty_description();
-  const RoadId a = add(d, named_road(line({0, 0, 0}, {100, 0, 0}),
-                                     {lane_of_width(Direction::Forward, 3.5)}, "a"));
-  std::vector<LaneSpec> back(3, lane_of_width(Direction::Backward, 3.5));
-  const RoadId b = add(d, named_road(line({100, -100, 0}, {100, 0, 0}), back, "b"));
+  const RoadId a = add_road(d, named_road(line({0, 0, 0}, {100, 0, 0}),
+                                          {lane(Direction::Forward, std::nullopt, 3.5)}, "a"));
+  std::vector<LaneSpec> back(3, lane(Direction::Backward, std::nullopt, 3.5));
+  const RoadId b = add_road(d, named_road(line({100, -100, 0}, {100, 0, 0}), back, "b"));
   ASSERT_TRUE(d.connect(a, End::End, b, End::End, std::nullopt).ok());
   ASSERT_TRUE(round_all(d).ok());
   EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces_of(spec_of(d, a).reference_line)[1].shape).curvature,
@@ -246,9 +246,10 @@ TEST(Joints, RadiusLeavesRoomForTheInnerLanesOfBothRoads) {
 
 TEST(Joints, InnerWidthIsSeenLookingOutOfTheEnd) {
   MapDescription d = empty_description();
-  const RoadId r = add(
+  const RoadId r = add_road(
       d, named_road(line({0, 0, 0}, {100, 0, 0}),
-                    {lane_of_width(Direction::Forward, 3), lane_of_width(Direction::Backward, 4)},
+                    {lane(Direction::Forward, std::nullopt, 3),
+                     lane(Direction::Backward, std::nullopt, 4)},
                     "r"));
   const struct {
     End end;

@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "core/builder/build_fixture.hpp"
+#include "fixtures/builds.hpp"
 
 namespace korvane::core {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 std::vector<double> stations_of(const MapDescription& description, std::size_t road = 0) {
   auto stations = collect_frame_stations(description, description.roads[road]);
@@ -44,9 +44,9 @@ TEST(FrameStations, TaperIsDensifiedAtTheSamplingStep) {
 
 TEST(FrameStations, SectionsThenSpansThenHeightsThenWidths) {
   MapDescription description = new_map_description(MapMetadata{});
-  LaneSpec tapered = lane_spec(Direction::Forward, Side::Right);
+  LaneSpec tapered = lane(Direction::Forward, Side::Right);
   tapered.width = *WidthProfile::tapered(70, 1, 3.0, 3.5, Taper::Smooth);
-  LaneSpec raised = lane_spec(Direction::Backward, Side::Left);
+  LaneSpec raised = lane(Direction::Backward, Side::Left);
   raised.height = *LaneHeight::between(20, 30, 0, 0.15, 0, 0.2);
   const RoadId r = add_road(description, sectioned_road({{two_way(), 0}, {{tapered, raised}, 50}}, "r"));
   const RoadId other = add_road(description, straight_road(two_way(), "other", 50, 0, 20));

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/builder/build_fixture.hpp"
+#include "fixtures/builds.hpp"
 
 namespace korvane::core {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 LaneEndpoint at(const RoadId& road, std::uint64_t index, End end) {
   return LaneEndpoint{lane_id(road, index), end};
@@ -15,9 +15,9 @@ LaneEndpoint at(const RoadId& road, std::uint64_t index, End end) {
 
 TEST(SectionLinks, AddedLaneGetsNoConnectionFromTheSectionBefore) {
   MapDescription description = new_map_description(MapMetadata{});
-  SectionSpec wider{{lane_spec(Direction::Forward, Side::Right),
-                     lane_spec(Direction::Forward, Side::Right),
-                     lane_spec(Direction::Backward, Side::Left)},
+  SectionSpec wider{{lane(Direction::Forward, Side::Right),
+                     lane(Direction::Forward, Side::Right),
+                     lane(Direction::Backward, Side::Left)},
                     40};
   const RoadId r = add_road(description, sectioned_road({{two_way(), 0}, wider}, "r"));
   const Map map = build_ok(description);
@@ -41,11 +41,11 @@ TEST(SectionLinks, InnerBoundariesMustMeetWithinAMillimetre) {
   };
   for (const Case& c : {Case{3.5, true}, Case{3.5005, true}, Case{3.502, false}}) {
     MapDescription description = new_map_description(MapMetadata{});
-    const std::vector<LaneSpec> before{lane_spec(Direction::Forward, Side::Right),
-                                       lane_spec(Direction::Forward, Side::Right)};
+    const std::vector<LaneSpec> before{lane(Direction::Forward, Side::Right),
+                                       lane(Direction::Forward, Side::Right)};
     const std::vector<LaneSpec> after{
-        lane_spec(Direction::Forward, Side::Right, c.inner_width_after),
-        lane_spec(Direction::Forward, Side::Right)};
+        lane(Direction::Forward, Side::Right, c.inner_width_after),
+        lane(Direction::Forward, Side::Right)};
     const RoadId r = add_road(description, sectioned_road({{before, 0}, {after, 50}}, "r"));
     const Map map = build_ok(description);
     EXPECT_TRUE(map.connections.contains(ConnectionId("connection/r_0/r_2")));
@@ -58,8 +58,8 @@ TEST(SectionLinks, InnerBoundariesMustMeetWithinAMillimetre) {
 TEST(SectionLinks, LanesDifferingInTypeOrDirectionAreNotLinked) {
   MapDescription description = new_map_description(MapMetadata{});
   const std::vector<LaneSpec> after{
-      lane_spec(Direction::Forward, Side::Right, 3.5, LaneType::Shoulder),
-      lane_spec(Direction::Forward, Side::Left)};
+      lane(Direction::Forward, Side::Right, 3.5, LaneType::Shoulder),
+      lane(Direction::Forward, Side::Left)};
   add_road(description, sectioned_road({{two_way(), 0}, {after, 50}}, "r"));
   EXPECT_EQ(build_ok(description).connections.size(), 0u);
 }

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "core/builder/build_fixture.hpp"
+#include "fixtures/builds.hpp"
 #include "core/builder/layout/road_layout.hpp"
 #include "core/builder/layout/section_layout.hpp"
 
 namespace korvane::core {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 TEST(SplitLanesBySide, UnstatedSideFollowsDirectionAndTrafficSide) {
   struct Case {
@@ -21,7 +21,7 @@ TEST(SplitLanesBySide, UnstatedSideFollowsDirectionAndTrafficSide) {
                         Case{Direction::Forward, Direction::Backward, Side::Left},
                         Case{Direction::Backward, Direction::Forward, Side::Left},
                         Case{Direction::Backward, Direction::Backward, Side::Right}}) {
-    const std::vector<LaneSpec> lanes{lane_spec(c.lane)};
+    const std::vector<LaneSpec> lanes{lane(c.lane)};
     const SectionLayout layout =
         split_lanes_by_side(lanes, Poly3Profile::zero(), c.right_hand_direction, 0, 10);
     ASSERT_EQ(layout.order.size(), 1u);
@@ -33,7 +33,7 @@ TEST(SplitLanesBySide, LeftHandTrafficMapPutsUnsidedForwardLaneLeft) {
   MapMetadata metadata;
   metadata.handedness = Handedness::LeftHand;
   MapDescription description = new_map_description(metadata);
-  const RoadId id = add_road(description, straight_road({lane_spec(Direction::Forward)}, "r"));
+  const RoadId id = add_road(description, straight_road({lane(Direction::Forward)}, "r"));
   const Map map = build_ok(description);
   const Lane& lane = *map.lanes.get(map.roads.get(id)->lanes[0]);
   EXPECT_EQ(lane.side, Side::Left);
@@ -43,9 +43,9 @@ TEST(SplitLanesBySide, LeftHandTrafficMapPutsUnsidedForwardLaneLeft) {
 TEST(LaneLayout, MixedSidesGetOrdinalsEdgesAndIndicesInListOrder) {
   // Section 1 lists [right A, left B, right C] after two lanes in section 0.
   MapDescription description = new_map_description(MapMetadata{});
-  SectionSpec second{{lane_spec(Direction::Forward, Side::Right, 3.0),
-                      lane_spec(Direction::Backward, Side::Left, 3.25),
-                      lane_spec(Direction::Forward, Side::Right, 2.5)},
+  SectionSpec second{{lane(Direction::Forward, Side::Right, 3.0),
+                      lane(Direction::Backward, Side::Left, 3.25),
+                      lane(Direction::Forward, Side::Right, 2.5)},
                      50};
   const RoadId id = add_road(description, sectioned_road({{two_way(), 0}, second}, "r"));
   const Map map = build_ok(description);
@@ -87,10 +87,10 @@ TEST(LaneLayout, MixedSidesGetOrdinalsEdgesAndIndicesInListOrder) {
 
 TEST(LaneLayout, OuterHeightRaisesOnlyTheOuterBoundary) {
   MapDescription description = new_map_description(MapMetadata{});
-  LaneSpec kerbed = lane_spec(Direction::Backward, Side::Left);
+  LaneSpec kerbed = lane(Direction::Backward, Side::Left);
   kerbed.height = *LaneHeight::constant(0, 0.15);
   const RoadId id =
-      add_road(description, straight_road({lane_spec(Direction::Forward, Side::Right), kerbed}, "r"));
+      add_road(description, straight_road({lane(Direction::Forward, Side::Right), kerbed}, "r"));
   const Map map = build_ok(description);
   const Lane& lane = *map.lanes.get(map.roads.get(id)->lanes[1]);
   for (const Point3& p : points_of(lane.left_boundary)) {
@@ -154,10 +154,10 @@ TEST(LaneLayout, BoundariesFollowTheEdgeOffsetsAtEverySample) {
   // Tapering widths and a varying lane offset on a straight road along x: every boundary
   // point's y is the edge offset at its station, exactly.
   MapDescription description = new_map_description(MapMetadata{});
-  std::vector<LaneSpec> lanes{lane_spec(Direction::Forward, Side::Right),
-                              lane_spec(Direction::Forward, Side::Right),
-                              lane_spec(Direction::Backward, Side::Left),
-                              lane_spec(Direction::Backward, Side::Left)};
+  std::vector<LaneSpec> lanes{lane(Direction::Forward, Side::Right),
+                              lane(Direction::Forward, Side::Right),
+                              lane(Direction::Backward, Side::Left),
+                              lane(Direction::Backward, Side::Left)};
   lanes[0].width = *WidthProfile::tapered(10, 30, 3.0, 3.75, Taper::Smooth);
   lanes[3].width = *WidthProfile::tapered(20, 10, 2.0, 1.5, Taper::Linear);
   const RoadId id = add_road(description, straight_road(lanes, "r"));
