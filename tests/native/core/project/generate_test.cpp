@@ -1,0 +1,71 @@
+// generate(): a project in, its built, environment-staged and validated map out, with the
+// failing stage's own error when a stage refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/builder/build_map.hpp"
+#include "core/project/generate.hpp"
+#include "fixtures/built_maps.hpp"
+#include "fixtures/descriptions.hpp"
+#include "fixtures/junctions.hpp"
+
+namespace korvane::core {
+namespace {
+
+TEST(Generate, BuildsTheFourArmCrossroadsWithoutTheModule) {
+  MapDescription description = fixtures::four_arm_crossroads();
+  fixtures::add_crossroads_furniture(description);
+  const Project project = generated_project(description);
+  auto generated = generate(project, ValidationOptions{});
+  ASSERT_TRUE(generated.ok()) << generated.error().message();
+  EXPECT_EQ(fixtures::messages(generated->issues), std::vector<std::string>{});
+  EXPECT_EQ(generated->notes, std::vector<std::string>{});
+  // Four arms, twelve movements and four corners; the description itself is untouched.
+  EXPECT_EQ(generated->map.roads.size(), 4u + 16u);
+  EXPECT_EQ(generated->map, build_map(description).value());
+  EXPECT_EQ(project, generated_project(description));
+}
+
+TEST(Generate, IssuesAreReportedNotRefused) {
+  // Two roads linked end to start with a 1 m gap between them, as a reader might give them.
+  const Map read = fixtures::linked_roads(1.0);
+  auto generated = generate(read_project(read), ValidationOptions{});
+  ASSERT_TRUE(generated.ok());
+  EXPECT_EQ(generated->map, read);
+  EXPECT_FALSE(generated->issues.empty());
+}
+
+TEST(Generate, AFailingStageKeepsItsOwnErrorKind) {
+  MapDescription description = fixtures::empty_description();
+  const RoadId main = fixtures::add_road(description, fixtures::straight_road(fixtures::two_way(),
+                                                                              "main", 120));
+  ASSERT_TRUE(add_structure(description, fixtures::bridge_over({{main, 10, 10.5}})).ok());
+  auto refused = generate(generated_project(description), ValidationOptions{});
+  ASSERT_FALSE(refused.ok());
+  const auto& build = std::get<BuildError>(refused.error().cause);
+  EXPECT_TRUE(std::holds_alternative<RoadPlacementError>(build.cause));
+  EXPECT_EQ(refused.error().message(),
+            "road/main 10.0–10.5 is not a stretch of a road 120.0 m long");
+}
+
+TEST(Generate, TheEnvironmentStageGetsTheProjectsSettings) {
+  Project project = generated_project(fixtures::empty_description());
+  EXPECT_FALSE(environment::stage_needed(environment_spec(project)));
+  project.ground = environment::GroundSettings{};
+  project.ground->seed = 7;
+  project.building_rules = "Lot --> Mass";
+  project.building_seed = 9;
+  const environment::EnvironmentSpec spec = environment_spec(project);
+  EXPECT_EQ(spec.ground, project.ground);
+  EXPECT_EQ(spec.ground_seed, 7u);
+  EXPECT_EQ(spec.building_rules, project.building_rules);
+  EXPECT_EQ(spec.building_seed, 9u);
+  EXPECT_FALSE(project.environment.ground.has_value());
+  EXPECT_TRUE(generate(project, ValidationOptions{}).ok());
+}
+
+}  // namespace
+}  // namespace korvane::core
