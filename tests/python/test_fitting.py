@@ -4,11 +4,8 @@ import math
 
 import pytest
 
-from korvane import Lane, Map
-
-
-def two_way(width=3.5):
-    return [Lane(width), Lane(width, "backward")]
+from korvane import Map
+from maps import two_way
 
 
 def test_a_quarter_turn_by_points_is_rounded_and_validates():

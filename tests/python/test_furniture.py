@@ -5,13 +5,13 @@ import math
 
 import pytest
 
-from korvane import Lane, Map
+from korvane import Map
 from error_capture import error_of as raised
+from maps import straight_road, two_way
 
 
 def main_road(m, name="main", lanes=2):
-    chosen = [Lane(3.5), Lane(3.5, direction="backward")][:lanes]
-    return m.add_road(chosen, start=(0, 0, 0), end=(80, 0, 0), name=name)
+    return straight_road(m, name, length=80, lanes=two_way()[:lanes])
 
 
 def test_signatures():

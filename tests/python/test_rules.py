@@ -5,13 +5,13 @@ import math
 
 import pytest
 
-from korvane import Lane, Map
+from korvane import Map
 from error_capture import error_of as raised
+from maps import straight_road
 
 
 def two_way(m, name="main"):
-    return m.add_road([Lane(3.5), Lane(3.5, direction="backward")], start=(0, 0, 0),
-                      end=(80, 0, 0), name=name)
+    return straight_road(m, name, length=80)
 
 
 def test_signatures():

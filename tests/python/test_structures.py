@@ -4,12 +4,9 @@ import inspect
 
 import pytest
 
-from korvane import Lane, Map
+from korvane import Map
 from error_capture import error_of
-
-
-def two_way():
-    return [Lane(3.5), Lane(3.5, "backward")]
+from maps import two_way
 
 
 def level_road(m, name, start, end, **kw):
