@@ -29,10 +29,9 @@ bind::PyResult building_rules(std::optional<std::string> name) {
 
 extern const bind::Method building_presets_function =
     bind::function<building_presets, kBuildingPresets>(
-        "building_presets()\n--\n\nThe names of the built-in building rule sets.");
+        "The names of the built-in building rule sets.");
 
 extern const bind::Method building_rules_function = bind::function<building_rules, kBuildingRules>(
-    "building_rules(name=None)\n--\n\n"
     "A built-in rule set, as the CGA grammar it is.\n\n"
     "With no name it is the set generate_buildings() uses when none is named. The point is to\n"
     "start rules of one's own from a preset with a line changed, and pass the text as `rules`.");

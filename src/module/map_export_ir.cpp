@@ -13,9 +13,8 @@ namespace {
 constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::Path>("path"));
 
 bind::PyResult export_ir(MapState& map, std::string path) {
-  auto built = ensure_built(map);
-  if (!built) return support::fail(std::move(built).error());
-  trace::IrDocument document = trace::ir_document_for_map(*built.value());
+  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  trace::IrDocument document = trace::ir_document_for_map(*built);
   if (auto written = support::write_whole_file(path, trace::ir_dump_text(document)); !written) {
     return support::fail(bind::PyError::runtime_error(written.error().message(path)));
   }
@@ -27,7 +26,6 @@ bind::PyResult export_ir(MapState& map, std::string path) {
 }  // namespace
 
 extern const bind::Method map_export_ir = bind::method<export_ir, kExportIr>(
-    "export_ir($self, path)\n--\n\n"
     "Writes the map's IR dump to `path`.\n\n"
     "The dump holds every road, lane, junction, connection, object, rule and building by\n"
     "its identifier, with what it belongs to and connects to, and none of its geometry.\n"

@@ -22,7 +22,6 @@ extern const bind::Method trace_formats;
 namespace {
 
 constexpr const char* kTraceDoc =
-    "Trace(check_files=True)\n--\n\n"
     "The IR dump and trace files of one map, joined.\n\n"
     "```text\n"
     "t = korvane.Trace.load(\"out/map.ir.json\",\n"

@@ -113,28 +113,23 @@ bind::PyResult trace_repr_text(const TraceState& state) {
 extern const reprfunc trace_repr = bind::repr<trace_repr_text>();
 
 extern const bind::Method trace_to_ir = bind::method<to_ir, kToIr>(
-    "to_ir($self, format, element)\n--\n\n"
     "The IR elements `element` of `format` was written from.\n\n"
     "`element` may be bare \xE2\x80\x94 `1000123` in Lanelet2 is a lanelet, `\"north.fwd_0\"` in\n"
     "SUMO a lane \xE2\x80\x94 or carry its kind, `\"linestring:1000124\"`.");
 
 extern const bind::Method trace_from_ir = bind::method<from_ir, kFromIr>(
-    "from_ir($self, ir, format)\n--\n\n"
     "What the IR element `ir` was written as in `format`.");
 
 extern const bind::Method trace_translate = bind::method<translate, kTranslate>(
-    "translate($self, format, element, to)\n--\n\n"
     "The elements of format `to` that `element` of `format` corresponds to.\n\n"
     "Each answer names the IR element it went through; `via` is set when that is a\n"
     "neighbour of what `element` came from, because `to` has nothing for the element\n"
     "itself.");
 
 extern const bind::Method trace_neighbours = bind::method<neighbours, kNeighbours>(
-    "neighbours($self, ir)\n--\n\n"
     "The IR elements one step from `ir`, by the IR dump.");
 
 extern const bind::Method trace_formats = bind::method<formats, kFormats>(
-    "formats($self)\n--\n\n"
     "The formats loaded.");
 
 }  // namespace korvane::module

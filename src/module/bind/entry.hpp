@@ -266,11 +266,8 @@ Method method(const char* doc) {
 // A module function, or with `flags` METH_STATIC a static method: Body(...) without self.
 template <auto Body, const auto& Sig>
 Method function(const char* doc, int flags = 0) {
-  constexpr auto signature = [] {
-    return text_signature<Sig>(std::string_view("$module"));
-  };
-  constexpr auto static_signature = [] { return text_signature<Sig>(std::string_view()); };
-  std::string (*const shown)() = (flags & METH_STATIC) != 0 ? +static_signature : +signature;
+  constexpr auto signature = [] { return text_signature<Sig>(std::string_view()); };
+  std::string (*const shown)() = signature;
   if constexpr (std::remove_cvref_t<decltype(Sig)>::size == 0) {
     return {{Sig.name, detail::as_cfunction(&detail::function_noargs_entry<Body>),
              METH_NOARGS | flags, doc},

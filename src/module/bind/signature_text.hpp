@@ -34,8 +34,8 @@ std::string shown_default(const typename C::Default& fallback) {
   }
 }
 
-// `first` is "$self" for a method, "$module" for a module function, empty for a
-// constructor or a static method.
+// `first` is "$self" for a method, empty for a constructor, a module function or a static
+// method.
 template <const auto& Sig>
 std::string text_signature(std::string_view first) {
   std::string out = Sig.name;
