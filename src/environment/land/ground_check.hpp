@@ -1,0 +1,16 @@
+// The check of the ground settings, made before any land is built from them.
+#pragma once
+
+#include "environment/environment_error.hpp"
+#include "environment/ground_settings.hpp"
+#include "support/result.hpp"
+
+namespace korvane::environment {
+
+// Tests, stopping at the first failure: cell, spacing and wavelength finite and above zero
+// ("ground.{} must be a positive number, not {}"); margin and relief neither negative nor
+// NaN ("the ground's margin and relief cannot be negative"); margin and relief finite, since
+// the land would have no bound otherwise ("the ground's margin and relief must be finite").
+support::Result<void, EnvironmentError> check_ground_settings(const GroundSettings& settings);
+
+}  // namespace korvane::environment
