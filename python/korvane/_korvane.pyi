@@ -75,6 +75,46 @@ class Map:
         """A traffic sign beside a lane; `code` becomes the sign's subtype."""
     def add_crosswalk(self, road: Road, fraction: float = 0.5, width: float = 4.0) -> str:
         """Adds a crosswalk across a road, `fraction` of the way along it."""
+    # The parts of the land: checked when added, shaped when the map is built.
+    def add_pit(
+        self,
+        name: str = "pit",
+        centre: tuple[float, float, float] = ...,
+        heading: float = 0.0,
+        floor: tuple[float, float] = ...,
+        benches: int = 6,
+        bench_height: float = 12.0,
+        bench_width: float = 10.0,
+        face_angle: float = 70.0,
+        site: str | None = None,
+    ) -> Pit:
+        """An open pit: an elliptical `floor` of `(length, width)` metres round `centre`, its
+        long axis `heading` degrees from +x, and `benches` faces stepped up to a rim at the
+        centre's height. Draw roads into it through `Pit.ramp()`."""
+    def add_heap(
+        self,
+        kind: str,
+        centre: tuple[float, float, float],
+        radius: float,
+        height: float,
+        repose: float = 37.0,
+        name: str | None = None,
+        site: str | None = None,
+    ) -> str:
+        """A heap of `kind`: a toe circle of `radius` metres, sides at `repose` degrees, a flat
+        top `height` metres up; `name` defaults to the kind. Returns its land cover's
+        identifier."""
+    def add_pad(
+        self,
+        outline: Sequence[tuple[float, float, float]],
+        buildings: str | None = None,
+        seed: int = 0,
+        name: str = "pad",
+        site: str | None = None,
+    ) -> str:
+        """A yard levelled at the mean height of `outline`, with the buildings of a rule set
+        (a built-in set's name or rules written out) on it. Returns its land cover's
+        identifier."""
     def add_barrier(self, lane: LaneRef, kind: str = "berm", height: float = 1.5) -> str:
         """A barrier along the whole of `lane`: a berm (`berm`, `bund`, `windrow`), a wall
         (`wall`, `jersey`) or a guard rail (anything else), `height` metres high."""
@@ -144,6 +184,27 @@ class Map:
         self, name: str, kind: str, junctions: Sequence[str], roads: Sequence[str] = ...
     ) -> str:
         """Gathers junctions and roads into one interchange; returns its identifier."""
+    def add_hill(
+        self,
+        crest: Sequence[tuple[float, float, float]],
+        width: float,
+        height: float,
+        name: str = "hill",
+    ) -> None:
+        """Swells the land along `crest` (one point for a round hill) by `height` metres over
+        `width` metres from foot to foot."""
+    def add_river(
+        self,
+        centre: Sequence[tuple[float, float, float]],
+        width: float,
+        depth: float,
+        bank_slope: float = 2.0,
+        name: str = "river",
+        site: str | None = None,
+    ) -> str:
+        """A river cut along `centre` (bank-top points, in the direction of flow), `width`
+        wide and `depth` deep, its banks running out `bank_slope` metres per metre of fall.
+        Returns its land cover's identifier."""
     def structure_ids(self) -> list[str]:
         """Identifiers of every bridge and tunnel."""
     def structure(self, structure: str) -> dict[str, Any]:
@@ -240,6 +301,32 @@ class LaneRef:
 @final
 class Pit:
     """An open pit on the map, for drawing the roads into it."""
+
+    def rim(self, spacing: float = 5.0) -> list[tuple[float, float, float]]:
+        """The rim's crest: a ring of points at the rim's height, about `spacing` metres
+        apart, the first not repeated."""
+    def ramp(
+        self,
+        start: float = ...,
+        grade: float = 0.1,
+        clockwise: bool = True,
+        width: float = 21.0,
+        approach: float = 80.0,
+    ) -> list[tuple[float, float, float]]:
+        """The centre line of the usual haul ramp, from its approach outside the rim down to
+        the floor; `start` is in degrees round the pit (-90 when left out)."""
+    @property
+    def name(self) -> str:
+        """The pit's name, as given."""
+    @property
+    def land_cover(self) -> str:
+        """The land cover the pit is, once the map is built."""
+    @property
+    def rim_height(self) -> float:
+        """The height of the rim: the centre's z, metres."""
+    @property
+    def floor_height(self) -> float:
+        """The height of the floor: the rim's, less every bench, metres."""
 
 @final
 class Corridor:

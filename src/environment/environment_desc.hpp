@@ -2,9 +2,8 @@
 //
 // The Python Map keeps one between builds with the ground and building-rule slots empty
 // (it holds those settings itself) and fills them in the copy each build hands the stage.
-// The lists of pits, heaps, pads, hills, rivers and corridors join this record with the
-// methods that fill them; each new list is also one more reason for the stage to run
-// (`stage_needed`).
+// The list of corridors joins this record with the methods that fill it; each new list is
+// also one more reason for the stage to run (`stage_needed`).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,11 @@
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
 #include "environment/ground_settings.hpp"
+#include "environment/sites/heap.hpp"
+#include "environment/sites/hill.hpp"
+#include "environment/sites/pad.hpp"
+#include "environment/sites/pit.hpp"
+#include "environment/sites/river.hpp"
 
 namespace korvane::environment {
 
@@ -34,7 +38,12 @@ struct CorridorRoad {
 
 struct EnvironmentSpec {
   std::optional<GroundSettings> ground;  // present while land generation is on (seed unused)
+  std::vector<PitSpec> pits;             // in the order they were added, never changed
+  std::vector<HeapSpec> heaps;
+  std::vector<PadSpec> pads;
   std::vector<SiteRoad> site_roads;
+  std::vector<HillSpec> hills;
+  std::vector<RiverSpec> rivers;
   std::vector<CorridorRoad> corridor_roads;
   std::vector<core::RoadId> plan_crossroads;
   std::vector<core::RoadId> auto_structure_roads;

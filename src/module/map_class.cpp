@@ -47,6 +47,12 @@ extern const bind::Method map_structure;
 extern const bind::Method map_grade_separations;
 extern const bind::Method map_road_form;
 extern const bind::Method map_road_structures;
+// map_sites.cpp
+extern const bind::Method map_add_pit;
+extern const bind::Method map_add_heap;
+extern const bind::Method map_add_pad;
+extern const bind::Method map_add_hill;
+extern const bind::Method map_add_river;
 // map_interchanges.cpp
 extern const bind::Method map_add_interchange;
 extern const bind::Method map_interchange_ids;
@@ -95,10 +101,15 @@ bind::ClassDef define_map() {
       &map_issues,
       &map_read_warnings,
       &map_export_ir,
+      &map_add_pit,
+      &map_add_heap,
+      &map_add_pad,
       &map_add_barrier,
       &map_add_bridge,
       &map_add_tunnel,
       &map_add_interchange,
+      &map_add_hill,
+      &map_add_river,
       &map_generation_notes,
       &map_structure_ids,
       &map_structure,

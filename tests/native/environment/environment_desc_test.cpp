@@ -18,7 +18,12 @@ TEST(EnvironmentSpec, StageRunsOnlyWhenSomethingCallsForIt) {
   const std::vector<std::function<void(EnvironmentSpec&)>> reasons = {
       [](EnvironmentSpec& s) { s.ground = GroundSettings{}; },
       [](EnvironmentSpec& s) { s.building_rules = ""; },
+      [](EnvironmentSpec& s) { s.pits.push_back({}); },
+      [](EnvironmentSpec& s) { s.heaps.push_back({}); },
+      [](EnvironmentSpec& s) { s.pads.push_back({}); },
       [](EnvironmentSpec& s) { s.site_roads.push_back({core::RoadId::named("a"), "yard"}); },
+      [](EnvironmentSpec& s) { s.hills.push_back({}); },
+      [](EnvironmentSpec& s) { s.rivers.push_back({}); },
       [](EnvironmentSpec& s) { s.corridor_roads.push_back({core::RoadId::named("a"), "m1"}); },
       [](EnvironmentSpec& s) { s.plan_crossroads.push_back(core::RoadId::named("a")); },
       [](EnvironmentSpec& s) { s.auto_structure_roads.push_back(core::RoadId::named("a")); },
