@@ -1,0 +1,119 @@
+#include "opendrive/document_writer.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "support/ascii.hpp"
+#include "support/fault.hpp"
+#include "support/format.hpp"
+#include "support/number.hpp"
+#include "support/xml_writer.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+constexpr support::XmlStyle kStyle{
+    .indent = {},
+    .line_breaks = false,
+    .self_close_empty = true,
+    .space_before_self_close = true,
+    .escapes = {.greater_than = true, .apostrophe = false, .whitespace = true},
+};
+
+bool name_before(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return support::ascii_lower(x) < support::ascii_lower(y);
+  });
+}
+
+// Positions of the element's attributes in the order they are written.
+std::vector<std::size_t> attribute_order(const OdrElement& element) {
+  std::vector<std::size_t> order(element.attributes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (element.name == "header") return order;
+  const bool type_first = element.name == "lane";
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+    const std::string_view a = element.attributes[i].name;
+    const std::string_view b = element.attributes[j].name;
+    if (type_first && (a == "type") != (b == "type")) return a == "type";
+    return name_before(a, b);
+  });
+  return order;
+}
+
+class DocumentWriter {
+ public:
+  support::Result<void, OdrWriteError> element(const OdrElement& e) {
+    xml_.start_element(e.name);
+    for (const std::size_t i : attribute_order(e)) {
+      const OdrAttribute& a = e.attributes[i];
+      if (const double* real = std::get_if<double>(&a.value)) {
+        if (!std::isfinite(*real)) {
+          return support::fail(OdrWriteError{support::format(
+              "The xml write process failed because of an internal error: the attribute {} "
+              "of <{}> is {}, which no real of the schema can hold",
+              a.name, e.name, *real)});
+        }
+        scratch_.clear();
+        append_odr_real(scratch_, *real);
+        xml_.attribute(a.name, scratch_);
+      } else if (const std::int64_t* integer = std::get_if<std::int64_t>(&a.value)) {
+        xml_.attribute_int(a.name, *integer);
+      } else {
+        xml_.attribute(a.name, std::get<std::string>(a.value));
+      }
+    }
+    if (e.cdata) xml_.cdata(*e.cdata);
+    for (const OdrElement& child : e.children) {
+      auto written = element(child);
+      if (!written) return written;
+    }
+    xml_.end_element();
+    return {};
+  }
+
+  std::string finish() && { return std::move(xml_).finish(); }
+
+ private:
+  support::XmlWriter xml_{kStyle, 1 << 16};
+  std::string scratch_;
+};
+
+}  // namespace
+
+void append_odr_real(std::string& out, double value) {
+  KORVANE_ASSERT(std::isfinite(value), "an OpenDRIVE real that is not finite");
+  char buffer[40];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
+  KORVANE_ASSERT(ec == std::errc(), "a real that does not fit its buffer");
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  out.append(text.substr(0, e + 1));
+  std::string_view exponent = text.substr(e + 1);
+  if (exponent.front() == '+') {
+    exponent.remove_prefix(1);
+  } else if (exponent.front() == '-') {
+    out += '-';
+    exponent.remove_prefix(1);
+  }
+  while (exponent.size() > 1 && exponent.front() == '0') exponent.remove_prefix(1);
+  out.append(exponent);
+}
+
+support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root) {
+  DocumentWriter writer;
+  auto written = writer.element(root);
+  if (!written) return support::fail(std::move(written).error());
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  text += std::move(writer).finish();
+  text += '\n';
+  return text;
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,35 @@
+// The one serialiser of the OpenDRIVE document model. It owns the text's form:
+//   - `<?xml version="1.0" encoding="UTF-8"?>`, a line feed, the root element as one run of
+//     markup (no indentation, no line breaks), a final line feed;
+//   - elements without children self-closed as "<name ... />";
+//   - attributes in alphabetical order of their names, a capital ranking as its small letter,
+//     except that `header` keeps the order it was filled in and `lane` writes `type` first;
+//   - reals as 1.50000000000000000e0 (one digit, seventeen decimals, a bare exponent),
+//     integers in plain decimal, texts escaped (& < > " and tab, line feed, carriage return
+//     as references; the apostrophe raw); character data as CDATA.
+// Characters XML 1.0 cannot hold become U+FFFD. A real that is not finite has no form in the
+// schema: writing fails naming the element and the attribute.
+#pragma once
+
+#include <string>
+
+#include "opendrive/document.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+// The writer's failure; its text begins with a capital letter.
+struct OdrWriteError {
+  std::string message;
+
+  friend bool operator==(const OdrWriteError&, const OdrWriteError&) = default;
+};
+
+// Appends a finite real in the document's exponent form: 0 is 0.00000000000000000e0,
+// -183 is -1.83000000000000000e2, 0.25 is 2.50000000000000000e-1.
+void append_odr_real(std::string& out, double value);
+
+// The whole document text of the root element.
+support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root);
+
+}  // namespace korvane::opendrive

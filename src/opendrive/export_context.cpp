@@ -1,0 +1,61 @@
+#include "opendrive/export_context.hpp"
+
+#include <utility>
+
+#include "support/fault.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+class Borrow {
+ public:
+  explicit Borrow(bool& flag) : flag_(flag) {
+    KORVANE_ASSERT(!flag_, "the OpenDRIVE trace links are already taken");
+    flag_ = true;
+  }
+  ~Borrow() { flag_ = false; }
+  Borrow(const Borrow&) = delete;
+  Borrow& operator=(const Borrow&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+TraceLinks::TraceLinks() { trace_.format = "opendrive"; }
+
+void TraceLinks::push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
+                      std::optional<std::string> role) {
+  const Borrow borrow(borrowed_);
+  trace_.link(std::move(ir), std::move(ref), rel, std::move(role));
+}
+
+trace::ExportTrace TraceLinks::take() {
+  const Borrow borrow(borrowed_);
+  trace::ExportTrace out = std::move(trace_);
+  trace_ = trace::ExportTrace{};
+  trace_.format = "opendrive";
+  return out;
+}
+
+void push_object_link(ExportContext& context, const core::ObjectId& object, std::string ref) {
+  context.trace.push(object, std::move(ref), trace::LinkRel::Exact);
+}
+
+void push_link_with_role(ExportContext& context, core::FeatureRef ir, std::string ref,
+                         trace::LinkRel rel, std::string_view role) {
+  context.trace.push(std::move(ir), std::move(ref), rel, std::string(role));
+}
+
+void push_controller_link(ExportContext& context, const core::ObjectId& light, std::string ref) {
+  context.trace.push(light, std::move(ref), trace::LinkRel::Merged, std::string("controller"));
+}
+
+void push_collapsed_connection_link(ExportContext& context, const core::ConnectionId& connection,
+                                    std::string ref, std::string_view role) {
+  context.trace.push(connection, std::move(ref), trace::LinkRel::Collapsed, std::string(role));
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,59 @@
+// What every writer of one OpenDRIVE export reads: the map, the options, the numbering, the
+// controllers, the buildings of each road, and the trace under construction.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ids/feature_ref.hpp"
+#include "core/map/map.hpp"
+#include "opendrive/connection_index.hpp"
+#include "opendrive/controllers.hpp"
+#include "opendrive/opendrive_ids.hpp"
+#include "opendrive/options.hpp"
+#include "trace/export_trace.hpp"
+
+namespace korvane::opendrive {
+
+// The export's trace links behind a run-time borrow flag: each push takes the list for the
+// moment of the push. A second taker is an internal fault no input can cause.
+class TraceLinks {
+ public:
+  TraceLinks();
+
+  void push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
+            std::optional<std::string> role = std::nullopt);
+  // The finished trace (format "opendrive", no files); the list is left empty.
+  trace::ExportTrace take();
+
+ private:
+  trace::ExportTrace trace_;
+  bool borrowed_ = false;
+};
+
+struct ExportContext {
+  const core::Map& map;
+  const OpenDriveOptions& options;
+  OpenDriveIds ids;
+  std::vector<Controller> controllers;
+  std::unordered_map<core::RoadId, std::vector<const core::Building*>> buildings_by_road;
+  ConnectionIndex connections;
+  // The objects whose first lane lies on each road, in objects-arena order.
+  std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by_road;
+  TraceLinks trace;
+
+  double step() const { return map.metadata.sampling.max_segment_length; }
+};
+
+// The four pushes of the export's links (the general one is TraceLinks::push).
+void push_object_link(ExportContext& context, const core::ObjectId& object, std::string ref);
+void push_link_with_role(ExportContext& context, core::FeatureRef ir, std::string ref,
+                         trace::LinkRel rel, std::string_view role);
+void push_controller_link(ExportContext& context, const core::ObjectId& light, std::string ref);
+void push_collapsed_connection_link(ExportContext& context, const core::ConnectionId& connection,
+                                    std::string ref, std::string_view role);
+
+}  // namespace korvane::opendrive

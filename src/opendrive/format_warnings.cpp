@@ -1,0 +1,114 @@
+#include "opendrive/format_warnings.hpp"
+
+#include <unordered_set>
+#include <variant>
+
+#include "core/map/queries.hpp"
+#include "opendrive/connection_index.hpp"
+#include "opendrive/junction_writer.hpp"
+#include "support/format.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+std::size_t count_outside_junctions(std::span<const core::LaneConnection* const> connections) {
+  std::size_t k = 0;
+  for (const core::LaneConnection* c : connections) {
+    if (!c->junction) ++k;
+  }
+  return k;
+}
+
+// Junctions that a road belongs to or a road link names, in no particular order.
+std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
+  std::unordered_set<core::JunctionId> out;
+  for (const core::Road& road : map.roads) {
+    if (road.junction) out.insert(*road.junction);
+    for (const auto* end : {&road.link.predecessor, &road.link.successor}) {
+      if (!*end) continue;
+      if (const auto* junction = std::get_if<core::JunctionId>(&**end)) out.insert(*junction);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> opendrive_format_warnings(const core::Map& map) {
+  std::vector<std::string> out;
+  const std::size_t tins = map.tin_surfaces.size();
+  const std::size_t covers = map.land_covers.size();
+  if (tins > 0 || covers > 0) {
+    out.push_back(support::format(
+        "OpenDRIVE describes the road's own elevation and nothing of the ground beside it, so "
+        "the map's {} TIN surfaces and {} land covers are not written",
+        tins, covers));
+  }
+  if (!map.structures.empty()) {
+    std::size_t supports = 0;
+    for (const core::Structure& structure : map.structures) {
+      if (const auto* bridge = std::get_if<core::Bridge>(&structure.kind)) {
+        supports += bridge->supports.size();
+      }
+    }
+    out.push_back(support::format(
+        "a <bridge> or <tunnel> is a stretch of road and a type, so the {} structures are "
+        "written without their outlines or their {} piers and abutments, and a structure "
+        "carrying several roads is written once on each",
+        map.structures.size(), supports));
+  }
+  std::size_t forms = 0;
+  for (const core::Road& road : map.roads) {
+    if (road.form != core::RoadForm::Unspecified) ++forms;
+  }
+  if (forms > 0) {
+    out.push_back(support::format(
+        "OpenDRIVE has no form of way, only the road's <type>, so whether each of the {} roads "
+        "that say so is a motorway carriageway, a slip road or a service road is not written",
+        forms));
+  }
+  std::size_t roofs = 0;
+  for (const core::BuildingPart& part : map.building_parts) {
+    if (part.solid.roof.height > 0) ++roofs;
+  }
+  if (roofs > 0) {
+    out.push_back(support::format(
+        "an object outline is a ring of corner heights and has no ridge in it, so the {} "
+        "pitched roofs are written as the height they reach and not as the shape they are",
+        roofs));
+  }
+
+  const ConnectionIndex connections(map);
+  for (const core::Lane& lane : map.lanes) {
+    const core::Road* road = map.roads.get(lane.road);
+    if (road != nullptr && road->junction) continue;
+    const std::pair<std::string_view, std::span<const core::LaneConnection* const>> pairs[] = {
+        {"continuations", connections.from(lane.id)},
+        {"predecessors", connections.to(lane.id)},
+    };
+    for (const auto& [word, list] : pairs) {
+      const std::size_t k = count_outside_junctions(list);
+      if (k >= 2) {
+        out.push_back(support::format(
+            "lane {} has {} {} outside a junction; OpenDRIVE allows more than one only for a "
+            "lane of a connecting road",
+            lane.id, k, word));
+      }
+    }
+  }
+
+  const std::unordered_set<core::JunctionId> named = named_junctions(map);
+  for (const core::Junction& junction : map.junctions) {
+    if (!named.contains(junction.id) || junction_has_connection(map, connections, junction)) {
+      continue;
+    }
+    out.push_back(support::format(
+        "junction {} has no connection from a road outside it, so OpenDRIVE leaves it out and "
+        "the roads that name it refer to a junction the file does not hold",
+        junction.id));
+  }
+  return out;
+}
+
+}  // namespace korvane::opendrive

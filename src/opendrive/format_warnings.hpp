@@ -1,0 +1,16 @@
+// What an OpenDRIVE export of a valid map leaves out or flattens, as sentences.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/map/map.hpp"
+
+namespace korvane::opendrive {
+
+// Terrain, structures, road forms and pitched roofs (each at most once, in that order), then
+// lanes with several links outside junctions, then junctions the file cannot hold although
+// roads name them.
+std::vector<std::string> opendrive_format_warnings(const core::Map& map);
+
+}  // namespace korvane::opendrive

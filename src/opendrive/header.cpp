@@ -1,0 +1,86 @@
+#include "opendrive/header.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/geometry/curve.hpp"
+#include "lanelet2/utm.hpp"
+#include "support/format.hpp"
+
+namespace korvane::opendrive {
+
+using Error = OpenDriveExportError;
+
+support::Result<BoundingBox, Error> network_bounds(const core::Map& map) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
+  const double step = map.metadata.sampling.max_segment_length;
+  std::vector<core::CurveSample> samples;
+  for (const core::Road& road : map.roads) {
+    samples.clear();
+    auto sampled = core::Curve::sample_into(road.reference_line, step, samples);
+    if (!sampled) return support::fail(Error::from_geometry(sampled.error()));
+    for (const core::CurveSample& s : samples) {
+      // NaN takes no part: min and max keep the other value.
+      if (!std::isnan(s.point.x)) {
+        min_x = std::min(min_x, s.point.x);
+        max_x = std::max(max_x, s.point.x);
+      }
+      if (!std::isnan(s.point.y)) {
+        min_y = std::min(min_y, s.point.y);
+        max_y = std::max(max_y, s.point.y);
+      }
+    }
+  }
+  BoundingBox box;
+  if (min_x <= max_x) {
+    box.west = min_x;
+    box.east = max_x;
+  }
+  if (min_y <= max_y) {
+    box.south = min_y;
+    box.north = max_y;
+  }
+  return box;
+}
+
+support::Result<std::string, Error> georeference_text(const core::MapMetadata& metadata,
+                                                      const OpenDriveOptions& options) {
+  if (options.georeference) return *options.georeference;
+  const core::GeoOrigin& origin = metadata.origin;
+  if (metadata.projection == core::Projection::Utm) {
+    const auto utm = lanelet2::latlon_to_utm(origin.latitude, origin.longitude);
+    if (!utm) return support::fail(Error::georeference(utm.error().message()));
+    const double lon_0 = static_cast<double>(utm->zone) * 6 - 183;
+    const double y_0 = utm->north ? -utm->northing : 10000000 - utm->northing;
+    return support::format(
+        "+proj=tmerc +lat_0=0 +lon_0={} +k=0.9996 +x_0={} +y_0={} +datum=WGS84 +units=m "
+        "+no_defs",
+        lon_0, 500000 - utm->easting, y_0);
+  }
+  return support::format(
+      "+proj=tmerc +lat_0={} +lon_0={} +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
+      origin.latitude, origin.longitude);
+}
+
+support::Result<OdrElement, Error> header_record(const core::Map& map,
+                                                 const OpenDriveOptions& options) {
+  auto bounds = network_bounds(map);
+  if (!bounds) return support::fail(std::move(bounds).error());
+  auto georeference = georeference_text(map.metadata, options);
+  if (!georeference) return support::fail(std::move(georeference).error());
+  OdrElement header("header");
+  header.integer("revMajor", 1).integer("revMinor", 7);
+  if (map.metadata.name) header.text("name", *map.metadata.name);
+  header.text("version", "1.00")
+      .real("north", bounds->north)
+      .real("south", bounds->south)
+      .real("east", bounds->east)
+      .real("west", bounds->west)
+      .text("vendor", "korvane");
+  header.add("geoReference").cdata = std::move(georeference).value();
+  return header;
+}
+
+}  // namespace korvane::opendrive

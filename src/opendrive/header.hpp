@@ -1,0 +1,33 @@
+// The document's `header`: revision, name, version, the network's bounding box, the vendor,
+// and the `geoReference` as a PROJ text.
+#pragma once
+
+#include <string>
+
+#include "core/map/map.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/export_error.hpp"
+#include "opendrive/options.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+struct BoundingBox {
+  double west = 0;
+  double south = 0;
+  double east = 0;
+  double north = 0;
+};
+
+// Over every sample of every road's reference line (NaN left out); all zero without any.
+support::Result<BoundingBox, OpenDriveExportError> network_bounds(const core::Map& map);
+
+// The options' text when given; else a transverse Mercator text that puts the map's origin at
+// local (0, 0): the UTM zone's own for a UTM map, one centred on the origin otherwise.
+support::Result<std::string, OpenDriveExportError> georeference_text(
+    const core::MapMetadata& metadata, const OpenDriveOptions& options);
+
+support::Result<OdrElement, OpenDriveExportError> header_record(const core::Map& map,
+                                                                const OpenDriveOptions& options);
+
+}  // namespace korvane::opendrive

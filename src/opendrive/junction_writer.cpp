@@ -1,0 +1,207 @@
+#include "opendrive/junction_writer.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "core/ids/feature_ref.hpp"
+#include "core/map/queries.hpp"
+#include "opendrive/opendrive_words.hpp"
+#include "support/format.hpp"
+#include "support/number.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using Error = OpenDriveExportError;
+
+struct Group {
+  core::RoadId incoming;
+  core::End contact = core::End::Start;
+  std::vector<std::pair<std::int64_t, std::int64_t>> lane_links;
+  std::vector<core::ConnectionId> connections;
+};
+
+// The lane connections into the connecting road that an ordinary road's lane makes, each
+// with its incoming lane.
+template <class Visit>
+void incoming_connections(const core::Map& map, const ConnectionIndex& connections,
+                          const core::Road& connecting, Visit&& visit) {
+  for (const core::Lane* lane : core::road_lanes(map, connecting.id)) {
+    for (const core::LaneConnection* c : connections.to(lane->id)) {
+      const core::Lane* from = map.lanes.get(c->from.lane);
+      if (from == nullptr) continue;
+      const core::Road* from_road = map.roads.get(from->road);
+      if (from_road != nullptr && from_road->junction) continue;
+      if (!visit(*lane, *from, *c)) return;
+    }
+  }
+}
+
+bool is_connecting_road(const core::Junction& junction, const core::RoadId& road) {
+  return std::find(junction.connecting_roads.begin(), junction.connecting_roads.end(), road) !=
+         junction.connecting_roads.end();
+}
+
+}  // namespace
+
+JunctionLookups::JunctionLookups(const core::Map& map, const ConnectionIndex& index,
+                                 std::span<const Controller> controller_list) {
+  for (std::size_t i = 0; i < map.rules.size(); ++i) {
+    const auto* rule = std::get_if<core::RightOfWayRule>(&map.rules[i]);
+    if (rule == nullptr) continue;
+    for (const auto* lanes : {&rule->right_of_way, &rule->yielding}) {
+      for (const core::LaneId& lane : *lanes) {
+        for (const core::LaneConnection* c : index.from(lane)) {
+          if (!c->junction) continue;
+          std::vector<std::size_t>& list = rules[*c->junction];
+          if (list.empty() || list.back() != i) list.push_back(i);
+        }
+      }
+    }
+  }
+  for (const Controller& controller : controller_list) {
+    if (controller.junction) controllers[*controller.junction].push_back(&controller);
+  }
+}
+
+std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
+                                                   const ConnectionIndex& connections,
+                                                   std::span<const core::LaneId> lanes,
+                                                   const core::Junction& junction) {
+  std::vector<core::RoadId> out;
+  for (const core::LaneId& lane : lanes) {
+    for (const core::LaneConnection* c : connections.from(lane)) {
+      if (c->junction != junction.id) continue;
+      const core::Lane* to = map.lanes.get(c->to.lane);
+      if (to == nullptr || !is_connecting_road(junction, to->road)) continue;
+      if (std::find(out.begin(), out.end(), to->road) == out.end()) out.push_back(to->road);
+    }
+  }
+  return out;
+}
+
+bool junction_has_connection(const core::Map& map, const ConnectionIndex& connections,
+                             const core::Junction& junction) {
+  bool found = false;
+  for (const core::RoadId& id : junction.connecting_roads) {
+    const core::Road* road = map.roads.get(id);
+    if (road == nullptr) continue;
+    incoming_connections(map, connections, *road,
+                         [&](const core::Lane&, const core::Lane&, const core::LaneConnection&) {
+                           found = true;
+                           return false;
+                         });
+    if (found) return true;
+  }
+  return false;
+}
+
+support::Result<std::optional<OdrElement>, Error> junction_record(
+    ExportContext& context, const JunctionLookups& lookups, const core::Junction& junction) {
+  const core::Map& map = context.map;
+  std::vector<OdrElement> connection_records;
+  std::vector<std::vector<core::ConnectionId>> gathered;
+  for (const core::RoadId& connecting_id : junction.connecting_roads) {
+    const core::Road* connecting = map.roads.get(connecting_id);
+    if (connecting == nullptr) continue;
+    std::vector<Group> groups;
+    std::optional<Error> failure;
+    incoming_connections(
+        map, context.connections, *connecting,
+        [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
+          auto from_number = context.ids.require_lane(from.id);
+          if (!from_number) {
+            failure = std::move(from_number).error();
+            return false;
+          }
+          auto to_number = context.ids.require_lane(lane.id);
+          if (!to_number) {
+            failure = std::move(to_number).error();
+            return false;
+          }
+          auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.incoming == from.road && g.contact == c.to.end;
+          });
+          if (group == groups.end()) {
+            groups.push_back(Group{from.road, c.to.end, {}, {}});
+            group = std::prev(groups.end());
+          }
+          group->lane_links.emplace_back(*from_number, *to_number);
+          group->connections.push_back(c.id);
+          return true;
+        });
+    if (failure) return support::fail(std::move(*failure));
+    for (Group& group : groups) {
+      auto connecting_road = context.ids.require_road(connecting->id);
+      if (!connecting_road) return support::fail(std::move(connecting_road).error());
+      auto incoming_road = context.ids.require_road(group.incoming);
+      if (!incoming_road) return support::fail(std::move(incoming_road).error());
+      OdrElement record("connection");
+      std::string id;
+      support::append_uint(id, connection_records.size());
+      record.text("id", std::move(id))
+          .text("incomingRoad", std::string(*incoming_road))
+          .text("connectingRoad", std::string(*connecting_road))
+          .text("contactPoint", std::string(contact_point_word(group.contact)));
+      for (const auto& [from, to] : group.lane_links) {
+        record.add("laneLink").integer("from", from).integer("to", to);
+      }
+      connection_records.push_back(std::move(record));
+      gathered.push_back(std::move(group.connections));
+    }
+  }
+  if (connection_records.empty()) return std::optional<OdrElement>{};
+
+  auto junction_id = context.ids.require_junction(junction.id);
+  if (!junction_id) return support::fail(std::move(junction_id).error());
+  const std::string jid(*junction_id);
+  context.trace.push(junction.id, "junction:" + jid, trace::LinkRel::Exact);
+  for (std::size_t k = 0; k < gathered.size(); ++k) {
+    const std::string ref = support::format("connection:{}/{}", jid, k);
+    for (const core::ConnectionId& c : gathered[k]) {
+      context.trace.push(c, ref, trace::LinkRel::Merged);
+    }
+  }
+
+  OdrElement out("junction");
+  out.text("id", jid);
+  if (junction.name) out.text("name", *junction.name);
+  for (OdrElement& record : connection_records) out.add(std::move(record));
+
+  if (const auto rules = lookups.rules.find(junction.id); rules != lookups.rules.end()) {
+    for (const std::size_t i : rules->second) {
+      const auto& rule = std::get<core::RightOfWayRule>(map.rules[i]);
+      const auto high =
+          connecting_roads_reached(map, context.connections, rule.right_of_way, junction);
+      const auto low = connecting_roads_reached(map, context.connections, rule.yielding, junction);
+      bool added = false;
+      for (const core::RoadId& h : high) {
+        for (const core::RoadId& l : low) {
+          auto high_id = context.ids.require_road(h);
+          if (!high_id) return support::fail(std::move(high_id).error());
+          auto low_id = context.ids.require_road(l);
+          if (!low_id) return support::fail(std::move(low_id).error());
+          out.add("priority").text("high", std::string(*high_id)).text("low", std::string(*low_id));
+          added = true;
+        }
+      }
+      if (added) {
+        push_link_with_role(context, core::RuleIndex{i}, "junction:" + jid, trace::LinkRel::Merged,
+                            "priority");
+      }
+    }
+  }
+  if (const auto controllers = lookups.controllers.find(junction.id);
+      controllers != lookups.controllers.end()) {
+    for (const Controller* controller : controllers->second) {
+      out.add("controller").text("id", controller->id);
+    }
+  }
+  return std::optional<OdrElement>(std::move(out));
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,233 @@
+#include "opendrive/lane_sections.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/geometry/lane_height.hpp"
+#include "core/geometry/width_profile.hpp"
+#include "core/map/queries.hpp"
+#include "opendrive/opendrive_words.hpp"
+#include "support/format.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using Result = support::Result<OdrElement, OpenDriveExportError>;
+
+constexpr double kMarkWidth = 0.13;
+
+OdrElement road_mark(const core::BoundaryMarking& marking) {
+  OdrElement mark("roadMark");
+  mark.real("sOffset", 0)
+      .text("type", std::string(road_mark_type_word(marking.marking)))
+      .text("color", std::string(road_mark_color_word(marking.color)));
+  if (marking.marking != core::LineStyle::None) mark.real("width", kMarkWidth);
+  return mark;
+}
+
+std::string lane_ref(std::string_view road, std::uint64_t section, std::int64_t number) {
+  return support::format("lane:{}/{}/{}", road, section, number);
+}
+
+// a + b·x + c·x² + d·x³ rewritten about x = u.
+core::Poly3Piece shifted(const core::Poly3Piece& p, double u) {
+  return core::Poly3Piece{
+      0,
+      p.a + u * (p.b + u * (p.c + u * p.d)),
+      p.b + u * (2 * p.c + 3 * u * p.d),
+      p.c + 3 * u * p.d,
+      p.d,
+  };
+}
+
+support::Result<void, OpenDriveExportError> add_link(ExportContext& context,
+                                                     const core::Road& road,
+                                                     const core::Lane& lane, OdrElement& out) {
+  std::vector<std::int64_t> predecessors;
+  std::vector<std::int64_t> successors;
+  std::string self_ref;
+  const bool connecting = road.junction.has_value();
+  const auto take = [&](const core::LaneConnection& connection, const core::LaneId& other_id,
+                        core::End touched) -> support::Result<void, OpenDriveExportError> {
+    if (!connecting && connection.junction) return {};
+    const core::Lane* other = context.map.lanes.get(other_id);
+    if (other == nullptr) return {};
+    auto number = context.ids.require_lane(other->id);
+    if (!number) return support::fail(std::move(number).error());
+    const bool before = touched == core::End::Start;
+    (before ? predecessors : successors).push_back(*number);
+    if (self_ref.empty()) {
+      auto road_id = context.ids.require_road(road.id);
+      if (!road_id) return support::fail(std::move(road_id).error());
+      auto own = context.ids.require_lane(lane.id);
+      if (!own) return support::fail(std::move(own).error());
+      self_ref = lane_ref(*road_id, lane.section, *own);
+    }
+    push_collapsed_connection_link(context, connection.id, self_ref,
+                                   before ? "predecessor" : "successor");
+    return {};
+  };
+  for (const core::LaneConnection* c : context.connections.from(lane.id)) {
+    auto taken = take(*c, c->to.lane, c->from.end);
+    if (!taken) return taken;
+  }
+  for (const core::LaneConnection* c : context.connections.to(lane.id)) {
+    auto taken = take(*c, c->from.lane, c->to.end);
+    if (!taken) return taken;
+  }
+  if (predecessors.empty() && successors.empty()) return {};
+  OdrElement& link = out.add("link");
+  for (const std::int64_t id : predecessors) link.add("predecessor").integer("id", id);
+  for (const std::int64_t id : successors) link.add("successor").integer("id", id);
+  return {};
+}
+
+void add_widths(const core::Lane& lane, OdrElement& out) {
+  for (const core::Poly3Piece& piece : lane_width_pieces(lane).pieces) {
+    out.add("width")
+        .real("sOffset", std::max(piece.station, 0.0))
+        .real("a", piece.a)
+        .real("b", piece.b)
+        .real("c", piece.c)
+        .real("d", piece.d);
+  }
+}
+
+void add_materials(const core::Road& road, const core::Lane& lane, OdrElement& out) {
+  const auto& spans = road.pavement.spans;
+  const auto [start, end] = lane.station_range;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const double from = spans[i].first;
+    const double to =
+        i + 1 < spans.size() ? spans[i + 1].first : std::numeric_limits<double>::infinity();
+    if (!(from < end && to > start)) continue;
+    const SurfaceMaterial material = surface_material(spans[i].second);
+    out.add("material")
+        .real("sOffset", std::max(from - start, 0.0))
+        .text("surface", std::string(material.surface))
+        .real("friction", material.friction)
+        .real("roughness", material.roughness);
+  }
+}
+
+void add_heights(const core::Lane& lane, OdrElement& out) {
+  const auto& knots = lane.height.knots;
+  if (knots.empty()) return;
+  const auto [start, end] = lane.station_range;
+  std::vector<double> stations{start};
+  for (const core::HeightKnot& knot : knots) {
+    if (knot.station > start && knot.station < end) stations.push_back(knot.station);
+  }
+  stations.push_back(end);
+  double previous = std::numeric_limits<double>::quiet_NaN();
+  for (const double station : stations) {
+    if (std::abs(station - previous) <= 1e-9) continue;
+    previous = station;
+    const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
+    out.add("height").real("sOffset", station - start).real("inner", h.inner).real("outer", h.outer);
+  }
+}
+
+}  // namespace
+
+core::Poly3Profile lane_width_pieces(const core::Lane& lane) {
+  core::Poly3Profile profile =
+      core::WidthProfile::poly3_pieces(lane.width, lane.station_range.first);
+  auto& pieces = profile.pieces;
+  // The last piece starting at or before the lane's start is the one in force there.
+  std::size_t in_force = pieces.size();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].station <= 0) in_force = i;
+  }
+  if (in_force == pieces.size()) {
+    if (!pieces.empty()) {
+      pieces.insert(pieces.begin(), core::Poly3Piece{0, pieces.front().a, 0, 0, 0});
+    }
+    return profile;
+  }
+  if (pieces[in_force].station < 0) {
+    pieces[in_force] = shifted(pieces[in_force], -pieces[in_force].station);
+  }
+  pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(in_force));
+  return profile;
+}
+
+Result lane_record(ExportContext& context, const core::Road& road, const core::Lane& lane) {
+  OdrElement out("lane");
+  out.text("type", std::string(lane_type_word(lane.lane_type)));
+  auto linked = add_link(context, road, lane, out);
+  if (!linked) return support::fail(std::move(linked).error());
+  add_widths(lane, out);
+  out.add(road_mark(lane.side == core::Side::Left ? lane.left_marking : lane.right_marking));
+  add_materials(road, lane, out);
+  if (lane.speed_limit) {
+    out.add("speed").real("sOffset", 0).real("max", lane.speed_limit->value).text("unit", "m/s");
+  }
+  add_heights(lane, out);
+  return out;
+}
+
+Result lane_section_record(ExportContext& context, const core::Road& road,
+                           std::size_t position) {
+  OdrElement section("laneSection");
+  section.real("s", road.sections[position].station);
+  std::vector<const core::Lane*> left;
+  std::vector<const core::Lane*> right;
+  for (const core::Lane* lane : core::section_lanes(context.map, road.id, position)) {
+    (lane->side == core::Side::Left ? left : right).push_back(lane);
+  }
+  std::stable_sort(left.begin(), left.end(),
+                   [](const core::Lane* a, const core::Lane* b) { return a->ordinal > b->ordinal; });
+  std::stable_sort(right.begin(), right.end(),
+                   [](const core::Lane* a, const core::Lane* b) { return a->ordinal < b->ordinal; });
+
+  auto road_id = context.ids.require_road(road.id);
+  if (!road_id) return support::fail(std::move(road_id).error());
+  std::vector<std::int64_t> numbers;
+  for (const auto* list : {&left, &right}) {
+    for (const core::Lane* lane : *list) {
+      auto number = context.ids.require_lane(lane->id);
+      if (!number) return support::fail(std::move(number).error());
+      numbers.push_back(*number);
+      context.trace.push(lane->id, lane_ref(*road_id, lane->section, *number),
+                         trace::LinkRel::Exact);
+    }
+  }
+
+  core::BoundaryMarking centre_marking;
+  if (!right.empty()) {
+    centre_marking = right.front()->left_marking;
+  } else if (!left.empty()) {
+    centre_marking = left.back()->right_marking;
+  }
+  OdrElement centre("lane");
+  centre.text("type", "none").integer("id", 0);
+  centre.add(road_mark(centre_marking));
+
+  std::size_t n = 0;
+  const auto group = [&](std::string name, const std::vector<const core::Lane*>& lanes)
+      -> support::Result<OdrElement, OpenDriveExportError> {
+    OdrElement out(std::move(name));
+    for (const core::Lane* lane : lanes) {
+      auto record = lane_record(context, road, *lane);
+      if (!record) return record;
+      record->integer("id", numbers[n++]);
+      out.add(std::move(record).value());
+    }
+    return out;
+  };
+  auto left_group = group("left", left);
+  if (!left_group) return left_group;
+  auto right_group = group("right", right);
+  if (!right_group) return right_group;
+  if (!left.empty()) section.add(std::move(left_group).value());
+  section.add("center").add(std::move(centre));
+  if (!right.empty()) section.add(std::move(right_group).value());
+  return section;
+}
+
+}  // namespace korvane::opendrive

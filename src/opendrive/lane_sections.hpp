@@ -1,0 +1,30 @@
+// One map cross section as an OpenDRIVE `laneSection`: its left lanes outermost first, the
+// centre lane with the centre line's marking, its right lanes innermost first.
+#pragma once
+
+#include <cstddef>
+
+#include "core/map/map.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/export_context.hpp"
+#include "opendrive/export_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+// The `laneSection` of the road's section at `position`; pushes the lane and lane-link links.
+support::Result<OdrElement, OpenDriveExportError> lane_section_record(ExportContext& context,
+                                                                      const core::Road& road,
+                                                                      std::size_t position);
+
+// One `lane` without its `id`: link, widths, road mark, materials, speed and heights.
+support::Result<OdrElement, OpenDriveExportError> lane_record(ExportContext& context,
+                                                              const core::Road& road,
+                                                              const core::Lane& lane);
+
+// The lane's width profile as cubic pieces from its range start: the piece in force at the
+// start re-expanded about it, earlier pieces dropped, and a constant piece at 0 when the
+// first knot lies after the start. Each piece's station is its offset into the lane.
+core::Poly3Profile lane_width_pieces(const core::Lane& lane);
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,115 @@
+#include "opendrive/plan_view.hpp"
+
+#include <cmath>
+#include <numeric>
+#include <variant>
+
+#include "core/geometry/overload.hpp"
+#include "support/fault.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using core::Point3;
+
+OdrElement geometry(double s, const Point3& start, double hdg, double length) {
+  OdrElement g("geometry");
+  g.real("s", s).real("x", start.x).real("y", start.y).real("hdg", hdg).real("length", length);
+  return g;
+}
+
+double heading_of(const Point3& tangent) { return std::atan2(tangent.y, tangent.x); }
+
+OdrElement param_poly3(const core::Bezier3& bezier, double s, const Point3& first_tangent) {
+  const std::vector<double> lengths = core::Bezier3::segment_lengths(bezier);
+  const double length = std::accumulate(lengths.begin(), lengths.end(), 0.0);
+  const double hdg = heading_of(first_tangent);
+  const double co = std::cos(hdg);
+  const double si = std::sin(hdg);
+  const Point3& p0 = bezier.control[0];
+  double u[4] = {0, 0, 0, 0};
+  double v[4] = {0, 0, 0, 0};
+  for (int k = 1; k < 4; ++k) {
+    const Point3 d = bezier.control[k] - p0;
+    u[k] = d.x * co + d.y * si;
+    v[k] = d.y * co - d.x * si;
+  }
+  OdrElement g = geometry(s, p0, hdg, length);
+  OdrElement& poly = g.add("paramPoly3");
+  poly.real("aU", 0).real("aV", 0);
+  poly.real("bU", 3 * u[1]).real("bV", 3 * v[1]);
+  poly.real("cU", 3 * u[2] - 6 * u[1]).real("cV", 3 * v[2] - 6 * v[1]);
+  poly.real("dU", u[3] - 3 * u[2] + 3 * u[1]).real("dV", v[3] - 3 * v[2] + 3 * v[1]);
+  poly.text("pRange", "normalized");
+  return g;
+}
+
+}  // namespace
+
+support::Result<std::vector<OdrElement>, core::GeometryError> plan_view_geometries(
+    const core::Curve& curve, std::span<const core::CurveSample> samples, double start_station,
+    double step) {
+  KORVANE_ASSERT(!samples.empty(), "a curve samples both ends");
+  const core::CurveSample& first = samples.front();
+  std::vector<OdrElement> out;
+  auto composite = [&](const core::CompositeCurve& c)
+      -> support::Result<void, core::GeometryError> {
+    double s = start_station;
+    for (const core::Curve& piece : c.pieces) {
+      auto piece_samples = core::Curve::sample(piece, step);
+      if (!piece_samples) return support::fail(piece_samples.error());
+      auto records = plan_view_geometries(piece, *piece_samples, s, step);
+      if (!records) return support::fail(records.error());
+      for (OdrElement& record : *records) out.push_back(std::move(record));
+      s += core::Curve::length(piece);
+    }
+    return {};
+  };
+  auto done = std::visit(
+      core::Overload{
+          [&](const core::Line3& line) -> support::Result<void, core::GeometryError> {
+            OdrElement& g = out.emplace_back(geometry(start_station, line.start,
+                                                      heading_of(first.tangent),
+                                                      core::Curve::length(curve)));
+            g.add("line");
+            return {};
+          },
+          [&](const core::Arc3& arc) -> support::Result<void, core::GeometryError> {
+            OdrElement& g = out.emplace_back(
+                geometry(start_station, arc.start, arc.heading, arc.horizontal_length));
+            g.add("arc").real("curvature", arc.curvature);
+            return {};
+          },
+          [&](const core::Clothoid3& clothoid) -> support::Result<void, core::GeometryError> {
+            OdrElement& g = out.emplace_back(geometry(start_station, clothoid.start,
+                                                      clothoid.heading,
+                                                      clothoid.horizontal_length));
+            g.add("spiral")
+                .real("curvStart", clothoid.curvature_start)
+                .real("curvEnd", clothoid.curvature_end);
+            return {};
+          },
+          [&](const core::Bezier3& bezier) -> support::Result<void, core::GeometryError> {
+            out.push_back(param_poly3(bezier, start_station, first.tangent));
+            return {};
+          },
+          [&](const core::Polyline3&) -> support::Result<void, core::GeometryError> {
+            for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+              const Point3& a = samples[i].point;
+              const Point3& b = samples[i + 1].point;
+              OdrElement& g = out.emplace_back(
+                  geometry(start_station + samples[i].station, a, std::atan2(b.y - a.y, b.x - a.x),
+                           samples[i + 1].station - samples[i].station));
+              g.add("line");
+            }
+            return {};
+          },
+          composite,
+      },
+      curve.shape);
+  if (!done) return support::fail(done.error());
+  return out;
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,134 @@
+#include "opendrive/signal_writer.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <variant>
+
+#include "core/map/road_frame.hpp"
+#include "opendrive/opendrive_words.hpp"
+#include "opendrive/placement.hpp"
+#include "support/number.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using Error = OpenDriveExportError;
+
+constexpr std::string_view kTrafficLightType = "1000001";
+
+// The signal of one light or sign; nothing when it is neither or does not project.
+support::Result<std::optional<OdrElement>, Error> signal_record(ExportContext& context,
+                                                                const core::Road& road,
+                                                                const core::MapObject& object) {
+  const auto* light = std::get_if<core::TrafficLightObject>(&object.kind);
+  const auto* sign = std::get_if<core::TrafficSignObject>(&object.kind);
+  if (light == nullptr && sign == nullptr) return std::optional<OdrElement>{};
+  const CenterAndLength centre = object_center_and_length(object.geometry);
+  const auto found = context.options.signal_placements.find(object.id);
+  const SignalPlacement* placement =
+      found == context.options.signal_placements.end() ? nullptr : &found->second;
+
+  const core::Point3 anchor =
+      placement != nullptr && placement->anchor ? *placement->anchor : centre.center;
+  auto position = project_onto_road(context.map, road, anchor);
+  if (!position) return std::optional<OdrElement>{};
+
+  OdrElement out("signal");
+  std::string type(light != nullptr ? kTrafficLightType : std::string_view(sign->code));
+  std::string subtype = "-1";
+  std::optional<double> h_offset;
+  if (placement != nullptr) {
+    if (const auto stands = project_onto_road(context.map, road, placement->position)) {
+      position->t = stands->t;
+      position->h = stands->h;
+    }
+    if (placement->catalogue) {
+      type = placement->catalogue->type;
+      subtype = placement->catalogue->subtype;
+      if (placement->catalogue->country) out.text("country", *placement->catalogue->country);
+      if (placement->catalogue->value) {
+        out.real("value", *placement->catalogue->value).text("unit", "km/h");
+      }
+    }
+    if (placement->heading) {
+      const auto frame = core::road_frame_at(road, position->s, context.step());
+      if (!frame) return support::fail(Error::from_geometry(frame.error()));
+      h_offset = heading_offset(*placement->heading,
+                                std::atan2(frame->tangent.y, frame->tangent.x));
+    }
+  }
+
+  auto id = context.ids.require_object(object.id);
+  if (!id) return support::fail(std::move(id).error());
+  push_object_link(context, object.id, "signal:" + std::string(*id));
+  auto validity = lane_validity(context.map, context.ids, object.lanes, road.id);
+  if (!validity) return support::fail(std::move(validity).error());
+
+  out.real("s", position->s).real("t", position->t).real("zOffset", position->h);
+  out.text("id", std::string(*id)).text("name", object.id.str());
+  out.text("dynamic", light != nullptr ? "yes" : "no");
+  out.text("orientation", std::string(first_lane_orientation(context.map, object)));
+  out.text("type", std::move(type)).text("subtype", std::move(subtype));
+  if (h_offset) out.real("hOffset", *h_offset);
+  if (light != nullptr && light->head.height) out.real("height", *light->head.height);
+  if (placement == nullptr && centre.length > 0) out.real("width", centre.length);
+
+  for (OdrElement& v : *validity) out.add(std::move(v));
+  if (placement != nullptr) {
+    out.add("positionInertial")
+        .real("x", placement->position.x)
+        .real("y", placement->position.y)
+        .real("z", placement->position.z)
+        .real("hdg", placement->heading.value_or(0.0));
+  }
+  if (light != nullptr) {
+    for (const core::LightBulb& bulb : light->head.bulbs) {
+      out.add("userData").text("code", "lightBulb").text("value", bulb_user_data(bulb));
+    }
+  }
+  return std::optional<OdrElement>(std::move(out));
+}
+
+}  // namespace
+
+std::string bulb_user_data(const core::LightBulb& bulb) {
+  std::string value = "color=";
+  value += lamp_color_word(bulb.color);
+  if (bulb.arrow) {
+    value += ";arrow=";
+    value += arrow_word(*bulb.arrow);
+  }
+  value += ";x=";
+  support::append_fixed(value, bulb.position.x, 6);
+  value += ";y=";
+  support::append_fixed(value, bulb.position.y, 6);
+  value += ";z=";
+  support::append_fixed(value, bulb.position.z, 6);
+  return value;
+}
+
+double heading_offset(double heading, double road_heading) {
+  constexpr double kTwoPi = 2 * std::numbers::pi;
+  double offset = std::fmod(heading - road_heading, kTwoPi);
+  if (offset < 0) offset += kTwoPi;
+  if (offset > std::numbers::pi) offset -= kTwoPi;
+  return offset;
+}
+
+support::Result<std::optional<OdrElement>, Error> road_signals_record(ExportContext& context,
+                                                                      const core::Road& road) {
+  const auto objects = context.objects_by_road.find(road.id);
+  if (objects == context.objects_by_road.end()) return std::optional<OdrElement>{};
+  OdrElement signals("signals");
+  for (const core::MapObject* object : objects->second) {
+    auto signal = signal_record(context, road, *object);
+    if (!signal) return support::fail(std::move(signal).error());
+    if (*signal) signals.add(std::move(**signal));
+  }
+  if (signals.children.empty()) return std::optional<OdrElement>{};
+  return std::optional<OdrElement>(std::move(signals));
+}
+
+}  // namespace korvane::opendrive
