@@ -1,0 +1,176 @@
+// Lane sections and lanes: order and ids, the centre lane, links, widths, marks, materials,
+// speeds and heights.
+#include <gtest/gtest.h>
+
+#include "opendrive/lane_sections.hpp"
+#include "opendrive/odr_fixtures.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using namespace testing;
+using core::Side;
+
+const OdrElement& first_section(const OpenDriveDocument& document, std::size_t road = 0) {
+  return *at(*nth(document.root, "road", road), {"lanes", "laneSection"});
+}
+
+std::vector<std::int64_t> ids_of(const OdrElement* group) {
+  std::vector<std::int64_t> out;
+  if (group != nullptr) {
+    for (const OdrElement* lane : all(*group, "lane")) out.push_back(integer(*lane, "id"));
+  }
+  return out;
+}
+
+TEST(LaneSection, OrdersLanesOutwardAndTakesTheCentreMarkFromTheInnerRightLane) {
+  core::Map map;
+  core::Road& road = add_road(map, "r", line({0, 0, 0}, {40, 0, 0}));
+  add_lane(map, road, Side::Right, 2);
+  add_lane(map, road, Side::Left, 1);
+  add_lane(map, road, Side::Right, 1).left_marking = {core::LineStyle::SolidBroken,
+                                                     core::LineColor::Yellow};
+  add_lane(map, road, Side::Left, 2);
+  const OpenDriveDocument document = export_document(map);
+  const OdrElement& section = first_section(document);
+  EXPECT_EQ(ids_of(nth(section, "left")), (std::vector<std::int64_t>{2, 1}));
+  EXPECT_EQ(ids_of(nth(section, "right")), (std::vector<std::int64_t>{-1, -2}));
+  const OdrElement& centre = *at(section, {"center", "lane"});
+  EXPECT_EQ(integer(centre, "id"), 0);
+  EXPECT_EQ(text(centre, "type"), "none");
+  const OdrElement& mark = *nth(centre, "roadMark");
+  EXPECT_EQ(text(mark, "type"), "solid broken");
+  EXPECT_EQ(text(mark, "color"), "yellow");
+  EXPECT_DOUBLE_EQ(real(mark, "width"), 0.13);
+  EXPECT_EQ(link_lines(document.trace),
+            (std::vector<std::string>{"road/r road:0 exact", "lane/r/3 lane:0/0/2 exact",
+                                      "lane/r/1 lane:0/0/1 exact", "lane/r/2 lane:0/0/-1 exact",
+                                      "lane/r/0 lane:0/0/-2 exact"}));
+}
+
+TEST(LaneSection, OnlyRightLanesOrNoLanesAtAll) {
+  core::Map map;
+  core::Road& right_only = add_road(map, "a", line({0, 0, 0}, {40, 0, 0}));
+  add_lane(map, right_only, Side::Right, 1).left_marking = {core::LineStyle::BrokenSolid,
+                                                           core::LineColor::White};
+  add_road(map, "b", line({0, 10, 0}, {40, 10, 0}));
+  const OpenDriveDocument document = export_document(map);
+  const OdrElement& a = first_section(document, 0);
+  EXPECT_EQ(nth(a, "left"), nullptr);
+  EXPECT_EQ(text(*at(a, {"center", "lane", "roadMark"}), "type"), "broken solid");
+  const OdrElement& b = first_section(document, 1);
+  EXPECT_EQ(nth(b, "left"), nullptr);
+  EXPECT_EQ(nth(b, "right"), nullptr);
+  const OdrElement& mark = *at(b, {"center", "lane", "roadMark"});
+  EXPECT_EQ(text(mark, "type"), "none");
+  EXPECT_EQ(text(mark, "color"), "white");
+  EXPECT_EQ(mark.find("width"), nullptr);
+}
+
+TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
+  core::Map map;
+  core::Road& road = add_road(map, "r", line({0, 0, 0}, {40, 0, 0}));
+  road.pavement.spans = {{-5, core::PavedSurface::Concrete},
+                         {10, core::UnpavedSurface::Gravel},
+                         {40, core::PavedSurface::Asphalt}};
+  const core::LaneId id = add_lane(map, road, Side::Right, 1).id;
+  const core::Lane& plain = add_lane(map, road, Side::Left, 1);
+  core::Lane& lane = *map.lanes.get_mut(id);
+  lane.width = *core::WidthProfile::make({{0, 3}, {20, 4}}, core::Taper::Smooth);
+  lane.height = core::LaneHeight{{core::HeightKnot{15, 0.1, 0.2}}};
+  road.speed_limit = core::SpeedLimit{20};
+  lane.speed_limit = core::SpeedLimit{10};
+  ExportContext context{map, OpenDriveOptions{}, OpenDriveIds::assign(map), {}, {},
+                        ConnectionIndex(map), {}, TraceLinks()};
+
+  const auto record = lane_record(context, road, lane);
+  ASSERT_TRUE(record.ok());
+  const auto widths = all(*record, "width");
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_DOUBLE_EQ(real(*widths[0], "a"), 3);
+  EXPECT_DOUBLE_EQ(real(*widths[0], "b"), 0);
+  EXPECT_DOUBLE_EQ(real(*widths[0], "c"), 3.0 / 400);
+  EXPECT_DOUBLE_EQ(real(*widths[0], "d"), -2.0 / 8000);
+  EXPECT_DOUBLE_EQ(real(*widths[1], "sOffset"), 20);
+  const auto heights = all(*record, "height");
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_DOUBLE_EQ(real(*heights[1], "sOffset"), 15);
+  EXPECT_DOUBLE_EQ(real(*heights[2], "sOffset"), 40);
+  EXPECT_DOUBLE_EQ(real(*heights[2], "outer"), 0.2);
+  EXPECT_DOUBLE_EQ(real(*nth(*record, "speed"), "max"), 10);
+  const auto materials = all(*record, "material");
+  ASSERT_EQ(materials.size(), 2u);
+  EXPECT_EQ(text(*materials[0], "surface"), "concrete");
+  EXPECT_DOUBLE_EQ(real(*materials[0], "sOffset"), 0);
+  EXPECT_DOUBLE_EQ(real(*materials[0], "roughness"), 0.002);
+  EXPECT_EQ(text(*materials[1], "surface"), "gravel");
+  EXPECT_DOUBLE_EQ(real(*materials[1], "friction"), 0.6);
+
+  const auto bare = lane_record(context, road, plain);
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(nth(*bare, "speed"), nullptr);
+  EXPECT_EQ(nth(*bare, "height"), nullptr);
+  EXPECT_EQ(all(*bare, "width").size(), 1u);
+  EXPECT_EQ(text(*nth(*bare, "roadMark"), "type"), "none");
+}
+
+TEST(LaneWidths, APieceBeforeTheLanesStartIsReexpandedAboutIt) {
+  core::Lane lane;
+  lane.station_range = {30, 60};
+  lane.width = *core::WidthProfile::make({{0, 3}, {20, 3.5}, {40, 4.5}}, core::Taper::Smooth);
+  const auto pieces = lane_width_pieces(lane).pieces;
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_DOUBLE_EQ(pieces[0].station, 0);
+  EXPECT_DOUBLE_EQ(pieces[1].station, 10);
+  for (const double s : {30.0, 33.0, 37.5, 40.0}) {
+    const double ds = s - 30;
+    const auto& p = pieces[0];
+    EXPECT_NEAR(p.a + ds * (p.b + ds * (p.c + ds * p.d)), core::WidthProfile::width_at(lane.width, s),
+                1e-12)
+        << s;
+  }
+
+  lane.width = core::WidthProfile{{{45, 3}}, core::Taper::Linear};
+  const auto late = lane_width_pieces(lane).pieces;
+  ASSERT_EQ(late.size(), 2u);
+  EXPECT_EQ(late[0], (core::Poly3Piece{0, 3, 0, 0, 0}));
+  EXPECT_DOUBLE_EQ(late[1].station, 15);
+}
+
+TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) {
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {40, 0, 0}));
+  const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
+  core::Road& b = add_road(map, "b", line({40, 0, 0}, {80, 0, 0}));
+  const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
+  core::Road& c = add_road(map, "c", line({80, 0, 0}, {90, 0, 0}));
+  c.junction = core::JunctionId("junction/j");
+  const core::LaneId c1 = add_lane(map, c, Side::Right, 1).id;
+  map.junctions.insert(core::JunctionId("junction/j"),
+                       core::Junction{core::JunctionId("junction/j"), std::nullopt, {}, {}, {}});
+  add_connection(map, a1, core::End::End, b1, core::End::Start);
+  add_connection(map, b1, core::End::End, c1, core::End::Start, core::JunctionId("junction/j"));
+
+  const OpenDriveDocument document = export_document(map);
+  const auto link_of = [&](std::size_t road) {
+    return at(*nth(document.root, "road", road),
+              {"lanes", "laneSection", "right", "lane", "link"});
+  };
+  EXPECT_EQ(integer(*nth(*link_of(0), "successor"), "id"), -1);
+  EXPECT_EQ(nth(*link_of(0), "predecessor"), nullptr);
+  const OdrElement& b_link = *link_of(1);
+  EXPECT_EQ(integer(*nth(b_link, "predecessor"), "id"), -1);
+  EXPECT_EQ(nth(b_link, "successor"), nullptr);
+  EXPECT_EQ(integer(*nth(*link_of(2), "predecessor"), "id"), -1);
+
+  EXPECT_EQ(link_lines(document.trace),
+            (std::vector<std::string>{
+                "road/a road:0 exact", "lane/a/0 lane:0/0/-1 exact",
+                "connection/0 lane:0/0/-1 collapsed successor", "road/b road:1 exact",
+                "lane/b/0 lane:1/0/-1 exact", "connection/0 lane:1/0/-1 collapsed predecessor",
+                "road/c road:2 exact", "lane/c/0 lane:2/0/-1 exact",
+                "connection/1 lane:2/0/-1 collapsed predecessor"}));
+}
+
+}  // namespace
+}  // namespace korvane::opendrive

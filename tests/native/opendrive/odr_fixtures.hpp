@@ -1,0 +1,147 @@
+// Hand-built maps for the OpenDRIVE export's tests, and lookups in the exported tree.
+//
+//   core::Map map;
+//   core::Road& a = add_road(map, "a", line({0, 0, 0}, {100, 0, 0}));
+//   add_lane(map, a, core::Side::Right, 1);           // lane/a/0: right, ordinal 1
+//   OpenDriveDocument document = export_document(map);
+//   const OdrElement* road = nth(document.root, "road", 0);
+//
+// A reference into an arena lasts until the next element is added to that arena.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/map/map.hpp"
+#include "opendrive/write_opendrive.hpp"
+
+namespace korvane::opendrive::testing {
+
+inline core::Curve line(core::Point3 a, core::Point3 b) { return core::Curve{core::Line3{a, b}}; }
+
+// A road with one cross section at station 0 and no lanes yet.
+inline core::Road& add_road(core::Map& map, std::string_view name, core::Curve reference_line) {
+  core::Road road;
+  road.id = core::RoadId::named(name);
+  road.reference_line = std::move(reference_line);
+  road.lane_offset = core::Poly3Profile::zero();
+  road.superelevation = core::Poly3Profile::zero();
+  road.sections = {core::CrossSection{0, {}}};
+  EXPECT_FALSE(map.roads.insert(road.id, road).has_value());
+  return *map.roads.get_mut(road.id);
+}
+
+// A 3.5 m lane over the whole road in section 0, named lane/{road}/{index}.
+inline core::Lane& add_lane(core::Map& map, core::Road& road, core::Side side,
+                            std::uint64_t ordinal,
+                            core::Direction direction = core::Direction::Forward) {
+  core::Lane lane;
+  lane.index = road.lanes.size();
+  lane.id = core::LaneId(std::string("lane/") + std::string(road.id.text().substr(5)) + "/" +
+                         std::to_string(lane.index));
+  lane.road = road.id;
+  lane.side = side;
+  lane.ordinal = ordinal;
+  lane.direction = direction;
+  lane.width = core::WidthProfile::constant(3.5);
+  lane.station_range = {0, core::Curve::length(road.reference_line)};
+  road.lanes.push_back(lane.id);
+  road.sections.front().lanes.push_back(lane.id);
+  EXPECT_FALSE(map.lanes.insert(lane.id, lane).has_value());
+  return *map.lanes.get_mut(lane.id);
+}
+
+inline core::LaneConnection& add_connection(core::Map& map, const core::LaneId& from,
+                                            core::End from_end, const core::LaneId& to,
+                                            core::End to_end,
+                                            std::optional<core::JunctionId> junction = {}) {
+  const core::ConnectionId id("connection/" + std::to_string(map.connections.size()));
+  EXPECT_FALSE(map.connections
+                   .insert(id, core::LaneConnection{id, {from, from_end}, {to, to_end},
+                                                    std::move(junction)})
+                   .has_value());
+  return *map.connections.get_mut(id);
+}
+
+inline core::MapObject& add_object(core::Map& map, std::string_view name, core::ObjectKind kind,
+                                   core::ObjectGeometry geometry,
+                                   std::vector<core::LaneId> lanes) {
+  core::MapObject object{core::ObjectId::named(name), std::move(kind), std::move(geometry),
+                         std::move(lanes)};
+  EXPECT_FALSE(map.objects.insert(object.id, object).has_value());
+  return *map.objects.get_mut(object.id);
+}
+
+inline OpenDriveDocument export_document(const core::Map& map,
+                                         const OpenDriveOptions& options = {}) {
+  auto document = build_opendrive_document(map, options);
+  EXPECT_TRUE(document.ok()) << (document.ok() ? "" : document.error().message());
+  return std::move(document).value();
+}
+
+// The n-th child of that name, or null.
+inline const OdrElement* nth(const OdrElement& parent, std::string_view name, std::size_t n = 0) {
+  for (const OdrElement& child : parent.children) {
+    if (child.name == name && n-- == 0) return &child;
+  }
+  return nullptr;
+}
+
+inline std::vector<const OdrElement*> all(const OdrElement& parent, std::string_view name) {
+  std::vector<const OdrElement*> out;
+  for (const OdrElement& child : parent.children) {
+    if (child.name == name) out.push_back(&child);
+  }
+  return out;
+}
+
+// The element at a path of child names from `root`, each the first of its name.
+inline const OdrElement* at(const OdrElement& root, std::initializer_list<std::string_view> path) {
+  const OdrElement* e = &root;
+  for (const std::string_view name : path) {
+    if (e == nullptr) return nullptr;
+    e = nth(*e, name);
+  }
+  return e;
+}
+
+inline double real(const OdrElement& e, std::string_view name) {
+  const OdrValue* v = e.find(name);
+  EXPECT_TRUE(v != nullptr && std::holds_alternative<double>(*v)) << e.name << "@" << name;
+  return v != nullptr && std::holds_alternative<double>(*v) ? std::get<double>(*v) : 0.0;
+}
+
+inline std::int64_t integer(const OdrElement& e, std::string_view name) {
+  const OdrValue* v = e.find(name);
+  EXPECT_TRUE(v != nullptr && std::holds_alternative<std::int64_t>(*v)) << e.name << "@" << name;
+  return v != nullptr && std::holds_alternative<std::int64_t>(*v) ? std::get<std::int64_t>(*v)
+                                                                   : 0;
+}
+
+inline std::string text(const OdrElement& e, std::string_view name) {
+  const OdrValue* v = e.find(name);
+  EXPECT_TRUE(v != nullptr && std::holds_alternative<std::string>(*v)) << e.name << "@" << name;
+  return v != nullptr && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : "";
+}
+
+// The trace links as "ir ref rel role" lines.
+inline std::vector<std::string> link_lines(const trace::ExportTrace& trace) {
+  std::vector<std::string> out;
+  for (const trace::TraceLink& link : trace.links) {
+    std::string line = link.ir.text() + " " + link.ref + " " +
+                       std::string(trace::link_rel_word(link.rel));
+    if (link.role) line += " " + *link.role;
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+}  // namespace korvane::opendrive::testing

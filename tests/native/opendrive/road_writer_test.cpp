@@ -1,0 +1,160 @@
+// Road records: plan view of every curve kind, the collapsed elevation profile, lateral
+// profile, lane offsets, links and type.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "opendrive/odr_fixtures.hpp"
+#include "opendrive/plan_view.hpp"
+#include "opendrive/road_writer.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using namespace testing;
+using core::Point3;
+
+constexpr double kStep = 2.0;
+
+std::vector<OdrElement> geometries_of(const core::Curve& curve) {
+  auto samples = core::Curve::sample(curve, kStep);
+  EXPECT_TRUE(samples.ok());
+  auto records = plan_view_geometries(curve, *samples, 0, kStep);
+  EXPECT_TRUE(records.ok());
+  return std::move(records).value();
+}
+
+TEST(PlanView, AStraightRoadRisingFiveMetres) {
+  core::Map map;
+  add_road(map, "r", line({0, 0, 0}, {100, 0, 5}));
+  const OpenDriveDocument document = export_document(map);
+  const OdrElement& road = *nth(document.root, "road");
+  EXPECT_DOUBLE_EQ(real(road, "length"), 100);
+  const auto geometry = all(*nth(road, "planView"), "geometry");
+  ASSERT_EQ(geometry.size(), 1u);
+  EXPECT_DOUBLE_EQ(real(*geometry[0], "hdg"), 0);
+  EXPECT_DOUBLE_EQ(real(*geometry[0], "length"), 100);
+  EXPECT_NE(nth(*geometry[0], "line"), nullptr);
+  const auto elevation = all(*nth(road, "elevationProfile"), "elevation");
+  ASSERT_EQ(elevation.size(), 1u);
+  EXPECT_DOUBLE_EQ(real(*elevation[0], "a"), 0);
+  EXPECT_NEAR(real(*elevation[0], "b"), 0.05, 1e-15);
+}
+
+TEST(PlanView, APolylineGivesOneLinePerSamplePair) {
+  const core::Curve polyline{core::Polyline3{{{0, 0, 0}, {10, 0, 0}, {10, 7, 1}}}};
+  const auto samples = core::Curve::sample(polyline, kStep);
+  const auto records = geometries_of(polyline);
+  ASSERT_EQ(records.size(), samples->size() - 1);
+  double total = 0;
+  for (const OdrElement& g : records) total += real(g, "length");
+  EXPECT_NEAR(total, 17, 1e-12);
+  EXPECT_NEAR(real(records.back(), "hdg"), M_PI / 2, 1e-12);
+}
+
+TEST(PlanView, ACompositeStartsEachPieceAtItsStation) {
+  auto composite = core::Curve::join(line({0, 0, 0}, {30, 0, 0}),
+                                     core::Curve{core::Arc3{{30, 0, 0}, 0, 0.02, 25, 0}});
+  ASSERT_TRUE(composite.ok());
+  const auto records = geometries_of(*composite);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_DOUBLE_EQ(real(records[0], "s"), 0);
+  EXPECT_NE(nth(records[0], "line"), nullptr);
+  EXPECT_DOUBLE_EQ(real(records[1], "s"), 30);
+  EXPECT_DOUBLE_EQ(real(records[1], "x"), 30);
+  EXPECT_DOUBLE_EQ(real(*nth(records[1], "arc"), "curvature"), 0.02);
+  EXPECT_DOUBLE_EQ(real(records[1], "length"), 25);
+}
+
+TEST(PlanView, AClothoidIsOneSpiral) {
+  const core::Curve clothoid{core::Clothoid3{{1, 2, 0}, 0.5, 0, 0.04, 40, 0}};
+  const auto records = geometries_of(clothoid);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_DOUBLE_EQ(real(records[0], "hdg"), 0.5);
+  EXPECT_DOUBLE_EQ(real(*nth(records[0], "spiral"), "curvEnd"), 0.04);
+}
+
+TEST(PlanView, ABeziersParamPoly3MeetsTheCurve) {
+  auto bezier = core::Bezier3::make({5, -3, 0}, {25, 10, 1}, {40, -20, 2}, {60, 8, 3}, kStep);
+  ASSERT_TRUE(bezier.ok());
+  const auto records = geometries_of(core::Curve{*bezier});
+  ASSERT_EQ(records.size(), 1u);
+  const OdrElement& g = records[0];
+  const OdrElement& poly = *nth(g, "paramPoly3");
+  EXPECT_EQ(text(poly, "pRange"), "normalized");
+  const double hdg = real(g, "hdg");
+  for (const double p : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+    const double u = real(poly, "aU") + p * (real(poly, "bU") + p * (real(poly, "cU") +
+                                                                     p * real(poly, "dU")));
+    const double v = real(poly, "aV") + p * (real(poly, "bV") + p * (real(poly, "cV") +
+                                                                     p * real(poly, "dV")));
+    const Point3 expected = core::Bezier3::point_at(*bezier, p);
+    EXPECT_NEAR(real(g, "x") + u * std::cos(hdg) - v * std::sin(hdg), expected.x, 1e-9) << p;
+    EXPECT_NEAR(real(g, "y") + u * std::sin(hdg) + v * std::cos(hdg), expected.y, 1e-9) << p;
+  }
+  const auto lengths = core::Bezier3::segment_lengths(*bezier);
+  EXPECT_DOUBLE_EQ(real(g, "length"), std::accumulate(lengths.begin(), lengths.end(), 0.0));
+}
+
+TEST(Elevation, CollapsesStraightGradesAndKeepsChanges) {
+  const auto samples = [](std::vector<std::pair<double, double>> sz) {
+    std::vector<core::CurveSample> out;
+    for (const auto& [s, z] : sz) out.push_back(core::CurveSample{s, {s, 0, z}, {1, 0, 0}});
+    return out;
+  };
+  EXPECT_EQ(elevation_records(samples({{0, 0}, {10, 0}, {20, 0}})).size(), 1u);
+  EXPECT_EQ(elevation_records(samples({{0, 0}, {10, 1}, {20, 2}})).size(), 1u);
+  const auto bent = elevation_records(samples({{0, 0}, {10, 1}, {20, 1}}));
+  ASSERT_EQ(bent.size(), 2u);
+  EXPECT_DOUBLE_EQ(real(bent[1], "s"), 10);
+  EXPECT_DOUBLE_EQ(real(bent[1], "a"), 1);
+  EXPECT_DOUBLE_EQ(real(bent[1], "b"), 0);
+  const auto single = elevation_records(samples({{0, 4}}));
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_DOUBLE_EQ(real(single[0], "a"), 4);
+}
+
+TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {50, 0, 0}));
+  a.link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), core::End::End};
+  a.superelevation = *core::Poly3Profile::make({{0, 0, 0, 0, 0}, {10, 0.01, 0, 0, 0}, {20, 0, 0, 0, 0}});
+  a.lane_offset = core::Poly3Profile::constant(0.5);
+  a.speed_limit = core::SpeedLimit{13.5};
+  add_road(map, "b", line({-50, 0, 0}, {0, 0, 0}));
+  core::Junction junction{core::JunctionId("junction/j"), std::nullopt, {}, {}, std::nullopt};
+  map.junctions.insert(junction.id, std::move(junction));
+  map.roads.get_mut(core::RoadId("road/b"))->junction = core::JunctionId("junction/j");
+
+  const OpenDriveDocument document = export_document(map);
+  const OdrElement& ra = *nth(document.root, "road", 0);
+  const OdrElement& rb = *nth(document.root, "road", 1);
+  EXPECT_EQ(text(ra, "junction"), "-1");
+  EXPECT_EQ(text(rb, "junction"), "2");
+  EXPECT_EQ(text(ra, "rule"), "RHT");
+  const OdrElement& link = *nth(ra, "link");
+  ASSERT_EQ(link.children.size(), 1u);
+  EXPECT_EQ(text(link.children[0], "elementId"), "1");
+  EXPECT_EQ(text(link.children[0], "contactPoint"), "end");
+  EXPECT_EQ(nth(rb, "link"), nullptr);
+  EXPECT_DOUBLE_EQ(real(*at(ra, {"type", "speed"}), "max"), 13.5);
+  EXPECT_EQ(at(rb, {"type", "speed"}), nullptr);
+  EXPECT_EQ(all(*nth(ra, "lateralProfile"), "superelevation").size(), 3u);
+  EXPECT_EQ(nth(rb, "lateralProfile"), nullptr);
+  EXPECT_DOUBLE_EQ(real(*at(ra, {"lanes", "laneOffset"}), "a"), 0.5);
+  EXPECT_EQ(at(rb, {"lanes", "laneOffset"}), nullptr);
+  EXPECT_EQ(nth(ra, "objects"), nullptr);
+  EXPECT_EQ(nth(ra, "signals"), nullptr);
+}
+
+TEST(RoadRecord, ARoadWithoutSectionsFailsTheExport) {
+  core::Map map;
+  add_road(map, "a", line({0, 0, 0}, {50, 0, 0})).sections.clear();
+  const auto document = build_opendrive_document(map, {});
+  ASSERT_FALSE(document.ok());
+  EXPECT_EQ(document.error().message(), "a road has no lane section");
+}
+
+}  // namespace
+}  // namespace korvane::opendrive
