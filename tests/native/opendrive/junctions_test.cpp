@@ -1,0 +1,194 @@
+// Junction records (connections, lane links, priorities, controller references) and the
+// controllers of traffic lights.
+#include <gtest/gtest.h>
+
+#include "opendrive/controllers.hpp"
+#include "opendrive/format_warnings.hpp"
+#include "opendrive/odr_fixtures.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using namespace testing;
+using core::End;
+using core::Side;
+
+const core::JunctionId kJ("junction/j");
+
+// Road a (two right lanes) ends where connecting roads c and d of junction j start; road b
+// leaves from their ends.
+struct Crossing {
+  core::Map map;
+  core::LaneId a1, a2, b1, c1, c2, d1;
+
+  Crossing() {
+    core::Road& a = add_road(map, "a", line({0, 0, 0}, {40, 0, 0}));
+    a1 = add_lane(map, a, Side::Right, 1).id;
+    a2 = add_lane(map, a, Side::Right, 2).id;
+    a.link.successor = kJ;
+    core::Road& b = add_road(map, "b", line({60, 0, 0}, {100, 0, 0}));
+    b1 = add_lane(map, b, Side::Right, 1).id;
+    b.link.predecessor = kJ;
+    core::Road& c = add_road(map, "c", line({40, 0, 0}, {60, 0, 0}));
+    c.junction = kJ;
+    c1 = add_lane(map, c, Side::Right, 1).id;
+    c2 = add_lane(map, c, Side::Right, 2).id;
+    core::Road& d = add_road(map, "d", line({40, -3.5, 0}, {60, -3.5, 0}));
+    d.junction = kJ;
+    d1 = add_lane(map, d, Side::Right, 1).id;
+    map.junctions.insert(kJ, core::Junction{kJ, "main", {core::RoadId("road/a")},
+                                            {core::RoadId("road/c"), core::RoadId("road/d")},
+                                            std::nullopt});
+  }
+};
+
+TEST(JunctionRecord, GroupsLaneConnectionsByIncomingRoadAndContactPoint) {
+  Crossing x;
+  add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
+  add_connection(x.map, x.a2, End::End, x.c2, End::Start, kJ);
+  add_connection(x.map, x.a1, End::End, x.d1, End::End, kJ);
+  add_connection(x.map, x.c1, End::End, x.b1, End::Start, kJ);  // a connecting road's exit
+  add_connection(x.map, x.a2, End::End, x.d1, End::Start, kJ);
+  const OpenDriveDocument document = export_document(x.map);
+  const OdrElement& junction = *nth(document.root, "junction");
+  EXPECT_EQ(text(junction, "id"), "4");
+  EXPECT_EQ(text(junction, "name"), "main");
+  const auto connections = all(junction, "connection");
+  ASSERT_EQ(connections.size(), 3u);
+  const struct {
+    const char* id;
+    const char* connecting;
+    const char* contact;
+    std::vector<std::pair<std::int64_t, std::int64_t>> links;
+  } expected[] = {
+      {"0", "2", "start", {{-1, -1}, {-2, -2}}},
+      {"1", "3", "end", {{-1, -1}}},
+      {"2", "3", "start", {{-2, -1}}},
+  };
+  for (std::size_t i = 0; i < connections.size(); ++i) {
+    const OdrElement& c = *connections[i];
+    EXPECT_EQ(text(c, "id"), expected[i].id);
+    EXPECT_EQ(text(c, "incomingRoad"), "0");
+    EXPECT_EQ(text(c, "connectingRoad"), expected[i].connecting);
+    EXPECT_EQ(text(c, "contactPoint"), expected[i].contact);
+    std::vector<std::pair<std::int64_t, std::int64_t>> links;
+    for (const OdrElement* l : all(c, "laneLink")) links.emplace_back(integer(*l, "from"), integer(*l, "to"));
+    EXPECT_EQ(links, expected[i].links) << i;
+  }
+  const auto lines = link_lines(document.trace);
+  const std::vector<std::string> tail(lines.end() - 5, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"junction/j junction:4 exact",
+                                            "connection/0 connection:4/0 merged",
+                                            "connection/1 connection:4/0 merged",
+                                            "connection/2 connection:4/1 merged",
+                                            "connection/4 connection:4/2 merged"}));
+}
+
+TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutAndSaidSo) {
+  Crossing x;
+  add_connection(x.map, x.c1, End::End, x.b1, End::Start, kJ);
+  const OpenDriveDocument document = export_document(x.map);
+  EXPECT_EQ(nth(document.root, "junction"), nullptr);
+  EXPECT_EQ(text(*nth(document.root, "road", 2), "junction"), "4");
+  for (const std::string& line : link_lines(document.trace)) {
+    EXPECT_EQ(line.find("junction"), std::string::npos) << line;
+  }
+  EXPECT_EQ(opendrive_format_warnings(x.map),
+            (std::vector<std::string>{
+                "junction junction/j has no connection from a road outside it, so OpenDRIVE "
+                "leaves it out and the roads that name it refer to a junction the file does not "
+                "hold"}));
+
+  // A junction nothing names needs no sentence.
+  core::Map lone;
+  lone.junctions.insert(kJ, core::Junction{kJ, std::nullopt, {}, {}, std::nullopt});
+  EXPECT_TRUE(opendrive_format_warnings(lone).empty());
+}
+
+TEST(JunctionRecord, PrioritiesFromRightOfWayRules) {
+  Crossing x;
+  add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
+  add_connection(x.map, x.a1, End::End, x.c2, End::Start, kJ);
+  add_connection(x.map, x.a2, End::End, x.d1, End::Start, kJ);
+  x.map.rules.push_back(core::SpeedLimitRule{core::SpeedLimit{10}, {x.a1}});
+  // a1 reaches c twice: one high road.
+  x.map.rules.push_back(core::RightOfWayRule{{x.a1, x.a1}, {x.a2}, std::nullopt});
+  // Its yielding lane enters nothing here.
+  x.map.rules.push_back(core::RightOfWayRule{{x.a1}, {x.b1}, std::nullopt});
+  const OpenDriveDocument document = export_document(x.map);
+  const OdrElement& junction = *nth(document.root, "junction");
+  const auto priorities = all(junction, "priority");
+  ASSERT_EQ(priorities.size(), 1u);
+  EXPECT_EQ(text(*priorities[0], "high"), "2");
+  EXPECT_EQ(text(*priorities[0], "low"), "3");
+  EXPECT_EQ(link_lines(document.trace).back(), "rule/1 junction:4 merged priority");
+}
+
+core::MapObject& add_light(core::Map& map, std::string_view name, std::vector<core::LaneId> lanes) {
+  return add_object(map, name, core::TrafficLightObject{}, core::PointGeometry{}, std::move(lanes));
+}
+
+TEST(Controllers, RuleControllersThenGroupsOfTheRemainingLights) {
+  Crossing x;
+  // Lane b1 runs backward on b: it finds the junction at b's start.
+  x.map.lanes.get_mut(x.b1)->direction = core::Direction::Backward;
+  add_light(x.map, "l0", {x.a1});
+  add_light(x.map, "l1", {x.a2});
+  add_light(x.map, "l2", {x.b1});
+  add_light(x.map, "l3", {x.a1});
+  add_light(x.map, "l4", {});
+  add_light(x.map, "l5", {});
+  add_object(x.map, "sign", core::TrafficSignObject{"206"}, core::PointGeometry{}, {x.a1});
+  const auto id = [](const char* name) { return core::ObjectId::named(name); };
+  x.map.rules.push_back(core::RightOfWayRule{{}, {}, std::nullopt});
+  x.map.rules.push_back(core::TrafficLightRule{{id("missing"), id("sign")}, {}, {}});
+  x.map.rules.push_back(core::TrafficLightRule{{id("l1"), id("l1"), id("l0")}, {}, {}});
+  x.map.rules.push_back(core::TrafficLightRule{{id("l0")}, {}, {}});
+
+  const auto controllers = build_controllers(x.map);
+  ASSERT_EQ(controllers.size(), 4u);
+  EXPECT_EQ(controllers[0].id, "0");
+  EXPECT_EQ(controllers[0].name, "object/l1");
+  EXPECT_EQ(controllers[0].lights, (std::vector<core::ObjectId>{id("l1"), id("l0")}));
+  EXPECT_EQ(controllers[0].rule, 2u);
+  EXPECT_EQ(controllers[0].junction, kJ);
+  // l2 and l3 stand at j but on different roads; l4 and l5 serve no lane.
+  EXPECT_EQ(controllers[1].lights, (std::vector<core::ObjectId>{id("l2")}));
+  EXPECT_EQ(controllers[1].junction, kJ);
+  EXPECT_EQ(controllers[1].rule, std::nullopt);
+  EXPECT_EQ(controllers[2].lights, (std::vector<core::ObjectId>{id("l3")}));
+  EXPECT_EQ(controllers[3].id, "3");
+  EXPECT_EQ(controllers[3].lights, (std::vector<core::ObjectId>{id("l4"), id("l5")}));
+  EXPECT_EQ(controllers[3].junction, std::nullopt);
+
+  EXPECT_EQ(light_junction(x.map, *x.map.objects.get(id("l2"))), kJ);
+  x.map.lanes.get_mut(x.b1)->direction = core::Direction::Forward;
+  EXPECT_EQ(light_junction(x.map, *x.map.objects.get(id("l2"))), std::nullopt);
+}
+
+TEST(Controllers, AreWrittenBeforeTheJunctionsThatReferToThem) {
+  Crossing x;
+  add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
+  add_light(x.map, "l0", {x.a1});
+  add_light(x.map, "l1", {x.a1});
+  x.map.rules.push_back(core::TrafficLightRule{{core::ObjectId("object/l1")}, {}, {}});
+  const OpenDriveDocument document = export_document(x.map);
+  std::vector<std::string> top;
+  for (const OdrElement& e : document.root.children) top.push_back(e.name);
+  EXPECT_EQ(top, (std::vector<std::string>{"header", "road", "road", "road", "road", "controller",
+                                           "controller", "junction"}));
+  const OdrElement& first = *nth(document.root, "controller");
+  EXPECT_EQ(text(first, "name"), "object/l1");
+  EXPECT_EQ(text(*nth(first, "control"), "signalId"), "1");
+  const auto refs = all(*nth(document.root, "junction"), "controller");
+  ASSERT_EQ(refs.size(), 2u);
+  EXPECT_EQ(text(*refs[1], "id"), "1");
+  const auto lines = link_lines(document.trace);
+  const std::vector<std::string> tail(lines.end() - 3, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"object/l1 controller:0 merged controller",
+                                            "rule/0 controller:0 exact controller",
+                                            "object/l0 controller:1 merged controller"}));
+}
+
+}  // namespace
+}  // namespace korvane::opendrive
