@@ -20,6 +20,7 @@ using Error = OpenDriveExportError;
 using Maybe = support::Result<std::optional<OdrElement>, Error>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kLeastArea = 1e-9;  // m², as the ring kernels judge an area
 
 // Smallest and largest z of the ring, NaN left out; +inf and -inf without any.
 std::pair<double, double> z_range(const core::Footprint& footprint) {
@@ -58,7 +59,12 @@ Maybe building_object_record(ExportContext& context, const core::Road& road,
       core::building_parts_of(context.map, building.id);
   const auto lowest = lowest_part(parts);
   if (!lowest) return std::optional<OdrElement>{};
-  const core::Point3 c = core::ring_centroid(parts[*lowest]->solid.footprint.ring);
+  // A footprint enclosing no area has no centroid to stand the building on.
+  const std::vector<core::Point3>& lowest_ring = parts[*lowest]->solid.footprint.ring;
+  if (!(std::abs(core::ring_signed_area(lowest_ring)) >= kLeastArea)) {
+    return std::optional<OdrElement>{};
+  }
+  const core::Point3 c = core::ring_centroid(lowest_ring);
   if (!core::is_finite(c)) return std::optional<OdrElement>{};
   const auto at = project_onto_road(context.map, road, c);
   if (!at) return std::optional<OdrElement>{};

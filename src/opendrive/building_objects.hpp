@@ -15,7 +15,7 @@
 namespace korvane::opendrive {
 
 // Nothing for a building that cannot be placed on the road (no parts, no footprint points,
-// a lowest footprint without a finite centroid, a centroid that does not project). Pushes
+// a lowest footprint enclosing no area, a centroid that does not project). Pushes
 // the building's and its outlines' links.
 support::Result<std::optional<OdrElement>, OpenDriveExportError> building_object_record(
     ExportContext& context, const core::Road& road, const core::Building& building);

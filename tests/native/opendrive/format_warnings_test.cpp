@@ -1,0 +1,156 @@
+// The OpenDRIVE half of the format warnings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "opendrive/format_warnings.hpp"
+#include "opendrive/odr_fixtures.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using namespace testing;
+using core::End;
+using core::Side;
+
+void add_tin(core::Map& map, std::string_view name) {
+  const core::TinSurfaceId id = core::TinSurfaceId::named(name);
+  core::TinSurface surface;
+  surface.id = id;
+  map.tin_surfaces.insert(id, std::move(surface));
+}
+
+void add_cover(core::Map& map, std::string_view name) {
+  const core::LandCoverId id = core::LandCoverId::named(name);
+  core::LandCover cover;
+  cover.id = id;
+  map.land_covers.insert(id, std::move(cover));
+}
+
+void add_structure(core::Map& map, std::string_view name, core::StructureKind kind) {
+  const core::StructureId id = core::StructureId::named(name);
+  core::Structure structure;
+  structure.id = id;
+  structure.kind = std::move(kind);
+  map.structures.insert(id, std::move(structure));
+}
+
+core::Bridge bridge_with(std::size_t abutments, std::size_t piers) {
+  core::Bridge bridge;
+  bridge.supports.resize(abutments);
+  for (std::size_t i = 0; i < piers; ++i) bridge.supports.push_back({core::SupportKind::Pier, {}, {}});
+  return bridge;
+}
+
+void add_roof(core::Map& map, std::string_view name, double height) {
+  const core::BuildingPartId id(std::string("part/") + std::string(name));
+  core::BuildingPart part;
+  part.id = id;
+  part.solid.roof.height = height;
+  map.building_parts.insert(id, std::move(part));
+}
+
+
+std::string structures(int s, int p) {
+  return "a <bridge> or <tunnel> is a stretch of road and a type, so the " + std::to_string(s) +
+         " structures are written without their outlines or their " + std::to_string(p) +
+         " piers and abutments, and a structure carrying several roads is written once on each";
+}
+
+std::string roofs(int r) {
+  return "an object outline is a ring of corner heights and has no ridge in it, so the " +
+         std::to_string(r) +
+         " pitched roofs are written as the height they reach and not as the shape they are";
+}
+
+std::string lane_sentence(const char* lane, int k, const char* word) {
+  return std::string("lane ") + lane + " has " + std::to_string(k) + " " + word +
+         " outside a junction; OpenDRIVE allows more than one only for a lane of a connecting "
+         "road";
+}
+
+// Road a with lane a/0, roads b, c, d each with one lane, road x inside junction j.
+core::Map lanes_map() {
+  core::Map map;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    core::Road& road = add_road(map, name, line({0, 0, 0}, {10, 0, 0}));
+    add_lane(map, road, Side::Right, 1);
+  }
+  core::Road& x = add_road(map, "x", line({0, 0, 0}, {10, 0, 0}));
+  x.junction = core::JunctionId("junction/j");
+  add_lane(map, x, Side::Right, 1);
+  return map;
+}
+
+TEST(OpenDriveFormatWarnings, Table) {
+  const core::LaneId a("lane/a/0"), b("lane/b/0"), c("lane/c/0"), d("lane/d/0"), x("lane/x/0");
+  const core::JunctionId j("junction/j");
+  const struct {
+    const char* what;
+    std::function<void(core::Map&)> fill;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"plain", [](core::Map&) {}, {}},
+      {"two TIN surfaces",
+       [](core::Map& m) {
+         add_tin(m, "t1");
+         add_tin(m, "t2");
+       },
+       {"OpenDRIVE describes the road's own elevation and nothing of the ground beside it, so "
+        "the map's 2 TIN surfaces and 0 land covers are not written"}},
+      {"land covers alone", [](core::Map& m) { add_cover(m, "c"); },
+       {"OpenDRIVE describes the road's own elevation and nothing of the ground beside it, so "
+        "the map's 0 TIN surfaces and 1 land covers are not written"}},
+      {"one tunnel", [](core::Map& m) { add_structure(m, "t", core::Tunnel{}); },
+       {structures(1, 0)}},
+      {"two bridges",
+       [](core::Map& m) {
+         add_structure(m, "b1", bridge_with(2, 3));
+         add_structure(m, "b2", bridge_with(2, 0));
+       },
+       {structures(2, 7)}},
+      {"roofs",
+       [](core::Map& m) {
+         add_roof(m, "flat", 0);
+         add_roof(m, "pitched", 0.5);
+         add_roof(m, "unknown", std::nan(""));
+       },
+       {roofs(1)}},
+      {"road forms",
+       [](core::Map& m) {
+         m.roads.get_mut(core::RoadId("road/b"))->form = core::RoadForm::SlipRoad;
+       },
+       {"OpenDRIVE has no form of way, only the road's <type>, so whether each of the 1 roads "
+        "that say so is a motorway carriageway, a slip road or a service road is not written"}},
+      {"three continuations and two predecessors, counts first",
+       [&](core::Map& m) {
+         for (const auto& to : {b, c, d}) add_connection(m, a, End::End, to, End::Start);
+         add_connection(m, b, End::End, a, End::Start);
+         add_connection(m, c, End::End, a, End::Start);
+         add_roof(m, "late", 1);
+       },
+       {roofs(1), lane_sentence("lane/a/0", 3, "continuations"),
+        lane_sentence("lane/a/0", 2, "predecessors")}},
+      {"one continuation inside a junction",
+       [&](core::Map& m) {
+         add_connection(m, a, End::End, b, End::Start);
+         add_connection(m, a, End::End, x, End::Start, j);
+       },
+       {}},
+      {"a lane of a connecting road",
+       [&](core::Map& m) {
+         add_connection(m, x, End::End, b, End::Start);
+         add_connection(m, x, End::End, c, End::Start);
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    core::Map map = lanes_map();
+    c.fill(map);
+    EXPECT_EQ(opendrive_format_warnings(map), c.expected) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace korvane::opendrive
