@@ -138,10 +138,15 @@ class Map:
         """Everything wrong with the map, as text. Empty when the map is valid."""
     def read_warnings(self) -> list[str]:
         """What the file the map was read from said more exactly than the map does."""
+    def format_warnings(self) -> list[str]:
+        """Constraints OpenDRIVE and Lanelet2 impose beyond validation: the OpenDRIVE
+        sentences, then the Lanelet2 ones."""
     def export_ir(self, path: str | PathLike[str]) -> None:
         """Writes the map's IR dump to `path`: every road, lane, junction, connection, object,
         rule and building by its identifier, with what it belongs to and connects to, and
         none of its geometry."""
+    def to_opendrive_xml(self) -> str:
+        """The OpenDRIVE document as a string."""
     def generation_notes(self) -> list[str]:
         """Where generating the map's places last departed from a rule."""
     def road_pavement(self, road: str) -> list[tuple[float, str]]:

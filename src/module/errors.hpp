@@ -12,6 +12,7 @@
 #include "core/project/generate.hpp"
 #include "environment/environment_error.hpp"
 #include "module/bind/error.hpp"
+#include "opendrive/export_error.hpp"
 
 namespace korvane::module::bind {
 
@@ -28,6 +29,7 @@ KORVANE_EXCEPTION_OF(core::BuildError, Value);
 KORVANE_EXCEPTION_OF(core::GenerateError, Value);
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
+KORVANE_EXCEPTION_OF(opendrive::OpenDriveExportError, Runtime);
 
 #undef KORVANE_EXCEPTION_OF
 

@@ -53,6 +53,9 @@ extern const bind::Method map_add_heap;
 extern const bind::Method map_add_pad;
 extern const bind::Method map_add_hill;
 extern const bind::Method map_add_river;
+// map_opendrive.cpp
+extern const bind::Method map_format_warnings;
+extern const bind::Method map_to_opendrive_xml;
 // map_interchanges.cpp
 extern const bind::Method map_add_interchange;
 extern const bind::Method map_interchange_ids;
@@ -100,7 +103,9 @@ bind::ClassDef define_map() {
       &map_validate,
       &map_issues,
       &map_read_warnings,
+      &map_format_warnings,
       &map_export_ir,
+      &map_to_opendrive_xml,
       &map_add_pit,
       &map_add_heap,
       &map_add_pad,

@@ -1,0 +1,47 @@
+// The OpenDRIVE methods of Map: to_opendrive_xml and format_warnings.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/bind/bind.hpp"
+#include "module/errors.hpp"
+#include "module/map_receivers.hpp"
+#include "opendrive/format_warnings.hpp"
+#include "opendrive/write_opendrive.hpp"
+#include "support/try.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+constexpr auto kToOpenDriveXml = bind::signature("to_opendrive_xml");
+constexpr auto kFormatWarnings = bind::signature("format_warnings");
+
+// The Lanelet2 half of format_warnings; the Lanelet2 export fills it.
+std::vector<std::string> lanelet2_format_warnings(const core::Map&) { return {}; }
+
+bind::PyResult to_opendrive_xml(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(const std::string xml, opendrive::opendrive_xml(map));
+  return bind::to_python(xml);
+}
+
+bind::PyResult format_warnings(const core::Map& map) {
+  std::vector<std::string> warnings = opendrive::opendrive_format_warnings(map);
+  for (std::string& sentence : lanelet2_format_warnings(map)) {
+    warnings.push_back(std::move(sentence));
+  }
+  return bind::to_python(warnings);
+}
+
+}  // namespace
+
+extern const bind::Method map_to_opendrive_xml = bind::method<to_opendrive_xml, kToOpenDriveXml>(
+    "The OpenDRIVE document as a string.\n\n"
+    "The same text export_opendrive writes.");
+
+extern const bind::Method map_format_warnings = bind::method<format_warnings, kFormatWarnings>(
+    "Constraints OpenDRIVE and Lanelet2 impose beyond validation.\n\n"
+    "What an export of this valid map leaves out or flattens: the OpenDRIVE sentences, then\n"
+    "the Lanelet2 ones. Warnings never stop an export.");
+
+}  // namespace korvane::module
