@@ -1,0 +1,116 @@
+"""Junctions, controllers and signals in the OpenDRIVE text, read by the 1.7 XSD, the
+asam-qc-opendrive checker and netconvert; every movement through a junction is a connection
+between the edges of its two roads in the network netconvert builds."""
+
+import pathlib
+import runpy
+import sys
+
+import pytest
+
+from korvane import Lane, Map
+from opendrive_tools import netconvert, opendrive_checker, read_net  # noqa: F401
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+
+def arm(m, name, start, end):
+    return m.add_road(
+        [Lane(3.5, "backward", left_marking="broken"), Lane(3.5, left_marking="broken"),
+         Lane(2.0, type_="sidewalk", side="left", height=(0.15, 0.15)),
+         Lane(2.0, type_="sidewalk", side="right", height=(0.15, 0.15))],
+        start=start, end=end, name=name)
+
+
+def junction_of(m, arms):
+    """Arms as (name, start, end, end meeting the junction); every pair connected."""
+    roads = [(arm(m, name, s, e), meets) for name, s, e, meets in arms]
+    j = m.add_junction("j")
+    for i, (a, a_end) in enumerate(roads):
+        for b, b_end in roads[i + 1:]:
+            m.connect(a, b, junction=j, ends=(a_end, b_end))
+    return roads
+
+
+def signalised_crossroads():
+    m = Map(name="crossroads")
+    roads = junction_of(m, [("west", (-60, 0, 0), (-10, 0, 0), "end"),
+                            ("south", (0, -60, 0), (0, -10, 0), "end"),
+                            ("east", (10, 0, 0), (60, 0, 0), "start"),
+                            ("north", (0, 10, 0), (0, 60, 0), "start")])
+    for road, meets in roads:
+        lane = road.lane(1 if meets == "end" else 0)
+        stop = m.add_stop_line(lane, meets, setback=1.0)
+        if road.id in ("road/west", "road/east"):
+            light = m.add_traffic_light(lane, meets, height=5.0, setback=1.0)
+            m.add_traffic_light_rule([light], [lane], stop_line=stop)
+        else:
+            m.add_traffic_sign(lane, "206", meets, setback=2.0)
+    (west, _), (south, _), (east, _), (north, _) = roads
+    m.add_right_of_way([west.lane(1), east.lane(0)], [south.lane(1), north.lane(0)])
+    return m
+
+
+def t_junction():
+    m = Map(name="tee")
+    junction_of(m, [("west", (-60, 0, 0), (-10, 0, 0), "end"),
+                    ("south", (0, -60, 0), (0, -10, 0), "end"),
+                    ("east", (10, 0, 0), (60, 0, 0), "start")])
+    return m
+
+
+def small_town():
+    return runpy.run_path(str(ROOT / "examples" / "small_town.py"))["m"]
+
+
+def grid_town():
+    sys.path.insert(0, str(ROOT / "bench"))
+    try:
+        from grid import build_grid_town
+    finally:
+        sys.path.pop(0)
+    return build_grid_town(Map(name="grid"), 3).map
+
+
+MAPS = [signalised_crossroads, t_junction, small_town, grid_town]
+
+
+def odr_road(m):
+    """The OpenDRIVE road id of each map road: its position among the roads."""
+    return {road: str(i) for i, road in enumerate(m.road_ids())}
+
+
+def road_of_lane(lane):
+    return "road/" + lane[len("lane/"):].rsplit("/", 1)[0]
+
+
+def sumo_road(edge_id):
+    return edge_id.lstrip("-").split("#")[0]
+
+
+@pytest.mark.parametrize("make", MAPS, ids=[f.__name__ for f in MAPS])
+def test_junction_maps_are_read_by_the_real_consumers(tmp_path, opendrive_checker, make, capsys):
+    m = make()
+    capsys.readouterr()
+    path = tmp_path / "map.xodr"
+    path.write_text(m.to_opendrive_xml(), encoding="utf-8")
+
+    assert opendrive_checker.schema_errors(path) == []
+    assert opendrive_checker.findings(path) == []
+    net = read_net(netconvert(path))
+
+    # Movements through a junction: an ordinary lane into a connecting road and out again.
+    ids = odr_road(m)
+    connections = m.connections()
+    onward = {}
+    for a, b in connections:
+        onward.setdefault(a, []).append(b)
+    connecting = {road for road in m.road_ids() if road.count("/") > 1}
+    movements = {(ids[road_of_lane(a)], ids[road_of_lane(c)])
+                 for a, b in connections
+                 if road_of_lane(a) not in connecting and road_of_lane(b) in connecting
+                 for c in onward.get(b, [])}
+    assert movements
+    joined = {(sumo_road(edge.getID()), sumo_road(to.getID()))
+              for edge in net.getEdges() for to in edge.getOutgoing()}
+    assert movements <= joined, sorted(movements - joined)
