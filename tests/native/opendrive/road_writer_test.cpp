@@ -123,8 +123,8 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   a.lane_offset = core::Poly3Profile::constant(0.5);
   a.speed_limit = core::SpeedLimit{13.5};
   add_road(map, "b", line({-50, 0, 0}, {0, 0, 0}));
-  core::Junction junction{core::JunctionId("junction/j"), std::nullopt, {}, {}, std::nullopt};
-  map.junctions.insert(junction.id, std::move(junction));
+  const core::JunctionId j("junction/j");
+  map.junctions.insert(j, core::Junction{j, std::nullopt, {}, {}, std::nullopt});
   map.roads.get_mut(core::RoadId("road/b"))->junction = core::JunctionId("junction/j");
 
   const OpenDriveDocument document = export_document(map);
