@@ -145,6 +145,9 @@ class Map:
         """Writes the map's IR dump to `path`: every road, lane, junction, connection, object,
         rule and building by its identifier, with what it belongs to and connects to, and
         none of its geometry."""
+    def export_opendrive(self, path: str | PathLike[str], trace: bool = True) -> None:
+        """Writes the map as OpenDRIVE; unless `trace` is false, `<path>.trace.json` beside
+        it records the road, section and lane number each lane became."""
     def to_opendrive_xml(self) -> str:
         """The OpenDRIVE document as a string."""
     def generation_notes(self) -> list[str]:

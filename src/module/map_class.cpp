@@ -56,6 +56,7 @@ extern const bind::Method map_add_river;
 // map_opendrive.cpp
 extern const bind::Method map_format_warnings;
 extern const bind::Method map_to_opendrive_xml;
+extern const bind::Method map_export_opendrive;
 // map_interchanges.cpp
 extern const bind::Method map_add_interchange;
 extern const bind::Method map_interchange_ids;
@@ -105,6 +106,7 @@ bind::ClassDef define_map() {
       &map_read_warnings,
       &map_format_warnings,
       &map_export_ir,
+      &map_export_opendrive,
       &map_to_opendrive_xml,
       &map_add_pit,
       &map_add_heap,

@@ -1,8 +1,8 @@
 // Map.export_ir: the IR dump of the built map, written whole.
 #include "module/bind/bind.hpp"
+#include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
-#include "support/file_io.hpp"
 #include "trace/ir_catalogue_json.hpp"
 #include "trace/ir_fingerprint.hpp"
 
@@ -15,9 +15,7 @@ constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::Path>("p
 bind::PyResult export_ir(MapState& map, std::string path) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   trace::IrDocument document = trace::ir_document_for_map(*built);
-  if (auto written = support::write_whole_file(path, trace::ir_dump_text(document)); !written) {
-    return support::fail(bind::PyError::runtime_error(written.error().message(path)));
-  }
+  KORVANE_TRY(write_export_file(path, trace::ir_dump_text(document)));
   // Traces written from now on carry the fingerprint of the dump on disk.
   map.fingerprint = std::move(document.fingerprint);
   return bind::none();

@@ -1,12 +1,15 @@
-// The OpenDRIVE methods of Map: to_opendrive_xml and format_warnings.
+// The OpenDRIVE methods of Map: export_opendrive, to_opendrive_xml and format_warnings.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
+#include "module/export_frame.hpp"
+#include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
 #include "opendrive/format_warnings.hpp"
+#include "opendrive/opendrive_file.hpp"
 #include "opendrive/write_opendrive.hpp"
 #include "support/try.hpp"
 
@@ -14,11 +17,21 @@ namespace korvane::module {
 
 namespace {
 
+constexpr auto kExportOpenDrive = bind::signature(
+    "export_opendrive", bind::arg<bind::Path>("path"), bind::arg<bind::Bool>("trace", true));
 constexpr auto kToOpenDriveXml = bind::signature("to_opendrive_xml");
 constexpr auto kFormatWarnings = bind::signature("format_warnings");
 
 // The Lanelet2 half of format_warnings; the Lanelet2 export fills it.
 std::vector<std::string> lanelet2_format_warnings(const core::Map&) { return {}; }
+
+bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
+  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  KORVANE_TRY_ASSIGN(const trace::ExportTrace exported,
+                     opendrive::write_opendrive_file(*built, path, opendrive::OpenDriveOptions{}));
+  KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path)));
+  return bind::none();
+}
 
 bind::PyResult to_opendrive_xml(const core::Map& map) {
   KORVANE_TRY_ASSIGN(const std::string xml, opendrive::opendrive_xml(map));
@@ -34,6 +47,12 @@ bind::PyResult format_warnings(const core::Map& map) {
 }
 
 }  // namespace
+
+extern const bind::Method map_export_opendrive = bind::method<export_opendrive, kExportOpenDrive>(
+    "Writes the map as OpenDRIVE.\n\n"
+    "Unless `trace` is false, `<path>.trace.json` is written beside the file: it records\n"
+    "which map element each OpenDRIVE record came from, among them the road, section and\n"
+    "lane number each lane became.");
 
 extern const bind::Method map_to_opendrive_xml = bind::method<to_opendrive_xml, kToOpenDriveXml>(
     "The OpenDRIVE document as a string.\n\n"
