@@ -1,4 +1,4 @@
-"""Builds a small town, validates it and prints what was built.
+"""Builds a small town, validates it, prints what was built and writes it as OpenDRIVE.
 
 Four streets meet at a crossroads run by traffic lights; a bypass on a bridge carries
 through traffic over the northern street, and the bridge and the crossing beneath it are
@@ -76,3 +76,11 @@ for separation in m.grade_separations():
           f" via {separation['via']}")
 for road in ("bypass", "north"):
     print(f"{road}: {m.road_form(road)}, structures {m.road_structures(road)}")
+
+# Run as a script, it writes the town as OpenDRIVE into the current directory, with the
+# trace of where each record came from beside it, and says what OpenDRIVE cannot.
+if __name__ == "__main__":
+    m.export_opendrive("small_town.xodr")
+    print("wrote small_town.xodr and small_town.xodr.trace.json")
+    for warning in m.format_warnings():
+        print("OpenDRIVE:", warning)

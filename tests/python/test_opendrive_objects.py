@@ -1,6 +1,9 @@
 """Road objects, bridges and tunnels in the OpenDRIVE text, read by the 1.7 XSD (whose keys
 catch a repeated object, bridge or tunnel id), the asam-qc-opendrive checker and netconvert."""
 
+import pathlib
+import runpy
+
 from lxml import etree
 
 import pytest
@@ -78,3 +81,16 @@ def test_the_tunnel_comes_before_the_bridge_and_each_deck_has_its_id():
     decks = objects_of(twin_bridge(), "bridge")
     assert [road for road, _ in decks] == ["0", "1"]
     assert len({deck.get("id") for _, deck in decks}) == 2
+
+
+def test_the_small_town_example_writes_a_file_the_consumers_read(tmp_path, monkeypatch, capsys,
+                                                                  opendrive_checker):
+    monkeypatch.chdir(tmp_path)
+    example = pathlib.Path(__file__).resolve().parents[2] / "examples" / "small_town.py"
+    runpy.run_path(str(example), run_name="__main__")
+    assert "wrote small_town.xodr" in capsys.readouterr().out
+    path = tmp_path / "small_town.xodr"
+    assert (tmp_path / "small_town.xodr.trace.json").exists()
+    assert opendrive_checker.schema_errors(path) == []
+    assert opendrive_checker.findings(path) == []
+    read_net(netconvert(path))
