@@ -7,14 +7,15 @@ import pathlib
 
 import pytest
 
+import maps
 from error_capture import error_of
 from korvane import Lane, Map
 from opendrive_tools import netconvert, opendrive_checker, read_net  # noqa: F401
 
 
-def one_road(m=None):
-    m = m or Map(name="one")
-    m.add_road([Lane(3.5), Lane(3.5, "backward")], start=(0, 0, 0), end=(100, 0, 0), name="main")
+def one_road():
+    m = Map(name="one")
+    maps.straight_road(m)
     return m
 
 

@@ -4,10 +4,10 @@ between the edges of its two roads in the network netconvert builds."""
 
 import pathlib
 import runpy
-import sys
 
 import pytest
 
+import maps
 from korvane import Lane, Map
 from opendrive_tools import netconvert, opendrive_checker, read_net  # noqa: F401
 
@@ -52,11 +52,7 @@ def signalised_crossroads():
 
 
 def t_junction():
-    m = Map(name="tee")
-    junction_of(m, [("west", (-60, 0, 0), (-10, 0, 0), "end"),
-                    ("south", (0, -60, 0), (0, -10, 0), "end"),
-                    ("east", (10, 0, 0), (60, 0, 0), "start")])
-    return m
+    return maps.t_junction(Map(name="tee"))
 
 
 def small_town():
@@ -64,12 +60,7 @@ def small_town():
 
 
 def grid_town():
-    sys.path.insert(0, str(ROOT / "bench"))
-    try:
-        from grid import build_grid_town
-    finally:
-        sys.path.pop(0)
-    return build_grid_town(Map(name="grid"), 3).map
+    return maps.build_grid_town(Map(name="grid"), 3).map
 
 
 MAPS = [signalised_crossroads, t_junction, small_town, grid_town]
