@@ -85,7 +85,9 @@ Maybe building_object_record(ExportContext& context, const core::Road& road,
     const core::Solid& solid = parts[k]->solid;
     if (solid.footprint.ring.empty()) continue;
     OdrElement& outline = outlines.add("outline");
-    outline.integer("id", static_cast<std::int64_t>(k)).text("closed", "true").text("outer", "true");
+    outline.integer("id", static_cast<std::int64_t>(k))
+        .text("closed", "true")
+        .text("outer", "true");
     for (std::size_t j = 0; j < solid.footprint.ring.size(); ++j) {
       const core::Point3& p = solid.footprint.ring[j];
       outline.add("cornerLocal")

@@ -128,7 +128,10 @@ void add_heights(const core::Lane& lane, OdrElement& out) {
     if (std::abs(station - previous) <= 1e-9) continue;
     previous = station;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
-    out.add("height").real("sOffset", station - start).real("inner", h.inner).real("outer", h.outer);
+    out.add("height")
+        .real("sOffset", station - start)
+        .real("inner", h.inner)
+        .real("outer", h.outer);
   }
 }
 
@@ -180,10 +183,15 @@ Result lane_section_record(ExportContext& context, const core::Road& road,
   for (const core::Lane* lane : core::section_lanes(context.map, road.id, position)) {
     (lane->side == core::Side::Left ? left : right).push_back(lane);
   }
-  std::stable_sort(left.begin(), left.end(),
-                   [](const core::Lane* a, const core::Lane* b) { return a->ordinal > b->ordinal; });
-  std::stable_sort(right.begin(), right.end(),
-                   [](const core::Lane* a, const core::Lane* b) { return a->ordinal < b->ordinal; });
+  // Left lanes outermost first, right lanes innermost first.
+  const auto outer_first = [](const core::Lane* a, const core::Lane* b) {
+    return a->ordinal > b->ordinal;
+  };
+  const auto inner_first = [](const core::Lane* a, const core::Lane* b) {
+    return a->ordinal < b->ordinal;
+  };
+  std::stable_sort(left.begin(), left.end(), outer_first);
+  std::stable_sort(right.begin(), right.end(), inner_first);
 
   auto road_id = context.ids.require_road(road.id);
   if (!road_id) return support::fail(std::move(road_id).error());

@@ -46,9 +46,9 @@ class OpenDriveChecker:
 
     def __init__(self, python: pathlib.Path):
         self.python = python
-        package = subprocess.run(
-            [str(python), "-c", "import os, qc_opendrive; print(os.path.dirname(qc_opendrive.__file__))"],
-            check=True, capture_output=True, text=True).stdout.strip()
+        where = "import os, qc_opendrive; print(os.path.dirname(qc_opendrive.__file__))"
+        package = subprocess.run([str(python), "-c", where], check=True, capture_output=True,
+                                 text=True).stdout.strip()
         self.xsd = pathlib.Path(package) / "schema" / "1.7.0" / "opendrive_17_core.xsd"
         self._schema = None
 

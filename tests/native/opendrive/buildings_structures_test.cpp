@@ -74,7 +74,8 @@ TEST(BuildingObject, PlacedAtTheCentroidOfItsLowestPart) {
 
 TEST(BuildingObject, PartsOutlinesAndHeight) {
   Street x;
-  add_building(x.map, "two", {{rectangle(10, 10, 20, 20, 0), 4, 0}, {rectangle(12, 12, 18, 18, 0), 30, 5}},
+  add_building(x.map, "two",
+               {{rectangle(10, 10, 20, 20, 0), 4, 0}, {rectangle(12, 12, 18, 18, 0), 30, 5}},
                core::RoadId("road/r"));
   add_building(x.map, "hollow", {{core::Footprint{}, 3, 0}, {rectangle(50, 10, 60, 20, 1), 3, 0}},
                core::RoadId("road/r"));

@@ -74,7 +74,8 @@ TEST(OdrWriter, EscapesAttributesAndReplacesCharactersXmlCannotHold) {
   OdrElement road("road");
   road.text("name", std::string("a&b<c>d\"e'f\tg\nh\ri\x01j\xff") + "k");
   EXPECT_EQ(body(road),
-            "<road name=\"a&amp;b&lt;c&gt;d&quot;e'f&#9;g&#10;h&#13;i\xEF\xBF\xBDj\xEF\xBF\xBDk\" />");
+            "<road name=\"a&amp;b&lt;c&gt;d&quot;e'f&#9;g&#10;h&#13;"
+            "i\xEF\xBF\xBDj\xEF\xBF\xBDk\" />");
 }
 
 TEST(OdrWriter, WritesCharacterDataAsCdataSplittingItsEnd) {

@@ -39,7 +39,9 @@ void add_structure(core::Map& map, std::string_view name, core::StructureKind ki
 core::Bridge bridge_with(std::size_t abutments, std::size_t piers) {
   core::Bridge bridge;
   bridge.supports.resize(abutments);
-  for (std::size_t i = 0; i < piers; ++i) bridge.supports.push_back({core::SupportKind::Pier, {}, {}});
+  for (std::size_t i = 0; i < piers; ++i) {
+    bridge.supports.push_back({core::SupportKind::Pier, {}, {}});
+  }
   return bridge;
 }
 

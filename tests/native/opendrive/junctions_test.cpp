@@ -72,7 +72,9 @@ TEST(JunctionRecord, GroupsLaneConnectionsByIncomingRoadAndContactPoint) {
     EXPECT_EQ(text(c, "connectingRoad"), expected[i].connecting);
     EXPECT_EQ(text(c, "contactPoint"), expected[i].contact);
     std::vector<std::pair<std::int64_t, std::int64_t>> links;
-    for (const OdrElement* l : all(c, "laneLink")) links.emplace_back(integer(*l, "from"), integer(*l, "to"));
+    for (const OdrElement* l : all(c, "laneLink")) {
+      links.emplace_back(integer(*l, "from"), integer(*l, "to"));
+    }
     EXPECT_EQ(links, expected[i].links) << i;
   }
   const auto lines = link_lines(document.trace);

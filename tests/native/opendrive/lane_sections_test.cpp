@@ -125,8 +125,8 @@ TEST(LaneWidths, APieceBeforeTheLanesStartIsReexpandedAboutIt) {
   for (const double s : {30.0, 33.0, 37.5, 40.0}) {
     const double ds = s - 30;
     const auto& p = pieces[0];
-    EXPECT_NEAR(p.a + ds * (p.b + ds * (p.c + ds * p.d)), core::WidthProfile::width_at(lane.width, s),
-                1e-12)
+    EXPECT_NEAR(p.a + ds * (p.b + ds * (p.c + ds * p.d)),
+                core::WidthProfile::width_at(lane.width, s), 1e-12)
         << s;
   }
 

@@ -119,7 +119,8 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   core::Map map;
   core::Road& a = add_road(map, "a", line({0, 0, 0}, {50, 0, 0}));
   a.link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), core::End::End};
-  a.superelevation = *core::Poly3Profile::make({{0, 0, 0, 0, 0}, {10, 0.01, 0, 0, 0}, {20, 0, 0, 0, 0}});
+  a.superelevation =
+      *core::Poly3Profile::make({{0, 0, 0, 0, 0}, {10, 0.01, 0, 0, 0}, {20, 0, 0, 0, 0}});
   a.lane_offset = core::Poly3Profile::constant(0.5);
   a.speed_limit = core::SpeedLimit{13.5};
   add_road(map, "b", line({-50, 0, 0}, {0, 0, 0}));

@@ -76,7 +76,8 @@ TEST(SignalRecord, LightsAndSignsOnTheRoadOfTheirFirstLane) {
   light.head.height = 1.2;
   light.head.bulbs = {{{1, 2, 3.5}, core::LampColor::Red, std::nullopt}};
   add_object(x.map, "stop", core::StopLineObject{}, core::PointGeometry{{20, 0, 0}}, {x.a_right});
-  add_object(x.map, "light", light, core::PointGeometry{{30, -5, 4}}, {x.a_left, x.b_right, x.a_right});
+  add_object(x.map, "light", light, core::PointGeometry{{30, -5, 4}},
+             {x.a_left, x.b_right, x.a_right});
   add_object(x.map, "sign", core::TrafficSignObject{"274"},
              core::LineGeometry{line({60, 50, 2}, {60, 51, 2})}, {x.b_right});
   const OpenDriveDocument document = export_document(x.map);

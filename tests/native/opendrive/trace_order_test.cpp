@@ -34,7 +34,8 @@ TEST(OpenDriveTrace, EveryKindOfLinkInOrder) {
   add_object(map, "stop", core::StopLineObject{},
              core::LineGeometry{line({75, 0, 0}, {75, -3.5, 0})}, {b0});
   add_object(map, "walk", core::CrosswalkObject{},
-             core::BandGeometry{line({10, 3.5, 0}, {10, -3.5, 0}), line({14, 3.5, 0}, {14, -3.5, 0})},
+             core::BandGeometry{line({10, 3.5, 0}, {10, -3.5, 0}),
+                                line({14, 3.5, 0}, {14, -3.5, 0})},
              {a0});
   add_object(map, "light", core::TrafficLightObject{}, core::PointGeometry{{78, -5, 5}}, {b0});
   add_object(map, "sign", core::TrafficSignObject{"206"}, core::PointGeometry{{30, -5, 2}}, {a0});
@@ -46,8 +47,9 @@ TEST(OpenDriveTrace, EveryKindOfLinkInOrder) {
                                core::Solid{core::Footprint{{{20, 10, 0}, {30, 10, 0}, {30, 20, 0}}},
                                            6, core::Roof{}},
                                std::nullopt, 2});
-  map.buildings.insert(house, core::Building{house, {part}, "house",
-                                             core::Frontage{core::RoadId("road/a"), Side::Left, 25}});
+  map.buildings.insert(
+      house, core::Building{house, {part}, "house",
+                            core::Frontage{core::RoadId("road/a"), Side::Left, 25}});
   core::Structure bridge;
   bridge.id = core::StructureId("structure/br");
   bridge.kind = core::Bridge{};
