@@ -132,6 +132,18 @@ class Map:
         """Records that `yielding` gives way to `right_of_way`."""
     def add_speed_limit(self, lanes: Sequence[LaneRef], kph: float) -> None:
         """Applies a speed limit to a set of lanes."""
+    # The land round the roads.
+    def generate_land(
+        self,
+        enabled: bool = True,
+        relief: float = 6.0,
+        cell: float = 10.0,
+        margin: float = 150.0,
+        wavelength: float = 180.0,
+        seed: int = 0,
+    ) -> None:
+        """Generates the land round the roads when the map is built; `enabled=False` drops the
+        settings given here."""
     def validate(self) -> None:
         """Builds and validates the map, raising if anything is wrong."""
     def issues(self) -> list[str]:

@@ -1,11 +1,33 @@
 #include "environment/build_sites_and_land.hpp"
 
+#include <utility>
+
+#include "environment/sites/site_parts.hpp"
+#include "environment/stage/buildings_step.hpp"
+#include "environment/stage/corridor_steps.hpp"
+#include "environment/stage/ground_step.hpp"
+#include "environment/stage/hill_corridor_checks.hpp"
+#include "environment/stage/land_steps.hpp"
+#include "environment/stage/site_output_step.hpp"
+#include "environment/stage/stage_build.hpp"
+#include "support/try.hpp"
+
 namespace korvane::environment {
 
-// Sites, land and buildings are not generated yet: the stage leaves the map as it is.
 support::Result<EnvironmentOutcome, EnvironmentError> build_sites_and_land(
-    core::Map& /*map*/, const EnvironmentSpec& /*spec*/) {
-  return EnvironmentOutcome{};
+    core::Map& map, const EnvironmentSpec& spec) {
+  StageBuild build;
+  KORVANE_TRY_ASSIGN(build.ground, stage_ground_settings(spec));
+  KORVANE_TRY_ASSIGN(build.parts, build_site_parts(spec, build.ground.spacing));
+  KORVANE_TRY(check_hills_and_corridors(spec));
+  build.site = merged_site_output(build.parts, spec.hills);
+  KORVANE_TRY(work_corridor_roads(map, spec, build));
+  run_motorway_steps(map, spec, build);
+  KORVANE_TRY(build_stage_buildings(map, spec, build));
+  KORVANE_TRY(build_stage_land(map, spec, build));
+  KORVANE_TRY(build_stage_sites(map, spec, build));
+  rebuild_grade_separations(map, build);
+  return std::move(build.outcome);
 }
 
 }  // namespace korvane::environment

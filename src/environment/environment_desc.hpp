@@ -2,8 +2,7 @@
 //
 // The Python Map keeps one between builds with the ground and building-rule slots empty
 // (it holds those settings itself) and fills them in the copy each build hands the stage.
-// The list of corridors joins this record with the methods that fill it; each new list is
-// also one more reason for the stage to run (`stage_needed`).
+// Each list is one more reason for the stage to run (`stage_needed`).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
+#include "environment/corridor/corridor_spec.hpp"
 #include "environment/ground_settings.hpp"
 #include "environment/sites/heap.hpp"
 #include "environment/sites/hill.hpp"
@@ -44,6 +44,7 @@ struct EnvironmentSpec {
   std::vector<SiteRoad> site_roads;
   std::vector<HillSpec> hills;
   std::vector<RiverSpec> rivers;
+  std::vector<CorridorSpec> corridors;
   std::vector<CorridorRoad> corridor_roads;
   std::vector<core::RoadId> plan_crossroads;
   std::vector<core::RoadId> auto_structure_roads;

@@ -5,20 +5,35 @@
 #include <string>
 #include <utility>
 
+#include "buildings/building_rules_error.hpp"
+#include "environment/land_error.hpp"
+
 namespace korvane::environment {
 
 struct EnvironmentError {
   enum class Kind : std::uint8_t {
-    Message,  // a sentence, shown as it is
+    Message,    // a sentence, shown as it is
+    Buildings,  // building rules that failed: "buildings: {}"
+    Land,       // a land step's error, shown as the LandError shows itself
   };
 
   Kind kind = Kind::Message;
-  std::string text;
+  std::string text;                         // Message
+  buildings::BuildingRulesError buildings;  // Buildings
+  LandError land;                           // Land
 
-  static EnvironmentError message_text(std::string text) { return {Kind::Message, std::move(text)}; }
+  static EnvironmentError message_text(std::string text) {
+    return {Kind::Message, std::move(text), {}, {}};
+  }
+  static EnvironmentError building_rules(buildings::BuildingRulesError error) {
+    return {Kind::Buildings, {}, std::move(error), {}};
+  }
+  static EnvironmentError land_error(LandError error) {
+    return {Kind::Land, {}, {}, std::move(error)};
+  }
 
   // The display text: one sentence.
-  std::string message() const { return text; }
+  std::string message() const;
 
   friend bool operator==(const EnvironmentError&, const EnvironmentError&) = default;
 };

@@ -30,6 +30,8 @@ extern const bind::Method map_add_barrier;
 extern const bind::Method map_add_traffic_light_rule;
 extern const bind::Method map_add_right_of_way;
 extern const bind::Method map_add_speed_limit;
+// map_land.cpp
+extern const bind::Method map_generate_land;
 // map_roads.cpp
 extern const bind::Method map_add_road;
 // map_road_queries.cpp
@@ -101,6 +103,7 @@ bind::ClassDef define_map() {
       &map_add_traffic_light_rule,
       &map_add_right_of_way,
       &map_add_speed_limit,
+      &map_generate_land,
       &map_validate,
       &map_issues,
       &map_read_warnings,

@@ -24,6 +24,7 @@ TEST(EnvironmentSpec, StageRunsOnlyWhenSomethingCallsForIt) {
       [](EnvironmentSpec& s) { s.site_roads.push_back({core::RoadId::named("a"), "yard"}); },
       [](EnvironmentSpec& s) { s.hills.push_back({}); },
       [](EnvironmentSpec& s) { s.rivers.push_back({}); },
+      [](EnvironmentSpec& s) { s.corridors.push_back({}); },
       [](EnvironmentSpec& s) { s.corridor_roads.push_back({core::RoadId::named("a"), "m1"}); },
       [](EnvironmentSpec& s) { s.plan_crossroads.push_back(core::RoadId::named("a")); },
       [](EnvironmentSpec& s) { s.auto_structure_roads.push_back(core::RoadId::named("a")); },

@@ -1,0 +1,76 @@
+#include "environment/sites/site_parts.hpp"
+
+#include <utility>
+
+#include "environment/sites/part_name.hpp"
+#include "environment/sites/parts_apart.hpp"
+#include "support/try.hpp"
+
+namespace korvane::environment {
+
+namespace {
+
+using PartResult = support::Result<SitePart, EnvironmentError>;
+
+PartResult pit_part(const PitSpec& pit, double spacing) {
+  KORVANE_TRY(check_pit(pit, spacing));
+  KORVANE_TRY_ASSIGN(std::string id, part_identifier("pit", pit.name));
+  SiteOutput output = pit_benches(pit, id, spacing);
+  std::vector<core::Point3> outline = pit_rim(pit, pit_rim_offset(pit), pit.centre.z, spacing);
+  return SitePart{std::move(id), "pit", std::move(outline), std::move(output),
+                  pit.site.value_or(pit.name)};
+}
+
+PartResult heap_part(const HeapSpec& heap, double spacing) {
+  KORVANE_TRY(check_heap(heap, spacing));
+  KORVANE_TRY_ASSIGN(std::string id, part_identifier("heap", heap.name));
+  SiteOutput output = heap_shape(heap, id, spacing);
+  std::vector<core::Point3> toe = heap_circle(heap, heap.radius, heap.centre.z, spacing);
+  return SitePart{std::move(id), heap.kind, std::move(toe), std::move(output), heap.site};
+}
+
+PartResult pad_part(const PadSpec& pad, double spacing) {
+  KORVANE_TRY(check_pad(pad, spacing));
+  KORVANE_TRY_ASSIGN(std::string id, part_identifier("pad", pad.name));
+  SiteOutput output = pad_yard(pad, id, spacing);
+  const double level = pad_level(pad);
+  std::vector<core::Point3> outline;
+  outline.reserve(pad.outline.size());
+  for (const core::Point3& p : pad.outline) outline.push_back({p.x, p.y, level});
+  return SitePart{std::move(id), "pad", std::move(outline), std::move(output), pad.site};
+}
+
+PartResult river_part(const RiverSpec& river, double spacing) {
+  KORVANE_TRY(check_river(river, spacing));
+  KORVANE_TRY_ASSIGN(std::string id, part_identifier("river", river.name));
+  SiteOutput output = river_shape(river, id, spacing);
+  return SitePart{std::move(id), "water", river_outline(river, spacing), std::move(output),
+                  river.site};
+}
+
+template <class Spec, class Make>
+support::Result<void, EnvironmentError> add_parts(std::vector<SitePart>& parts,
+                                                  const std::vector<Spec>& specs, double spacing,
+                                                  Make make) {
+  for (const Spec& spec : specs) {
+    KORVANE_TRY_ASSIGN(SitePart part, make(spec, spacing));
+    parts.push_back(std::move(part));
+  }
+  return {};
+}
+
+}  // namespace
+
+support::Result<std::vector<SitePart>, EnvironmentError> build_site_parts(
+    const EnvironmentSpec& spec, double spacing) {
+  std::vector<SitePart> parts;
+  parts.reserve(spec.pits.size() + spec.heaps.size() + spec.pads.size() + spec.rivers.size());
+  KORVANE_TRY(add_parts(parts, spec.pits, spacing, pit_part));
+  KORVANE_TRY(add_parts(parts, spec.heaps, spacing, heap_part));
+  KORVANE_TRY(add_parts(parts, spec.pads, spacing, pad_part));
+  KORVANE_TRY(add_parts(parts, spec.rivers, spacing, river_part));
+  KORVANE_TRY(check_parts_apart(parts));
+  return parts;
+}
+
+}  // namespace korvane::environment

@@ -1,0 +1,34 @@
+// The site parts of a build: every pit, heap, pad and river of the description as a named
+// piece of land with its outline, land-cover kind, site and what it shapes the land with.
+// Hills are no parts: they only swell the land.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/geometry/point.hpp"
+#include "environment/environment_desc.hpp"
+#include "environment/environment_error.hpp"
+#include "environment/sites/site_output.hpp"
+#include "support/result.hpp"
+
+namespace korvane::environment {
+
+struct SitePart {
+  std::string id;                     // the part's name, normalised
+  std::string kind;                   // its land cover's: "pit", the heap's kind, "pad", "water"
+  std::vector<core::Point3> outline;  // ring, first point not repeated
+  SiteOutput output;
+  std::optional<std::string> site;  // as the caller wrote it; a pit's defaults to its name
+
+  friend bool operator==(const SitePart&, const SitePart&) = default;
+};
+
+// Every pit, then every heap, pad and river, each checked, named and built before the next,
+// at the ground's `spacing` (positive and finite); then the parts must have distinct
+// identifiers and stand apart (check_parts_apart). The first failure is the result.
+support::Result<std::vector<SitePart>, EnvironmentError> build_site_parts(
+    const EnvironmentSpec& spec, double spacing);
+
+}  // namespace korvane::environment

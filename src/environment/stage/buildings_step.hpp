@@ -1,0 +1,20 @@
+// The buildings step of the environment stage: the buildings of every pad that has building
+// rules, in pad order, then the town when the map has building rules.
+#pragma once
+
+#include "core/map/map.hpp"
+#include "environment/environment_desc.hpp"
+#include "environment/environment_error.hpp"
+#include "environment/stage/stage_build.hpp"
+#include "support/result.hpp"
+
+namespace korvane::environment {
+
+// Adds the buildings, counted into `build.outcome.buildings_added`; rules that fail are the
+// Buildings error. The town keeps off the site parts, the off-ground footprints, the corridor
+// roads being worked and the structures. Not built yet: no building is added.
+support::Result<void, EnvironmentError> build_stage_buildings(core::Map& map,
+                                                              const EnvironmentSpec& spec,
+                                                              StageBuild& build);
+
+}  // namespace korvane::environment

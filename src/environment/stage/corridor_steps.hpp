@@ -1,0 +1,33 @@
+// The motorway steps of the environment stage: the corridor roads being worked, the
+// corridors' structures and earthworks, and the grade separations made afresh at the end.
+#pragma once
+
+#include "core/map/map.hpp"
+#include "environment/environment_desc.hpp"
+#include "environment/environment_error.hpp"
+#include "environment/stage/stage_build.hpp"
+#include "support/result.hpp"
+
+namespace korvane::environment {
+
+// The corridor roads being worked (the spec's, then the connecting roads of junctions that
+// lead only to one corridor's roads), checked to be roads of the map ("{} is no road on the
+// map", the auto-structure roads too); the roads whose ground the earthworks shape, into
+// `build.site.earthwork_roads`; the plan's ground points added to the height points.
+// So far it only starts the working list as a copy of the spec's corridor roads.
+support::Result<void, EnvironmentError> work_corridor_roads(const core::Map& map,
+                                                            const EnvironmentSpec& spec,
+                                                            StageBuild& build);
+
+// When the map has motorway business: the ground model, the corridor structures and the
+// crossing clearances (their notes, in that order, start `build.outcome.notes`), the cut and
+// fill slopes of the earthworks (breaklines and holes into `build.site`) and the off-ground
+// footprints; `build.motorway` then tells the later steps they ran. Never fails: what cannot
+// be built becomes a note. Not built yet: the steps never run.
+void run_motorway_steps(core::Map& map, const EnvironmentSpec& spec, StageBuild& build);
+
+// After the sites, when the motorway steps ran: the grade separations made afresh from what
+// now crosses what (the carried-road records with them, once they exist).
+void rebuild_grade_separations(core::Map& map, const StageBuild& build);
+
+}  // namespace korvane::environment

@@ -1,0 +1,46 @@
+// The land settings: generate_land switches generated land on with its settings, or off.
+// Allowed on a read map; the caches are emptied before the settings are checked.
+#include <cstdint>
+
+#include "core/project/land_edits.hpp"
+#include "environment/ground_settings.hpp"
+#include "module/bind/bind.hpp"
+#include "module/errors.hpp"
+#include "module/map_state.hpp"
+#include "support/try.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+constexpr auto kGenerateLand = bind::signature(
+    "generate_land",
+    bind::arg<bind::Bool>("enabled", true),
+    bind::arg<bind::Float>("relief", 6.0),
+    bind::arg<bind::Float>("cell", 10.0),
+    bind::arg<bind::Float>("margin", 150.0),
+    bind::arg<bind::Float>("wavelength", 180.0),
+    bind::arg<bind::UInt64>("seed", 0));
+
+bind::PyResult generate_land(MapState& map, bool enabled, double relief, double cell,
+                             double margin, double wavelength, std::uint64_t seed) {
+  invalidate(map);
+  const environment::GroundSettings settings{.margin = margin,
+                                             .cell = cell,
+                                             .relief = relief,
+                                             .wavelength = wavelength,
+                                             .seed = seed};
+  KORVANE_TRY(core::generate_land(map.project, enabled, settings));
+  return bind::none();
+}
+
+}  // namespace
+
+extern const bind::Method map_generate_land = bind::method<generate_land, kGenerateLand>(
+    "Generates the land round the roads when the map is built: at the roads' height near\n"
+    "them, rolling by up to `relief` metres away from them, reaching `margin` metres out,\n"
+    "on a lattice of `cell` metres, its rolls `wavelength` metres long and drawn from `seed`.\n\n"
+    "A pit, heap or pad turns the land on by itself, with these defaults; `enabled=False`\n"
+    "drops the settings given here.");
+
+}  // namespace korvane::module
