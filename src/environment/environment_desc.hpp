@@ -37,19 +37,19 @@ struct CorridorRoad {
 };
 
 struct EnvironmentSpec {
-  std::optional<GroundSettings> ground;  // present while land generation is on (seed unused)
-  std::vector<PitSpec> pits;             // in the order they were added, never changed
-  std::vector<HeapSpec> heaps;
-  std::vector<PadSpec> pads;
-  std::vector<SiteRoad> site_roads;
-  std::vector<HillSpec> hills;
-  std::vector<RiverSpec> rivers;
-  std::vector<CorridorSpec> corridors;
-  std::vector<CorridorRoad> corridor_roads;
-  std::vector<core::RoadId> plan_crossroads;
-  std::vector<core::RoadId> auto_structure_roads;
-  std::vector<core::Point3> plan_ground_points;
-  std::optional<std::string> building_rules;  // grammar text, already resolved
+  std::optional<GroundSettings> ground{};  // present while land generation is on (seed unused)
+  std::vector<PitSpec> pits{};             // in the order they were added, never changed
+  std::vector<HeapSpec> heaps{};
+  std::vector<PadSpec> pads{};
+  std::vector<SiteRoad> site_roads{};
+  std::vector<HillSpec> hills{};
+  std::vector<RiverSpec> rivers{};
+  std::vector<CorridorSpec> corridors{};
+  std::vector<CorridorRoad> corridor_roads{};
+  std::vector<core::RoadId> plan_crossroads{};
+  std::vector<core::RoadId> auto_structure_roads{};
+  std::vector<core::Point3> plan_ground_points{};
+  std::optional<std::string> building_rules{};  // grammar text, already resolved
   std::uint64_t building_seed = 0;
   std::uint64_t ground_seed = 0;  // 0 while land generation was never switched on
 

@@ -38,9 +38,9 @@ bind::PyResult generate_land(MapState& map, bool enabled, double relief, double 
 
 extern const bind::Method map_generate_land = bind::method<generate_land, kGenerateLand>(
     "Generates the land round the roads when the map is built: at the roads' height near\n"
-    "them, rolling by up to `relief` metres away from them, reaching `margin` metres out,\n"
-    "on a lattice of `cell` metres, its rolls `wavelength` metres long and drawn from `seed`.\n\n"
-    "A pit, heap or pad turns the land on by itself, with these defaults; `enabled=False`\n"
+    "them, rolling up and down by `relief` metres away from them, out to `margin` metres,\n"
+    "its nodes `cell` metres apart, its rolls `wavelength` metres long and drawn from `seed`.\n\n"
+    "A pit, heap or pad states the land by itself, with these defaults; `enabled=False`\n"
     "drops the settings given here.");
 
 }  // namespace korvane::module

@@ -11,8 +11,9 @@ support::Result<void, EnvironmentError> work_corridor_roads(const core::Map& /*m
   return {};
 }
 
-void run_motorway_steps(core::Map& /*map*/, const EnvironmentSpec& /*spec*/,
-                        StageBuild& /*build*/) {}
+void run_motorway_steps(core::Map& map, const EnvironmentSpec& /*spec*/, StageBuild& build) {
+  build.outcome.structure_count = map.structures.size();
+}
 
 void rebuild_grade_separations(core::Map& map, const StageBuild& build) {
   if (build.motorway) core::build_grade_separations(map);

@@ -22,8 +22,9 @@ support::Result<void, EnvironmentError> work_corridor_roads(const core::Map& map
 // When the map has motorway business: the ground model, the corridor structures and the
 // crossing clearances (their notes, in that order, start `build.outcome.notes`), the cut and
 // fill slopes of the earthworks (breaklines and holes into `build.site`) and the off-ground
-// footprints; `build.motorway` then tells the later steps they ran. Never fails: what cannot
-// be built becomes a note. Not built yet: the steps never run.
+// footprints; `build.motorway` then tells the later steps they ran. Counts the structures
+// on the map into the outcome. Never fails: what cannot be built becomes a note. Not built
+// yet: the steps never run.
 void run_motorway_steps(core::Map& map, const EnvironmentSpec& spec, StageBuild& build);
 
 // After the sites, when the motorway steps ran: the grade separations made afresh from what
