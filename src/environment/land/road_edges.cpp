@@ -1,0 +1,62 @@
+#include "environment/land/road_edges.hpp"
+
+#include "core/geometry/curve.hpp"
+#include "core/map/queries.hpp"
+#include "core/map/road_frame.hpp"
+#include "core/structure/span_frames.hpp"
+
+namespace korvane::environment {
+
+using core::Curve;
+using core::Lane;
+using core::Point3;
+
+std::optional<SectionEdges> section_edges(const core::Map& map, const core::RoadId& road,
+                                          std::uint64_t section) {
+  const std::vector<const Lane*> lanes = core::section_lanes(map, road, section);
+  if (lanes.empty()) return std::nullopt;
+  const Lane* outer_left = lanes.front();
+  const Lane* outer_right = lanes.front();
+  for (const Lane* lane : lanes) {
+    if (lane->left_edge >= outer_left->left_edge) outer_left = lane;
+    if (lane->right_edge < outer_right->right_edge) outer_right = lane;
+  }
+  const double step = map.metadata.sampling.max_segment_length;
+  auto left = Curve::to_polyline(outer_left->left_boundary, step);
+  if (!left) return std::nullopt;
+  auto right = Curve::to_polyline(outer_right->right_boundary, step);
+  if (!right) return std::nullopt;
+  return SectionEdges{std::move(left->points), std::move(right->points),
+                      outer_left->station_range.first, outer_left->station_range.second};
+}
+
+RoadEdges road_edges(const core::Map& map, const core::RoadId& road) {
+  RoadEdges edges;
+  const core::Road* found = map.roads.get(road);
+  if (!found) return edges;
+  for (std::uint64_t k = 0; k < found->sections.size(); ++k) {
+    auto section = section_edges(map, road, k);
+    if (!section) continue;
+    edges.left.insert(edges.left.end(), section->left.begin(), section->left.end());
+    edges.right.insert(edges.right.end(), section->right.begin(), section->right.end());
+  }
+  return edges;
+}
+
+std::vector<EdgePointPair> edge_points_at_stations(const core::Map& map, const core::Road& road,
+                                                   std::span<const double> stations,
+                                                   double step) {
+  std::vector<EdgePointPair> out;
+  out.reserve(stations.size());
+  for (const double s : stations) {
+    auto frame = core::road_frame_at(road, s, step);
+    if (!frame) continue;
+    const auto offsets = core::road_edge_offsets_at(map, road.id, s);
+    if (!offsets) continue;
+    out.push_back({frame->origin + frame->left * offsets->left,
+                   frame->origin + frame->left * offsets->right});
+  }
+  return out;
+}
+
+}  // namespace korvane::environment

@@ -1,0 +1,111 @@
+#include "environment/land/road_height_grid.hpp"
+
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/spatial_grid.hpp"
+#include "core/structure/linked_road.hpp"
+#include "core/terrain/ground_profile_points.hpp"
+#include "core/terrain/land_regions.hpp"
+#include "core/terrain/structure_footprints.hpp"
+
+namespace korvane::environment {
+
+using core::Point3;
+
+namespace {
+
+// A point this near an excluded road's reference line in plan lies on or beside that road.
+constexpr double kExcludedReach = 0.5;
+constexpr double kExcludedCell = 20.0;
+// Cells of the index that finds the structures whose box may hold a point.
+constexpr double kFootprintCell = 50.0;
+
+using RoadSet = std::unordered_set<core::RoadId>;
+
+// The structure footprints, each entered in the cells its plan box covers, so that a point
+// meets only the footprints whose box may hold it.
+class FootprintIndex {
+ public:
+  explicit FootprintIndex(const core::Map& map)
+      : footprints_(core::structure_footprints(map)), cells_(kFootprintCell) {
+    for (std::size_t k = 0; k < footprints_.size(); ++k) {
+      const core::PlanBounds& b = footprints_[k].bounds;
+      cells_.insert(static_cast<std::uint32_t>(k), b.min_x, b.min_y, b.max_x, b.max_y);
+    }
+  }
+
+  bool holds(const Point3& p) const {
+    if (cells_.empty()) return false;
+    bool on = false;
+    cells_.visit(core::grid_cell_range(p.x, p.y, p.x, p.y, kFootprintCell), [&](std::uint32_t k) {
+      if (!on) on = core::point_on_structure(std::span(&footprints_[k], 1), p);
+    });
+    return on;
+  }
+
+ private:
+  std::vector<core::StructureFootprint> footprints_;
+  core::CellGrid<std::uint32_t> cells_;
+};
+
+core::SpatialGrid excluded_lines(const core::Map& map, std::span<const core::RoadId> excluded) {
+  core::SpatialGrid grid(kExcludedCell);
+  const double step = map.metadata.sampling.max_segment_length;
+  for (const core::RoadId& id : excluded) {
+    const core::Road* road = map.roads.get(id);
+    if (!road) continue;
+    auto line = core::Curve::to_polyline(road->reference_line, step);
+    if (!line) continue;
+    const std::vector<Point3>& points = line->points;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      grid.insert_segment({points[k - 1].x, points[k - 1].y}, {points[k].x, points[k].y});
+    }
+  }
+  return grid;
+}
+
+}  // namespace
+
+std::vector<Point3> lane_centre_points(const core::Map& map,
+                                       std::span<const core::RoadId> excluded_roads) {
+  const RoadSet excluded(excluded_roads.begin(), excluded_roads.end());
+  const double step = map.metadata.sampling.max_segment_length;
+  std::vector<Point3> out;
+  for (const core::Lane& lane : map.lanes) {
+    if (lane.lane_type == core::LaneType::Sidewalk) continue;
+    if (excluded.contains(lane.road)) continue;
+    if (core::linked_road_on_structure(map, lane.road)) continue;
+    auto line = core::Curve::to_polyline(lane.centerline, step);
+    if (!line) continue;
+    out.insert(out.end(), line->points.begin(), line->points.end());
+  }
+  return out;
+}
+
+support::Result<std::optional<core::HeightGrid>, core::HeightGridError> road_height_grid(
+    const core::Map& map, std::span<const PlanRing> regions,
+    std::span<const core::Point3> extra_points, std::span<const core::RoadId> excluded_roads,
+    double margin, double cell) {
+  if (!(cell > 0)) return std::optional<core::HeightGrid>{};
+  const std::vector<core::LandRegion> land_regions = core::build_land_regions(regions);
+  const FootprintIndex structures(map);
+  const core::SpatialGrid excluded = excluded_lines(map, excluded_roads);
+  std::vector<Point3> gathered =
+      core::ground_profile_points(map, lane_centre_points(map, excluded_roads));
+
+  std::vector<Point3> kept;
+  kept.reserve(gathered.size() + extra_points.size());
+  for (const Point3& p : gathered) {
+    if (core::region_containing_point(land_regions, p.x, p.y)) continue;
+    if (structures.holds(p)) continue;
+    if (excluded.any_within({p.x, p.y}, kExcludedReach)) continue;
+    kept.push_back(p);
+  }
+  kept.insert(kept.end(), extra_points.begin(), extra_points.end());
+  return core::build_height_grid(std::move(kept), {}, margin + cell, cell);
+}
+
+}  // namespace korvane::environment
