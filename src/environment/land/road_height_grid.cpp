@@ -85,15 +85,13 @@ std::vector<Point3> lane_centre_points(const core::Map& map,
   return out;
 }
 
-support::Result<std::optional<core::HeightGrid>, core::HeightGridError> road_height_grid(
-    const core::Map& map, std::span<const PlanRing> regions,
-    std::span<const core::Point3> extra_points, std::span<const core::RoadId> excluded_roads,
-    double margin, double cell) {
-  if (!(cell > 0)) return std::optional<core::HeightGrid>{};
+std::vector<Point3> road_level_points(const core::Map& map, std::span<const PlanRing> regions,
+                                      std::span<const core::Point3> extra_points,
+                                      std::span<const core::RoadId> excluded_roads) {
   const std::vector<core::LandRegion> land_regions = core::build_land_regions(regions);
   const FootprintIndex structures(map);
   const core::SpatialGrid excluded = excluded_lines(map, excluded_roads);
-  std::vector<Point3> gathered =
+  const std::vector<Point3> gathered =
       core::ground_profile_points(map, lane_centre_points(map, excluded_roads));
 
   std::vector<Point3> kept;
@@ -105,7 +103,16 @@ support::Result<std::optional<core::HeightGrid>, core::HeightGridError> road_hei
     kept.push_back(p);
   }
   kept.insert(kept.end(), extra_points.begin(), extra_points.end());
-  return core::build_height_grid(std::move(kept), {}, margin + cell, cell);
+  return kept;
+}
+
+support::Result<std::optional<core::HeightGrid>, core::HeightGridError> road_height_grid(
+    const core::Map& map, std::span<const PlanRing> regions,
+    std::span<const core::Point3> extra_points, std::span<const core::RoadId> excluded_roads,
+    double margin, double cell) {
+  if (!(cell > 0)) return std::optional<core::HeightGrid>{};
+  return core::build_height_grid(road_level_points(map, regions, extra_points, excluded_roads),
+                                 {}, margin + cell, cell);
 }
 
 }  // namespace korvane::environment

@@ -24,9 +24,15 @@ std::vector<core::Point3> lane_centre_points(const core::Map& map,
 // The lane points, then every road's reference-line samples (ground_profile_points, excluded
 // roads included), each kept only when no region holds it in plan, it is not on a structure
 // (point_on_structure) and no segment of an excluded road's reference line passes within
-// 0.5 m of it in plan; then the extra points, unfiltered. The grid over them reaches
-// `margin` + `cell` beyond them with nodes `cell` apart (build_height_grid). None when no
-// point is left or `cell` is not positive; an error when the grid would be too large.
+// 0.5 m of it in plan; then the extra points, unfiltered.
+std::vector<core::Point3> road_level_points(const core::Map& map,
+                                            std::span<const PlanRing> regions,
+                                            std::span<const core::Point3> extra_points,
+                                            std::span<const core::RoadId> excluded_roads);
+
+// The grid over road_level_points, reaching `margin` + `cell` beyond them with nodes `cell`
+// apart (build_height_grid). None when no point is left or `cell` is not positive; an error
+// when the grid would need more nodes than kMaxHeightGridNodes.
 support::Result<std::optional<core::HeightGrid>, core::HeightGridError> road_height_grid(
     const core::Map& map, std::span<const PlanRing> regions,
     std::span<const core::Point3> extra_points, std::span<const core::RoadId> excluded_roads,
