@@ -135,6 +135,6 @@ TEST(RoadHeightGrid, NoGridWithoutAPositiveCellAndNoneTooLarge) {
   auto refused = road_height_grid(map, {}, {}, {}, 1e6, 1);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(),
-            "the ground grid would need 4000220000721 nodes, more than the limit of 16777216; use a "
-            "larger cell or a smaller margin");
+            "the ground grid would need 4000220000721 nodes, more than the limit of 16777216; "
+            "use a larger cell or a smaller margin");
 }
