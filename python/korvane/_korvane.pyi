@@ -132,6 +132,12 @@ class Map:
         """Records that `yielding` gives way to `right_of_way`."""
     def add_speed_limit(self, lanes: Sequence[LaneRef], kph: float) -> None:
         """Applies a speed limit to a set of lanes."""
+    # Buildings along the roads, generated when the map is built.
+    def generate_buildings(
+        self, enabled: bool = True, rules: str | None = None, seed: int = 0
+    ) -> None:
+        """Switches the town's buildings on or off, and says by what rules and seed:
+        `rules` a built-in set's name ("town" when None) or a whole grammar."""
     # The land round the roads.
     def generate_land(
         self,
@@ -144,6 +150,24 @@ class Map:
     ) -> None:
         """Generates the land round the roads when the map is built; `enabled=False` drops the
         settings given here."""
+    # The buildings the build generated.
+    def building_ids(self) -> list[str]:
+        """Identifiers of every building, in the order they were generated."""
+    def building_frontage(self, building: str) -> tuple[str, str, float] | None:
+        """The road a building faces, as `(road, side, station)`; None when it faces none."""
+    def building_kind(self, building: str) -> str:
+        """The word the rules emitted a building with, such as "house" or "retail"."""
+    def building_parts(self, building: str) -> list[str]:
+        """Identifiers of a building's parts, lowest first."""
+    def building_footprint(self, part: str) -> list[tuple[float, float, float]]:
+        """A part's footprint, anticlockwise seen from above and not closed."""
+    def building_part_shape(self, part: str) -> tuple[float, float, str, float, float, int]:
+        """`(base_height, wall_height, roof_shape, roof_height, roof_direction_radians,
+        levels)`."""
+    def building_part_kind(self, part: str) -> str | None:
+        """A part's own kind when it is something its building is not; else None."""
+    def building_shell(self, part: str) -> list[list[tuple[float, float, float]]]:
+        """The faces of a part's solid: the base, one wall per footprint edge, the roof."""
     def validate(self) -> None:
         """Builds and validates the map, raising if anything is wrong."""
     def issues(self) -> list[str]:

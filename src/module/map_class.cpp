@@ -32,6 +32,16 @@ extern const bind::Method map_add_right_of_way;
 extern const bind::Method map_add_speed_limit;
 // map_land.cpp
 extern const bind::Method map_generate_land;
+// map_buildings.cpp
+extern const bind::Method map_generate_buildings;
+extern const bind::Method map_building_ids;
+extern const bind::Method map_building_frontage;
+extern const bind::Method map_building_kind;
+extern const bind::Method map_building_parts;
+extern const bind::Method map_building_footprint;
+extern const bind::Method map_building_part_shape;
+extern const bind::Method map_building_part_kind;
+extern const bind::Method map_building_shell;
 // map_roads.cpp
 extern const bind::Method map_add_road;
 // map_road_queries.cpp
@@ -103,7 +113,16 @@ bind::ClassDef define_map() {
       &map_add_traffic_light_rule,
       &map_add_right_of_way,
       &map_add_speed_limit,
+      &map_generate_buildings,
       &map_generate_land,
+      &map_building_ids,
+      &map_building_frontage,
+      &map_building_kind,
+      &map_building_parts,
+      &map_building_footprint,
+      &map_building_part_shape,
+      &map_building_part_kind,
+      &map_building_shell,
       &map_validate,
       &map_issues,
       &map_read_warnings,

@@ -3,6 +3,7 @@
 // refusal of a word it does not know (support/word_table.hpp).
 #pragma once
 
+#include "core/keywords/building_words.hpp"
 #include "core/keywords/lane_words.hpp"
 #include "core/keywords/metadata_words.hpp"
 #include "core/keywords/object_words.hpp"
