@@ -11,6 +11,7 @@
 #include "buildings/make_building.hpp"
 #include "buildings/plane_grid.hpp"
 #include "buildings/road_clearance.hpp"
+#include "core/keywords/lane_words.hpp"
 #include "support/format.hpp"
 #include "support/hash.hpp"
 #include "support/try.hpp"
@@ -18,8 +19,6 @@
 namespace korvane::buildings {
 
 namespace {
-
-std::string_view side_word(core::Side side) { return side == core::Side::Left ? "left" : "right"; }
 
 // Every part already on the map, in the arena's order.
 PlaneGrid standing_buildings(const core::Map& map) {
@@ -47,7 +46,7 @@ bool clear(const std::vector<DerivedBuilding>& derived, const PlaneGrid& roads,
 
 std::uint64_t lot_seed(const core::RoadId& road, core::Side side, std::uint64_t number,
                        std::uint64_t seed) {
-  return support::fnv1a64(support::format("{}/{}/{}", road, side_word(side), number)) ^ seed;
+  return support::fnv1a64(support::format("{}/{}/{}", road, core::kSides.word(side), number)) ^ seed;
 }
 
 support::Result<void, BuildingRulesError> generate_buildings_for_map(

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
+#include "core/keywords/building_words.hpp"
 #include "support/format.hpp"
 
 namespace korvane::core {
@@ -12,22 +12,6 @@ using I = ValidationIssue;
 using support::format;
 
 namespace {
-
-std::string_view roof_shape_word(RoofShape shape) {
-  switch (shape) {
-    case RoofShape::Flat:
-      return "flat";
-    case RoofShape::Skillion:
-      return "skillion";
-    case RoofShape::Gabled:
-      return "gabled";
-    case RoofShape::Hipped:
-      return "hipped";
-    case RoofShape::Pyramidal:
-      return "pyramidal";
-  }
-  return "flat";
-}
 
 bool positive_finite(double value) { return std::isfinite(value) && value > 0; }
 
