@@ -24,10 +24,7 @@ namespace {
 PlaneGrid standing_buildings(const core::Map& map) {
   PlaneGrid grid(kPlaneGridCell);
   for (const core::BuildingPart& part : map.building_parts) {
-    PlanRing ring;
-    ring.reserve(part.solid.footprint.ring.size());
-    for (const core::Point3& p : part.solid.footprint.ring) ring.push_back({p.x, p.y});
-    grid.insert(std::move(ring));
+    grid.insert(in_plan(part.solid.footprint.ring));
   }
   return grid;
 }

@@ -14,6 +14,13 @@ bool PlanBox::meets(const PlanBox& other) const {
          other.max_y >= min_y;
 }
 
+PlanRing in_plan(std::span<const core::Point3> points) {
+  PlanRing ring;
+  ring.reserve(points.size());
+  for (const core::Point3& p : points) ring.push_back({p.x, p.y});
+  return ring;
+}
+
 PlanBox plan_box(std::span<const core::PlanPoint> ring) {
   PlanBox box;
   for (const core::PlanPoint& p : ring) {

@@ -23,6 +23,9 @@ struct PlanBox {
   bool meets(const PlanBox& other) const;
 };
 
+// The points' (x, y), in order.
+PlanRing in_plan(std::span<const core::Point3> points);
+
 // The least and greatest x and y; NaN coordinates take no part, and an empty ring gives
 // the empty box (+inf, -inf).
 PlanBox plan_box(std::span<const core::PlanPoint> ring);

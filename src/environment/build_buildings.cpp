@@ -10,6 +10,14 @@ namespace korvane::environment {
 support::Result<std::uint64_t, EnvironmentError> build_buildings(
     core::Map& map, const EnvironmentSpec& spec, std::span<const CorridorRoad> corridor_roads) {
   const std::size_t before = map.buildings.size();
+  for (const PadSpec& pad : spec.pads) {
+    if (!pad.building_rules) continue;
+    buildings::LotPlacement inside_pad;
+    inside_pad.regions.push_back(buildings::in_plan(pad.outline));
+    auto done = buildings::generate_buildings_for_map(
+        map, buildings::BuildingSettings{*pad.building_rules, pad.seed}, inside_pad);
+    if (!done) return support::fail(EnvironmentError::building_rules(std::move(done).error()));
+  }
   if (spec.building_rules) {
     buildings::LotPlacement town;
     town.keep_outs = town_keep_outs(map, corridor_roads);

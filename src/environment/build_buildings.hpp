@@ -1,5 +1,5 @@
-// The buildings step of the environment stage: the town along the streets, kept off what is
-// not town.
+// The buildings step of the environment stage: the buildings of pads, inside their outlines,
+// then the town along the streets, kept off what is not town.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,11 @@
 
 namespace korvane::environment {
 
-// When the spec has building rules, the town: lots on the frontage roads only, clear of the
-// keep-outs (town_placement.hpp) and of every building already on the map. `corridor_roads`
-// are the corridor roads being worked. Returns how many buildings the step added; a rule
-// failure is the Buildings error.
+// First each pad with building rules, in order: lots only inside its outline. Then, when the
+// spec has building rules, the town: lots on the frontage roads only, clear of the keep-outs
+// (town_placement.hpp). Every call keeps clear of the buildings already on the map.
+// `corridor_roads` are the corridor roads being worked. Returns how many buildings the step
+// added; a rule failure is the Buildings error.
 support::Result<std::uint64_t, EnvironmentError> build_buildings(
     core::Map& map, const EnvironmentSpec& spec, std::span<const CorridorRoad> corridor_roads);
 

@@ -12,13 +12,6 @@ namespace korvane::environment {
 
 namespace {
 
-buildings::PlanRing in_plan(const std::vector<core::Point3>& ring) {
-  buildings::PlanRing out;
-  out.reserve(ring.size());
-  for (const core::Point3& p : ring) out.push_back({p.x, p.y});
-  return out;
-}
-
 // How far the town keeps from a structure's outline; nothing for a bored tunnel.
 std::optional<double> structure_clearance(const core::Structure& structure) {
   if (std::holds_alternative<core::Bridge>(structure.kind)) return kBridgeClearance;
@@ -53,14 +46,14 @@ std::vector<buildings::PlanRing> town_keep_outs(const core::Map& map,
     if (!std::isfinite(length)) continue;
     const core::RoadSpan whole{entry.road, 0.0, length};
     if (auto outline = core::structure_plan_path(map, {&whole, 1}, kCorridorRoadClearance)) {
-      rings.push_back(in_plan(*outline));
+      rings.push_back(buildings::in_plan(*outline));
     }
   }
   for (const core::Structure& structure : map.structures) {
     const std::optional<double> clearance = structure_clearance(structure);
     if (!clearance) continue;
     if (auto outline = core::structure_plan_path_or_empty(map, structure.carries, *clearance)) {
-      rings.push_back(in_plan(*outline));
+      rings.push_back(buildings::in_plan(*outline));
     }
   }
   return rings;

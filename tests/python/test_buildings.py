@@ -330,3 +330,27 @@ def test_motorways_and_site_roads_get_no_lots():
     maps.straight_road(m, "yard", start=(0, 400, 0), site="works")
     m.generate_buildings(rules=BOXES)
     assert {m.building_frontage(b)[0] for b in m.building_ids()} == {"road/main"}
+
+
+# ---- pads ----------------------------------------------------------------------------------
+
+def test_a_pad_builds_inside_its_outline_and_the_town_keeps_clear_of_it():
+    # The pad covers the left side of road/main, where its four lots reach into it.
+    m = Map()
+    maps.straight_road(m)
+    sheds = BOXES.replace('I("box")', 'I("shed")')
+    m.add_pad([(0, 5, 0), (100, 5, 0), (100, 40, 0), (0, 40, 0)], buildings=sheds)
+    assert [m.building_kind(b) for b in m.building_ids()] == ["shed"] * 4
+    assert all(m.building_frontage(b)[1] == "left" for b in m.building_ids())
+    # The town's own left lots are taken by the pad's buildings.
+    m.generate_buildings(rules=BOXES)
+    assert [m.building_kind(b) for b in m.building_ids()] == ["shed"] * 4 + ["box"] * 4
+    assert all(m.building_frontage(b)[1] == "right" for b in m.building_ids()[4:])
+
+
+def test_a_pads_failing_rules_fail_the_build():
+    m = Map()
+    maps.straight_road(m)
+    m.add_pad([(0, 5, 0), (100, 5, 0), (100, 40, 0), (0, 40, 0)], buildings="Lot --> Extrude(nope)")
+    assert error_of(m.validate)[1] == NOTHING_DERIVED.replace("8 lots", "4 lots") + (
+        "Unknown identifier 'nope' (not a parameter, attribute, or constant)")
