@@ -13,6 +13,7 @@ import korvane
 import maps
 from error_capture import error_of
 from korvane import Map
+from opendrive_tools import opendrive_checker  # noqa: F401
 
 BOXES = textwrap.dedent("""\
     attr LotWidth = 14
@@ -354,3 +355,13 @@ def test_a_pads_failing_rules_fail_the_build():
     m.add_pad([(0, 5, 0), (100, 5, 0), (100, 40, 0), (0, 40, 0)], buildings="Lot --> Extrude(nope)")
     assert error_of(m.validate)[1] == NOTHING_DERIVED.replace("8 lots", "4 lots") + (
         "Unknown identifier 'nope' (not a parameter, attribute, or constant)")
+
+
+def test_a_town_in_opendrive_is_read_by_the_schema_and_the_checker(tmp_path, opendrive_checker):
+    town = maps.build_grid_town(Map(name="town"), 2)
+    town.map.generate_buildings()
+    path = tmp_path / "town.xodr"
+    path.write_text(town.map.to_opendrive_xml(), encoding="utf-8")
+    assert path.read_text().count('type="building"') == len(town.map.building_ids())
+    assert opendrive_checker.schema_errors(path) == []
+    assert opendrive_checker.findings(path) == []
