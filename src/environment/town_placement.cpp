@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <optional>
-#include <unordered_set>
+#include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "core/geometry/curve.hpp"
 #include "core/structure/plan_path.hpp"
+#include "core/terrain/junction_site_roads.hpp"
+#include "environment/unclaimed_roads.hpp"
 
 namespace korvane::environment {
 
@@ -19,26 +22,32 @@ std::optional<double> structure_clearance(const core::Structure& structure) {
   return kOpenTunnelClearance;
 }
 
+// The connecting roads of the junctions whose incoming roads all belong to one site.
+std::vector<core::JunctionSiteRoads> junction_site_roads(const core::Map& map,
+                                                         std::span<const SiteRoad> site_roads) {
+  std::unordered_map<core::RoadId, std::string> road_sites;
+  for (const SiteRoad& entry : site_roads) road_sites.try_emplace(entry.road, entry.site);
+  std::vector<core::JunctionSiteRoads> lent;
+  core::JunctionSiteRoadsIter walk(map.junctions, road_sites);
+  while (auto next = walk.next()) lent.push_back(std::move(*next));
+  return lent;
+}
+
 }  // namespace
 
 std::vector<core::RoadId> town_frontage_roads(const core::Map& map,
                                               std::span<const SiteRoad> site_roads,
                                               std::span<const CorridorRoad> corridor_roads) {
-  std::unordered_set<core::RoadId> claimed;
-  for (const SiteRoad& entry : site_roads) claimed.insert(entry.road);
-  for (const CorridorRoad& entry : corridor_roads) claimed.insert(entry.road);
-  std::vector<core::RoadId> roads;
-  for (const core::Road& road : map.roads) {
-    if (road.form == core::RoadForm::Motorway || road.form == core::RoadForm::SlipRoad) continue;
-    if (claimed.contains(road.id)) continue;
-    roads.push_back(road.id);
-  }
-  return roads;
+  return unclaimed_roads(map, site_roads, junction_site_roads(map, site_roads), corridor_roads);
 }
 
 std::vector<buildings::PlanRing> town_keep_outs(const core::Map& map,
+                                                std::span<const SitePart> parts,
+                                                std::span<const buildings::PlanRing> off_ground,
                                                 std::span<const CorridorRoad> corridor_roads) {
   std::vector<buildings::PlanRing> rings;
+  for (const SitePart& part : parts) rings.push_back(buildings::in_plan(part.outline));
+  rings.insert(rings.end(), off_ground.begin(), off_ground.end());
   for (const CorridorRoad& entry : corridor_roads) {
     const core::Road* road = map.roads.get(entry.road);
     if (road == nullptr) continue;

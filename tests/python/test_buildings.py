@@ -349,6 +349,14 @@ def test_a_pad_builds_inside_its_outline_and_the_town_keeps_clear_of_it():
     assert all(m.building_frontage(b)[1] == "right" for b in m.building_ids()[4:])
 
 
+def test_the_town_keeps_off_a_pad_without_buildings():
+    m = Map()
+    maps.straight_road(m)
+    m.add_pad([(0, 5, 0), (100, 5, 0), (100, 40, 0), (0, 40, 0)])
+    m.generate_buildings(rules=BOXES)
+    assert {m.building_frontage(b)[1] for b in m.building_ids()} == {"right"}
+
+
 def test_a_pads_failing_rules_fail_the_build():
     m = Map()
     maps.straight_road(m)

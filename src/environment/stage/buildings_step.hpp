@@ -11,8 +11,10 @@
 namespace korvane::environment {
 
 // Adds the buildings, counted into `build.outcome.buildings_added`; rules that fail are the
-// Buildings error. The town keeps off the site parts, the off-ground footprints, the corridor
-// roads being worked and the structures. Not built yet: no building is added.
+// Buildings error. A pad's lots lie inside its outline; the town's front the roads no site or
+// corridor claims and keep off the site parts, the off-ground footprints, the corridor roads
+// being worked and the structures (town_placement.hpp). Every call keeps clear of the
+// buildings already on the map.
 support::Result<void, EnvironmentError> build_stage_buildings(core::Map& map,
                                                               const EnvironmentSpec& spec,
                                                               StageBuild& build);

@@ -1,7 +1,5 @@
 // The town in the environment stage: the roads it fronts, the outlines it keeps clear of, and
 // the whole build through generate.
-#include "environment/build_buildings.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +45,28 @@ TEST(TownFrontageRoads, LeaveOutMotorwaysSlipRoadsAndTheRoadsOfSitesAndCorridors
   const std::vector<CorridorRoad> corridors{{core::RoadId("road/link"), "m1"}};
   EXPECT_EQ(town_frontage_roads(map, sites, corridors),
             (std::vector<core::RoadId>{core::RoadId("road/a"), core::RoadId("road/b")}));
+}
+
+TEST(TownFrontageRoads, LeaveOutTheRoadsAJunctionLendsToOneSite) {
+  const core::Map map = core::fixtures::build_ok(core::fixtures::four_arm_crossroads());
+  const auto arm = [](const char* name, const char* site) {
+    return SiteRoad{core::RoadId::named(name), site};
+  };
+  const auto junction_roads = [&](const std::vector<core::RoadId>& roads) {
+    return std::count_if(roads.begin(), roads.end(), [&](const core::RoadId& id) {
+      return map.roads.get(id)->junction.has_value();
+    });
+  };
+  // Every arm in one site (the names normalise alike): the junction's roads are the site's.
+  const std::vector<SiteRoad> all{arm("west", "Works"), arm("east", "works "),
+                                  arm("south", "works"), arm("north", "WORKS")};
+  EXPECT_EQ(town_frontage_roads(map, all, {}), std::vector<core::RoadId>{});
+  // One arm in no site: the junction lends nothing; the sited arms are still left out.
+  const std::vector<SiteRoad> three(all.begin(), all.begin() + 3);
+  const std::vector<core::RoadId> roads = town_frontage_roads(map, three, {});
+  EXPECT_EQ(roads.front(), core::RoadId::named("north"));
+  EXPECT_EQ(junction_roads(roads), static_cast<std::ptrdiff_t>(roads.size() - 1));
+  EXPECT_GT(roads.size(), 1u);
 }
 
 // The farthest any point of the ring lies from the x axis, and its extent along it.
@@ -97,7 +117,7 @@ TEST(TownKeepOuts, WidenCorridorRoadsAndBridgesAndOpenTunnels) {
     const core::Map map = core::fixtures::build_ok(description);
     std::vector<CorridorRoad> corridors;
     if (c.corridor) corridors.push_back({core::RoadId("road/main"), "m1"});
-    const std::vector<buildings::PlanRing> rings = town_keep_outs(map, corridors);
+    const std::vector<buildings::PlanRing> rings = town_keep_outs(map, {}, {}, corridors);
     ASSERT_EQ(rings.size(), c.across.size());
     for (std::size_t k = 0; k < rings.size(); ++k) {
       const Reach r = reach_of(rings[k]);
@@ -107,6 +127,26 @@ TEST(TownKeepOuts, WidenCorridorRoadsAndBridgesAndOpenTunnels) {
       EXPECT_NEAR(r.to, c.across[k] > 20 ? 200 : 120, 1e-6);
     }
   }
+}
+
+TEST(TownKeepOuts, SitePartsThenFootprintsThenCorridorRoadsThenStructures) {
+  core::MapDescription description = core::fixtures::empty_description();
+  add_road(description, straight_road(two_way(), "main", 200));
+  ASSERT_TRUE(core::add_structure(description,
+                                  core::fixtures::bridge_over({{core::RoadId("road/main"), 80, 120}}))
+                  .ok());
+  const core::Map map = core::fixtures::build_ok(description);
+  SitePart yard;
+  yard.outline = {{0, 50, 1}, {10, 50, 1}, {10, 60, 1}};
+  const std::vector<buildings::PlanRing> off_ground{{{0, -50}, {5, -50}, {5, -40}}};
+  const std::vector<CorridorRoad> corridors{{core::RoadId("road/main"), "m1"}};
+  const std::vector<buildings::PlanRing> rings =
+      town_keep_outs(map, std::vector<SitePart>{yard}, off_ground, corridors);
+  ASSERT_EQ(rings.size(), 4u);
+  EXPECT_EQ(rings[0], (buildings::PlanRing{{0, 50}, {10, 50}, {10, 60}}));
+  EXPECT_EQ(rings[1], off_ground[0]);
+  EXPECT_NEAR(reach_of(rings[2]).across, 28.5, 1e-6);
+  EXPECT_NEAR(reach_of(rings[3]).across, 8.5, 1e-6);
 }
 
 core::Project crossroads_town(std::uint64_t seed) {
