@@ -1,0 +1,192 @@
+// Times the land of grid towns, one line per size, so that the growth with the town's area can
+// be read off: the lattice nodes, the triangles, the seconds of each stage (constraints, nodes,
+// TIN, and the whole build with its records), and the peak memory of the process, each size
+// in a process of its own. A town of N × N four-way junctions 100 m apart joined by two-way
+// streets (two 3.5 m driving lanes and two 2 m sidewalks) with a 50 m stub outwards at the edge
+// has every movement of every junction connected; it spans (N − 1)·100 + 120 m square. The land
+// is built at the default settings with no site.
+//
+//   korvane_land_bench [N ...]     default: 20 50 100 (about 2, 5 and 10 km square)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/builder/build_map.hpp"
+#include "core/description/map_description.hpp"
+#include "environment/land/land_constraints.hpp"
+#include "environment/land/land_nodes.hpp"
+#include "environment/land/land_surface.hpp"
+#include "environment/tin/build_tin.hpp"
+#include "support/format.hpp"
+
+namespace {
+
+using namespace korvane::core;
+using namespace korvane::environment;
+
+constexpr double kSpacing = 100;
+constexpr double kGap = 10;
+constexpr double kStub = 50;
+
+LaneSpec lane(double width, Direction direction, Side side, LaneType type) {
+  LaneSpec spec;
+  spec.width = WidthProfile::constant(width);
+  spec.direction = direction;
+  spec.side = side;
+  spec.lane_type = type;
+  if (type == LaneType::Sidewalk) spec.height = LaneHeight{{HeightKnot{0, 0.15, 0.15}}};
+  return spec;
+}
+
+RoadId street(MapDescription& d, const std::string& name, Point3 a, Point3 b) {
+  RoadSpec spec = road_cross_sections(
+      Curve{Line3{a, b}}, {lane(3.5, Direction::Backward, Side::Left, LaneType::Driving),
+                           lane(3.5, Direction::Forward, Side::Right, LaneType::Driving),
+                           lane(2, Direction::Forward, Side::Left, LaneType::Sidewalk),
+                           lane(2, Direction::Forward, Side::Right, LaneType::Sidewalk)});
+  spec.name = name;
+  auto id = d.add_road(std::move(spec));
+  if (!id.ok()) std::abort();
+  return *id;
+}
+
+struct Arm {
+  RoadId road;
+  End end = End::End;
+};
+
+MapDescription grid_town(int n) {
+  MapDescription d = new_map_description(MapMetadata{});
+  const auto at = [n](int i, int j) { return static_cast<std::size_t>(j * n + i); };
+  const std::size_t count = static_cast<std::size_t>(n * n);
+  std::vector<Arm> west(count), east(count), south(count), north(count);
+  const auto f = [](int v) { return static_cast<double>(v) * kSpacing; };
+  const double last = f(n - 1);
+  for (int j = 0; j < n; ++j) {
+    const double y = f(j);
+    west[at(0, j)] = {street(d, korvane::support::format("w{}", j), {-kGap - kStub, y, 0}, {-kGap, y, 0}), End::End};
+    for (int i = 0; i + 1 < n; ++i) {
+      const RoadId r = street(d, korvane::support::format("h{}_{}", i, j), {f(i) + kGap, y, 0}, {f(i + 1) - kGap, y, 0});
+      east[at(i, j)] = {r, End::Start};
+      west[at(i + 1, j)] = {r, End::End};
+    }
+    east[at(n - 1, j)] = {street(d, korvane::support::format("e{}", j), {last + kGap, y, 0}, {last + kGap + kStub, y, 0}), End::Start};
+  }
+  for (int i = 0; i < n; ++i) {
+    const double x = f(i);
+    south[at(i, 0)] = {street(d, korvane::support::format("s{}", i), {x, -kGap - kStub, 0}, {x, -kGap, 0}), End::End};
+    for (int j = 0; j + 1 < n; ++j) {
+      const RoadId r = street(d, korvane::support::format("v{}_{}", i, j), {x, f(j) + kGap, 0}, {x, f(j + 1) - kGap, 0});
+      north[at(i, j)] = {r, End::Start};
+      south[at(i, j + 1)] = {r, End::End};
+    }
+    north[at(i, n - 1)] = {street(d, korvane::support::format("n{}", i), {x, last + kGap, 0}, {x, last + kGap + kStub, 0}), End::Start};
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const JunctionId junction = d.add_junction(korvane::support::format("x{}_{}", i, j));
+      const Arm arms[] = {west[at(i, j)], south[at(i, j)], east[at(i, j)], north[at(i, j)]};
+      for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) {
+          if (!d.connect(arms[a].road, arms[a].end, arms[b].road, arms[b].end, junction).ok()) {
+            std::abort();
+          }
+        }
+      }
+    }
+  }
+  return d;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double peak_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+template <class R>
+auto value_or_die(R result) {
+  if (!result.ok()) {
+    std::fputs(result.error().message().c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::abort();
+  }
+  return std::move(result).value();
+}
+
+void run(int n) {
+  auto built = build_map(grid_town(n));
+  if (!built.ok()) {
+    std::fputs(built.error().message().c_str(), stderr);
+    std::abort();
+  }
+  const Map map = std::move(built).value();
+  const double map_mb = peak_mb();
+  const GroundSettings settings;
+  const SiteOutput sites;
+
+  auto start = std::chrono::steady_clock::now();
+  LandConstraints constraints = value_or_die(collect_land_constraints(map, settings, sites));
+  const double constraints_s = seconds_since(start);
+  start = std::chrono::steady_clock::now();
+  std::vector<Point3> nodes = value_or_die(place_land_nodes(map, settings, constraints, sites));
+  const double nodes_s = seconds_since(start);
+  const std::size_t lattice_nodes = nodes.size();
+  start = std::chrono::steady_clock::now();
+  TinBuild tin = value_or_die(build_tin(std::move(nodes), constraints.breaklines));
+  const double tin_s = seconds_since(start);
+  const std::size_t triangles = tin.tin.triangles.size();
+  constraints = {};
+  tin = {};
+
+  Map landed = map;
+  start = std::chrono::steady_clock::now();
+  const LandSummary summary = value_or_die(build_land_surface(landed, "land", settings, sites));
+  const double total_s = seconds_since(start);
+
+  const double side = static_cast<double>(n - 1) * kSpacing + 2 * (kGap + kStub);
+  std::fputs(korvane::support::format(
+                 "land grid_town n={} km={:.1} roads={} lattice_nodes={} tin_nodes={} "
+                 "triangles={} breaklines={} constraints_s={:.2} nodes_s={:.2} tin_s={:.2} "
+                 "land_s={:.2} us_per_node={:.2} map_mb={:.0} peak_mb={:.0}\n",
+                 n, side / 1000, map.roads.size(), lattice_nodes, summary.nodes, triangles,
+                 summary.breaklines, constraints_s, nodes_s, tin_s, total_s,
+                 total_s * 1e6 / static_cast<double>(summary.nodes), map_mb, peak_mb())
+                 .c_str(),
+             stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {20, 50, 100};
+  // Each size in a child process, so that the peak memory is its own.
+  for (const int n : sizes) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      run(n);
+      std::_Exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      return 1;
+    }
+  }
+  return 0;
+}

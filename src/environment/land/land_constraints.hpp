@@ -1,0 +1,59 @@
+// What the land has to respect before a node is placed: the roads' pavements and edges, the
+// bridges and tunnels, and the sites' breaklines cut where they run into a road, with the
+// indexes the node placement asks.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/geometry/rings.hpp"
+#include "core/geometry/spatial_grid.hpp"
+#include "core/map/map.hpp"
+#include "core/terrain/plan_bounds.hpp"
+#include "environment/ground_settings.hpp"
+#include "environment/land/road_area.hpp"
+#include "environment/land_error.hpp"
+#include "environment/sites/site_output.hpp"
+#include "environment/structures/structure_zone.hpp"
+#include "environment/tin/breakline.hpp"
+#include "support/result.hpp"
+
+namespace korvane::environment {
+
+inline constexpr double kRoadEdgeCell = 20.0;
+inline constexpr double kFeatureCell = 40.0;
+// Cells of the index that finds the road areas whose box may hold a point.
+inline constexpr double kRoadAreaCell = 40.0;
+
+struct LandConstraints {
+  std::vector<RoadArea> road_areas;  // roads in the map's order, pieces in outline order
+  core::CellGrid<std::uint32_t> road_area_index{kRoadAreaCell};  // positions, by finite box
+  std::vector<std::uint32_t> unboxed_road_areas;  // positions of areas with a box not finite
+  core::SpatialGrid road_edge_index{kRoadEdgeCell};  // every road-edge breakline segment
+  std::vector<StructureZone> structures;
+  std::vector<BreaklineSpec> breaklines;  // the road edges, then what is kept of the sites'
+  core::SpatialGrid breakline_index{1.0};  // cell max(cell, 1): every breakline segment
+  // The breakline segments, the sides of the sites' holes and flat regions and of the
+  // building parts' footprints.
+  core::SpatialGrid feature_index{kFeatureCell};
+  core::PlanBounds extent;  // empty when there is nothing to build round
+};
+
+// The constraints of the map's land. Fails only when the roads' edges, densified to the cell,
+// would give more points than the land may have.
+support::Result<LandConstraints, LandError> collect_land_constraints(const core::Map& map,
+                                                                     const GroundSettings& settings,
+                                                                     const SiteOutput& sites);
+
+// Whether some road area holds p (its box, limits included, then its ring by the even-odd rule).
+bool in_road_area(const LandConstraints& c, core::PlanPoint p);
+// Whether a road-edge segment lies within r of p (at most r).
+bool road_edge_within(const LandConstraints& c, core::PlanPoint p, double r);
+// Whether a breakline segment lies within r of p.
+bool breakline_within(const LandConstraints& c, core::PlanPoint p, double r);
+// The distance to the nearest feature when one lies within 140 m.
+std::optional<double> feature_distance(const LandConstraints& c, core::PlanPoint p);
+
+}  // namespace korvane::environment
