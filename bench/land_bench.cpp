@@ -1,7 +1,8 @@
 // Times the land of grid towns, one line per size, so that the growth with the town's area can
-// be read off: the lattice nodes, the triangles, the seconds of each stage (constraints, nodes,
-// TIN, and the whole build with its records), and the peak memory of the process, each size
-// in a process of its own. A town of N × N four-way junctions 100 m apart joined by two-way
+// be read off: the lattice nodes, the triangles, the CPU seconds of each stage (constraints,
+// nodes, TIN, and the whole build with its records), the whole build's wall-clock seconds, and
+// the peak memory of the process (map_mb once the town is built, peak_mb once its land is),
+// each size in a process of its own. A town of N × N four-way junctions 100 m apart joined by two-way
 // streets (two 3.5 m driving lanes and two 2 m sidewalks) with a 50 m stub outwards at the edge
 // has every movement of every junction connected; it spans (N − 1)·100 + 120 m square. The land
 // is built at the default settings with no site.
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -105,9 +107,16 @@ MapDescription grid_town(int n) {
   return d;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Wall-clock and CPU seconds from a start; the CPU time is what a busy machine disturbs less.
+struct Clock {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  std::clock_t cpu = std::clock();
+
+  double wall_s() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+  }
+  double cpu_s() const { return static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
 
 double peak_mb() {
   rusage usage{};
@@ -131,38 +140,40 @@ void run(int n) {
     std::fputs(built.error().message().c_str(), stderr);
     std::abort();
   }
-  const Map map = std::move(built).value();
+  Map map = std::move(built).value();
   const double map_mb = peak_mb();
   const GroundSettings settings;
   const SiteOutput sites;
 
-  auto start = std::chrono::steady_clock::now();
-  LandConstraints constraints = value_or_die(collect_land_constraints(map, settings, sites));
-  const double constraints_s = seconds_since(start);
-  start = std::chrono::steady_clock::now();
-  std::vector<Point3> nodes = value_or_die(place_land_nodes(map, settings, constraints, sites));
-  const double nodes_s = seconds_since(start);
-  const std::size_t lattice_nodes = nodes.size();
-  start = std::chrono::steady_clock::now();
-  TinBuild tin = value_or_die(build_tin(std::move(nodes), constraints.breaklines));
-  const double tin_s = seconds_since(start);
-  const std::size_t triangles = tin.tin.triangles.size();
-  constraints = {};
-  tin = {};
+  // The whole build first, so that the peak is its own; then its stages one by one (they read
+  // nothing the surface added).
+  Clock clock;
+  const LandSummary summary = value_or_die(build_land_surface(map, "land", settings, sites));
+  const double land_cpu_s = clock.cpu_s();
+  const double land_s = clock.wall_s();
+  const double land_mb = peak_mb();
 
-  Map landed = map;
-  start = std::chrono::steady_clock::now();
-  const LandSummary summary = value_or_die(build_land_surface(landed, "land", settings, sites));
-  const double total_s = seconds_since(start);
+  clock = Clock{};
+  LandConstraints constraints = value_or_die(collect_land_constraints(map, settings, sites));
+  const double constraints_s = clock.cpu_s();
+  clock = Clock{};
+  std::vector<Point3> nodes = value_or_die(place_land_nodes(map, settings, constraints, sites));
+  const double nodes_s = clock.cpu_s();
+  const std::size_t lattice_nodes = nodes.size();
+  std::vector<BreaklineSpec> lines = std::move(constraints.breaklines);
+  constraints = {};
+  clock = Clock{};
+  const TinBuild tin = value_or_die(build_tin(std::move(nodes), std::move(lines)));
+  const double tin_s = clock.cpu_s();
 
   const double side = static_cast<double>(n - 1) * kSpacing + 2 * (kGap + kStub);
   std::fputs(korvane::support::format(
                  "land grid_town n={} km={:.1} roads={} lattice_nodes={} tin_nodes={} "
-                 "triangles={} breaklines={} constraints_s={:.2} nodes_s={:.2} tin_s={:.2} "
-                 "land_s={:.2} us_per_node={:.2} map_mb={:.0} peak_mb={:.0}\n",
-                 n, side / 1000, map.roads.size(), lattice_nodes, summary.nodes, triangles,
-                 summary.breaklines, constraints_s, nodes_s, tin_s, total_s,
-                 total_s * 1e6 / static_cast<double>(summary.nodes), map_mb, peak_mb())
+                 "triangles={} breaklines={} cpu_s: constraints={:.2} nodes={:.2} tin={:.2} land={:.2} "
+                 "us_per_tin_node={:.2} wall_s: land={:.2} map_mb={:.0} peak_mb={:.0}\n",
+                 n, side / 1000, map.roads.size(), lattice_nodes, summary.nodes, tin.tin.triangles.size(),
+                 summary.breaklines, constraints_s, nodes_s, tin_s, land_cpu_s,
+                 land_cpu_s * 1e6 / static_cast<double>(summary.nodes), land_s, map_mb, land_mb)
                  .c_str(),
              stdout);
   std::fflush(stdout);
