@@ -36,16 +36,6 @@ bool finite_box(const RoadArea& a) {
          std::isfinite(a.max_y);
 }
 
-void add_road_area(LandConstraints& c, RoadArea area) {
-  const auto k = static_cast<std::uint32_t>(c.road_areas.size());
-  if (finite_box(area)) {
-    c.road_area_index.insert(k, area.min_x, area.min_y, area.max_x, area.max_y);
-  } else {
-    c.unboxed_road_areas.push_back(k);
-  }
-  c.road_areas.push_back(std::move(area));
-}
-
 support::Result<void, LandError> add_roads(LandConstraints& c, const core::Map& map, double cell) {
   double edge_points = 0;
   for (const core::Road& road : map.roads) {
@@ -101,6 +91,16 @@ void add_extent(LandConstraints& c, const SiteOutput& sites) {
 }
 
 }  // namespace
+
+void add_road_area(LandConstraints& c, RoadArea area) {
+  const auto k = static_cast<std::uint32_t>(c.road_areas.size());
+  if (finite_box(area)) {
+    c.road_area_index.insert(k, area.min_x, area.min_y, area.max_x, area.max_y);
+  } else {
+    c.unboxed_road_areas.push_back(k);
+  }
+  c.road_areas.push_back(std::move(area));
+}
 
 support::Result<LandConstraints, LandError> collect_land_constraints(const core::Map& map,
                                                                      const GroundSettings& settings,

@@ -47,6 +47,9 @@ support::Result<LandConstraints, LandError> collect_land_constraints(const core:
                                                                      const GroundSettings& settings,
                                                                      const SiteOutput& sites);
 
+// Appends the area to road_areas and its index.
+void add_road_area(LandConstraints& c, RoadArea area);
+
 // Whether some road area holds p (its box, limits included, then its ring by the even-odd rule).
 bool in_road_area(const LandConstraints& c, core::PlanPoint p);
 // Whether a road-edge segment lies within r of p (at most r).
