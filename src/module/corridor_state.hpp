@@ -1,10 +1,22 @@
-// What the Corridor and CorridorPlan objects hold.
+// What the Corridor and CorridorPlan objects hold: their own copies, and no reference to
+// the map.
 #pragma once
+
+#include "environment/corridor/corridor_plan.hpp"
+#include "environment/corridor/corridor_spec.hpp"
 
 namespace korvane::module {
 
-struct CorridorState {};
+// The corridor as described, with the town and the traffic side it took from the map when
+// it was added.
+struct CorridorState {
+  environment::CorridorSpec spec;
+};
 
-struct CorridorPlanState {};
+// The corridor as it was when the plan was drawn, and the plan.
+struct CorridorPlanState {
+  environment::CorridorSpec spec;
+  environment::CorridorPlanData plan;
+};
 
 }  // namespace korvane::module

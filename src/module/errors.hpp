@@ -10,6 +10,7 @@
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
 #include "core/project/generate.hpp"
+#include "environment/corridor/corridor_error.hpp"
 #include "environment/environment_error.hpp"
 #include "module/bind/error.hpp"
 #include "opendrive/export_error.hpp"
@@ -28,6 +29,7 @@ KORVANE_EXCEPTION_OF(core::MapEditError, Value);
 KORVANE_EXCEPTION_OF(core::BuildError, Value);
 KORVANE_EXCEPTION_OF(core::GenerateError, Value);
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
+KORVANE_EXCEPTION_OF(environment::CorridorError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 KORVANE_EXCEPTION_OF(opendrive::OpenDriveExportError, Runtime);
 

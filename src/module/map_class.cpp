@@ -73,6 +73,9 @@ extern const bind::Method map_export_opendrive;
 extern const bind::Method map_add_interchange;
 extern const bind::Method map_interchange_ids;
 extern const bind::Method map_interchange;
+// map_corridors.cpp
+extern const bind::Method map_add_corridor;
+extern const bind::Method map_add_plan;
 
 namespace {
 
@@ -139,6 +142,8 @@ bind::ClassDef define_map() {
       &map_add_interchange,
       &map_add_hill,
       &map_add_river,
+      &map_add_corridor,
+      &map_add_plan,
       &map_generation_notes,
       &map_structure_ids,
       &map_structure,

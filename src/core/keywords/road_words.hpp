@@ -65,6 +65,9 @@ std::optional<Pavement> parse_surface(std::string_view word);
 // "unspecified", "motorway", "multiple_carriageway", "single_carriageway", "slip_road",
 // "parallel_road", "service_road", "roundabout".
 std::string_view road_form_word(RoadForm form);
+// "town", "rural", "motorway", "lowSpeed", "pedestrian": the words a road's type is shown
+// with (the table reads them folded).
+std::string_view road_type_word(RoadType type);
 // "asphalt", "concrete", "cobblestone", "gravel", "dirt", "sand", "rock".
 std::string_view surface_word(const Pavement& surface);
 // "start", "end".
