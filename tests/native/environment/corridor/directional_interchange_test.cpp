@@ -12,7 +12,6 @@
 #include "environment/interchange/plan_crossing.hpp"
 #include "plan_checks.hpp"
 #include "plan_fixtures.hpp"
-#include "plan_on_map.hpp"
 #include "support/format.hpp"
 
 namespace korvane::environment {

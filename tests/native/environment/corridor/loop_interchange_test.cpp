@@ -13,7 +13,6 @@
 #include "environment/corridor/loop_sides.hpp"
 #include "plan_checks.hpp"
 #include "plan_fixtures.hpp"
-#include "plan_on_map.hpp"
 #include "support/format.hpp"
 
 namespace korvane::environment {

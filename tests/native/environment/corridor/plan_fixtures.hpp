@@ -5,6 +5,8 @@
 //   planned(spec, handedness)        the plan, or an empty one after a test failure
 //   refusal(spec, handedness)        the refusal's text, or "" after a test failure
 //   road_named(plan, name)           the road, or nullptr
+//   plan_on_map(plan, handedness)    a new description with the plan applied to it, or an
+//                                    empty one after a test failure
 //   interchange(name, kind, at)      an interchange at station `at` of a straight corridor,
 //                                    on a two-way crossroad across it at right angles from
 //                                    y = -600 to y = 600 at ground level 0
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "core/description/map_description.hpp"
+#include "environment/corridor/apply_corridor_plan.hpp"
 #include "environment/corridor/corridor_planner.hpp"
 
 namespace korvane::environment::fixtures {
@@ -83,6 +87,17 @@ inline std::vector<std::string> road_names(const CorridorPlanData& plan) {
   std::vector<std::string> names;
   for (const PlanRoad& road : plan.roads) names.push_back(road.name);
   return names;
+}
+
+inline core::MapDescription plan_on_map(const CorridorPlanData& plan,
+                                        core::Handedness handedness) {
+  core::MapMetadata metadata;
+  metadata.handedness = handedness;
+  core::MapDescription description = core::new_map_description(metadata);
+  EnvironmentSpec environment;
+  const auto applied = apply_corridor_plan(plan, description, environment);
+  EXPECT_TRUE(applied.ok()) << (applied.ok() ? "" : applied.error().message());
+  return applied.ok() ? description : core::MapDescription{};
 }
 
 }  // namespace korvane::environment::fixtures

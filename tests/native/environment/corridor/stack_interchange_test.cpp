@@ -9,7 +9,6 @@
 #include "environment/interchange/stack_site.hpp"
 #include "plan_checks.hpp"
 #include "plan_fixtures.hpp"
-#include "plan_on_map.hpp"
 
 namespace korvane::environment {
 namespace {
