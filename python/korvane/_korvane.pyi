@@ -249,6 +249,26 @@ class Map:
         """A river cut along `centre` (bank-top points, in the direction of flow), `width`
         wide and `depth` deep, its banks running out `bank_slope` metres per metre of fall.
         Returns its land cover's identifier."""
+    def add_corridor(
+        self,
+        name: str,
+        centre: Sequence[tuple[float, float, float]],
+        design_speed: float = 100.0,
+        profile: Sequence[tuple[float, float]] | None = None,
+        lanes: int = 2,
+        structures: str = "auto",
+        elevated: Sequence[tuple[float, float]] | None = None,
+        elevated_height: float = 9.0,
+        sunken: Sequence[tuple[float, float]] | None = None,
+        sunken_depth: float = 10.0,
+        end_transition: float | None = None,
+        shared_deck: bool = False,
+        urban: str | None = None,
+    ) -> Corridor:
+        """Describes a motorway corridor along `centre` for `design_speed` km/h; nothing
+        goes on the map until its `plan()` is added with `add_plan`."""
+    def add_plan(self, plan: CorridorPlan) -> list[str]:
+        """Puts a corridor's plan on the map; returns the roads' identifiers."""
     def structure_ids(self) -> list[str]:
         """Identifiers of every bridge and tunnel."""
     def structure(self, structure: str) -> dict[str, Any]:
@@ -377,9 +397,58 @@ class Corridor:
     """A motorway corridor: its line, its design speed and profile, and the
     interchanges and slip roads along it."""
 
+    def add_interchange(
+        self,
+        name: str,
+        at: float,
+        crossroad: Sequence[tuple[float, float, float]],
+        crossroad_lanes: Sequence[Lane],
+        kind: str = "diamond",
+        side: str | None = None,
+        over: bool = True,
+        control: str = "signal",
+        terminal: float = 80.0,
+        reach: float = 320.0,
+    ) -> None:
+        """Adds an interchange of `kind` at centre-line station `at` on the crossroad
+        drawn at ground level by `crossroad`."""
+    def add_ramp(
+        self,
+        name: str,
+        at: float,
+        end: tuple[float, float, float],
+        side: str = "right",
+        on: bool = False,
+    ) -> None:
+        """Adds a lone slip road off (`on=False`) or onto a carriageway, its nose at
+        centre-line station `at`, its open end at `end`."""
+    def plan(self) -> CorridorPlan:
+        """The roads, junctions, movements and structures the corridor asks for."""
+    @property
+    def name(self) -> str:
+        """The corridor's name, as given."""
+    @property
+    def standard(self) -> dict[str, float]:
+        """The design standard the corridor is drawn to, as a dict."""
+
 @final
 class CorridorPlan:
     """A first draft of a corridor's roads."""
+
+    def set_points(self, name: str, points: Sequence[tuple[float, float, float]]) -> None:
+        """Replaces one road's points, keeping its lanes and connections."""
+    @property
+    def roads(self) -> list[dict[str, Any]]:
+        """Every road as `{"name", "points", "form", "type", "lanes", "corridor"}`."""
+    @property
+    def notes(self) -> list[str]:
+        """Where the plan departs from its design standard."""
+    @property
+    def junctions(self) -> list[str]:
+        """The names of the junctions the plan makes."""
+    @property
+    def structures(self) -> list[tuple[str, list[tuple[str, float, float]]]]:
+        """The structures it asks for outright, as `(form, [(road, from, to), ...])`."""
 
 @final
 class Alignment:
