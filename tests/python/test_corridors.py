@@ -287,3 +287,14 @@ def test_a_lone_off_ramp_joined_by_a_street_builds_and_validates(handedness, sid
     m.validate()
     assert m.road_form("m1_left_0") == "motorway"
     assert m.road_form("off") == "slip_road"
+
+
+def test_a_plan_junction_already_on_the_map_is_refused():
+    # The caller's junction would take the interchange's links and movements.
+    m = Map()
+    m.add_junction("east_left")
+    c = m.add_corridor("a", LINE)
+    c.add_interchange("East", 1000, crossroad(1000), two_way())
+    assert error_of(lambda: m.add_plan(c.plan())) == (
+        ValueError, "duplicate identifier: junction/east_left", [])
+    assert m.road_ids() == []
