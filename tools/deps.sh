@@ -6,9 +6,10 @@ export PIP_ROOT_USER_ACTION=ignore PIP_DISABLE_PIP_VERSION_CHECK=1
 KORVANE_APT_PACKAGES=(g++ cmake ninja-build libgtest-dev libssl-dev libgeographiclib-dev libpugixml-dev)
 KORVANE_PIP_PACKAGES=("scikit-build-core>=0.10" "cmake>=3.24" ninja "pytest>=7")
 
+# Extra Debian packages may be named as arguments (the test command adds ccache).
 korvane_install_deps() {
   local missing=()
-  for pkg in "${KORVANE_APT_PACKAGES[@]}"; do
+  for pkg in "${KORVANE_APT_PACKAGES[@]}" "$@"; do
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
   done
   if [ ${#missing[@]} -gt 0 ]; then

@@ -3,18 +3,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
-korvane_install_deps
+korvane_install_deps ccache
+
+# The C++ tests and the package compile the same core: ccache, with paths taken relative to
+# the checkout, lets the package's build reuse the objects of the first.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 # Includes stay within their layers (see the table in tools/check_layers.py).
 python3 tools/check_layers.py
 
 jobs=$(nproc)
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release "$launcher" \
   -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_MODULE=OFF -DKORVANE_WERROR=ON >/dev/null
 cmake --build build/native -j "$jobs"
 ./build/native/korvane_tests --gtest_brief=1
 
 python3 -m pip install -q --no-build-isolation \
-  --config-settings=cmake.define.KORVANE_WERROR=ON ".[test]"
+  --config-settings=cmake.define.KORVANE_WERROR=ON \
+  --config-settings=cmake.define.CMAKE_CXX_COMPILER_LAUNCHER=ccache ".[test]"
 # Run from outside the checkout so the installed package is the one imported.
 python3 -m pytest -q -p no:cacheprovider --rootdir=. tests/python
