@@ -2,13 +2,11 @@
 
 #include <cmath>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <variant>
 
 #include "core/geometry/curve.hpp"
 #include "core/structure/plan_path.hpp"
-#include "core/terrain/junction_site_roads.hpp"
+#include "environment/lent_junction_roads.hpp"
 #include "environment/unclaimed_roads.hpp"
 
 namespace korvane::environment {
@@ -22,23 +20,12 @@ std::optional<double> structure_clearance(const core::Structure& structure) {
   return kOpenTunnelClearance;
 }
 
-// The connecting roads of the junctions whose incoming roads all belong to one site.
-std::vector<core::JunctionSiteRoads> junction_site_roads(const core::Map& map,
-                                                         std::span<const SiteRoad> site_roads) {
-  std::unordered_map<core::RoadId, std::string> road_sites;
-  for (const SiteRoad& entry : site_roads) road_sites.try_emplace(entry.road, entry.site);
-  std::vector<core::JunctionSiteRoads> lent;
-  core::JunctionSiteRoadsIter walk(map.junctions, road_sites);
-  while (auto next = walk.next()) lent.push_back(std::move(*next));
-  return lent;
-}
-
 }  // namespace
 
 std::vector<core::RoadId> town_frontage_roads(const core::Map& map,
                                               std::span<const SiteRoad> site_roads,
                                               std::span<const CorridorRoad> corridor_roads) {
-  return unclaimed_roads(map, site_roads, junction_site_roads(map, site_roads), corridor_roads);
+  return unclaimed_roads(map, site_roads, lent_junction_roads(map, site_roads), corridor_roads);
 }
 
 std::vector<buildings::PlanRing> town_keep_outs(const core::Map& map,

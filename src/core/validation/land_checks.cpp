@@ -10,15 +10,17 @@ namespace korvane::core {
 
 namespace {
 
-// Every member a site lists must be on the map and name the site back.
+// Every member a site lists must be on the map and name the site back; with `shared`, a
+// member that names no site may be listed by any (the land is one surface that every site
+// stands on and that belongs to none).
 template <class A, class I>
 void check_site_members(const SiteId& site, const std::vector<I>& members, const A& arena,
-                        std::vector<ValidationIssue>& issues) {
+                        bool shared, std::vector<ValidationIssue>& issues) {
   for (const I& id : members) {
     const auto* member = arena.get(id);
     if (member == nullptr) {
       add_missing_feature(issues, site.text(), id.text());
-    } else if (!member->site || *member->site != site) {
+    } else if (member->site ? *member->site != site : !shared) {
       add_feature_invalid(issues, id.text(),
                           support::format("listed by {} but does not name it", site));
     }
@@ -53,8 +55,8 @@ void check_land_covers(const Map& map, std::vector<ValidationIssue>& issues) {
 
 void check_sites(const Map& map, std::vector<ValidationIssue>& issues) {
   for (const Site& site : map.sites) {
-    check_site_members(site.id, site.land_covers, map.land_covers, issues);
-    check_site_members(site.id, site.surfaces, map.tin_surfaces, issues);
+    check_site_members(site.id, site.land_covers, map.land_covers, false, issues);
+    check_site_members(site.id, site.surfaces, map.tin_surfaces, true, issues);
     for (const RoadId& road : site.roads) {
       if (!map.roads.contains(road)) {
         issues.emplace_back(ValidationIssue::MissingRoad{site.id.str(), road});

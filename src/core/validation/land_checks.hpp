@@ -17,7 +17,8 @@ void check_surfaces_and_breaklines(const Map& map, double tolerance,
 // Every land cover has a kind, and the surface and site it names are on the map and list it.
 void check_land_covers(const Map& map, std::vector<ValidationIssue>& issues);
 
-// Every site's land covers, surfaces and roads are on the map, and the first two name it back.
+// Every site's land covers, surfaces and roads are on the map; its land covers name it back,
+// and so do its surfaces unless they name no site (the land, shared by every site).
 void check_sites(const Map& map, std::vector<ValidationIssue>& issues);
 
 }  // namespace korvane::core

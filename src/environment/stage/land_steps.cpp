@@ -1,16 +1,69 @@
 #include "environment/stage/land_steps.hpp"
 
+#include <optional>
+#include <utility>
+
+#include "core/terrain/land_groups.hpp"
+#include "environment/earthwork_cover_site.hpp"
+#include "environment/foundations.hpp"
+#include "environment/land/land_surface.hpp"
+#include "environment/motorway_covers.hpp"
+#include "environment/sites/gather_sites.hpp"
+#include "environment/sites/site_records.hpp"
+#include "environment/support_bases.hpp"
+#include "support/fault.hpp"
+#include "support/try.hpp"
+
 namespace korvane::environment {
 
-support::Result<void, EnvironmentError> build_stage_land(core::Map& /*map*/,
-                                                         const EnvironmentSpec& /*spec*/,
-                                                         StageBuild& /*build*/) {
+namespace {
+
+// Whether the map states its land: building rules alone never make it.
+bool land_wanted(const core::Map& map, const EnvironmentSpec& spec, const StageBuild& build) {
+  return !build.parts.empty() || !spec.hills.empty() || !spec.corridors.empty() ||
+         !spec.auto_structure_roads.empty() || spec.ground.has_value() ||
+         !map.structures.empty();
+}
+
+EnvironmentError land_failure(LandError error) {
+  return EnvironmentError::land_error(std::move(error));
+}
+
+}  // namespace
+
+support::Result<void, EnvironmentError> build_stage_land(core::Map& map,
+                                                         const EnvironmentSpec& spec,
+                                                         StageBuild& build) {
+  if (!land_wanted(map, spec, build)) return {};
+  auto land = build_land_surface(map, "land", build.ground, std::move(build.site));
+  build.site = {};
+  if (!land) return support::fail(land_failure(std::move(land).error()));
+  const core::TinSurface* surface = map.tin_surfaces.get(land.value().surface);
+  KORVANE_ASSERT(surface != nullptr, "just built");
+  set_support_bases(map, surface->tin);
+  auto foundations = build_foundations(map, land.value().surface);
+  if (!foundations) return support::fail(land_failure(std::move(foundations).error()));
+  build.outcome.foundations_added = foundations.value();
+  build.outcome.land = std::move(land).value();
   return {};
 }
 
-support::Result<void, EnvironmentError> build_stage_sites(core::Map& /*map*/,
-                                                          const EnvironmentSpec& /*spec*/,
-                                                          StageBuild& /*build*/) {
+support::Result<void, EnvironmentError> build_stage_sites(core::Map& map,
+                                                          const EnvironmentSpec& spec,
+                                                          StageBuild& build) {
+  std::optional<core::TinSurfaceId> land;
+  if (build.outcome.land) land = build.outcome.land->surface;
+  core::LandGroups sites;
+  KORVANE_TRY_ASSIGN(const std::uint64_t part_covers,
+                     drape_part_covers(map, build.parts, land, sites));
+  KORVANE_TRY(gather_site_roads(map, spec, build.corridor_roads, sites));
+  const EarthworkCoverSites cover_sites(map, spec, build.corridor_roads);
+  KORVANE_TRY_ASSIGN(const std::uint64_t motorway_covers,
+                     add_motorway_covers(map, build.motorway_covers, cover_sites, land, sites));
+  build.outcome.land_covers_added = part_covers + motorway_covers;
+  auto added = add_site_records(map, std::move(sites), land);
+  if (!added) return support::fail(land_failure(std::move(added).error()));
+  build.outcome.sites_added = added.value();
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include "environment/environment_desc.hpp"
 #include "environment/environment_outcome.hpp"
 #include "environment/ground_settings.hpp"
+#include "environment/motorway_land_cover.hpp"
 #include "environment/sites/site_output.hpp"
 #include "environment/sites/site_parts.hpp"
 
@@ -22,6 +23,8 @@ struct StageBuild {
   bool motorway = false;  // whether the motorway steps ran
   // The plan outlines of roads clear of the ground, kept off by the town.
   std::vector<PlanRing> off_ground_footprints;
+  // The cuttings and embankments of the motorway earthworks, each with its road, in order.
+  std::vector<MotorwayLandCover> motorway_covers;
   EnvironmentOutcome outcome;
 };
 

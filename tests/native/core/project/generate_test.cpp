@@ -64,7 +64,11 @@ TEST(Generate, TheEnvironmentStageGetsTheProjectsSettings) {
   EXPECT_EQ(spec.building_rules, project.building_rules);
   EXPECT_EQ(spec.building_seed, 9u);
   EXPECT_FALSE(project.environment.ground.has_value());
-  EXPECT_TRUE(generate(project, ValidationOptions{}).ok());
+  // The settings reach the stage: with them it states the land, and there is nothing here
+  // to build it round.
+  auto generated = generate(project, ValidationOptions{});
+  ASSERT_FALSE(generated.ok());
+  EXPECT_EQ(generated.error().message(), "land: there is nothing on the map to build land round");
 }
 
 }  // namespace

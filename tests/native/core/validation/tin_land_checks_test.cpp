@@ -73,6 +73,14 @@ TEST(TinLandChecks, ConsistentSitePasses) {
   EXPECT_EQ(sites(map), Texts{});
 }
 
+TEST(TinLandChecks, SitesShareTheLandThatNamesNoSite) {
+  Map map;
+  add_site(map, "pit", {}, {"land"});
+  add_site(map, "heap", {}, {"land"});
+  add_surface(map, "land");
+  EXPECT_EQ(sites(map), Texts{});
+}
+
 TEST(TinLandChecks, LandCoverIssues) {
   Map map;
   add_site(map, "pit", {});
@@ -96,7 +104,7 @@ TEST(TinLandChecks, SiteIssues) {
   add_site(map, "heap", {});
   add_cover(map, "unnamed", "gravel");
   add_cover(map, "other", "gravel", "heap");
-  add_surface(map, "ground");
+  add_surface(map, "ground", "heap");
   EXPECT_EQ(sites(map), (Texts{
                             "landcover/unnamed: listed by site/pit but does not name it",
                             "landcover/other: listed by site/pit but does not name it",
