@@ -285,6 +285,27 @@ class Map:
         """What part a road plays in the network: `motorway`, `slip_road`, ..."""
     def road_structures(self, road: str) -> list[tuple[float, float, str]]:
         """The stretches of a road on a bridge or in a tunnel, as `(from, to, structure)`."""
+    def site_ids(self) -> list[str]:
+        """Identifiers of every site, in the byte order of their identifiers."""
+    def site(self, site: str) -> dict[str, Any]:
+        """A site as `{"name", "kind", "land_covers", "surfaces", "roads"}`; `kind` is
+        "works", "open_pit_mine" or "motorway"."""
+    def tin_surface_ids(self) -> list[str]:
+        """Identifiers of every TIN surface: the land is "tin/land"."""
+    def tin_mesh(
+        self, surface: str
+    ) -> tuple[list[tuple[float, float, float]], list[tuple[int, int, int]]]:
+        """A TIN surface as `(nodes, triangles)`, the triangles anticlockwise node positions."""
+    def tin_breaklines(
+        self, surface: str
+    ) -> list[tuple[str, str, list[tuple[float, float, float]]]]:
+        """The lines a TIN surface folds along, as `(id, kind, points)`."""
+    def terrain_height(self, x: float, y: float) -> float | None:
+        """The height of the land at `(x, y)`; None where no TIN surface lies."""
+    def land_cover_ids(self) -> list[str]:
+        """Identifiers of every land cover, in the order they were made."""
+    def land_cover(self, cover: str) -> dict[str, Any]:
+        """A land cover as `{"kind", "site", "draped_on", "outline"}`."""
 
 @final
 class Lane:

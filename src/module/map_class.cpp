@@ -65,6 +65,15 @@ extern const bind::Method map_add_heap;
 extern const bind::Method map_add_pad;
 extern const bind::Method map_add_hill;
 extern const bind::Method map_add_river;
+// map_land_inspection.cpp
+extern const bind::Method map_site_ids;
+extern const bind::Method map_site;
+extern const bind::Method map_tin_surface_ids;
+extern const bind::Method map_tin_mesh;
+extern const bind::Method map_tin_breaklines;
+extern const bind::Method map_terrain_height;
+extern const bind::Method map_land_cover_ids;
+extern const bind::Method map_land_cover;
 // map_opendrive.cpp
 extern const bind::Method map_format_warnings;
 extern const bind::Method map_to_opendrive_xml;
@@ -152,6 +161,14 @@ bind::ClassDef define_map() {
       &map_interchange,
       &map_road_form,
       &map_road_structures,
+      &map_site_ids,
+      &map_site,
+      &map_tin_surface_ids,
+      &map_tin_mesh,
+      &map_tin_breaklines,
+      &map_terrain_height,
+      &map_land_cover_ids,
+      &map_land_cover,
       &map_road_pavement,
       &map_road_ids,
       &map_lane_ids,
