@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "core/description/map_description.hpp"
+#include "fixtures/builds.hpp"
 #include "fixtures/built_maps.hpp"
+#include "fixtures/descriptions.hpp"
 
 namespace korvane::environment {
 namespace {
@@ -58,6 +61,88 @@ TEST(EnvironmentStage, AHillMayStandOverAPart) {
   auto outcome = build_sites_and_land(map, spec);
   ASSERT_TRUE(outcome) << outcome.error().message();
   EXPECT_EQ(outcome->notes, std::vector<std::string>{});
+}
+
+// Road "main" 100 m along +x at height 6, on a bridge from station 40 to 60 when `bridged`.
+core::Map main_road(bool bridged) {
+  namespace fx = core::fixtures;
+  core::MapDescription description = fx::empty_description();
+  const core::RoadId main = fx::add_road(
+      description,
+      fx::named_road(core::Curve{core::Line3{{0, 0, 6}, {100, 0, 6}}}, fx::two_way(), "main"));
+  if (bridged) {
+    EXPECT_TRUE(add_structure(description, fx::bridge_over({{main, 40, 60}})).ok());
+  }
+  return fx::build_ok(description);
+}
+
+TEST(EnvironmentStage, LandComesWithAPartOrAStructureNeverWithRulesAlone) {
+  EnvironmentSpec town;
+  town.building_rules = "Lot --> Mass";
+  EnvironmentSpec yard;  // a road given a site calls for no land by itself
+  yard.site_roads = {{core::RoadId::named("main"), "Yard"}};
+  EnvironmentSpec pit;
+  pit.pits = {PitSpec{.name = "north", .centre = {0, 300, 0}}};
+  struct Case {
+    const char* name;
+    const EnvironmentSpec& spec;
+    bool bridged;
+    bool land;
+  };
+  for (const Case& c : {Case{"rules", town, false, false}, Case{"site road", yard, false, false},
+                        Case{"site road and bridge", yard, true, true},
+                        Case{"pit", pit, false, true}}) {
+    core::Map map = main_road(c.bridged);
+    auto outcome = build_sites_and_land(map, c.spec);
+    ASSERT_TRUE(outcome) << c.name << ": " << outcome.error().message();
+    EXPECT_EQ(outcome->land.has_value(), c.land) << c.name;
+    EXPECT_EQ(map.tin_surfaces.size(), c.land ? 1u : 0u) << c.name;
+    // Every site stands on the land when there is one, and the map holds together.
+    for (const core::Site& site : map.sites) {
+      EXPECT_EQ(site.surfaces.size(), c.land ? 1u : 0u) << c.name;
+    }
+    EXPECT_EQ(core::fixtures::validate(map), std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST(EnvironmentStage, TheOutcomeCountsWhatTheLandStepsAdded) {
+  EnvironmentSpec spec;
+  spec.pits = {PitSpec{.name = "north", .centre = {0, 300, 0}}};
+  spec.site_roads = {{core::RoadId::named("main"), "North"}};
+  core::Map map = main_road(true);
+  auto outcome = build_sites_and_land(map, spec);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  ASSERT_TRUE(outcome->land.has_value());
+  EXPECT_EQ(outcome->land->surface, core::TinSurfaceId("tin/land"));
+  EXPECT_EQ(outcome->land_covers_added, 1u);
+  EXPECT_EQ(outcome->sites_added, 1u);
+  EXPECT_EQ(outcome->foundations_added, 0u);
+  ASSERT_EQ(map.sites.size(), 1u);
+  EXPECT_EQ(map.sites[0], (core::Site{core::SiteId("site/north"), "north", "open_pit_mine",
+                                      {core::LandCoverId("landcover/land/north")},
+                                      {core::TinSurfaceId("tin/land")},
+                                      {core::RoadId::named("main")}}));
+  // The bridge's supports stand on the land.
+  const auto& bridge = std::get<core::Bridge>(map.structures[0].kind);
+  for (const core::Support& support : bridge.supports) EXPECT_TRUE(support.base.has_value());
+}
+
+TEST(EnvironmentStage, LandStepRefusalsAreLandErrors) {
+  // The land builder's sentence; then a clash of a site with one already on the map.
+  EnvironmentSpec spec;
+  spec.ground = GroundSettings{};
+  core::Map empty;
+  auto outcome = build_sites_and_land(empty, spec);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message(), "land: there is nothing on the map to build land round");
+
+  spec.pits = {PitSpec{.name = "north", .centre = {0, 300, 0}}};
+  core::Map map = main_road(false);
+  const core::SiteId taken("site/north");
+  (void)map.sites.insert(taken, core::Site{taken, {}, "works", {}, {}, {}});
+  outcome = build_sites_and_land(map, spec);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), EnvironmentError::land_error(LandError::already_on_map("site/north")));
 }
 
 TEST(EnvironmentError, DisplayTexts) {
