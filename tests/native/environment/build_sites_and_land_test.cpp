@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/description/map_description.hpp"
+#include "environment/corridor/plan_fixtures.hpp"
 #include "fixtures/builds.hpp"
 #include "fixtures/built_maps.hpp"
 #include "fixtures/descriptions.hpp"
@@ -125,6 +126,19 @@ TEST(EnvironmentStage, TheOutcomeCountsWhatTheLandStepsAdded) {
   // The bridge's supports stand on the land.
   const auto& bridge = std::get<core::Bridge>(map.structures[0].kind);
   for (const core::Support& support : bridge.supports) EXPECT_TRUE(support.base.has_value());
+}
+
+TEST(EnvironmentStage, ACorridorCallsForLandAndMakesAWorksSiteOfItsNameAMotorway) {
+  EnvironmentSpec spec;
+  spec.corridors = {fixtures::straight_corridor(2000)};  // "m1"
+  spec.site_roads = {{core::RoadId::named("main"), "M1"}};
+  core::Map map = main_road(false);
+  auto outcome = build_sites_and_land(map, spec);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  ASSERT_EQ(map.sites.size(), 1u);
+  EXPECT_EQ(map.sites[0], (core::Site{core::SiteId("site/m1"), "M1", "motorway", {},
+                                      {core::TinSurfaceId("tin/land")},
+                                      {core::RoadId::named("main")}}));
 }
 
 TEST(EnvironmentStage, LandStepRefusalsAreLandErrors) {
