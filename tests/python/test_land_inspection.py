@@ -150,6 +150,17 @@ def test_roads_given_a_site_stand_on_no_land_of_their_own():
     assert m.tin_surface_ids() == []
 
 
+def test_a_planned_corridor_is_a_motorway_site_on_the_land():
+    m = Map()
+    straight_road(m, "access", start=(0, 200, 0), site="m one")
+    corridor = m.add_corridor("M One", [(0, 0, 0), (3000, 0, 0)])
+    m.add_plan(corridor.plan())
+    assert m.site_ids() == ["site/m_one"]
+    assert m.site("m_one") == {
+        "name": "m one", "kind": "motorway", "land_covers": [], "surfaces": ["tin/land"],
+        "roads": ["road/access", "road/m_one_left_0", "road/m_one_right_0"]}
+
+
 def test_an_empty_map_has_no_land():
     m = Map()
     assert (m.site_ids(), m.land_cover_ids(), m.tin_surface_ids()) == ([], [], [])
