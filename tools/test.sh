@@ -6,8 +6,9 @@ source tools/deps.sh
 korvane_install_deps ccache
 
 # The C++ tests and the package compile the same core: ccache, with paths taken relative to
-# the checkout, lets the package's build reuse the objects of the first.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# the checkout, lets the package's build reuse the objects of the first. Both builds name the
+# compiler alike, since ccache tells compilers apart by the name they are called by.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CXX="${CXX:-g++}"
 launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 # Includes stay within their layers (see the table in tools/check_layers.py).
