@@ -22,7 +22,7 @@ support::Result<EnvironmentOutcome, EnvironmentError> build_sites_and_land(
   KORVANE_TRY(check_hills_and_corridors(spec));
   build.site = merged_site_output(build.parts, spec.hills);
   KORVANE_TRY(work_corridor_roads(map, spec, build));
-  run_motorway_steps(map, spec, build);
+  KORVANE_TRY(run_motorway_steps(map, spec, build));
   KORVANE_TRY(build_stage_buildings(map, spec, build));
   KORVANE_TRY(build_stage_land(map, spec, build));
   KORVANE_TRY(build_stage_sites(map, spec, build));
