@@ -7,13 +7,15 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "environment/land/ground_model.hpp"
+#include "environment/motorway_land_cover.hpp"
 #include "environment/sites/site_output.hpp"
 
 namespace korvane::environment {
 
 struct MotorwayEarthworks {
-  std::vector<SiteBreakline> breaklines;  // where each slope meets the ground
-  std::vector<PlanRing> areas;            // the plan outline of each slope
+  std::vector<SiteBreakline> breaklines;      // where each slope meets the ground
+  std::vector<PlanRing> areas;                // the plan outline of each slope
+  std::vector<MotorwayLandCover> land_covers;  // each slope's cutting or embankment
 };
 
 // The slopes of every road of `roads` (the edges of those in `refined` densified first),

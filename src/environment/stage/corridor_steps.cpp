@@ -72,6 +72,7 @@ support::Result<void, EnvironmentError> run_motorway_steps(core::Map& map,
     if (earthworks) {
       append(build.site.breaklines, std::move(earthworks->breaklines));
       append(build.site.holes, std::move(earthworks->areas));
+      build.motorway_covers = std::move(earthworks->land_covers);
     }
     build.motorway = true;
   }

@@ -22,7 +22,7 @@ support::Result<void, EnvironmentError> work_corridor_roads(const core::Map& map
 // When the map has motorway business (motorway_steps_needed): the ground model, the corridor
 // structures and the crossing clearances (their notes, in that order, start
 // `build.outcome.notes`), the cut and fill slopes of the earthworks (breaklines and holes
-// into `build.site`) and the off-ground footprints; `build.motorway` then tells the later
+// into `build.site`, land covers into `build.motorway_covers`) and the off-ground footprints; `build.motorway` then tells the later
 // steps they ran. Counts the structures on the map into the outcome. What cannot be built
 // becomes a note; only a ground grid too large to hold fails.
 support::Result<void, EnvironmentError> run_motorway_steps(core::Map& map,
