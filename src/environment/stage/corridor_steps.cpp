@@ -50,7 +50,11 @@ support::Result<void, EnvironmentError> run_motorway_steps(core::Map& map,
     auto grid = road_height_grid(map, build.site.holes, build.site.height_points,
                                  build.site.earthwork_roads, build.ground.margin,
                                  build.ground.cell);
-    if (!grid.ok()) return support::fail(EnvironmentError::message_text(grid.error().message()));
+    // The land's own grid is the same one: its refusal reads as the land step's would.
+    if (!grid.ok()) {
+      return support::fail(
+          EnvironmentError::land_error(LandError::message_text(grid.error().message())));
+    }
     const GroundModel ground{std::move(grid).value(), build.site.swells};
 
     const std::vector<CorridorSetting> settings = corridor_settings(spec.corridors);

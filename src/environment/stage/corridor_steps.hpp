@@ -24,7 +24,7 @@ support::Result<void, EnvironmentError> work_corridor_roads(const core::Map& map
 // `build.outcome.notes`), the cut and fill slopes of the earthworks (breaklines and holes
 // into `build.site`, land covers into `build.motorway_covers`) and the off-ground footprints; `build.motorway` then tells the later
 // steps they ran. Counts the structures on the map into the outcome. What cannot be built
-// becomes a note; only a ground grid too large to hold fails.
+// becomes a note; only a ground grid too large to hold fails, as the land would.
 support::Result<void, EnvironmentError> run_motorway_steps(core::Map& map,
                                                            const EnvironmentSpec& spec,
                                                            StageBuild& build);

@@ -86,5 +86,20 @@ TEST(MotorwaySteps, AMapWithABridgeRunsThemAndMakesItsGradeSeparationsAfresh) {
   EXPECT_EQ(map.grade_separations.size(), 1u);
 }
 
+TEST(MotorwaySteps, AGroundGridTooLargeToHoldIsRefusedAsTheLandWouldBe) {
+  // The street's points spread over a grid with nodes 0.01 m apart.
+  core::Map map = straight_roads({{"main", {0, 0, 0}, {100, 0, 0}},
+                                  {"street", {0, 50, 0}, {100, 50, 0}}});
+  EnvironmentSpec spec;
+  spec.auto_structure_roads = {road("main")};
+  StageBuild build;
+  build.ground.cell = 0.01;
+  ASSERT_TRUE(work_corridor_roads(map, spec, build).ok());
+  const auto outcome = run_motorway_steps(map, spec, build);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().message().rfind("land: the ground grid would need ", 0), 0u)
+      << outcome.error().message();
+}
+
 }  // namespace
 }  // namespace korvane::environment
