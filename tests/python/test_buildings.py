@@ -200,14 +200,32 @@ def strictly_inside(p, ring, eps=1e-6):
     return inside
 
 
+def inner_points(ring, inset=1e-3):
+    """Points just inside a simple ring: a quarter, half and three quarters along each edge,
+    moved inwards by `inset`; they catch rings that overlap along shared lines."""
+    area = sum(ring[k][0] * ring[(k + 1) % len(ring)][1] - ring[(k + 1) % len(ring)][0] * ring[k][1]
+               for k in range(len(ring)))
+    turn = 1.0 if area > 0 else -1.0
+    points = []
+    for k in range(len(ring)):
+        a, b = ring[k], ring[(k + 1) % len(ring)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        length = math.hypot(dx, dy)
+        if length <= 4 * inset:
+            continue
+        nx, ny = -dy / length * turn * inset, dx / length * turn * inset
+        points += [(a[0] + dx * t + nx, a[1] + dy * t + ny) for t in (0.25, 0.5, 0.75)]
+    return points
+
+
 def overlap(r, s, eps=1e-6):
-    """Whether two simple plan rings share interior: a vertex or centroid of one well inside
-    the other, or two edges properly crossing."""
+    """Whether two simple plan rings share interior: a vertex, centroid or point just inside
+    an edge of one well inside the other, or two edges properly crossing."""
     def centroid(ring):
         return (sum(p[0] for p in ring) / len(ring), sum(p[1] for p in ring) / len(ring))
-    if any(strictly_inside(p, s) for p in r + [centroid(r)]):
+    if any(strictly_inside(p, s) for p in r + [centroid(r)] + inner_points(r)):
         return True
-    if any(strictly_inside(p, r) for p in s + [centroid(s)]):
+    if any(strictly_inside(p, r) for p in s + [centroid(s)] + inner_points(s)):
         return True
     for i in range(len(r)):
         a, b = r[i], r[(i + 1) % len(r)]
@@ -216,6 +234,17 @@ def overlap(r, s, eps=1e-6):
             if (cross(a, b, c) * cross(a, b, d) < -eps and cross(c, d, a) * cross(c, d, b) < -eps):
                 return True
     return False
+
+
+@pytest.mark.parametrize("r, s, expected", [
+    ([(0, 0), (10, 0), (10, 5), (0, 5)], [(5, 0), (15, 0), (15, 5), (5, 5)], True),   # same depth
+    ([(0, 0), (10, 0), (10, 5), (0, 5)], [(0, 0), (10, 0), (10, 5), (0, 5)], True),   # the same ring
+    ([(0, 0), (10, 0), (10, 5), (0, 5)], [(10, 0), (20, 0), (20, 5), (10, 5)], False),  # touching
+    ([(0, 0), (10, 0), (10, 5), (0, 5)], [(0, 5), (10, 5), (10, 9), (0, 9)], False),   # side by side
+])
+def test_the_overlap_check_of_these_tests(r, s, expected):
+    assert overlap(r, s) is expected
+    assert overlap(list(reversed(s)), r) is expected
 
 
 def box_of(points, grow=0.0):
