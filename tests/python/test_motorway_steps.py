@@ -56,3 +56,22 @@ def test_a_road_with_automatic_structures_gets_them_without_a_corridor():
     m.add_road(two_way(), start=(0, 0, -20), end=(150, 0, -20), name="deep", structures="auto")
     assert m.validate() is None
     assert carried(m) == [("bored", [("road/deep", 0.0, 150.0)])]
+
+
+@pytest.mark.parametrize("z, word, cover", [(4.0, "fill_toe", "embankment"),
+                                            (-4.0, "cut_crest", "cutting")])
+def test_a_corridor_near_the_ground_gets_slopes_on_its_outer_sides(z, word, cover):
+    m = Map()
+    m.add_plan(m.add_corridor("M1", [(0.0, 0.0, z), (1000.0, 0.0, z)]).plan())
+    m.generate_land()
+    assert m.validate() is None
+    slopes = [(name, kind) for name, kind, _ in m.tin_breaklines("land") if kind == word]
+    # Each carriageway's right side is its outer one; the median sides stop at the other
+    # carriageway.
+    assert slopes == [(f"breakline/land/m1_left_0/0/right/{word}/0", word),
+                      (f"breakline/land/m1_right_0/0/right/{word}/0", word)]
+    covers = [f"landcover/land/{cover}/0", f"landcover/land/{cover}/1"]
+    assert m.land_cover_ids() == covers
+    assert m.site("site/m1") == {
+        "name": "M1", "kind": "motorway", "land_covers": covers, "surfaces": ["tin/land"],
+        "roads": ["road/m1_left_0", "road/m1_right_0"]}

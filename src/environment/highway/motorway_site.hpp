@@ -15,11 +15,15 @@ namespace korvane::environment {
 struct MotorwayEarthworks {
   std::vector<SiteBreakline> breaklines;      // where each slope meets the ground
   std::vector<PlanRing> areas;                // the plan outline of each slope
-  std::vector<MotorwayLandCover> land_covers;  // each slope's cutting or embankment
+  std::vector<MotorwayLandCover> land_covers;  // each slope's cutting or embankment, with its road
 };
 
-// The slopes of every road of `roads` (the edges of those in `refined` densified first),
-// measured against the ground. Not built yet: no slope is traced.
+// The slopes of every road of `roads` (each once, first mention first; a road off the map or
+// in a junction passed over), traced from both edges of each piece of its outline (left, then
+// right), the edges of the roads in `refined` densified to 5 m first. A slope stops where it
+// would run into the pavement edge of any road of the map. Runs of like slopes are named
+// "{road}/{piece}/{side}/cut_crest|fill_toe/{n}", the road's identifier without "road/" and n
+// counting the runs of each side of a piece.
 MotorwayEarthworks build_motorway_site(const core::Map& map, std::span<const core::RoadId> roads,
                                        std::span<const core::RoadId> refined,
                                        const GroundModel& ground);
