@@ -36,6 +36,9 @@ TEST(MotorwaySite, SlopesMeetFlatGroundWhereTheirGradeReachesIt) {
       {4, {"a/0/left/fill_toe/0", "a/0/right/fill_toe/0"}, 3.5 + 7.5},
       {-4, {"a/0/left/cut_crest/0", "a/0/right/cut_crest/0"}, 3.5 + 5.0},
       {50, {}, 0},  // a fill 50 m high reaches the ground 90 m out, beyond the 80 m searched
+      {-0.35, {}, 0},  // met 0.5 m out: no farther than 0.75 m is no slope
+      {-0.45, {"a/0/left/cut_crest/0", "a/0/right/cut_crest/0"}, 3.5 + 1.0},
+      {0.5, {"a/0/left/fill_toe/0", "a/0/right/fill_toe/0"}, 3.5 + 1.0},
   };
   for (const auto& c : cases) {
     const core::Map map = testing::straight_roads({{"a", {0, 0, c.z}, {100, 0, c.z}}});
@@ -91,6 +94,28 @@ TEST(MotorwaySite, ASlopeStopsAtAnotherRoadsEdge) {
       {{"a", {0, 0, 4}, {100, 0, 4}}, {"b", {0, 12, 4}, {100, 12, 4}}});
   const MotorwayEarthworks e = earthworks(map, {RoadId::named("a"), RoadId::named("b")});
   EXPECT_EQ(names(e), (std::vector<std::string>{"a/0/right/fill_toe/0", "b/0/left/fill_toe/0"}));
+}
+
+TEST(MotorwaySite, AnotherRoadsEdgeIsLookedForBeyondTheFirstMetreOnly) {
+  // Road b runs beside a, `gap` m from a's left edge; only a is traced.
+  const std::vector<std::string> both{"a/0/left/fill_toe/0", "a/0/right/fill_toe/0"};
+  const std::vector<std::string> right{"a/0/right/fill_toe/0"};
+  const struct {
+    double gap;
+    double z;  // 0.5 meets flat ground 1.0 m out, 0.8 at 1.5 m
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1.0, 0.5, both},   // the slope point lies on b's edge, within the first metre
+      {1.5, 0.8, right},  // the probe at 1.5 m is on b's edge
+      {2.0, 0.8, right},  // 0.5 m from it
+      {2.1, 0.8, both},   // 0.6 m from it
+  };
+  for (const auto& c : cases) {
+    const double b = 3.5 + c.gap + 3.5;
+    const core::Map map = testing::straight_roads(
+        {{"a", {0, 0, c.z}, {100, 0, c.z}}, {"b", {0, b, c.z}, {100, b, c.z}}});
+    EXPECT_EQ(names(earthworks(map, {RoadId::named("a")})), c.lines) << c.gap;
+  }
 }
 
 TEST(MotorwaySite, RoadsOffTheMapInJunctionsOrRepeatedAreTracedOnceOrNotAtAll) {
