@@ -128,6 +128,35 @@ TEST(EnvironmentStage, TheOutcomeCountsWhatTheLandStepsAdded) {
   for (const core::Support& support : bridge.supports) EXPECT_TRUE(support.base.has_value());
 }
 
+TEST(EnvironmentStage, PadsBuildBeforeTheTownAndTheOutcomeCountsBoth) {
+  const std::string rules =
+      "attr Setback = 2\nattr LotWidth = 14\nattr LotGap = 3\nattr LotDepth = 20\n"
+      "attr CornerClearance = 0\nLot --> Size(scope.x, 0, 8) Extrude(4) I(\"shed\")\n";
+  EnvironmentSpec spec;
+  spec.pads = {PadSpec{.name = "yard",
+                       .outline = {{0, 5, 6}, {100, 5, 6}, {100, 40, 6}, {0, 40, 6}},
+                       .building_rules = rules}};
+  core::Map pads_only = main_road(false);
+  auto outcome = build_sites_and_land(pads_only, spec);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_GT(outcome->buildings_added, 0u);
+  EXPECT_EQ(outcome->buildings_added, pads_only.buildings.size());
+
+  spec.building_rules = rules;
+  core::Map with_town = main_road(false);
+  outcome = build_sites_and_land(with_town, spec);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_EQ(outcome->buildings_added, with_town.buildings.size());
+  // The pad's buildings come first, as without the town; the town adds the other side.
+  ASSERT_GT(with_town.buildings.size(), pads_only.buildings.size());
+  for (std::size_t k = 0; k < pads_only.buildings.size(); ++k) {
+    EXPECT_EQ(with_town.buildings[k], pads_only.buildings[k]);
+  }
+  for (std::size_t k = pads_only.buildings.size(); k < with_town.buildings.size(); ++k) {
+    EXPECT_EQ(with_town.buildings[k].frontage->side, core::Side::Right);
+  }
+}
+
 TEST(EnvironmentStage, ACorridorCallsForLandAndMakesAWorksSiteOfItsNameAMotorway) {
   EnvironmentSpec spec;
   spec.corridors = {fixtures::straight_corridor(2000)};  // "m1"
