@@ -6,14 +6,13 @@
 
 #include "core/geometry/rings.hpp"
 #include "core/ids/names.hpp"
+#include "core/keywords/lane_words.hpp"
 #include "support/format.hpp"
 #include "support/saturating_cast.hpp"
 
 namespace korvane::buildings {
 
 namespace {
-
-std::string_view side_word(core::Side side) { return side == core::Side::Left ? "left" : "right"; }
 
 // The footprint at `base`, anticlockwise; nothing when it is not finite or encloses no area.
 std::optional<std::vector<core::Point3>> footprint(const PlanRing& ring, double base) {
@@ -44,7 +43,7 @@ std::uint32_t levels_of(double wall_height, double floor_height) {
 std::optional<MadeBuilding> make_building(DerivedBuilding derived, const BuildingLot& lot,
                                           std::uint64_t index, double floor_height) {
   const core::BuildingId id(support::format("building/{}/{}/{}/{}",
-                                            core::road_short_name(lot.road), side_word(lot.side),
+                                            core::road_short_name(lot.road), core::kSides.word(lot.side),
                                             lot.number, index));
   MadeBuilding made;
   for (DerivedPart& part : derived.parts) {

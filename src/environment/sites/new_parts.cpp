@@ -1,7 +1,6 @@
 #include "environment/sites/new_parts.hpp"
 
-#include "buildings/compile_rules.hpp"
-#include "buildings/presets.hpp"
+#include "buildings/accept_rules.hpp"
 #include "environment/sites/part_limits.hpp"
 #include "environment/sites/part_name.hpp"
 
@@ -34,11 +33,8 @@ support::Result<void, EnvironmentError> check_new_pad(const PadSpec& pad) {
 support::Result<std::optional<std::string>, buildings::BuildingRulesError> pad_building_rules(
     const std::optional<std::string>& argument) {
   if (!argument) return std::optional<std::string>{};
-  auto text = buildings::resolve_building_rules(*argument);
+  auto text = buildings::accept_building_rules(*argument);
   if (!text) return support::fail(std::move(text).error());
-  if (auto compiled = buildings::compile_building_rules(text.value()); !compiled) {
-    return support::fail(std::move(compiled).error());
-  }
   return std::optional<std::string>(std::move(text).value());
 }
 
