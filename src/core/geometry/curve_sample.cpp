@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "core/geometry/clothoid_walk.hpp"
 #include "core/geometry/count.hpp"
 #include "core/geometry/curve.hpp"
+#include "core/geometry/curve_locator.hpp"
 #include "core/geometry/overload.hpp"
 #include "support/fault.hpp"
 
@@ -149,97 +151,6 @@ Done append_samples(const Curve& curve, double step, Samples& out, std::size_t b
       curve.shape);
 }
 
-// The point at station s by the two samples around it (extended past either end).
-CurveSample interpolate(std::span<const CurveSample> samples, double s) {
-  KORVANE_ASSERT(samples.size() >= 2, "a curve always samples at least its two ends");
-  std::size_t i = 0;
-  for (std::size_t k = samples.size(); k-- > 0;) {
-    if (samples[k].station <= s) {
-      i = k;
-      break;
-    }
-  }
-  i = std::min(i, samples.size() - 2);
-  const CurveSample& a = samples[i];
-  const CurveSample& b = samples[i + 1];
-  const double span = b.station - a.station;
-  const double u = span > 0 ? (s - a.station) / span : 0;
-  const Point3 point = a.point + u * (b.point - a.point);
-  const Point3 tangent = unit((1 - u) * a.tangent + u * b.tangent).value_or(a.tangent);
-  return {s, point, tangent};
-}
-
-// Piece lengths of a composite, measured once for many stations.
-struct PieceLengths {
-  std::vector<double> values;
-};
-
-Result<CurveSample, GeometryError> sample_at_impl(const Curve& curve, double s, double step,
-                                                  std::span<const CurveSample> own_samples,
-                                                  const PieceLengths* lengths);
-
-Result<CurveSample, GeometryError> composite_sample_at(const CompositeCurve& composite, double s,
-                                                       double step, const PieceLengths* lengths) {
-  const auto& pieces = composite.pieces;
-  if (pieces.empty()) return support::fail(GeometryError::no_horizontal_extent());
-  double acc = 0;
-  std::size_t used = pieces.size() - 1;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    const double length = lengths ? lengths->values[k] : Curve::length(pieces[k]);
-    if (acc + length >= s) {
-      used = k;
-      break;
-    }
-    if (k + 1 < pieces.size()) acc += length;
-  }
-  auto sample = sample_at_impl(pieces[used], s - acc, step, {}, nullptr);
-  if (!sample) return sample;
-  sample->station = s;
-  return sample;
-}
-
-Result<CurveSample, GeometryError> sample_at_impl(const Curve& curve, double s, double step,
-                                                  std::span<const CurveSample> own_samples,
-                                                  const PieceLengths* lengths) {
-  using R = Result<CurveSample, GeometryError>;
-  const auto by_samples = [&]() -> R {
-    if (!own_samples.empty()) return interpolate(own_samples, s);
-    auto samples = Curve::sample(curve, step);
-    if (!samples) return support::fail(std::move(samples).error());
-    return interpolate(*samples, s);
-  };
-  return std::visit(
-      Overload{
-          [&](const Line3& l) -> R {
-            const auto t = unit(l.end - l.start);
-            if (!t) return support::fail(GeometryError::zero_length_vector());
-            const double u = s / plan_distance(l.start, l.end);
-            return CurveSample{s, l.start + u * (l.end - l.start), *t};
-          },
-          [&](const Arc3& a) -> R {
-            const auto at = Arc3::eval(a, s);
-            return CurveSample{s, at.point, at.tangent};
-          },
-          [&](const Clothoid3& c) -> R {
-            return CurveSample{s, ClothoidWalk(c).advance_to(s), Clothoid3::tangent_at(c, s)};
-          },
-          [&](const Bezier3&) -> R { return by_samples(); },
-          [&](const Polyline3& p) -> R {
-            KORVANE_ASSERT(!p.points.empty(), "a polyline handed to sample_at has points");
-            return by_samples();
-          },
-          [&](const CompositeCurve& c) -> R { return composite_sample_at(c, s, step, lengths); },
-      },
-      curve.shape);
-}
-
-bool stations_ascend(std::span<const CurveSample> samples) {
-  for (std::size_t i = 1; i < samples.size(); ++i) {
-    if (!(samples[i - 1].station <= samples[i].station)) return false;
-  }
-  return true;
-}
-
 // Whether a station of the ascending list lies within 1e-9 of e.
 bool near_ascending(std::span<const CurveSample> samples, double e) {
   const auto at = std::lower_bound(
@@ -275,7 +186,7 @@ Result<std::vector<CurveSample>, GeometryError> Curve::sample(const Curve& curve
 }
 
 Result<CurveSample, GeometryError> Curve::sample_at(const Curve& curve, double s, double step) {
-  return sample_at_impl(curve, s, step, {}, nullptr);
+  return sample_curve_at(curve, s, step);
 }
 
 Result<std::vector<CurveSample>, GeometryError> Curve::sample_with_stations(
@@ -289,14 +200,11 @@ Result<std::vector<CurveSample>, GeometryError> Curve::sample_with_stations(
   const bool ascending = stations_ascend(samples);
 
   // The curve's own samples serve its stations when it interpolates between them; a
-  // composite measures its pieces once.
+  // composite is located once for them all.
   const Curve::Kind kind = curve.kind();
   const bool interpolates = kind == Curve::Kind::Bezier || kind == Curve::Kind::Polyline;
-  PieceLengths lengths;
-  if (const auto* composite = std::get_if<CompositeCurve>(&curve.shape)) {
-    lengths.values.reserve(composite->pieces.size());
-    for (const Curve& piece : composite->pieces) lengths.values.push_back(Curve::length(piece));
-  }
+  std::optional<CurveLocator> composite;
+  if (kind == Curve::Kind::Composite) composite.emplace(curve, step);
 
   std::set<double> taken;  // stations of the extras added so far
   for (const double e : extras) {
@@ -306,10 +214,13 @@ Result<std::vector<CurveSample>, GeometryError> Curve::sample_with_stations(
     const auto above = taken.lower_bound(e);
     if (above != taken.end() && *above - e < kPointEpsilon) continue;
     if (above != taken.begin() && e - *std::prev(above) < kPointEpsilon) continue;
-    auto at = sample_at_impl(curve, e, step, interpolates ? mine : std::span<const CurveSample>{},
-                             kind == Curve::Kind::Composite ? &lengths : nullptr);
-    if (!at) return support::fail(std::move(at).error());
-    samples.push_back(*at);
+    if (interpolates) {
+      samples.push_back(sample_between(mine, e, ascending));
+    } else {
+      auto at = composite ? composite->sample_at(e) : sample_curve_at(curve, e, step);
+      if (!at) return support::fail(std::move(at).error());
+      samples.push_back(*at);
+    }
     taken.insert(e);
   }
 

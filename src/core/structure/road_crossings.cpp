@@ -6,11 +6,13 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <variant>
 
 #include "core/geometry/frames.hpp"
 #include "core/geometry/rings.hpp"
+#include "core/geometry/spatial_grid.hpp"
 #include "core/map/queries.hpp"
 #include "core/map/road_frame.hpp"
 #include "core/structure/span_frames.hpp"
@@ -43,15 +45,38 @@ Bounds segment_bounds(const StationPoint& a, const StationPoint& b) {
   return box;
 }
 
+// The segments of a closed or open chain of points, indexed by their boxes in a cell grid so
+// that a search against another road's segment visits the few near it, not all of them.
+class SegmentIndex {
+ public:
+  // Segments (k, k + 1) for k < count; the last pairs with the first in a ring.
+  SegmentIndex(std::span<const StationPoint> points, std::size_t count);
+
+  // The segments whose boxes may overlap `box`, in ascending order, each once; a segment
+  // with a box that is not finite is always among them.
+  void candidates(const Bounds& box, std::vector<std::size_t>& out) const;
+
+ private:
+  CellGrid<std::size_t> grid_;
+  std::vector<std::size_t> unindexed_;
+};
+
+// Chains shorter than this are searched pair by pair: an index would cost more than it saves.
+constexpr std::size_t kIndexedSegments = 64;
+
 struct Prepared {
   const Road* road = nullptr;
   std::size_t position = 0;  // in the road arena
+  std::optional<RoadFrameLocator> frames;
   std::vector<StationPoint> centre;
   Bounds centre_bounds;
   std::vector<StationPoint> outline;
   std::vector<PlanPoint> plan_ring;
   Bounds bounds;
   std::vector<std::size_t> junctions;  // positions of the junctions listing it as incoming, sorted
+  // Made when another road is first searched against this one's segments.
+  mutable std::optional<SegmentIndex> centre_index;
+  mutable std::optional<SegmentIndex> outline_index;
 };
 
 // A key that orders doubles totally: -NaN < -inf < … < -0 < 0 < … < inf < NaN.
@@ -61,10 +86,88 @@ std::int64_t total_key(double value) {
   return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
 }
 
+double cell_for(std::span<const StationPoint> points, std::size_t count) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Bounds box = segment_bounds(points[k], points[(k + 1) % points.size()]);
+    const double extent = std::max(box.max_x - box.min_x, box.max_y - box.min_y);
+    if (!std::isfinite(extent)) continue;
+    sum += extent;
+    ++n;
+  }
+  const double mean = n == 0 ? 0.0 : sum / static_cast<double>(n);
+  return std::isfinite(mean) && mean > 0.5 ? mean : 0.5;
+}
+
+bool finite(const Bounds& box) {
+  return std::isfinite(box.min_x) && std::isfinite(box.min_y) && std::isfinite(box.max_x) &&
+         std::isfinite(box.max_y);
+}
+
+SegmentIndex::SegmentIndex(std::span<const StationPoint> points, std::size_t count)
+    : grid_(cell_for(points, count)) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const Bounds box = segment_bounds(points[k], points[(k + 1) % points.size()]);
+    if (finite(box)) {
+      grid_.insert(k, box.min_x, box.min_y, box.max_x, box.max_y);
+    } else {
+      unindexed_.push_back(k);
+    }
+  }
+}
+
+void SegmentIndex::candidates(const Bounds& box, std::vector<std::size_t>& out) const {
+  out.clear();
+  // A box that is not finite may meet anything: every segment is a candidate.
+  const CellRange everywhere{std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max(),
+                             std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max()};
+  grid_.visit(finite(box) ? grid_cell_range(box.min_x, box.min_y, box.max_x, box.max_y,
+                                            grid_.cell())
+                          : everywhere,
+              [&](std::size_t k) { out.push_back(k); });
+  out.insert(out.end(), unindexed_.begin(), unindexed_.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// Calls test(a0, a1, b0, b1) for every segment of `a` (in order) and every segment of `b`
+// (in order) whose boxes overlap: segment k joins point k to point k + 1, the last wrapping
+// round to the first in a ring. Long chains of `b` are searched through its index.
+template <class Test>
+void overlapping_segments(std::span<const StationPoint> a, std::size_t a_count,
+                          const Bounds& b_bounds, std::span<const StationPoint> b,
+                          std::size_t b_count, std::optional<SegmentIndex>& b_index, Test&& test) {
+  const bool indexed = a_count * b_count > kIndexedSegments * kIndexedSegments;
+  if (indexed && !b_index) b_index.emplace(b, b_count);
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < a_count; ++i) {
+    const StationPoint& a0 = a[i];
+    const StationPoint& a1 = a[(i + 1) % a.size()];
+    const Bounds box = segment_bounds(a0, a1);
+    if (!box.overlaps(b_bounds)) continue;
+    auto one = [&](std::size_t j) {
+      const StationPoint& b0 = b[j];
+      const StationPoint& b1 = b[(j + 1) % b.size()];
+      if (box.overlaps(segment_bounds(b0, b1))) test(a0, a1, b0, b1);
+    };
+    if (indexed) {
+      b_index->candidates(box, candidates);
+      for (const std::size_t j : candidates) one(j);
+    } else {
+      for (std::size_t j = 0; j < b_count; ++j) one(j);
+    }
+  }
+}
+
 // The left and right points of the road's cross-section at s, just inside its outer edges.
 std::optional<std::pair<StationPoint, StationPoint>> section_points(const Map& map,
-                                                                    const Road& road, double s) {
-  auto frame = road_frame_at(road, s, map.metadata.sampling.max_segment_length);
+                                                                    const Road& road,
+                                                                    const RoadFrameLocator& frames,
+                                                                    double s) {
+  auto frame = frames.frame_at(s);
   if (!frame) return std::nullopt;
   const auto edges = road_edge_offsets_at(map, road.id, s);
   if (!edges) return std::nullopt;
@@ -78,6 +181,7 @@ Prepared prepare(const Map& map, const Road& road, std::size_t position) {
   Prepared p;
   p.road = &road;
   p.position = position;
+  p.frames.emplace(road, map.metadata.sampling.max_segment_length);
   p.centre = road_centre_samples(map, road.id);
   for (const StationPoint& c : p.centre) p.centre_bounds.add(c.x, c.y);
   std::vector<double> stations;
@@ -98,7 +202,7 @@ Prepared prepare(const Map& map, const Road& road, std::size_t position) {
   for (const double s : stations) {
     if (kept && std::fabs(s - *kept) <= kPointEpsilon) continue;
     kept = s;
-    if (auto points = section_points(map, road, s)) {
+    if (auto points = section_points(map, road, *p.frames, s)) {
       lefts.push_back(points->first);
       rights.push_back(points->second);
     }
@@ -153,25 +257,20 @@ bool centre_crossings(const Prepared& a, const Prepared& b, std::vector<RoadCros
   const double last_a = a.centre.back().station;
   const double last_b = b.centre.back().station;
   bool found = false;
-  for (std::size_t i = 0; i + 1 < a.centre.size(); ++i) {
-    const StationPoint& a0 = a.centre[i];
-    const StationPoint& a1 = a.centre[i + 1];
-    const Bounds box = segment_bounds(a0, a1);
-    if (!box.overlaps(b.centre_bounds)) continue;
-    for (std::size_t j = 0; j + 1 < b.centre.size(); ++j) {
-      const StationPoint& b0 = b.centre[j];
-      const StationPoint& b1 = b.centre[j + 1];
-      if (!box.overlaps(segment_bounds(b0, b1))) continue;
-      const auto hit = segment_crossing(a0, a1, b0, b1);
-      if (!hit) continue;
-      const double sa = lerp(a0.station, a1.station, hit->first);
-      const double sb = lerp(b0.station, b1.station, hit->second);
-      if (!(sa >= 1 && sa <= last_a - 1 && sb >= 1 && sb <= last_b - 1)) continue;
-      out.push_back(RoadCrossing{a.road->id, b.road->id, sa, lerp(a0.z, a1.z, hit->first), sb,
-                                 lerp(b0.z, b1.z, hit->second)});
-      found = true;
-    }
-  }
+  overlapping_segments(
+      a.centre, a.centre.size() - 1, b.centre_bounds, b.centre, b.centre.size() - 1,
+      b.centre_index,
+      [&](const StationPoint& a0, const StationPoint& a1, const StationPoint& b0,
+          const StationPoint& b1) {
+        const auto hit = segment_crossing(a0, a1, b0, b1);
+        if (!hit) return;
+        const double sa = lerp(a0.station, a1.station, hit->first);
+        const double sb = lerp(b0.station, b1.station, hit->second);
+        if (!(sa >= 1 && sa <= last_a - 1 && sb >= 1 && sb <= last_b - 1)) return;
+        out.push_back(RoadCrossing{a.road->id, b.road->id, sa, lerp(a0.z, a1.z, hit->first), sb,
+                                   lerp(b0.z, b1.z, hit->second)});
+        found = true;
+      });
   return found;
 }
 
@@ -203,30 +302,22 @@ bool excluded(const Prepared& a, const Prepared& b) {
 
 std::vector<Record> outline_records(const Prepared& a, const Prepared& b) {
   std::vector<Record> records;
-  const std::size_t na = a.outline.size();
-  const std::size_t nb = b.outline.size();
-  for (std::size_t i = 0; i < na; ++i) {
-    const StationPoint& a0 = a.outline[i];
-    const StationPoint& a1 = a.outline[(i + 1) % na];
-    const Bounds box = segment_bounds(a0, a1);
-    if (!box.overlaps(b.bounds)) continue;
-    for (std::size_t j = 0; j < nb; ++j) {
-      const StationPoint& b0 = b.outline[j];
-      const StationPoint& b1 = b.outline[(j + 1) % nb];
-      if (!box.overlaps(segment_bounds(b0, b1))) continue;
-      const auto hit = segment_crossing(a0, a1, b0, b1);
-      if (!hit) continue;
-      records.push_back(Record{lerp(a0.station, a1.station, hit->first),
-                               lerp(b0.station, b1.station, hit->second),
-                               lerp(a0.z, a1.z, hit->first), lerp(b0.z, b1.z, hit->second)});
-    }
-  }
+  overlapping_segments(
+      a.outline, a.outline.size(), b.bounds, b.outline, b.outline.size(), b.outline_index,
+      [&](const StationPoint& a0, const StationPoint& a1, const StationPoint& b0,
+          const StationPoint& b1) {
+        const auto hit = segment_crossing(a0, a1, b0, b1);
+        if (!hit) return;
+        records.push_back(Record{lerp(a0.station, a1.station, hit->first),
+                                 lerp(b0.station, b1.station, hit->second),
+                                 lerp(a0.z, a1.z, hit->first), lerp(b0.z, b1.z, hit->second)});
+      });
   return records;
 }
 
 // Whether A's cross-section at s lies partly within B's plan ring.
 bool section_meets(const Map& map, const Prepared& a, const Prepared& b, double s) {
-  const auto points = section_points(map, *a.road, s);
+  const auto points = section_points(map, *a.road, *a.frames, s);
   if (!points) return false;
   const PlanPoint l{points->first.x, points->first.y};
   const PlanPoint r{points->second.x, points->second.y};

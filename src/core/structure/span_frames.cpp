@@ -86,9 +86,10 @@ support::Result<std::vector<SpanFrame>, RoadPlacementError> sample_road_span(
   }
   std::vector<SpanFrame> frames;
   frames.reserve(n + 1);
+  const RoadFrameLocator along(*road, sampling);
   for (std::uint64_t i = 0; i <= n; ++i) {
     const double s = (static_cast<double>(i) * length) / static_cast<double>(n) + span.from;
-    auto frame = road_frame_at(*road, s, sampling);
+    auto frame = along.frame_at(s);
     if (!frame) return fail(RoadPlacementError::from(frame.error()));
     const EdgeOffsets edges = road_edge_offsets_at(map, span.road, s).value_or(EdgeOffsets{});
     frames.push_back(SpanFrame{*frame, s, edges.left, edges.right});

@@ -59,14 +59,15 @@ struct Bounds {
   }
 };
 
-// The height of the deck's underside at station s of span 0: the lowest carried road there
-// less the deck depth; +∞ when span 0's road or its frame cannot be had.
-double deck_underside_at(const Map& map, const BridgeLayout& bridge, double s) {
+// The height of the deck's underside at station s of span 0 (`deck_road` locating span 0's
+// road): the lowest carried road there less the deck depth; +∞ when span 0's road or its
+// frame cannot be had.
+double deck_underside_at(const RoadFrameLocator* deck_road, const BridgeLayout& bridge,
+                         double s) {
   const RoadSpan& span = bridge.spans.front();
-  const Road* road = map.roads.get(span.road);
-  if (!road) return kInfinity;
+  if (!deck_road) return kInfinity;
   const double t = std::clamp(s, span.from, span.to);
-  auto frame = road_frame_at(*road, t, map.metadata.sampling.max_segment_length);
+  auto frame = deck_road->frame_at(t);
   if (!frame) return kInfinity;
   double z = frame->origin.z;
   for (const std::vector<SpanFrame>& frames : bridge.others) {
@@ -84,8 +85,9 @@ support::Result<Support, GeometryError> support_of(SupportKind kind,
   return Support{kind, Footprint{std::move(*ring)}, std::nullopt};
 }
 
-support::Result<Support, GeometryError> abutment(const Map& map, const BridgeLayout& bridge,
-                                                 const SpanFrame& f, double direction) {
+support::Result<Support, GeometryError> abutment(const RoadFrameLocator* deck_road,
+                                                 const BridgeLayout& bridge, const SpanFrame& f,
+                                                 double direction) {
   const auto [lo, hi] = deck_lateral_extent(*bridge.outline, f, bridge.curb);
   const RoadSpan& span = bridge.spans.front();
   const double length = std::min((span.to - span.from) / 3.0, kMaxAbutment);
@@ -94,7 +96,7 @@ support::Result<Support, GeometryError> abutment(const Map& map, const BridgeLay
   const Point3 centre = f.frame.origin + plan(f.frame.left) * middle + t * (direction * length / 2);
   return support_of(SupportKind::Abutment,
                     oriented_rectangle(centre.x, centre.y, std::atan2(t.y, t.x), length, hi - lo,
-                                       deck_underside_at(map, bridge, f.station)));
+                                       deck_underside_at(deck_road, bridge, f.station)));
 }
 
 // The columns of a pier at station c, or none when one stands on a road passing below it.
@@ -104,15 +106,16 @@ struct PierTry {
 };
 
 support::Result<PierTry, GeometryError> try_pier(const Map& map, const Road& road,
+                                                 const RoadFrameLocator& along,
                                                  const BridgeLayout& bridge, double c,
                                                  std::span<const PierObstacle> obstacles,
                                                  std::span<const Bounds> obstacle_bounds) {
-  auto frame = road_frame_at(road, c, map.metadata.sampling.max_segment_length);
+  auto frame = along.frame_at(c);
   if (!frame) return fail(frame.error());
   const EdgeOffsets edges = road_edge_offsets_at(map, road.id, c).value_or(EdgeOffsets{});
   const SpanFrame pier{*frame, c, edges.left, edges.right};
   const auto [lo, hi] = deck_lateral_extent(*bridge.outline, pier, bridge.curb);
-  const double h = deck_underside_at(map, bridge, c);
+  const double h = deck_underside_at(&along, bridge, c);
   const Point3 t = plan(frame->tangent);
   const double heading = std::atan2(t.y, t.x);
   std::vector<double> offsets;
@@ -261,9 +264,10 @@ std::vector<PierObstacle> pier_obstacles(const Map& map, std::span<const RoadSpa
     std::vector<Point3> lefts;
     std::vector<Point3> rights;
     double lowest = kInfinity;
+    const RoadFrameLocator along(road, sampling);
     for (std::uint64_t i = 0; i <= n; ++i) {
       const double s = static_cast<double>(i) * length / static_cast<double>(n);
-      auto frame = road_frame_at(road, s, sampling);
+      auto frame = along.frame_at(s);
       if (!frame) continue;
       const auto edges = carriageway_edge_offsets_at(map, road.id, s);
       if (!edges) continue;
@@ -283,22 +287,24 @@ support::Result<std::vector<Support>, GeometryError> bridge_supports(const Map& 
   KORVANE_ASSERT(!bridge.spans.empty(), "a bridge carries span 0");
   KORVANE_ASSERT(!bridge.first.empty(), "span 0 has frames");
   KORVANE_ASSERT(bridge.outline, "a bridge has an outline");
+  const RoadSpan& span = bridge.spans.front();
+  const Road* road = map.roads.get(span.road);
+  std::optional<RoadFrameLocator> deck_road;
+  if (road) deck_road.emplace(*road, map.metadata.sampling.max_segment_length);
+  const RoadFrameLocator* deck_frames = deck_road ? &*deck_road : nullptr;
   std::vector<Support> supports;
   for (const auto& [frame, direction] :
        {std::pair{&bridge.first.front(), 1.0}, std::pair{&bridge.first.back(), -1.0}}) {
-    auto made = abutment(map, bridge, *frame, direction);
+    auto made = abutment(deck_frames, bridge, *frame, direction);
     if (!made) return fail(made.error());
     supports.push_back(std::move(*made));
   }
 
-  const RoadSpan& span = bridge.spans.front();
   const double length = span.to - span.from;
   const std::uint64_t n =
       std::min(to_count(std::ceil(length / std::max(bridge.pier_spacing, kMinPierSpacing))),
                kMaxPierIntervals);
-  if (n <= 1) return supports;
-  const Road* road = map.roads.get(span.road);
-  if (!road) return supports;
+  if (n <= 1 || !road) return supports;
   // Columns stand within the deck: roads that cannot come near its outline are not sampled.
   const Bounds deck = Bounds::of(bridge.outline->ring);
   const PlanBox near{deck.min_x - kColumnReach, deck.min_y - kColumnReach,
@@ -319,7 +325,7 @@ support::Result<std::vector<Support>, GeometryError> bridge_supports(const Map& 
       const double d = static_cast<double>(k);
       for (const double c : {nominal + d, nominal - d}) {
         if (c > span.from + kEndClearance && c < span.to - kEndClearance) {
-          auto tried = try_pier(map, *road, bridge, c, obstacles, obstacle_bounds);
+          auto tried = try_pier(map, *road, *deck_frames, bridge, c, obstacles, obstacle_bounds);
           if (!tried) return fail(tried.error());
           if (tried->clear) {
             taken = std::move(*tried);

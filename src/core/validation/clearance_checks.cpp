@@ -59,16 +59,18 @@ void search_pass(const Map& map, const RoadId& x, const RoadId& y, bool x_is_upp
   const std::vector<StationPoint> samples_x = road_centre_samples(map, x);
   const double last_x = samples_x.empty() ? 0.0 : samples_x.back().station;
   const double step = map.metadata.sampling.max_segment_length;
+  const RoadFrameLocator frames_x(*road_x, step);
+  const RoadFrameLocator frames_y(*road_y, step);
   for (int k = -static_cast<int>(kSearchReach); k <= static_cast<int>(kSearchReach); ++k) {
     const double s = s0 + k;
     if (!(s >= 0 && s <= last_x)) continue;
-    auto frame = road_frame_at(*road_x, s, step);
+    auto frame = frames_x.frame_at(s);
     const auto edges = road_edge_offsets_at(map, x, s);
     if (!frame || !edges) continue;
     for (const double e : {edges->left, edges->right}) {
       const Point3 p = frame->origin + frame->left * e;
       const auto [s_y, z_y] = project_on_centre(samples_y, p.x, p.y);
-      auto frame_y = road_frame_at(*road_y, s_y, step);
+      auto frame_y = frames_y.frame_at(s_y);
       const auto edges_y = road_edge_offsets_at(map, y, s_y);
       if (!frame_y || !edges_y) continue;
       const Point3 d = p - frame_y->origin;

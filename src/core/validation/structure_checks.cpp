@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/geometry/count.hpp"
+#include "core/geometry/curve_locator.hpp"
 #include "core/validation/clearance_checks.hpp"
 #include "core/terrain/terrain_grid.hpp"
 #include "support/fault.hpp"
@@ -40,8 +41,9 @@ void check_land(const Map& map, const Structure& s, const Road& road, const Road
   const double step = map.metadata.sampling.max_segment_length;
   const double inset = std::min((span.to - span.from) / 3, 15.0);
   const Tin& tin = *grid.tin;
+  const CurveLocator along(road.reference_line, step);
   for (double at = span.from + inset; at <= span.to - inset; at += kLandStep) {
-    auto sample = Curve::sample_at(road.reference_line, at, step);
+    auto sample = along.sample_at(at);
     if (!sample) return;
     const auto hit = tin_locate(grid, sample->point.x, sample->point.y);
     if (!hit) continue;
@@ -77,9 +79,10 @@ void check_grade(const Map& map, const Structure& s, const Road& road, const Roa
                  Issues& issues) {
   if (!walkable(span.from, span.to)) return;
   const double step = map.metadata.sampling.max_segment_length;
+  const CurveLocator along(road.reference_line, step);
   for (double at = span.from; at + kLandStep <= span.to; at += kLandStep) {
-    auto here = Curve::sample_at(road.reference_line, at, step);
-    auto ahead = Curve::sample_at(road.reference_line, at + kLandStep, step);
+    auto here = along.sample_at(at);
+    auto ahead = along.sample_at(at + kLandStep);
     if (!here || !ahead) continue;
     const double slope = std::fabs(ahead->point.z - here->point.z) / kLandStep;
     if (slope > kSteepest) {
