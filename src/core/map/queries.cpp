@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "core/geometry/frame_stations.hpp"
 #include "core/geometry/lane_height.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "support/fault.hpp"
@@ -106,29 +107,16 @@ support::Result<std::vector<CurveSample>, GeometryError> road_samples(const Map&
   for (const Lane* lane : lanes) {
     for (const HeightKnot& knot : lane->height.knots) stations.push_back(knot.station);
   }
+  // The stations the build sampled the road's frames at (see the road-frame stage).
+  const double length = Curve::length(found->reference_line);
   for (const Lane* lane : lanes) {
-    const auto& knots = lane->width.knots;
-    KORVANE_ASSERT(!knots.empty(), "a lane has width knots");
-    const bool varies = std::any_of(knots.begin(), knots.end(), [&](const WidthKnot& k) {
-      return !(std::abs(k.width - knots.front().width) <= 1e-12);
-    });
-    if (!varies) continue;
-    for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
-      const double from = knots[i].station;
-      const double ds = knots[i + 1].station - from;
-      if (!(ds > 0)) continue;
-      const double count = std::max(1.0, std::ceil(ds / step));
-      // A taper that would ask for more stations than a curve may have samples is refused
-      // like any other oversized sampling.
-      if (!(count <= static_cast<double>(kMaxCurvePoints))) {
-        return fail(GeometryError::too_many_points(
-            std::isfinite(count) ? static_cast<std::uint64_t>(count) : UINT64_MAX));
-      }
-      const auto n = static_cast<std::uint64_t>(count);
-      for (std::uint64_t k = 0; k <= n; ++k) {
-        stations.push_back(from + static_cast<double>(k) * ds / static_cast<double>(n));
-      }
+    if (auto added = append_width_stations(lane->width, step, length, stations); !added) {
+      return fail(added.error());
     }
+  }
+  if (auto added = append_banking_stations(found->superelevation, step, length, stations);
+      !added) {
+    return fail(added.error());
   }
   return Curve::sample_with_stations(found->reference_line, step, stations);
 }

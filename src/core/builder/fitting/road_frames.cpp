@@ -8,60 +8,13 @@
 #include <variant>
 
 #include "core/geometry/curve.hpp"
+#include "core/geometry/frame_stations.hpp"
 #include "support/fault.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
 
 namespace {
-
-// A width that differs from the first knot's by this much or more makes the width vary.
-constexpr double kWidthChange = 1e-12;
-
-bool width_varies(const WidthProfile& width) {
-  KORVANE_ASSERT(!width.knots.empty(), "every lane description has at least one width knot");
-  const double first = width.knots.front().width;
-  for (const WidthKnot& knot : width.knots) {
-    if (!(std::fabs(knot.width - first) < kWidthChange)) return true;
-  }
-  return false;
-}
-
-// Appends the stations that follow a width change between consecutive knots: m + 1 evenly
-// spaced stations per stretch, m = max(1, ceil(run / step)). Stations off the road (of
-// horizontal length `length`) would be dropped by the sampling, so only those from the last
-// one before the road to the first one after it are made: a knot far beyond the road's end
-// costs nothing.
-support::Result<void, GeometryError> append_width_stations(const WidthProfile& width,
-                                                           double step, double length,
-                                                           std::vector<double>& stations) {
-  for (std::size_t i = 1; i < width.knots.size(); ++i) {
-    const double s0 = width.knots[i - 1].station;
-    const double s1 = width.knots[i].station;
-    if (!std::isfinite(s0) || !std::isfinite(s1)) {
-      return support::fail(GeometryError::non_finite_coordinate());
-    }
-    const double run = s1 - s0;
-    if (!(run > 0)) continue;
-    const double m = std::fmax(1.0, std::ceil(run / step));
-    const double spacing = run / m;
-    double first = 0;
-    double last = m;
-    if (std::isfinite(length)) {
-      first = std::fmax(first, std::floor(-s0 / spacing));
-      last = std::fmin(last, std::ceil((length - s0) / spacing));
-    }
-    // The cap holds for the road's whole station list, not one pair of knots at a time.
-    const double held = static_cast<double>(stations.size());
-    if (!(held + (last - first) < static_cast<double>(kMaxCurvePoints))) {
-      const double asked = held + last - first + 1;
-      return support::fail(GeometryError::too_many_points(
-          asked < 1.8e19 ? static_cast<std::uint64_t>(asked) : UINT64_MAX));
-    }
-    for (double k = first; k <= last; ++k) stations.push_back(s0 + k * run / m);
-  }
-  return {};
-}
 
 const LinkSpec& link_at(const RoadEntry& road, End end) {
   return end == End::Start ? road.predecessor : road.successor;
@@ -88,10 +41,11 @@ support::Result<std::vector<double>, GeometryError> collect_frame_stations(
   const double length = Curve::length(road.spec.reference_line);
   for (const SectionSpec& section : sections) {
     for (const LaneSpec& lane : section.lanes) {
-      if (!width_varies(lane.width)) continue;
       KORVANE_TRY(append_width_stations(lane.width, step, length, stations));
     }
   }
+  KORVANE_TRY_ASSIGN(const Poly3Profile banking, Poly3Profile::make(road.spec.superelevation));
+  KORVANE_TRY(append_banking_stations(banking, step, length, stations));
   return stations;
 }
 
