@@ -67,11 +67,13 @@ constexpr const char* kAddBarrierDoc =
 
 bind::PyResult object_id(const core::ObjectId& id) { return bind::to_python(id); }
 
-bind::PyResult add_stop_line(core::MapDescription& description, LaneRefHandle lane,
-                             std::string end, double setback) {
+bind::PyResult add_stop_line(MapEdit& map, LaneRefHandle lane, std::string end,
+                             double setback) {
+  KORVANE_TRY(core::check_stop_line_setback(setback));
+  KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
   KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end));
   KORVANE_TRY_ASSIGN(const core::ObjectId id,
-                     description.add_stop_line(lane_ref(lane), at, setback));
+                     description->add_stop_line(lane_ref(lane), at, setback));
   return object_id(id);
 }
 

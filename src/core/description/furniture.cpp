@@ -40,6 +40,10 @@ std::vector<LaneRef> every_lane(const RoadId& road, const RoadSpec& spec) {
 
 }  // namespace
 
+EditResult<void> check_stop_line_setback(double setback) {
+  return finite(setback, "a stop line set back {} m");
+}
+
 EditResult<void> check_traffic_light_numbers(double height, double setback) {
   KORVANE_TRY(finite(height, "a traffic light {} m high"));
   return finite(setback, "a traffic light set back {} m");
@@ -52,7 +56,8 @@ EditResult<void> check_traffic_sign_numbers(double height, double setback) {
 
 EditResult<void> check_crosswalk_numbers(double fraction, double width) {
   KORVANE_TRY(finite(fraction, "a crosswalk {} of the way along its road"));
-  return finite(width, "a crosswalk {} m wide");
+  if (width > 0 && std::isfinite(width)) return {};
+  return fail(MapEditError::message_text(format("a crosswalk {} m wide", width)));
 }
 
 EditResult<void> check_barrier_height(double height) {

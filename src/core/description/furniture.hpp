@@ -12,13 +12,20 @@
 
 namespace korvane::core {
 
+// One rule for the numbers of road furniture: every height, setback and width must be
+// finite, refused with the sentence that names what it would place; a setback below 0
+// becomes 0 when the object is recorded. A barrier's height and a crosswalk's width must
+// also be greater than 0.
+//
+// A stop line's setback finite: "a stop line set back {} m".
+EditResult<void> check_stop_line_setback(double setback);
 // A light's height and setback finite: "a traffic light {} m high", "a traffic light set
 // back {} m".
 EditResult<void> check_traffic_light_numbers(double height, double setback);
 // The same for a sign: "a traffic sign {} m high", "a traffic sign set back {} m".
 EditResult<void> check_traffic_sign_numbers(double height, double setback);
-// A crosswalk's fraction and width finite: "a crosswalk {} of the way along its road",
-// "a crosswalk {} m wide".
+// A crosswalk's fraction finite and its width positive and finite: "a crosswalk {} of the
+// way along its road", "a crosswalk {} m wide".
 EditResult<void> check_crosswalk_numbers(double fraction, double width);
 // A barrier's height positive and finite: "a barrier {} m high".
 EditResult<void> check_barrier_height(double height);

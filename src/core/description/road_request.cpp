@@ -1,5 +1,6 @@
 #include "core/description/road_request.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "core/description/read_word.hpp"
@@ -81,6 +82,29 @@ EditResult<RoadRequest> road_request(
   request.corridor = std::move(corridor);
   request.auto_structures = structures.has_value();
   return request;
+}
+
+EditResult<void> check_section_stations(const RoadSpec& road, const RoadId& id) {
+  const double length = Curve::length(road.reference_line);
+  const auto& sections = road.cross_sections;
+  for (std::size_t k = 1; k < sections.size(); ++k) {
+    const double station = sections[k].station;
+    if (!std::isfinite(station)) {
+      return support::fail(
+          refusal(support::format("{}: a cross-section starts at station {}", id, station)));
+    }
+    if (!(station >= 0 && station < length)) {
+      return support::fail(refusal(support::format(
+          "{}: a cross-section starts at station {}, off the road, which is {} m long", id,
+          station, length)));
+    }
+    const double before = sections[k - 1].station;
+    if (!(station > before)) {
+      return support::fail(refusal(support::format(
+          "{}: cross-section stations must ascend, and {} follows {}", id, station, before)));
+    }
+  }
+  return {};
 }
 
 }  // namespace korvane::core

@@ -12,6 +12,7 @@
 #include "core/description/road_desc.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
+#include "core/ids/id.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {
@@ -40,5 +41,10 @@ EditResult<RoadRequest> road_request(
     const std::optional<std::vector<PavementEntry>>& pavement, std::optional<std::string> site,
     const std::optional<std::string>& form, std::optional<std::string> corridor,
     const std::optional<std::string>& structures);
+
+// The later cross-sections lie on the road, in order: each station finite, at least 0 and
+// short of the length of the reference line as described, and after the station before it
+// (the first cross-section's 0 included). The refusals begin with the road's identifier.
+EditResult<void> check_section_stations(const RoadSpec& road, const RoadId& id);
 
 }  // namespace korvane::core

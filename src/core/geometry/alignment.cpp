@@ -19,6 +19,14 @@ bool finite(std::initializer_list<double> values) {
   return true;
 }
 
+// A piece of this length and rise from the alignment's end can be evaluated without
+// overflow: both within kLargestCoordinate, as is where it starts, and the heading it turns
+// to finite.
+bool evaluable(const Alignment& alignment, double length, double rise, double end_heading) {
+  return is_usable(length) && is_usable(rise) && is_usable(alignment.position) &&
+         std::isfinite(end_heading);
+}
+
 // Appends a curved piece and moves the end to it.
 void append_curved(Alignment& alignment, Curve piece, double curvature) {
   const Point3 end = Curve::end(piece);
@@ -45,6 +53,9 @@ Result<void, GeometryError> Alignment::line(Alignment& alignment, double length,
   }
   const Point3 end{from.x + length * std::cos(alignment.heading),
                    from.y + length * std::sin(alignment.heading), end_z};
+  if (!evaluable(alignment, length, rise, alignment.heading) || !is_usable(end)) {
+    return support::fail(GeometryError::non_finite_coordinate());
+  }
   if (plan_distance(from, end) < kLeastExtent) {
     return support::fail(GeometryError::no_horizontal_extent());
   }
@@ -60,7 +71,8 @@ Result<void, GeometryError> Alignment::arc(Alignment& alignment, double length, 
     return support::fail(GeometryError::no_horizontal_extent());
   }
   const double end_z = alignment.position.z + rise;
-  if (!finite({alignment.heading, curvature, end_z})) {
+  if (!finite({alignment.heading, curvature, end_z}) ||
+      !evaluable(alignment, length, rise, alignment.heading + curvature * length)) {
     return support::fail(GeometryError::non_finite_coordinate());
   }
   append_curved(alignment,
@@ -75,13 +87,13 @@ Result<void, GeometryError> Alignment::spiral(Alignment& alignment, double lengt
     return support::fail(GeometryError::no_horizontal_extent());
   }
   const double end_z = alignment.position.z + rise;
-  if (!finite({end_z, curvature_end, alignment.heading, alignment.curvature})) {
+  const Clothoid3 clothoid{alignment.position, alignment.heading, alignment.curvature,
+                           curvature_end, length, end_z};
+  if (!finite({end_z, curvature_end, alignment.heading, alignment.curvature}) ||
+      !evaluable(alignment, length, rise, Clothoid3::heading_at(clothoid, length))) {
     return support::fail(GeometryError::non_finite_coordinate());
   }
-  append_curved(alignment,
-                Curve{Clothoid3{alignment.position, alignment.heading, alignment.curvature,
-                                curvature_end, length, end_z}},
-                curvature_end);
+  append_curved(alignment, Curve{clothoid}, curvature_end);
   return {};
 }
 

@@ -9,6 +9,7 @@ using support::fail;
 using support::Result;
 
 Result<Curve, GeometryError> straight_line(const Point3& a, const Point3& b) {
+  if (!is_usable(a) || !is_usable(b)) return fail(GeometryError::non_finite_coordinate());
   if (plan_distance(a, b) < kPointEpsilon) return fail(GeometryError::no_horizontal_extent());
   return Curve{Line3{a, b}};
 }
@@ -17,7 +18,7 @@ Result<Curve, GeometryError> polyline_through(std::span<const Point3> points) {
   std::vector<Point3> kept;
   kept.reserve(points.size());
   for (const Point3& point : points) {
-    if (!is_finite(point)) return fail(GeometryError::non_finite_coordinate());
+    if (!is_usable(point)) return fail(GeometryError::non_finite_coordinate());
     if (!kept.empty() && distance(kept.back(), point) < kPointEpsilon) continue;
     kept.push_back(point);
   }

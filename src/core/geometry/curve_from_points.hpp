@@ -11,12 +11,13 @@
 
 namespace korvane::core {
 
-// The straight line from a to b, heights as given; NoHorizontalExtent when they lie less
-// than 1e-9 m apart in plan. Nothing else about the points is checked.
+// The straight line from a to b, heights as given: NonFiniteCoordinate for a coordinate that
+// is not finite or beyond kLargestCoordinate, NoHorizontalExtent when they lie less than
+// 1e-9 m apart in plan.
 support::Result<Curve, GeometryError> straight_line(const Point3& a, const Point3& b);
 
 // The polyline through the points in order: NonFiniteCoordinate for a point that is not
-// finite, a point within 1e-9 m (3-D) of the last one kept dropped, TooFewPoints with the
+// finite or beyond kLargestCoordinate, a point within 1e-9 m (3-D) of the last one kept dropped, TooFewPoints with the
 // number kept when fewer than two remain.
 support::Result<Curve, GeometryError> polyline_through(std::span<const Point3> points);
 

@@ -39,6 +39,13 @@ inline bool is_finite(const Point3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// The largest coordinate, length or rise a caller may give, in metres. The kernels square
+// differences of coordinates (lengths of vectors, grades), which overflows long before the
+// largest double: beyond this a caller's number is refused as not finite.
+inline constexpr double kLargestCoordinate = 1e100;
+inline bool is_usable(double v) { return std::fabs(v) <= kLargestCoordinate; }
+inline bool is_usable(const Point3& p) { return is_usable(p.x) && is_usable(p.y) && is_usable(p.z); }
+
 // v / |v|, or nothing when |v| is below 1e-12 or not finite.
 inline std::optional<Point3> unit(const Point3& v) {
   const double length = norm(v);

@@ -100,6 +100,9 @@ double WidthProfile::width_at(const WidthProfile& profile, double s) {
       double t = (s - a.station) / ds;
       if (profile.taper == Taper::Smooth) t = (3 - 2 * t) * t * t;
       width = a.width + (b.width - a.width) * t;
+      // Between widths of very different sizes the sum can round to nothing or below it;
+      // a taper between two positive widths never leaves the narrower.
+      if (!(width > 0)) width = std::min(a.width, b.width);
     }
   }
   KORVANE_ASSERT(width > 0 && std::isfinite(width),

@@ -13,6 +13,9 @@ EditResult<RoadId> add_road(Project& project, RoadRequest request) {
   RoadSpec& road = request.road;
   const bool unnamed = !road.name.has_value();
   if (unnamed) road.name = support::format("{}", description->next_road_number);
+  if (auto placed = check_section_stations(road, RoadId::named(*road.name)); !placed) {
+    return support::fail(std::move(placed).error());
+  }
   auto added = description->add_road(std::move(road));
   if (unnamed && (added || added.error().kind != MapEditError::Kind::RoadHasNoLanes)) {
     ++description->next_road_number;

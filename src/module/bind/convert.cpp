@@ -116,9 +116,10 @@ support::Result<std::vector<Ref>, PyError> sequence_items(PyObject* argument) {
   const int is_sequence = PyObject_IsInstance(argument, sequence.value());
   if (is_sequence < 0) return support::fail(PyError::fetch());
   if (is_sequence == 0) return support::fail(not_an_instance(argument, "Sequence"));
+  // The length is the sequence's own word: room grows with the items actually read, so an
+  // absurd __len__ fails where its items run out, not in one huge allocation.
   const Py_ssize_t size = PySequence_Size(argument);
   if (size < 0) return support::fail(PyError::fetch());
-  items.reserve(static_cast<std::size_t>(size));
   for (Py_ssize_t i = 0; i < size; ++i) {
     Ref item = Ref::steal(PySequence_GetItem(argument, i));
     if (!item) return support::fail(PyError::fetch());

@@ -4,6 +4,7 @@
 // exception and raises the body's PyError.
 #pragma once
 
+#include <new>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -106,13 +107,19 @@ bool convert_one(const A& a, PyObject* slot, std::optional<Value>& out, PyError&
       return false;
     }
   }
-  auto converted = C::convert(slot);
-  if (!converted) {
-    error = std::move(converted).error();
+  // Running out of memory while converting is the argument's failure too (MemoryError).
+  std::optional<support::Result<Value, PyError>> converted;
+  try {
+    converted.emplace(C::convert(slot));
+  } catch (const std::bad_alloc&) {
+    converted.emplace(support::fail(PyError::memory_error()));
+  }
+  if (!*converted) {
+    error = std::move(*converted).error();
     error.add_note(support::format("while processing '{}'", a.name));
     return false;
   }
-  out.emplace(std::move(converted).value());
+  out.emplace(std::move(*converted).value());
   return true;
 }
 

@@ -86,7 +86,16 @@ void PyError::raise() && {
     return;
   }
   if (kind_ == ExceptionKind::Memory) {
-    PyErr_NoMemory();
+    // With a note it needs an instance of its own; without memory even for that, the
+    // interpreter's own MemoryError goes out without the note.
+    Ref exception;
+    if (!note_.empty()) exception = Ref::steal(PyObject_CallNoArgs(PyExc_MemoryError));
+    if (!exception) {
+      PyErr_NoMemory();
+      return;
+    }
+    attach_note(exception.get(), note_);
+    PyErr_SetObject(PyExc_MemoryError, exception.get());
     return;
   }
   PyObject* type = exception_class(kind_);

@@ -83,23 +83,55 @@ std::size_t end_sample(const RoadFrames& frames, End end) {
   return end == End::Start ? 0 : frames.size() - 1;
 }
 
-// The Bezier's frames with their end left and up vectors taken from the two lanes' roads.
+// Where a connecting road meets the lane at end a of its road: that road's end sample, and
+// the sign that turns the road's direction into the connecting road's (+1 when the
+// connecting road runs on the way the road runs, leaving it at its end or entering it at its
+// start).
+struct EndOfRoad {
+  const RoadFrames* frames;
+  std::size_t sample;
+  double sign;
+};
+
+EndOfRoad leaving(const MapBuilder& builder, const Lane& a, End a_end) {
+  const RoadFrames& frames = road_frames(builder, a.road);
+  return {&frames, end_sample(frames, a_end), a_end == End::End ? 1.0 : -1.0};
+}
+
+EndOfRoad entering(const MapBuilder& builder, const Lane& b, End b_end) {
+  const RoadFrames& frames = road_frames(builder, b.road);
+  return {&frames, end_sample(frames, b_end), b_end == End::Start ? 1.0 : -1.0};
+}
+
+// The banking of a connecting road of plan length L: from the roll of the road it leaves to
+// the roll of the road it enters, each seen in the connecting road's direction, linear
+// between; the single zero piece between unbanked roads.
+Poly3Profile connecting_banking(const EndOfRoad& from, const EndOfRoad& to, double length) {
+  const double start = from.sign * from.frames->roll[from.sample];
+  const double end = to.sign * to.frames->roll[to.sample];
+  if (start == 0 && end == 0) return Poly3Profile::zero();
+  const double slope = length > 0 ? (end - start) / length : 0.0;
+  auto made = Poly3Profile::make({Poly3Piece{0, start, slope, 0, 0}});
+  if (!made) return Poly3Profile::zero();
+  return std::move(made).value();
+}
+
+// The Bezier's frames, rolled by its banking, with their end left and up vectors taken from
+// the two lanes' roads as they are there, banked already: the end samples are not rolled
+// again.
 EditResult<RoadFrames> connecting_frames(const MapBuilder& builder, const Curve& line,
-                                         const Lane& a, End a_end, const Lane& b, End b_end) {
+                                         const Poly3Profile& banking, const EndOfRoad& from,
+                                         const EndOfRoad& to) {
   const double step = builder.map.metadata.sampling.max_segment_length;
-  KORVANE_TRY_ASSIGN(auto sampled, sample_road_frames(line, Poly3Profile::zero(), {}, step));
+  KORVANE_TRY_ASSIGN(auto sampled, sample_road_frames(line, banking, {}, step));
   RoadFrames frames = std::move(sampled);
   KORVANE_ASSERT(!frames.empty(), "a curve always samples at least its two ends");
-  const RoadFrames& a_frames = road_frames(builder, a.road);
-  const RoadFrames& b_frames = road_frames(builder, b.road);
-  const std::size_t i_a = end_sample(a_frames, a_end);
-  const std::size_t i_b = end_sample(b_frames, b_end);
-  const double s_a = a_end == End::End ? 1.0 : -1.0;
-  const double s_b = b_end == End::Start ? 1.0 : -1.0;
-  frames.left.front() = rolled_left_at(a_frames, i_a) * s_a;
-  frames.left.back() = rolled_left_at(b_frames, i_b) * s_b;
-  KORVANE_TRY_ASSIGN(auto up_a, up_at(a_frames, i_a));
-  KORVANE_TRY_ASSIGN(auto up_b, up_at(b_frames, i_b));
+  frames.left.front() = rolled_left_at(*from.frames, from.sample) * from.sign;
+  frames.left.back() = rolled_left_at(*to.frames, to.sample) * to.sign;
+  frames.roll.front() = 0;
+  frames.roll.back() = 0;
+  KORVANE_TRY_ASSIGN(auto up_a, up_at(*from.frames, from.sample));
+  KORVANE_TRY_ASSIGN(auto up_b, up_at(*to.frames, to.sample));
   frames.up.front() = up_a;
   frames.up.back() = up_b;
   return frames;
@@ -151,10 +183,12 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
                                                 p3 + to.direction * (d / 3), p3, step));
   const Curve line{std::move(bezier)};
 
-  KORVANE_TRY_ASSIGN(auto frames, connecting_frames(builder, line, a, a_end, b, b_end));
-  builder.frames.insert_or_assign(id, std::move(frames));
-
   const double length = Curve::length(line);
+  const EndOfRoad from_road = leaving(builder, a, a_end);
+  const EndOfRoad to_road = entering(builder, b, b_end);
+  const Poly3Profile banking = connecting_banking(from_road, to_road, length);
+  KORVANE_TRY_ASSIGN(auto frames, connecting_frames(builder, line, banking, from_road, to_road));
+  builder.frames.insert_or_assign(id, std::move(frames));
 
   KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
   KORVANE_TRY_ASSIGN(auto w_b, end_width(b, b_end));
@@ -199,7 +233,7 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   road_spec.speed_limit = speed_of(a.speed_limit);
   road_spec.reference_line = line;
   road_spec.cross_sections = {SectionSpec{{std::move(lane_spec)}, 0}};
-  road_spec.superelevation = Poly3Profile::zero().pieces;
+  road_spec.superelevation = banking.pieces;
   if (auto pavement = pavement_at_end(*a_road, a_end)) {
     road_spec.pavement.spans.emplace_back(0, *pavement);
   }

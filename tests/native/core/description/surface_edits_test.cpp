@@ -36,6 +36,8 @@ TEST(FurnitureChecks, RefuseNumbersThatCannotPlaceAnything) {
       {check_traffic_sign_numbers(2, kNaN), "a traffic sign set back NaN m"},
       {check_crosswalk_numbers(kNaN, kNaN), "a crosswalk NaN of the way along its road"},
       {check_crosswalk_numbers(0.5, kInf), "a crosswalk inf m wide"},
+      {check_crosswalk_numbers(0.5, -4), "a crosswalk -4 m wide"},
+      {check_stop_line_setback(kNaN), "a stop line set back NaN m"},
       {check_barrier_height(0), "a barrier 0 m high"},
       {check_barrier_height(kNaN), "a barrier NaN m high"},
   };
@@ -44,7 +46,8 @@ TEST(FurnitureChecks, RefuseNumbersThatCannotPlaceAnything) {
     EXPECT_EQ(c.outcome.error().message(), c.refusal);
   }
   EXPECT_TRUE(check_traffic_light_numbers(-1, -1).ok());
-  EXPECT_TRUE(check_crosswalk_numbers(-3, -4).ok());
+  EXPECT_TRUE(check_stop_line_setback(-2).ok());
+  EXPECT_TRUE(check_crosswalk_numbers(-3, 4).ok());
   EXPECT_TRUE(check_barrier_height(1e-300).ok());
 }
 
