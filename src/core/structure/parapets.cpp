@@ -9,6 +9,7 @@
 #include "core/map/road_frame.hpp"
 #include "core/structure/span_frames.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -77,8 +78,12 @@ std::optional<LaneId> outer_lane_edge(const Map& map, const RoadId& road, Side s
   return outer->id;
 }
 
-EdgeNeighbours structure_edge_line(const Map& map, std::span<const RoadSpan> spans,
-                                   std::size_t e) {
+support::Result<EdgeNeighbours, RoadPlacementError> structure_edge_line(
+    const Map& map, std::span<const RoadSpan> spans, std::size_t e) {
+  if (e >= spans.size()) {
+    return fail(RoadPlacementError::invalid_parameter(
+        support::format("there is no span {} among {}", e, spans.size())));
+  }
   EdgeNeighbours flags;
   const RoadSpan& span = spans[e];
   const Road* road = map.roads.get(span.road);
@@ -110,7 +115,7 @@ support::Result<std::vector<MapObject>, RoadPlacementError> parapets(
   const std::string_view structure_name = strip_prefix(structure.text(), "structure/");
   for (std::size_t e = 0; e < spans.size(); ++e) {
     const RoadSpan& span = spans[e];
-    const EdgeNeighbours flags = structure_edge_line(map, spans, e);
+    KORVANE_TRY_ASSIGN(const EdgeNeighbours flags, structure_edge_line(map, spans, e));
     auto frames = sample_road_span(map, span);
     if (!frames) return fail(frames.error());
     const Road* road = map.roads.get(span.road);

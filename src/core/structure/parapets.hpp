@@ -27,10 +27,10 @@ struct EdgeNeighbours {
 support::Result<std::vector<MapObject>, RoadPlacementError> parapets(
     const Map& map, const StructureId& structure, double curb, std::span<const RoadSpan> spans);
 
-// Measured at the middle of span `e`; never fails: what cannot be evaluated counts as no
-// neighbour.
-EdgeNeighbours structure_edge_line(const Map& map, std::span<const RoadSpan> spans,
-                                   std::size_t e);
+// Measured at the middle of span `e`: what cannot be evaluated counts as no neighbour. A
+// span number past the list is InvalidParameter.
+support::Result<EdgeNeighbours, RoadPlacementError> structure_edge_line(
+    const Map& map, std::span<const RoadSpan> spans, std::size_t e);
 
 // The outermost lane of the section on that side (highest ordinal, the later on a tie), else
 // the innermost of the other side (lowest ordinal, the earlier on a tie); none without lanes.

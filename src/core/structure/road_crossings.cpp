@@ -365,7 +365,7 @@ std::vector<Record> containment_records(const Prepared& a, const Prepared& b) {
     }
     for (const StationPoint& p : points) {
       if (!point_in_ring(PlanPoint{p.x, p.y}, outer.plan_ring)) continue;
-      const auto [s, z] = project_on_centre(outer.centre, p.x, p.y);
+      const auto [s, z] = project_on_centre(outer.centre, p.x, p.y).value();
       records.push_back(a_inner ? Record{p.station, s, p.z, z} : Record{s, p.station, z, p.z});
     }
   }
@@ -385,8 +385,9 @@ std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road
   return out;
 }
 
-std::pair<double, double> project_on_centre(const std::vector<StationPoint>& centre, double x,
-                                            double y) {
+support::Result<std::pair<double, double>, GeometryError> project_on_centre(
+    const std::vector<StationPoint>& centre, double x, double y) {
+  if (centre.empty()) return support::fail(GeometryError::too_few_points(0));
   double best = kInfinity;
   std::pair<double, double> at{centre.front().station, centre.front().z};
   bool any = false;

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/errors/geometry_error.hpp"
 #include "core/map/map.hpp"
+#include "support/result.hpp"
 
 namespace korvane::core {
 
@@ -43,9 +45,9 @@ std::vector<RoadCrossing> find_road_crossings(const Map& map);
 std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road);
 
 // The point of the centre samples nearest (x, y) in plan, as its station and height; the first
-// sample's when there is no stretch between two. `centre` must not be empty.
-std::pair<double, double> project_on_centre(const std::vector<StationPoint>& centre, double x,
-                                            double y);
+// sample's when there is no stretch between two; TooFewPoints (got 0) without samples.
+support::Result<std::pair<double, double>, GeometryError> project_on_centre(
+    const std::vector<StationPoint>& centre, double x, double y);
 
 // For each k in [from, to): (point k, point k + 1), the last point pairing with the first.
 template <class P>

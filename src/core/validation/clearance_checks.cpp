@@ -69,7 +69,7 @@ void search_pass(const Map& map, const RoadId& x, const RoadId& y, bool x_is_upp
     if (!frame || !edges) continue;
     for (const double e : {edges->left, edges->right}) {
       const Point3 p = frame->origin + frame->left * e;
-      const auto [s_y, z_y] = project_on_centre(samples_y, p.x, p.y);
+      const auto [s_y, z_y] = project_on_centre(samples_y, p.x, p.y).value();
       auto frame_y = frames_y.frame_at(s_y);
       const auto edges_y = road_edge_offsets_at(map, y, s_y);
       if (!frame_y || !edges_y) continue;

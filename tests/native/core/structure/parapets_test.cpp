@@ -103,3 +103,13 @@ TEST(OuterLaneEdge, FallsBackToTheOtherSide) {
   EXPECT_EQ(outer_lane_edge(map, one_way, Side::Left, 0), LaneId("lane/oneway/0"));
   EXPECT_EQ(outer_lane_edge(map, one_way, Side::Left, 3), std::nullopt);
 }
+
+TEST(Parapets, EdgeLineOfASpanPastTheListIsRefused) {
+  Map map;
+  const RoadId main = add_main(map);
+  const std::vector<RoadSpan> spans{{main, 10, 30}};
+  EXPECT_TRUE(structure_edge_line(map, spans, 0).ok());
+  const auto past = structure_edge_line(map, spans, 1);
+  ASSERT_FALSE(past.ok());
+  EXPECT_EQ(past.error().message(), "there is no span 1 among 1");
+}
