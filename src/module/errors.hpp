@@ -12,6 +12,8 @@
 #include "core/project/generate.hpp"
 #include "environment/corridor/corridor_error.hpp"
 #include "environment/environment_error.hpp"
+#include <string>
+
 #include "module/bind/error.hpp"
 #include "opendrive/export_error.hpp"
 
@@ -26,8 +28,17 @@ namespace korvane::module::bind {
 KORVANE_EXCEPTION_OF(core::GeometryError, Value);
 KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
 KORVANE_EXCEPTION_OF(core::MapEditError, Value);
-KORVANE_EXCEPTION_OF(core::BuildError, Value);
-KORVANE_EXCEPTION_OF(core::GenerateError, Value);
+// A build error that arose from one element says which: "while building road/main".
+template <>
+struct ExceptionOf<core::BuildError> {
+  static constexpr ExceptionKind kind = ExceptionKind::Value;
+  static std::string note(const core::BuildError& error);
+};
+template <>
+struct ExceptionOf<core::GenerateError> {
+  static constexpr ExceptionKind kind = ExceptionKind::Value;
+  static std::string note(const core::GenerateError& error);
+};
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
 KORVANE_EXCEPTION_OF(environment::CorridorError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);

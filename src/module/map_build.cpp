@@ -3,6 +3,7 @@
 #include "module/map_build.hpp"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/project/generate.hpp"
@@ -10,13 +11,33 @@
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
 #include "module/map_receivers.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::module {
 
+namespace {
+
+// The project generated under the interpreter's signal check: Ctrl-C stops the work within a
+// few hundred elements and raises KeyboardInterrupt (or whatever the signal's handler
+// raised), leaving the map as it was.
+support::Result<core::Generated, bind::PyError> interruptible_generate(const MapState& map) {
+  std::optional<bind::PyError> raised;
+  support::Cancellation cancellation([&raised] {
+    if (PyErr_CheckSignals() == 0) return false;
+    raised = bind::PyError::fetch();
+    return true;
+  });
+  auto generated = core::generate(map.project, core::ValidationOptions{}, &cancellation);
+  if (generated) return std::move(generated).value();
+  if (raised) return support::fail(std::move(*raised));
+  return support::fail(bind::PyError(generated.error()));
+}
+
+}  // namespace
+
 support::Result<const core::Map*, bind::PyError> ensure_built(MapState& state) {
   if (state.built) return state.built.get();
-  KORVANE_TRY_ASSIGN(core::Generated generated,
-                     core::generate(state.project, core::ValidationOptions{}));
+  KORVANE_TRY_ASSIGN(core::Generated generated, interruptible_generate(state));
   state.generation_notes = std::move(generated.notes);
   if (!generated.issues.empty()) {
     return support::fail(
@@ -37,8 +58,7 @@ bind::PyResult validate(const core::Map&) { return bind::none(); }
 
 // Generates a private copy every time; the caches and the notes stay as they are.
 bind::PyResult issues(const MapState& map) {
-  KORVANE_TRY_ASSIGN(const core::Generated generated,
-                     core::generate(map.project, core::ValidationOptions{}));
+  KORVANE_TRY_ASSIGN(const core::Generated generated, interruptible_generate(map));
   return bind::list(generated.issues, [](const core::ValidationIssue& issue) {
     return bind::to_python(issue.message());
   });

@@ -7,9 +7,9 @@
 
 namespace korvane::core {
 
-BuildResult<Map> build_map(MapDescription description) {
+BuildResult<Map> build_map(MapDescription description, support::Cancellation* cancellation) {
   Map map(description.metadata);
-  MapBuilder builder{std::move(description), std::move(map), {}, {}};
+  MapBuilder builder{std::move(description), std::move(map), {}, {}, cancellation};
   return run_build_pipeline(std::move(builder));
 }
 
@@ -20,9 +20,21 @@ BuildResult<Map> run_build_pipeline(MapBuilder builder) {
   constexpr Stage after_nodes[] = {build_roads,        add_corner_connections, build_connections,
                                    place_road_objects, resolve_rules,          build_structures,
                                    insert_interchanges, separate_grades};
-  for (Stage stage : before_nodes) KORVANE_TRY(stage(builder));
+  const auto between = [&]() -> BuildResult<void> {
+    if (builder.cancellation && builder.cancellation->stop_requested_now()) {
+      return support::fail(support::Stopped{});
+    }
+    return {};
+  };
+  for (Stage stage : before_nodes) {
+    KORVANE_TRY(between());
+    KORVANE_TRY(stage(builder));
+  }
   build_joint_nodes(builder);
-  for (Stage stage : after_nodes) KORVANE_TRY(stage(builder));
+  for (Stage stage : after_nodes) {
+    KORVANE_TRY(between());
+    KORVANE_TRY(stage(builder));
+  }
   return std::move(builder.map);
 }
 

@@ -9,8 +9,11 @@
 namespace korvane::core {
 
 // Builds the description (the caller keeps its own copy). All or nothing: the first failing
-// stage's error is the result and nothing of the partial map survives.
-BuildResult<Map> build_map(MapDescription description);
+// stage's error is the result and nothing of the partial map survives. With a cancellation
+// the build asks it between stages and every so many elements, and ends with Stopped when
+// told to.
+BuildResult<Map> build_map(MapDescription description,
+                           support::Cancellation* cancellation = nullptr);
 
 // Runs the twelve stages in order over the builder and hands out its map.
 BuildResult<Map> run_build_pipeline(MapBuilder builder);

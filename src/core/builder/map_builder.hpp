@@ -5,11 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/builder/build_error.hpp"
 #include "core/builder/layout/section_layout.hpp"
 #include "core/description/map_description.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::core {
 
@@ -23,7 +25,13 @@ struct MapBuilder {
   std::unordered_map<RoadId, RoadFrames> frames;
   // Every road's section layouts in section order; a later entry replaces the whole list.
   std::unordered_map<RoadId, std::vector<SectionLayout>> section_layouts;
+  // The caller's way to stop the build; none: it runs to its end.
+  support::Cancellation* cancellation = nullptr;
 };
+
+// Stopped when the caller asked to stop: called for every element of a stage's walk (the
+// caller's check is asked every so many of them).
+BuildResult<void> keep_going(MapBuilder& builder);
 
 // The road's frames; asserts that it has them ("every road has geometry by now").
 const RoadFrames& road_frames(const MapBuilder& builder, const RoadId& road);

@@ -17,6 +17,7 @@
 #include "core/validation/validation_issue.hpp"
 #include "core/validation/validation_options.hpp"
 #include "environment/environment_error.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {
@@ -27,12 +28,17 @@ struct Generated {
   std::vector<ValidationIssue> issues;   // empty when the map is valid
 };
 
-// The failing stage's own error: the build's, or the environment stage's.
+// The failing stage's own error: the build's, the environment stage's, or the caller's stop
+// (the build's own stop is the build's error).
 struct GenerateError {
-  std::variant<BuildError, environment::EnvironmentError> cause;
+  std::variant<BuildError, environment::EnvironmentError, support::Stopped> cause;
 
   GenerateError(BuildError error) : cause(std::move(error)) {}
   GenerateError(environment::EnvironmentError error) : cause(std::move(error)) {}
+  GenerateError(support::Stopped stopped) : cause(stopped) {}
+
+  // Whether the caller stopped it.
+  bool stopped() const;
 
   // The stage's sentence, unchanged.
   std::string message() const;
@@ -41,8 +47,10 @@ struct GenerateError {
 };
 
 // Changes nothing in the project. A map with issues is still a result: the caller decides
-// whether issues refuse it.
+// whether issues refuse it. With a cancellation, the work asks it between its steps and
+// every so many elements, and ends with Stopped when told to.
 support::Result<Generated, GenerateError> generate(const Project& project,
-                                                   const ValidationOptions& options);
+                                                   const ValidationOptions& options,
+                                                   support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::core

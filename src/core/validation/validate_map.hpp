@@ -9,11 +9,14 @@
 #include "core/map/map.hpp"
 #include "core/validation/validation_issue.hpp"
 #include "core/validation/validation_options.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::core {
 
 // Every issue of the map, in the order the checks find them; empty when the map is valid.
-std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOptions& options);
+// With a cancellation that says stop between two checks, the issues found so far.
+std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOptions& options,
+                                          support::Cancellation* cancellation = nullptr);
 
 // The refusal of a map with issues: "the map failed validation (N issues):" and a newline,
 // then one line "  - {sentence}" per issue, each ending in a newline.

@@ -29,7 +29,8 @@ enum class ExceptionKind : std::uint8_t {
   Raised,    // an exception the interpreter raised, held as its object
 };
 
-// The exception class each core error type becomes; specialised in module/errors.hpp.
+// The exception class each core error type becomes, and the note it carries when it has
+// one; specialised in module/errors.hpp.
 template <class E>
 struct ExceptionOf;
 
@@ -42,7 +43,9 @@ class PyError {
   // body can pass a core result's failure on with KORVANE_TRY.
   template <class E>
     requires requires { ExceptionOf<E>::kind; }
-  PyError(const E& error) : PyError(ExceptionOf<E>::kind, error.message()) {}
+  PyError(const E& error) : PyError(ExceptionOf<E>::kind, error.message()) {
+    if constexpr (requires { ExceptionOf<E>::note(error); }) add_note(ExceptionOf<E>::note(error));
+  }
 
   static PyError type_error(std::string message) {
     return {ExceptionKind::Type, std::move(message)};

@@ -39,10 +39,16 @@ BuildResult<void> build_road_frames(MapBuilder& builder) {
     const auto found = spans.find(road.id);
     const std::span<const double> road_spans =
         found == spans.end() ? std::span<const double>{} : std::span<const double>(found->second);
-    KORVANE_TRY_ASSIGN(const auto stations, collect_frame_stations(road, road_spans, step));
-    KORVANE_TRY_ASSIGN(const auto superelevation, Poly3Profile::make(road.spec.superelevation));
-    KORVANE_TRY_ASSIGN(auto frames, sample_road_frames(road.spec.reference_line, superelevation,
-                                                       stations, step));
+    const std::string_view element = road.id.text();
+    KORVANE_TRY(keep_going(builder));
+    KORVANE_TRY_ASSIGN(const auto stations,
+                       building(collect_frame_stations(road, road_spans, step), element));
+    KORVANE_TRY_ASSIGN(const auto superelevation,
+                       building(Poly3Profile::make(road.spec.superelevation), element));
+    KORVANE_TRY_ASSIGN(auto frames,
+                       building(sample_road_frames(road.spec.reference_line, superelevation,
+                                                   stations, step),
+                                element));
     builder.frames.insert_or_assign(road.id, std::move(frames));
   }
   return {};

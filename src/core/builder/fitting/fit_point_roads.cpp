@@ -12,7 +12,8 @@ BuildResult<void> fit_point_roads(MapBuilder& builder) {
   const RoadStationIndex index = index_road_stations(description);
   for (std::size_t i = 0; i < description.roads.size(); ++i) {
     const RoadId road = description.roads[i].id;
-    KORVANE_TRY(fit_point_road(description, index, road));
+    KORVANE_TRY(keep_going(builder));
+    KORVANE_TRY(building(fit_point_road(description, index, road), road.text()));
   }
   return {};
 }

@@ -9,6 +9,7 @@ BuildResult<void> round_joints(MapBuilder& builder) {
   MapDescription& description = builder.description;
   const RoadStationIndex index = index_road_stations(description);
   for (const Joint& joint : collect_joints(description)) {
+    KORVANE_TRY(keep_going(builder));
     KORVANE_TRY(round_joint(description, index, joint));
   }
   return {};

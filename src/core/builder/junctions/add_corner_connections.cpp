@@ -34,7 +34,7 @@ EditResult<double> bearing_from_junction(const Curve& reference_line, End end) {
 }
 
 // The road ends linked to each junction, in description order, start before end.
-EditResult<std::unordered_map<JunctionId, std::vector<RoadEnd>>> road_ends_by_junction(
+BuildResult<std::unordered_map<JunctionId, std::vector<RoadEnd>>> road_ends_by_junction(
     const MapDescription& description) {
   std::unordered_map<JunctionId, std::vector<RoadEnd>> ends;
   for (const RoadEntry& road : description.roads) {
@@ -42,7 +42,9 @@ EditResult<std::unordered_map<JunctionId, std::vector<RoadEnd>>> road_ends_by_ju
       const LinkSpec& link = end == End::Start ? road.predecessor : road.successor;
       const auto* junction = link ? std::get_if<JunctionId>(&*link) : nullptr;
       if (!junction) continue;
-      KORVANE_TRY_ASSIGN(auto bearing, bearing_from_junction(road.spec.reference_line, end));
+      KORVANE_TRY_ASSIGN(auto bearing,
+                         building(bearing_from_junction(road.spec.reference_line, end),
+                                  road.id.text()));
       ends[*junction].push_back(RoadEnd{road.id, end, bearing});
     }
   }
@@ -77,9 +79,13 @@ BuildResult<void> add_corner_connections(MapBuilder& builder) {
     for (std::size_t j = 0; j < ends.size(); ++j) {
       const RoadEnd& here = ends[j];
       const RoadEnd& next = ends[(j + 1) % ends.size()];
-      KORVANE_TRY_ASSIGN(const auto& from, corner_sidewalk(builder, here, facing_side(here)));
+      KORVANE_TRY(keep_going(builder));
+      KORVANE_TRY_ASSIGN(const auto& from,
+                         building(corner_sidewalk(builder, here, facing_side(here)),
+                                  junction.id.text()));
       KORVANE_TRY_ASSIGN(const auto& to,
-                         corner_sidewalk(builder, next, opposite(facing_side(next))));
+                         building(corner_sidewalk(builder, next, opposite(facing_side(next))),
+                                  junction.id.text()));
       if (!from || !to) continue;
       corners.push_back(ConnectionSpec{*from, *to, junction.id,
                                        ConnectionEnds{here.end, next.end}});

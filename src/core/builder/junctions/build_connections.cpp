@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/builder/junctions/connect_through_junction.hpp"
+#include "core/builder/junctions/connecting_roads.hpp"
 #include "core/builder/layout/lane_connections.hpp"
 #include "core/builder/stages.hpp"
 #include "core/ids/names.hpp"
@@ -42,18 +43,23 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   // walk does not depend on what a stage does to it.
   const std::vector<ConnectionSpec> connections = builder.description.connections;
   for (const ConnectionSpec& connection : connections) {
+    KORVANE_TRY(keep_going(builder));
     // Lanes are copied out: a connecting road entered below may move the lane arena.
     KORVANE_TRY_ASSIGN(auto from, resolve_lane(builder.map, connection.from));
     KORVANE_TRY_ASSIGN(auto to, resolve_lane(builder.map, connection.to));
     if (!connection.junction) {
-      KORVANE_TRY(add_lane_connection(builder, std::nullopt, {from.id, leaving_end(from)},
-                                      {to.id, entering_end(to)}));
+      KORVANE_TRY(building(add_lane_connection(builder, std::nullopt,
+                                               {from.id, leaving_end(from)},
+                                               {to.id, entering_end(to)}),
+                           connection_id(std::nullopt, from.id, to.id).text()));
       continue;
     }
     const End from_end = connection.ends ? connection.ends->from : leaving_end(from);
     const End to_end = connection.ends ? connection.ends->to : entering_end(to);
-    KORVANE_TRY(
-        connect_through_junction(builder, *connection.junction, from, from_end, to, to_end));
+    // A movement through a junction is built as its connecting road.
+    KORVANE_TRY(building(
+        connect_through_junction(builder, *connection.junction, from, from_end, to, to_end),
+        connecting_road_id(*connection.junction, from.id, to.id).text()));
   }
   return {};
 }

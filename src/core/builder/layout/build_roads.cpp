@@ -16,14 +16,16 @@ BuildResult<void> build_roads(MapBuilder& builder) {
   builder.map.lanes.reserve(builder.map.lanes.size() + lanes);
   const Poly3Profile no_offset = Poly3Profile::zero();
   for (const RoadEntry& entry : roads) {
+    const std::string_view element = entry.id.text();
+    KORVANE_TRY(keep_going(builder));
     KORVANE_TRY_ASSIGN(BuiltRoad road,
-                       build_road(builder, entry.id, entry.spec, no_offset, std::nullopt,
-                                  RoadLink{entry.predecessor, entry.successor}));
-    if (auto inserted = insert_road(builder.map, std::move(road.road), std::move(road.lanes));
-        !inserted) {
-      return support::fail(std::move(inserted).error());
-    }
-    KORVANE_TRY(add_section_links(builder, entry.id));
+                       building(build_road(builder, entry.id, entry.spec, no_offset,
+                                           std::nullopt,
+                                           RoadLink{entry.predecessor, entry.successor}),
+                                element));
+    KORVANE_TRY(
+        building(insert_road(builder.map, std::move(road.road), std::move(road.lanes)), element));
+    KORVANE_TRY(building(add_section_links(builder, entry.id), element));
   }
   return {};
 }

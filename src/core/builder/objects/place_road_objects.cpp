@@ -185,7 +185,8 @@ EditResult<Made> make_object(const MapBuilder& builder, const ObjectSpec& spec) 
 
 BuildResult<void> place_road_objects(MapBuilder& builder) {
   for (const ObjectEntry& entry : builder.description.objects) {
-    KORVANE_TRY_ASSIGN(auto made, make_object(builder, entry.spec));
+    KORVANE_TRY(keep_going(builder));
+    KORVANE_TRY_ASSIGN(auto made, building(make_object(builder, entry.spec), entry.id.text()));
     MapObject object{entry.id, std::move(made.kind), std::move(made.geometry),
                      std::move(made.lanes)};
     if (builder.map.objects.insert(entry.id, std::move(object))) {

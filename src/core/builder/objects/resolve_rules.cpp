@@ -39,6 +39,7 @@ EditResult<Rule> resolve_rule(const Map& map, const RuleSpec& spec) {
 
 BuildResult<void> resolve_rules(MapBuilder& builder) {
   for (const RuleSpec& spec : builder.description.rules) {
+    KORVANE_TRY(keep_going(builder));
     KORVANE_TRY_ASSIGN(auto rule, resolve_rule(builder.map, spec));
     builder.map.rules.push_back(std::move(rule));
   }

@@ -9,6 +9,7 @@ namespace korvane::core {
 // structure code's own error.
 BuildResult<void> build_structures(MapBuilder& builder) {
   for (const StructureSpec& spec : builder.description.structures) {
+    KORVANE_TRY(keep_going(builder));
     KORVANE_TRY(build_structure(builder.map, spec, false));
   }
   return {};

@@ -121,8 +121,10 @@ TEST(BuildMap, SectionWithFewerThanTwoSamplesFails) {
   add_road(description, sectioned_road({{two_way(), 0}, {two_way(), 100}}, "r"));
   const auto built = build_map(description);
   ASSERT_FALSE(built.ok());
-  EXPECT_EQ(built.error(), MapEditError::from(GeometryError::too_few_points(1)));
+  EXPECT_EQ(built.error().cause,
+            BuildError(MapEditError::from(GeometryError::too_few_points(1))).cause);
   EXPECT_EQ(built.error().message(), "a polyline needs at least 2 distinct points, got 1");
+  EXPECT_EQ(built.error().element, "road/r");
 }
 
 TEST(BuildMap, NonFiniteSuperelevationFailsTheFrames) {
@@ -132,7 +134,9 @@ TEST(BuildMap, NonFiniteSuperelevationFailsTheFrames) {
   add_road(description, road);
   const auto built = build_map(description);
   ASSERT_FALSE(built.ok());
-  EXPECT_EQ(built.error(), MapEditError::from(GeometryError::non_finite_coordinate()));
+  EXPECT_EQ(built.error().cause,
+            BuildError(MapEditError::from(GeometryError::non_finite_coordinate())).cause);
+  EXPECT_EQ(built.error().element, "road/r");
 }
 
 }  // namespace
