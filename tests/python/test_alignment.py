@@ -97,6 +97,11 @@ def test_arcs_and_spirals_set_heading_within_pi():
     (lambda a: a.line(math.nan), NOT_FINITE),
     (lambda a: a.line(10, math.inf), NOT_FINITE),
     (lambda a: a.line(10, -math.nan), NOT_FINITE),
+    # Finite, but overflowing once squared or turned: refused as not finite, not a fault.
+    (lambda a: a.arc(1.0, 0.01, 1e155), NOT_FINITE),
+    (lambda a: a.arc(1e200, 1e200), NOT_FINITE),
+    (lambda a: a.spiral(1e200, 1e200), NOT_FINITE),
+    (lambda a: a.line(1.0, 1e300), NOT_FINITE),
 ])
 def test_refusals_leave_the_alignment_unchanged(call, message):
     a = Alignment((1, 2, 3), 0.5)

@@ -84,6 +84,11 @@ def test_non_finite_numbers_are_refused():
          "a traffic sign -inf m high"),
         (lambda: m.add_traffic_sign(lane, "206", setback=math.nan),
          "a traffic sign set back NaN m"),
+        # One rule for every height, setback and width: finite, and a width positive.
+        (lambda: m.add_stop_line(lane, setback=math.inf), "a stop line set back inf m"),
+        (lambda: m.add_stop_line(lane, setback=math.nan), "a stop line set back NaN m"),
+        (lambda: m.add_crosswalk(road, 0.5, -4.0), "a crosswalk -4 m wide"),
+        (lambda: m.add_crosswalk(road, 0.5, 0.0), "a crosswalk 0 m wide"),
     ]
     for call, message in cases:
         assert raised(call)[:2] == (ValueError, message)

@@ -195,3 +195,19 @@ def test_a_connect_empties_the_built_map():
     m.connect(a, far)
     with pytest.raises(ValueError, match="are linked but do not meet"):
         m.validate()
+
+
+@pytest.mark.parametrize("bank", [0.0, 0.12, 0.2])
+@pytest.mark.parametrize("handedness", ["rht", "lht"])
+def test_a_junction_between_banked_roads_validates(bank, handedness):
+    # The movements are banked from one road's roll to the other's, as their ends are.
+    m = Map(handedness=handedness)
+    west = m.add_road([fwd(), bwd()], start=(-60, 0, 0), end=(-10, 0, 0), name="west",
+                      superelevation=[(0, bank)])
+    east = m.add_road([fwd(), bwd()], start=(10, 0, 0), end=(60, 0, 0), name="east",
+                      superelevation=[(0, -bank)])
+    south = m.add_road([fwd(), bwd()], start=(0, -60, 0), end=(0, -10, 0), name="south")
+    j = m.add_junction("j")
+    m.connect(west, east, junction=j)
+    m.connect(west, south, junction=j, ends=("end", "end"))
+    assert m.issues() == []

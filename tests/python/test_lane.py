@@ -5,7 +5,7 @@ import math
 import pytest
 
 import korvane
-from korvane import Lane
+from korvane import Lane, Map
 from error_capture import error_of
 
 
@@ -175,3 +175,12 @@ def test_heights(kwargs, heights):
 
 def test_lane_is_made_by_the_package_class():
     assert type(Lane(3)) is korvane.Lane
+
+
+def test_widths_of_very_different_sizes_taper_without_a_fault():
+    # A taper from 1e17 m down to 2 mm once rounded to no width at all inside the build.
+    m = Map()
+    lane = Lane(3, width_profile=[(-5.716404780031235, 1e17), (12.582035054003185, 0.002)],
+                taper="smooth")
+    m.add_road([lane, Lane(3.5, "backward")], start=(0, 0, 0), end=(46.661131635855654, 0, 0))
+    assert isinstance(m.issues(), list)

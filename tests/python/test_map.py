@@ -3,7 +3,8 @@ import math
 import pytest
 
 import korvane
-from korvane import Map
+from korvane import Lane, Map
+from error_capture import error_of
 
 
 def refusal(call):
@@ -107,3 +108,35 @@ def test_methods_and_signatures():
         "Builds and validates the map, raising if anything is wrong.")
     assert Map.issues.__doc__.startswith(
         "Everything wrong with the map, as text. Empty when the map is valid.")
+
+
+def build_failures():
+    """Three maps whose builds fail in one element each, and the element."""
+    tiny = Map()
+    # A later cross-section 1e-10 m before the road's end has fewer than two samples.
+    tiny.add_road([Lane(3.5)], start=(0, 0, 0), end=(100, 0, 0), name="x",
+                  cross_sections=[(100 - 1e-10, [Lane(3.5)])])
+    meeting = Map()
+    # Roads that meet at one point through a junction: the movement has no length.
+    a = meeting.add_road([Lane(3.5), Lane(3.5, "backward")], start=(-50, 0, 0), end=(0, 0, 0),
+                         name="a")
+    b = meeting.add_road([Lane(3.5), Lane(3.5, "backward")], start=(0, 0, 0), end=(50, 0, 0),
+                         name="b")
+    meeting.connect(a, b, junction=meeting.add_junction("j"))
+    narrow = Map()
+    # A stop line across a lane too narrow to draw it.
+    road = narrow.add_road([Lane(1e-10)], start=(0, 0, 0), end=(100, 0, 0), name="x")
+    narrow.add_stop_line(road.lane(0))
+    return [
+        (tiny, "a polyline needs at least 2 distinct points, got 1", "road/x"),
+        (meeting, "the curve has no extent in the horizontal plane", "road/j/a_0_b_0"),
+        (narrow, "a polyline needs at least 2 distinct points, got 1",
+         "object/stopline/x_0/end"),
+    ]
+
+
+@pytest.mark.parametrize("index", range(3))
+def test_a_build_error_names_the_element_it_arose_from(index):
+    m, message, element = build_failures()[index]
+    for call in (m.validate, m.issues):
+        assert error_of(call) == (ValueError, message, [f"while building {element}"])

@@ -1,5 +1,7 @@
 import inspect
 import math
+import sys
+from collections.abc import Sequence
 
 import pytest
 
@@ -122,3 +124,29 @@ def test_sub_interpreters_are_refused(tmp_path):
         interpreters.destroy(interpreter)
     assert out.read_text().startswith("ImportError: ")
     assert korvane.Map() is not None
+
+
+class Endless(Sequence):
+    """A sequence whose length is whatever it says; it holds two points."""
+
+    def __init__(self, length):
+        self.length = length
+
+    def __len__(self):
+        return self.length
+
+    def __getitem__(self, i):
+        if i < 2:
+            return ((0, 0, 0), (10, 0, 0))[i]
+        raise IndexError(i)
+
+
+@pytest.mark.parametrize("length, kind", [
+    (sys.maxsize, IndexError),
+    (2 ** 40, IndexError),
+    (2 ** 64, OverflowError),
+])
+def test_a_sequence_that_says_it_is_absurdly_long_fails_as_itself(length, kind):
+    got = error_of(lambda: korvane.Map().add_road([korvane.Lane(3)], points=Endless(length)))
+    assert got[0] is kind
+    assert got[2] == ["while processing 'points'"]

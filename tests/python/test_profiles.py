@@ -1,10 +1,10 @@
-"""Knot lists along a road as Lane takes them: width profiles."""
+"""Knot lists along a road: width profiles as Lane takes them, and banking along a road."""
 import math
 from collections.abc import Sequence
 
 import pytest
 
-from korvane import Lane
+from korvane import Alignment, Lane, Map
 
 
 @pytest.mark.parametrize("knots, kept", [
@@ -74,3 +74,29 @@ def test_width_profile_accepts_any_sequence_of_tuples():
             return ((0, 3), (10, 4))[i]
 
     assert Lane(3, width_profile=Knots()).width_profile == [(0, 3), (10, 4)]
+
+
+def banked_lane_height_at_50(**line):
+    m = Map()
+    m.add_road([Lane(3.5)], name="r", superelevation=[(0, 0), (50, 0.1), (100, 0)], **line)
+    points = m.lane_centerline("lane/r/0")
+    return min(points, key=lambda p: abs(p[0] - 50))
+
+
+def straight_alignment():
+    a = Alignment((0, 0, 0))
+    a.line(100)
+    a.line(100)
+    return a
+
+
+@pytest.mark.parametrize("line", [
+    {"start": (0, 0, 0), "end": (200, 0, 0)},
+    {"points": [(0, 0, 0), (120, 0, 0), (200, 0, 0)]},
+    {"alignment": straight_alignment()},
+])
+def test_banking_holds_between_the_reference_lines_samples(line):
+    # The forward lane's centre lies 1.75 m right of the line, lowered by the bank there.
+    x, y, z = banked_lane_height_at_50(**line)
+    assert x == pytest.approx(50)
+    assert z == pytest.approx(-1.75 * math.sin(0.1))

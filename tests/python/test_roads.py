@@ -83,6 +83,12 @@ def test_no_lanes_names_the_road_and_uses_up_no_number():
     ({"points": []}, "a polyline needs at least 2 distinct points, got 0"),
     ({"points": [(0, 0, 0), (float("nan"), 0, 0)]}, "a coordinate was not finite"),
     ({"alignment": Alignment((0, 0, 0))}, "a polyline needs at least 2 distinct points, got 0"),
+    # Refused as points= refuses them, not by every later build.
+    ({"start": (float("nan"), 0, 0), "end": (10, 0, 0)}, "a coordinate was not finite"),
+    ({"start": (0, 0, 0), "end": (10, float("inf"), 0)}, "a coordinate was not finite"),
+    # Finite, but too large to square: every build would overflow on them.
+    ({"points": [(0, 0, 0), (100, 0, 1e200), (100, 100, 0)]}, "a coordinate was not finite"),
+    ({"start": (0, 0, 0), "end": (1e200, 0, 0)}, "a coordinate was not finite"),
 ])
 def test_reference_line_refusals(kwargs, message):
     assert error_of(lambda: Map().add_road([Lane(3)], **kwargs)) == (ValueError, message, [])
@@ -120,6 +126,26 @@ def test_alignment_is_copied():
 ])
 def test_argument_refusals(kwargs, message):
     assert error_of(lambda: straight(Map(), **kwargs)) == (ValueError, message, [])
+
+
+@pytest.mark.parametrize("stations, message", [
+    ([float("nan")], "road/x: a cross-section starts at station NaN"),
+    ([-1.0], "road/x: a cross-section starts at station -1, off the road, which is 100 m long"),
+    ([100.0], "road/x: a cross-section starts at station 100, off the road, which is 100 m long"),
+    ([250.0], "road/x: a cross-section starts at station 250, off the road, which is 100 m long"),
+    ([60.0, 40.0], "road/x: cross-section stations must ascend, and 40 follows 60"),
+    ([50.0, 50.0], "road/x: cross-section stations must ascend, and 50 follows 50"),
+    ([0.0], "road/x: cross-section stations must ascend, and 0 follows 0"),
+])
+def test_cross_section_stations_off_the_road_or_out_of_order(stations, message):
+    m = Map()
+    call = lambda: straight(m, name="x", cross_sections=[(s, [Lane(3)]) for s in stations])
+    assert error_of(call) == (ValueError, message, [])
+    # Nothing is kept, so the map still builds; an unnamed road is named by its number.
+    assert m.issues() == []
+    assert error_of(lambda: straight(m, cross_sections=[(-2.0, [Lane(3)])]))[1] == (
+        "road/0: a cross-section starts at station -2, off the road, which is 100 m long")
+    assert straight(m).id == "road/0"
 
 
 def test_checks_run_in_order():

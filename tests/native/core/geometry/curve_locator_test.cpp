@@ -58,7 +58,8 @@ TEST(CurveLocator, AnswersAsSampleAtForEveryKind) {
   const double step = 2.0;
   const Curve bezier{Bezier3::make({0, 0, 0}, {10, 0, 1}, {20, 10, 2}, {20, 20, 3}, step).value()};
   // Equal stations where the polyline climbs straight up.
-  const Curve polyline = fixtures::polyline({{0, 0, 0}, {3, 4, 0}, {3, 4, 2}, {10, 4, 2}, {10, 9, 1}});
+  const Curve polyline =
+      fixtures::polyline({{0, 0, 0}, {3, 4, 0}, {3, 4, 2}, {10, 4, 2}, {10, 9, 1}});
   const Curve straight_parts{CompositeCurve{
       {fixtures::line({-10, 0, 0}, {0, 0, 0}), bezier,
        fixtures::polyline({{20, 20, 3}, {20, 30, 3}, {25, 35, 4}})}}};

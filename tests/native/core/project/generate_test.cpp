@@ -71,5 +71,25 @@ TEST(Generate, TheEnvironmentStageGetsTheProjectsSettings) {
   EXPECT_EQ(generated.error().message(), "land: there is nothing on the map to build land round");
 }
 
+// The caller's check is asked between stages and every so many elements; once it says
+// stop, the work ends with Stopped and nothing else.
+TEST(Generate, StopsWhenItsCallerSaysSo) {
+  MapDescription description = fixtures::four_arm_crossroads();
+  fixtures::add_crossroads_furniture(description);
+  const Project project = generated_project(description);
+  for (const int at : {1, 2, 5, 9}) {
+    int asked = 0;
+    support::Cancellation cancellation([&] { return ++asked >= at; }, 1);
+    auto stopped = generate(project, ValidationOptions{}, &cancellation);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_TRUE(stopped.error().stopped());
+    EXPECT_EQ(asked, at);
+  }
+  support::Cancellation never([] { return false; }, 1);
+  auto generated = generate(project, ValidationOptions{}, &never);
+  ASSERT_TRUE(generated.ok());
+  EXPECT_EQ(generated->map, build_map(description).value());
+}
+
 }  // namespace
 }  // namespace korvane::core

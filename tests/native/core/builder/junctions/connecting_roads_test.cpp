@@ -46,6 +46,33 @@ Map build(MapDescription description) {
   return map ? std::move(map).value() : Map{};
 }
 
+// A movement between banked roads is banked from the roll where it leaves to the roll where
+// it arrives, so that its frames agree with its fixed end frames; between unbanked roads it
+// keeps the single zero piece.
+TEST(ConnectingRoad, IsBankedFromRoadToRoad) {
+  const struct {
+    double a_roll, b_roll;
+    Poly3Profile expected;
+  } cases[] = {
+      {0, 0, Poly3Profile::zero()},
+      {0.12, 0.12, Poly3Profile{{Poly3Piece{0, 0.12, 0, 0, 0}}}},
+      {0.1, -0.05, Poly3Profile{{Poly3Piece{0, 0.1, -0.15 / 12, 0, 0}}}},
+  };
+  for (const auto& c : cases) {
+    MapDescription description = facing_lanes(Handedness::RightHand, 3.5, 3.5);
+    description.roads[0].spec.superelevation = {Poly3Piece{0, c.a_roll, 0, 0, 0}};
+    description.roads[1].spec.superelevation = {Poly3Piece{0, c.b_roll, 0, 0, 0}};
+    const Map map = build(std::move(description));
+    const Road* road = map.roads.get(RoadId("road/j/a_0_b_0"));
+    ASSERT_NE(road, nullptr);
+    ASSERT_EQ(road->superelevation.pieces.size(), 1u);
+    const Poly3Piece& piece = road->superelevation.pieces[0];
+    EXPECT_EQ(piece.a, c.expected.pieces[0].a);
+    EXPECT_NEAR(piece.b, c.expected.pieces[0].b, 1e-8);  // over the Bezier's length, about 12 m
+    EXPECT_EQ(piece.c, 0.0);
+  }
+}
+
 TEST(ConnectingRoad, FacingLanesTwelveMetresApartGiveAStraightBezierWithFourMetreHandles) {
   const Map map = build(facing_lanes(Handedness::RightHand, 3.5, 3.5));
   const Road* road = map.roads.get(RoadId("road/j/a_0_b_0"));
