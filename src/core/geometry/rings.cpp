@@ -118,6 +118,58 @@ Point3 ring_centroid(std::span<const Point3> ring) {
 bool point_in_ring(PlanPoint point, std::span<const PlanPoint> ring) { return inside(point, ring); }
 bool point_in_ring(PlanPoint point, std::span<const Point3> ring) { return inside(point, ring); }
 
+std::vector<bool> points_in_ring(std::span<const PlanPoint> points,
+                                 std::span<const PlanPoint> ring) {
+  std::vector<bool> in(points.size(), false);
+  const auto finite = [](const PlanPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  if (!std::all_of(ring.begin(), ring.end(), finite)) {
+    for (std::size_t k = 0; k < points.size(); ++k) in[k] = inside(points[k], ring);
+    return in;
+  }
+  // Edge k toggles a point v when (p.y > v.y) != (q.y > v.y), that is when
+  // min(p.y, q.y) <= v.y < max(p.y, q.y), and its crossing lies right of v: with the points
+  // taken by ascending y, an edge joins the active set once its lower end is reached and
+  // leaves it once its upper end is; the parity is the same in whatever order edges toggle.
+  const std::size_t n = ring.size();
+  std::vector<std::size_t> edges(n);
+  for (std::size_t k = 0; k < n; ++k) edges[k] = k;
+  const auto low = [&](std::size_t k) { return std::min(ring[k].y, ring[(k + 1) % n].y); };
+  const auto high = [&](std::size_t k) { return std::max(ring[k].y, ring[(k + 1) % n].y); };
+  std::sort(edges.begin(), edges.end(),
+            [&](std::size_t a, std::size_t b) { return low(a) < low(b); });
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (finite(points[k])) {
+      order.push_back(k);
+    } else {
+      in[k] = inside(points[k], ring);
+    }
+  }
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return points[a].y < points[b].y; });
+  std::vector<std::size_t> active;
+  std::size_t next = 0;
+  for (const std::size_t k : order) {
+    const PlanPoint v = points[k];
+    while (next < n && low(edges[next]) <= v.y) active.push_back(edges[next++]);
+    bool odd = false;
+    for (std::size_t a = 0; a < active.size();) {
+      const std::size_t e = active[a];
+      if (high(e) <= v.y) {
+        active[a] = active.back();
+        active.pop_back();
+        continue;
+      }
+      const PlanPoint p = ring[e];
+      const PlanPoint q = ring[(e + 1) % n];
+      if (p.x + (v.y - p.y) * (q.x - p.x) / (q.y - p.y) > v.x) odd = !odd;
+      ++a;
+    }
+    in[k] = odd;
+  }
+  return in;
+}
+
 bool segments_cross(PlanPoint p1, PlanPoint p2, PlanPoint q1, PlanPoint q2) {
   const PlanPoint dp = minus(p2, p1);
   const PlanPoint dq = minus(q2, q1);

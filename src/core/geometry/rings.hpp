@@ -40,6 +40,11 @@ Point3 ring_centroid(std::span<const Point3> ring);
 bool point_in_ring(PlanPoint point, std::span<const PlanPoint> ring);
 bool point_in_ring(PlanPoint point, std::span<const Point3> ring);
 
+// point_in_ring for each point, with the same answers, by one sweep over the ring's edges in
+// order of height: a point meets only the edges that span its y, not the whole ring.
+std::vector<bool> points_in_ring(std::span<const PlanPoint> points,
+                                 std::span<const PlanPoint> ring);
+
 // Whether the segments properly cross: both orientation products strictly negative, so
 // touching, collinear overlap and shared end points are no crossing.
 bool segments_cross(PlanPoint p1, PlanPoint p2, PlanPoint q1, PlanPoint q2);

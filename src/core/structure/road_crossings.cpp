@@ -12,54 +12,17 @@
 
 #include "core/geometry/frames.hpp"
 #include "core/geometry/rings.hpp"
-#include "core/geometry/spatial_grid.hpp"
 #include "core/map/queries.hpp"
 #include "core/map/road_frame.hpp"
+#include "core/structure/centre_projection.hpp"
+#include "core/structure/segment_index.hpp"
 #include "core/structure/span_frames.hpp"
 
 namespace korvane::core {
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kParallel = 1e-12;
-
-struct Bounds {
-  double min_x = kInfinity, min_y = kInfinity, max_x = -kInfinity, max_y = -kInfinity;
-
-  void add(double x, double y) {
-    min_x = std::min(min_x, x);
-    min_y = std::min(min_y, y);
-    max_x = std::max(max_x, x);
-    max_y = std::max(max_y, y);
-  }
-  bool overlaps(const Bounds& o) const {
-    return max_x >= o.min_x && o.max_x >= min_x && max_y >= o.min_y && o.max_y >= min_y;
-  }
-};
-
-Bounds segment_bounds(const StationPoint& a, const StationPoint& b) {
-  Bounds box;
-  box.add(a.x, a.y);
-  box.add(b.x, b.y);
-  return box;
-}
-
-// The segments of a closed or open chain of points, indexed by their boxes in a cell grid so
-// that a search against another road's segment visits the few near it, not all of them.
-class SegmentIndex {
- public:
-  // Segments (k, k + 1) for k < count; the last pairs with the first in a ring.
-  SegmentIndex(std::span<const StationPoint> points, std::size_t count);
-
-  // The segments whose boxes may overlap `box`, in ascending order, each once; a segment
-  // with a box that is not finite is always among them.
-  void candidates(const Bounds& box, std::vector<std::size_t>& out) const;
-
- private:
-  CellGrid<std::size_t> grid_;
-  std::vector<std::size_t> unindexed_;
-};
 
 // Chains shorter than this are searched pair by pair: an index would cost more than it saves.
 constexpr std::size_t kIndexedSegments = 64;
@@ -69,10 +32,10 @@ struct Prepared {
   std::size_t position = 0;  // in the road arena
   std::optional<RoadFrameLocator> frames;
   std::vector<StationPoint> centre;
-  Bounds centre_bounds;
+  SegmentBox centre_bounds;
   std::vector<StationPoint> outline;
   std::vector<PlanPoint> plan_ring;
-  Bounds bounds;
+  SegmentBox bounds;
   std::vector<std::size_t> junctions;  // positions of the junctions listing it as incoming, sorted
   // Made when another road is first searched against this one's segments.
   mutable std::optional<SegmentIndex> centre_index;
@@ -86,59 +49,12 @@ std::int64_t total_key(double value) {
   return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
 }
 
-double cell_for(std::span<const StationPoint> points, std::size_t count) {
-  double sum = 0;
-  std::size_t n = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    const Bounds box = segment_bounds(points[k], points[(k + 1) % points.size()]);
-    const double extent = std::max(box.max_x - box.min_x, box.max_y - box.min_y);
-    if (!std::isfinite(extent)) continue;
-    sum += extent;
-    ++n;
-  }
-  const double mean = n == 0 ? 0.0 : sum / static_cast<double>(n);
-  return std::isfinite(mean) && mean > 0.5 ? mean : 0.5;
-}
-
-bool finite(const Bounds& box) {
-  return std::isfinite(box.min_x) && std::isfinite(box.min_y) && std::isfinite(box.max_x) &&
-         std::isfinite(box.max_y);
-}
-
-SegmentIndex::SegmentIndex(std::span<const StationPoint> points, std::size_t count)
-    : grid_(cell_for(points, count)) {
-  for (std::size_t k = 0; k < count; ++k) {
-    const Bounds box = segment_bounds(points[k], points[(k + 1) % points.size()]);
-    if (finite(box)) {
-      grid_.insert(k, box.min_x, box.min_y, box.max_x, box.max_y);
-    } else {
-      unindexed_.push_back(k);
-    }
-  }
-}
-
-void SegmentIndex::candidates(const Bounds& box, std::vector<std::size_t>& out) const {
-  out.clear();
-  // A box that is not finite may meet anything: every segment is a candidate.
-  const CellRange everywhere{std::numeric_limits<std::int64_t>::min(),
-                             std::numeric_limits<std::int64_t>::max(),
-                             std::numeric_limits<std::int64_t>::min(),
-                             std::numeric_limits<std::int64_t>::max()};
-  grid_.visit(finite(box) ? grid_cell_range(box.min_x, box.min_y, box.max_x, box.max_y,
-                                            grid_.cell())
-                          : everywhere,
-              [&](std::size_t k) { out.push_back(k); });
-  out.insert(out.end(), unindexed_.begin(), unindexed_.end());
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-}
-
 // Calls test(a0, a1, b0, b1) for every segment of `a` (in order) and every segment of `b`
 // (in order) whose boxes overlap: segment k joins point k to point k + 1, the last wrapping
 // round to the first in a ring. Long chains of `b` are searched through its index.
 template <class Test>
 void overlapping_segments(std::span<const StationPoint> a, std::size_t a_count,
-                          const Bounds& b_bounds, std::span<const StationPoint> b,
+                          const SegmentBox& b_bounds, std::span<const StationPoint> b,
                           std::size_t b_count, std::optional<SegmentIndex>& b_index, Test&& test) {
   const bool indexed = a_count * b_count > kIndexedSegments * kIndexedSegments;
   if (indexed && !b_index) b_index.emplace(b, b_count);
@@ -146,12 +62,12 @@ void overlapping_segments(std::span<const StationPoint> a, std::size_t a_count,
   for (std::size_t i = 0; i < a_count; ++i) {
     const StationPoint& a0 = a[i];
     const StationPoint& a1 = a[(i + 1) % a.size()];
-    const Bounds box = segment_bounds(a0, a1);
+    const SegmentBox box = segment_box(a0, a1);
     if (!box.overlaps(b_bounds)) continue;
     auto one = [&](std::size_t j) {
       const StationPoint& b0 = b[j];
       const StationPoint& b1 = b[(j + 1) % b.size()];
-      if (box.overlaps(segment_bounds(b0, b1))) test(a0, a1, b0, b1);
+      if (box.overlaps(segment_box(b0, b1))) test(a0, a1, b0, b1);
     };
     if (indexed) {
       b_index->candidates(box, candidates);
@@ -363,9 +279,15 @@ std::vector<Record> containment_records(const Prepared& a, const Prepared& b) {
       points.push_back(StationPoint{(p.station + q.station) / 2, (p.x + q.x) / 2,
                                     (p.y + q.y) / 2, (p.z + q.z) / 2});
     }
-    for (const StationPoint& p : points) {
-      if (!point_in_ring(PlanPoint{p.x, p.y}, outer.plan_ring)) continue;
-      const auto [s, z] = project_on_centre(outer.centre, p.x, p.y).value();
+    std::vector<PlanPoint> plan;
+    plan.reserve(points.size());
+    for (const StationPoint& p : points) plan.push_back({p.x, p.y});
+    const std::vector<bool> in = points_in_ring(plan, outer.plan_ring);
+    const CentreProjector centre(outer.centre);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      if (!in[k]) continue;
+      const StationPoint& p = points[k];
+      const auto [s, z] = centre.project(p.x, p.y).value();
       records.push_back(a_inner ? Record{p.station, s, p.z, z} : Record{s, p.station, z, p.z});
     }
   }
@@ -383,31 +305,6 @@ std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road
   out.reserve(samples->size());
   for (const CurveSample& s : *samples) out.push_back({s.station, s.point.x, s.point.y, s.point.z});
   return out;
-}
-
-support::Result<std::pair<double, double>, GeometryError> project_on_centre(
-    const std::vector<StationPoint>& centre, double x, double y) {
-  if (centre.empty()) return support::fail(GeometryError::too_few_points(0));
-  double best = kInfinity;
-  std::pair<double, double> at{centre.front().station, centre.front().z};
-  bool any = false;
-  for (std::size_t i = 0; i + 1 < centre.size(); ++i) {
-    const StationPoint& p = centre[i];
-    const StationPoint& q = centre[i + 1];
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = 0;
-    if (std::sqrt(length2) >= kPointEpsilon) {
-      t = std::clamp(((x - p.x) * dx + (y - p.y) * dy) / length2, 0.0, 1.0);
-    }
-    const double d = std::hypot(p.x + t * dx - x, p.y + t * dy - y);
-    if (!any || d < best) {
-      any = true;
-      best = d;
-      at = {lerp(p.station, q.station, t), lerp(p.z, q.z, t)};
-    }
-  }
-  return at;
 }
 
 std::vector<RoadCrossing> find_road_crossings(const Map& map) {

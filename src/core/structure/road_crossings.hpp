@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/errors/geometry_error.hpp"
 #include "core/map/map.hpp"
-#include "support/result.hpp"
+#include "core/structure/centre_projection.hpp"
+#include "core/structure/station_point.hpp"
 
 namespace korvane::core {
 
@@ -25,16 +25,6 @@ struct RoadCrossing {
   friend bool operator==(const RoadCrossing&, const RoadCrossing&) = default;
 };
 
-// A point of a road with its station.
-struct StationPoint {
-  double station = 0;
-  double x = 0;
-  double y = 0;
-  double z = 0;
-
-  friend bool operator==(const StationPoint&, const StationPoint&) = default;
-};
-
 // Where the centre lines cross (away from the roads' ends); else, for roads not joined end to
 // end nor meeting at one junction, each stretch where their carriageways overlap; else, one
 // road lying wholly on the other. Never fails.
@@ -43,11 +33,6 @@ std::vector<RoadCrossing> find_road_crossings(const Map& map);
 // The reference line sampled at the map's step; empty for a road that is missing or cannot be
 // sampled.
 std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road);
-
-// The point of the centre samples nearest (x, y) in plan, as its station and height; the first
-// sample's when there is no stretch between two; TooFewPoints (got 0) without samples.
-support::Result<std::pair<double, double>, GeometryError> project_on_centre(
-    const std::vector<StationPoint>& centre, double x, double y);
 
 // For each k in [from, to): (point k, point k + 1), the last point pairing with the first.
 template <class P>

@@ -107,14 +107,15 @@ struct PierTry {
 
 support::Result<PierTry, GeometryError> try_pier(const Map& map, const Road& road,
                                                  const RoadFrameLocator& along,
-                                                 const BridgeLayout& bridge, double c,
+                                                 const BridgeLayout& bridge,
+                                                 const DeckExtentIndex& deck, double c,
                                                  std::span<const PierObstacle> obstacles,
                                                  std::span<const Bounds> obstacle_bounds) {
   auto frame = along.frame_at(c);
   if (!frame) return fail(frame.error());
   const EdgeOffsets edges = road_edge_offsets_at(map, road.id, c).value_or(EdgeOffsets{});
   const SpanFrame pier{*frame, c, edges.left, edges.right};
-  const auto [lo, hi] = deck_lateral_extent(*bridge.outline, pier, bridge.curb);
+  const auto [lo, hi] = deck.lateral_extent(pier, bridge.curb);
   const double h = deck_underside_at(&along, bridge, c);
   const Point3 t = plan(frame->tangent);
   const double heading = std::atan2(t.y, t.x);
@@ -155,26 +156,6 @@ std::vector<Point3> oriented_rectangle(double x, double y, double heading, doubl
           {x + a * c + b * s, y + a * s - b * c, z},
           {x + a * c - b * s, y + a * s + b * c, z},
           {x - a * c - b * s, y - a * s + b * c, z}};
-}
-
-std::pair<double, double> deck_lateral_extent(const Footprint& outline, const SpanFrame& frame,
-                                              double curb) {
-  const Point3 t = plan(frame.frame.tangent);
-  const Point3 l = plan(frame.frame.left);
-  double lo = kInfinity;
-  double hi = -kInfinity;
-  bool any = false;
-  for (const Point3& p : outline.ring) {
-    const Point3 d = plan(p - frame.frame.origin);
-    if (std::hypot(d.x, d.y) > 60.0 || std::fabs(plan_dot(d, t)) > 3.0) continue;
-    const double lateral = plan_dot(d, l);
-    if (std::isnan(lateral)) continue;
-    any = true;
-    lo = std::min(lo, lateral);
-    hi = std::max(hi, lateral);
-  }
-  if (!any) return {frame.right_edge - curb, frame.left_edge + curb};
-  return {lo, hi};
 }
 
 std::optional<std::vector<double>> median_offsets(const BridgeLayout& bridge,
@@ -314,6 +295,7 @@ support::Result<std::vector<Support>, GeometryError> bridge_supports(const Map& 
   obstacle_bounds.reserve(obstacles.size());
   for (const PierObstacle& o : obstacles) obstacle_bounds.push_back(Bounds::of(o.ring));
 
+  const DeckExtentIndex deck_extent(*bridge.outline);
   const double step = length / static_cast<double>(n);
   const double half = step / 2;
   for (std::uint64_t i = 1; i < n; ++i) {
@@ -325,7 +307,8 @@ support::Result<std::vector<Support>, GeometryError> bridge_supports(const Map& 
       const double d = static_cast<double>(k);
       for (const double c : {nominal + d, nominal - d}) {
         if (c > span.from + kEndClearance && c < span.to - kEndClearance) {
-          auto tried = try_pier(map, *road, *deck_frames, bridge, c, obstacles, obstacle_bounds);
+          auto tried = try_pier(map, *road, *deck_frames, bridge, deck_extent, c, obstacles,
+                                 obstacle_bounds);
           if (!tried) return fail(tried.error());
           if (tried->clear) {
             taken = std::move(*tried);

@@ -8,6 +8,7 @@
 
 #include "core/errors/geometry_error.hpp"
 #include "core/map/map.hpp"
+#include "core/structure/deck_extent.hpp"
 #include "core/structure/span_frames.hpp"
 #include "support/result.hpp"
 
@@ -33,11 +34,6 @@ struct BridgeLayout {
 // built, fails the layout.
 support::Result<std::vector<Support>, GeometryError> bridge_supports(const Map& map,
                                                                      const BridgeLayout& bridge);
-
-// The lowest and highest lateral offset of the outline's vertices within 60 m of the frame's
-// origin and 3 m of it along the road; (right edge − curb, left edge + curb) when none is.
-std::pair<double, double> deck_lateral_extent(const Footprint& outline, const SpanFrame& frame,
-                                              double curb);
 
 // The lateral places between the carried roads at a pier: the middles of the gaps of at most
 // 15 m between them. None with a single road or when no gap is that narrow; an empty list

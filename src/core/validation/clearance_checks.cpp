@@ -6,6 +6,7 @@
 
 #include "core/geometry/frames.hpp"
 #include "core/map/road_frame.hpp"
+#include "core/structure/centre_projection.hpp"
 #include "core/structure/grade_separations.hpp"
 #include "core/structure/linked_road.hpp"
 #include "core/structure/road_crossings.hpp"
@@ -61,6 +62,7 @@ void search_pass(const Map& map, const RoadId& x, const RoadId& y, bool x_is_upp
   const double step = map.metadata.sampling.max_segment_length;
   const RoadFrameLocator frames_x(*road_x, step);
   const RoadFrameLocator frames_y(*road_y, step);
+  const CentreProjector centre_y(samples_y);
   for (int k = -static_cast<int>(kSearchReach); k <= static_cast<int>(kSearchReach); ++k) {
     const double s = s0 + k;
     if (!(s >= 0 && s <= last_x)) continue;
@@ -69,7 +71,7 @@ void search_pass(const Map& map, const RoadId& x, const RoadId& y, bool x_is_upp
     if (!frame || !edges) continue;
     for (const double e : {edges->left, edges->right}) {
       const Point3 p = frame->origin + frame->left * e;
-      const auto [s_y, z_y] = project_on_centre(samples_y, p.x, p.y).value();
+      const auto [s_y, z_y] = centre_y.project(p.x, p.y).value();
       auto frame_y = frames_y.frame_at(s_y);
       const auto edges_y = road_edge_offsets_at(map, y, s_y);
       if (!frame_y || !edges_y) continue;

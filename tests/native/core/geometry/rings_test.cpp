@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "core/geometry/rings.hpp"
@@ -118,4 +120,34 @@ TEST(Rings, SegmentsCrossOnlyProperly) {
   EXPECT_FALSE(segments_cross({0, 0}, {1, 1}, {1, 1}, {2, 0}));  // shared end point
   EXPECT_FALSE(segments_cross({0, 0}, {2, 0}, {1, 0}, {3, 0}));  // collinear overlap
   EXPECT_FALSE(segments_cross({0, 0}, {2, 0}, {1, 0}, {1, 2}));  // touching
+}
+
+TEST(Rings, PointsInRingAnswerAsPointInRing) {
+  // A comb with horizontal edges, vertices on shared heights and a spike: points on its
+  // vertices, on its edges, on a lattice through them and at random, and points that are not
+  // finite, against the ring and against one with a NaN vertex.
+  const std::vector<PlanPoint> comb = {{0, 0}, {10, 0}, {10, 4}, {8, 4}, {8, 1}, {6, 1},
+                                       {6, 4}, {4, 4}, {4, 1}, {2, 1}, {2, 6}, {1, 2},
+                                       {0, 4}};
+  std::vector<PlanPoint> points = comb;
+  for (double x = -1; x <= 11; x += 0.5) {
+    for (double y = -1; y <= 7; y += 0.5) points.push_back({x, y});
+  }
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> near(-1, 11);
+  for (int k = 0; k < 500; ++k) points.push_back({near(random), near(random) * 0.6});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  points.insert(points.end(), {{nan, 2}, {3, nan}, {-inf, 2}, {inf, 2}, {3, -inf}});
+  std::vector<PlanPoint> broken = comb;
+  broken[3].y = nan;
+  for (const auto& ring : {comb, broken, std::vector<PlanPoint>{}}) {
+    const std::vector<bool> in = points_in_ring(points, ring);
+    ASSERT_EQ(in.size(), points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      EXPECT_EQ(in[k], point_in_ring(points[k], ring)) << points[k].x << ", " << points[k].y;
+    }
+  }
+  const std::vector<bool> in = points_in_ring(points, comb);
+  EXPECT_GT(std::count(in.begin(), in.end(), true), 50);
 }
