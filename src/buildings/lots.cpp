@@ -15,11 +15,12 @@ struct Corners {
   core::Point3 right;
 };
 
-std::optional<Corners> corners_at(const core::Map& map, const core::Road& road, double s,
+std::optional<Corners> corners_at(const core::Map& map, const core::Road& road,
+                                  const core::RoadFrameLocator& frames, double s,
                                   double setback) {
   const std::optional<RoadEdges> edges = road_edges_at(map, road, s);
   if (!edges) return std::nullopt;
-  auto frame = core::road_frame_at(road, s, map.metadata.sampling.max_segment_length);
+  auto frame = frames.frame_at(s);
   if (!frame) return std::nullopt;
   return Corners{frame->origin + (edges->left + setback) * frame->left,
                  frame->origin + (edges->right - setback) * frame->left};
@@ -83,13 +84,14 @@ std::vector<BuildingLot> lay_out_lots(const core::Map& map, const LotAttributes&
     const double count = std::fmax(std::floor((attributes.lot_gap + usable) / pitch), 0.0);
     const double start = clearance + (usable - (count * pitch - attributes.lot_gap)) / 2;
     right_side.clear();
+    const core::RoadFrameLocator frames(road, map.metadata.sampling.max_segment_length);
     // Both sides share their stations, so each pair of frames is found once.
     for (std::uint64_t i = 0; static_cast<double>(i) < count; ++i) {
       const double s0 = start + static_cast<double>(i) * pitch;
       const double s1 = s0 + width;
-      const auto p0 = corners_at(map, road, s0, attributes.setback);
+      const auto p0 = corners_at(map, road, frames, s0, attributes.setback);
       if (!p0) continue;
-      const auto p1 = corners_at(map, road, s1, attributes.setback);
+      const auto p1 = corners_at(map, road, frames, s1, attributes.setback);
       if (!p1) continue;
       const double station = (s0 + s1) / 2;
       if (auto lot = lot_between(road, i, station, p1->left, p0->left, depth, core::Side::Left)) {

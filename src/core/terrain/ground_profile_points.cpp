@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/geometry/curve.hpp"
+#include "core/geometry/curve_locator.hpp"
 
 namespace korvane::core {
 
@@ -23,9 +24,10 @@ void append_samples(const Curve& line, double step, std::vector<Point3>& out) {
   const double pieces = std::fmax(std::ceil(length * kStationsPerMetre), 1.0);
   if (pieces >= static_cast<double>(kMaxCurvePoints)) return;
   const auto n = static_cast<std::size_t>(pieces);
+  const CurveLocator along(line, step);
   for (std::size_t k = 0; k <= n; ++k) {
     const double s = static_cast<double>(k) * length / static_cast<double>(n);
-    auto sample = Curve::sample_at(line, s, step);
+    auto sample = along.sample_at(s);
     if (sample) out.push_back(sample->point);
   }
 }

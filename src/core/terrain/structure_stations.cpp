@@ -53,7 +53,9 @@ StructureStationIter::StructureStationIter(const Map& map, const RoadSpan& span)
       to_(span.to),
       n_(std::max<std::uint64_t>(
           support::saturating_cast<std::uint64_t>(std::ceil((span.to - span.from) / kStationStep)),
-          1)) {}
+          1)) {
+  if (road_) frames_.emplace(*road_, map.metadata.sampling.max_segment_length);
+}
 
 std::optional<SpanSample> StructureStationIter::next() {
   if (!road_) return std::nullopt;
@@ -64,7 +66,7 @@ std::optional<SpanSample> StructureStationIter::next() {
     } else {
       ++k_;
     }
-    auto frame = road_frame_at(*road_, s, map_->metadata.sampling.max_segment_length);
+    auto frame = frames_->frame_at(s);
     if (!frame) continue;
     const auto edges = outer_edges(*map_, *road_, s);
     if (!edges) continue;

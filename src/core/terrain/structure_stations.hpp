@@ -7,6 +7,7 @@
 
 #include "core/geometry/frames.hpp"
 #include "core/map/map.hpp"
+#include "core/map/road_frame.hpp"
 
 namespace korvane::core {
 
@@ -33,6 +34,7 @@ class StructureStationIter {
  private:
   const Map* map_;
   const Road* road_;
+  std::optional<RoadFrameLocator> frames_;
   double from_;
   double to_;
   std::uint64_t n_;

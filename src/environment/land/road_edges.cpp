@@ -48,8 +48,9 @@ std::vector<EdgePointPair> edge_points_at_stations(const core::Map& map, const c
                                                    double step) {
   std::vector<EdgePointPair> out;
   out.reserve(stations.size());
+  const core::RoadFrameLocator frames(road, step);
   for (const double s : stations) {
-    auto frame = core::road_frame_at(road, s, step);
+    auto frame = frames.frame_at(s);
     if (!frame) continue;
     const auto offsets = core::road_edge_offsets_at(map, road.id, s);
     if (!offsets) continue;

@@ -6,6 +6,7 @@
 
 #include "core/geometry/count.hpp"
 #include "core/geometry/curve.hpp"
+#include "core/geometry/curve_locator.hpp"
 #include "core/terrain/plan_bounds.hpp"
 
 namespace korvane::environment {
@@ -31,9 +32,10 @@ std::vector<SpanSample> span_samples(const core::Map& map, const core::RoadSpan&
   const double length = span.to - span.from;
   const double margin = std::fmin(length / 3, kMaxSpanMargin);
   const std::uint64_t n = core::to_count(std::fmax(std::ceil(length * 0.5), 1.0));
+  const core::CurveLocator along(road->reference_line, step);
   for (std::uint64_t k = 0;; ++k) {
     const double station = (static_cast<double>(k) * length) / static_cast<double>(n) + span.from;
-    if (auto sample = core::Curve::sample_at(road->reference_line, station, step)) {
+    if (auto sample = along.sample_at(station)) {
       const bool first = k == 0;
       const bool end = first || k == n;
       const core::Point3& t = sample->tangent;

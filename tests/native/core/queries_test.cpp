@@ -167,3 +167,25 @@ TEST(RoadSamples, StationsWhereLanesChange) {
   EXPECT_EQ(stations[5], 20);
   EXPECT_TRUE(road_samples(map, RoadId("road/x"))->empty());
 }
+
+// A width knot far past the road's end is trimmed to the road, as the build trims it, and a
+// knot far before its start costs no more than one near it.
+TEST(RoadSamples, WidthKnotsFarOffTheRoadAreTrimmed) {
+  for (const WidthProfile& width :
+       {WidthProfile{{WidthKnot{10, 3}, WidthKnot{1e12, 4}}, Taper::Linear},
+        WidthProfile{{WidthKnot{-1e17, 3}, WidthKnot{0, 4}}, Taper::Linear}}) {
+    Map map;
+    map.metadata.sampling.max_segment_length = 2;
+    Road r = road("road/a", {0, 0, 0}, {20, 0, 0});
+    r.lanes = {LaneId("lane/a/0")};
+    r.sections = {CrossSection{0, r.lanes}};
+    insert(map, r);
+    Lane far = lane("lane/a/0", Side::Left);
+    far.width = width;
+    (void)map.lanes.insert(far.id, far);
+    auto samples = road_samples(map, RoadId("road/a"));
+    ASSERT_TRUE(samples.ok()) << samples.error().message();
+    EXPECT_LE(samples->size(), 12u);
+    EXPECT_EQ(samples->back().station, 20);
+  }
+}
