@@ -5,6 +5,7 @@
 #include "environment/environment_desc.hpp"
 #include "environment/environment_error.hpp"
 #include "environment/environment_outcome.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
@@ -12,7 +13,9 @@ namespace korvane::environment {
 // Adds the sites, land and buildings and the corridors' structures and earthworks of `spec`
 // to the built map, in place, its steps in a fixed order, each seeing what the earlier ones
 // added (environment/stage/). The first error ends the stage; the caller then drops the map.
+// With a cancellation, it is asked between the steps; told to stop, the stage ends with
+// EnvironmentError::stopped().
 support::Result<EnvironmentOutcome, EnvironmentError> build_sites_and_land(
-    core::Map& map, const EnvironmentSpec& spec);
+    core::Map& map, const EnvironmentSpec& spec, support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::environment

@@ -1,5 +1,7 @@
 #include "environment/environment_error.hpp"
 
+#include "support/cancellation.hpp"
+
 namespace korvane::environment {
 
 std::string EnvironmentError::message() const {
@@ -10,6 +12,8 @@ std::string EnvironmentError::message() const {
       return "buildings: " + buildings.message();
     case Kind::Land:
       return land.message();
+    case Kind::Stopped:
+      return support::Stopped{}.message();
   }
   return {};
 }

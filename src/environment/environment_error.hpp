@@ -15,6 +15,7 @@ struct EnvironmentError {
     Message,    // a sentence, shown as it is
     Buildings,  // building rules that failed: "buildings: {}"
     Land,       // a land step's error, shown as the LandError shows itself
+    Stopped,    // the caller stopped the stage between its steps
   };
 
   Kind kind = Kind::Message;
@@ -31,6 +32,7 @@ struct EnvironmentError {
   static EnvironmentError land_error(LandError error) {
     return {Kind::Land, {}, {}, std::move(error)};
   }
+  static EnvironmentError stopped() { return {Kind::Stopped, {}, {}, {}}; }
 
   // The display text: one sentence.
   std::string message() const;

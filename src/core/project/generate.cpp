@@ -15,6 +15,9 @@ std::string GenerateError::message() const {
 
 bool GenerateError::stopped() const {
   if (std::holds_alternative<support::Stopped>(cause)) return true;
+  if (const auto* stage = std::get_if<environment::EnvironmentError>(&cause)) {
+    return stage->kind == environment::EnvironmentError::Kind::Stopped;
+  }
   const auto* build = std::get_if<BuildError>(&cause);
   return build && std::holds_alternative<support::Stopped>(build->cause);
 }
@@ -33,7 +36,7 @@ support::Result<Generated, GenerateError> generate(const Project& project,
   if (environment::stage_needed(spec)) {
     if (stop()) return support::fail(support::Stopped{});
     KORVANE_TRY_ASSIGN(environment::EnvironmentOutcome outcome,
-                       environment::build_sites_and_land(out.map, spec));
+                       environment::build_sites_and_land(out.map, spec, cancellation));
     out.notes = std::move(outcome.notes);
   }
   if (stop()) return support::fail(support::Stopped{});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "fixtures/builds.hpp"
 #include "fixtures/descriptions.hpp"
 #include "fixtures/junctions.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::environment {
 namespace {
@@ -177,6 +179,29 @@ TEST(TownThroughGenerate, TheSameProjectGivesTheSameMapAndTheSeedOnlyTheBuilding
   // The town set builds on every lot: the same lots, other buildings.
   EXPECT_EQ(frontages(first->map), frontages(reseeded->map));
   EXPECT_NE(first->map.building_parts, reseeded->map.building_parts);
+}
+
+// Asked only between steps (never within them), the caller's check can stop the work at each
+// step's end, the environment stage's included; every stop is a stop, not the stage's error.
+TEST(TownThroughGenerate, StopsBetweenAnyTwoSteps) {
+  const core::Project project = crossroads_town(7);
+  int steps = 0;
+  support::Cancellation count([&] { return ++steps < 0; }, UINT32_MAX);
+  ASSERT_TRUE(core::generate(project, core::ValidationOptions{}, &count).ok());
+  int in_stage = 0;
+  for (int at = 1; at <= steps; ++at) {
+    int asked = 0;
+    support::Cancellation cancellation([&] { return ++asked >= at; }, UINT32_MAX);
+    auto stopped = core::generate(project, core::ValidationOptions{}, &cancellation);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_TRUE(stopped.error().stopped()) << stopped.error().message();
+    EXPECT_EQ(asked, at);
+    if (const auto* stage = std::get_if<EnvironmentError>(&stopped.error().cause)) {
+      EXPECT_EQ(stage->message(), "the work was stopped before it ended");
+      ++in_stage;
+    }
+  }
+  EXPECT_EQ(in_stage, 6);
 }
 
 TEST(TownThroughGenerate, RulesThatDeriveNothingFailTheStage) {
