@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/geometry/curve_from_points.hpp"
 #include "core/geometry/overload.hpp"
 
 namespace korvane::core {
@@ -13,20 +14,6 @@ using support::fail;
 using support::Result;
 
 namespace {
-
-// Points moved to `points`, as a road's points are taken: every coordinate finite, a point
-// within 1e-9 m of the last one kept dropped, at least two kept.
-Result<Curve, GeometryError> polyline_of(const std::vector<Point3>& points) {
-  std::vector<Point3> kept;
-  kept.reserve(points.size());
-  for (const Point3& point : points) {
-    if (!is_finite(point)) return fail(GeometryError::non_finite_coordinate());
-    if (!kept.empty() && distance(kept.back(), point) < kPointEpsilon) continue;
-    kept.push_back(point);
-  }
-  if (kept.size() < 2) return fail(GeometryError::too_few_points(kept.size()));
-  return Curve{Polyline3{std::move(kept)}};
-}
 
 // `to` moved d metres back towards `from`, in x, y and z.
 Point3 pulled_back(const EndSegment& segment, double d) {
@@ -76,7 +63,7 @@ Result<Curve, GeometryError> trim_end(const Curve& curve, End end, double distan
             if (!segment) return fail(GeometryError::too_few_points(polyline.points.size()));
             std::vector<Point3> points = polyline.points;
             (end == End::End ? points.back() : points.front()) = pulled_back(*segment, distance);
-            return polyline_of(points);
+            return polyline_through(points);
           },
           [&](const CompositeCurve& composite) -> Result<Curve, GeometryError> {
             if (composite.pieces.empty()) return fail(GeometryError::no_horizontal_extent());
