@@ -8,7 +8,6 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/validation/feature_issues.hpp"
 #include "core/validation/index_grid.hpp"
 #include "core/validation/land_checks.hpp"
+#include "core/validation/tin_edges.hpp"
 #include "core/validation/listing_index.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -23,37 +23,6 @@
 namespace korvane::core {
 
 namespace {
-
-std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
-  return (static_cast<std::uint64_t>(a) << 32) | b;
-}
-
-// The undirected edges of a surface's triangles, and how many directed edges repeat.
-struct SurfaceEdges {
-  std::vector<TinEdge> list;              // each edge once, in the order first met
-  std::unordered_set<std::uint64_t> set;  // pair_key(lower, higher) of every edge
-  std::size_t folds = 0;
-};
-
-SurfaceEdges surface_edges(const Tin& tin) {
-  SurfaceEdges edges;
-  std::unordered_set<std::uint64_t> directed;
-  directed.reserve(tin.triangles.size() * 3);
-  edges.set.reserve(tin.triangles.size() * 2);
-  for (const TinTriangle& t : tin.triangles) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::uint32_t a = t[k];
-      const std::uint32_t b = t[(k + 1) % 3];
-      KORVANE_ASSERT(a < tin.nodes.size(), "a triangle names nodes of its own surface");
-      // Two triangles using one edge in the same direction lie on the same side of it.
-      if (!directed.insert(pair_key(a, b)).second) ++edges.folds;
-      const std::uint32_t lower = std::min(a, b);
-      const std::uint32_t higher = std::max(a, b);
-      if (edges.set.insert(pair_key(lower, higher)).second) edges.list.emplace_back(lower, higher);
-    }
-  }
-  return edges;
-}
 
 // About one triangle per cell: the root of the plan box's area per triangle, at least 1 m.
 double cell_size(const Tin& tin) {
@@ -192,7 +161,7 @@ class NodeIndex {
 };
 
 // A breakline of `surface` that names it back: through its nodes, along its edges.
-void check_breakline_on(const TinSurface& surface, const SurfaceEdges& edges,
+void check_breakline_on(const TinSurface& surface, const TinEdges& edges,
                         const NodeIndex& nodes, const TinBreakline& line, double tolerance,
                         std::vector<ValidationIssue>& issues) {
   std::vector<std::uint32_t> path;
@@ -211,7 +180,7 @@ void check_breakline_on(const TinSurface& surface, const SurfaceEdges& edges,
   for (std::size_t k = 1; k < path.size(); ++k) {
     const std::uint32_t a = path[k - 1];
     const std::uint32_t b = path[k];
-    if (a == b || !edges.set.contains(pair_key(std::min(a, b), std::max(a, b)))) ++off_edges;
+    if (a == b || !edges.joins(a, b)) ++off_edges;
   }
   if (off_edges > 0) {
     add_feature_invalid(issues, line.id.text(),
@@ -228,20 +197,20 @@ void check_surface(const Map& map, const TinSurface& surface, const ListingIndex
   if (tin.triangles.empty()) {
     add_feature_invalid(issues, name, "no triangles; a surface is what its triangles cover");
   }
-  const SurfaceEdges edges = surface_edges(tin);
+  const TinEdges edges(tin);
   const double cell = cell_size(tin);
-  const std::size_t overlaps = crossing_pairs(tin, edges.list, cell) + buried_centroids(tin, cell);
+  const std::size_t overlaps = crossing_pairs(tin, edges.list(), cell) + buried_centroids(tin, cell);
   if (overlaps > 0) {
     add_feature_invalid(issues, name,
                 support::format("{} triangles overlap another in plan: two heights over one "
                                 "point of the land",
                                 overlaps));
   }
-  if (edges.folds > 0) {
+  if (edges.folds() > 0) {
     add_feature_invalid(issues, name,
                 support::format("{} edges are shared by two triangles on the same side of them: "
                                 "the surface folds over itself",
-                                edges.folds));
+                                edges.folds()));
   }
 
   if (surface.site) {
