@@ -1,13 +1,14 @@
 // TIN surfaces and their breaklines: triangles that neither overlap in plan nor fold, the
 // site a surface names, breaklines through nodes along edges, and every breakline's surface.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "core/validation/feature_issues.hpp"
 #include "core/validation/index_grid.hpp"
 #include "core/validation/land_checks.hpp"
-#include "core/validation/tin_edges.hpp"
 #include "core/validation/listing_index.hpp"
+#include "core/validation/tin_edges.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 
@@ -131,33 +132,46 @@ std::size_t buried_centroids(const Tin& tin, double cell) {
 }
 
 // From a node's exact plan coordinates (bit for bit) to its index; the later of two nodes
-// at one place wins.
+// at one place wins. An open-addressing table of node numbers, at most half full.
 class NodeIndex {
  public:
-  explicit NodeIndex(const Tin& tin) {
-    index_.reserve(tin.nodes.size());
-    for (std::size_t i = 0; i < tin.nodes.size(); ++i) {
-      index_[key(tin.nodes[i])] = static_cast<std::uint32_t>(i);
+  explicit NodeIndex(const Tin& tin) : nodes_(tin.nodes) {
+    KORVANE_ASSERT(nodes_.size() < kNone, "a TIN has fewer than 2^32 - 1 nodes");
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(nodes_.size() * 2, 16));
+    slots_.assign(slots, kNone);
+    shift_ = 64 - std::countr_zero(slots);
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+      slots_[slot_of(nodes_[i])] = static_cast<std::uint32_t>(i);
     }
   }
 
   const std::uint32_t* find(const Point3& p) const {
-    const auto found = index_.find(key(p));
-    return found == index_.end() ? nullptr : &found->second;
+    const std::uint32_t& node = slots_[slot_of(p)];
+    return node == kNone ? nullptr : &node;
   }
 
  private:
-  using Key = std::pair<std::uint64_t, std::uint64_t>;
-  struct Hash {
-    std::size_t operator()(const Key& k) const noexcept {
-      return static_cast<std::size_t>(k.first * 0x9E3779B97F4A7C15ull ^ (k.second + 0x632BE59BD9B4E019ull));
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+  static std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+  // The slot holding the node at p's place, or the empty slot where it would go.
+  std::size_t slot_of(const Point3& p) const {
+    const std::uint64_t x = bits(p.x);
+    const std::uint64_t y = bits(p.y);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot =
+        static_cast<std::size_t>((((x * 0x9E3779B97F4A7C15ull) ^ (y + 0x632BE59BD9B4E019ull)) *
+                                  0xBF58476D1CE4E5B9ull) >> shift_);
+    for (;; slot = (slot + 1) & mask) {
+      const std::uint32_t node = slots_[slot];
+      if (node == kNone || (bits(nodes_[node].x) == x && bits(nodes_[node].y) == y)) return slot;
     }
-  };
-  static Key key(const Point3& p) {
-    return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y)};
   }
 
-  std::unordered_map<Key, std::uint32_t, Hash> index_;
+  std::span<const Point3> nodes_;
+  std::vector<std::uint32_t> slots_;  // kNone or a node's index
+  int shift_ = 63;
 };
 
 // A breakline of `surface` that names it back: through its nodes, along its edges.
