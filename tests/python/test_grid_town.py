@@ -1,6 +1,10 @@
 """A grid town of signalised crossroads builds and validates clean, and so do the shared
 crossroads and T-junction."""
 
+import hashlib
+
+import korvane
+
 
 def test_three_by_three_grid_town_validates(grid_town):
     town = grid_town(3, name="grid")
@@ -21,3 +25,24 @@ def test_crossroads_and_t_junction_validate(crossroads, t_junction):
     # Twelve and six movements of the driving lanes, each a connecting road, and the corners.
     assert len([r for r in crossroads.road_ids() if r.startswith("road/x0_0/")]) == 12 + 4
     assert len([r for r in t_junction.road_ids() if r.startswith("road/tee/")]) == 6 + 3
+
+
+# Digests of a 3 x 3 grid town's OpenDRIVE file and trace, taken before the build, the
+# validation and the writer were made faster: any change to a single output byte shows here.
+# The trace names the generator's version, which is put back to a fixed word before hashing.
+GRID3_OPENDRIVE_SHA256 = "e03bb110138c8a6c328266c479520d1491449b17a79ddd081cfbaad481f98eeb"
+GRID3_TRACE_SHA256 = "37e7d29f9e6e5cf1ebe2fc7f6b119c5ef9b950adfd8cab9eee96228fc1c85bd3"
+
+
+def test_grid_town_output_is_byte_identical(grid_town, tmp_path):
+    town = grid_town(3, name="grid")
+    assert town.map.issues() == [] and town.map.format_warnings() == []
+    town.map.validate()
+    path = tmp_path / "grid.xodr"
+    town.map.export_opendrive(path)
+    trace = (tmp_path / "grid.xodr.trace.json").read_bytes()
+    version = f'"version": "{korvane.__version__}"'.encode()
+    assert trace.count(version) == 1
+    trace = trace.replace(version, b'"version": "-"')
+    assert (hashlib.sha256(path.read_bytes()).hexdigest(),
+            hashlib.sha256(trace).hexdigest()) == (GRID3_OPENDRIVE_SHA256, GRID3_TRACE_SHA256)
