@@ -1,99 +1,228 @@
-"""Grid towns of growing size: describe, build and validate, one line per size.
+"""Grid towns of growing size to OpenDRIVE, side by side with netgenerate and netconvert.
 
-An N x N grid of signalised four-way junctions (bench/grid.py) is described through the
-Python surface, then built and validated by `Map.validate()`, which is one call: the
-surface has no way to build without validating. The streets are the roads described; the
-roads, lanes and connections are the built map's (junction connecting roads included). Each size runs in a process of its own so
-that its peak memory (the process's maximum resident set) is its own. Times are the best of
-three fresh maps, as wall-clock seconds and as the process's CPU seconds (which a busy
-machine disturbs less).
+For each N an N x N grid of signalised four-way junctions (bench/grid.py) is described
+through the Python surface, built and validated by `Map.validate()` (the surface builds and
+validates in one call), then written as OpenDRIVE with its trace beside it. Every stage
+prints one line with wall and CPU seconds, the process's peak memory at the stage's end and
+the bytes written. Each size runs in a process of its own, so that its peak memory is its
+own; the `process` line is that whole process measured from outside, interpreter start and
+import included.
 
-    PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [N ...]     default: 5 10 20 40
+When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
+guessed) goes through `netgenerate` and then `netconvert --opendrive-output` in the same
+run, each a process of its own, and a `ratio` line compares korvane's process with the two
+of them (time: their sum; memory: the larger peak). The tools are looked for in the bench's
+own virtual environment (made by `--setup-sumo`), then in this interpreter (the PyPI
+package `eclipse-sumo`), then on PATH.
+
+    python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
+    PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo] [N ...]
+
+Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
+least wall time is shown. A `growth` line compares N=20 with N=60 when both were run.
 """
 
 from __future__ import annotations
 
+import argparse
 import json
+import os
 import pathlib
 import resource
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
+DEFAULT_SUMO_VENV = HERE.parent / "build" / "bench" / "sumo-venv"
+MIB = 1024 * 1024
 
 
-REPEATS = 3
+# --- korvane, inside the process of one size ------------------------------------------------
+
+def peak_bytes() -> int:
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 
 
-def measure(n: int) -> dict:
+def measure_korvane(n: int, out: pathlib.Path) -> dict:
     sys.path.insert(0, str(HERE))
     import korvane
     from grid import build_grid_town
 
-    baseline = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    describe, build_validate, describe_cpu, build_validate_cpu = [], [], [], []
-    for repeat in range(REPEATS):
-        started, started_cpu = time.perf_counter(), time.process_time()
-        town = build_grid_town(korvane.Map(name=f"grid{n}"), n)
-        described, described_cpu = time.perf_counter(), time.process_time()
-        town.map.validate()
-        validated, validated_cpu = time.perf_counter(), time.process_time()
-        describe.append(described - started)
-        build_validate.append(validated - described)
-        describe_cpu.append(described_cpu - started_cpu)
-        build_validate_cpu.append(validated_cpu - described_cpu)
-        if repeat + 1 < REPEATS:
-            del town
-    peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    return {
-        "n": n,
-        "junctions": len(town.junctions),
-        "streets": town.roads,
-        "roads": len(town.map.road_ids()),
-        "lanes": len(town.map.lane_ids()),
-        "connections": len(town.map.connections()),
-        "describe_s": min(describe),
-        "build_validate_s": min(build_validate),
-        "describe_cpu_s": min(describe_cpu),
-        "build_validate_cpu_s": min(build_validate_cpu),
-        "peak_mib": peak / 1024,
-        "peak_over_import_mib": (peak - baseline) / 1024,
-    }
+    stages = []
+    clock = (time.perf_counter(), time.process_time())
+
+    def stage(name: str, written: int | None = None) -> None:
+        nonlocal clock
+        now = (time.perf_counter(), time.process_time())
+        stages.append({"stage": name, "wall": now[0] - clock[0], "cpu": now[1] - clock[1],
+                       "peak": peak_bytes(), "bytes": written})
+        clock = (time.perf_counter(), time.process_time())
+
+    imported = peak_bytes()
+    clock = (time.perf_counter(), time.process_time())
+    town = build_grid_town(korvane.Map(name=f"grid{n}"), n)
+    stage("describe")
+    town.map.validate()
+    stage("build+validate")
+    path = out / f"grid{n}.xodr"
+    town.map.export_opendrive(path)
+    trace = out / f"grid{n}.xodr.trace.json"
+    stage("opendrive+trace", path.stat().st_size + trace.stat().st_size)
+    return {"stages": stages, "imported": imported, "roads": len(town.map.road_ids()),
+            "opendrive_bytes": path.stat().st_size, "trace_bytes": trace.stat().st_size}
 
 
-def run(sizes: list[int]) -> None:
-    print(f"{'N':>4} {'junctions':>9} {'streets':>7} {'roads':>6} {'lanes':>6} {'connections':>11} "
-          f"{'describe s (cpu)':>16} {'build+validate s (cpu)':>22} {'peak MiB':>9} "
-          f"{'over import':>11}")
-    rows = {}
+# --- processes measured from outside --------------------------------------------------------
+
+def run_process(argv: list[str], env: dict | None = None) -> dict:
+    """Runs argv to its end: wall and CPU seconds, peak memory and standard output."""
+    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+        started = time.perf_counter()
+        proc = subprocess.Popen(argv, stdout=stdout, stderr=stderr, env=env)
+        # wait4 reaps the child with its own accounting (its children's included).
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - started
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        stdout.seek(0), stderr.seek(0)
+        out, err = stdout.read(), stderr.read()
+    if proc.returncode != 0:
+        raise SystemExit(f"{argv[0]} failed ({proc.returncode}):\n{err.decode(errors='replace')}")
+    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "peak": usage.ru_maxrss * 1024,
+            "stdout": out}
+
+
+def korvane_size(n: int) -> dict:
+    with tempfile.TemporaryDirectory(prefix=f"grid{n}-") as out:
+        proc = run_process([sys.executable, __file__, "--one", str(n), out])
+    row = json.loads(proc["stdout"])
+    row["process"] = {k: proc[k] for k in ("wall", "cpu", "peak")}
+    return row
+
+
+# --- SUMO ------------------------------------------------------------------------------------
+
+def sumo_home_of(python: str) -> pathlib.Path | None:
+    try:
+        home = subprocess.run([python, "-c", "import sumo; print(sumo.SUMO_HOME)"],
+                              capture_output=True, text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    return pathlib.Path(home)
+
+
+def find_sumo(venv: pathlib.Path) -> tuple[dict[str, str], dict] | None:
+    """The netgenerate and netconvert to run, and the environment to run them in."""
+    for python in (venv / "bin" / "python", pathlib.Path(sys.executable)):
+        home = sumo_home_of(str(python)) if python.exists() else None
+        if home and (home / "bin" / "netconvert").exists():
+            env = dict(os.environ, SUMO_HOME=str(home))
+            return {t: str(home / "bin" / t) for t in ("netgenerate", "netconvert")}, env
+    tools = {t: shutil.which(t) for t in ("netgenerate", "netconvert")}
+    if all(tools.values()):
+        return tools, dict(os.environ)
+    return None
+
+
+def setup_sumo(venv: pathlib.Path) -> None:
+    subprocess.run([sys.executable, "-m", "venv", str(venv)], check=True)
+    subprocess.run([str(venv / "bin" / "python"), "-m", "pip", "install", "-q", "eclipse-sumo"],
+                   check=True)
+
+
+def sumo_size(n: int, tools: dict[str, str], env: dict) -> dict:
+    with tempfile.TemporaryDirectory(prefix=f"sumo{n}-") as out:
+        net, xodr = pathlib.Path(out, "grid.net.xml"), pathlib.Path(out, "grid.xodr")
+        generate = run_process([tools["netgenerate"], "--grid", f"--grid.number={n}",
+                                "--grid.length=100", "--tls.guess", "-o", str(net)], env)
+        generate["bytes"] = net.stat().st_size
+        convert = run_process([tools["netconvert"], "-s", str(net), "--opendrive-output",
+                               str(xodr)], env)
+        convert["bytes"] = xodr.stat().st_size
+        with xodr.open("rb") as f:
+            roads = sum(chunk.count(b"<road ") for chunk in iter(lambda: f.read(MIB), b""))
+    for proc in (generate, convert):
+        del proc["stdout"]
+    return {"netgenerate": generate, "netconvert": convert, "roads": roads}
+
+
+# --- the table -------------------------------------------------------------------------------
+
+def best(runs: list[dict], wall) -> dict:
+    return min(runs, key=wall)
+
+
+def line(n: int, tool: str, stage: str, wall: float, cpu: float, peak: int,
+         written: int | None, note: str = "") -> None:
+    shown = f"{written:>12,}" if written is not None else f"{'-':>12}"
+    print(f"{n:>4}  {tool:<8} {stage:<16} {wall:>8.3f} {cpu:>8.3f} {peak / MIB:>9.1f} {shown}"
+          f"  {note}".rstrip(), flush=True)
+
+
+def run(sizes: list[int], repeats: int, sumo) -> None:
+    print(f"{'N':>4}  {'tool':<8} {'stage':<16} {'wall s':>8} {'cpu s':>8} {'peak MiB':>9} "
+          f"{'bytes':>12}")
+    totals: dict[int, dict] = {}
     for n in sizes:
-        out = subprocess.run([sys.executable, __file__, "--one", str(n)], check=True,
-                             capture_output=True, text=True).stdout
-        row = json.loads(out)
-        rows[n] = row
-        print(f"{n:>4} {row['junctions']:>9} {row['streets']:>7} {row['roads']:>6} {row['lanes']:>6} "
-              f"{row['connections']:>11} "
-              f"{row['describe_s']:>8.3f} ({row['describe_cpu_s']:.3f}) "
-              f"{row['build_validate_s']:>14.3f} ({row['build_validate_cpu_s']:.3f}) "
-              f"{row['peak_mib']:>9.1f} "
-              f"{row['peak_over_import_mib']:>11.1f}", flush=True)
-    if 10 in rows and 40 in rows:
-        small, large = rows[10], rows[40]
-        print(f"growth from N=10 to N=40: junctions x{large['junctions'] / small['junctions']:.1f}, "
-              f"streets x{large['streets'] / small['streets']:.1f}, "
-              f"roads x{large['roads'] / small['roads']:.1f}, "
-              f"describe x{large['describe_s'] / small['describe_s']:.1f}, "
-              f"build+validate x{large['build_validate_s'] / small['build_validate_s']:.1f} "
-              f"(cpu x{large['build_validate_cpu_s'] / small['build_validate_cpu_s']:.1f}), "
-              f"memory over import x{large['peak_over_import_mib'] / small['peak_over_import_mib']:.1f}")
+        row = best([korvane_size(n) for _ in range(repeats)], lambda r: r["process"]["wall"])
+        for s in row["stages"]:
+            line(n, "korvane", s["stage"], s["wall"], s["cpu"], s["peak"], s["bytes"])
+        written = row["opendrive_bytes"] + row["trace_bytes"]
+        line(n, "korvane", "stages", sum(s["wall"] for s in row["stages"]),
+             sum(s["cpu"] for s in row["stages"]), row["stages"][-1]["peak"], written,
+             f"{row['roads']:,} roads; {(row['stages'][-1]['peak'] - row['imported']) / MIB:.1f}"
+             " MiB over import")
+        p = row["process"]
+        line(n, "korvane", "process", p["wall"], p["cpu"], p["peak"], written)
+        totals[n] = {"korvane": p, "korvane_roads": row["roads"]}
+        if sumo is None:
+            continue
+        tools, env = sumo
+        s = best([sumo_size(n, tools, env) for _ in range(repeats)],
+                 lambda r: r["netgenerate"]["wall"] + r["netconvert"]["wall"])
+        g, c = s["netgenerate"], s["netconvert"]
+        line(n, "sumo", "netgenerate", g["wall"], g["cpu"], g["peak"], g["bytes"])
+        line(n, "sumo", "netconvert", c["wall"], c["cpu"], c["peak"], c["bytes"],
+             f"{s['roads']:,} roads")
+        both = {"wall": g["wall"] + c["wall"], "cpu": g["cpu"] + c["cpu"],
+                "peak": max(g["peak"], c["peak"])}
+        line(n, "sumo", "process", both["wall"], both["cpu"], both["peak"], c["bytes"])
+        totals[n]["sumo"] = both
+        print(f"{n:>4}  {'ratio':<8} {'korvane/sumo':<16} {p['wall'] / both['wall']:>8.2f} "
+              f"{p['cpu'] / both['cpu']:>8.2f} {p['peak'] / both['peak']:>9.2f} "
+              f"{written / c['bytes']:>12.2f}", flush=True)
+    if 20 in totals and 60 in totals:
+        small, large = totals[20], totals[60]
+        for tool in ("korvane", "sumo"):
+            if tool in small and tool in large:
+                a, b = small[tool], large[tool]
+                print(f"growth N=20 -> 60 {tool}: wall x{b['wall'] / a['wall']:.1f}, "
+                      f"cpu x{b['cpu'] / a['cpu']:.1f}, peak x{b['peak'] / a['peak']:.1f}"
+                      + (f", roads x{large['korvane_roads'] / small['korvane_roads']:.1f}"
+                         if tool == "korvane" else ""))
 
 
 def main(argv: list[str]) -> None:
-    if len(argv) == 2 and argv[0] == "--one":
-        print(json.dumps(measure(int(argv[1]))))
+    if len(argv) == 3 and argv[0] == "--one":
+        print(json.dumps(measure_korvane(int(argv[1]), pathlib.Path(argv[2]))))
         return
-    run([int(a) for a in argv] or [5, 10, 20, 40])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("sizes", nargs="*", type=int, default=[10, 20, 40, 60])
+    parser.add_argument("--repeats", type=int, default=1)
+    parser.add_argument("--no-sumo", action="store_true", help="run korvane alone")
+    parser.add_argument("--sumo-venv", type=pathlib.Path, default=DEFAULT_SUMO_VENV)
+    parser.add_argument("--setup-sumo", action="store_true",
+                        help="make the virtual environment with eclipse-sumo and stop")
+    args = parser.parse_args(argv)
+    if args.setup_sumo:
+        setup_sumo(args.sumo_venv)
+        return
+    sumo = None if args.no_sumo else find_sumo(args.sumo_venv)
+    if sumo is None and not args.no_sumo:
+        print("netgenerate/netconvert not found: korvane alone (see --setup-sumo)")
+    run(args.sizes, args.repeats, sumo)
 
 
 if __name__ == "__main__":
