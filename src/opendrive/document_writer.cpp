@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -31,27 +33,43 @@ bool name_before(std::string_view a, std::string_view b) {
   });
 }
 
-// Positions of the element's attributes in the order they are written.
-std::vector<std::size_t> attribute_order(const OdrElement& element) {
-  std::vector<std::size_t> order(element.attributes.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  if (element.name == "header") return order;
+// Writes the element's attributes in the order they are written into `order`, which holds
+// at least as many places; an insertion sort keeps equal names in their filled order.
+void attribute_order(const OdrElement& element, std::size_t* order) {
+  const std::size_t count = element.attributes.size();
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  if (element.name == "header") return;
   const bool type_first = element.name == "lane";
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+  const auto before = [&](std::size_t i, std::size_t j) {
     const std::string_view a = element.attributes[i].name;
     const std::string_view b = element.attributes[j].name;
     if (type_first && (a == "type") != (b == "type")) return a == "type";
     return name_before(a, b);
-  });
-  return order;
+  };
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::size_t moving = order[i];
+    std::size_t at = i;
+    for (; at > 0 && before(moving, order[at - 1]); --at) order[at] = order[at - 1];
+    order[at] = moving;
+  }
 }
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 class DocumentWriter {
  public:
   support::Result<void, OdrWriteError> element(const OdrElement& e) {
     xml_.start_element(e.name);
-    for (const std::size_t i : attribute_order(e)) {
-      const OdrAttribute& a = e.attributes[i];
+    std::size_t inline_order[16];
+    std::vector<std::size_t> long_order;
+    std::size_t* order = inline_order;
+    if (e.attributes.size() > std::size(inline_order)) {
+      long_order.resize(e.attributes.size());
+      order = long_order.data();
+    }
+    attribute_order(e, order);
+    for (std::size_t k = 0; k < e.attributes.size(); ++k) {
+      const OdrAttribute& a = e.attributes[order[k]];
       if (const double* real = std::get_if<double>(&a.value)) {
         if (!std::isfinite(*real)) {
           return support::fail(OdrWriteError{support::format(
@@ -77,7 +95,17 @@ class DocumentWriter {
     return {};
   }
 
-  std::string finish() && { return std::move(xml_).finish(); }
+  void open(std::string_view name) { xml_.start_element(name); }
+  void close() { xml_.end_element(); }
+
+  // The declaration line, the markup and a final line feed.
+  std::string finish() && {
+    std::string text = std::move(xml_).finish();
+    // Inserted in place: the buffer has room to spare, so the text is not copied whole.
+    text.insert(0, kDeclaration);
+    text += '\n';
+    return text;
+  }
 
  private:
   support::XmlWriter xml_{kStyle, 1 << 16};
@@ -110,10 +138,26 @@ support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root
   DocumentWriter writer;
   auto written = writer.element(root);
   if (!written) return support::fail(std::move(written).error());
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  text += std::move(writer).finish();
-  text += '\n';
-  return text;
+  return std::move(writer).finish();
+}
+
+struct OdrStreamWriter::State {
+  DocumentWriter writer;
+};
+
+OdrStreamWriter::OdrStreamWriter(std::string_view root_name) : state_(std::make_unique<State>()) {
+  state_->writer.open(root_name);
+}
+
+OdrStreamWriter::~OdrStreamWriter() = default;
+
+support::Result<void, OdrWriteError> OdrStreamWriter::write(const OdrElement& child) {
+  return state_->writer.element(child);
+}
+
+std::string OdrStreamWriter::finish() && {
+  state_->writer.close();
+  return std::move(state_->writer).finish();
 }
 
 }  // namespace korvane::opendrive

@@ -11,7 +11,9 @@
 // schema: writing fails naming the element and the attribute.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "opendrive/document.hpp"
 #include "support/result.hpp"
@@ -31,5 +33,23 @@ void append_odr_real(std::string& out, double value);
 
 // The whole document text of the root element.
 support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root);
+
+// The same text written as the root's children are made, so that a child can be dropped once
+// it is written: open with the root's name (the root has no attributes), write each child in
+// order, finish. Bytes equal write_odr_xml's for the whole tree.
+class OdrStreamWriter {
+ public:
+  explicit OdrStreamWriter(std::string_view root_name);
+  ~OdrStreamWriter();
+  OdrStreamWriter(const OdrStreamWriter&) = delete;
+  OdrStreamWriter& operator=(const OdrStreamWriter&) = delete;
+
+  support::Result<void, OdrWriteError> write(const OdrElement& child);
+  std::string finish() &&;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace korvane::opendrive

@@ -8,6 +8,7 @@
 #include "opendrive/header.hpp"
 #include "opendrive/junction_writer.hpp"
 #include "opendrive/road_writer.hpp"
+#include "support/try.hpp"
 
 namespace korvane::opendrive {
 
@@ -24,19 +25,17 @@ std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by
   return out;
 }
 
-}  // namespace
-
-support::Result<OdrElement, OpenDriveExportError> assemble_opendrive(ExportContext& context) {
+// Makes the root's children in document order and hands each to `emit` as it is made.
+template <class Emit>
+support::Result<void, OpenDriveExportError> emit_opendrive(ExportContext& context, Emit&& emit) {
   const core::Map& map = context.map;
-  OdrElement root("OpenDRIVE");
   auto header = header_record(map, context.options);
   if (!header) return support::fail(std::move(header).error());
-  root.children.reserve(1 + map.roads.size() + context.controllers.size() + map.junctions.size());
-  root.add(std::move(header).value());
+  KORVANE_TRY(emit(std::move(header).value()));
   for (const core::Road& road : map.roads) {
     auto record = road_record(context, road);
     if (!record) return support::fail(std::move(record).error());
-    root.add(std::move(record).value());
+    KORVANE_TRY(emit(std::move(record).value()));
   }
   // Junctions are written after the controllers but their links come first.
   std::vector<OdrElement> junctions;
@@ -48,14 +47,13 @@ support::Result<OdrElement, OpenDriveExportError> assemble_opendrive(ExportConte
   }
   auto controllers = controller_records(context);
   if (!controllers) return support::fail(std::move(controllers).error());
-  for (OdrElement& controller : *controllers) root.add(std::move(controller));
-  for (OdrElement& junction : junctions) root.add(std::move(junction));
-  return root;
+  for (OdrElement& controller : *controllers) KORVANE_TRY(emit(std::move(controller)));
+  for (OdrElement& junction : junctions) KORVANE_TRY(emit(std::move(junction)));
+  return {};
 }
 
-support::Result<OpenDriveDocument, OpenDriveExportError> build_opendrive_document(
-    const core::Map& map, const OpenDriveOptions& options) {
-  ExportContext context{
+ExportContext export_context(const core::Map& map, const OpenDriveOptions& options) {
+  return ExportContext{
       .map = map,
       .options = options,
       .ids = OpenDriveIds::assign(map),
@@ -65,18 +63,42 @@ support::Result<OpenDriveDocument, OpenDriveExportError> build_opendrive_documen
       .objects_by_road = objects_by_road(map),
       .trace = TraceLinks(),
   };
+}
+
+}  // namespace
+
+support::Result<OdrElement, OpenDriveExportError> assemble_opendrive(ExportContext& context) {
+  OdrElement root("OpenDRIVE");
+  root.children.reserve(1 + context.map.roads.size() + context.controllers.size() +
+                        context.map.junctions.size());
+  KORVANE_TRY(emit_opendrive(context, [&](OdrElement&& child) {
+    root.add(std::move(child));
+    return support::Result<void, OpenDriveExportError>{};
+  }));
+  return root;
+}
+
+support::Result<OpenDriveDocument, OpenDriveExportError> build_opendrive_document(
+    const core::Map& map, const OpenDriveOptions& options) {
+  ExportContext context = export_context(map, options);
   auto root = assemble_opendrive(context);
   if (!root) return support::fail(std::move(root).error());
   return OpenDriveDocument{std::move(root).value(), context.trace.take()};
 }
 
+// Each record is written as soon as it is made and dropped: the whole tree is never held.
 support::Result<OpenDriveText, OpenDriveExportError> write_opendrive(
     const core::Map& map, const OpenDriveOptions& options) {
-  auto document = build_opendrive_document(map, options);
-  if (!document) return support::fail(std::move(document).error());
-  auto xml = write_odr_xml(document->root);
-  if (!xml) return support::fail(OpenDriveExportError::write(std::move(xml).error().message));
-  return OpenDriveText{std::move(xml).value(), std::move(document->trace)};
+  ExportContext context = export_context(map, options);
+  OdrStreamWriter writer("OpenDRIVE");
+  KORVANE_TRY(emit_opendrive(context, [&](OdrElement&& child)
+                                          -> support::Result<void, OpenDriveExportError> {
+    if (auto written = writer.write(child); !written) {
+      return support::fail(OpenDriveExportError::write(std::move(written).error().message));
+    }
+    return {};
+  }));
+  return OpenDriveText{std::move(writer).finish(), context.trace.take()};
 }
 
 support::Result<std::string, OpenDriveExportError> opendrive_xml(const core::Map& map) {
