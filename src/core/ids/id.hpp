@@ -1,4 +1,5 @@
-// Typed identifiers: immutable shared text "kind/body", compared and hashed by text.
+// Typed identifiers: immutable shared text "kind/body", compared and hashed by text. The
+// text's hash is taken once, when the text is made, and shared with it.
 #pragma once
 
 #include <compare>
@@ -14,7 +15,7 @@ class Id {
  public:
   // The empty identifier; records use std::optional<Id> where an identifier may be absent.
   Id() : text_(empty_text()) {}
-  explicit Id(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+  explicit Id(std::string text) : text_(std::make_shared<const Text>(std::move(text))) {}
   explicit Id(std::string_view text) : Id(std::string(text)) {}
   explicit Id(const char* text) : Id(std::string(text)) {}
   Id(const Id&) = default;
@@ -39,33 +40,40 @@ class Id {
     return Id(std::move(text));
   }
 
-  std::string_view text() const { return *text_; }
-  const std::string& str() const { return *text_; }
-  bool empty() const { return text_->empty(); }
+  std::string_view text() const { return text_->text; }
+  const std::string& str() const { return text_->text; }
+  bool empty() const { return text_->text.empty(); }
+  // std::hash of the text, kept from when the text was made.
+  std::size_t hash() const { return text_->hash; }
 
   // Debug form: the type's name around the text, RoadId(road/main).
   std::string debug() const {
     std::string out(Tag::type_name);
     out += '(';
-    out += *text_;
+    out += text_->text;
     out += ')';
     return out;
   }
 
   friend bool operator==(const Id& a, const Id& b) {
-    return a.text_ == b.text_ || *a.text_ == *b.text_;
+    return a.text_ == b.text_ || (a.text_->hash == b.text_->hash && a.text_->text == b.text_->text);
   }
   friend std::strong_ordering operator<=>(const Id& a, const Id& b) {
     return a.text() <=> b.text();
   }
 
  private:
-  static const std::shared_ptr<const std::string>& empty_text() {
-    static const auto empty = std::make_shared<const std::string>();
+  struct Text {
+    explicit Text(std::string t) : text(std::move(t)), hash(std::hash<std::string_view>{}(text)) {}
+    std::string text;
+    std::size_t hash;
+  };
+  static const std::shared_ptr<const Text>& empty_text() {
+    static const auto empty = std::make_shared<const Text>(std::string());
     return empty;
   }
 
-  std::shared_ptr<const std::string> text_;
+  std::shared_ptr<const Text> text_;
 };
 
 #define KORVANE_ID_KIND(Tag, Name, Kind)                        \
@@ -103,6 +111,6 @@ std::string id_to_string(const Id<Tag>& id) {
 template <class Tag>
 struct std::hash<korvane::core::Id<Tag>> {
   std::size_t operator()(const korvane::core::Id<Tag>& id) const noexcept {
-    return std::hash<std::string_view>{}(id.text());
+    return id.hash();
   }
 };
