@@ -97,6 +97,10 @@ class DocumentWriter {
 
   void open(std::string_view name) { xml_.start_element(name); }
   void close() { xml_.end_element(); }
+  std::size_t written_bytes() const { return xml_.written_bytes(); }
+  std::string take_written() { return xml_.take_written(); }
+  // The markup alone, without the declaration and the final line feed.
+  std::string finish_markup() && { return std::move(xml_).finish(); }
 
   // The declaration line, the markup and a final line feed.
   std::string finish() && {
@@ -141,8 +145,12 @@ support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root
   return std::move(writer).finish();
 }
 
+// The text goes into pieces of about this size, so that no one buffer grows with the whole.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
 struct OdrStreamWriter::State {
   DocumentWriter writer;
+  std::vector<std::string> pieces{std::string(kDeclaration)};
 };
 
 OdrStreamWriter::OdrStreamWriter(std::string_view root_name) : state_(std::make_unique<State>()) {
@@ -152,12 +160,28 @@ OdrStreamWriter::OdrStreamWriter(std::string_view root_name) : state_(std::make_
 OdrStreamWriter::~OdrStreamWriter() = default;
 
 support::Result<void, OdrWriteError> OdrStreamWriter::write(const OdrElement& child) {
-  return state_->writer.element(child);
+  auto written = state_->writer.element(child);
+  if (written && state_->writer.written_bytes() >= kPieceBytes) {
+    state_->pieces.push_back(state_->writer.take_written());
+  }
+  return written;
 }
 
-std::string OdrStreamWriter::finish() && {
+std::vector<std::string> OdrStreamWriter::finish() && {
   state_->writer.close();
-  return std::move(state_->writer).finish();
+  std::string rest = std::move(state_->writer).finish_markup();
+  rest += '\n';
+  state_->pieces.push_back(std::move(rest));
+  return std::move(state_->pieces);
+}
+
+std::string joined(const std::vector<std::string>& pieces) {
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : pieces) text += piece;
+  return text;
 }
 
 }  // namespace korvane::opendrive

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "opendrive/document.hpp"
 #include "support/result.hpp"
@@ -36,7 +37,8 @@ support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root
 
 // The same text written as the root's children are made, so that a child can be dropped once
 // it is written: open with the root's name (the root has no attributes), write each child in
-// order, finish. Bytes equal write_odr_xml's for the whole tree.
+// order, finish. The text comes back in pieces (no buffer grows with the whole document);
+// joined, they equal write_odr_xml's text for the whole tree.
 class OdrStreamWriter {
  public:
   explicit OdrStreamWriter(std::string_view root_name);
@@ -45,11 +47,14 @@ class OdrStreamWriter {
   OdrStreamWriter& operator=(const OdrStreamWriter&) = delete;
 
   support::Result<void, OdrWriteError> write(const OdrElement& child);
-  std::string finish() &&;
+  std::vector<std::string> finish() &&;
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The pieces as one text.
+std::string joined(const std::vector<std::string>& pieces);
 
 }  // namespace korvane::opendrive

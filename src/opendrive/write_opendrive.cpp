@@ -104,7 +104,7 @@ support::Result<OpenDriveText, OpenDriveExportError> write_opendrive(
 support::Result<std::string, OpenDriveExportError> opendrive_xml(const core::Map& map) {
   auto text = write_opendrive(map, OpenDriveOptions{});
   if (!text) return support::fail(std::move(text).error());
-  return std::move(text->xml);
+  return joined(text->xml);
 }
 
 }  // namespace korvane::opendrive

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/map/map.hpp"
 #include "opendrive/document.hpp"
@@ -21,7 +22,7 @@ struct OpenDriveDocument {
 };
 
 struct OpenDriveText {
-  std::string xml;
+  std::vector<std::string> xml;  // the text in pieces, one after another
   trace::ExportTrace trace;
 };
 

@@ -89,7 +89,10 @@ Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds 
   }
 }
 
-Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes) {
+namespace {
+
+template <class Pieces>
+Result<void, FileError> write_pieces(std::string_view path, const Pieces& pieces) {
   if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
   const std::string terminated(path);
   int fd;
@@ -97,19 +100,32 @@ Result<void, FileError> write_whole_file(std::string_view path, std::string_view
     fd = ::open(terminated.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return system_error();
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return fail(FileError{FileError::Kind::System, error});
+  for (const std::string_view bytes : pieces) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(fd);
+        return fail(FileError{FileError::Kind::System, error});
+      }
+      written += static_cast<std::size_t>(n);
     }
-    written += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0 && errno != EINTR) return system_error();
   return {};
+}
+
+}  // namespace
+
+Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes) {
+  return write_pieces(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+Result<void, FileError> write_whole_file(std::string_view path,
+                                         const std::vector<std::string>& pieces) {
+  return write_pieces(path, pieces);
 }
 
 }  // namespace korvane::support

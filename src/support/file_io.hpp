@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/result.hpp"
 
@@ -59,5 +60,8 @@ Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds 
 
 // Creates the file (mode 0666 before the umask) or truncates it, and writes `bytes` whole.
 Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes);
+// The pieces one after another, as one file.
+Result<void, FileError> write_whole_file(std::string_view path,
+                                         const std::vector<std::string>& pieces);
 
 }  // namespace korvane::support

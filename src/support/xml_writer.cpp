@@ -213,6 +213,13 @@ void XmlWriter::empty_element(std::string_view name, std::initializer_list<NameV
   end(true);
 }
 
+std::string XmlWriter::take_written() {
+  std::string written = std::move(out_);
+  out_ = std::string();
+  out_.reserve(written.capacity());
+  return written;
+}
+
 std::string XmlWriter::finish() && {
   KORVANE_ASSERT(open_.empty() && !start_tag_open_, "an XML element left open");
   if (style_.line_breaks && !first_item_) out_ += '\n';

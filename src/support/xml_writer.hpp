@@ -74,6 +74,10 @@ class XmlWriter {
   using NameValue = std::pair<std::string_view, std::string_view>;
   void empty_element(std::string_view name, std::initializer_list<NameValue> attributes);
 
+  // The text written so far, handed over; the writer goes on into a fresh buffer, so a long
+  // document can be kept in pieces. finish() then returns only what follows.
+  std::string take_written();
+  std::size_t written_bytes() const { return out_.size(); }
   // The whole text; every element must be closed.
   std::string finish() &&;
 
