@@ -79,7 +79,7 @@ class DocumentWriter {
         }
         scratch_.clear();
         append_odr_real(scratch_, *real);
-        xml_.attribute(a.name, scratch_);
+        xml_.attribute_number(a.name, scratch_);
       } else if (const std::int64_t* integer = std::get_if<std::int64_t>(&a.value)) {
         xml_.attribute_int(a.name, *integer);
       } else {

@@ -145,6 +145,15 @@ void XmlWriter::attribute(std::string_view name, std::string_view value) {
   out_ += '"';
 }
 
+void XmlWriter::attribute_number(std::string_view name, std::string_view formatted) {
+  KORVANE_ASSERT(start_tag_open_, "an XML attribute outside a start tag");
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"";
+  out_ += formatted;
+  out_ += '"';
+}
+
 void XmlWriter::attribute_int(std::string_view name, std::int64_t value) {
   KORVANE_ASSERT(start_tag_open_, "an XML attribute outside a start tag");
   out_ += ' ';

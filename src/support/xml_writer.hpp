@@ -60,6 +60,9 @@ class XmlWriter {
   void start_element(std::string_view name);
   void attribute(std::string_view name, std::string_view value);
   void attribute_int(std::string_view name, std::int64_t value);
+  // A number already formatted (digits, sign, point, exponent letter): nothing in it needs
+  // escaping, so it is copied as it is.
+  void attribute_number(std::string_view name, std::string_view formatted);
   // Escaped character data (& < > as references) inside the open element, on its line.
   void text(std::string_view value);
   // A CDATA section; "]]>" inside the text is split across two sections.
