@@ -4,18 +4,31 @@
 
 namespace korvane::opendrive {
 
+namespace {
+
+// Most elements carry a few attributes: room for four at the first saves growth steps on
+// every element of a large export without much room to spare on the small ones.
+constexpr std::size_t kAttributesAtFirst = 4;
+
+void add_attribute(std::vector<OdrAttribute>& attributes, std::string_view name, OdrValue value) {
+  if (attributes.capacity() == 0) attributes.reserve(kAttributesAtFirst);
+  attributes.push_back(OdrAttribute{std::string(name), std::move(value)});
+}
+
+}  // namespace
+
 OdrElement& OdrElement::real(std::string_view attribute, double value) {
-  attributes.push_back(OdrAttribute{std::string(attribute), OdrValue(value)});
+  add_attribute(attributes, attribute, OdrValue(value));
   return *this;
 }
 
 OdrElement& OdrElement::integer(std::string_view attribute, std::int64_t value) {
-  attributes.push_back(OdrAttribute{std::string(attribute), OdrValue(value)});
+  add_attribute(attributes, attribute, OdrValue(value));
   return *this;
 }
 
 OdrElement& OdrElement::text(std::string_view attribute, std::string value) {
-  attributes.push_back(OdrAttribute{std::string(attribute), OdrValue(std::move(value))});
+  add_attribute(attributes, attribute, OdrValue(std::move(value)));
   return *this;
 }
 
