@@ -7,7 +7,7 @@ namespace korvane::support {
 // digits that read back as the same double (the nearest such digits where there is a choice).
 struct DecimalDigits {
   bool negative = false;  // the sign bit, so also for -0.0
-  char digits[17] = {};   // '0' to '9', no leading zero unless the value is zero
+  char digits[17] = {};   // '0' to '9' up to `count`, no leading zero unless the value is zero
   int count = 0;
   int exponent = 0;       // power of ten of the first digit
 };

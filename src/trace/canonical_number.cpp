@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "support/decimal_digits.hpp"
 
@@ -14,28 +15,42 @@ std::string_view canonical_number(double value, NumberBuffer& buffer) {
   char* out = begin;
   const support::DecimalDigits d = support::decimal_digits(value);
   if (d.negative) *out++ = '-';
+  const auto count = static_cast<std::size_t>(d.count);
   const double magnitude = std::fabs(value);
   if (magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
     if (d.exponent < 0) {
+      // "0.", -exponent - 1 zeros, the digits.
+      const auto zeros = static_cast<std::size_t>(-d.exponent - 1);
       *out++ = '0';
       *out++ = '.';
-      for (int i = -1; i > d.exponent; --i) *out++ = '0';
-      for (int i = 0; i < d.count; ++i) *out++ = d.digits[i];
+      std::memset(out, '0', zeros);
+      out += zeros;
+      std::memcpy(out, d.digits, sizeof d.digits);
+      out += count;
     } else {
       // Digits before the point, padded with zeros, then at least one after it.
-      for (int i = 0; i <= d.exponent; ++i) *out++ = i < d.count ? d.digits[i] : '0';
-      *out++ = '.';
-      if (d.count > d.exponent + 1) {
-        for (int i = d.exponent + 1; i < d.count; ++i) *out++ = d.digits[i];
+      const auto integer = static_cast<std::size_t>(d.exponent) + 1;
+      if (count > integer) {
+        std::memcpy(out, d.digits, sizeof d.digits);
+        out += integer;
+        *out++ = '.';
+        std::memcpy(out, d.digits + integer, sizeof d.digits - integer);
+        out += count - integer;
       } else {
+        std::memcpy(out, d.digits, sizeof d.digits);
+        out += count;
+        std::memset(out, '0', integer - count);
+        out += integer - count;
+        *out++ = '.';
         *out++ = '0';
       }
     }
   } else {
     *out++ = d.digits[0];
-    if (d.count > 1) {
+    if (count > 1) {
       *out++ = '.';
-      for (int i = 1; i < d.count; ++i) *out++ = d.digits[i];
+      std::memcpy(out, d.digits + 1, sizeof d.digits - 1);
+      out += count - 1;
     }
     *out++ = 'e';
     int exponent = d.exponent;

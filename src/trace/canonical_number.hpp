@@ -11,9 +11,10 @@
 
 namespace korvane::trace {
 
-// Room for the longest text, "-0.00012345678901234567" and the like.
+// Room for the longest text, "-0.00012345678901234567" and the like, and for the formatter's
+// fixed-size copies of 17 digits past any point of it.
 struct NumberBuffer {
-  char bytes[32];
+  char bytes[48];
 };
 
 // The text, in `buffer`.
