@@ -13,52 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry/grid_cells.hpp"
+#include "core/geometry/index_grid.hpp"
 #include "core/geometry/rings.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::core {
-
-inline constexpr double kMaxGridCells = 65536;
-
-// A cell index of a coordinate: floor(v / cell) as a signed 64-bit number, saturating,
-// NaN giving 0.
-std::int64_t grid_cell_index(double v, double cell);
-
-// The cells from (i0, j0) to (i1, j1), both included.
-struct CellRange {
-  std::int64_t i0 = 0;
-  std::int64_t i1 = -1;
-  std::int64_t j0 = 0;
-  std::int64_t j1 = -1;
-
-  bool empty() const { return i0 > i1 || j0 > j1; }
-  // How many cells the range holds (as a float: a range can hold more than 2^64).
-  double count() const {
-    if (empty()) return 0;
-    return (static_cast<double>(i1) - static_cast<double>(i0) + 1) *
-           (static_cast<double>(j1) - static_cast<double>(j0) + 1);
-  }
-  bool overlaps(const CellRange& o) const {
-    return !empty() && !o.empty() && i0 <= o.i1 && o.i0 <= i1 && j0 <= o.j1 && o.j0 <= j1;
-  }
-};
-
-// The cells a box covers, from the cell of its minimum corner to that of its maximum corner.
-CellRange grid_cell_range(double min_x, double min_y, double max_x, double max_y, double cell);
-
-struct GridCell {
-  std::int64_t i = 0;
-  std::int64_t j = 0;
-  friend bool operator==(const GridCell&, const GridCell&) = default;
-};
-
-struct GridCellHash {
-  std::size_t operator()(const GridCell& c) const noexcept {
-    const auto i = static_cast<std::uint64_t>(c.i);
-    const auto j = static_cast<std::uint64_t>(c.j);
-    return static_cast<std::size_t>(i * 0x9E3779B97F4A7C15ull ^ (j + 0x632BE59BD9B4E019ull));
-  }
-};
 
 template <class T>
 class CellGrid {
@@ -151,10 +111,15 @@ struct GridNearness {
   double distance = std::numeric_limits<double>::infinity();
 };
 
-// A grid of plan segments answering whether a segment passes within a distance of a point.
+// A grid of plan segments answering whether a segment passes within a distance of a point. The
+// segments are filed on the first search after an insertion, so it pays to insert them all
+// before searching.
 class SpatialGrid {
  public:
-  explicit SpatialGrid(double cell) : grid_(cell) {}
+  // The cell edge length must be positive and finite.
+  explicit SpatialGrid(double cell) : grid_(cell) {
+    KORVANE_ASSERT(cell > 0 && std::isfinite(cell), "a grid cell has a positive finite size");
+  }
 
   double cell() const { return grid_.cell(); }
 
@@ -170,7 +135,8 @@ class SpatialGrid {
   bool any_within(PlanPoint p, double r) const { return nearest_distance(p, r).found; }
 
  private:
-  CellGrid<PlanSegment> grid_;
+  std::vector<PlanSegment> segments_;
+  IndexGrid grid_;  // numbers into segments_
 };
 
 // Plan distance from p to the segment, the parameter clamped to [0, 1].

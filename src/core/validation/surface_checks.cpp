@@ -14,7 +14,7 @@
 
 #include "core/geometry/rings.hpp"
 #include "core/validation/feature_issues.hpp"
-#include "core/validation/index_grid.hpp"
+#include "core/geometry/index_grid.hpp"
 #include "core/validation/land_checks.hpp"
 #include "core/validation/listing_index.hpp"
 #include "core/validation/tin_edges.hpp"

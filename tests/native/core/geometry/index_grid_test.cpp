@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/geometry/spatial_grid.hpp"
-#include "core/validation/index_grid.hpp"
+#include "core/geometry/index_grid.hpp"
 
 using namespace korvane::core;
 

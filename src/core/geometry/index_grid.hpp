@@ -1,6 +1,6 @@
-// A grid of item numbers by the plan cells their boxes cover, for the searches of the land
-// checks. Boxes are gathered first and filed on the first search: when the cells they span
-// are few next to the entries, into one flat array of cell lists (counted, then filled);
+// A grid of item numbers by the plan cells their boxes cover, for searches that come once the
+// boxes are in. Boxes are gathered first and filed on the first search: when the cells they
+// span are few next to the entries, into one flat array of cell lists (counted, then filled);
 // otherwise by a hash of the cells. Either way a box or a walk covering more than
 // kMaxGridCells cells is not taken cell by cell, so huge boxes cost no more than a scan of
 // the items, and searches meet the items in the same order.
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/geometry/spatial_grid.hpp"
+#include "core/geometry/grid_cells.hpp"
 
 namespace korvane::core {
 

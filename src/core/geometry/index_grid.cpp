@@ -1,4 +1,4 @@
-#include "core/validation/index_grid.hpp"
+#include "core/geometry/index_grid.hpp"
 
 #include "support/fault.hpp"
 
