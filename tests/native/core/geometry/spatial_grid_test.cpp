@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "core/geometry/spatial_grid.hpp"
@@ -76,4 +78,49 @@ TEST(CellGrid, VisitsItemsInTheCellsOfARange) {
   met.clear();
   grid.visit(grid_cell_range(2e12, 0, 2e12, 0, 1), [&](int item) { met.push_back(item); });
   EXPECT_TRUE(met.empty());
+}
+
+TEST(SpatialGrid, NearestDistanceIsThatOfAPlainScan) {
+  // Clustered segments with twins and reversals (ties within rounding), a huge one and a
+  // degenerate one: each query gives, bit for bit, the least segment_distance over the
+  // segments whose cells meet its square.
+  std::mt19937_64 rng(11);
+  const auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+  };
+  constexpr double kCell = 4;
+  SpatialGrid grid(kCell);
+  std::vector<PlanSegment> segments;
+  const auto add = [&](PlanPoint a, PlanPoint b) {
+    grid.insert_segment(a, b);
+    segments.push_back({a, b});
+  };
+  for (int k = 0; k < 300; ++k) {
+    const PlanPoint a{uniform(-40, 40), uniform(-40, 40)};
+    const PlanPoint b{a.x + uniform(-8, 8), a.y + uniform(-8, 8)};
+    add(a, b);
+    if (k % 7 == 0) add(b, a);
+    if (k % 11 == 0) add({a.x + 1e-13, a.y}, b);
+  }
+  add({-1e7, 3}, {1e7, 3.5});
+  add({5, 5}, {5, 5});
+  for (int q = 0; q < 2000; ++q) {
+    const PlanPoint p{uniform(-60, 60), uniform(-60, 60)};
+    const double reach = uniform(0, 30);
+    const CellRange range{grid_cell_index(p.x - reach, kCell), grid_cell_index(p.x + reach, kCell),
+                          grid_cell_index(p.y - reach, kCell), grid_cell_index(p.y + reach, kCell)};
+    bool met = false;
+    double best = std::numeric_limits<double>::infinity();
+    for (const PlanSegment& s : segments) {
+      const CellRange cells =
+          grid_cell_range(std::fmin(s.a.x, s.b.x), std::fmin(s.a.y, s.b.y),
+                          std::fmax(s.a.x, s.b.x), std::fmax(s.a.y, s.b.y), kCell);
+      if (!cells.overlaps(range)) continue;
+      met = true;
+      best = std::fmin(best, segment_distance(p, s));
+    }
+    const GridNearness near = grid.nearest_distance(p, reach);
+    EXPECT_EQ(near.distance, best) << q;
+    EXPECT_EQ(near.found, met && best <= reach) << q;
+  }
 }
