@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <variant>
 
 #include "core/geometry/frames.hpp"
 #include "core/geometry/width_profile.hpp"
@@ -13,7 +15,9 @@
 namespace korvane::core {
 
 using I = ValidationIssue;
+using support::fail;
 using support::format;
+using support::Result;
 
 namespace {
 
@@ -26,8 +30,8 @@ void check_edges(const Lane& lane, std::vector<ValidationIssue>& issues) {
 }
 
 // The boundaries' distance across the road frame against the lane's width at one end.
-void check_span(const Road& road, const Lane& lane, End end, double step, double width_tolerance,
-                std::vector<ValidationIssue>& issues) {
+void check_span(const Road& road, const std::optional<RoadFrameLocator>& frames, const Lane& lane,
+                End end, double width_tolerance, std::vector<ValidationIssue>& issues) {
   const bool at_start = end == End::Start;
   const double station = at_start ? lane.station_range.first : lane.station_range.second;
   const Point3 left = at_start ? Curve::start(lane.left_boundary) : Curve::end(lane.left_boundary);
@@ -35,7 +39,7 @@ void check_span(const Road& road, const Lane& lane, End end, double step, double
       at_start ? Curve::start(lane.right_boundary) : Curve::end(lane.right_boundary);
   // No frame can be made without a superelevation profile to roll it by.
   if (road.superelevation.pieces.empty()) return;
-  const auto frame = road_frame_at(road, station, step);
+  const auto frame = frames->frame_at(station);
   if (!frame) return;
   const double span = dot(left - right, frame->left);
   const double width = WidthProfile::width_at(lane.width, station);
@@ -47,17 +51,50 @@ void check_span(const Road& road, const Lane& lane, End end, double step, double
   }
 }
 
-void check_curve(const Lane& lane, const Curve& curve, std::string_view name, double step,
-                 std::vector<ValidationIssue>& issues) {
-  const auto polyline = Curve::to_polyline(curve, step);
-  if (!polyline) {
-    issues.push_back(I::InvalidBoundary{lane.id, format("{}: {}", name, polyline.error().message())});
-    return;
+// What Curve::to_polyline and the length of its result come to for a polyline, read off its
+// vertices without sampling: sampling fails on the first segment with no direction (a
+// non-finite vertex gives its segments none, so the finiteness check after it never fails),
+// then vertices within 1e-9 m of the last kept one are dropped and the rest summed in order.
+Result<double, GeometryError> polyline_length(const std::vector<Point3>& points) {
+  if (points.size() == 1) return fail(GeometryError::too_few_points(1));
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (!unit(points[i] - points[i - 1])) return fail(GeometryError::zero_length_vector());
   }
+  if (points.empty()) return fail(GeometryError::too_few_points(0));
+  std::size_t kept = 1;
+  const Point3* last = &points[0];
+  double length = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double d = distance(*last, points[i]);
+    if (d < kPointEpsilon) continue;
+    length += d;
+    last = &points[i];
+    ++kept;
+  }
+  if (kept < 2) return fail(GeometryError::too_few_points(kept));
+  return length;
+}
+
+Result<double, GeometryError> sampled_length(const Curve& curve, double step) {
+  if (const auto* line = std::get_if<Polyline3>(&curve.shape)) return polyline_length(line->points);
+  const auto polyline = Curve::to_polyline(curve, step);
+  if (!polyline) return fail(polyline.error());
   const auto& points = polyline->points;
   double length = 0;
   for (std::size_t i = 1; i < points.size(); ++i) length += distance(points[i - 1], points[i]);
-  if (length <= 0) issues.push_back(I::InvalidBoundary{lane.id, format("{} has zero length", name)});
+  return length;
+}
+
+void check_curve(const Lane& lane, const Curve& curve, std::string_view name, double step,
+                 std::vector<ValidationIssue>& issues) {
+  const auto length = sampled_length(curve, step);
+  if (!length) {
+    issues.push_back(I::InvalidBoundary{lane.id, format("{}: {}", name, length.error().message())});
+    return;
+  }
+  if (*length <= 0) {
+    issues.push_back(I::InvalidBoundary{lane.id, format("{} has zero length", name)});
+  }
 }
 
 }  // namespace
@@ -65,11 +102,19 @@ void check_curve(const Lane& lane, const Curve& curve, std::string_view name, do
 void check_lane_geometry(const Map& map, double width_tolerance,
                          std::vector<ValidationIssue>& issues) {
   const double step = map.metadata.sampling.max_segment_length;
+  std::optional<RoadFrameLocator> frames;
+  const Road* located = nullptr;
   for (const Lane& lane : map.lanes) {
     check_edges(lane, issues);
     if (const Road* road = map.roads.get(lane.road)) {
-      check_span(*road, lane, End::Start, step, width_tolerance, issues);
-      check_span(*road, lane, End::End, step, width_tolerance, issues);
+      // A road's lanes follow one another: its reference line is sampled once for them all.
+      // (check_span makes no frame of a road without superelevation.)
+      if (located != road && !road->superelevation.pieces.empty()) {
+        frames.emplace(*road, step);
+        located = road;
+      }
+      check_span(*road, frames, lane, End::Start, width_tolerance, issues);
+      check_span(*road, frames, lane, End::End, width_tolerance, issues);
     }
     check_curve(lane, lane.left_boundary, "left boundary", step, issues);
     check_curve(lane, lane.right_boundary, "right boundary", step, issues);

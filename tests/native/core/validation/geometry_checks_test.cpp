@@ -99,6 +99,31 @@ TEST(ValidateLaneGeometry, CurvesThatDoNotSample) {
                      "does not define a direction"}));
 }
 
+// Lane lines are measured from their vertices, with the very errors sampling them gives.
+TEST(ValidateLaneGeometry, PolylinesReportWhatSamplingThemReports) {
+  const std::vector<std::vector<Point3>> lines = {
+      {{0, -1.75, 0}},                                     // one vertex
+      {{0, -1.75, 0}, {5e-10, -1.75, 0}},                  // two, closer than 1e-9
+      {{0, -1.75, 0}, {40, -1.75, 0}, {40, -1.75, 1e-13}, {80, -1.75, 0}},  // no direction
+      {{0, -1.75, 0}, {1.7e308, -1.75, 0}, {-1.7e308, -1.75, 0}},  // a segment beyond doubles
+      {{0, -1.75, 0}, {40, -1.75, 0}, {40, -1.75, 5e-10}, {80, -1.75, 0}},  // near vertex kept out
+  };
+  std::size_t failing = 0;
+  for (const auto& points : lines) {
+    Map map = straight_road();
+    const Curve line{Polyline3{points}};
+    lane_of(map, kMain, 1).centerline = line;
+    const auto sampled = Curve::to_polyline(line, map.metadata.sampling.max_segment_length);
+    const Strings expected =
+        sampled ? Strings{}
+                : Strings{"lane lane/main/1 has an invalid boundary: centerline: " +
+                          sampled.error().message()};
+    EXPECT_EQ(validate(map), expected) << points.size();
+    failing += sampled ? 0 : 1;
+  }
+  EXPECT_EQ(failing, 4u);
+}
+
 // ---- banking ----
 
 TEST(ValidateBanking, FortyFiveDegreesIsTooMuch) {
