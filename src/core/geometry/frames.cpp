@@ -1,6 +1,7 @@
 #include "core/geometry/frames.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "support/fault.hpp"
 
@@ -74,18 +75,24 @@ support::Result<RoadFrames, GeometryError> sample_road_frames(const Curve& refer
   assert_superelevation(superelevation);
   auto samples = Curve::sample_with_stations(reference_line, max_segment_length, extras);
   if (!samples) return support::fail(samples.error());
+  return road_frames_of(std::move(samples).value(), superelevation);
+}
+
+support::Result<RoadFrames, GeometryError> road_frames_of(std::vector<CurveSample> samples,
+                                                          const Poly3Profile& superelevation) {
+  assert_superelevation(superelevation);
   RoadFrames frames;
-  const std::size_t n = samples->size();
+  const std::size_t n = samples.size();
   frames.left.reserve(n);
   frames.roll.reserve(n);
-  for (const CurveSample& sample : *samples) {
+  for (const CurveSample& sample : samples) {
     auto vectors = left_and_up(sample.tangent);
     if (!vectors) return support::fail(vectors.error());
     frames.left.push_back(vectors->left);
     frames.roll.push_back(Poly3Profile::value_at(superelevation, sample.station));
   }
   frames.up.assign(n, std::nullopt);
-  frames.samples = std::move(*samples);
+  frames.samples = std::move(samples);
   return frames;
 }
 

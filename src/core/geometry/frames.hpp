@@ -51,4 +51,8 @@ support::Result<RoadFrames, GeometryError> sample_road_frames(const Curve& refer
                                                               std::span<const double> extras,
                                                               double max_segment_length);
 
+// sample_road_frames from the reference line's samples, taken already.
+support::Result<RoadFrames, GeometryError> road_frames_of(std::vector<CurveSample> samples,
+                                                          const Poly3Profile& superelevation);
+
 }  // namespace korvane::core

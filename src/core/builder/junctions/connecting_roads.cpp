@@ -12,6 +12,7 @@
 #include "core/builder/layout/frame_vectors.hpp"
 #include "core/builder/layout/lane_connections.hpp"
 #include "core/builder/layout/road_layout.hpp"
+#include "core/geometry/curve_locator.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/ids/names.hpp"
 #include "core/map/queries.hpp"
@@ -119,11 +120,10 @@ Poly3Profile connecting_banking(const EndOfRoad& from, const EndOfRoad& to, doub
 // The Bezier's frames, rolled by its banking, with their end left and up vectors taken from
 // the two lanes' roads as they are there, banked already: the end samples are not rolled
 // again.
-EditResult<RoadFrames> connecting_frames(const MapBuilder& builder, const Curve& line,
+EditResult<RoadFrames> connecting_frames(std::vector<CurveSample> samples,
                                          const Poly3Profile& banking, const EndOfRoad& from,
                                          const EndOfRoad& to) {
-  const double step = builder.map.metadata.sampling.max_segment_length;
-  KORVANE_TRY_ASSIGN(auto sampled, sample_road_frames(line, banking, {}, step));
+  KORVANE_TRY_ASSIGN(auto sampled, road_frames_of(std::move(samples), banking));
   RoadFrames frames = std::move(sampled);
   KORVANE_ASSERT(!frames.empty(), "a curve always samples at least its two ends");
   frames.left.front() = rolled_left_at(*from.frames, from.sample) * from.sign;
@@ -183,11 +183,16 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
                                                 p3 + to.direction * (d / 3), p3, step));
   const Curve line{std::move(bezier)};
 
-  const double length = Curve::length(line);
   const EndOfRoad from_road = leaving(builder, a, a_end);
   const EndOfRoad to_road = entering(builder, b, b_end);
+  // The Bezier is sampled once: its last station is its length, added up segment by segment
+  // as Curve::length adds it, while the stations ascend (no sort has moved that sample).
+  KORVANE_TRY_ASSIGN(auto samples, Curve::sample_with_stations(line, step, {}));
+  const double length =
+      stations_ascend(samples) ? samples.back().station : Curve::length(line);
   const Poly3Profile banking = connecting_banking(from_road, to_road, length);
-  KORVANE_TRY_ASSIGN(auto frames, connecting_frames(builder, line, banking, from_road, to_road));
+  KORVANE_TRY_ASSIGN(auto frames,
+                     connecting_frames(std::move(samples), banking, from_road, to_road));
   builder.frames.insert_or_assign(id, std::move(frames));
 
   KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
@@ -244,7 +249,8 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   links.predecessor = RoadEndpoint{a.road, a_end};
   links.successor = RoadEndpoint{b.road, b_end};
 
-  KORVANE_TRY_ASSIGN(auto built, build_road(builder, id, road_spec, lane_offset, junction, links));
+  KORVANE_TRY_ASSIGN(auto built,
+                     build_road(builder, id, road_spec, lane_offset, junction, links, length));
   KORVANE_ASSERT(!built.lanes.empty(), "a laid-out connecting road has at least one lane");
   const LaneId connecting_lane = built.lanes.front().id;
   KORVANE_TRY(insert_road(builder.map, std::move(built.road), std::move(built.lanes)));

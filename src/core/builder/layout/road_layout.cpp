@@ -36,17 +36,18 @@ SampleRange samples_within(const RoadFrames& frames, double start, double end) {
           static_cast<std::size_t>(last - samples.begin())};
 }
 
-// A polyline through the points: a point within 1e-9 m of the last one kept is dropped.
-Result<Curve, GeometryError> polyline_of(const std::vector<Point3>& points) {
-  Polyline3 line;
-  line.points.reserve(points.size());
+// A polyline through the points: a point within 1e-9 m of the last one kept is dropped (in
+// place, the points' storage becoming the line's).
+Result<Curve, GeometryError> polyline_of(std::vector<Point3> points) {
+  std::size_t kept = 0;
   for (const Point3& p : points) {
     if (!is_finite(p)) return support::fail(GeometryError::non_finite_coordinate());
-    if (!line.points.empty() && distance(line.points.back(), p) <= kPointEpsilon) continue;
-    line.points.push_back(p);
+    if (kept > 0 && distance(points[kept - 1], p) <= kPointEpsilon) continue;
+    points[kept++] = p;
   }
-  if (line.points.size() < 2) return support::fail(GeometryError::too_few_points(line.points.size()));
-  return Curve{std::move(line)};
+  if (kept < 2) return support::fail(GeometryError::too_few_points(kept));
+  points.resize(kept);
+  return Curve{Polyline3{std::move(points)}};
 }
 
 // What one section shares among its lanes: the samples used, their rolled left vectors and
@@ -128,7 +129,7 @@ Result<Curve, GeometryError> lane_line(const SectionSamples& section, const Lane
     }
     points.push_back(p);
   }
-  return polyline_of(points);
+  return polyline_of(std::move(points));
 }
 
 std::optional<SpeedLimit> speed_limit_of(const std::optional<double>& own,
@@ -201,8 +202,15 @@ Result<std::vector<Lane>, GeometryError> layout_lane_widths(
 EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const RoadSpec& road,
                                  const Poly3Profile& lane_offset,
                                  const std::optional<JunctionId>& junction, const RoadLink& links) {
+  return build_road(builder, id, road, lane_offset, junction, links,
+                    Curve::length(road.reference_line));
+}
+
+EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const RoadSpec& road,
+                                 const Poly3Profile& lane_offset,
+                                 const std::optional<JunctionId>& junction, const RoadLink& links,
+                                 double length) {
   KORVANE_ASSERT(!lane_offset.pieces.empty(), "a road's lane offset has at least one piece");
-  const double length = Curve::length(road.reference_line);
   const Direction right_hand_direction =
       builder.map.metadata.handedness == Handedness::RightHand ? Direction::Forward
                                                                : Direction::Backward;
