@@ -42,6 +42,15 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   // Connecting roads go into the map as this runs; the description's list is copied so the
   // walk does not depend on what a stage does to it.
   const std::vector<ConnectionSpec> connections = builder.description.connections;
+  // Room for all that the walk may add: a movement through a junction adds a road, its one
+  // lane and two connections; a direct one adds a connection.
+  std::size_t through = 0;
+  for (const ConnectionSpec& connection : connections) through += connection.junction ? 1 : 0;
+  Map& map = builder.map;
+  map.roads.reserve(map.roads.size() + through);
+  map.lanes.reserve(map.lanes.size() + through);
+  map.connections.reserve(map.connections.size() + connections.size() + through);
+  builder.frames.reserve(builder.frames.size() + through);
   for (const ConnectionSpec& connection : connections) {
     KORVANE_TRY(keep_going(builder));
     // Lanes are copied out: a connecting road entered below may move the lane arena.
