@@ -101,8 +101,7 @@ SectionSamples section_samples(const RoadFrames& frames, const SectionLayout& la
 // Which height a boundary takes.
 enum class HeightPart { Inner, Outer, Middle };
 
-double height_part(const LaneHeight& height, double s, HeightPart part) {
-  const InnerOuter h = LaneHeight::at(height, s);
+double height_part(const InnerOuter& h, HeightPart part) {
   switch (part) {
     case HeightPart::Inner: return h.inner;
     case HeightPart::Outer: return h.outer;
@@ -112,17 +111,17 @@ double height_part(const LaneHeight& height, double s, HeightPart part) {
 }
 
 // One boundary or the centre line: each sample point moved out by `offset_at(i)` along the
-// rolled left vector and up by the lane's height.
+// rolled left vector and up by the lane's height there (`heights`, one per sample).
 template <class Offset>
-Result<Curve, GeometryError> lane_line(const SectionSamples& section, const LaneHeight& height,
-                                       HeightPart part, Offset offset_at) {
+Result<Curve, GeometryError> lane_line(const SectionSamples& section,
+                                       std::span<const InnerOuter> heights, HeightPart part,
+                                       Offset offset_at) {
   std::vector<Point3> points;
   points.reserve(section.range.last - section.range.first);
   for (std::size_t i = section.range.first; i < section.range.last; ++i) {
     const CurveSample& sample = section.frames.samples[i];
-    const double s = sample.station;
     Point3 p = sample.point + offset_at(i) * section.rolled_left[i - section.range.first];
-    const double h = height_part(height, s, part);
+    const double h = height_part(heights[i - section.range.first], part);
     if (h != 0) {
       KORVANE_TRY_ASSIGN(auto up, up_at(section.frames, i));
       p = p + h * up;
@@ -151,6 +150,8 @@ Result<std::vector<Lane>, GeometryError> layout_lane_widths(
 
   std::vector<Lane> built;
   built.reserve(lanes.size());
+  std::vector<InnerOuter> heights;  // the lane's at each sample, for its three lines
+  heights.reserve(samples.range.last - samples.range.first);
   for (std::size_t j = 0; j < lanes.size(); ++j) {
     const LaneSpec& spec = lanes[j];
     const SideSlot slot = layout.order[j];
@@ -175,17 +176,21 @@ Result<std::vector<Lane>, GeometryError> layout_lane_widths(
     lane.left_offset = section_edge_offset(layout, lane.left_edge, start);
     lane.right_offset = section_edge_offset(layout, lane.right_edge, start);
 
+    heights.clear();
+    for (std::size_t i = samples.range.first; i < samples.range.last; ++i) {
+      heights.push_back(LaneHeight::at(spec.height, frames.samples[i].station));
+    }
     const std::int32_t left_edge = lane.left_edge;
     const std::int32_t right_edge = lane.right_edge;
     auto left_boundary =
-        lane_line(samples, spec.height, left ? HeightPart::Outer : HeightPart::Inner,
+        lane_line(samples, heights, left ? HeightPart::Outer : HeightPart::Inner,
                   [&](std::size_t i) { return samples.edge(i, left_edge); });
     if (!left_boundary) return support::fail(left_boundary.error());
     auto right_boundary =
-        lane_line(samples, spec.height, left ? HeightPart::Inner : HeightPart::Outer,
+        lane_line(samples, heights, left ? HeightPart::Inner : HeightPart::Outer,
                   [&](std::size_t i) { return samples.edge(i, right_edge); });
     if (!right_boundary) return support::fail(right_boundary.error());
-    auto centerline = lane_line(samples, spec.height, HeightPart::Middle, [&](std::size_t i) {
+    auto centerline = lane_line(samples, heights, HeightPart::Middle, [&](std::size_t i) {
       return 0.5 * (samples.edge(i, left_edge) + samples.edge(i, right_edge));
     });
     if (!centerline) return support::fail(centerline.error());
