@@ -137,6 +137,16 @@ EditResult<RoadFrames> connecting_frames(std::vector<CurveSample> samples,
   return frames;
 }
 
+// The frames' first and last samples, each list of exactly two entries.
+RoadFrames end_samples(const RoadFrames& frames) {
+  KORVANE_ASSERT(!frames.empty(), "a curve always samples at least its two ends");
+  const std::size_t last = frames.size() - 1;
+  return RoadFrames{{frames.samples[0], frames.samples[last]},
+                    {frames.left[0], frames.left[last]},
+                    {frames.roll[0], frames.roll[last]},
+                    {frames.up[0], frames.up[last]}};
+}
+
 std::optional<double> speed_of(const std::optional<SpeedLimit>& limit) {
   if (!limit) return std::nullopt;
   return limit->value;
@@ -193,7 +203,6 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   const Poly3Profile banking = connecting_banking(from_road, to_road, length);
   KORVANE_TRY_ASSIGN(auto frames,
                      connecting_frames(std::move(samples), banking, from_road, to_road));
-  builder.frames.insert_or_assign(id, std::move(frames));
 
   KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
   KORVANE_TRY_ASSIGN(auto w_b, end_width(b, b_end));
@@ -250,7 +259,11 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   links.successor = RoadEndpoint{b.road, b_end};
 
   KORVANE_TRY_ASSIGN(auto built,
-                     build_road(builder, id, road_spec, lane_offset, junction, links, length));
+                     build_road(builder, id, road_spec, lane_offset, junction, links, length,
+                                frames));
+  // Laid out on its frames: from here on only their end samples are read (by a movement
+  // leaving or entering it), so the builder keeps those alone.
+  builder.frames.insert_or_assign(id, end_samples(frames));
   KORVANE_ASSERT(!built.lanes.empty(), "a laid-out connecting road has at least one lane");
   const LaneId connecting_lane = built.lanes.front().id;
   KORVANE_TRY(insert_road(builder.map, std::move(built.road), std::move(built.lanes)));

@@ -208,18 +208,17 @@ EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const Ro
                                  const Poly3Profile& lane_offset,
                                  const std::optional<JunctionId>& junction, const RoadLink& links) {
   return build_road(builder, id, road, lane_offset, junction, links,
-                    Curve::length(road.reference_line));
+                    Curve::length(road.reference_line), road_frames(builder, id));
 }
 
 EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const RoadSpec& road,
                                  const Poly3Profile& lane_offset,
                                  const std::optional<JunctionId>& junction, const RoadLink& links,
-                                 double length) {
+                                 double length, const RoadFrames& frames) {
   KORVANE_ASSERT(!lane_offset.pieces.empty(), "a road's lane offset has at least one piece");
   const Direction right_hand_direction =
       builder.map.metadata.handedness == Handedness::RightHand ? Direction::Forward
                                                                : Direction::Backward;
-  const RoadFrames& frames = road_frames(builder, id);
 
   BuiltRoad built;
   std::vector<SectionLayout> layouts;

@@ -29,11 +29,12 @@ struct BuiltRoad {
 EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const RoadSpec& road,
                                  const Poly3Profile& lane_offset,
                                  const std::optional<JunctionId>& junction, const RoadLink& links);
-// As above, with the reference line's length (Curve::length) known already.
+// As above, with the reference line's length (Curve::length) known already and the road's
+// frames given (the builder need not hold them).
 EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const RoadSpec& road,
                                  const Poly3Profile& lane_offset,
                                  const std::optional<JunctionId>& junction, const RoadLink& links,
-                                 double length);
+                                 double length, const RoadFrames& frames);
 
 // One section's lanes in list order, the first taking index `first_index`.
 support::Result<std::vector<Lane>, GeometryError> layout_lane_widths(
