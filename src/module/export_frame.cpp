@@ -1,5 +1,7 @@
 #include "module/export_frame.hpp"
 
+#include <utility>
+
 #include "module/trace_export.hpp"
 #include "support/file_io.hpp"
 
@@ -32,9 +34,10 @@ support::Result<void, bind::PyError> write_export_file(std::string_view path,
 
 support::Result<void, bind::PyError> finish_export(MapState& map,
                                                    const trace::ExportTrace& exported,
-                                                   bool trace, std::string_view trace_path) {
+                                                   bool trace, std::string_view trace_path,
+                                                   FingerprintAhead ahead) {
   if (!trace) return {};
-  return write_export_trace(map, exported, trace_path);
+  return write_export_trace(map, exported, trace_path, std::move(ahead));
 }
 
 }  // namespace korvane::module

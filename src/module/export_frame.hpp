@@ -4,8 +4,9 @@
 // with write_export_file and, unless `trace` is false, the trace with finish_export.
 //
 //   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));    // ValueError
+//   FingerprintAhead ahead = fingerprint_ahead(map, trace);            // on its own thread
 //   KORVANE_TRY_ASSIGN(auto exported, exporter(*built, path));        // RuntimeError
-//   KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path)));
+//   KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path), std::move(ahead)));
 //
 // An exporter's error becomes RuntimeError with its sentence through module/errors.hpp.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "module/bind/error.hpp"
 #include "module/map_state.hpp"
+#include "module/trace_export.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -35,6 +37,7 @@ support::Result<void, bind::PyError> write_export_file(std::string_view path,
 // fingerprint is computed either). The export's own files stay whatever happens here.
 support::Result<void, bind::PyError> finish_export(MapState& map,
                                                    const trace::ExportTrace& exported,
-                                                   bool trace, std::string_view trace_path);
+                                                   bool trace, std::string_view trace_path,
+                                                   FingerprintAhead ahead = {});
 
 }  // namespace korvane::module

@@ -8,6 +8,7 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
+#include "module/trace_export.hpp"
 #include "opendrive/format_warnings.hpp"
 #include "opendrive/opendrive_file.hpp"
 #include "opendrive/write_opendrive.hpp"
@@ -27,9 +28,10 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map&) { return {};
 
 bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  FingerprintAhead ahead = fingerprint_ahead(map, trace);
   KORVANE_TRY_ASSIGN(const trace::ExportTrace exported,
                      opendrive::write_opendrive_file(*built, path, opendrive::OpenDriveOptions{}));
-  KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path)));
+  KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path), std::move(ahead)));
   return bind::none();
 }
 

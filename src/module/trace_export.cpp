@@ -1,5 +1,7 @@
 #include "module/trace_export.hpp"
 
+#include <functional>
+
 #include "support/fault.hpp"
 #include "trace/build_trace_file.hpp"
 #include "trace/ir_catalogue.hpp"
@@ -7,11 +9,28 @@
 
 namespace korvane::module {
 
+namespace {
+
+std::string fingerprint_of(const core::Map& map) {
+  return trace::ir_fingerprint(trace::build_ir_catalogue(map));
+}
+
+}  // namespace
+
+FingerprintAhead fingerprint_ahead(const MapState& map, bool trace) {
+  if (!trace || map.fingerprint) return {};
+  KORVANE_ASSERT(map.built != nullptr, "a trace is written for a built map");
+  return {std::async(std::launch::async, fingerprint_of, std::cref(*map.built))};
+}
+
 support::Result<void, bind::PyError> write_export_trace(MapState& map,
                                                         const trace::ExportTrace& exported,
-                                                        std::string_view trace_path) {
+                                                        std::string_view trace_path,
+                                                        FingerprintAhead ahead) {
   KORVANE_ASSERT(map.built != nullptr, "a trace is written for a built map");
-  if (!map.fingerprint) map.fingerprint = trace::ir_fingerprint(trace::build_ir_catalogue(*map.built));
+  if (!map.fingerprint) {
+    map.fingerprint = ahead.pending.valid() ? ahead.pending.get() : fingerprint_of(*map.built);
+  }
   auto record = trace::build_trace_file(exported, *map.fingerprint, trace_path);
   if (!record) return support::fail(bind::PyError::runtime_error(record.error().message()));
   if (auto written = record->write(trace_path); !written) {
