@@ -111,7 +111,17 @@ void JsonWriter::next_item() {
   out_.append(2 * has_items_.size(), ' ');
 }
 
+void JsonWriter::drain_into(Drain drain, void* context, std::size_t threshold) {
+  drain_ = drain;
+  drain_context_ = context;
+  drain_threshold_ = threshold;
+}
+
 void JsonWriter::before_value() {
+  if (drain_ && out_.size() >= drain_threshold_) {
+    drain_(drain_context_, out_);
+    out_.clear();
+  }
   if (after_key_) {
     after_key_ = false;
     return;

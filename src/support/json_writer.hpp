@@ -16,6 +16,7 @@
 // Numbers follow a layout the writer is given; append_json_number is the default.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ class JsonWriter {
   void flag(bool value);
   void null();
 
+  // Hands the text written so far to `drain` whenever it has reached `threshold` bytes as a
+  // value begins, and keeps only what follows; text() and take() then hold the rest.
+  using Drain = void (*)(void* context, std::string_view text);
+  void drain_into(Drain drain, void* context, std::size_t threshold);
+
   const std::string& text() const { return out_; }
   // The text written; the writer is empty afterwards.
   std::string take();
@@ -68,6 +74,9 @@ class JsonWriter {
   JsonNumberLayout numbers_;
   std::string out_;
   std::vector<bool> has_items_;  // one per open object or array
+  Drain drain_ = nullptr;
+  void* drain_context_ = nullptr;
+  std::size_t drain_threshold_ = 0;
   bool after_key_ = false;
 };
 

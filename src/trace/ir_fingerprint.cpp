@@ -1,5 +1,9 @@
 #include "trace/ir_fingerprint.hpp"
 
+#include <cstddef>
+#include <string_view>
+
+#include "support/json_writer.hpp"
 #include "support/path_text.hpp"
 #include "support/sha256.hpp"
 #include "trace/ir_catalogue.hpp"
@@ -8,7 +12,17 @@
 namespace korvane::trace {
 
 std::string ir_fingerprint(const IrCatalogue& catalogue) {
-  return support::sha256_text(support::sha256(ir_catalogue_json(catalogue)));
+  // The compact catalogue text, hashed a mebibyte at a time as it is written.
+  support::Sha256 hasher;
+  support::JsonWriter writer(support::JsonLayout::Compact);
+  writer.drain_into(
+      [](void* context, std::string_view text) { static_cast<support::Sha256*>(context)->update(text); },
+      &hasher, std::size_t{1} << 20);
+  writer.begin_object();
+  format_ir_document(catalogue, writer);
+  writer.end_object();
+  hasher.update(writer.take());
+  return support::sha256_text(hasher.finish());
 }
 
 IrDocument ir_document_for_map(const core::Map& map) {

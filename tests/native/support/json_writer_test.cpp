@@ -64,8 +64,10 @@ TEST(JsonString, Escapes) {
 
 namespace {
 
-std::string sample(JsonLayout layout) {
+std::string sample(JsonLayout layout, JsonWriter::Drain drain = nullptr, void* context = nullptr,
+                   std::size_t threshold = 0) {
   JsonWriter w(layout);
+  if (drain) w.drain_into(drain, context, threshold);
   w.begin_object();
   w.key("a").begin_array();
   w.count(1);
@@ -112,4 +114,20 @@ TEST(JsonWriter, NumberLayoutIsAParameter) {
   w.count(7);
   w.end_array();
   EXPECT_EQ(w.take(), "[x,7]");
+}
+
+TEST(JsonWriter, DrainedTextIsTheSameTextInPieces) {
+  for (const JsonLayout layout : {JsonLayout::Compact, JsonLayout::Readable}) {
+    for (const std::size_t threshold : {0, 1, 5, 1000}) {
+      std::string drained;
+      const auto append = [](void* context, std::string_view text) {
+        static_cast<std::string*>(context)->append(text);
+      };
+      const std::string rest = sample(layout, append, &drained, threshold);
+      EXPECT_EQ(drained + rest, sample(layout)) << threshold;
+      if (threshold == 1000) {
+        EXPECT_EQ(drained, "");
+      }
+    }
+  }
 }
