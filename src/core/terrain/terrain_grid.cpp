@@ -80,10 +80,13 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                            : a + b;
 }
 
-std::uint64_t entry_count(const TerrainGrid& grid, const Tin& tin) {
+// Each triangle's cells on the grid as it stands and their total count.
+std::uint64_t entry_count(const TerrainGrid& grid, const Tin& tin, std::vector<Covered>& cells) {
+  cells.resize(tin.triangles.size());
   std::uint64_t total = 0;
-  for (const TinTriangle& triangle : tin.triangles) {
-    const Covered c = covered(grid, tin, triangle);
+  for (std::size_t t = 0; t < tin.triangles.size(); ++t) {
+    const Covered c = covered(grid, tin, tin.triangles[t]);
+    cells[t] = c;
     if (!c.cols.any || !c.rows.any) continue;
     total = saturating_add(total, (c.cols.last - c.cols.first + 1) * (c.rows.last - c.rows.first + 1));
   }
@@ -128,10 +131,13 @@ TerrainGrid terrain_grid(const Tin& tin) {
   size_cells();
 
   // Slivers whose boxes span many cells would list each triangle many times over: coarsen
-  // until the entries stay within a fixed multiple of triangles and cells.
+  // until the entries stay within a fixed multiple of triangles and cells. The cells of the
+  // final sizing are kept for counting and filling.
+  std::vector<Covered> covers;
   for (;;) {
     const std::uint64_t items = tin.triangles.size() + grid.cols * grid.rows;
-    if (entry_count(grid, tin) <= kEntriesPerItem * items || (grid.cols == 1 && grid.rows == 1)) {
+    if (entry_count(grid, tin, covers) <= kEntriesPerItem * items ||
+        (grid.cols == 1 && grid.rows == 1)) {
       break;
     }
     grid.cols = (grid.cols + 1) / 2;
@@ -141,21 +147,20 @@ TerrainGrid terrain_grid(const Tin& tin) {
 
   const std::uint64_t cells = grid.cols * grid.rows;
   std::vector<std::uint64_t> counts(cells + 1, 0);
-  const auto each_cell = [&](const TinTriangle& triangle, auto&& visit) {
-    const Covered c = covered(grid, tin, triangle);
+  const auto each_cell = [&](const Covered& c, auto&& visit) {
     if (!c.cols.any || !c.rows.any) return;
     for (std::uint64_t row = c.rows.first; row <= c.rows.last; ++row) {
       for (std::uint64_t col = c.cols.first; col <= c.cols.last; ++col) visit(row * grid.cols + col);
     }
   };
-  for (const TinTriangle& triangle : tin.triangles) {
-    each_cell(triangle, [&](std::uint64_t k) { ++counts[k + 1]; });
+  for (const Covered& c : covers) {
+    each_cell(c, [&](std::uint64_t k) { ++counts[k + 1]; });
   }
   for (std::uint64_t k = 0; k < cells; ++k) counts[k + 1] += counts[k];
   grid.entries.resize(counts[cells]);
   grid.starts = counts;
   for (std::uint32_t t = 0; t < tin.triangles.size(); ++t) {
-    each_cell(tin.triangles[t], [&](std::uint64_t k) { grid.entries[counts[k]++] = t; });
+    each_cell(covers[t], [&](std::uint64_t k) { grid.entries[counts[k]++] = t; });
   }
   return grid;
 }
