@@ -88,7 +88,11 @@ support::Result<std::uint64_t, LandError> build_foundations(core::Map& map,
                                                             const core::TinSurfaceId& surface) {
   const core::TinSurface* land = map.tin_surfaces.get(surface);
   if (land == nullptr) return std::uint64_t{0};
-  const core::TerrainGrid grid = core::terrain_grid(land->tin);
+  return build_foundations(map, core::terrain_grid(land->tin));
+}
+
+support::Result<std::uint64_t, LandError> build_foundations(core::Map& map,
+                                                            const core::TerrainGrid& grid) {
 
   std::vector<core::BuildingPart> foundations;
   for (const core::Building& building : map.buildings) {

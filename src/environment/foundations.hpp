@@ -6,6 +6,7 @@
 
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
+#include "core/terrain/terrain_grid.hpp"
 #include "environment/land_error.hpp"
 #include "support/result.hpp"
 
@@ -27,5 +28,9 @@ inline constexpr double kGroundLevelBand = 0.05;
 // returned once the foundations before it are in.
 support::Result<std::uint64_t, LandError> build_foundations(core::Map& map,
                                                             const core::TinSurfaceId& surface);
+
+// The same over a grid already built on the land surface.
+support::Result<std::uint64_t, LandError> build_foundations(core::Map& map,
+                                                            const core::TerrainGrid& land);
 
 }  // namespace korvane::environment

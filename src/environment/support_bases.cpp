@@ -25,7 +25,10 @@ std::optional<double> support_base(const core::TerrainGrid& grid, const core::Su
 }  // namespace
 
 void set_support_bases(core::Map& map, const core::Tin& land) {
-  const core::TerrainGrid grid = core::terrain_grid(land);
+  set_support_bases(map, core::terrain_grid(land));
+}
+
+void set_support_bases(core::Map& map, const core::TerrainGrid& grid) {
   for (core::Structure& structure : map.structures) {
     auto* bridge = std::get_if<core::Bridge>(&structure.kind);
     if (bridge == nullptr) continue;

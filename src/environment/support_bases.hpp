@@ -3,6 +3,7 @@
 
 #include "core/map/map.hpp"
 #include "core/map/tin.hpp"
+#include "core/terrain/terrain_grid.hpp"
 
 namespace korvane::environment {
 
@@ -11,5 +12,8 @@ namespace korvane::environment {
 // lowest point, else that point's height; none where the land does not lie under the
 // centroid. `land` may be the map's own surface: only the structures change.
 void set_support_bases(core::Map& map, const core::Tin& land);
+
+// The same over a grid already built on the land.
+void set_support_bases(core::Map& map, const core::TerrainGrid& land);
 
 }  // namespace korvane::environment

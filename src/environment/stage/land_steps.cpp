@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/terrain/land_groups.hpp"
+#include "core/terrain/terrain_grid.hpp"
 #include "environment/earthwork_cover_site.hpp"
 #include "environment/foundations.hpp"
 #include "environment/land/land_surface.hpp"
@@ -40,8 +41,10 @@ support::Result<void, EnvironmentError> build_stage_land(core::Map& map,
   if (!land) return support::fail(land_failure(std::move(land).error()));
   const core::TinSurface* surface = map.tin_surfaces.get(land.value().surface);
   KORVANE_ASSERT(surface != nullptr, "just built");
-  set_support_bases(map, surface->tin);
-  auto foundations = build_foundations(map, land.value().surface);
+  // One grid on the land serves both; adding foundations leaves the surface in place.
+  const core::TerrainGrid grid = core::terrain_grid(surface->tin);
+  set_support_bases(map, grid);
+  auto foundations = build_foundations(map, grid);
   if (!foundations) return support::fail(land_failure(std::move(foundations).error()));
   build.outcome.foundations_added = foundations.value();
   build.outcome.land = std::move(land).value();
