@@ -10,7 +10,7 @@
 
 namespace korvane::environment {
 
-// Adds the sites, land and buildings and the corridors' structures and earthworks of `spec`
+// Adds the sites, land and buildings and the corridors' structures and earthworks described
 // to the built map, in place, its steps in a fixed order, each seeing what the earlier ones
 // added (environment/stage/). The first error ends the stage; the caller then drops the map.
 // With a cancellation, it is asked between the steps; told to stop, the stage ends with

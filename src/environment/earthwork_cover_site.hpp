@@ -16,7 +16,7 @@
 namespace korvane::environment {
 
 // Indexes the corridor roads being worked, the auto-structure roads and the site roads once;
-// the map, the spec and the corridor roads must outlive it.
+// the map, the environment and the corridor roads must outlive it.
 class EarthworkCoverSites {
  public:
   EarthworkCoverSites(const core::Map& map, const EnvironmentSpec& spec,

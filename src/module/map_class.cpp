@@ -65,7 +65,7 @@ extern const bind::Method map_add_heap;
 extern const bind::Method map_add_pad;
 extern const bind::Method map_add_hill;
 extern const bind::Method map_add_river;
-// map_land_inspection.cpp
+// map_land_queries.cpp
 extern const bind::Method map_site_ids;
 extern const bind::Method map_site;
 extern const bind::Method map_tin_surface_ids;

@@ -45,7 +45,7 @@ struct JsonRecordSpec {
   std::span<const JsonField> fields;
 };
 
-// Reads the record at the reader into `record`, whose fields the spec's readers fill; fields
+// Reads the record at the reader into `record`, whose fields the description's readers fill; fields
 // left absent keep their values.
 Result<void, JsonError> read_record(JsonReader& reader, const JsonRecordSpec& spec, void* record);
 

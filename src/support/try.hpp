@@ -1,6 +1,6 @@
 // Passing a failed Result on to the caller without restating it:
 //
-//   KORVANE_TRY(check_spans(spec));                          // a Result<void, E>
+//   KORVANE_TRY(check_spans(spans));                          // a Result<void, E>
 //   KORVANE_TRY_ASSIGN(auto frames, sample_frames(line));    // frames: the value of a Result<T, E>
 //
 // On failure the enclosing function returns the error, converted to its own error type

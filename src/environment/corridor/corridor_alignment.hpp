@@ -20,7 +20,7 @@ struct CorridorAlignment {
   friend bool operator==(const CorridorAlignment&, const CorridorAlignment&) = default;
 };
 
-// Samples the centre line and builds the profile from the spec's profile pairs, or from
+// Samples the centre line and builds the profile from the corridor's profile pairs, or from
 // the centre vertices' heights at their nearest stations when there are none. A profile
 // steeper than the standard's max_grade is noted, not refused.
 support::Result<CorridorAlignment, CorridorError> corridor_alignment(

@@ -17,7 +17,7 @@ namespace korvane::environment {
 // the carriageways into piece roads with the end transition, lays every slip road with its
 // nose junction, and the viaducts and cut-and-cover tunnels of the elevated and sunken
 // stretches. `flyover_noses` is empty but for a stack's branch motorway. Notes come in the
-// order they arise; a refusal keeps nothing, notes included. `spec.urban` is expected clear.
+// order they arise; a refusal keeps nothing, notes included. `corridor.urban` is expected clear.
 support::Result<CorridorPlanData, CorridorError> corridor_planner(
     const CorridorSpec& spec, core::Handedness handedness,
     std::span<const FlyoverNose> flyover_noses);

@@ -12,7 +12,7 @@
 
 namespace korvane::environment {
 
-// What every sample of one offset line reads; the line, spec and profile must outlive it.
+// What every sample of one offset line reads; the line, corridor and profile must outlive it.
 struct CorridorPoseCapture {
   double s0 = 0;  // the stations sampled, from s0 to s1 in n steps
   double s1 = 0;

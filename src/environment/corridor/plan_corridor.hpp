@@ -9,11 +9,11 @@
 
 namespace korvane::environment {
 
-// Without `urban`, the planner's plan of the spec. With it, the spec is checked, its town
+// Without `urban`, the planner's plan of the corridor. With it, the corridor is checked, its town
 // stretches (urban_stretches) join a copy's stretches of the `urban` kind unless a
 // stretch of the other kind given by hand overlaps them (dropped, with a note), that list
 // is merged where its stretches overlap or touch, and the copy, `urban` cleared, is
-// planned. The notes of the town come first, then the planner's. The spec is not changed.
+// planned. The notes of the town come first, then the planner's. The corridor is not changed.
 support::Result<CorridorPlanData, CorridorError> plan_corridor(const CorridorSpec& spec,
                                                                core::Handedness handedness,
                                                                const TownFeatures& town);

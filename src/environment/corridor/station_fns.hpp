@@ -40,7 +40,7 @@ std::optional<double> first_crossing(std::span<const StationValue> pairs, double
 // is a number).
 double max_over_range(const StationFn<double>& f, double from, double to);
 
-// CorridorSpec::height_at of the spec and profile.
+// CorridorSpec::height_at of the corridor and profile.
 StationFn<double> corridor_height(const CorridorSpec& spec, const core::VerticalProfile& profile);
 // x and y of polyline_point_at.
 StationFn<core::PlanPoint> crossroad_plan_point(std::span<const core::Point3> points,

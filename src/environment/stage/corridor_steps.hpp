@@ -10,8 +10,8 @@
 
 namespace korvane::environment {
 
-// The corridor roads being worked (the spec's, then the connecting roads of junctions that
-// lead only to one corridor's roads), checked to be roads of the map ("{} is no road on the
+// The corridor roads being worked (the environment's, then the connecting roads of junctions
+// that lead only to one corridor's roads), checked to be roads of the map ("{} is no road on the
 // map", the auto-structure roads too); the roads whose ground the earthworks shape, into
 // `build.site.earthwork_roads` (whatever was there is replaced); the plan's ground points
 // added to the height points.

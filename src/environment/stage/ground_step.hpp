@@ -8,7 +8,7 @@
 
 namespace korvane::environment {
 
-// The spec's ground settings, or the defaults when land generation is off, with the spec's
+// The environment's ground settings, or the defaults when land generation is off, with its
 // ground seed; checked (check_ground_settings) before anything else of the stage.
 support::Result<GroundSettings, EnvironmentError> stage_ground_settings(
     const EnvironmentSpec& spec);

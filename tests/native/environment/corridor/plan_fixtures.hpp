@@ -2,8 +2,8 @@
 //
 //   straight_corridor(length, kmh)   "m1": a flat straight centre line along +x from the
 //                                    origin, so that centre-line station s lies at x = s
-//   planned(spec, handedness)        the plan, or an empty one after a test failure
-//   refusal(spec, handedness)        the refusal's text, or "" after a test failure
+//   planned(corridor, handedness)    the plan, or an empty one after a test failure
+//   refusal(corridor, handedness)    the refusal's text, or "" after a test failure
 //   road_named(plan, name)           the road, or nullptr
 //   plan_on_map(plan, handedness)    a new description with the plan applied to it, or an
 //                                    empty one after a test failure
