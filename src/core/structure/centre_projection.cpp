@@ -50,8 +50,6 @@ Reach nearest(std::span<const StationPoint> centre, const std::vector<std::size_
   return best;
 }
 
-bool usable_plan(double v) { return std::fabs(v) <= kLargestCoordinate; }
-
 }  // namespace
 
 support::Result<std::pair<double, double>, GeometryError> project_on_centre(
@@ -64,7 +62,7 @@ support::Result<std::pair<double, double>, GeometryError> project_on_centre(
 CentreProjector::CentreProjector(std::span<const StationPoint> centre) : centre_(centre) {
   if (centre.size() <= kIndexedStretches + 1) return;
   for (const StationPoint& p : centre) {
-    if (!usable_plan(p.x) || !usable_plan(p.y)) return;
+    if (!is_usable(p.x) || !is_usable(p.y)) return;
     scale_ = std::max({scale_, std::fabs(p.x), std::fabs(p.y)});
   }
   index_.emplace(centre, centre.size() - 1);
@@ -73,7 +71,7 @@ CentreProjector::CentreProjector(std::span<const StationPoint> centre) : centre_
 support::Result<std::pair<double, double>, GeometryError> CentreProjector::project(
     double x, double y) const {
   if (centre_.empty()) return support::fail(GeometryError::too_few_points(0));
-  if (!index_ || !usable_plan(x) || !usable_plan(y)) {
+  if (!index_ || !is_usable(x) || !is_usable(y)) {
     const Reach r = nearest(centre_, nullptr, x, y);
     return std::pair{r.station, r.z};
   }
