@@ -146,7 +146,7 @@ R sample_curve_at(const Curve& curve, double s, double step) {
   return sample_between(*samples, s, false);
 }
 
-CurveLocator::CurveLocator(const Curve& curve, double step) : curve_(&curve), step_(step) {
+CurveLocator::CurveLocator(const Curve& curve, double step) : curve_(&curve) {
   const Curve::Kind kind = curve.kind();
   if (kind == Curve::Kind::Bezier || kind == Curve::Kind::Polyline) {
     assert_points(curve);

@@ -29,7 +29,6 @@ class CurveLocator {
 
  private:
   const Curve* curve_;
-  double step_;
   // A Bezier's or a polyline's samples, or the error of sampling it.
   std::vector<CurveSample> samples_;
   bool ascending_ = false;
