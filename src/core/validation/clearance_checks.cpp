@@ -49,20 +49,34 @@ const GradeSeparation* recorded_separation(const Map& map, const CrossingLevels&
   return nullptr;
 }
 
+// A road of a crossing made ready for both passes of the search: its centre samples, and
+// lookups of its frames and of the nearest point of its centre. Stays where it is made (the
+// projector refers to the samples).
+struct SearchRoad {
+  SearchRoad(const Map& map, const RoadId& id, const Road& road)
+      : id(id),
+        centre(road_centre_samples(map, id)),
+        frames(road, map.metadata.sampling.max_segment_length),
+        projector(centre) {}
+  SearchRoad(const SearchRoad&) = delete;
+  SearchRoad& operator=(const SearchRoad&) = delete;
+
+  const RoadId& id;
+  const std::vector<StationPoint> centre;
+  const RoadFrameLocator frames;
+  const CentreProjector projector;
+};
+
 // One pass of the search: points of X's outer lane edges within 60 m of s0 that lie on Y.
-void search_pass(const Map& map, const RoadId& x, const RoadId& y, bool x_is_upper, double s0,
-                 std::vector<Candidate>& out) {
-  const Road* road_x = map.roads.get(x);
-  const Road* road_y = map.roads.get(y);
-  if (!road_x || !road_y) return;
-  const std::vector<StationPoint> samples_y = road_centre_samples(map, y);
-  if (samples_y.size() < 2) return;
-  const std::vector<StationPoint> samples_x = road_centre_samples(map, x);
-  const double last_x = samples_x.empty() ? 0.0 : samples_x.back().station;
-  const double step = map.metadata.sampling.max_segment_length;
-  const RoadFrameLocator frames_x(*road_x, step);
-  const RoadFrameLocator frames_y(*road_y, step);
-  const CentreProjector centre_y(samples_y);
+void search_pass(const Map& map, const SearchRoad& road_x, const SearchRoad& road_y,
+                 bool x_is_upper, double s0, std::vector<Candidate>& out) {
+  const RoadId& x = road_x.id;
+  const RoadId& y = road_y.id;
+  if (road_y.centre.size() < 2) return;
+  const double last_x = road_x.centre.empty() ? 0.0 : road_x.centre.back().station;
+  const RoadFrameLocator& frames_x = road_x.frames;
+  const RoadFrameLocator& frames_y = road_y.frames;
+  const CentreProjector& centre_y = road_y.projector;
   for (int k = -static_cast<int>(kSearchReach); k <= static_cast<int>(kSearchReach); ++k) {
     const double s = s0 + k;
     if (!(s >= 0 && s <= last_x)) continue;
@@ -95,8 +109,14 @@ std::optional<std::string> clearance_shortfall(const Map& map, const CrossingLev
   double shortfall = vertical_gap_between(map, upper, lower, clearance, worst.s_up, worst.z_up,
                                           worst.s_low, worst.z_low);
   std::vector<Candidate> candidates;
-  search_pass(map, lower, upper, false, c.lower_station, candidates);
-  search_pass(map, upper, lower, true, c.upper_station, candidates);
+  const Road* upper_road = map.roads.get(upper);
+  const Road* lower_road = map.roads.get(lower);
+  if (upper_road && lower_road) {
+    const SearchRoad up(map, upper, *upper_road);
+    const SearchRoad low(map, lower, *lower_road);
+    search_pass(map, low, up, false, c.lower_station, candidates);
+    search_pass(map, up, low, true, c.upper_station, candidates);
+  }
   for (const Candidate& k : candidates) {
     const double gap = vertical_gap_between(map, upper, lower, clearance, k.s_up, k.z_up, k.s_low, k.z_low);
     if (gap > shortfall) {
