@@ -91,9 +91,13 @@ void measure_pieces(std::span<const double> lengths, std::vector<double>& starts
   }
 }
 
-bool ascend(std::span<const double> values) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (std::isnan(values[i]) || (i > 0 && !(values[i - 1] <= values[i]))) return false;
+// Whether value(item) ascends along the items (equal neighbours allowed, none not a number).
+template <class T, class Value>
+bool ascends(std::span<const T> items, Value value) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (std::isnan(value(items[i])) || (i > 0 && !(value(items[i - 1]) <= value(items[i])))) {
+      return false;
+    }
   }
   return true;
 }
@@ -101,11 +105,7 @@ bool ascend(std::span<const double> values) {
 }  // namespace
 
 bool stations_ascend(std::span<const CurveSample> samples) {
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (std::isnan(samples[i].station)) return false;
-    if (i > 0 && !(samples[i - 1].station <= samples[i].station)) return false;
-  }
-  return true;
+  return ascends(samples, [](const CurveSample& sample) { return sample.station; });
 }
 
 CurveSample sample_between(std::span<const CurveSample> samples, double s, bool ascending) {
@@ -166,7 +166,7 @@ CurveLocator::CurveLocator(const Curve& curve, double step) : curve_(&curve) {
       pieces_.emplace_back(piece, step);
     }
     measure_pieces(lengths, starts_, ends_);
-    ends_ascend_ = ascend(ends_);
+    ends_ascend_ = ascends(std::span<const double>(ends_), [](double end) { return end; });
   }
 }
 
