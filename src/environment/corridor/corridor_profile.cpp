@@ -11,6 +11,7 @@
 #include "core/structure/linked_road.hpp"
 #include "core/structure/span_frames.hpp"
 #include "core/terrain/land_regions.hpp"
+#include "environment/highway/plan_direction.hpp"
 
 namespace korvane::environment {
 
@@ -21,7 +22,6 @@ namespace {
 // Samples further apart than this along the line are refined into pieces of at most 5 m.
 constexpr double kLongestGap = 5.5;
 constexpr double kRefinedPiece = 5.0;
-constexpr double kShortestTangent = 1e-9;
 
 // The first setting of each corridor name.
 std::unordered_map<std::string_view, const CorridorSetting*> settings_by_name(
@@ -57,15 +57,6 @@ std::optional<std::vector<CurveSample>> profile_samples(const core::Curve& line,
   auto refined = core::Curve::sample_with_stations(line, step, *extras);
   if (!refined) return std::nullopt;
   return std::move(refined).value();
-}
-
-std::pair<double, double> tangent_at(std::span<const core::Point3> points, std::size_t i) {
-  const core::Point3& a = points[i == 0 ? 0 : i - 1];
-  const core::Point3& b = points[std::min(i + 1, points.size() - 1)];
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double length = std::max(std::hypot(dx, dy), kShortestTangent);
-  return {dx / length, dy / length};
 }
 
 bool carriageway_form(core::RoadForm form) {
@@ -113,7 +104,8 @@ std::vector<CorridorProfile> sample_corridor_profiles(std::span<const ProfileRoa
     for (std::size_t i = 0; i < n; ++i) {
       const double s = profile.stations[i];
       const core::Point3& p = profile.points[i];
-      profile.tangents.push_back(tangent_at(profile.points, i));
+      const PlanDirection t = plan_direction_at(profile.points, i);
+      profile.tangents.emplace_back(t.x, t.y);
       profile.ground.push_back(ground_height_at(ground, p.x, p.y));
       const auto edges = core::road_edge_offsets_at(map, road->id, s);
       profile.half_widths.push_back(edges ? std::max(edges->left, -edges->right) : 0.0);
