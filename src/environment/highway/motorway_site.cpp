@@ -3,7 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/geometry/spatial_grid.hpp"
 #include "core/ids/names.hpp"
@@ -25,14 +28,20 @@ void insert_edge(core::SpatialGrid& index, const std::vector<core::Point3>& edge
   }
 }
 
-// The pavement edges of every road of the map, in 20 m cells.
-core::SpatialGrid road_edge_index(const core::Map& map) {
+// The pavement edges of every road of the map, in 20 m cells; the outlines of the roads named
+// in `kept` are moved there.
+core::SpatialGrid road_edge_index(
+    const core::Map& map,
+    std::unordered_map<std::string_view, std::vector<RoadEdges>>& kept) {
   core::SpatialGrid index(kEdgeCell);
   for (const core::Road& road : map.roads) {
-    for (const RoadEdges& piece : road_outline(map, road)) {
+    std::vector<RoadEdges> pieces = road_outline(map, road);
+    for (const RoadEdges& piece : pieces) {
       insert_edge(index, piece.left);
       insert_edge(index, piece.right);
     }
+    const auto found = kept.find(road.id.text());
+    if (found != kept.end()) found->second = std::move(pieces);
   }
   return index;
 }
@@ -56,7 +65,9 @@ MotorwayEarthworks build_motorway_site(const core::Map& map, std::span<const cor
                                        const GroundModel& ground) {
   MotorwayEarthworks out;
   if (roads.empty()) return out;
-  const core::SpatialGrid index = road_edge_index(map);
+  std::unordered_map<std::string_view, std::vector<RoadEdges>> outlines;
+  for (const core::RoadId& id : roads) outlines.try_emplace(id.text());
+  const core::SpatialGrid index = road_edge_index(map, outlines);
   std::unordered_set<std::string_view> dense;
   for (const core::RoadId& id : refined) dense.insert(id.text());
   std::unordered_set<std::string_view> done;
@@ -68,7 +79,7 @@ MotorwayEarthworks build_motorway_site(const core::Map& map, std::span<const cor
     if (road == nullptr || road->junction) continue;
     const bool refine = dense.contains(id.text());
     const std::string_view name = core::road_short_name(id);
-    const std::vector<RoadEdges> pieces = road_outline(map, *road);
+    const std::vector<RoadEdges>& pieces = outlines.at(id.text());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const struct {
         const std::vector<core::Point3>* edge;
