@@ -8,6 +8,7 @@
 
 #include "core/geometry/rings.hpp"
 #include "core/geometry/spatial_grid.hpp"
+#include "core/terrain/plan_bounds.hpp"
 #include "environment/corridor/centre_line.hpp"
 #include "environment/corridor/corridor_words.hpp"
 #include "environment/corridor/sampled_line.hpp"
@@ -64,14 +65,10 @@ class TownIndex {
     }
     for (const std::vector<core::PlanPoint>& pad : town.pads) {
       if (pad.empty()) continue;
-      double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-      for (const core::PlanPoint& p : pad) {
-        x0 = std::fmin(x0, p.x);
-        y0 = std::fmin(y0, p.y);
-        x1 = std::fmax(x1, p.x);
-        y1 = std::fmax(y1, p.y);
-      }
-      grid_.insert(TownItem{{}, kNear, &pad}, x0 - kNear, y0 - kNear, x1 + kNear, y1 + kNear);
+      core::PlanBounds box;
+      for (const core::PlanPoint& p : pad) box.add(p.x, p.y);
+      grid_.insert(TownItem{{}, kNear, &pad}, box.min_x - kNear, box.min_y - kNear,
+                   box.max_x + kNear, box.max_y + kNear);
     }
   }
 
