@@ -1,8 +1,12 @@
 #include "environment/corridor/town_features.hpp"
 
 #include <cmath>
+#include <optional>
+#include <unordered_set>
+#include <utility>
 
 #include "core/geometry/curve.hpp"
+#include "core/ids/id.hpp"
 
 namespace korvane::environment {
 
@@ -30,39 +34,35 @@ double half_width(const core::RoadSpec& road, core::Handedness handedness) {
   return most;
 }
 
-}  // namespace
-
-TownStreetScan::TownStreetScan(const core::MapDescription& description,
-                               const EnvironmentSpec& environment)
-    : description_(description) {
-  for (const SiteRoad& road : environment.site_roads) skipped_.insert(road.road);
-  for (const CorridorRoad& road : environment.corridor_roads) skipped_.insert(road.road);
-  for (const core::RoadId& road : environment.plan_crossroads) skipped_.insert(road);
-}
-
-std::optional<TownStreet> TownStreetScan::next() {
-  const core::Handedness handedness = description_.metadata.handedness;
-  while (at_ < description_.roads.size()) {
-    const core::RoadEntry& road = description_.roads[at_++];
-    if (skipped_.contains(road.id)) continue;
-    auto samples = core::Curve::sample(road.spec.reference_line, kStreetStep);
-    if (!samples) continue;
-    TownStreet street;
-    street.points.reserve(samples->size());
-    for (const core::CurveSample& sample : *samples) {
-      street.points.push_back({sample.point.x, sample.point.y});
-    }
-    street.half_width = half_width(road.spec, handedness);
-    return street;
+// The street a road makes: its reference line sampled in plan and its wider side's half-width;
+// none when the line cannot be sampled.
+std::optional<TownStreet> town_street(const core::RoadEntry& road, core::Handedness handedness) {
+  auto samples = core::Curve::sample(road.spec.reference_line, kStreetStep);
+  if (!samples) return std::nullopt;
+  TownStreet street;
+  street.points.reserve(samples->size());
+  for (const core::CurveSample& sample : *samples) {
+    street.points.push_back({sample.point.x, sample.point.y});
   }
-  return std::nullopt;
+  street.half_width = half_width(road.spec, handedness);
+  return street;
 }
+
+}  // namespace
 
 TownFeatures find_town_stretches(const core::MapDescription& description,
                                  const EnvironmentSpec& environment) {
+  std::unordered_set<core::RoadId> skipped;
+  for (const SiteRoad& road : environment.site_roads) skipped.insert(road.road);
+  for (const CorridorRoad& road : environment.corridor_roads) skipped.insert(road.road);
+  for (const core::RoadId& road : environment.plan_crossroads) skipped.insert(road);
   TownFeatures town;
-  TownStreetScan scan(description, environment);
-  while (auto street = scan.next()) town.streets.push_back(std::move(*street));
+  for (const core::RoadEntry& road : description.roads) {
+    if (skipped.contains(road.id)) continue;
+    if (auto street = town_street(road, description.metadata.handedness)) {
+      town.streets.push_back(std::move(*street));
+    }
+  }
   for (const PadSpec& pad : environment.pads) {
     if (!pad.building_rules) continue;
     std::vector<core::PlanPoint> outline;

@@ -2,35 +2,19 @@
 // description and the outlines of its pads with buildings, as they stand at that moment.
 #pragma once
 
-#include <optional>
-#include <unordered_set>
-
 #include "core/description/map_description.hpp"
-#include "core/ids/id.hpp"
 #include "environment/corridor/corridor_spec.hpp"
 #include "environment/environment_desc.hpp"
 
 namespace korvane::environment {
 
-// Walks the description's roads in the order they were added and yields the next town
-// street: a road tied to no site and no corridor and no crossroad of an applied plan,
-// whose reference line samples (every 5 m at most) in plan, with the half-width of its
-// wider side (the largest over its cross sections; a lane counts its largest width knot,
-// NaN knots ignored, on its stated side or the side its direction takes).
-class TownStreetScan {
- public:
-  TownStreetScan(const core::MapDescription& description, const EnvironmentSpec& environment);
-
-  std::optional<TownStreet> next();
-
- private:
-  const core::MapDescription& description_;
-  std::unordered_set<core::RoadId> skipped_;
-  std::size_t at_ = 0;
-};
-
-// Every town street (TownStreetScan), then the outline in plan of every pad with buildings,
-// in order. Does not fail. The corridor is not looked at: every street is kept, near or far.
+// Every town street, in the order the description's roads were added, then the outline in
+// plan of every pad with buildings, in order. A town street is a road tied to no site and no
+// corridor and no crossroad of an applied plan, whose reference line samples (every 5 m at
+// most) in plan, with the half-width of its wider side (the largest over its cross sections;
+// a lane counts its largest width knot, NaN knots ignored, on its stated side or the side its
+// direction takes). Does not fail. The corridor is not looked at: every street is kept, near
+// or far.
 TownFeatures find_town_stretches(const core::MapDescription& description,
                                  const EnvironmentSpec& environment);
 
