@@ -52,15 +52,15 @@ core::BuildingPartId foundation_id(const core::BuildingPartId& part) {
   return core::BuildingPartId::named(support::format("{}/foundation", name));
 }
 
-// The foundation under a ground-level part, none when the part stands on the land or off
-// it.
+// The foundation under a ground-level part whose footprint's lowest z is `low`, none when the
+// part stands on the land or off it.
 support::Result<std::optional<core::BuildingPart>, LandError> foundation_under(
     const core::TerrainGrid& grid, const core::BuildingId& building,
-    const core::BuildingPart& part) {
+    const core::BuildingPart& part, double low) {
   const std::vector<core::Point3>& footprint = part.solid.footprint.ring;
   const double ground = lowest_ground(grid, footprint);
   if (!std::isfinite(ground)) return std::optional<core::BuildingPart>{};
-  if (lowest_z(footprint) - ground < kFoundationGap) return std::optional<core::BuildingPart>{};
+  if (low - ground < kFoundationGap) return std::optional<core::BuildingPart>{};
   const double top = highest_z(footprint);
   // A footprint without a height that is a number has no top to wall up to.
   if (!std::isfinite(top)) return std::optional<core::BuildingPart>{};
@@ -98,14 +98,17 @@ support::Result<std::uint64_t, LandError> build_foundations(core::Map& map,
   for (const core::Building& building : map.buildings) {
     const std::vector<const core::BuildingPart*> parts = core::building_parts_of(map, building.id);
     if (parts.empty()) continue;
+    std::vector<double> lows;
+    lows.reserve(parts.size());
     double base = kInf;
     for (const core::BuildingPart* part : parts) {
-      base = std::fmin(base, lowest_z(part->solid.footprint.ring));
+      lows.push_back(lowest_z(part->solid.footprint.ring));
+      base = std::fmin(base, lows.back());
     }
     const double threshold = base + kGroundLevelBand;
-    for (const core::BuildingPart* part : parts) {
-      if (lowest_z(part->solid.footprint.ring) > threshold) continue;  // stacked on another
-      auto made = foundation_under(grid, building.id, *part);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      if (lows[k] > threshold) continue;  // stacked on another
+      auto made = foundation_under(grid, building.id, *parts[k], lows[k]);
       if (!made) return support::fail(std::move(made).error());
       if (made.value()) foundations.push_back(std::move(*made.value()));
     }
