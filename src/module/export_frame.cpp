@@ -13,17 +13,6 @@ std::string trace_path_beside(std::string_view path) {
   return out;
 }
 
-std::string trace_path_in(std::string_view directory, std::string_view name,
-                          std::string_view kind) {
-  std::string out(directory);
-  if (!out.empty() && out.back() != '/') out += '/';
-  out += name;
-  out += '.';
-  out += kind;
-  out += ".trace.json";
-  return out;
-}
-
 support::Result<void, bind::PyError> write_export_file(std::string_view path,
                                                        std::string_view bytes) {
   if (auto written = support::write_whole_file(path, bytes); !written) {

@@ -25,10 +25,6 @@ namespace korvane::module {
 // The output path's text with ".trace.json" appended: town.xodr gives town.xodr.trace.json.
 std::string trace_path_beside(std::string_view path);
 
-// "{directory}/{name}.{kind}.trace.json", no separator added after one the directory ends in.
-std::string trace_path_in(std::string_view directory, std::string_view name,
-                          std::string_view kind);
-
 // The bytes written whole at `path`; a failure is RuntimeError "{path}: {description}".
 support::Result<void, bind::PyError> write_export_file(std::string_view path,
                                                        std::string_view bytes);
