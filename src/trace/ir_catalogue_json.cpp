@@ -303,11 +303,15 @@ void format_ir_document(const IrCatalogue& c, JsonWriter& w) {
   w.key("geometry").string(c.geometry);
 }
 
-std::string ir_catalogue_json(const IrCatalogue& catalogue) {
-  JsonWriter writer(JsonLayout::Compact);
+void write_ir_catalogue(const IrCatalogue& catalogue, JsonWriter& writer) {
   writer.begin_object();
   format_ir_document(catalogue, writer);
   writer.end_object();
+}
+
+std::string ir_catalogue_json(const IrCatalogue& catalogue) {
+  JsonWriter writer(JsonLayout::Compact);
+  write_ir_catalogue(catalogue, writer);
   return writer.take();
 }
 

@@ -12,6 +12,8 @@ namespace korvane::trace {
 
 // The catalogue alone as one compact object, without a line feed.
 std::string ir_catalogue_json(const IrCatalogue& catalogue);
+// The same object at the writer's next value, for a writer set up by the caller.
+void write_ir_catalogue(const IrCatalogue& catalogue, support::JsonWriter& writer);
 
 // Writes the catalogue's members, `metadata` to `geometry`, into the object the writer has
 // open; opens and closes no object of its own.

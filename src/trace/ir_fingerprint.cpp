@@ -18,9 +18,7 @@ std::string ir_fingerprint(const IrCatalogue& catalogue) {
   writer.drain_into(
       [](void* context, std::string_view text) { static_cast<support::Sha256*>(context)->update(text); },
       &hasher, std::size_t{1} << 20);
-  writer.begin_object();
-  format_ir_document(catalogue, writer);
-  writer.end_object();
+  write_ir_catalogue(catalogue, writer);
   hasher.update(writer.take());
   return support::sha256_text(hasher.finish());
 }
