@@ -66,7 +66,7 @@ Maybe building_object_record(ExportContext& context, const core::Road& road,
   }
   const core::Point3 c = core::ring_centroid(lowest_ring);
   if (!core::is_finite(c)) return std::optional<OdrElement>{};
-  const auto at = project_onto_road(context.map, road, c);
+  const auto at = project_onto_road(context, road, c);
   if (!at) return std::optional<OdrElement>{};
   const auto origin = core::Curve::sample_at(road.reference_line, at->s, context.step());
   if (!origin) return std::optional<OdrElement>{};

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/map/queries.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::opendrive {
@@ -23,6 +24,16 @@ class Borrow {
 };
 
 }  // namespace
+
+std::span<const core::CurveSample> ProjectionSamples::of(const core::Map& map,
+                                                        const core::Road& road) {
+  if (road_ != road.id) {
+    auto samples = core::road_samples(map, road.id);
+    samples_ = samples ? std::move(samples).value() : std::vector<core::CurveSample>{};
+    road_ = road.id;
+  }
+  return samples_;
+}
 
 TraceLinks::TraceLinks() { trace_.format = "opendrive"; }
 

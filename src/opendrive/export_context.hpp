@@ -3,11 +3,13 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/geometry/curve.hpp"
 #include "core/ids/feature_ref.hpp"
 #include "core/map/map.hpp"
 #include "opendrive/connection_index.hpp"
@@ -34,6 +36,18 @@ class TraceLinks {
   bool borrowed_ = false;
 };
 
+// core::road_samples of the road points were last projected onto: a road's objects, buildings
+// and signals are written one after another, so its samples are taken once for all of them.
+// Empty when the road cannot be sampled.
+class ProjectionSamples {
+ public:
+  std::span<const core::CurveSample> of(const core::Map& map, const core::Road& road);
+
+ private:
+  std::optional<core::RoadId> road_;
+  std::vector<core::CurveSample> samples_;
+};
+
 struct ExportContext {
   const core::Map& map;
   const OpenDriveOptions& options;
@@ -44,6 +58,7 @@ struct ExportContext {
   // The objects whose first lane lies on each road, in objects-arena order.
   std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by_road;
   TraceLinks trace;
+  ProjectionSamples projection_samples = {};
 
   double step() const { return map.metadata.sampling.max_segment_length; }
 };

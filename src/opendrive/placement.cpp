@@ -57,13 +57,25 @@ std::string_view first_lane_orientation(const core::Map& map, const core::MapObj
 std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::Road& road,
                                               const Point3& p) {
   const auto samples = core::road_samples(map, road.id);
-  if (!samples || samples->size() < 2) return std::nullopt;
+  if (!samples) return std::nullopt;
+  return project_onto_road(map, road, *samples, p);
+}
+
+std::optional<RoadPosition> project_onto_road(ExportContext& context, const core::Road& road,
+                                              const Point3& p) {
+  return project_onto_road(context.map, road, context.projection_samples.of(context.map, road), p);
+}
+
+std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::Road& road,
+                                              std::span<const core::CurveSample> samples,
+                                              const Point3& p) {
+  if (samples.size() < 2) return std::nullopt;
   double best = std::numeric_limits<double>::infinity();
   double s = 0;
   bool found = false;
-  for (std::size_t i = 0; i + 1 < samples->size(); ++i) {
-    const core::CurveSample& a = (*samples)[i];
-    const core::CurveSample& b = (*samples)[i + 1];
+  for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+    const core::CurveSample& a = samples[i];
+    const core::CurveSample& b = samples[i + 1];
     const Point3 d = b.point - a.point;
     const double dd = core::dot(d, d);
     const double u = dd > 0 ? std::clamp(core::dot(p - a.point, d) / dd, 0.0, 1.0) : 0.0;

@@ -13,6 +13,7 @@
 #include "core/map/map.hpp"
 #include "core/map/object.hpp"
 #include "opendrive/document.hpp"
+#include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "support/result.hpp"
@@ -48,6 +49,13 @@ struct RoadPosition {
 // pairs), then two corrections along the road frame's tangent, clamped to the road. Nothing
 // when the road cannot be sampled into two samples or a frame fails.
 std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::Road& road,
+                                              const core::Point3& point);
+// The same on the road's samples already taken.
+std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::Road& road,
+                                              std::span<const core::CurveSample> samples,
+                                              const core::Point3& point);
+// The same with the samples the export keeps for the road.
+std::optional<RoadPosition> project_onto_road(ExportContext& context, const core::Road& road,
                                               const core::Point3& point);
 
 }  // namespace korvane::opendrive

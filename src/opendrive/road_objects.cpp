@@ -44,7 +44,7 @@ Maybe finish(ExportContext& context, const core::Road& road, const core::MapObje
 
 Maybe stop_line(ExportContext& context, const core::Road& road, const core::MapObject& object) {
   const CenterAndLength centre = object_center_and_length(object.geometry);
-  const auto at = project_onto_road(context.map, road, centre.center);
+  const auto at = project_onto_road(context, road, centre.center);
   if (!at) return std::optional<OdrElement>{};
   OdrElement out = placed("roadMark", *at);
   out.text("subtype", "stopLine")
@@ -61,11 +61,11 @@ Maybe crosswalk(ExportContext& context, const core::Road& road, const core::MapO
       core::Curve::start(band.right)};
   std::array<RoadPosition, 4> at;
   for (std::size_t i = 0; i < corners.size(); ++i) {
-    const auto p = project_onto_road(context.map, road, corners[i]);
+    const auto p = project_onto_road(context, road, corners[i]);
     if (!p) return std::optional<OdrElement>{};
     at[i] = *p;
   }
-  const auto centre = project_onto_road(context.map, road, (corners[0] + corners[2]) * 0.5);
+  const auto centre = project_onto_road(context, road, (corners[0] + corners[2]) * 0.5);
   if (!centre) return std::optional<OdrElement>{};
   double t_min = at[0].t, t_max = at[0].t, s_min = at[0].s, s_max = at[0].s;
   for (const RoadPosition& p : at) {
@@ -93,10 +93,10 @@ Maybe crosswalk(ExportContext& context, const core::Road& road, const core::MapO
 
 Maybe barrier(ExportContext& context, const core::Road& road, const core::MapObject& object,
               const core::BandGeometry& band, const core::BarrierObject& kind) {
-  const auto left_start = project_onto_road(context.map, road, core::Curve::start(band.left));
-  const auto right_start = project_onto_road(context.map, road, core::Curve::start(band.right));
-  const auto left_end = project_onto_road(context.map, road, core::Curve::end(band.left));
-  const auto right_end = project_onto_road(context.map, road, core::Curve::end(band.right));
+  const auto left_start = project_onto_road(context, road, core::Curve::start(band.left));
+  const auto right_start = project_onto_road(context, road, core::Curve::start(band.right));
+  const auto left_end = project_onto_road(context, road, core::Curve::end(band.left));
+  const auto right_end = project_onto_road(context, road, core::Curve::end(band.right));
   if (!left_start || !right_start || !left_end || !right_end) return std::optional<OdrElement>{};
   struct BandEnd {
     double s, t, h, w;

@@ -32,7 +32,7 @@ support::Result<std::optional<OdrElement>, Error> signal_record(ExportContext& c
 
   const core::Point3 anchor =
       placement != nullptr && placement->anchor ? *placement->anchor : centre.center;
-  auto position = project_onto_road(context.map, road, anchor);
+  auto position = project_onto_road(context, road, anchor);
   if (!position) return std::optional<OdrElement>{};
 
   OdrElement out("signal");
@@ -40,7 +40,7 @@ support::Result<std::optional<OdrElement>, Error> signal_record(ExportContext& c
   std::string subtype = "-1";
   std::optional<double> h_offset;
   if (placement != nullptr) {
-    if (const auto stands = project_onto_road(context.map, road, placement->position)) {
+    if (const auto stands = project_onto_road(context, road, placement->position)) {
       position->t = stands->t;
       position->h = stands->h;
     }
