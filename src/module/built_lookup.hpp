@@ -16,15 +16,17 @@
 
 namespace korvane::module {
 
-// The element `id` names; refused as "no such road: {text}", the text as the caller gave it.
+// The element `id` names; refused as "no such road: {text}", the text as the caller gave it
+// (`noun` in place of the id's kind where the caller words it otherwise: "TIN surface").
 template <class T, class Tag>
 support::Result<const T*, bind::PyError> built_element(const core::Arena<T, core::Id<Tag>>& arena,
                                                        const core::Id<Tag>& id,
-                                                       std::string_view text) {
+                                                       std::string_view text,
+                                                       std::string_view noun = Tag::kind) {
   const T* found = arena.get(id);
   if (found == nullptr) {
     return support::fail(
-        bind::PyError::value_error(support::format("no such {}: {}", Tag::kind, text)));
+        bind::PyError::value_error(support::format("no such {}: {}", noun, text)));
   }
   return found;
 }
@@ -32,8 +34,9 @@ support::Result<const T*, bind::PyError> built_element(const core::Arena<T, core
 // The element the text names, with or without its kind's prefix (see id_from_text).
 template <class T, class Tag>
 support::Result<const T*, bind::PyError> built_element(const core::Arena<T, core::Id<Tag>>& arena,
-                                                       std::string_view text) {
-  return built_element(arena, id_from_text<Tag>(text), text);
+                                                       std::string_view text,
+                                                       std::string_view noun = Tag::kind) {
+  return built_element(arena, id_from_text<Tag>(text), text, noun);
 }
 
 // The identifiers of every element, in the arena's order.

@@ -14,7 +14,6 @@
 #include "module/built_lookup.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
-#include "support/format.hpp"
 
 namespace korvane::module {
 
@@ -32,23 +31,9 @@ constexpr auto kTerrainHeight =
 constexpr auto kLandCoverIds = bind::signature("land_cover_ids");
 constexpr auto kLandCover = bind::signature("land_cover", bind::arg<bind::Str>("cover"));
 
-// The element the text names, with or without its kind's prefix; refused as
-// "no such {noun}: {text}", the text as the caller gave it.
-template <class T, class Tag>
-support::Result<const T*, bind::PyError> named_element(const core::Arena<T, core::Id<Tag>>& arena,
-                                                       std::string_view noun,
-                                                       std::string_view text) {
-  const T* found = arena.get(id_from_text<Tag>(text));
-  if (found == nullptr) {
-    return support::fail(
-        bind::PyError::value_error(support::format("no such {}: {}", noun, text)));
-  }
-  return found;
-}
-
 support::Result<const core::TinSurface*, bind::PyError> find_tin_surface(const core::Map& map,
                                                                          std::string_view text) {
-  return named_element(map.tin_surfaces, "TIN surface", text);
+  return built_element(map.tin_surfaces, text, "TIN surface");
 }
 
 PyResult point(const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); }
@@ -57,7 +42,7 @@ PyResult points(const std::vector<core::Point3>& line) { return bind::list(line,
 PyResult site_ids(const core::Map& map) { return id_list(map.sites); }
 
 PyResult site(const core::Map& map, std::string text) {
-  KORVANE_TRY_ASSIGN(const core::Site* found, named_element(map.sites, "site", text));
+  KORVANE_TRY_ASSIGN(const core::Site* found, built_element(map.sites, text));
   bind::Dict dict;
   dict.set("name", found->name)
       .set("kind", found->kind)
@@ -101,7 +86,7 @@ PyResult terrain_height(const core::Map& map, double x, double y) {
 PyResult land_cover_ids(const core::Map& map) { return id_list(map.land_covers); }
 
 PyResult land_cover(const core::Map& map, std::string text) {
-  KORVANE_TRY_ASSIGN(const core::LandCover* cover, named_element(map.land_covers, "land cover", text));
+  KORVANE_TRY_ASSIGN(const core::LandCover* cover, built_element(map.land_covers, text, "land cover"));
   bind::Dict dict;
   dict.set("kind", cover->kind)
       .set("site", cover->site)
