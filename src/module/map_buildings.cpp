@@ -17,7 +17,6 @@
 #include "module/built_lookup.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
-#include "support/format.hpp"
 
 namespace korvane::module {
 
@@ -63,12 +62,7 @@ PyResult generate_buildings(MapState& map, bool enabled, std::optional<std::stri
 // The part the text names, with or without "part/"; refused naming the text as given.
 support::Result<const core::BuildingPart*, bind::PyError> built_part(const core::Map& map,
                                                                      std::string_view text) {
-  const core::BuildingPart* part = map.building_parts.get(id_from_text<core::BuildingPartTag>(text));
-  if (part == nullptr) {
-    return support::fail(
-        bind::PyError::value_error(support::format("no such building part: {}", text)));
-  }
-  return part;
+  return built_element(map.building_parts, text, "building part");
 }
 
 PyResult point(const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); }
