@@ -11,6 +11,7 @@
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/corridor_state.hpp"
+#include "module/point_values.hpp"
 #include "support/format.hpp"
 
 namespace korvane::module {
@@ -25,14 +26,10 @@ constexpr auto kSetPoints = bind::signature("set_points",
                                             bind::arg<bind::Str>("name"),
                                             bind::arg<bind::List<bind::Point>>("points"));
 
-PyResult points(const std::vector<core::Point3>& line) {
-  return bind::list(line, [](const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); });
-}
-
 PyResult road_dict(const PlanRoad& road) {
   bind::Dict dict;
   dict.set("name", road.name)
-      .set("points", points(road.points))
+      .set("points", point_tuples(road.points))
       .set("form", core::road_form_word(road.form))
       .set("type", core::road_type_word(road.type))
       .set("lanes", road.lanes.size())

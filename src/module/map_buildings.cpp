@@ -17,6 +17,7 @@
 #include "module/built_lookup.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
+#include "module/point_values.hpp"
 
 namespace korvane::module {
 
@@ -65,9 +66,6 @@ support::Result<const core::BuildingPart*, bind::PyError> built_part(const core:
   return built_element(map.building_parts, text, "building part");
 }
 
-PyResult point(const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); }
-PyResult points(const std::vector<core::Point3>& ring) { return bind::list(ring, point); }
-
 PyResult building_ids(const core::Map& map) { return id_list(map.buildings); }
 
 PyResult building_frontage(const core::Map& map, std::string text) {
@@ -89,7 +87,7 @@ PyResult building_parts(const core::Map& map, std::string text) {
 
 PyResult building_footprint(const core::Map& map, std::string text) {
   KORVANE_TRY_ASSIGN(const core::BuildingPart* part, built_part(map, text));
-  return points(part->solid.footprint.ring);
+  return point_tuples(part->solid.footprint.ring);
 }
 
 // The base height is the lowest footprint z that is a number; +inf for no vertex.
@@ -109,7 +107,7 @@ PyResult building_part_kind(const core::Map& map, std::string text) {
 
 PyResult building_shell(const core::Map& map, std::string text) {
   KORVANE_TRY_ASSIGN(const core::BuildingPart* part, built_part(map, text));
-  return bind::list(core::shell(*part), points);
+  return bind::list(core::shell(*part), point_tuples);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "module/built_lookup.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
+#include "module/point_values.hpp"
 
 namespace korvane::module {
 
@@ -36,9 +37,6 @@ support::Result<const core::TinSurface*, bind::PyError> find_tin_surface(const c
   return built_element(map.tin_surfaces, text, "TIN surface");
 }
 
-PyResult point(const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); }
-PyResult points(const std::vector<core::Point3>& line) { return bind::list(line, point); }
-
 PyResult site_ids(const core::Map& map) { return id_list(map.sites); }
 
 PyResult site(const core::Map& map, std::string text) {
@@ -56,7 +54,7 @@ PyResult tin_surface_ids(const core::Map& map) { return id_list(map.tin_surfaces
 
 PyResult tin_mesh(const core::Map& map, std::string text) {
   KORVANE_TRY_ASSIGN(const core::TinSurface* surface, find_tin_surface(map, text));
-  return bind::tuple(points(surface->tin.nodes), bind::to_python(surface->tin.triangles));
+  return bind::tuple(point_tuples(surface->tin.nodes), bind::to_python(surface->tin.triangles));
 }
 
 // The breaklines the surface lists, in its order; one the map does not hold is left out.
@@ -68,7 +66,7 @@ PyResult tin_breaklines(const core::Map& map, std::string text) {
     if (const core::TinBreakline* breakline = map.tin_breaklines.get(id)) held.push_back(breakline);
   }
   return bind::list(held, [](const core::TinBreakline* breakline) {
-    return bind::tuple(breakline->id, breakline->kind, points(breakline->line.points));
+    return bind::tuple(breakline->id, breakline->kind, point_tuples(breakline->line.points));
   });
 }
 
@@ -91,7 +89,7 @@ PyResult land_cover(const core::Map& map, std::string text) {
   dict.set("kind", cover->kind)
       .set("site", cover->site)
       .set("draped_on", cover->draped_on)
-      .set("outline", points(cover->area.ring));
+      .set("outline", point_tuples(cover->area.ring));
   return std::move(dict).result();
 }
 

@@ -18,6 +18,7 @@
 #include "module/built_lookup.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
+#include "module/point_values.hpp"
 
 namespace korvane::module {
 
@@ -87,10 +88,6 @@ PyResult add_tunnel(MapEdit& map, Spans spans, std::string form, double clear_he
   return bind::none();
 }
 
-PyResult point(const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); }
-
-PyResult points(const std::vector<core::Point3>& ring) { return bind::list(ring, point); }
-
 PyResult span_tuple(const core::RoadSpan& span) {
   return bind::tuple(span.road, span.from, span.to);
 }
@@ -98,13 +95,14 @@ PyResult span_tuple(const core::RoadSpan& span) {
 PyResult support_dict(const core::Support& support) {
   bind::Dict dict;
   dict.set("kind", core::support_kind_word(support.kind))
-      .set("footprint", points(support.footprint.ring))
+      .set("footprint", point_tuples(support.footprint.ring))
       .set("base", support.base);
   return std::move(dict).result();
 }
 
 PyResult portal_tuple(const core::Portal& portal) {
-  return bind::tuple(portal.road, portal.station, point(portal.left), point(portal.right));
+  return bind::tuple(portal.road, portal.station, point_tuple(portal.left),
+                     point_tuple(portal.right));
 }
 
 PyResult structure_dict(const core::Structure& structure) {
@@ -114,7 +112,7 @@ PyResult structure_dict(const core::Structure& structure) {
     dict.set("kind", "bridge")
         .set("form", core::bridge_form_word(bridge->form))
         .set("carries", bind::list(structure.carries, span_tuple))
-        .set("outline", points(structure.outline.ring))
+        .set("outline", point_tuples(structure.outline.ring))
         .set("material", core::bridge_material_word(bridge->material))
         .set("deck_depth", bridge->deck_depth)
         .set("supports", bind::list(bridge->supports, support_dict));
@@ -123,7 +121,7 @@ PyResult structure_dict(const core::Structure& structure) {
     dict.set("kind", "tunnel")
         .set("form", core::tunnel_form_word(tunnel.form))
         .set("carries", bind::list(structure.carries, span_tuple))
-        .set("outline", points(structure.outline.ring))
+        .set("outline", point_tuples(structure.outline.ring))
         .set("clear_height", tunnel.clear_height)
         .set("lining", tunnel.lining)
         .set("lighting", tunnel.lighting)

@@ -6,6 +6,7 @@
 #include "module/elided_default.hpp"
 #include "module/errors.hpp"
 #include "module/pit_state.hpp"
+#include "module/point_values.hpp"
 #include "support/quoted.hpp"
 #include "support/try.hpp"
 
@@ -23,21 +24,17 @@ constexpr auto kRamp = bind::signature("ramp",
                                        bind::arg<bind::Float>("width", 21.0),
                                        bind::arg<bind::Float>("approach", 80.0));
 
-PyResult points(const std::vector<core::Point3>& line) {
-  return bind::list(line, [](const core::Point3& p) { return bind::tuple(p.x, p.y, p.z); });
-}
-
 PyResult rim(const PitState& state, double spacing) {
   KORVANE_TRY_ASSIGN(const std::vector<core::Point3> ring,
                      environment::pit_rim_crest(state.pit, spacing));
-  return points(ring);
+  return point_tuples(ring);
 }
 
 PyResult ramp(const PitState& state, double start, double grade, bool clockwise, double width,
               double approach) {
   KORVANE_TRY_ASSIGN(const std::vector<core::Point3> line,
                      environment::pit_ramp(state.pit, {start, grade, clockwise, width, approach}));
-  return points(line);
+  return point_tuples(line);
 }
 
 PyResult pit_repr(const PitState& state) {
