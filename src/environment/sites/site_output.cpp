@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "buildings/plan_ring.hpp"
+
 namespace korvane::environment {
 
 namespace {
@@ -29,11 +31,6 @@ void SiteOutput::append(SiteOutput&& from) {
   move_to_end(earthwork_roads, from.earthwork_roads);
 }
 
-PlanRing plan_ring(const std::vector<core::Point3>& points) {
-  PlanRing ring;
-  ring.reserve(points.size());
-  for (const core::Point3& p : points) ring.push_back({p.x, p.y});
-  return ring;
-}
+PlanRing plan_ring(const std::vector<core::Point3>& points) { return buildings::in_plan(points); }
 
 }  // namespace korvane::environment
