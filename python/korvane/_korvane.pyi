@@ -172,6 +172,10 @@ class Map:
         """Builds and validates the map, raising if anything is wrong."""
     def issues(self) -> list[str]:
         """Everything wrong with the map, as text. Empty when the map is valid."""
+    def mgrs_grid(self) -> str | None:
+        """The MGRS grid square the map's coordinates are reported in, or None when the map
+        does not use the MGRS projection: the reference Autoware's map_projector_info needs
+        alongside the map."""
     def read_warnings(self) -> list[str]:
         """What the file the map was read from said more exactly than the map does."""
     def format_warnings(self) -> list[str]:
@@ -184,8 +188,14 @@ class Map:
     def export_opendrive(self, path: str | PathLike[str], trace: bool = True) -> None:
         """Writes the map as OpenDRIVE; unless `trace` is false, `<path>.trace.json` beside
         it records the road, section and lane number each lane became."""
+    def export_lanelet2(self, path: str | PathLike[str], trace: bool = True) -> None:
+        """Writes the map as a Lanelet2 OSM file (Lanelet2's use of the OSM container; use
+        export_osm for OSM routers and renderers); unless `trace` is false,
+        `<path>.trace.json` beside it says which lanelet each lane became."""
     def to_opendrive_xml(self) -> str:
         """The OpenDRIVE document as a string."""
+    def to_lanelet2_osm(self) -> str:
+        """The Lanelet2 map as OSM XML."""
     def generation_notes(self) -> list[str]:
         """Where generating the map's places last departed from a rule."""
     def road_pavement(self, road: str) -> list[tuple[float, str]]:

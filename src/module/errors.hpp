@@ -15,6 +15,7 @@
 #include <string>
 
 #include "module/bind/error.hpp"
+#include "lanelet2_export/lanelet2_error.hpp"
 #include "opendrive/export_error.hpp"
 
 namespace korvane::module::bind {
@@ -43,6 +44,7 @@ KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
 KORVANE_EXCEPTION_OF(environment::CorridorError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 KORVANE_EXCEPTION_OF(opendrive::OpenDriveExportError, Runtime);
+KORVANE_EXCEPTION_OF(lanelet2_export::Lanelet2Error, Runtime);
 
 #undef KORVANE_EXCEPTION_OF
 

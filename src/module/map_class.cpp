@@ -78,6 +78,10 @@ extern const bind::Method map_land_cover;
 extern const bind::Method map_format_warnings;
 extern const bind::Method map_to_opendrive_xml;
 extern const bind::Method map_export_opendrive;
+// map_lanelet2.cpp
+extern const bind::Method map_mgrs_grid;
+extern const bind::Method map_export_lanelet2;
+extern const bind::Method map_to_lanelet2_osm;
 // map_interchanges.cpp
 extern const bind::Method map_add_interchange;
 extern const bind::Method map_interchange_ids;
@@ -137,11 +141,14 @@ bind::ClassDef define_map() {
       &map_building_shell,
       &map_validate,
       &map_issues,
+      &map_mgrs_grid,
       &map_read_warnings,
       &map_format_warnings,
       &map_export_ir,
       &map_export_opendrive,
+      &map_export_lanelet2,
       &map_to_opendrive_xml,
+      &map_to_lanelet2_osm,
       &map_add_pit,
       &map_add_heap,
       &map_add_pad,

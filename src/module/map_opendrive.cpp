@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "lanelet2_export/format_warnings.hpp"
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
@@ -23,9 +24,6 @@ constexpr auto kExportOpenDrive = bind::signature(
 constexpr auto kToOpenDriveXml = bind::signature("to_opendrive_xml");
 constexpr auto kFormatWarnings = bind::signature("format_warnings");
 
-// The Lanelet2 half of format_warnings; the Lanelet2 export fills it.
-std::vector<std::string> lanelet2_format_warnings(const core::Map&) { return {}; }
-
 bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   FingerprintAhead ahead = fingerprint_ahead(map, trace);
@@ -42,7 +40,7 @@ bind::PyResult to_opendrive_xml(const core::Map& map) {
 
 bind::PyResult format_warnings(const core::Map& map) {
   std::vector<std::string> warnings = opendrive::opendrive_format_warnings(map);
-  for (std::string& sentence : lanelet2_format_warnings(map)) {
+  for (std::string& sentence : lanelet2_export::lanelet2_format_warnings(map)) {
     warnings.push_back(std::move(sentence));
   }
   return bind::to_python(warnings);

@@ -1,0 +1,16 @@
+// What a Lanelet2 export of a valid map leaves out, refuses or will not join up, as sentences.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/map/map.hpp"
+
+namespace korvane::lanelet2_export {
+
+// In order: terrain and land cover, buildings, structures (each when the map has any), the
+// MGRS square (MGRS maps; a lane outside it ends the list), lane types the export does not
+// write, lane connections whose boundaries do not meet.
+std::vector<std::string> lanelet2_format_warnings(const core::Map& map);
+
+}  // namespace korvane::lanelet2_export

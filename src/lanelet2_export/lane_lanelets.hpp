@@ -1,0 +1,29 @@
+// Stage 2 of the Lanelet2 export: one lanelet per driving, sidewalk and biking lane, bounded
+// by the section boundaries, tagged with its kind, setting and speed limit, and given its own
+// centre line. Other lane types give no lanelet.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/map/lane.hpp"
+#include "core/map/road.hpp"
+#include "lanelet2/attribute_map.hpp"
+#include "lanelet2_export/lanelet2_builder.hpp"
+#include "lanelet2_export/lanelet2_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::lanelet2_export {
+
+// m/s as km/h with no decimals, exact halves to even: 13.89 gives "50".
+std::string speed_limit_text(double metres_per_second);
+
+// The attributes of a lane's lanelet; nothing for a lane type the export does not write.
+// `road` may be missing.
+std::optional<lanelet2::AttributeMap> lane_lanelet_attributes(const core::Lane& lane,
+                                                              const core::Road* road);
+
+// Fills lanelets_by_lane, lanes in arena order.
+support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builder);
+
+}  // namespace korvane::lanelet2_export

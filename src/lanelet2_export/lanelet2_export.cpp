@@ -1,0 +1,79 @@
+#include "lanelet2_export/lanelet2_export.hpp"
+
+#include <utility>
+
+#include "lanelet2/local_cartesian_projector.hpp"
+#include "lanelet2/osm_conversion.hpp"
+#include "lanelet2/osm_writer.hpp"
+#include "lanelet2/utm_projector.hpp"
+#include "lanelet2_export/lane_lanelets.hpp"
+#include "lanelet2_export/points_and_boundaries.hpp"
+#include "lanelet2_export/regulatory_elements.hpp"
+#include "lanelet2_export/road_furniture.hpp"
+#include "lanelet2_export/trace_links.hpp"
+#include "support/try.hpp"
+
+namespace korvane::lanelet2_export {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& problems) {
+  std::string out;
+  for (const std::string& problem : problems) {
+    if (!out.empty()) out += "; ";
+    out += problem;
+  }
+  return out;
+}
+
+}  // namespace
+
+support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Builder builder) {
+  KORVANE_TRY(build_section_boundaries(builder));
+  KORVANE_TRY(build_lane_lanelets(builder));
+  KORVANE_TRY(build_road_furniture(builder));
+  KORVANE_TRY(build_regulatory_elements(builder));
+  trace::ExportTrace trace{.format = "lanelet2", .files = {}, .links = {}, .imported = false};
+  build_trace_links(builder, trace);
+  return Lanelet2Map{std::move(builder.lanelet_map), std::move(trace)};
+}
+
+support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(Lanelet2Frame frame, lanelet2_frame(map.metadata));
+  return build_lanelet2_primitives(Lanelet2Builder(std::move(frame), map));
+}
+
+support::Result<std::unique_ptr<lanelet2::Projector>, Lanelet2Error> lanelet2_projector(
+    const core::Map& map) {
+  const core::GeoOrigin& o = map.metadata.origin;
+  const lanelet2::GeoPoint origin{o.latitude, o.longitude, o.altitude};
+  if (map.metadata.projection == core::Projection::Utm) {
+    auto utm = lanelet2::UtmProjector::create(origin, /*strict=*/false);
+    if (!utm) return support::fail(Lanelet2Error::projection_failed(utm.error().message()));
+    return std::unique_ptr<lanelet2::Projector>(
+        std::make_unique<lanelet2::UtmProjector>(std::move(utm).value()));
+  }
+  return std::unique_ptr<lanelet2::Projector>(
+      std::make_unique<lanelet2::LocalCartesianProjector>(origin));
+}
+
+support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(Lanelet2Map built, build_lanelet2_map(map));
+  KORVANE_TRY_ASSIGN(const std::unique_ptr<lanelet2::Projector> projector,
+                     lanelet2_projector(map));
+  lanelet2::OsmConversion records = lanelet2::lanelet_map_to_osm(*built.map, *projector);
+  if (!records.errors.empty()) {
+    return support::fail(Lanelet2Error::write_failed(joined(records.errors)));
+  }
+  built.map.reset();
+  return Lanelet2Text{lanelet2::write_osm_xml(records.document, /*upload=*/false,
+                                              /*elevation_centimetres=*/false),
+                      std::move(built.trace)};
+}
+
+support::Result<std::string, Lanelet2Error> lanelet2_osm_text(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(Lanelet2Text text, lanelet2_osm(map));
+  return std::move(text.xml);
+}
+
+}  // namespace korvane::lanelet2_export

@@ -1,0 +1,47 @@
+// The Lanelet2 export of a built map: its Lanelet2 map built in five stages on one builder
+// (section boundaries, lane lanelets, road furniture, regulatory elements, trace links),
+// projected to latitude and longitude and written as OSM XML. Nothing is written to disk
+// here; the first failure ends the export and nothing partial comes back.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/map/map.hpp"
+#include "lanelet2/lanelet_map.hpp"
+#include "lanelet2/projector.hpp"
+#include "lanelet2_export/lanelet2_builder.hpp"
+#include "lanelet2_export/lanelet2_error.hpp"
+#include "support/result.hpp"
+#include "trace/export_trace.hpp"
+
+namespace korvane::lanelet2_export {
+
+struct Lanelet2Map {
+  std::unique_ptr<lanelet2::LaneletMap> map;
+  trace::ExportTrace trace;  // format "lanelet2", no files
+};
+
+struct Lanelet2Text {
+  std::string xml;
+  trace::ExportTrace trace;
+};
+
+// Runs the five stages on the builder, which it consumes.
+support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Builder builder);
+
+// The frame of the map, a new builder, and the stages.
+support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(const core::Map& map);
+
+// UTM maps: the UTM projector at the origin's grid position, not strict, so points beyond
+// the origin's zone stay in it. Every other map: the tangent plane at the origin.
+support::Result<std::unique_ptr<lanelet2::Projector>, Lanelet2Error> lanelet2_projector(
+    const core::Map& map);
+
+// The OSM XML text (upload false, elevations to eleven decimals) and the export's trace.
+support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map);
+
+// lanelet2_osm, the text alone.
+support::Result<std::string, Lanelet2Error> lanelet2_osm_text(const core::Map& map);
+
+}  // namespace korvane::lanelet2_export

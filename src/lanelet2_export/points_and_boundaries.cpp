@@ -1,0 +1,211 @@
+#include "lanelet2_export/points_and_boundaries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/map/queries.hpp"
+#include "support/format.hpp"
+#include "support/number.hpp"
+#include "support/saturating_cast.hpp"
+#include "support/try.hpp"
+
+namespace korvane::lanelet2_export {
+
+namespace {
+
+constexpr double kMicrometresPerMetre = 1e6;
+constexpr double kCoincident = 1e-6;  // metres between samples of one boundary
+
+std::int64_t micrometres(double metres) {
+  return support::saturating_cast<std::int64_t>(std::round(metres * kMicrometresPerMetre));
+}
+
+double step_of(const Lanelet2Builder& builder) {
+  return builder.map.metadata.sampling.max_segment_length;
+}
+
+// A boundary curve with its samples, taken once when first needed.
+struct SampledCurve {
+  const core::Curve* curve = nullptr;
+  std::optional<core::Polyline3> samples;
+
+  support::Result<const core::Polyline3*, Lanelet2Error> polyline(double step) {
+    if (!samples) {
+      KORVANE_TRY_ASSIGN(samples, core::Curve::to_polyline(*curve, step));
+    }
+    return &*samples;
+  }
+};
+
+struct SectionEdge {
+  SampledCurve curve;
+  std::int32_t edge = 0;
+  core::BoundaryMarking marking;
+};
+
+struct OwnBoundary {
+  core::LaneId lane;
+  SampledCurve curve;
+  std::int32_t edge = 0;
+  core::BoundaryMarking marking;
+};
+
+bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
+  if (a.points.size() != b.points.size()) return false;
+  for (std::size_t i = 0; i < a.points.size(); ++i) {
+    if (!(core::distance(a.points[i], b.points[i]) <= kCoincident)) return false;
+  }
+  return true;
+}
+
+// One lane side against the section's edge list: a new edge, the section's boundary, or an
+// own boundary of the lane.
+support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
+                                                std::vector<OwnBoundary>& own,
+                                                const core::Lane& lane, std::int32_t edge,
+                                                const core::Curve& curve,
+                                                const core::BoundaryMarking& marking,
+                                                double step) {
+  const auto found = std::find_if(edges.begin(), edges.end(),
+                                  [&](const SectionEdge& e) { return e.edge == edge; });
+  if (found == edges.end()) {
+    edges.push_back(SectionEdge{SampledCurve{&curve, {}}, edge, marking});
+    return {};
+  }
+  KORVANE_TRY_ASSIGN(const core::Polyline3* stored, found->curve.polyline(step));
+  SampledCurve side{&curve, {}};
+  KORVANE_TRY_ASSIGN(const core::Polyline3* mine, side.polyline(step));
+  if (!coincide(*stored, *mine)) {
+    own.push_back(OwnBoundary{lane.id, std::move(side), edge, marking});
+  }
+  return {};
+}
+
+support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
+                                                  const core::Road& road,
+                                                  std::uint64_t section) {
+  const double step = step_of(builder);
+  std::vector<SectionEdge> edges;
+  std::vector<OwnBoundary> own;
+  for (const core::Lane* lane : core::section_lanes(builder.map, road.id, section)) {
+    KORVANE_TRY(place_side(edges, own, *lane, lane->left_edge, lane->left_boundary,
+                           lane->left_marking, step));
+    KORVANE_TRY(place_side(edges, own, *lane, lane->right_edge, lane->right_boundary,
+                           lane->right_marking, step));
+  }
+  for (OwnBoundary& boundary : own) {
+    KORVANE_TRY_ASSIGN(const core::Polyline3* samples, boundary.curve.polyline(step));
+    KORVANE_TRY_ASSIGN(LineString line, make_line_string(builder, *samples,
+                                                         boundary_attributes(boundary.marking)));
+    builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
+                                        std::move(line));
+  }
+  std::stable_sort(edges.begin(), edges.end(),
+                   [](const SectionEdge& a, const SectionEdge& b) { return a.edge > b.edge; });
+  for (SectionEdge& entry : edges) {
+    KORVANE_TRY_ASSIGN(const core::Polyline3* samples, entry.curve.polyline(step));
+    KORVANE_TRY_ASSIGN(LineString line,
+                       make_line_string(builder, *samples, boundary_attributes(entry.marking)));
+    builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
+                                           std::move(line));
+  }
+  return {};
+}
+
+}  // namespace
+
+support::Result<LaneletPoint, Lanelet2Error> make_lanelet2_point(Lanelet2Builder& builder,
+                                                                 const core::Point3& point,
+                                                                 const AttributePairs& extra) {
+  const PrimitiveId id = builder.take_point_id();
+  KORVANE_TRY_ASSIGN(const FrameOffset local, to_lanelet2_frame(builder.frame, point));
+  lanelet2::AttributeMap attributes;
+  attributes.emplace("local_x", support::fixed(local.east, 6));
+  attributes.emplace("local_y", support::fixed(local.north, 6));
+  for (const auto& [key, value] : extra) attributes.insert_or_assign(key, value);
+  return LaneletPoint::create(id, std::move(attributes), point.x, point.y, point.z);
+}
+
+PositionKey position_key(const core::Point3& point) {
+  return PositionKey{micrometres(point.x), micrometres(point.y), micrometres(point.z)};
+}
+
+support::Result<LaneletPoint, Lanelet2Error> shared_point(Lanelet2Builder& builder,
+                                                          const core::Point3& point) {
+  const PositionKey key = position_key(point);
+  if (const auto found = builder.points_by_position.find(key);
+      found != builder.points_by_position.end()) {
+    return found->second;
+  }
+  KORVANE_TRY_ASSIGN(LaneletPoint made, make_lanelet2_point(builder, point, {}));
+  builder.points_by_position.emplace(key, made);
+  return made;
+}
+
+support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
+                                                            const core::Polyline3& polyline,
+                                                            lanelet2::AttributeMap attributes) {
+  std::vector<LaneletPoint> points;
+  points.reserve(polyline.points.size());
+  for (const core::Point3& p : polyline.points) {
+    KORVANE_TRY_ASSIGN(LaneletPoint point, shared_point(builder, p));
+    points.push_back(std::move(point));
+  }
+  LineString line = LineString::create(builder.take_id(), std::move(points), std::move(attributes));
+  builder.add(line);
+  return line;
+}
+
+support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
+                                                            const core::Curve& curve,
+                                                            lanelet2::AttributeMap attributes) {
+  KORVANE_TRY_ASSIGN(const core::Polyline3 polyline,
+                     core::Curve::to_polyline(curve, step_of(builder)));
+  return make_line_string(builder, polyline, std::move(attributes));
+}
+
+lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking) {
+  using core::LineStyle;
+  const auto painted = [&](const char* type, const char* subtype) {
+    return lanelet2::AttributeMap{
+        {"type", type},
+        {"subtype", subtype},
+        {"color", marking.color == core::LineColor::Yellow ? "yellow" : "white"}};
+  };
+  switch (marking.marking) {
+    case LineStyle::None: return {{"type", "virtual"}};
+    case LineStyle::Solid: return painted("line_thin", "solid");
+    case LineStyle::Broken: return painted("line_thin", "dashed");
+    case LineStyle::SolidSolid: return painted("line_thick", "solid_solid");
+    case LineStyle::BrokenSolid: return painted("line_thin", "dashed_solid");
+    case LineStyle::SolidBroken: return painted("line_thin", "solid_dashed");
+    case LineStyle::Curbstone: return {{"type", "curbstone"}, {"subtype", "high"}};
+  }
+  return {{"type", "virtual"}};
+}
+
+support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder) {
+  for (const core::Road& road : builder.map.roads) {
+    for (std::uint64_t section = 0; section < road.sections.size(); ++section) {
+      KORVANE_TRY(build_section(builder, road, section));
+    }
+  }
+  return {};
+}
+
+support::Result<LineString, Lanelet2Error> lane_bound(const Lanelet2Builder& builder,
+                                                      const core::Lane& lane, std::int32_t edge) {
+  if (const auto own = builder.lane_edges.find(LaneEdgeKey{lane.id, edge});
+      own != builder.lane_edges.end()) {
+    return own->second;
+  }
+  if (const auto shared = builder.section_edges.find(SectionEdgeKey{lane.road, lane.section, edge});
+      shared != builder.section_edges.end()) {
+    return shared->second;
+  }
+  return support::fail(Lanelet2Error::missing_primitive(support::format(
+      "boundary of {} section {} at edge {}", lane.road, lane.section, edge)));
+}
+
+}  // namespace korvane::lanelet2_export

@@ -1,0 +1,60 @@
+// The bottom layer of the Lanelet2 export: map points as Lanelet2 points (one point per
+// micrometre position), curves as line strings, and the first stage, which gives every lane
+// section one line string per boundary position, shared by the lanes that meet there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "core/map/lane.hpp"
+#include "lanelet2/attribute_map.hpp"
+#include "lanelet2_export/lanelet2_builder.hpp"
+#include "lanelet2_export/lanelet2_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::lanelet2_export {
+
+using AttributePairs = std::vector<std::pair<std::string, std::string>>;
+
+// A new point with the next point id (taken even when the frame refuses the point), the
+// map's own coordinates and local_x, local_y of the frame with six decimals, then `extra`.
+// Not added to the Lanelet2 map: it enters with the line string that uses it.
+support::Result<LaneletPoint, Lanelet2Error> make_lanelet2_point(Lanelet2Builder& builder,
+                                                                 const core::Point3& point,
+                                                                 const AttributePairs& extra);
+
+// The micrometre key of a position: each coordinate times 10^6, rounded half away from zero,
+// saturated to 64 bits, NaN as 0.
+PositionKey position_key(const core::Point3& point);
+
+// The one point at the position's key, made on first use.
+support::Result<LaneletPoint, Lanelet2Error> shared_point(Lanelet2Builder& builder,
+                                                          const core::Point3& point);
+
+// A line string through shared points of the polyline, with the next id (taken after its
+// points), added to the Lanelet2 map; not inverted.
+support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
+                                                            const core::Polyline3& polyline,
+                                                            lanelet2::AttributeMap attributes);
+// The curve sampled at the map's step, then as above.
+support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
+                                                            const core::Curve& curve,
+                                                            lanelet2::AttributeMap attributes);
+
+// type, subtype and color of a boundary line string for its marking.
+lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking);
+
+// Stage 1: every section's boundary line strings, into section_edges and, for a lane whose
+// boundary differs from its section's, lane_edges.
+support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder);
+
+// The line string of a lane's edge: its own, else its section's; MissingPrimitive
+// "boundary of {road} section {n} at edge {e}" when neither was built.
+support::Result<LineString, Lanelet2Error> lane_bound(const Lanelet2Builder& builder,
+                                                      const core::Lane& lane, std::int32_t edge);
+
+}  // namespace korvane::lanelet2_export

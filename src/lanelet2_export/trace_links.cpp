@@ -1,0 +1,91 @@
+#include "lanelet2_export/trace_links.hpp"
+
+#include <string>
+#include <unordered_map>
+
+#include "core/ids/feature_ref.hpp"
+#include "support/format.hpp"
+
+namespace korvane::lanelet2_export {
+
+namespace {
+
+using trace::LinkRel;
+
+std::string reference(const char* kind, PrimitiveId id) { return support::format("{}:{}", kind, id); }
+
+// How many lane lanelets each line string bounds, a lanelet bounded by it on both sides
+// counting twice.
+std::unordered_map<PrimitiveId, int> bound_use(const Lanelet2Builder& builder) {
+  std::unordered_map<PrimitiveId, int> uses;
+  for (const auto& [lane, lanelet] : builder.lanelets_by_lane) {
+    ++uses[lanelet.left_bound().id()];
+    ++uses[lanelet.right_bound().id()];
+  }
+  return uses;
+}
+
+void lane_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
+  const std::unordered_map<PrimitiveId, int> uses = bound_use(builder);
+  const auto bound_rel = [&](PrimitiveId id) {
+    const auto found = uses.find(id);
+    return found != uses.end() && found->second >= 2 ? LinkRel::Merged : LinkRel::Exact;
+  };
+  for (const core::Lane& lane : builder.map.lanes) {
+    const auto found = builder.lanelets_by_lane.find(lane.id);
+    if (found == builder.lanelets_by_lane.end()) continue;
+    const Lanelet& lanelet = found->second;
+    const PrimitiveId left = lanelet.left_bound().id();
+    const PrimitiveId right = lanelet.right_bound().id();
+    trace.link(lane.id, reference("lanelet", lanelet.id()), LinkRel::Exact, "lanelet");
+    trace.link(lane.id, reference("linestring", lanelet.centerline().id()), LinkRel::Exact,
+               "centerline");
+    trace.link(lane.id, reference("linestring", left), bound_rel(left), "left_boundary");
+    trace.link(lane.id, reference("linestring", right), bound_rel(right), "right_boundary");
+  }
+}
+
+void object_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
+  for (const core::MapObject& object : builder.map.objects) {
+    const auto lines = builder.line_strings_by_object.find(object.id);
+    if (lines == builder.line_strings_by_object.end()) continue;
+    const LinkRel rel = lines->second.size() == 1 ? LinkRel::Exact : LinkRel::Part;
+    for (const LineString& line : lines->second) {
+      trace.link(object.id, reference("linestring", line.id()), rel);
+    }
+    if (const auto crosswalk = builder.crosswalk_lanelets.find(object.id);
+        crosswalk != builder.crosswalk_lanelets.end()) {
+      trace.link(object.id, reference("lanelet", crosswalk->second), LinkRel::Exact, "crosswalk");
+    }
+    if (const auto bulbs = builder.bulbs_by_light.find(object.id);
+        bulbs != builder.bulbs_by_light.end()) {
+      trace.link(object.id, reference("linestring", bulbs->second.id()), LinkRel::Exact,
+                 "light_bulbs");
+    }
+  }
+}
+
+void rule_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
+  for (const auto& [position, elements] : builder.rule_elements) {
+    const LinkRel rel = elements.size() == 1 ? LinkRel::Exact : LinkRel::Part;
+    for (PrimitiveId id : elements) {
+      trace.link(core::RuleIndex{position}, reference("regulatory_element", id), rel);
+    }
+  }
+  for (const auto& [position, lanelets] : builder.rule_speed_lanelets) {
+    for (PrimitiveId id : lanelets) {
+      trace.link(core::RuleIndex{position}, reference("lanelet", id), LinkRel::Part,
+                 "speed_limit");
+    }
+  }
+}
+
+}  // namespace
+
+void build_trace_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
+  lane_links(builder, trace);
+  object_links(builder, trace);
+  rule_links(builder, trace);
+}
+
+}  // namespace korvane::lanelet2_export

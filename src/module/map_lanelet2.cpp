@@ -1,0 +1,64 @@
+// The Lanelet2 methods of Map: export_lanelet2, to_lanelet2_osm and mgrs_grid.
+#include <string>
+#include <utility>
+
+#include "lanelet2_export/lanelet2_export.hpp"
+#include "lanelet2_export/lanelet2_file.hpp"
+#include "lanelet2_export/lanelet2_frame.hpp"
+#include "module/bind/bind.hpp"
+#include "module/errors.hpp"
+#include "module/export_frame.hpp"
+#include "module/map_build.hpp"
+#include "module/map_receivers.hpp"
+#include "module/trace_export.hpp"
+#include "support/try.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+constexpr auto kExportLanelet2 = bind::signature(
+    "export_lanelet2", bind::arg<bind::Path>("path"), bind::arg<bind::Bool>("trace", true));
+constexpr auto kToLanelet2Osm = bind::signature("to_lanelet2_osm");
+constexpr auto kMgrsGrid = bind::signature("mgrs_grid");
+
+bind::PyResult export_lanelet2(MapState& map, std::string path, bool trace) {
+  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  FingerprintAhead ahead = fingerprint_ahead(map, trace);
+  KORVANE_TRY_ASSIGN(const trace::ExportTrace exported,
+                     lanelet2_export::write_lanelet2_file(*built, path));
+  KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path), std::move(ahead)));
+  return bind::none();
+}
+
+bind::PyResult to_lanelet2_osm(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(const std::string xml, lanelet2_export::lanelet2_osm_text(map));
+  return bind::to_python(xml);
+}
+
+bind::PyResult mgrs_grid(const core::Map& map) {
+  if (map.metadata.projection != core::Projection::Mgrs) return bind::none();
+  KORVANE_TRY_ASSIGN(const lanelet2_export::MgrsSquare square,
+                     lanelet2_export::mgrs_grid_square(map.metadata.origin));
+  return bind::to_python(square.name);
+}
+
+}  // namespace
+
+extern const bind::Method map_export_lanelet2 = bind::method<export_lanelet2, kExportLanelet2>(
+    "Writes the map as a Lanelet2 OSM file.\n\n"
+    "The file is Lanelet2's use of the OSM container: ways are lane boundaries and other line\n"
+    "strings, relations are lanelets and regulatory elements. For OSM routers and renderers\n"
+    "use export_osm instead. Unless `trace` is false, `<path>.trace.json` is written beside\n"
+    "the file: it says which lanelet each lane became.");
+
+extern const bind::Method map_to_lanelet2_osm = bind::method<to_lanelet2_osm, kToLanelet2Osm>(
+    "The Lanelet2 map as OSM XML.\n\n"
+    "The same text export_lanelet2 writes.");
+
+extern const bind::Method map_mgrs_grid = bind::method<mgrs_grid, kMgrsGrid>(
+    "The MGRS grid square the map's coordinates are reported in, or None when the map does\n"
+    "not use the MGRS projection.\n\n"
+    "This is the reference Autoware's map_projector_info needs alongside the map.");
+
+}  // namespace korvane::module

@@ -1,0 +1,206 @@
+// Lanelet2 points, their sharing, boundary line strings and the section-boundaries stage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "lanelet2_export/l2_fixtures.hpp"
+#include "lanelet2_export/points_and_boundaries.hpp"
+
+namespace korvane::lanelet2_export {
+namespace {
+
+using namespace testing;
+using core::BoundaryMarking;
+using core::LineColor;
+using core::LineStyle;
+using lanelet2::AttributeMap;
+
+// Lines sampled at their vertices only.
+core::Map coarse_map() {
+  core::Map map;
+  map.metadata.sampling.max_segment_length = 1000;
+  return map;
+}
+
+TEST(Lanelet2Boundaries, MarkingTable) {
+  struct Case {
+    BoundaryMarking marking;
+    AttributeMap tags;
+  };
+  const Case cases[] = {
+      {{LineStyle::None, LineColor::Yellow}, {{"type", "virtual"}}},
+      {{LineStyle::Solid, LineColor::White},
+       {{"type", "line_thin"}, {"subtype", "solid"}, {"color", "white"}}},
+      {{LineStyle::Broken, LineColor::Yellow},
+       {{"type", "line_thin"}, {"subtype", "dashed"}, {"color", "yellow"}}},
+      {{LineStyle::SolidSolid, LineColor::Yellow},
+       {{"type", "line_thick"}, {"subtype", "solid_solid"}, {"color", "yellow"}}},
+      {{LineStyle::BrokenSolid, LineColor::White},
+       {{"type", "line_thin"}, {"subtype", "dashed_solid"}, {"color", "white"}}},
+      {{LineStyle::SolidBroken, LineColor::White},
+       {{"type", "line_thin"}, {"subtype", "solid_dashed"}, {"color", "white"}}},
+      {{LineStyle::Curbstone, LineColor::Yellow}, {{"type", "curbstone"}, {"subtype", "high"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(boundary_attributes(c.marking), c.tags) << static_cast<int>(c.marking.marking);
+  }
+}
+
+TEST(Lanelet2Boundaries, PointsAreSharedToTheMicrometre) {
+  const core::Map map = coarse_map();
+  Lanelet2Builder builder = new_builder(map);
+  const auto point = [&](double x, double y, double z) {
+    return shared_point(builder, {x, y, z}).value();
+  };
+  const LaneletPoint a = point(1.0000004, 2, 3);
+  EXPECT_TRUE(point(0.9999996, 2, 3).same_record(a));   // both round to 1000000
+  EXPECT_EQ(a.coordinates().x, 1.0000004);              // the first keeps its place
+  EXPECT_FALSE(point(1.0000006, 2, 3).same_record(a));  // 0.2 um away, another micrometre
+  EXPECT_FALSE(point(1, 2.0000006, 3).same_record(a));
+  EXPECT_FALSE(point(1, 2, 3.0000006).same_record(a));
+  EXPECT_EQ(builder.next_point_id, 1004);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(position_key({1e300, -1e300, nan}), (PositionKey{kMax, kMin, 0}));
+  EXPECT_EQ(position_key({-2.0000004, 0.0000016, 0}), (PositionKey{-2000000, 2, 0}));
+}
+
+TEST(Lanelet2Boundaries, PointIdsAndLocalCoordinates) {
+  core::Map map = coarse_map();
+  {
+    Lanelet2Builder builder = new_builder(map);
+    const LaneletPoint p = make_lanelet2_point(builder, {-3, 12.5, 7}, {{"color", "red"}}).value();
+    EXPECT_EQ(p.id(), 1000);
+    EXPECT_EQ(p.attributes(),
+              (AttributeMap{{"color", "red"}, {"local_x", "-3.000000"}, {"local_y", "12.500000"}}));
+    EXPECT_EQ(p.coordinates().z, 7);
+    const LineString made =
+        make_line_string(builder, line({0, 0, 0}, {10, 0, 0}), {{"type", "virtual"}}).value();
+    EXPECT_EQ(made.id(), 1001000);
+    EXPECT_EQ(point_ids(made), (std::vector<lanelet2::PrimitiveId>{1001, 1002}));
+  }
+  {
+    // On the MGRS projection a point 1000 km away fails, and its id is used up all the same.
+    map.metadata.projection = core::Projection::Mgrs;
+    map.metadata.origin = {48.137, 11.575, 0};
+    Lanelet2Builder builder(lanelet2_frame(map.metadata).value(), map);
+    auto far = make_lanelet2_point(builder, {1e6, 0, 0}, {});
+    ASSERT_FALSE(far.ok());
+    EXPECT_EQ(far.error().kind, Lanelet2Error::Kind::OutsideMgrsSquare);
+    EXPECT_EQ(make_lanelet2_point(builder, {0, 0, 0}, {}).value().id(), 1001);
+  }
+}
+
+TEST(Lanelet2Boundaries, OneLaneGivesItsTwoSectionBoundaries) {
+  core::Map map = coarse_map();
+  add_road(map, "main");
+  const core::LaneId lane = add_lane(
+      map, "main",
+      {.left_edge = 1, .left_y = 3.5, .right_y = 0, .left_marking = {LineStyle::Curbstone}});
+  Lanelet2Builder builder = new_builder(map);
+  ASSERT_TRUE(build_section_boundaries(builder).ok());
+  EXPECT_TRUE(builder.lane_edges.empty());
+  ASSERT_EQ(builder.section_edges.size(), 2u);
+  const LineString left = lane_bound(builder, *map.lanes.get(lane), 1).value();
+  const LineString right = lane_bound(builder, *map.lanes.get(lane), 0).value();
+  // The highest edge first.
+  EXPECT_EQ(left.id(), 1001000);
+  EXPECT_EQ(right.id(), 1001001);
+  EXPECT_EQ(point_ids(left), (std::vector<lanelet2::PrimitiveId>{1000, 1001}));
+  EXPECT_EQ(left.attributes(), (AttributeMap{{"subtype", "high"}, {"type", "curbstone"}}));
+  EXPECT_EQ(right.attributes(), (AttributeMap{{"type", "virtual"}}));
+  EXPECT_FALSE(left.inverted());
+}
+
+// Lane 0 on the left (edges 2, 1), lane 1 on the right (edges 1, 0); lane 1's left boundary
+// is `shared` instead of lane 0's right one.
+struct TwoLanes {
+  core::Map map = coarse_map();
+  core::LaneId upper, lower;
+  explicit TwoLanes(const core::Curve& shared) {
+    add_road(map, "main");
+    upper = add_lane(map, "main", {.left_edge = 2, .left_y = 7, .right_y = 3.5,
+                                   .right_marking = {LineStyle::Solid, LineColor::White}});
+    lower = add_lane(map, "main", {.left_edge = 1, .left_y = 3.5, .right_y = 0,
+                                   .left_marking = {LineStyle::Broken, LineColor::Yellow}});
+    lane_of(map, lower).left_boundary = shared;
+  }
+};
+
+TEST(Lanelet2Boundaries, CoincidingBoundariesAreOneLineStringTaggedByTheFirstLane) {
+  // 0.9 um apart at one end: still the same boundary.
+  TwoLanes two(core::Curve{core::Polyline3{{{0, 3.5, 0}, {100, 3.5000009, 0}}}});
+  Lanelet2Builder builder = new_builder(two.map);
+  ASSERT_TRUE(build_section_boundaries(builder).ok());
+  EXPECT_TRUE(builder.lane_edges.empty());
+  const LineString a = lane_bound(builder, *two.map.lanes.get(two.upper), 1).value();
+  const LineString b = lane_bound(builder, *two.map.lanes.get(two.lower), 1).value();
+  EXPECT_TRUE(a.same_record(b));
+  EXPECT_EQ(a.attributes().at("subtype"), "solid");
+  EXPECT_EQ(a.attributes().at("color"), "white");
+  EXPECT_EQ(builder.section_edges.size(), 3u);
+}
+
+TEST(Lanelet2Boundaries, DifferingBoundariesGiveTheLaneItsOwn) {
+  const core::Curve apart{core::Polyline3{{{0, 3.5, 0}, {100, 3.5000011, 0}}}};
+  const core::Curve more_points{core::Polyline3{{{0, 3.5, 0}, {50, 3.5, 0}, {100, 3.5, 0}}}};
+  for (const core::Curve& shared : {apart, more_points}) {
+    TwoLanes two(shared);
+    Lanelet2Builder builder = new_builder(two.map);
+    ASSERT_TRUE(build_section_boundaries(builder).ok());
+    ASSERT_EQ(builder.lane_edges.size(), 1u);
+    const LineString own = lane_bound(builder, *two.map.lanes.get(two.lower), 1).value();
+    const LineString section = lane_bound(builder, *two.map.lanes.get(two.upper), 1).value();
+    EXPECT_FALSE(own.same_record(section));
+    // Own boundaries are numbered first, then the section's from the highest edge down.
+    EXPECT_EQ(own.id(), 1001000);
+    EXPECT_EQ(own.attributes().at("color"), "yellow");
+    EXPECT_EQ(lane_bound(builder, *two.map.lanes.get(two.upper), 2).value().id(), 1001001);
+    EXPECT_EQ(section.id(), 1001002);
+    EXPECT_EQ(lane_bound(builder, *two.map.lanes.get(two.lower), 0).value().id(), 1001003);
+  }
+}
+
+TEST(Lanelet2Boundaries, SectionsMeetInAPointOnlyWhenTheirEndsRoundAlike) {
+  for (const double gap : {0.0, 1.2e-6}) {
+    core::Map map = coarse_map();
+    add_road(map, "main", 2);
+    add_lane(map, "main", {.left_edge = 1, .x1 = 50});
+    add_lane(map, "main", {.left_edge = 1, .section = 1, .x0 = 50 + gap});
+    Lanelet2Builder builder = new_builder(map);
+    ASSERT_TRUE(build_section_boundaries(builder).ok());
+    const LineString first = builder.section_edges.at({core::RoadId::named("main"), 0, 1});
+    const LineString second = builder.section_edges.at({core::RoadId::named("main"), 1, 1});
+    EXPECT_EQ(first.points().back().same_record(second.points().front()), gap == 0) << gap;
+    EXPECT_EQ(builder.next_point_id, gap == 0 ? 1006 : 1008);
+  }
+}
+
+TEST(Lanelet2Boundaries, ABoundaryNobodyBuiltIsMissing) {
+  core::Map map = coarse_map();
+  add_road(map, "main");
+  const core::LaneId lane = add_lane(map, "main", {.left_edge = 3});
+  Lanelet2Builder builder = new_builder(map);
+  auto bound = lane_bound(builder, *map.lanes.get(lane), 2);
+  ASSERT_FALSE(bound.ok());
+  EXPECT_EQ(bound.error().message(),
+            "no Lanelet2 primitive was built for boundary of road/main section 0 at edge 2");
+}
+
+TEST(Lanelet2Boundaries, AnUnsampledCurveEndsTheStage) {
+  core::Map map = coarse_map();
+  add_road(map, "main");
+  const core::LaneId lane = add_lane(map, "main", {});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  lane_of(map, lane).right_boundary = line({0, nan, 0}, {100, 0, 0});
+  Lanelet2Builder builder = new_builder(map);
+  auto built = build_section_boundaries(builder);
+  ASSERT_FALSE(built.ok());
+  EXPECT_EQ(built.error().kind, Lanelet2Error::Kind::Geometry);
+}
+
+}  // namespace
+}  // namespace korvane::lanelet2_export

@@ -1,0 +1,157 @@
+// The Lanelet2 half of the format warnings, as one table of maps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lanelet2_export/format_warnings.hpp"
+#include "lanelet2_export/l2_fixtures.hpp"
+#include "lanelet2_export/lanelet2_frame.hpp"
+
+namespace korvane::lanelet2_export {
+namespace {
+
+using namespace testing;
+using core::LaneType;
+
+const std::string kTerrain20 =
+    "Lanelet2 has no terrain and no land cover, so the map's 2 TIN surfaces and 0 land covers "
+    "are not written";
+
+void add_tins(core::Map& map, int n) {
+  for (int i = 0; i < n; ++i) {
+    const core::TinSurfaceId id = core::TinSurfaceId::named(std::to_string(i));
+    core::TinSurface surface;
+    surface.id = id;
+    map.tin_surfaces.insert(id, std::move(surface));
+  }
+}
+
+void add_building(core::Map& map, int parts) {
+  const core::BuildingId id = core::BuildingId::named("b");
+  core::Building building;
+  building.id = id;
+  for (int i = 0; i < parts; ++i) {
+    core::BuildingPart part;
+    part.id = core::BuildingPartId("part/b/" + std::to_string(i));
+    part.building = id;
+    building.parts.push_back(part.id);
+    const core::BuildingPartId key = part.id;
+    map.building_parts.insert(key, std::move(part));
+  }
+  map.buildings.insert(id, std::move(building));
+}
+
+void add_structures(core::Map& map, int n) {
+  for (int i = 0; i < n; ++i) {
+    const core::StructureId id = core::StructureId::named(std::to_string(i));
+    core::Structure structure;
+    structure.id = id;
+    map.structures.insert(id, std::move(structure));
+  }
+}
+
+// Road a ends at x = 100; road b starts there, `rise` metres higher.
+void add_joined(core::Map& map, double rise) {
+  add_road(map, "a");
+  add_road(map, "b");
+  const core::LaneId from = add_lane(map, "a", {});
+  const core::LaneId to = add_lane(map, "b", {.x0 = 100, .x1 = 200});
+  core::Lane& lane = lane_of(map, to);
+  for (core::Curve* curve : {&lane.left_boundary, &lane.right_boundary}) {
+    const core::Point3 s = core::Curve::start(*curve), e = core::Curve::end(*curve);
+    *curve = line({s.x, s.y, rise}, {e.x, e.y, rise});
+  }
+  const core::ConnectionId id("connection/a_b");
+  map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
+                                                  {to, core::End::Start}, std::nullopt});
+}
+
+// An MGRS map with one lane running 1 km past its square's east edge.
+void mgrs_lane_past_the_edge(core::Map& map, core::Projection projection) {
+  map.metadata.projection = core::Projection::Mgrs;
+  map.metadata.origin = {48.137, 11.575, 500};
+  const double east = to_lanelet2_frame(lanelet2_frame(map.metadata).value(), {0, 0, 0})->east;
+  map.metadata.projection = projection;
+  add_road(map, "main");
+  const core::LaneId lane = add_lane(map, "main", {});
+  lane_of(map, lane).right_boundary = line({0, 0, 0}, {100000 - east + 1000, 0, 0});
+}
+
+TEST(Lanelet2FormatWarnings, Table) {
+  const std::string lanes_sentence =
+      "a lanelet is a lane traffic or pedestrians move along, so the map's 2 parking, 1 "
+      "restricted, 1 shoulder lanes are not written; the road surface they occupy is not in the "
+      "map";
+  struct Case {
+    const char* name;
+    std::function<void(core::Map&)> make;
+    std::vector<std::string> expected;  // a last entry ending in "…" is a prefix
+  };
+  const std::vector<Case> cases = {
+      {"plain", [](core::Map& m) { add_joined(m, 0); }, {}},
+      {"terrain", [](core::Map& m) { add_tins(m, 2); }, {kTerrain20}},
+      {"buildings", [](core::Map& m) { add_building(m, 3); },
+       {"Lanelet2 describes the road and what governs it, not what stands beside it, so the "
+        "map's 1 buildings (3 parts) are not written"}},
+      {"structures", [](core::Map& m) { add_structures(m, 2); },
+       {"Lanelet2 has no tag for a bridge or a tunnel, so the map's 2 structures survive only "
+        "as the heights of the lanelets they carry, and their decks, piers and portals are not "
+        "written"}},
+      {"lane types",
+       [](core::Map& m) {
+         add_road(m, "main");
+         for (LaneType t : {LaneType::Parking, LaneType::Shoulder, LaneType::Driving,
+                            LaneType::Restricted, LaneType::Parking, LaneType::Sidewalk}) {
+           add_lane(m, "main", {.type = t});
+         }
+       },
+       {lanes_sentence}},
+      {"gap of 1e-6", [](core::Map& m) { add_joined(m, 1e-6); }, {}},
+      {"gap of 2e-6", [](core::Map& m) { add_joined(m, 2e-6); },
+       {"connection connection/a_b joins boundaries that are 0.000002000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so the lanelets will not be continuous"}},
+      {"mgrs, outside",
+       [](core::Map& m) {
+         add_tins(m, 2);
+         mgrs_lane_past_the_edge(m, core::Projection::Mgrs);
+         add_lane(m, "main", {.left_edge = 0, .left_y = 0, .right_y = -1, .type = LaneType::Parking});
+         add_joined(m, 1);
+       },
+       {kTerrain20, "lane lane/main/0: the map does not fit inside MGRS square 32UPU: a position "
+                    "at …"}},
+      {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
+      {"local, far",
+       [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},
+      {"mgrs, no square",
+       [](core::Map& m) {
+         m.metadata.projection = core::Projection::Mgrs;
+         m.metadata.origin = {84, 0, 0};
+         add_road(m, "main");
+         add_lane(m, "main", {.type = LaneType::Border});
+       },
+       {"the map cannot be projected: Latitude 84 is outside the UTM band; UPS is not supported",
+        "a lanelet is a lane traffic or pedestrians move along, so the map's 1 border lanes are "
+        "not written; the road surface they occupy is not in the map"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::Map map;
+    c.make(map);
+    const std::vector<std::string> got = lanelet2_format_warnings(map);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const std::string& want = c.expected[i];
+      const std::string ellipsis = "…";
+      if (want.ends_with(ellipsis)) {
+        EXPECT_TRUE(got[i].starts_with(want.substr(0, want.size() - ellipsis.size()))) << got[i];
+      } else {
+        EXPECT_EQ(got[i], want);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane::lanelet2_export

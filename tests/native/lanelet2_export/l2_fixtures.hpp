@@ -1,0 +1,134 @@
+// Hand-built maps for the Lanelet2 export's tests: straight lanes along +x whose boundaries
+// are given by their y, and lookups in what an export built.
+//
+//   core::Map map;
+//   add_road(map, "main");                                          // road/main, one section
+//   add_lane(map, "main", {.left_edge = 1, .left_y = 3.5, .right_y = 0});   // lane/main/0
+//   Lanelet2Builder builder = new_builder(map);
+//   ASSERT_TRUE(build_section_boundaries(builder).ok());
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/map/map.hpp"
+#include "lanelet2/primitive.hpp"
+#include "lanelet2_export/lanelet2_builder.hpp"
+#include "trace/export_trace.hpp"
+
+namespace korvane::lanelet2_export::testing {
+
+inline core::Curve line(core::Point3 a, core::Point3 b) {
+  return core::Curve{core::Polyline3{{a, b}}};
+}
+
+// A road along +x from 0 to 100 with `sections` cross sections, no lanes yet.
+inline core::RoadId add_road(core::Map& map, std::string_view name, std::size_t sections = 1,
+                             core::RoadType type = core::RoadType::Town,
+                             core::RoadForm form = core::RoadForm::Unspecified) {
+  core::Road road;
+  road.id = core::RoadId::named(name);
+  road.reference_line = line({0, 0, 0}, {100, 0, 0});
+  road.lane_offset = core::Poly3Profile::zero();
+  road.superelevation = core::Poly3Profile::zero();
+  road.road_type = type;
+  road.form = form;
+  for (std::size_t k = 0; k < sections; ++k) road.sections.push_back({k * 50.0, {}});
+  const core::RoadId id = road.id;
+  EXPECT_FALSE(map.roads.insert(id, std::move(road)).has_value());
+  return id;
+}
+
+struct LaneShape {
+  std::int32_t left_edge = 1;  // the right edge is one below
+  double left_y = 3.5;
+  double right_y = 0;
+  std::uint64_t section = 0;
+  double x0 = 0;
+  double x1 = 100;
+  core::Direction direction = core::Direction::Forward;
+  core::LaneType type = core::LaneType::Driving;
+  core::BoundaryMarking left_marking{};
+  core::BoundaryMarking right_marking{};
+};
+
+// lane/{road}/{n}, n counting the road's lanes; boundaries from x0 to x1 at their y.
+inline core::LaneId add_lane(core::Map& map, std::string_view road_name, const LaneShape& s) {
+  core::Road& road = *map.roads.get_mut(core::RoadId::named(road_name));
+  core::Lane lane;
+  lane.index = road.lanes.size();
+  lane.id = core::LaneId(std::string("lane/") + std::string(road_name) + "/" +
+                         std::to_string(lane.index));
+  lane.road = road.id;
+  lane.direction = s.direction;
+  lane.lane_type = s.type;
+  lane.width = core::WidthProfile::constant(s.left_y - s.right_y);
+  lane.section = s.section;
+  lane.station_range = {s.x0, s.x1};
+  lane.left_edge = s.left_edge;
+  lane.right_edge = s.left_edge - 1;
+  lane.left_boundary = line({s.x0, s.left_y, 0}, {s.x1, s.left_y, 0});
+  lane.right_boundary = line({s.x0, s.right_y, 0}, {s.x1, s.right_y, 0});
+  const double mid = (s.left_y + s.right_y) / 2;
+  lane.centerline = line({s.x0, mid, 0}, {s.x1, mid, 0});
+  lane.left_marking = s.left_marking;
+  lane.right_marking = s.right_marking;
+  road.lanes.push_back(lane.id);
+  road.sections[s.section].lanes.push_back(lane.id);
+  const core::LaneId id = lane.id;
+  EXPECT_FALSE(map.lanes.insert(id, std::move(lane)).has_value());
+  return id;
+}
+
+inline core::Lane& lane_of(core::Map& map, const core::LaneId& id) { return *map.lanes.get_mut(id); }
+
+inline core::ObjectId add_object(core::Map& map, std::string_view name, core::ObjectKind kind,
+                                 core::ObjectGeometry geometry, std::vector<core::LaneId> lanes) {
+  core::MapObject object{core::ObjectId::named(name), std::move(kind), std::move(geometry),
+                         std::move(lanes)};
+  const core::ObjectId id = object.id;
+  EXPECT_FALSE(map.objects.insert(id, std::move(object)).has_value());
+  return id;
+}
+
+inline Lanelet2Builder new_builder(const core::Map& map) { return Lanelet2Builder({}, map); }
+
+// A line string's points as (x, y, z) and ids.
+inline std::vector<lanelet2::PrimitiveId> point_ids(const LineString& line) {
+  std::vector<lanelet2::PrimitiveId> out;
+  for (const LaneletPoint& p : line.points()) out.push_back(p.id());
+  return out;
+}
+
+inline std::vector<double> xs(const LineString& line) {
+  std::vector<double> out;
+  for (const LaneletPoint& p : line.points()) out.push_back(p.coordinates().x);
+  return out;
+}
+
+// The ids in one layer of the export's Lanelet2 map, ascending.
+inline std::vector<lanelet2::PrimitiveId> layer_ids(const lanelet2::LaneletMap& map,
+                                                    lanelet2::Layer layer) {
+  std::vector<lanelet2::PrimitiveId> out;
+  for (const lanelet2::Primitive& p : map.layer_entries(layer)) out.push_back(lanelet2::primitive_id(p));
+  return out;
+}
+
+// The trace links as "ir ref rel role" lines.
+inline std::vector<std::string> link_lines(const trace::ExportTrace& trace) {
+  std::vector<std::string> out;
+  for (const trace::TraceLink& link : trace.links) {
+    std::string line =
+        link.ir.text() + " " + link.ref + " " + std::string(trace::link_rel_word(link.rel));
+    if (link.role) line += " " + *link.role;
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+}  // namespace korvane::lanelet2_export::testing

@@ -1,0 +1,134 @@
+// Lane lanelets: which lanes, their tags, their bounds and centre lines.
+#include <gtest/gtest.h>
+
+#include "lanelet2_export/l2_fixtures.hpp"
+#include "lanelet2_export/lane_lanelets.hpp"
+#include "lanelet2_export/points_and_boundaries.hpp"
+
+namespace korvane::lanelet2_export {
+namespace {
+
+using namespace testing;
+using core::LaneType;
+using core::RoadForm;
+using core::RoadType;
+using lanelet2::AttributeMap;
+
+core::Map coarse_map() {
+  core::Map map;
+  map.metadata.sampling.max_segment_length = 1000;
+  return map;
+}
+
+Lanelet2Builder built_lanelets(const core::Map& map) {
+  Lanelet2Builder builder = new_builder(map);
+  EXPECT_TRUE(build_section_boundaries(builder).ok());
+  auto made = build_lane_lanelets(builder);
+  EXPECT_TRUE(made.ok()) << (made.ok() ? "" : made.error().message());
+  return builder;
+}
+
+TEST(Lanelet2Lanelets, KindAndSettingByLaneTypeRoadTypeAndForm) {
+  struct Case {
+    RoadType type;
+    RoadForm form;
+    LaneType lane;
+    const char* subtype;  // null: no lanelet
+    const char* location;
+    const char* participant;
+  };
+  const Case cases[] = {
+      {RoadType::Town, RoadForm::SlipRoad, LaneType::Driving, "highway", "nonurban", "vehicle"},
+      {RoadType::Town, RoadForm::SlipRoad, LaneType::Sidewalk, "walkway", "nonurban", "pedestrian"},
+      {RoadType::Town, RoadForm::Motorway, LaneType::Biking, "bicycle_lane", "nonurban", "bicycle"},
+      {RoadType::Rural, RoadForm::Unspecified, LaneType::Driving, "road", "nonurban", "vehicle"},
+      {RoadType::Motorway, RoadForm::Unspecified, LaneType::Driving, "road", "nonurban", "vehicle"},
+      {RoadType::Town, RoadForm::Unspecified, LaneType::Driving, "road", "urban", "vehicle"},
+      {RoadType::LowSpeed, RoadForm::ServiceRoad, LaneType::Sidewalk, "walkway", "urban",
+       "pedestrian"},
+      {RoadType::Town, RoadForm::Unspecified, LaneType::Shoulder, nullptr, nullptr, nullptr},
+      {RoadType::Town, RoadForm::Unspecified, LaneType::Border, nullptr, nullptr, nullptr},
+      {RoadType::Town, RoadForm::Unspecified, LaneType::Parking, nullptr, nullptr, nullptr},
+      {RoadType::Town, RoadForm::Unspecified, LaneType::Restricted, nullptr, nullptr, nullptr},
+      {RoadType::Town, RoadForm::Unspecified, LaneType::None, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    core::Road road;
+    road.road_type = c.type;
+    road.form = c.form;
+    core::Lane lane;
+    lane.lane_type = c.lane;
+    const auto tags = lane_lanelet_attributes(lane, &road);
+    if (c.subtype == nullptr) {
+      EXPECT_FALSE(tags.has_value());
+      continue;
+    }
+    ASSERT_TRUE(tags.has_value());
+    EXPECT_EQ(*tags, (AttributeMap{{"type", "lanelet"},
+                                   {"subtype", c.subtype},
+                                   {"location", c.location},
+                                   {"one_way", "yes"},
+                                   {std::string("participant:") + c.participant, "yes"}}))
+        << c.subtype << " " << c.location;
+  }
+  core::Lane lane;
+  EXPECT_EQ(lane_lanelet_attributes(lane, nullptr)->at("location"), "urban");
+}
+
+TEST(Lanelet2Lanelets, SpeedLimitsInWholeKilometresPerHourHalvesToEven) {
+  EXPECT_EQ(speed_limit_text(13.89), "50");
+  EXPECT_EQ(speed_limit_text(8.333), "30");
+  EXPECT_EQ(speed_limit_text(13.8), "50");
+  EXPECT_EQ(speed_limit_text(1.25), "4");  // 4.5 exactly
+  core::Lane lane;
+  EXPECT_FALSE(lane_lanelet_attributes(lane, nullptr)->contains("speed_limit"));
+  lane.speed_limit = core::SpeedLimit{13.89};
+  EXPECT_EQ(lane_lanelet_attributes(lane, nullptr)->at("speed_limit"), "50");
+}
+
+TEST(Lanelet2Lanelets, BackwardLanesTakeTheOtherBoundsTurnedRound) {
+  core::Map map = coarse_map();
+  add_road(map, "main");
+  // Edge 1 is the forward lane's left boundary and the backward lane's right one.
+  const core::LaneId back = add_lane(map, "main", {.left_edge = 2, .left_y = 7, .right_y = 3.5,
+                                                   .direction = core::Direction::Backward});
+  const core::LaneId fwd = add_lane(map, "main", {.left_edge = 1, .left_y = 3.5, .right_y = 0});
+  const core::LaneId shoulder =
+      add_lane(map, "main", {.left_edge = 0, .left_y = 0, .right_y = -1, .type = LaneType::Shoulder});
+  Lanelet2Builder builder = built_lanelets(map);
+  ASSERT_EQ(builder.lanelets_by_lane.size(), 2u);
+  EXPECT_FALSE(builder.lanelets_by_lane.contains(shoulder));
+  const Lanelet& f = builder.lanelets_by_lane.at(fwd);
+  const Lanelet& b = builder.lanelets_by_lane.at(back);
+  const LineString edge1 = builder.section_edges.at({core::RoadId::named("main"), 0, 1});
+  const LineString edge2 = builder.section_edges.at({core::RoadId::named("main"), 0, 2});
+  EXPECT_TRUE(f.left_bound().same_record(edge1));
+  EXPECT_FALSE(f.left_bound().inverted());
+  EXPECT_TRUE(b.left_bound().same_record(edge1));
+  EXPECT_TRUE(b.left_bound().inverted());
+  EXPECT_TRUE(b.right_bound().same_record(edge2));
+  EXPECT_TRUE(b.right_bound().inverted());
+  EXPECT_EQ(xs(b.left_bound()), (std::vector<double>{100, 0}));
+  // Edges 2 to -1 took 1001000 to 1001003; then lanelet and centre line, lane by lane.
+  EXPECT_EQ(b.id(), 1001004);
+  EXPECT_EQ(b.centerline().id(), 1001005);
+  EXPECT_EQ(f.id(), 1001006);
+  EXPECT_EQ(f.centerline().id(), 1001007);
+  EXPECT_EQ(xs(b.centerline()), (std::vector<double>{100, 0}));
+  EXPECT_EQ(b.centerline().attributes(), (AttributeMap{{"type", "centerline"}}));
+  EXPECT_EQ(layer_ids(*builder.lanelet_map, lanelet2::Layer::Lanelets),
+            (std::vector<lanelet2::PrimitiveId>{1001004, 1001006}));
+}
+
+TEST(Lanelet2Lanelets, ShouldersAndBordersAloneGiveNoLanelet) {
+  core::Map map = coarse_map();
+  add_road(map, "main");
+  add_lane(map, "main", {.left_edge = 1, .type = LaneType::Shoulder});
+  add_lane(map, "main", {.left_edge = 0, .left_y = 0, .right_y = -1, .type = LaneType::Border});
+  Lanelet2Builder builder = built_lanelets(map);
+  EXPECT_TRUE(builder.lanelets_by_lane.empty());
+  EXPECT_EQ(layer_ids(*builder.lanelet_map, lanelet2::Layer::LineStrings).size(), 3u);
+}
+
+}  // namespace
+}  // namespace korvane::lanelet2_export
