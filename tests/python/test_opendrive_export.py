@@ -167,12 +167,16 @@ def test_format_warnings():
     m.add_road([Lane(3.75), Lane(3.75, "backward")], start=(0, 0, 8), end=(200, 0, 8),
                name="high", form="motorway")
     m.add_bridge([("high", 50.0, 150.0)])
-    structures, forms = m.format_warnings()
+    structures, forms, lanelet2_structures = m.format_warnings()
     assert structures.startswith("a <bridge> or <tunnel> is a stretch of road and a type, so the 1 "
                                  "structures are written without their outlines or their ")
     assert forms == ("OpenDRIVE has no form of way, only the road's <type>, so whether each of "
                      "the 1 roads that say so is a motorway carriageway, a slip road or a service "
                      "road is not written")
+    assert lanelet2_structures == (
+        "Lanelet2 has no tag for a bridge or a tunnel, so the map's 1 structures survive only as "
+        "the heights of the lanelets they carry, and their decks, piers and portals are not "
+        "written")
 
 
 def test_signatures_and_docstrings():

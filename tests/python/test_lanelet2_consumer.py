@@ -1,0 +1,257 @@
+"""Lanelet2 exports read back by the real consumer, PyPI `lanelet2`: lanelets, bounds and centre
+lines in travel order, speed limits, the routing graph, road furniture and regulatory
+elements, and the trace of the export."""
+
+import json
+import math
+
+import lanelet2
+import pytest
+from lanelet2.io import Origin
+from lanelet2.projection import LocalCartesianProjector, UtmProjector
+from lanelet2.traffic_rules import Locations, Participants
+
+import maps
+from korvane import Lane, Map, Trace
+
+WRITTEN_TYPES = {"driving", "sidewalk", "biking"}
+
+
+def two_way(m):
+    m.add_road([Lane(3.5, speed_limit_kph=50), Lane(3.5, "backward")], start=(0, 0, 0),
+               end=(120, 0, 2), name="main", type_="rural")
+
+
+def sections(m):
+    walk = Lane(2.0, type_="sidewalk", side="left", height=(0.15, 0.15))
+    m.add_road([Lane(3.5, "backward"), Lane(3.5), walk], start=(0, 0, 0), end=(150, 0, 0),
+               name="sections", cross_sections=[
+                   (60.0, [Lane(3.5, "backward"),
+                           Lane(3.5, width_profile=[(60, 3.5), (90, 5.0)], taper="smooth"), walk]),
+                   (110.0, [Lane(3.5, "backward"), Lane(5.0), walk])])
+
+
+def left_hand(m):
+    m.add_road([Lane(3.5), Lane(3.5, "backward"), Lane(1.5, type_="biking", side="left"),
+                Lane(1.0, type_="shoulder", side="right")],
+               points=[(0, 0, 0), (60, 0, 0), (100, 30, 1)], name="curve")
+
+
+MAPS = {
+    "two_way": (two_way, {}),
+    "sections": (sections, {}),
+    "left_hand": (left_hand, {"handedness": "lht"}),
+    "crossroads": (maps.crossroads, {}),
+    "utm": (two_way, {"projection": "utm", "origin": (48.1, 11.5, 500.0)}),
+}
+
+
+class Exported:
+    """A map exported as Lanelet2 and loaded back, with its IR dump and trace."""
+
+    def __init__(self, m, tmp_path, projection="local_cartesian", origin=(0.0, 0.0, 0.0)):
+        self.map = m
+        self.path = tmp_path / "map.osm"
+        m.export_lanelet2(self.path)
+        m.export_ir(tmp_path / "map.ir.json")
+        self.ir = json.loads((tmp_path / "map.ir.json").read_text())
+        self.trace = json.loads((tmp_path / "map.osm.trace.json").read_text())
+        self.trace_path = tmp_path / "map.osm.trace.json"
+        self.ir_path = tmp_path / "map.ir.json"
+        make = UtmProjector if projection == "utm" else LocalCartesianProjector
+        self.projector = make(Origin(*origin))
+        self.lanelet_map, errors = lanelet2.io.loadRobust(str(self.path), self.projector)
+        self.errors = list(errors)
+
+    def refs(self, ir, role=None):
+        """The ids of what `ir` became (links with that role)."""
+        return [int(l["ref"].split(":")[1]) for l in self.trace["links"]
+                if l["ir"] == ir and l.get("role") == role]
+
+    def lanelet_of(self, lane):
+        (ref,) = self.refs(lane, "lanelet")
+        return self.lanelet_map.laneletLayer[ref]
+
+    def lanes(self):
+        return {lane["id"]: lane for lane in self.ir["lanes"]}
+
+
+def distance_to_polyline(p, line):
+    best = math.inf
+    for a, b in zip(line, line[1:]):
+        ab = [b[i] - a[i] for i in range(3)]
+        length2 = sum(c * c for c in ab)
+        t = 0.0 if length2 == 0 else max(0.0, min(1.0, sum((p[i] - a[i]) * ab[i]
+                                                             for i in range(3)) / length2))
+        best = min(best, math.dist(p, [a[i] + t * ab[i] for i in range(3)]))
+    return best
+
+
+def xyz(points):
+    return [(p.x, p.y, p.z) for p in points]
+
+
+@pytest.mark.parametrize("name", sorted(MAPS))
+def test_lanelet2_reads_lanes_as_lanelets(tmp_path, name):
+    make, args = MAPS[name]
+    m = Map(**args)
+    make(m)
+    out = Exported(m, tmp_path, args.get("projection", "local_cartesian"),
+                   args.get("origin", (0.0, 0.0, 0.0)))
+    assert out.errors == []
+    written = {lane for lane, record in out.lanes().items() if record["type"] in WRITTEN_TYPES}
+    linked = {l["ir"] for l in out.trace["links"] if l.get("role") == "lanelet"}
+    assert linked == written
+    assert len(out.lanelet_map.laneletLayer) == len(written)
+
+    for point in out.lanelet_map.pointLayer:
+        local = float(point.attributes["local_x"]), float(point.attributes["local_y"])
+        assert math.dist((point.x, point.y), local) < 1e-5, point.id
+
+    for lane in written:
+        lanelet = out.lanelet_of(lane)
+        reference = m.lane_centerline(lane)
+        centre = xyz(lanelet.centerline)
+        # Travel order: the loader orients a lanelet by its bounds.
+        assert math.dist(centre[0], reference[0]) < 1e-5, lane
+        assert math.dist(centre[-1], reference[-1]) < 1e-5, lane
+        assert max(distance_to_polyline(p, reference) for p in centre) < 1e-4, lane
+        # Its bounds, as the loader turned them, start where it starts, on either side.
+        (x0, y0, _), (x1, y1, _) = centre[0], centre[1]
+        for bound, side in ((lanelet.leftBound, 1), (lanelet.rightBound, -1)):
+            start = xyz(bound)[0]
+            assert math.dist(start, centre[0]) < math.dist(start, centre[-1]), lane
+            assert side * ((x1 - x0) * (start[1] - y0) - (y1 - y0) * (start[0] - x0)) > 0, lane
+        assert lanelet.centerline.id == lanelet.id + 1
+
+
+def test_speed_limits_reach_the_traffic_rules(tmp_path):
+    m = Map()
+    two_way(m)
+    out = Exported(m, tmp_path)
+    rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Vehicle)
+    assert rules.speedLimit(out.lanelet_of("lane/main/0")).speedLimit == pytest.approx(50)
+    # The rural road's lane without a limit: the country's rural default.
+    assert rules.speedLimit(out.lanelet_of("lane/main/1")).speedLimit == pytest.approx(100)
+
+
+def test_every_movement_is_routable_or_named_as_a_gap(tmp_path):
+    m = Map()
+    maps.crossroads(m)
+    out = Exported(m, tmp_path)
+    assert out.errors == []
+    rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Vehicle)
+    graph = lanelet2.routing.RoutingGraph(out.lanelet_map, rules)
+    gaps = {w.split()[1] for w in m.format_warnings() if w.startswith("connection ")}
+    lanes = out.lanes()
+    movements = 0
+    for connection in out.ir["connections"]:
+        source, target = connection["from"]["lane"], connection["to"]["lane"]
+        if {lanes[source]["type"], lanes[target]["type"]} != {"driving"}:
+            continue
+        movements += 1
+        following = {ll.id for ll in graph.following(out.lanelet_of(source))}
+        assert out.lanelet_of(target).id in following or connection["id"] in gaps, connection
+    assert movements == 24
+
+
+def rules_of(out, kind):
+    return [(position, rule) for position, rule in enumerate(out.ir["rules"])
+            if rule["kind"] == kind]
+
+
+def test_traffic_lights_govern_their_approaches(tmp_path):
+    m = Map()
+    maps.crossroads(m)
+    out = Exported(m, tmp_path)
+    light_rules = rules_of(out, "traffic_light")
+    assert len(light_rules) == 4
+    for position, rule in light_rules:
+        light, stop = sorted(rule["objects"], key=lambda o: "stopline" in o)
+        (element,) = out.refs(f"rule/{position}")
+        for lane in rule["lanes"]:
+            (regulatory,) = [re for re in out.lanelet_of(lane).regulatoryElements
+                             if re.id == element]
+            assert isinstance(regulatory, lanelet2.core.TrafficLight)
+            assert [ls.id for ls in regulatory.trafficLights] == out.refs(light)
+            assert [regulatory.stopLine.id] == out.refs(stop)
+        (bulbs,) = out.refs(light, "light_bulbs")
+        bulb_line = out.lanelet_map.lineStringLayer[bulbs]
+        assert bulb_line.attributes["traffic_light_id"] == str(out.refs(light)[0])
+        assert [p.attributes["color"] for p in bulb_line] == ["red", "yellow", "green"]
+
+
+def furnished(m):
+    """maps.t_junction, and an avenue with two speed limits, a sign, a guard rail, a crosswalk
+    and a right of way whose only yielding lane, a shoulder, has no lanelet."""
+    maps.t_junction(m)
+    avenue = m.add_road([Lane(3.5), Lane(3.5, "backward"), Lane(1.0, type_="shoulder", side="right")],
+                        start=(0, 100, 0), end=(100, 100, 0), name="avenue", type_="rural")
+    ahead = avenue.lane(0)
+    m.add_speed_limit([ahead], 30)
+    m.add_speed_limit([ahead], 70)
+    sign = m.add_traffic_sign(ahead, "274-70")
+    rail = m.add_barrier(avenue.lane(2), kind="guard_rail", height=0.75)
+    crosswalk = m.add_crosswalk(avenue, 0.5, 4.0)
+    m.add_right_of_way([avenue.lane(1)], [avenue.lane(2)])
+    return sign, rail, crosswalk
+
+
+def test_rules_and_furniture(tmp_path):
+    m = Map()
+    sign, rail, crosswalk = furnished(m)
+    out = Exported(m, tmp_path)
+    assert out.errors == []
+    # A strict load too: no element Lanelet2 would refuse.
+    lanelet2.io.load(str(out.path), out.projector)
+
+    # The t-junction's rule: the side road yields to both through lanes.
+    (position, rule), (skipped, _) = rules_of(out, "right_of_way")
+    (element,) = out.refs(f"rule/{position}")
+    assert out.refs(f"rule/{skipped}") == []
+    (regulatory,) = [re for re in out.lanelet_map.regulatoryElementLayer
+                     if isinstance(re, lanelet2.core.RightOfWay)]
+    assert regulatory.id == element
+    lanelets = [out.lanelet_of(lane).id for lane in rule["lanes"]]
+    assert [ll.id for ll in regulatory.rightOfWayLanelets()] == lanelets[:2]
+    assert [ll.id for ll in regulatory.yieldLanelets()] == lanelets[2:]
+    assert [regulatory.stopLine.id] == out.refs(rule["objects"][0])
+
+    # The later speed limit holds.
+    rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Vehicle)
+    ahead = out.lanelet_of("lane/avenue/0")
+    assert ahead.attributes["speed_limit"] == "70"
+    assert rules.speedLimit(ahead).speedLimit == pytest.approx(70)
+    limits = [f"rule/{p}" for p, _ in rules_of(out, "speed_limit")]
+    assert [out.refs(r, "speed_limit") for r in limits] == [[ahead.id], [ahead.id]]
+
+    line_strings = out.lanelet_map.lineStringLayer
+    (sign_line,) = out.refs(sign)
+    assert dict(line_strings[sign_line].attributes) == {"type": "traffic_sign", "subtype": "274-70"}
+    rail_lines = out.refs(rail)  # a line, or a band's two edges
+    assert rail_lines
+    for line in rail_lines:
+        assert dict(line_strings[line].attributes) == {
+            "type": "road_border", "subtype": "guard_rail", "height": "0.750000"}
+    edges = out.refs(crosswalk)
+    assert len(edges) == 2
+    for edge in edges:
+        assert dict(line_strings[edge].attributes) == {"type": "pedestrian_marking"}
+    (walk,) = out.refs(crosswalk, "crosswalk")
+    assert out.lanelet_map.laneletLayer[walk].attributes["subtype"] == "crosswalk"
+    assert {out.lanelet_map.laneletLayer[walk].leftBound.id,
+            out.lanelet_map.laneletLayer[walk].rightBound.id} == set(edges)
+
+
+def test_the_trace_leads_back_to_lanes_and_rules(tmp_path):
+    m = Map()
+    maps.crossroads(m)
+    out = Exported(m, tmp_path)
+    trace = Trace.load(out.ir_path, out.trace_path)
+    lane = "lane/w0/1"
+    (lanelet,) = out.refs(lane, "lanelet")
+    assert [t["ir"] for t in trace.to_ir("lanelet2", lanelet)] == [lane]
+    position, _ = rules_of(out, "traffic_light")[0]
+    (element,) = out.refs(f"rule/{position}")
+    assert [t["ir"] for t in trace.to_ir("lanelet2", f"regulatory_element:{element}")] == [
+        f"rule/{position}"]
