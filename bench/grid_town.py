@@ -1,12 +1,15 @@
-"""Grid towns of growing size to OpenDRIVE, side by side with netgenerate and netconvert.
+"""Grid towns of growing size to OpenDRIVE and Lanelet2, side by side with netgenerate and
+netconvert.
 
 For each N an N x N grid of signalised four-way junctions (bench/grid.py) is described
 through the Python surface, built and validated by `Map.validate()` (the surface builds and
-validates in one call), then written as OpenDRIVE with its trace beside it. Every stage
-prints one line with wall and CPU seconds, the process's peak memory at the stage's end and
-the bytes written. Each size runs in a process of its own, so that its peak memory is its
+validates in one call), then exported: written as OpenDRIVE with its trace beside it
+(`opendrive`), and made as Lanelet2 OSM text by `Map.to_lanelet2_osm()` (`lanelet2`). Every
+stage prints one line with wall and CPU seconds, the process's peak memory at the stage's end
+and the bytes written. Each size runs in a process of its own, so that its peak memory is its
 own; the `process` line is that whole process measured from outside, interpreter start and
-import included.
+import included. `--exports lanelet2` leaves OpenDRIVE out, so that the Lanelet2 stage's peak
+is its own.
 
 When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
 guessed) goes through `netgenerate` and then `netconvert --opendrive-output` in the same
@@ -16,7 +19,8 @@ own virtual environment (made by `--setup-sumo`), then in this interpreter (the 
 package `eclipse-sumo`), then on PATH.
 
     python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
-    PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo] [N ...]
+    PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo]
+        [--exports opendrive,lanelet2] [N ...]
 
 Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
 least wall time is shown. A `growth` line compares N=20 with N=60 when both were run.
@@ -46,7 +50,10 @@ def peak_bytes() -> int:
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 
 
-def measure_korvane(n: int, out: pathlib.Path) -> dict:
+EXPORTS = ("opendrive", "lanelet2")
+
+
+def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
     sys.path.insert(0, str(HERE))
     import korvane
     from grid import build_grid_town
@@ -67,12 +74,22 @@ def measure_korvane(n: int, out: pathlib.Path) -> dict:
     stage("describe")
     town.map.validate()
     stage("build+validate")
-    path = out / f"grid{n}.xodr"
-    town.map.export_opendrive(path)
-    trace = out / f"grid{n}.xodr.trace.json"
-    stage("opendrive+trace", path.stat().st_size + trace.stat().st_size)
+    written = 0
+    for export in exports:
+        if export == "opendrive":
+            path = out / f"grid{n}.xodr"
+            town.map.export_opendrive(path)
+            trace = out / f"grid{n}.xodr.trace.json"
+            size = path.stat().st_size + trace.stat().st_size
+            stage("opendrive+trace", size)
+        else:
+            text = town.map.to_lanelet2_osm()
+            size = len(text.encode())
+            del text
+            stage("lanelet2 text", size)
+        written += size
     return {"stages": stages, "imported": imported, "roads": len(town.map.road_ids()),
-            "opendrive_bytes": path.stat().st_size, "trace_bytes": trace.stat().st_size}
+            "written": written}
 
 
 # --- processes measured from outside --------------------------------------------------------
@@ -94,9 +111,9 @@ def run_process(argv: list[str], env: dict | None = None) -> dict:
             "stdout": out}
 
 
-def korvane_size(n: int) -> dict:
+def korvane_size(n: int, exports: list[str]) -> dict:
     with tempfile.TemporaryDirectory(prefix=f"grid{n}-") as out:
-        proc = run_process([sys.executable, __file__, "--one", str(n), out])
+        proc = run_process([sys.executable, __file__, "--one", str(n), out, ",".join(exports)])
     row = json.loads(proc["stdout"])
     row["process"] = {k: proc[k] for k in ("wall", "cpu", "peak")}
     return row
@@ -161,15 +178,16 @@ def line(n: int, tool: str, stage: str, wall: float, cpu: float, peak: int,
           f"  {note}".rstrip(), flush=True)
 
 
-def run(sizes: list[int], repeats: int, sumo) -> None:
+def run(sizes: list[int], repeats: int, sumo, exports: list[str]) -> None:
     print(f"{'N':>4}  {'tool':<8} {'stage':<16} {'wall s':>8} {'cpu s':>8} {'peak MiB':>9} "
           f"{'bytes':>12}")
     totals: dict[int, dict] = {}
     for n in sizes:
-        row = best([korvane_size(n) for _ in range(repeats)], lambda r: r["process"]["wall"])
+        row = best([korvane_size(n, exports) for _ in range(repeats)],
+                   lambda r: r["process"]["wall"])
         for s in row["stages"]:
             line(n, "korvane", s["stage"], s["wall"], s["cpu"], s["peak"], s["bytes"])
-        written = row["opendrive_bytes"] + row["trace_bytes"]
+        written = row["written"]
         line(n, "korvane", "stages", sum(s["wall"] for s in row["stages"]),
              sum(s["cpu"] for s in row["stages"]), row["stages"][-1]["peak"], written,
              f"{row['roads']:,} roads; {(row['stages'][-1]['peak'] - row['imported']) / MIB:.1f}"
@@ -205,13 +223,17 @@ def run(sizes: list[int], repeats: int, sumo) -> None:
 
 
 def main(argv: list[str]) -> None:
-    if len(argv) == 3 and argv[0] == "--one":
-        print(json.dumps(measure_korvane(int(argv[1]), pathlib.Path(argv[2]))))
+    if len(argv) == 4 and argv[0] == "--one":
+        print(json.dumps(measure_korvane(int(argv[1]), pathlib.Path(argv[2]),
+                                         argv[3].split(","))))
         return
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("sizes", nargs="*", type=int, default=[10, 20, 40, 60])
     parser.add_argument("--repeats", type=int, default=1)
     parser.add_argument("--no-sumo", action="store_true", help="run korvane alone")
+    parser.add_argument("--exports", default=",".join(EXPORTS),
+                        help="the exports to time, comma-separated, in this order: "
+                             + ", ".join(EXPORTS))
     parser.add_argument("--sumo-venv", type=pathlib.Path, default=DEFAULT_SUMO_VENV)
     parser.add_argument("--setup-sumo", action="store_true",
                         help="make the virtual environment with eclipse-sumo and stop")
@@ -222,7 +244,10 @@ def main(argv: list[str]) -> None:
     sumo = None if args.no_sumo else find_sumo(args.sumo_venv)
     if sumo is None and not args.no_sumo:
         print("netgenerate/netconvert not found: korvane alone (see --setup-sumo)")
-    run(args.sizes, args.repeats, sumo)
+    exports = [e for e in args.exports.split(",") if e]
+    if not exports or any(e not in EXPORTS for e in exports):
+        parser.error(f"--exports takes {', '.join(EXPORTS)}, got {args.exports!r}")
+    run(args.sizes, args.repeats, sumo, exports)
 
 
 if __name__ == "__main__":
