@@ -194,6 +194,19 @@ TEST(Lanelet2Frame, PointsAcrossAZoneBorderOrTheEquatorAreRefused) {
   }
 }
 
+TEST(Lanelet2Frame, ErrorTexts) {
+  EXPECT_EQ(Lanelet2Error(core::GeometryError::too_few_points(1)).message(),
+            core::GeometryError::too_few_points(1).message());
+  EXPECT_EQ(Lanelet2Error::projection_failed("Zone 0 is out of range").message(),
+            "the map cannot be projected: Zone 0 is out of range");
+  EXPECT_EQ(Lanelet2Error::missing_primitive("object/l1").message(),
+            "no Lanelet2 primitive was built for object/l1");
+  EXPECT_EQ(Lanelet2Error::write_failed("a; b").message(),
+            "the Lanelet2 map could not be written: a; b");
+  EXPECT_EQ(Lanelet2Error::io("x.osm: No such file or directory (os error 2)").message(),
+            "x.osm: No such file or directory (os error 2)");
+}
+
 TEST(Lanelet2Frame, OneWholeSentenceAndNaN) {
   EXPECT_EQ(Lanelet2Error::outside_mgrs_square("32UPU", "a position at 1.000000, 2.000000 falls "
                                                         "in UTM zone 31N, not 32N")
