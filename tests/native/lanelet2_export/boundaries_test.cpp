@@ -16,12 +16,6 @@ using core::LineColor;
 using core::LineStyle;
 using lanelet2::AttributeMap;
 
-// Lines sampled at their vertices only.
-core::Map coarse_map() {
-  core::Map map;
-  map.metadata.sampling.max_segment_length = 1000;
-  return map;
-}
 
 TEST(Lanelet2Boundaries, MarkingTable) {
   struct Case {

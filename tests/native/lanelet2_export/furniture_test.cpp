@@ -13,11 +13,6 @@ using namespace testing;
 using lanelet2::AttributeMap;
 using lanelet2::PrimitiveId;
 
-core::Map coarse_map() {
-  core::Map map;
-  map.metadata.sampling.max_segment_length = 1000;
-  return map;
-}
 
 core::BandGeometry band(double x0, double x1) {
   return {line({x0, 0, 0}, {x0, 7, 0}), line({x1, 0, 0}, {x1, 7, 0})};

@@ -27,6 +27,13 @@ inline core::Curve line(core::Point3 a, core::Point3 b) {
   return core::Curve{core::Polyline3{{a, b}}};
 }
 
+// A map whose lines are sampled at their vertices only.
+inline core::Map coarse_map() {
+  core::Map map;
+  map.metadata.sampling.max_segment_length = 1000;
+  return map;
+}
+
 // A road along +x from 0 to 100 with `sections` cross sections, no lanes yet.
 inline core::RoadId add_road(core::Map& map, std::string_view name, std::size_t sections = 1,
                              core::RoadType type = core::RoadType::Town,

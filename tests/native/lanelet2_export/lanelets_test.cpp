@@ -14,11 +14,6 @@ using core::RoadForm;
 using core::RoadType;
 using lanelet2::AttributeMap;
 
-core::Map coarse_map() {
-  core::Map map;
-  map.metadata.sampling.max_segment_length = 1000;
-  return map;
-}
 
 Lanelet2Builder built_lanelets(const core::Map& map) {
   Lanelet2Builder builder = new_builder(map);

@@ -17,11 +17,10 @@ using lanelet2::RegulatoryElement;
 
 // Road main: lanes 0, 1, 2 (driving, edges 3 to 0), lane 3 a shoulder (edge 0 to -1).
 struct Rules {
-  core::Map map;
+  core::Map map = coarse_map();
   core::LaneId a, b, c, shoulder;
 
   Rules() {
-    map.metadata.sampling.max_segment_length = 1000;
     add_road(map, "main");
     a = add_lane(map, "main", {.left_edge = 3, .left_y = 10.5, .right_y = 7});
     b = add_lane(map, "main", {.left_edge = 2, .left_y = 7, .right_y = 3.5});

@@ -10,8 +10,7 @@ namespace {
 using namespace testing;
 
 TEST(Lanelet2Trace, LinksOfLanesObjectsAndRules) {
-  core::Map map;
-  map.metadata.sampling.max_segment_length = 1000;
+  core::Map map = coarse_map();
   add_road(map, "main");
   // Two lanes sharing edge 1; lane 1's right boundary differs from the shoulder's left one.
   const core::LaneId a = add_lane(map, "main", {.left_edge = 2, .left_y = 7, .right_y = 3.5});
