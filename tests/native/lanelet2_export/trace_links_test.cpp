@@ -12,11 +12,13 @@ using namespace testing;
 TEST(Lanelet2Trace, LinksOfLanesObjectsAndRules) {
   core::Map map = coarse_map();
   add_road(map, "main");
-  // Two lanes sharing edge 1; lane 1's right boundary differs from the shoulder's left one.
+  // Lanes 0 and 1 share edge 1; lane 2's left boundary differs from lane 1's right one, so
+  // it has its own; the shoulder's left boundary is lane 2's right one.
   const core::LaneId a = add_lane(map, "main", {.left_edge = 2, .left_y = 7, .right_y = 3.5});
   const core::LaneId b = add_lane(map, "main", {.left_edge = 1, .left_y = 3.5, .right_y = 0});
+  add_lane(map, "main", {.left_edge = 0, .left_y = 0.5, .right_y = -3});
   const core::LaneId shoulder = add_lane(
-      map, "main", {.left_edge = 0, .left_y = 0.5, .right_y = -1, .type = core::LaneType::Shoulder});
+      map, "main", {.left_edge = -1, .left_y = -3, .right_y = -4, .type = core::LaneType::Shoulder});
   add_road(map, "side");
   const core::LaneId c = add_lane(map, "side", {.left_edge = 1, .left_y = 20, .right_y = 16});
   const core::ObjectId walk = add_object(
@@ -39,36 +41,40 @@ TEST(Lanelet2Trace, LinksOfLanesObjectsAndRules) {
   EXPECT_EQ(built->trace.format, "lanelet2");
   EXPECT_TRUE(built->trace.files.empty());
   EXPECT_FALSE(built->trace.imported);
-  // main: own boundary of the shoulder (1001000), edges 2, 1, 0, -1 (1001001 to 1001004);
-  // side: edges 1, 0 (1001005, 1001006); lanelets with centre lines (1001007 to 1001012);
-  // walk (1001013, 1001014, lanelet 1001015), lamp (1001016, bulbs 1001017), s1, s2
-  // (1001018, 1001019); elements 1001020 (right of way), 1001021 and 1001022 (the light).
+  // main: lane 2's own boundary (1001000), edges 2 to -2 (1001001 to 1001005); side: edges
+  // 1, 0 (1001006, 1001007); lanelets with centre lines (1001008 to 1001015); walk (1001016,
+  // 1001017, lanelet 1001018), lamp (1001019, bulbs 1001020), s1, s2 (1001021, 1001022);
+  // elements 1001023 (right of way), 1001024 and 1001025 (the light's two groups).
   EXPECT_EQ(link_lines(built->trace), (std::vector<std::string>{
-      "lane/main/0 lanelet:1001007 exact lanelet",
-      "lane/main/0 linestring:1001008 exact centerline",
+      "lane/main/0 lanelet:1001008 exact lanelet",
+      "lane/main/0 linestring:1001009 exact centerline",
       "lane/main/0 linestring:1001001 exact left_boundary",
       "lane/main/0 linestring:1001002 merged right_boundary",
-      "lane/main/1 lanelet:1001009 exact lanelet",
-      "lane/main/1 linestring:1001010 exact centerline",
+      "lane/main/1 lanelet:1001010 exact lanelet",
+      "lane/main/1 linestring:1001011 exact centerline",
       "lane/main/1 linestring:1001002 merged left_boundary",
       "lane/main/1 linestring:1001003 exact right_boundary",
-      "lane/side/0 lanelet:1001011 exact lanelet",
-      "lane/side/0 linestring:1001012 exact centerline",
-      "lane/side/0 linestring:1001005 exact left_boundary",
-      "lane/side/0 linestring:1001006 exact right_boundary",
-      "object/walk linestring:1001013 part",
-      "object/walk linestring:1001014 part",
-      "object/walk lanelet:1001015 exact crosswalk",
-      "object/lamp linestring:1001016 exact",
-      "object/lamp linestring:1001017 exact light_bulbs",
-      "object/s1 linestring:1001018 exact",
-      "object/s2 linestring:1001019 exact",
-      "rule/0 regulatory_element:1001020 exact",
-      "rule/1 regulatory_element:1001021 part",
-      "rule/1 regulatory_element:1001022 part",
-      "rule/2 lanelet:1001007 part speed_limit",
-      "rule/2 lanelet:1001009 part speed_limit",
-      "rule/2 lanelet:1001011 part speed_limit",
+      "lane/main/2 lanelet:1001012 exact lanelet",
+      "lane/main/2 linestring:1001013 exact centerline",
+      "lane/main/2 linestring:1001000 exact left_boundary",
+      "lane/main/2 linestring:1001004 exact right_boundary",
+      "lane/side/0 lanelet:1001014 exact lanelet",
+      "lane/side/0 linestring:1001015 exact centerline",
+      "lane/side/0 linestring:1001006 exact left_boundary",
+      "lane/side/0 linestring:1001007 exact right_boundary",
+      "object/walk linestring:1001016 part",
+      "object/walk linestring:1001017 part",
+      "object/walk lanelet:1001018 exact crosswalk",
+      "object/lamp linestring:1001019 exact",
+      "object/lamp linestring:1001020 exact light_bulbs",
+      "object/s1 linestring:1001021 exact",
+      "object/s2 linestring:1001022 exact",
+      "rule/0 regulatory_element:1001023 exact",
+      "rule/1 regulatory_element:1001024 part",
+      "rule/1 regulatory_element:1001025 part",
+      "rule/2 lanelet:1001008 part speed_limit",
+      "rule/2 lanelet:1001010 part speed_limit",
+      "rule/2 lanelet:1001014 part speed_limit",
   }));
 }
 
