@@ -105,13 +105,14 @@ inline core::ObjectId add_object(core::Map& map, std::string_view name, core::Ob
 
 inline Lanelet2Builder new_builder(const core::Map& map) { return Lanelet2Builder({}, map); }
 
-// A line string's points as (x, y, z) and ids.
+// The ids of a line string's points, in its order.
 inline std::vector<lanelet2::PrimitiveId> point_ids(const LineString& line) {
   std::vector<lanelet2::PrimitiveId> out;
   for (const LaneletPoint& p : line.points()) out.push_back(p.id());
   return out;
 }
 
+// The x of each of its points.
 inline std::vector<double> xs(const LineString& line) {
   std::vector<double> out;
   for (const LaneletPoint& p : line.points()) out.push_back(p.coordinates().x);
