@@ -1,0 +1,21 @@
+// The second stage of a SUMO network: everything that depends on geometry, in this order:
+//   1. edges and lanes (edges.hpp)
+//   2. the connection search (connection_search.hpp)
+//   3. traffic-light programs (signal_programs.hpp)
+//   4. crossings (crossings.hpp)
+//   5. lanes that lead nowhere freed of their lane-change blocks (connection_search.hpp)
+//   6. stop lines as lane stop offsets (stop_offsets.hpp)
+//   7. edges cut into constant-speed pieces (curve_pieces.hpp)
+//   8. the location element (location.hpp)
+// The first error ends it; the caller then drops the network.
+#pragma once
+
+#include "sumo/sumo_error.hpp"
+#include "sumo/sumo_network.hpp"
+#include "support/result.hpp"
+
+namespace korvane::sumo {
+
+support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network);
+
+}  // namespace korvane::sumo

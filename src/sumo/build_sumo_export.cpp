@@ -1,0 +1,41 @@
+#include "sumo/build_sumo_export.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "sumo/assemble.hpp"
+#include "sumo/build_sumo_edges.hpp"
+#include "sumo/sumo_names.hpp"
+#include "support/try.hpp"
+
+namespace korvane::sumo {
+
+std::string sumo_file_prefix(const core::Map& map) {
+  if (!map.metadata.name) return "network";
+  std::string prefix = sumo_safe_text(*map.metadata.name);
+  // One file-name component, so that the files land in the export's directory.
+  for (char& c : prefix) {
+    if (c == '/') c = '_';
+  }
+  if (prefix.empty() || prefix == "." || prefix == "..") return "network";
+  return prefix;
+}
+
+support::Result<SumoNetwork, SumoError> build_sumo_network(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration) {
+  if (curve_lateral_acceleration) {
+    const double a = *curve_lateral_acceleration;
+    if (!(a > 0) || !std::isfinite(a)) return support::fail(SumoError::lateral_acceleration(a));
+  }
+  SumoNetwork network = assemble_sumo_network(map, curve_lateral_acceleration);
+  KORVANE_TRY(build_sumo_edges(network));
+  return network;
+}
+
+support::Result<SumoFiles, SumoError> build_sumo_export(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration) {
+  KORVANE_TRY_ASSIGN(SumoNetwork network, build_sumo_network(map, curve_lateral_acceleration));
+  return write_sumo_files(network, sumo_file_prefix(map));
+}
+
+}  // namespace korvane::sumo

@@ -1,0 +1,33 @@
+// The one entry of the SUMO export: the acceleration checked, the network assembled and
+// completed, the file prefix, and the file texts rendered.
+//
+//   auto files = build_sumo_export(map, 2.0);   // curves slowed at 2 m/s² of lateral acceleration
+//   if (!files) return files.error().message();
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/map/map.hpp"
+#include "sumo/sumo_error.hpp"
+#include "sumo/sumo_files.hpp"
+#include "sumo/sumo_network.hpp"
+#include "support/result.hpp"
+
+namespace korvane::sumo {
+
+// The prefix of every file name: the map's name made safe (sumo_safe_text) and made one file
+// name: "/" becomes "_" as well, and a name that comes out empty, "." or ".." gives
+// "network", as does a map without a name.
+std::string sumo_file_prefix(const core::Map& map);
+
+// The acceleration checked (given, it must be positive and finite), the network assembled and
+// completed. The warnings build it again without an acceleration.
+support::Result<SumoNetwork, SumoError> build_sumo_network(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration);
+
+// build_sumo_network, then the file texts under sumo_file_prefix.
+support::Result<SumoFiles, SumoError> build_sumo_export(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration);
+
+}  // namespace korvane::sumo

@@ -1,0 +1,19 @@
+// The rendered SUMO export: every file text made from a finished network.
+//
+// Stand-in until the files writer lands: it carries the prefix alone.
+#pragma once
+
+#include <string>
+
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+struct SumoFiles {
+  std::string prefix;  // every file name starts with it
+};
+
+// Renders every file of the export from a complete network; does not fail.
+SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix);
+
+}  // namespace korvane::sumo

@@ -1,0 +1,70 @@
+#include "sumo/sumo_network.hpp"
+
+#include "support/format.hpp"
+
+namespace korvane::sumo {
+
+bool pedestrian_only(const LanePermission& permission) {
+  return permission.kind == LanePermission::Kind::Allow && permission.word == "pedestrian";
+}
+
+std::vector<std::string> check_invariants(const SumoNetwork& network) {
+  std::vector<std::string> problems;
+  const auto is_node = [&](const std::string& id) { return network.nodes.contains(id); };
+  const auto lane_exists = [&](std::uint64_t edge, std::uint64_t lane) {
+    return edge < network.edges.size() && lane < network.edges[edge].lanes.size();
+  };
+
+  for (const SumoEdge& edge : network.edges) {
+    for (const std::string* end : {&edge.from, &edge.to}) {
+      if (!is_node(*end)) {
+        problems.push_back(support::format("edge {} ends at {}, which is no node", edge.id, *end));
+      }
+    }
+    if (edge.pieces.empty()) {
+      problems.push_back(support::format("edge {} has no piece", edge.id));
+    }
+    for (const EdgePiece& piece : edge.pieces) {
+      for (const std::string* end : {&piece.from, &piece.to}) {
+        if (!is_node(*end)) {
+          problems.push_back(
+              support::format("piece {} ends at {}, which is no node", piece.id, *end));
+        }
+      }
+    }
+  }
+
+  // Walked in edge order, so that the sentences come in a fixed order.
+  std::size_t slots_seen = 0;
+  for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
+    const auto& lanes = network.edges[e].lanes;
+    for (std::uint64_t l = 0; l < lanes.size(); ++l) {
+      const auto found = network.lane_slots.find(lanes[l].lane);
+      if (found != network.lane_slots.end() && found->second == LaneSlot{e, l}) ++slots_seen;
+    }
+  }
+  if (slots_seen != network.lane_slots.size()) {
+    problems.push_back(support::format(
+        "{} of {} lane slots name no lane written for their map lane",
+        network.lane_slots.size() - slots_seen, network.lane_slots.size()));
+  }
+
+  for (const auto& [key, sources] : network.connections) {
+    if (!lane_exists(key.from_edge, key.from_lane) || !lane_exists(key.to_edge, key.to_lane)) {
+      problems.push_back(support::format("connection {} {} -> {} {} names no lane", key.from_edge,
+                                         key.from_lane, key.to_edge, key.to_lane));
+    }
+  }
+  for (const auto& [key, crossing] : network.crossings) {
+    for (const std::uint64_t edge : key.edges) {
+      if (edge >= network.edges.size()) {
+        problems.push_back(
+            support::format("the crossing at {} lies across edge {}, which does not exist",
+                            key.node, edge));
+      }
+    }
+  }
+  return problems;
+}
+
+}  // namespace korvane::sumo

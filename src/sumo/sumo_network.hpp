@@ -1,0 +1,249 @@
+// The SUMO network of one export: every node, edge, lane, connection, crossing, stop offset and
+// traffic-light program the plain-XML files will hold, each still tied to the map elements it
+// comes from. `assemble_sumo_network` (assemble.hpp) starts it, `build_sumo_edges`
+// (build_sumo_edges.hpp) completes it; the files writer, the trace and the warnings only read
+// it, through the queries of network_queries.hpp and trace_lookups.hpp.
+//
+// Orders: every std::map and std::set here iterates in ascending key order (texts and ids by
+// their bytes, numbers and tuples of numbers field by field) and may reach a file; the hash
+// tables are lookups only and never iterated into an output.
+//
+// Indices: an edge index is a position in `edges`; a lane index is a position in its edge's
+// `lanes`, which is SUMO's lane number (0 the outermost lane in the driving direction).
+//
+//   auto network = build_sumo_network(map, std::nullopt);       // build_sumo_export.hpp
+//   for (const SumoEdge& edge : network->edges) ...             // edge.pieces: what is written
+//   network->lane_slots.at(lane)                                  // {edge index, lane index}
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "core/ids/id.hpp"
+#include "core/map/lane.hpp"
+#include "core/map/map.hpp"
+#include "sumo/sumo_names.hpp"
+
+namespace korvane::sumo {
+
+// Who may use a lane: SUMO's allow or disallow of one vehicle class, or nobody restricted.
+struct LanePermission {
+  enum class Kind : std::uint8_t { Allow, Disallow, Unrestricted };
+
+  Kind kind = Kind::Unrestricted;
+  std::string_view word;  // "pedestrian", "emergency" or "bicycle"; empty when Unrestricted
+
+  friend bool operator==(const LanePermission&, const LanePermission&) = default;
+};
+
+// Allow with exactly "pedestrian": a footway, which no vehicle connection starts or ends on.
+bool pedestrian_only(const LanePermission& permission);
+
+struct SumoLane {
+  std::optional<double> speed;  // m/s; absent when neither a rule nor the map lane gives one
+  LanePermission permission;
+  core::Polyline3 shape;  // centre line in the driving direction
+  core::LaneId lane;      // the map lane it is written for
+  double width = 0;
+  bool block_change_left = false;   // only emergency vehicles may change to the left neighbour
+  bool block_change_right = false;  // ... to the right neighbour
+
+  friend bool operator==(const SumoLane&, const SumoLane&) = default;
+};
+
+// One lane's speed on one piece of an edge; `speed` counts only when `slowed`.
+struct PieceLaneLimit {
+  bool slowed = false;
+  double speed = 0;
+
+  friend bool operator==(const PieceLaneLimit&, const PieceLaneLimit&) = default;
+};
+
+// A constant-speed stretch of an edge, written as an edge of its own: piece 0 carries the
+// edge's id, piece k the id followed by ".p{k}".
+struct EdgePiece {
+  std::string id;
+  std::string from;
+  std::string to;
+  core::Polyline3 shape;
+  std::vector<core::Polyline3> lane_shapes;  // one per lane, in lane-index order
+  std::vector<PieceLaneLimit> lane_limits;   // one per lane, in lane-index order
+  double length = 0;  // the longest lane shape, 3-D; 0 without lanes
+
+  friend bool operator==(const EdgePiece&, const EdgePiece&) = default;
+};
+
+// One road's lane section in one driving direction.
+struct SumoEdge {
+  std::string id;
+  std::string from;  // node ids, keys of SumoNetwork::nodes
+  std::string to;
+  core::Polyline3 shape;
+  std::vector<SumoLane> lanes;    // lane-index order
+  std::vector<EdgePiece> pieces;  // empty until the pieces are cut; then at least one
+  std::optional<std::string> name;
+  core::RoadId road;
+  std::uint64_t section = 0;
+  double speed = 0;  // m/s
+  std::int32_t priority = 0;
+  core::Direction direction = core::Direction::Forward;
+
+  friend bool operator==(const SumoEdge&, const SumoEdge&) = default;
+};
+
+struct SumoNode {
+  enum class Kind : std::uint8_t { Plain = 0, DeadEnd = 1, TrafficLight = 2 };
+
+  std::optional<core::JunctionId> junction;  // the map junction the node stands for
+  core::Point3 position;
+  Kind kind = Kind::Plain;
+  bool edge_priority = false;  // right of way by edge priority
+
+  friend bool operator==(const SumoNode&, const SumoNode&) = default;
+};
+
+// A SUMO connection: from lane `from_lane` of edge `from_edge` to lane `to_lane` of `to_edge`.
+struct ConnectionKey {
+  std::uint64_t from_edge = 0;
+  std::uint64_t from_lane = 0;
+  std::uint64_t to_edge = 0;
+  std::uint64_t to_lane = 0;
+
+  friend auto operator<=>(const ConnectionKey&, const ConnectionKey&) = default;
+};
+
+// What one SUMO connection (or one node's walking links) stands for on the map.
+struct ConnectionSources {
+  std::optional<core::Polyline3> via_shape;  // the path across the junction
+  std::set<core::ConnectionId> connections;  // the map's lane connections
+  std::set<core::LaneId> via_lanes;          // the lanes inside the junction on the way
+
+  friend bool operator==(const ConnectionSources&, const ConnectionSources&) = default;
+};
+
+struct SignalPhase {
+  std::string state;  // one letter per link: G, g, y or r
+  std::uint32_t duration = 0;  // seconds
+
+  friend bool operator==(const SignalPhase&, const SignalPhase&) = default;
+};
+
+// A node's fixed-time program; a link's position in `links` is its link index.
+struct SignalProgram {
+  std::string id;  // the node id
+  std::vector<ConnectionKey> links;  // key order
+  std::vector<SignalPhase> phases;
+
+  friend bool operator==(const SignalProgram&, const SignalProgram&) = default;
+};
+
+// A written lane: its edge index and lane index.
+struct LaneSlot {
+  std::uint64_t edge = 0;
+  std::uint64_t lane = 0;
+
+  friend auto operator<=>(const LaneSlot&, const LaneSlot&) = default;
+};
+
+struct StopOffset {
+  core::ObjectId stop_line;
+  double offset = 0;  // metres before the lane's end
+
+  friend bool operator==(const StopOffset&, const StopOffset&) = default;
+};
+
+// One crossing: the node it belongs to and the edges it lies across (ascending).
+struct CrossingKey {
+  std::string node;
+  std::vector<std::uint64_t> edges;
+
+  friend auto operator<=>(const CrossingKey&, const CrossingKey&) = default;
+};
+
+struct SumoCrossing {
+  double width = 0;  // the widest crosswalk merged into it
+  std::set<core::ObjectId> crosswalks;
+
+  friend bool operator==(const SumoCrossing&, const SumoCrossing&) = default;
+};
+
+// Why a stop line gives a lane no stop offset (stop_offsets.hpp has the texts).
+enum class StopLineReason : std::uint8_t {
+  NotALine = 0,
+  NoSumoLane = 1,
+  NoJunctionAhead = 2,
+  ShortOfJunction = 3,
+  AtLaneStart = 4,
+  MissesCentreline = 5,
+  BeyondEdgeLength = 6,
+  NearerStopLine = 7,
+};
+
+// The lowest limit the speed-limit rules give a lane, and the rules (positions in the map's
+// rule list, ascending, no repeats) that give exactly that.
+struct LaneSpeedLimit {
+  double limit = 0;
+  std::vector<std::uint64_t> rules;
+
+  friend bool operator==(const LaneSpeedLimit&, const LaneSpeedLimit&) = default;
+};
+
+using StopLineNotes =
+    std::map<StopLineReason, std::map<core::ObjectId, std::set<core::LaneId>>>;
+
+struct SumoNetwork {
+  // Settings and references.
+  std::optional<double> curve_lateral_acceleration;  // m/s²; absent: every edge one piece
+  const core::Map& map;  // outlives the network
+  double sampling_step = 0;  // the map's sampling step, for every centre line sampled
+  SumoNames names;
+
+  // Elements of the output files.
+  std::vector<SumoEdge> edges;
+  // The location element's attributes: netOffset, convBoundary, origBoundary, projParameter.
+  std::vector<std::pair<std::string, std::string>> location;
+  std::map<std::string, SumoNode, std::less<>> nodes;  // the first registration of an id holds
+  std::map<ConnectionKey, ConnectionSources> connections;
+  // Map connections between footways, filed under the node where they meet.
+  std::map<std::string, ConnectionSources, std::less<>> walk_sources;
+  std::map<CrossingKey, SumoCrossing> crossings;
+  std::map<std::string, SignalProgram, std::less<>> programs;  // by node id
+  std::map<LaneSlot, StopOffset> stop_offsets;  // only offsets above 0.1 m
+  // Every stop line that won a lane, whether or not its offset is stored.
+  std::set<core::ObjectId> stop_lines_written;
+  StopLineNotes stop_line_notes;
+
+  // Lookups keyed by map ids (never iterated into an output).
+  std::unordered_map<core::LaneId, LaneSlot> lane_slots;  // every written lane
+  std::unordered_set<core::LaneId> priority_lanes;        // right-of-way lanes: priority + 1
+  std::unordered_set<core::LaneId> yielding_lanes;        // yielding lanes: priority - 1
+  std::unordered_set<core::JunctionId> right_of_way_junctions;  // nodes with edge_priority
+  std::unordered_map<core::LaneId, LaneSpeedLimit> lane_speeds;
+  // Junctions whose node is a traffic-light node, with the lights governing lanes into them.
+  std::map<core::JunctionId, std::set<core::ObjectId>> signal_junctions;
+  std::map<core::ObjectId, std::set<core::LaneId>> light_lanes;
+  // Traffic-light rule (position in the map's rules) -> the junctions its lanes lead into.
+  std::map<std::uint64_t, std::set<core::JunctionId>> rule_junctions;
+
+  explicit SumoNetwork(const core::Map& built) : map(built) {}
+};
+
+// What the network promises once `build_sumo_edges` has succeeded, one sentence per breach:
+// every edge's and piece's ends are nodes; every lane slot names a lane written for that map
+// lane; every connection and crossing names existing edges and lanes; every edge has a piece.
+// Empty when all hold.
+std::vector<std::string> check_invariants(const SumoNetwork& network);
+
+}  // namespace korvane::sumo

@@ -1,0 +1,52 @@
+#include "sumo/written_lanes.hpp"
+
+#include "support/format.hpp"
+
+namespace korvane::sumo {
+
+bool written_lane_type(core::LaneType type) {
+  switch (type) {
+    case core::LaneType::Driving:
+    case core::LaneType::Shoulder:
+    case core::LaneType::Sidewalk:
+    case core::LaneType::Biking:
+      return true;
+    case core::LaneType::Border:
+    case core::LaneType::Parking:
+    case core::LaneType::Restricted:
+    case core::LaneType::None:
+      return false;
+  }
+  return false;
+}
+
+LanePermission lane_permission(core::LaneType type) {
+  using Kind = LanePermission::Kind;
+  switch (type) {
+    case core::LaneType::Driving:
+      return {Kind::Disallow, "pedestrian"};
+    case core::LaneType::Shoulder:
+      return {Kind::Allow, "emergency"};
+    case core::LaneType::Sidewalk:
+      return {Kind::Allow, "pedestrian"};
+    case core::LaneType::Biking:
+      return {Kind::Allow, "bicycle"};
+    case core::LaneType::Border:
+    case core::LaneType::Parking:
+    case core::LaneType::Restricted:
+    case core::LaneType::None:
+      break;
+  }
+  return {Kind::Unrestricted, {}};
+}
+
+std::string_view direction_word(core::Direction direction) {
+  return direction == core::Direction::Forward ? "fwd" : "bwd";
+}
+
+std::string edge_suffix(std::uint64_t section_count, std::uint64_t k, core::Direction direction) {
+  return section_count < 2 ? support::format(".{}", direction_word(direction))
+                           : support::format(".{}.{}", k, direction_word(direction));
+}
+
+}  // namespace korvane::sumo

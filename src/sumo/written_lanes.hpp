@@ -1,0 +1,28 @@
+// Which map lanes become SUMO lanes, who may use them, and the words of edge ids.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/map/lane.hpp"
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+// Driving, shoulder, sidewalk and biking lanes are written; border, parking, restricted and
+// none lanes are not.
+bool written_lane_type(core::LaneType type);
+
+// Driving: disallow "pedestrian"; shoulder: allow "emergency"; sidewalk: allow "pedestrian";
+// biking: allow "bicycle"; every other type unrestricted.
+LanePermission lane_permission(core::LaneType type);
+
+// "fwd" or "bwd".
+std::string_view direction_word(core::Direction direction);
+
+// What follows a road's SUMO name in the id of its edge for section k in one direction:
+// ".fwd" on a road of fewer than two sections, ".{k}.fwd" otherwise.
+std::string edge_suffix(std::uint64_t section_count, std::uint64_t k, core::Direction direction);
+
+}  // namespace korvane::sumo

@@ -1,0 +1,102 @@
+// The SUMO export's entry: the acceleration check, the file prefix, the errors' sentences and
+// the orders the network's tables keep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sumo/build_sumo_export.hpp"
+#include "sumo/sumo_maps.hpp"
+
+namespace korvane::sumo {
+namespace {
+
+using namespace testing;
+
+TEST(SumoExport, TheAccelerationMustBePositiveAndFinite) {
+  const core::Map map;
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* shown;
+  } refused[] = {{0.0, "0"},   {-0.0, "-0"}, {-2.5, "-2.5"},
+                 {std::nan(""), "NaN"}, {inf, "inf"}, {-inf, "-inf"}};
+  for (const auto& c : refused) {
+    const auto built = build_sumo_export(map, c.value);
+    ASSERT_FALSE(built.ok()) << c.shown;
+    EXPECT_EQ(built.error().kind, SumoError::Kind::LateralAcceleration);
+    EXPECT_EQ(built.error().message(),
+              std::string("a curve's lateral acceleration has to be positive, not ") + c.shown);
+  }
+  for (const std::optional<double> passes : {std::optional<double>(1e-310),
+                                             std::optional<double>(2.0),
+                                             std::optional<double>()}) {
+    const auto network = build_sumo_network(map, passes);
+    ASSERT_TRUE(network.ok());
+    EXPECT_EQ(network->curve_lateral_acceleration, passes);
+  }
+}
+
+TEST(SumoExport, ErrorSentences) {
+  EXPECT_EQ(SumoError::unbuilt("an edge with no lanes").message(),
+            "no SUMO element was built for an edge with no lanes");
+  EXPECT_EQ(SumoError::georeference("Zone 61 is out of range").message(),
+            "the network cannot be georeferenced: Zone 61 is out of range");
+  EXPECT_EQ(SumoError::message_text("out/x: disk full").message(), "out/x: disk full");
+  const core::GeometryError geometry = core::GeometryError::too_few_points(1);
+  EXPECT_EQ(SumoError(geometry).message(), geometry.message());
+}
+
+TEST(SumoExport, ThePrefixIsOneSafeFileName) {
+  const struct {
+    std::optional<std::string> name;
+    const char* prefix;
+  } cases[] = {
+      {"my town: north", "my_town__north"},
+      {std::nullopt, "network"},
+      {"", "network"},
+      {"   ", "___"},
+      {"a/b", "a_b"},
+      {"../../x", ".._.._x"},
+      {".", "network"},
+      {"..", "network"},
+      {"...", "..."},
+      {"a\x01" "b\\c", "a_b_c"},
+      {"straße", "straße"},
+  };
+  for (const auto& c : cases) {
+    core::Map map;
+    map.metadata.name = c.name;
+    EXPECT_EQ(sumo_file_prefix(map), c.prefix) << c.name.value_or("(none)");
+  }
+  core::Map named;
+  named.metadata.name = "my town";
+  const auto files = build_sumo_export(named, std::nullopt);
+  ASSERT_TRUE(files.ok());
+  EXPECT_EQ(files->prefix, "my_town");
+}
+
+TEST(SumoNetworkModel, TablesIterateInKeyOrder) {
+  const core::Map map;
+  SumoNetwork network(map);
+  network.nodes.emplace("n_b_start", SumoNode{});
+  network.nodes.emplace("n_a_end", SumoNode{});
+  network.nodes.emplace("j_x", SumoNode{});
+  std::vector<std::string> ids;
+  for (const auto& [id, node] : network.nodes) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"j_x", "n_a_end", "n_b_start"}));
+
+  network.connections[ConnectionKey{1, 0, 0, 0}];
+  network.connections[ConnectionKey{0, 1, 2, 0}];
+  network.connections[ConnectionKey{0, 0, 3, 1}];
+  std::vector<std::uint64_t> from;
+  for (const auto& [key, sources] : network.connections) from.push_back(key.from_edge);
+  EXPECT_EQ(from, (std::vector<std::uint64_t>{0, 0, 1}));
+  EXPECT_EQ(network.connections.begin()->first, (ConnectionKey{0, 0, 3, 1}));
+}
+
+}  // namespace
+}  // namespace korvane::sumo
