@@ -1,15 +1,27 @@
 // Times the SUMO network's stages that could grow faster than the map, one line per size, so
 // that the growth can be read off:
 //   naming    N roads whose ids all become one SUMO name (road/a b, road/a_b, road/a:b, ...)
+//   search    the connection search on an N x N grid town, and on one junction of N arms
 //
 //   korvane_sumo_network_bench            default sizes
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bench_roads.hpp"
-#include "core/map/map.hpp"
+#include "core/builder/build_map.hpp"
+#include "fixtures/grid_town.hpp"
+#include "sumo/assemble.hpp"
+#include "sumo/connection_search.hpp"
+#include "sumo/edges.hpp"
 #include "sumo/sumo_names.hpp"
+#include "support/format.hpp"
 
 namespace {
 
@@ -60,9 +72,69 @@ void naming() {
   }
 }
 
+core::Map built(const core::MapDescription& description) {
+  auto made = core::build_map(description);
+  require(made.ok(), "build");
+  return std::move(made).value();
+}
+
+// One junction of `arms` two-way arms of two lanes each way around a circle, every arm
+// connected to every other.
+core::MapDescription star(std::size_t arms) {
+  core::MapDescription d = core::new_map_description(core::MapMetadata{});
+  const std::vector<core::LaneSpec> lanes = {
+      bench::lane(core::Direction::Forward, core::Side::Right),
+      bench::lane(core::Direction::Forward, core::Side::Right),
+      bench::lane(core::Direction::Backward, core::Side::Left),
+      bench::lane(core::Direction::Backward, core::Side::Left)};
+  std::vector<core::RoadId> roads;
+  for (std::size_t i = 0; i < arms; ++i) {
+    const double angle = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(arms);
+    const double inner = 6 * static_cast<double>(arms) / std::numbers::pi;
+    const core::Point3 near{inner * std::cos(angle), inner * std::sin(angle), 0};
+    const core::Point3 far{(inner + 100) * std::cos(angle), (inner + 100) * std::sin(angle), 0};
+    core::RoadSpec spec = core::road_cross_sections(core::Curve{core::Line3{far, near}}, lanes);
+    spec.name = support::format("arm{}", i);
+    auto id = d.add_road(std::move(spec));
+    require(id.ok(), "an arm");
+    roads.push_back(*id);
+  }
+  const core::JunctionId junction = d.add_junction("star");
+  for (std::size_t i = 0; i < arms; ++i) {
+    for (std::size_t j = i + 1; j < arms; ++j) {
+      require(d.connect(roads[i], core::End::End, roads[j], core::End::End, junction).ok(),
+              "connect");
+    }
+  }
+  return d;
+}
+
+// The search alone, on a network whose edges are built afresh each time.
+void time_search(const char* what, std::size_t size, const core::Map& map) {
+  std::size_t connections = 0;
+  double best = 1e300;
+  for (int r = 0; r < 3; ++r) {
+    sumo::SumoNetwork network = sumo::assemble_sumo_network(map, std::nullopt);
+    require(sumo::build_edges(network).ok(), "edges");
+    const auto start = std::chrono::steady_clock::now();
+    require(sumo::search_connections(network).ok(), "search");
+    const auto stop = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(stop - start).count());
+    connections = network.connections.size();
+  }
+  std::printf("search   %-6s %4zu  %6zu lanes %7zu connections  %8.4f s\n", what, size,
+              map.lanes.size(), connections, best);
+}
+
+void search() {
+  for (const std::size_t n : {10, 20, 40}) time_search("grid", n, built(core::fixtures::grid_town(n)));
+  for (const std::size_t arms : {8, 16, 32}) time_search("star", arms, built(star(arms)));
+}
+
 }  // namespace
 
 int main() {
   naming();
+  search();
   return 0;
 }

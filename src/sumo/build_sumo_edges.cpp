@@ -2,12 +2,17 @@
 
 #include <utility>
 
+#include "sumo/connection_search.hpp"
+#include "sumo/edges.hpp"
 #include "sumo/location.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
 
 support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network) {
+  KORVANE_TRY(build_edges(network));
+  KORVANE_TRY(search_connections(network));
+  clear_dead_end_blocks(network);
   KORVANE_TRY_ASSIGN(
       LocationAttributes location,
       sumo_location(network.map, network.nodes, network.edges, network.connections));

@@ -1,0 +1,142 @@
+#include "sumo/connection_search.hpp"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/curve_from_points.hpp"
+#include "core/map/lane_lines.hpp"
+#include "sumo/connection_registry.hpp"
+#include "support/try.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+// Every map connection by the lane it leaves, in the map's connection order.
+std::unordered_map<core::LaneId, OutgoingConnections> connections_by_from_lane(
+    const core::Map& map) {
+  std::unordered_map<core::LaneId, OutgoingConnections> out;
+  for (const core::LaneConnection& c : map.connections) {
+    out[c.from.lane].emplace_back(c.id, c.to.lane);
+  }
+  return out;
+}
+
+const OutgoingConnections* outgoing_of(
+    const std::unordered_map<core::LaneId, OutgoingConnections>& by_from_lane,
+    const core::LaneId& lane) {
+  const auto found = by_from_lane.find(lane);
+  return found == by_from_lane.end() ? nullptr : &found->second;
+}
+
+bool inside_junction(const core::Map& map, const core::LaneId& lane) {
+  const core::Lane* found = map.lanes.get(lane);
+  if (!found) return false;
+  const core::Road* road = map.roads.get(found->road);
+  return road && road->junction.has_value();
+}
+
+// The lanes by which `target` was first reached, origin excluded, in driving order.
+std::vector<core::LaneId> via_chain(const std::unordered_map<core::LaneId, core::LaneId>& reached_from,
+                                    const core::LaneId& origin, const core::LaneId& target) {
+  std::vector<core::LaneId> chain;
+  const core::LaneId* lane = &reached_from.at(target);
+  while (*lane != origin) {
+    chain.push_back(*lane);
+    lane = &reached_from.at(*lane);
+  }
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+}  // namespace
+
+support::Result<std::optional<core::Polyline3>, SumoError> via_shape(
+    const SumoNetwork& network, const std::vector<core::LaneId>& chain) {
+  std::vector<core::Point3> points;
+  for (const core::LaneId& id : chain) {
+    const core::Lane* lane = network.map.lanes.get(id);
+    if (!lane) return support::fail(SumoError::unbuilt("connector lane " + id.str()));
+    KORVANE_TRY_ASSIGN(core::LaneLines lines, core::lane_centerline(*lane, network.sampling_step));
+    KORVANE_TRY_ASSIGN(core::Polyline3 centre,
+                       core::Curve::to_polyline(lines.centre, network.sampling_step));
+    for (const core::Point3& point : centre.points) {
+      if (!points.empty() && core::distance(points.back(), point) < 0.001) continue;
+      points.push_back(point);
+    }
+  }
+  if (points.size() < 2) return std::optional<core::Polyline3>();
+  KORVANE_TRY_ASSIGN(core::Curve shape, core::polyline_through(points));
+  return std::optional<core::Polyline3>(std::get<core::Polyline3>(std::move(shape.shape)));
+}
+
+support::Result<void, SumoError> search_connections(SumoNetwork& network) {
+  const core::Map& map = network.map;
+  const auto by_from_lane = connections_by_from_lane(map);
+  std::vector<core::LaneId> origins;
+  origins.reserve(network.lane_slots.size());
+  for (const auto& [lane, slot] : network.lane_slots) origins.push_back(lane);
+  std::sort(origins.begin(), origins.end());
+
+  RecordedSteps steps;
+  std::unordered_set<core::LaneId> visited;
+  std::unordered_map<core::LaneId, core::LaneId> reached_from;
+  std::vector<core::LaneId> targets;
+  std::vector<ConnectionStep> stack;
+  for (const core::LaneId& origin : origins) {
+    steps.clear();
+    visited = {origin};
+    reached_from.clear();
+    targets.clear();
+    // Pushed in list order: the last connection is taken first.
+    stack = connection_steps(origin, outgoing_of(by_from_lane, origin));
+    while (!stack.empty()) {
+      ConnectionStep step = std::move(stack.back());
+      stack.pop_back();
+      steps.push(step);
+      if (!visited.insert(step.to_lane).second) continue;
+      reached_from.insert_or_assign(step.to_lane, step.from_lane);
+      if (network.lane_slots.contains(step.to_lane)) {
+        targets.push_back(step.to_lane);
+        continue;
+      }
+      if (inside_junction(map, step.to_lane)) {
+        for (ConnectionStep& next :
+             connection_steps(step.to_lane, outgoing_of(by_from_lane, step.to_lane))) {
+          stack.push_back(std::move(next));
+        }
+      }
+    }
+    for (const core::LaneId& target : targets) {
+      ConnectionSources sources = connection_sources(map, origin, target, steps);
+      KORVANE_TRY_ASSIGN(sources.via_shape,
+                         via_shape(network, via_chain(reached_from, origin, target)));
+      add_connection(network, origin, target, std::move(sources));
+    }
+  }
+  return {};
+}
+
+void clear_dead_end_blocks(SumoNetwork& network) {
+  std::set<LaneSlot> leading;
+  for (const auto& [key, sources] : network.connections) {
+    leading.insert(LaneSlot{key.from_edge, key.from_lane});
+  }
+  if (leading.empty()) return;
+  for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
+    auto& lanes = network.edges[e].lanes;
+    const auto first = leading.lower_bound(LaneSlot{e, 0});
+    if (first == leading.end() || first->edge != e) continue;
+    for (std::uint64_t l = 0; l < lanes.size(); ++l) {
+      if (leading.contains(LaneSlot{e, l})) continue;
+      lanes[l].block_change_left = false;
+      lanes[l].block_change_right = false;
+    }
+  }
+}
+
+}  // namespace korvane::sumo

@@ -1,0 +1,31 @@
+// Step 2 of build_sumo_edges: the connection search. From every written lane (origins in
+// ascending id text) it follows the map's lane connections through the connector lanes inside
+// junctions, which are not written, until written lanes are reached; each pair found is
+// registered with its sources and via shape (connection_registry.hpp).
+//
+// Step 5: a lane without an outgoing connection on an edge where another lane has one is
+// freed of its lane-change blocks, so that traffic can leave it.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/ids/id.hpp"
+#include "sumo/sumo_error.hpp"
+#include "sumo/sumo_network.hpp"
+#include "support/result.hpp"
+
+namespace korvane::sumo {
+
+// The via shape of a way: the chain lanes' centre lines one after another, a point within
+// 1 mm of the last one kept dropped; nothing with fewer than two points. Unbuilt
+// ("connector lane {}") for a chain lane the map does not hold.
+support::Result<std::optional<core::Polyline3>, SumoError> via_shape(
+    const SumoNetwork& network, const std::vector<core::LaneId>& chain);
+
+support::Result<void, SumoError> search_connections(SumoNetwork& network);
+
+void clear_dead_end_blocks(SumoNetwork& network);
+
+}  // namespace korvane::sumo

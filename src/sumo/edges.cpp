@@ -1,0 +1,304 @@
+#include "sumo/edges.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <optional>
+#include <utility>
+
+#include "core/map/lane_lines.hpp"
+#include "core/map/queries.hpp"
+#include "sumo/nodes.hpp"
+#include "sumo/written_lanes.hpp"
+#include "support/try.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+using core::Direction;
+using core::LineStyle;
+
+double default_speed(core::RoadType type) {
+  switch (type) {
+    case core::RoadType::Town:
+      return 13.89;
+    case core::RoadType::Rural:
+      return 22.22;
+    case core::RoadType::Motorway:
+      return 36.11;
+    case core::RoadType::LowSpeed:
+      return 8.33;
+    case core::RoadType::Pedestrian:
+      return 2.78;
+  }
+  return 13.89;
+}
+
+std::int32_t base_priority(const core::Road& road) {
+  if (road.form == core::RoadForm::Motorway) return 14;
+  if (road.form == core::RoadForm::SlipRoad) return 12;
+  switch (road.road_type) {
+    case core::RoadType::Town:
+      return 5;
+    case core::RoadType::Rural:
+      return 10;
+    case core::RoadType::Motorway:
+      return 14;
+    case core::RoadType::LowSpeed:
+      return 4;
+    case core::RoadType::Pedestrian:
+      return 2;
+  }
+  return 5;
+}
+
+// One side of a lane as its traffic sees it: the boundary's number and the lane's marking.
+struct SideLine {
+  std::int32_t edge = 0;
+  LineStyle marking = LineStyle::None;
+};
+
+SideLine left_side(const core::Lane& lane) {
+  return lane.direction == Direction::Forward
+             ? SideLine{lane.left_edge, lane.left_marking.marking}
+             : SideLine{lane.right_edge, lane.right_marking.marking};
+}
+
+SideLine right_side(const core::Lane& lane) {
+  return lane.direction == Direction::Forward
+             ? SideLine{lane.right_edge, lane.right_marking.marking}
+             : SideLine{lane.left_edge, lane.left_marking.marking};
+}
+
+// Whether the lane's own marking on a shared boundary forbids crossing it towards that side.
+bool marking_blocks(LineStyle marking, bool towards_left, Direction direction) {
+  const bool forward = direction == Direction::Forward;
+  switch (marking) {
+    case LineStyle::None:
+    case LineStyle::Broken:
+      return false;
+    case LineStyle::Solid:
+    case LineStyle::SolidSolid:
+    case LineStyle::Curbstone:
+      return true;
+    case LineStyle::BrokenSolid:
+      return towards_left ? forward : !forward;
+    case LineStyle::SolidBroken:
+      return towards_left ? !forward : forward;
+  }
+  return true;
+}
+
+bool blocked(const core::Lane& lane, const core::Lane* neighbour, bool towards_left) {
+  if (!neighbour) return false;
+  const SideLine own = towards_left ? left_side(lane) : right_side(lane);
+  const SideLine facing = towards_left ? right_side(*neighbour) : left_side(*neighbour);
+  if (own.edge != facing.edge) return true;
+  return marking_blocks(own.marking, towards_left, lane.direction);
+}
+
+support::Result<core::Polyline3, SumoError> lane_shape(const core::Lane& lane, double step) {
+  KORVANE_TRY_ASSIGN(core::LaneLines lines, core::lane_centerline(lane, step));
+  KORVANE_TRY_ASSIGN(core::Polyline3 shape, core::Curve::to_polyline(lines.centre, step));
+  return shape;
+}
+
+// The road's samples, taken once per road and only when a lane's width needs them.
+class RoadSamples {
+ public:
+  RoadSamples(const core::Map& map, const core::RoadId& road) : map_(map), road_(road) {}
+
+  support::Result<std::span<const core::CurveSample>, SumoError> get() {
+    if (!samples_) {
+      KORVANE_TRY_ASSIGN(std::vector<core::CurveSample> samples, core::road_samples(map_, road_));
+      samples_ = std::move(samples);
+    }
+    return std::span<const core::CurveSample>(*samples_);
+  }
+
+ private:
+  const core::Map& map_;
+  const core::RoadId& road_;
+  std::optional<std::vector<core::CurveSample>> samples_;
+};
+
+bool constant_width(const core::Lane& lane) {
+  const auto& knots = lane.width.knots;
+  return std::all_of(knots.begin(), knots.end(), [&](const core::WidthKnot& knot) {
+    return std::abs(knot.width - knots.front().width) < 1e-12;
+  });
+}
+
+support::Result<double, SumoError> lane_width(const core::Lane& lane, RoadSamples& samples) {
+  const auto [s0, s1] = lane.station_range;
+  if (constant_width(lane) || s1 - s0 <= 0) return core::WidthProfile::width_at(lane.width, s0);
+  KORVANE_TRY_ASSIGN(const std::span<const core::CurveSample> road, samples.get());
+  return mean_lane_width(lane, road);
+}
+
+struct SectionEnds {
+  std::string start;
+  std::string end;
+};
+
+support::Result<SectionEnds, SumoError> section_ends(SumoNetwork& network, const core::Road& road,
+                                                     std::uint64_t k) {
+  const std::uint64_t last = road.sections.size() - 1;
+  SectionEnds ends;
+  if (k == 0) {
+    ends.start = road_end_node(network, road, core::End::Start);
+  } else {
+    KORVANE_TRY_ASSIGN(ends.start, section_node(network, road, k));
+  }
+  if (k == last) {
+    ends.end = road_end_node(network, road, core::End::End);
+  } else {
+    KORVANE_TRY_ASSIGN(ends.end, section_node(network, road, k + 1));
+  }
+  return ends;
+}
+
+support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road& road,
+                                          std::uint64_t k, Direction direction,
+                                          const std::vector<const core::Lane*>& group,
+                                          const SectionEnds& ends, RoadSamples& samples) {
+  if (group.empty()) return support::fail(SumoError::unbuilt("an edge with no lanes"));
+  const core::Handedness handedness = network.map.metadata.handedness;
+  const std::uint64_t position = network.edges.size();
+
+  SumoEdge edge;
+  edge.lanes.reserve(group.size());
+  bool priority = false, yielding = false;
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    const core::Lane& lane = *group[i];
+    SumoLane out;
+    KORVANE_TRY_ASSIGN(out.shape, lane_shape(lane, network.sampling_step));
+    KORVANE_TRY_ASSIGN(out.width, lane_width(lane, samples));
+    if (const auto rule = network.lane_speeds.find(lane.id); rule != network.lane_speeds.end()) {
+      out.speed = rule->second.limit;
+    } else if (lane.speed_limit) {
+      out.speed = lane.speed_limit->value;
+    }
+    out.permission = lane_permission(lane.lane_type);
+    const ChangeBlocks blocks = change_blocks(group, i, handedness);
+    out.block_change_left = blocks.left;
+    out.block_change_right = blocks.right;
+    out.lane = lane.id;
+    network.lane_slots.insert_or_assign(lane.id, LaneSlot{position, i});
+    priority = priority || network.priority_lanes.contains(lane.id);
+    yielding = yielding || network.yielding_lanes.contains(lane.id);
+    edge.lanes.push_back(std::move(out));
+  }
+
+  KORVANE_TRY_ASSIGN(edge.shape, edge_shape(edge.lanes, handedness));
+  edge.id = sumo_road_name(network.names, road.id) + edge_suffix(road.sections.size(), k, direction);
+  const bool forward = direction == Direction::Forward;
+  edge.from = forward ? ends.start : ends.end;
+  edge.to = forward ? ends.end : ends.start;
+  edge.name = road.name;
+  edge.road = road.id;
+  edge.section = k;
+  edge.speed = road.speed_limit ? road.speed_limit->value : default_speed(road.road_type);
+  edge.priority = base_priority(road) + (priority ? 1 : 0) - (yielding ? 1 : 0);
+  edge.direction = direction;
+  network.edges.push_back(std::move(edge));
+  return {};
+}
+
+}  // namespace
+
+std::vector<const core::Lane*> lane_group(const core::Map& map, const core::Road& road,
+                                          std::uint64_t section, Direction direction) {
+  std::vector<const core::Lane*> group;
+  for (const core::Lane* lane : core::section_lanes(map, road.id, section)) {
+    if (lane->direction == direction && written_lane_type(lane->lane_type)) group.push_back(lane);
+  }
+  const double m = direction == Direction::Forward ? 1.0 : -1.0;
+  const auto key = [m](const core::Lane* lane) {
+    return (lane->left_offset + lane->right_offset) / 2 * m;
+  };
+  std::sort(group.begin(), group.end(), [&](const core::Lane* a, const core::Lane* b) {
+    const std::strong_ordering order = std::strong_order(key(a), key(b));
+    return order != 0 ? order < 0 : a->index < b->index;
+  });
+  if (map.metadata.handedness == core::Handedness::LeftHand) {
+    std::reverse(group.begin(), group.end());
+  }
+  return group;
+}
+
+double mean_lane_width(const core::Lane& lane, std::span<const core::CurveSample> road_samples) {
+  const auto [s0, s1] = lane.station_range;
+  std::vector<double> stations;
+  for (const core::CurveSample& sample : road_samples) {
+    if (sample.station >= s0 - 1e-9 && sample.station <= s1 + 1e-9) {
+      stations.push_back(sample.station);
+    }
+  }
+  if (stations.size() < 2) return core::WidthProfile::width_at(lane.width, (s0 + s1) / 2);
+  double sum = 0;
+  for (std::size_t j = 0; j + 1 < stations.size(); ++j) {
+    const double a = stations[j], b = stations[j + 1];
+    sum += (core::WidthProfile::width_at(lane.width, a) +
+            core::WidthProfile::width_at(lane.width, b)) /
+           2 * (b - a);
+  }
+  return sum / (stations.back() - stations.front());
+}
+
+ChangeBlocks change_blocks(std::span<const core::Lane* const> group, std::size_t i,
+                           core::Handedness handedness) {
+  const core::Lane* higher = i + 1 < group.size() ? group[i + 1] : nullptr;
+  const core::Lane* lower = i > 0 ? group[i - 1] : nullptr;
+  const bool right_hand = handedness == core::Handedness::RightHand;
+  const core::Lane* left = right_hand ? higher : lower;
+  const core::Lane* right = right_hand ? lower : higher;
+  return ChangeBlocks{blocked(*group[i], left, true), blocked(*group[i], right, false)};
+}
+
+support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLane>& lanes,
+                                                       core::Handedness handedness) {
+  const bool right_hand = handedness == core::Handedness::RightHand;
+  const core::Polyline3& rightmost = right_hand ? lanes.front().shape : lanes.back().shape;
+  const core::Polyline3& leftmost = right_hand ? lanes.back().shape : lanes.front().shape;
+  if (rightmost.points.size() != leftmost.points.size()) return lanes.front().shape;
+  core::Polyline3 shape;
+  shape.points.reserve(rightmost.points.size());
+  for (std::size_t j = 0; j < rightmost.points.size(); ++j) {
+    const core::Point3& r = rightmost.points[j];
+    const core::Point3 mid = r + (leftmost.points[j] - r) * 0.5;
+    if (!core::is_finite(mid)) return support::fail(core::GeometryError::non_finite_coordinate());
+    if (!shape.points.empty() && core::distance(shape.points.back(), mid) < core::kPointEpsilon) {
+      continue;
+    }
+    shape.points.push_back(mid);
+  }
+  if (shape.points.size() < 2) {
+    return support::fail(core::GeometryError::too_few_points(shape.points.size()));
+  }
+  return shape;
+}
+
+support::Result<void, SumoError> build_edges(SumoNetwork& network) {
+  const core::Map& map = network.map;
+  for (const core::Road& road : map.roads) {
+    if (road.junction || road.sections.empty()) continue;
+    RoadSamples samples(map, road.id);
+    for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
+      std::vector<const core::Lane*> forward = lane_group(map, road, k, Direction::Forward);
+      std::vector<const core::Lane*> backward = lane_group(map, road, k, Direction::Backward);
+      if (forward.empty() && backward.empty()) continue;
+      KORVANE_TRY_ASSIGN(const SectionEnds ends, section_ends(network, road, k));
+      if (!forward.empty()) {
+        KORVANE_TRY(add_edge(network, road, k, Direction::Forward, forward, ends, samples));
+      }
+      if (!backward.empty()) {
+        KORVANE_TRY(add_edge(network, road, k, Direction::Backward, backward, ends, samples));
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace korvane::sumo

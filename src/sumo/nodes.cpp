@@ -1,0 +1,87 @@
+#include "sumo/nodes.hpp"
+
+#include <utility>
+#include <variant>
+
+#include "core/map/queries.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+std::string_view end_word(core::End end) { return end == core::End::Start ? "start" : "end"; }
+
+core::Point3 end_point(const core::Road& road, core::End end) {
+  return end == core::End::Start ? core::Curve::start(road.reference_line)
+                                 : core::Curve::end(road.reference_line);
+}
+
+std::string joint_node(SumoNetwork& network, const core::Road& road, core::End end,
+                       const core::RoadEndpoint& other) {
+  const std::string name = sumo_road_name(network.names, road.id);
+  const std::string other_name = sumo_road_name(network.names, other.road);
+  const std::string_view word = end_word(end);
+  const std::string_view other_word = end_word(other.end);
+  const bool this_first = std::pair<std::string_view, std::string_view>(name, word) <=
+                          std::pair<std::string_view, std::string_view>(other_name, other_word);
+  std::string id = this_first ? support::format("n_{}_{}", name, word)
+                              : support::format("n_{}_{}", other_name, other_word);
+  const core::Point3 p = end_point(road, end);
+  const core::Road* other_road = network.map.roads.get(other.road);
+  const core::Point3 at = other_road ? p + (end_point(*other_road, other.end) - p) * 0.5 : p;
+  return add_node(network, std::move(id), at, SumoNode::Kind::Plain, false, std::nullopt);
+}
+
+std::string junction_node(SumoNetwork& network, const core::Road& road, core::End end,
+                          const core::JunctionId& junction) {
+  std::string id = "j_" + sumo_junction_name(network.names, junction);
+  // The node stays as first registered, so its meeting point is worked out once.
+  if (network.nodes.contains(id)) return id;
+  const core::Point3 at =
+      core::junction_centre(network.map.roads, junction).value_or(end_point(road, end));
+  const SumoNode::Kind kind = network.signal_junctions.contains(junction)
+                                  ? SumoNode::Kind::TrafficLight
+                                  : SumoNode::Kind::Plain;
+  return add_node(network, std::move(id), at, kind,
+                  network.right_of_way_junctions.contains(junction), junction);
+}
+
+}  // namespace
+
+std::string add_node(SumoNetwork& network, std::string id, const core::Point3& position,
+                     SumoNode::Kind kind, bool edge_priority,
+                     std::optional<core::JunctionId> junction) {
+  if (!network.nodes.contains(id)) {
+    network.nodes.emplace(id, SumoNode{std::move(junction), position, kind, edge_priority});
+  }
+  return id;
+}
+
+support::Result<std::string, SumoError> section_node(SumoNetwork& network, const core::Road& road,
+                                                     std::uint64_t k) {
+  KORVANE_ASSERT(k < road.sections.size(), "a section node names a section of the road");
+  KORVANE_TRY_ASSIGN(const core::CurveSample sample,
+                     core::Curve::sample_at(road.reference_line, road.sections[k].station,
+                                            network.sampling_step));
+  return add_node(network,
+                  support::format("n_{}_s{}", sumo_road_name(network.names, road.id), k),
+                  sample.point, SumoNode::Kind::Plain, false, std::nullopt);
+}
+
+std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end) {
+  const auto& link = end == core::End::Start ? road.link.predecessor : road.link.successor;
+  if (!link) {
+    return add_node(network,
+                    support::format("n_{}_{}", sumo_road_name(network.names, road.id),
+                                    end_word(end)),
+                    end_point(road, end), SumoNode::Kind::DeadEnd, false, std::nullopt);
+  }
+  if (const auto* other = std::get_if<core::RoadEndpoint>(&*link)) {
+    return joint_node(network, road, end, *other);
+  }
+  return junction_node(network, road, end, std::get<core::JunctionId>(*link));
+}
+
+}  // namespace korvane::sumo

@@ -1,0 +1,39 @@
+// The nodes of a SUMO network, made while the edges are built: one where a road's lane section
+// starts inside the road ("n_{road}_s{k}"), one at a free road end or a joint of two road ends
+// ("n_{road}_{start|end}"), and one per junction ("j_{junction}").
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/geometry/point.hpp"
+#include "core/ids/id.hpp"
+#include "core/map/road.hpp"
+#include "sumo/sumo_error.hpp"
+#include "sumo/sumo_network.hpp"
+#include "support/result.hpp"
+
+namespace korvane::sumo {
+
+// Registers the node under `id` unless the id is registered already, in which case the stored
+// node stays as it is: the first registration fixes position, kind, flag and junction.
+// Returns the id.
+std::string add_node(SumoNetwork& network, std::string id, const core::Point3& position,
+                     SumoNode::Kind kind, bool edge_priority,
+                     std::optional<core::JunctionId> junction);
+
+// The plain node "n_{road}_s{k}" where section k (below the section count) starts, on the
+// reference line; a sampling error is the Geometry error.
+support::Result<std::string, SumoError> section_node(SumoNetwork& network, const core::Road& road,
+                                                     std::uint64_t k);
+
+// The node at one end of a road, by the road's link there:
+// - none: the dead end "n_{road}_{start|end}" at the reference line's end point;
+// - another road's end: the plain joint named by the smaller of the two (name, end word)
+//   pairs, halfway between the two end points (this end point when the other road is missing);
+// - a junction: "j_{junction}" at the junction's meeting point (else this end point), a
+//   traffic-light node when the junction is signalised, with edge priority when a
+//   right-of-way rule leads into it.
+std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end);
+
+}  // namespace korvane::sumo

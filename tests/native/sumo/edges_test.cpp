@@ -1,0 +1,298 @@
+// SUMO edges, lanes and nodes: one edge per road section and direction, lanes in SUMO order
+// with their widths, speeds, permissions and lane-change blocks, and the nodes at their ends.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fixtures/descriptions.hpp"
+#include "fixtures/junctions.hpp"
+#include "sumo/edges.hpp"
+#include "sumo/network_checks.hpp"
+#include "sumo/nodes.hpp"
+#include "sumo/sumo_maps.hpp"
+#include "sumo/written_lanes.hpp"
+
+namespace korvane::sumo {
+namespace {
+
+using namespace testing;
+using core::Direction;
+using core::LaneType;
+using core::LineStyle;
+namespace fx = core::fixtures;
+
+core::LaneSpec lane_spec(Direction direction, LaneType type = LaneType::Driving) {
+  return fx::lane(direction, std::nullopt, 3.5, type);
+}
+
+TEST(SumoEdges, ATwoWayRoadGivesTwoEdgesBetweenDeadEnds) {
+  const core::Map map = generated(fx::one_road());
+  const SumoNetwork network = built_network(map);
+  EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.fwd", "main.bwd"}));
+  const SumoEdge& fwd = network.edges[0];
+  const SumoEdge& bwd = network.edges[1];
+  EXPECT_EQ(fwd.from, "n_main_start");
+  EXPECT_EQ(fwd.to, "n_main_end");
+  EXPECT_EQ(bwd.from, "n_main_end");
+  EXPECT_EQ(bwd.to, "n_main_start");
+  EXPECT_EQ(network.nodes.at("n_main_start"),
+            (SumoNode{std::nullopt, {0, 0, 0}, SumoNode::Kind::DeadEnd, false}));
+  EXPECT_EQ(network.nodes.at("n_main_end"),
+            (SumoNode{std::nullopt, {100, 0, 0}, SumoNode::Kind::DeadEnd, false}));
+
+  ASSERT_EQ(fwd.lanes.size(), 1u);
+  const SumoLane& lane = fwd.lanes[0];
+  EXPECT_EQ(lane.lane, core::LaneId("lane/main/1"));
+  EXPECT_EQ(lane.width, 3.5);
+  EXPECT_EQ(lane.speed, std::nullopt);
+  EXPECT_EQ(lane.permission, (LanePermission{LanePermission::Kind::Disallow, "pedestrian"}));
+  EXPECT_EQ(lane.shape.points.front(), (core::Point3{0, -1.75, 0}));
+  EXPECT_EQ(lane.shape.points.back(), (core::Point3{100, -1.75, 0}));
+  EXPECT_EQ(fwd.shape, lane.shape);  // one lane: its own midpoints
+  EXPECT_EQ(bwd.lanes[0].shape.points.front(), (core::Point3{100, 1.75, 0}));
+  EXPECT_EQ(fwd.speed, 13.89);
+  EXPECT_EQ(fwd.priority, 5);
+  EXPECT_EQ(fwd.name, "main");
+  EXPECT_EQ(fwd.road, core::RoadId("road/main"));
+  EXPECT_EQ(bwd.direction, Direction::Backward);
+  EXPECT_EQ(network.lane_slots.at(core::LaneId("lane/main/1")), (LaneSlot{0, 0}));
+  EXPECT_EQ(network.lane_slots.at(core::LaneId("lane/main/0")), (LaneSlot{1, 0}));
+}
+
+TEST(SumoEdges, SectionsGiveEdgesOnlyWhereTheyHaveWrittenLanes) {
+  core::MapDescription description = fx::empty_description();
+  fx::add_road(description,
+               fx::sectioned_road({core::SectionSpec{fx::two_way(), 0},
+                                   core::SectionSpec{{lane_spec(Direction::Forward)}, 40},
+                                   core::SectionSpec{{lane_spec(Direction::Forward,
+                                                                LaneType::Parking)},
+                                                     70}},
+                                  "main"));
+  const SumoNetwork network = built_network(generated(std::move(description)));
+  EXPECT_EQ(edge_ids(network),
+            (std::vector<std::string>{"main.0.fwd", "main.0.bwd", "main.1.fwd"}));
+  EXPECT_EQ(node_ids(network),
+            (std::vector<std::string>{"n_main_s1", "n_main_s2", "n_main_start"}));
+  EXPECT_EQ(network.nodes.at("n_main_s1"),
+            (SumoNode{std::nullopt, {40, 0, 0}, SumoNode::Kind::Plain, false}));
+  EXPECT_EQ(network.edges[2].from, "n_main_s1");
+  EXPECT_EQ(network.edges[2].to, "n_main_s2");
+  EXPECT_EQ(network.edges[2].section, 1u);
+}
+
+TEST(SumoEdges, UnwrittenLanesTakeNoIndexAndIndexZeroIsOutermost) {
+  for (const auto handedness : {core::Handedness::RightHand, core::Handedness::LeftHand}) {
+    core::MapDescription description = core::new_map_description(fx::metadata(handedness));
+    // Outwards from the reference line: driving, parking, shoulder, then a sidewalk.
+    fx::add_road(description,
+                 fx::straight_road({lane_spec(Direction::Forward),
+                                    lane_spec(Direction::Forward, LaneType::Parking),
+                                    lane_spec(Direction::Forward, LaneType::Shoulder),
+                                    lane_spec(Direction::Forward, LaneType::Sidewalk)},
+                                   "main"));
+    const core::Map map = generated(std::move(description));
+    const SumoNetwork network = built_network(map);
+    ASSERT_EQ(edge_ids(network), (std::vector<std::string>{"main.fwd"}));
+    std::vector<std::string> lanes;
+    for (const SumoLane& lane : network.edges[0].lanes) lanes.push_back(lane.lane.str());
+    EXPECT_EQ(lanes, (std::vector<std::string>{"lane/main/3", "lane/main/2", "lane/main/0"}));
+    EXPECT_FALSE(network.lane_slots.contains(core::LaneId("lane/main/1")));
+    EXPECT_EQ(network.lane_slots.at(core::LaneId("lane/main/0")), (LaneSlot{0, 2}));
+    EXPECT_EQ(network.edges[0].lanes[0].permission,
+              (LanePermission{LanePermission::Kind::Allow, "pedestrian"}));
+    EXPECT_EQ(network.edges[0].lanes[1].permission,
+              (LanePermission{LanePermission::Kind::Allow, "emergency"}));
+  }
+}
+
+TEST(SumoEdges, LaneGroupOrderAndTies) {
+  core::Map map;
+  const core::RoadId road = sketch_road(map, "road/r", {{fwd(), fwd(), bwd(), bwd(), fwd()}});
+  const auto set_centre = [&](std::uint64_t i, double c) {
+    core::Lane& lane = *map.lanes.get_mut(lane_of(road, i));
+    lane.left_offset = c + 1;
+    lane.right_offset = c - 1;
+  };
+  set_centre(0, -2);
+  set_centre(1, -6);
+  set_centre(4, -6);  // a tie with lane 1: the smaller index first
+  set_centre(2, 2);
+  set_centre(3, 6);
+  const auto ids = [&](Direction direction) {
+    std::vector<std::uint64_t> out;
+    for (const core::Lane* lane : lane_group(map, *map.roads.get(road), 0, direction)) {
+      out.push_back(lane->index);
+    }
+    return out;
+  };
+  EXPECT_EQ(ids(Direction::Forward), (std::vector<std::uint64_t>{1, 4, 0}));
+  EXPECT_EQ(ids(Direction::Backward), (std::vector<std::uint64_t>{3, 2}));
+  map.metadata.handedness = core::Handedness::LeftHand;
+  EXPECT_EQ(ids(Direction::Forward), (std::vector<std::uint64_t>{0, 4, 1}));
+}
+
+TEST(SumoEdges, WidthsConstantExactlyTaperedAsTheirMean) {
+  core::MapDescription description = fx::empty_description();
+  core::LaneSpec taper = lane_spec(Direction::Forward);
+  taper.width = core::WidthProfile::tapered(0, 100, 3.0, 3.5, core::Taper::Linear).value();
+  core::LaneSpec constant = lane_spec(Direction::Backward);
+  constant.width = core::WidthProfile::constant(3.3);
+  fx::add_road(description, fx::straight_road({taper, constant}, "main"));
+  const SumoNetwork network = built_network(generated(std::move(description)));
+  EXPECT_DOUBLE_EQ(edge_named(network, "main.fwd")->lanes[0].width, 3.25);
+  EXPECT_EQ(edge_named(network, "main.bwd")->lanes[0].width, 3.3);
+
+  // Over a part of the range, and with fewer than two stations in it.
+  core::Lane lane;
+  lane.width = core::WidthProfile::tapered(0, 10, 2.0, 3.0, core::Taper::Linear).value();
+  lane.station_range = {0, 10};
+  const std::vector<core::CurveSample> samples = {{0, {}, {}}, {5, {}, {}}, {20, {}, {}}};
+  EXPECT_DOUBLE_EQ(mean_lane_width(lane, samples), 2.25);
+  EXPECT_DOUBLE_EQ(mean_lane_width(lane, std::span(samples).subspan(2)), 2.5);
+}
+
+core::Lane marked_lane(Direction direction, std::int32_t left_edge, LineStyle left,
+                       LineStyle right) {
+  core::Lane lane;
+  lane.direction = direction;
+  lane.left_edge = left_edge;
+  lane.right_edge = left_edge - 1;
+  lane.left_marking.marking = left;
+  lane.right_marking.marking = right;
+  return lane;
+}
+
+TEST(SumoEdges, LaneChangeBlocksByBoundaryAndMarking) {
+  using H = core::Handedness;
+  struct Case {
+    const char* what;
+    core::Lane outer, inner;  // SUMO lanes 0 and 1
+    H handedness;
+    ChangeBlocks outer_blocks, inner_blocks;
+  };
+  const Case cases[] = {
+      // Forward lanes on the right of the reference line: lane 0 (edges -1/-2) outermost.
+      {"solid on both sides of a shared line",
+       marked_lane(Direction::Forward, -1, LineStyle::Solid, LineStyle::None),
+       marked_lane(Direction::Forward, 0, LineStyle::None, LineStyle::Solid), H::RightHand,
+       {true, false}, {false, true}},
+      {"broken is free", marked_lane(Direction::Forward, -1, LineStyle::Broken, LineStyle::Solid),
+       marked_lane(Direction::Forward, 0, LineStyle::Solid, LineStyle::Broken), H::RightHand,
+       {false, false}, {false, false}},
+      {"broken-solid: forward blocked to the left, free to the right",
+       marked_lane(Direction::Forward, -1, LineStyle::BrokenSolid, LineStyle::None),
+       marked_lane(Direction::Forward, 0, LineStyle::None, LineStyle::BrokenSolid),
+       H::RightHand, {true, false}, {false, false}},
+      {"solid-broken: forward free to the left, blocked to the right",
+       marked_lane(Direction::Forward, -1, LineStyle::SolidBroken, LineStyle::None),
+       marked_lane(Direction::Forward, 0, LineStyle::None, LineStyle::SolidBroken),
+       H::RightHand, {false, false}, {false, true}},
+      // Backward lanes on the left: their left in driving direction is the map lane's right.
+      {"broken-solid on a backward lane's left is free",
+       marked_lane(Direction::Backward, 2, LineStyle::None, LineStyle::BrokenSolid),
+       marked_lane(Direction::Backward, 1, LineStyle::BrokenSolid, LineStyle::None),
+       H::RightHand, {false, false}, {false, true}},
+      {"different boundary numbers block whatever the marking",
+       marked_lane(Direction::Forward, -2, LineStyle::None, LineStyle::None),
+       marked_lane(Direction::Forward, 0, LineStyle::None, LineStyle::None), H::RightHand,
+       {true, false}, {false, true}},
+      // Under left-hand traffic lane 1 is lane 0's right neighbour.
+      {"left-hand traffic swaps the neighbours",
+       marked_lane(Direction::Forward, 2, LineStyle::None, LineStyle::Solid),
+       marked_lane(Direction::Forward, 1, LineStyle::Broken, LineStyle::Solid), H::LeftHand,
+       {false, true}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    const core::Lane* group[] = {&c.outer, &c.inner};
+    EXPECT_EQ(change_blocks(group, 0, c.handedness), c.outer_blocks) << c.what;
+    EXPECT_EQ(change_blocks(group, 1, c.handedness), c.inner_blocks) << c.what;
+  }
+  const core::Lane* alone[] = {&cases[0].outer};
+  EXPECT_EQ(change_blocks(alone, 0, H::RightHand), (ChangeBlocks{false, false}));
+}
+
+TEST(SumoEdges, SpeedsAndPriorities) {
+  core::MapDescription description = fx::empty_description();
+  core::LaneSpec own = lane_spec(Direction::Forward);
+  own.speed_limit = 20;
+  core::LaneSpec ruled = lane_spec(Direction::Forward);
+  ruled.speed_limit = 25;
+  const core::RoadId p = fx::add_road(
+      description, fx::straight_road({own, ruled, lane_spec(Direction::Backward)}, "p"));
+  const core::RoadId q = fx::add_road(description, fx::straight_road(fx::two_way(), "q", 100, 0, 50));
+  core::RoadSpec slip = fx::straight_road(fx::two_way(), "slip", 100, 0, 100);
+  slip.road_type = core::RoadType::Motorway;
+  slip.form = core::RoadForm::SlipRoad;
+  slip.speed_limit = 22;
+  fx::add_road(description, slip);
+  core::RoadSpec rural = fx::straight_road(fx::two_way(), "rural", 100, 0, 150);
+  rural.road_type = core::RoadType::Rural;
+  fx::add_road(description, rural);
+  description.rules.push_back(core::SpeedLimitRuleSpec{{core::LaneRef{p, 1}}, 10});
+  description.add_right_of_way({core::LaneRef{p, 0}, core::LaneRef{q, 0}}, {core::LaneRef{p, 1}},
+                               std::nullopt);
+  const SumoNetwork network = built_network(generated(std::move(description)));
+
+  const SumoEdge& p_fwd = *edge_named(network, "p.fwd");
+  EXPECT_EQ(p_fwd.lanes[0].speed, 10);  // the rule over the lane's own 25
+  EXPECT_EQ(p_fwd.lanes[1].speed, 20);
+  EXPECT_EQ(p_fwd.priority, 5);         // a priority lane and a yielding one
+  EXPECT_EQ(edge_named(network, "p.bwd")->priority, 5);
+  EXPECT_EQ(edge_named(network, "q.fwd")->priority, 6);
+  EXPECT_EQ(edge_named(network, "slip.fwd")->priority, 12);
+  EXPECT_EQ(edge_named(network, "slip.fwd")->speed, 22);
+  EXPECT_EQ(edge_named(network, "rural.bwd")->priority, 10);
+  EXPECT_EQ(edge_named(network, "rural.bwd")->speed, 22.22);
+}
+
+TEST(SumoNodes, AJointIsNamedByTheSmallerEndAndLiesHalfway) {
+  const core::Map map = fx::linked_roads(2.0);
+  const SumoNetwork network = built_network(map);
+  EXPECT_EQ(node_ids(network), (std::vector<std::string>{"n_a_end", "n_a_start", "n_b_end"}));
+  EXPECT_EQ(network.nodes.at("n_a_end"),
+            (SumoNode{std::nullopt, {101, 0, 0}, SumoNode::Kind::Plain, false}));
+  EXPECT_EQ(edge_named(network, "b.fwd")->from, "n_a_end");
+  EXPECT_EQ(edge_named(network, "a.fwd")->to, "n_a_end");
+}
+
+TEST(SumoNodes, JunctionNodesAtTheMeetingPointWithTheirKind) {
+  core::MapDescription plain = fx::four_arm_crossroads();
+  const SumoNetwork bare = built_network(generated(plain));
+  const SumoNode& cross = bare.nodes.at("j_cross");
+  EXPECT_EQ(cross.kind, SumoNode::Kind::Plain);
+  EXPECT_EQ(cross.junction, fx::kCross);
+  EXPECT_NEAR(cross.position.x, 0, 1e-9);
+  EXPECT_NEAR(cross.position.y, 0, 1e-9);
+  EXPECT_EQ(edge_named(bare, "west.fwd")->to, "j_cross");
+  EXPECT_EQ(edge_named(bare, "east.fwd")->from, "j_cross");
+
+  fx::add_crossroads_furniture(plain);
+  EXPECT_EQ(built_network(generated(plain)).nodes.at("j_cross").kind,
+            SumoNode::Kind::TrafficLight);
+
+  core::MapDescription tee = fx::t_junction();
+  fx::add_t_junction_furniture(tee);
+  const SumoNode& node = built_network(generated(tee)).nodes.at("j_tee");
+  EXPECT_TRUE(node.edge_priority);
+  EXPECT_EQ(node.kind, SumoNode::Kind::Plain);
+}
+
+TEST(SumoNodes, FirstRegistrationHoldsAndAJunctionWithoutApproachesUsesTheRoadEnd) {
+  core::Map map;
+  const core::JunctionId lonely = sketch_junction(map, "junction/lonely");
+  const core::RoadId inner = connector(map, "inner", core::JunctionId("junction/other"),
+                                       {0, 0, 0}, {7, 1, 0});
+  map.roads.get_mut(inner)->link.successor = lonely;
+  SumoNetwork network(map);
+  EXPECT_EQ(road_end_node(network, *map.roads.get(inner), core::End::End), "j_lonely");
+  EXPECT_EQ(network.nodes.at("j_lonely"),
+            (SumoNode{lonely, {7, 1, 0}, SumoNode::Kind::Plain, false}));
+  add_node(network, "j_lonely", {1, 2, 3}, SumoNode::Kind::DeadEnd, true, std::nullopt);
+  EXPECT_EQ(network.nodes.at("j_lonely").position, (core::Point3{7, 1, 0}));
+  EXPECT_EQ(network.nodes.at("j_lonely").kind, SumoNode::Kind::Plain);
+}
+
+}  // namespace
+}  // namespace korvane::sumo
