@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "sumo/connection_search.hpp"
+#include "sumo/crossings.hpp"
 #include "sumo/edges.hpp"
 #include "sumo/location.hpp"
+#include "sumo/stop_offsets.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -12,7 +14,9 @@ namespace korvane::sumo {
 support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network) {
   KORVANE_TRY(build_edges(network));
   KORVANE_TRY(search_connections(network));
+  place_crossings(network);
   clear_dead_end_blocks(network);
+  KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY_ASSIGN(
       LocationAttributes location,
       sumo_location(network.map, network.nodes, network.edges, network.connections));

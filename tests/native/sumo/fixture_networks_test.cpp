@@ -22,34 +22,36 @@ struct Fixture {
   const char* name;
   std::function<core::MapDescription()> describe;
   std::size_t connections;  // vehicle connections
+  std::size_t stop_offsets;
+  std::size_t crossings;
 };
 
 std::vector<Fixture> fixtures() {
   return {
-      {"two-way road", [] { return fx::one_road(); }, 0},
+      {"two-way road", [] { return fx::one_road(); }, 0, 0, 0},
       {"T-junction",
        [] {
          auto d = fx::t_junction();
          fx::add_t_junction_furniture(d);
          return d;
        },
-       6},
+       6, 0, 0},
       {"crossroads",
        [] {
          auto d = fx::four_arm_crossroads(H::RightHand);
          fx::add_crossroads_furniture(d);
          return d;
        },
-       12},
+       12, 4, 4},
       {"left-hand crossroads",
        [] {
          auto d = fx::four_arm_crossroads(H::LeftHand);
          fx::add_crossroads_furniture(d);
          return d;
        },
-       12},
-      {"grid town", [] { return fx::grid_town(3); }, 9 * 12},
-      {"left-hand grid town", [] { return fx::grid_town(3, H::LeftHand); }, 9 * 12},
+       12, 4, 4},
+      {"grid town", [] { return fx::grid_town(3); }, 9 * 12, 9 * 4, 0},
+      {"left-hand grid town", [] { return fx::grid_town(3, H::LeftHand); }, 9 * 12, 9 * 4, 0},
   };
 }
 
@@ -65,6 +67,14 @@ TEST(SumoFixtureNetworks, PromisesHoldAndTheBuildRepeats) {
     EXPECT_EQ(without_pieces(check_invariants(first)), std::vector<std::string>{})
         << fixture.name;
     EXPECT_EQ(first.connections.size(), fixture.connections) << fixture.name;
+    // Every stop line sits 1 m before its lane's end at a junction; every crosswalk at an
+    // arm's junction end.
+    EXPECT_EQ(first.stop_offsets.size(), fixture.stop_offsets) << fixture.name;
+    for (const auto& [slot, offset] : first.stop_offsets) {
+      EXPECT_NEAR(offset.offset, 1, 1e-9) << fixture.name;
+    }
+    EXPECT_TRUE(first.stop_line_notes.empty()) << fixture.name;
+    EXPECT_EQ(first.crossings.size(), fixture.crossings) << fixture.name;
     for (const auto& [key, sources] : first.connections) {
       EXPECT_EQ(sources.via_shape.has_value(), !sources.via_lanes.empty()) << fixture.name;
     }
