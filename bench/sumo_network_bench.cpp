@@ -2,8 +2,10 @@
 // that the growth can be read off:
 //   naming    N roads whose ids all become one SUMO name (road/a b, road/a_b, road/a:b, ...)
 //   search    the connection search on an N x N grid town, and on one junction of N arms
+//   cut       cutting a winding edge of N km into constant-speed pieces at 2 m/s²
+//   network   the whole network of an N x N grid town, without and with an acceleration
 //
-//   korvane_sumo_network_bench            default sizes
+//   korvane_sumo_network_bench [naming] [search] [cut] [network]     all when none is named
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,13 +14,16 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_roads.hpp"
 #include "core/builder/build_map.hpp"
 #include "fixtures/grid_town.hpp"
 #include "sumo/assemble.hpp"
+#include "sumo/build_sumo_export.hpp"
 #include "sumo/connection_search.hpp"
+#include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
 #include "sumo/sumo_names.hpp"
 #include "support/format.hpp"
@@ -131,10 +136,70 @@ void search() {
   for (const std::size_t arms : {8, 16, 32}) time_search("star", arms, built(star(arms)));
 }
 
+// A winding edge of `km` kilometres along +x, bending to and fro with a 400 m wave, two lanes.
+void cut(std::size_t km) {
+  const core::Map map;
+  sumo::SumoNetwork network(map);
+  network.curve_lateral_acceleration = 2.0;
+  network.nodes.emplace("a", sumo::SumoNode{});
+  network.nodes.emplace("b", sumo::SumoNode{});
+  sumo::SumoEdge edge;
+  edge.id = "winding.fwd";
+  edge.from = "a";
+  edge.to = "b";
+  edge.speed = 22.22;
+  const std::size_t points = km * 1000 + 1;
+  for (std::size_t i = 0; i < points; ++i) {
+    const double x = static_cast<double>(i);
+    edge.shape.points.push_back({x, 60 * std::sin(x * 2 * std::numbers::pi / 400), 0});
+  }
+  for (const double offset : {-1.75, 1.75}) {
+    sumo::SumoLane lane;
+    lane.shape = edge.shape;
+    for (core::Point3& p : lane.shape.points) p.y += offset;
+    edge.lanes.push_back(lane);
+  }
+  network.edges.push_back(edge);
+  std::size_t pieces = 0;
+  const double seconds = best_seconds(
+      3,
+      [&] {
+        network.edges[0].pieces.clear();
+        require(sumo::cut_curves(network).ok(), "cut");
+        return network.edges[0].pieces.size();
+      },
+      [&](std::size_t made) { pieces = made; });
+  std::printf("cut      %4zu km  %7zu pieces            %8.4f s\n", km, pieces, seconds);
+}
+
+void whole_network() {
+  for (const std::size_t n : {10, 20, 40}) {
+    const core::Map map = built(core::fixtures::grid_town(n));
+    for (const std::optional<double> a : {std::optional<double>(), std::optional<double>(2.0)}) {
+      const double seconds = best_seconds(
+          3, [&] { return sumo::build_sumo_network(map, a).ok(); },
+          [](bool ok) { require(ok, "network"); });
+      std::printf("network  grid   %4zu  %6zu roads  %s  %8.4f s\n", n, map.roads.size(),
+                  a ? "2 m/s²" : "none  ", seconds);
+    }
+  }
+}
+
 }  // namespace
 
-int main() {
-  naming();
-  search();
+int main(int argc, char** argv) {
+  const auto wanted = [&](std::string_view part) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i) {
+      if (argv[i] == part) return true;
+    }
+    return false;
+  };
+  if (wanted("naming")) naming();
+  if (wanted("search")) search();
+  if (wanted("cut")) {
+    for (const std::size_t km : {10, 25, 50, 100}) cut(km);
+  }
+  if (wanted("network")) whole_network();
   return 0;
 }

@@ -4,8 +4,10 @@
 
 #include "sumo/connection_search.hpp"
 #include "sumo/crossings.hpp"
+#include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
 #include "sumo/location.hpp"
+#include "sumo/signal_programs.hpp"
 #include "sumo/stop_offsets.hpp"
 #include "support/try.hpp"
 
@@ -14,9 +16,11 @@ namespace korvane::sumo {
 support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network) {
   KORVANE_TRY(build_edges(network));
   KORVANE_TRY(search_connections(network));
+  build_signal_programs(network);
   place_crossings(network);
   clear_dead_end_blocks(network);
   KORVANE_TRY(place_stop_offsets(network));
+  KORVANE_TRY(cut_curves(network));
   KORVANE_TRY_ASSIGN(
       LocationAttributes location,
       sumo_location(network.map, network.nodes, network.edges, network.connections));

@@ -143,16 +143,17 @@ struct SectionEnds {
 };
 
 support::Result<SectionEnds, SumoError> section_ends(SumoNetwork& network, const core::Road& road,
-                                                     std::uint64_t k) {
+                                                     std::uint64_t k,
+                                                     const JunctionCentres& centres) {
   const std::uint64_t last = road.sections.size() - 1;
   SectionEnds ends;
   if (k == 0) {
-    ends.start = road_end_node(network, road, core::End::Start);
+    ends.start = road_end_node(network, road, core::End::Start, &centres);
   } else {
     KORVANE_TRY_ASSIGN(ends.start, section_node(network, road, k));
   }
   if (k == last) {
-    ends.end = road_end_node(network, road, core::End::End);
+    ends.end = road_end_node(network, road, core::End::End, &centres);
   } else {
     KORVANE_TRY_ASSIGN(ends.end, section_node(network, road, k + 1));
   }
@@ -282,6 +283,7 @@ support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLan
 
 support::Result<void, SumoError> build_edges(SumoNetwork& network) {
   const core::Map& map = network.map;
+  const JunctionCentres centres = core::junction_centres(map.roads);
   for (const core::Road& road : map.roads) {
     if (road.junction || road.sections.empty()) continue;
     RoadSamples samples(map, road.id);
@@ -289,7 +291,7 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
       std::vector<const core::Lane*> forward = lane_group(map, road, k, Direction::Forward);
       std::vector<const core::Lane*> backward = lane_group(map, road, k, Direction::Backward);
       if (forward.empty() && backward.empty()) continue;
-      KORVANE_TRY_ASSIGN(const SectionEnds ends, section_ends(network, road, k));
+      KORVANE_TRY_ASSIGN(const SectionEnds ends, section_ends(network, road, k, centres));
       if (!forward.empty()) {
         KORVANE_TRY(add_edge(network, road, k, Direction::Forward, forward, ends, samples));
       }

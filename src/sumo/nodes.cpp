@@ -35,12 +35,17 @@ std::string joint_node(SumoNetwork& network, const core::Road& road, core::End e
 }
 
 std::string junction_node(SumoNetwork& network, const core::Road& road, core::End end,
-                          const core::JunctionId& junction) {
+                          const core::JunctionId& junction, const JunctionCentres* centres) {
   std::string id = "j_" + sumo_junction_name(network.names, junction);
   // The node stays as first registered, so its meeting point is worked out once.
   if (network.nodes.contains(id)) return id;
-  const core::Point3 at =
-      core::junction_centre(network.map.roads, junction).value_or(end_point(road, end));
+  std::optional<core::Point3> centre;
+  if (centres) {
+    if (const auto found = centres->find(junction); found != centres->end()) centre = found->second;
+  } else {
+    centre = core::junction_centre(network.map.roads, junction);
+  }
+  const core::Point3 at = centre.value_or(end_point(road, end));
   const SumoNode::Kind kind = network.signal_junctions.contains(junction)
                                   ? SumoNode::Kind::TrafficLight
                                   : SumoNode::Kind::Plain;
@@ -70,7 +75,8 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
                   sample.point, SumoNode::Kind::Plain, false, std::nullopt);
 }
 
-std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end) {
+std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end,
+                          const JunctionCentres* centres) {
   const auto& link = end == core::End::Start ? road.link.predecessor : road.link.successor;
   if (!link) {
     return add_node(network,
@@ -81,7 +87,7 @@ std::string road_end_node(SumoNetwork& network, const core::Road& road, core::En
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*link)) {
     return joint_node(network, road, end, *other);
   }
-  return junction_node(network, road, end, std::get<core::JunctionId>(*link));
+  return junction_node(network, road, end, std::get<core::JunctionId>(*link), centres);
 }
 
 }  // namespace korvane::sumo

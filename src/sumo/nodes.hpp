@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
@@ -34,6 +35,10 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
 // - a junction: "j_{junction}" at the junction's meeting point (else this end point), a
 //   traffic-light node when the junction is signalised, with edge priority when a
 //   right-of-way rule leads into it.
-std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end);
+// With `centres` (core::junction_centres of the map's roads), the meeting points are looked up
+// there instead of worked out again.
+using JunctionCentres = std::unordered_map<core::JunctionId, std::optional<core::Point3>>;
+std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end,
+                          const JunctionCentres* centres = nullptr);
 
 }  // namespace korvane::sumo

@@ -6,6 +6,18 @@
 
 namespace korvane::sumo {
 
+namespace {
+
+constexpr std::size_t kRun = 32;  // segments per box
+
+struct Nearest {
+  double distance = std::numeric_limits<double>::infinity();
+  std::size_t segment = 0;
+  double station = 0;
+};
+
+}  // namespace
+
 double length_3d(const core::Polyline3& polyline) {
   double length = 0;
   for (std::size_t i = 1; i < polyline.points.size(); ++i) {
@@ -22,14 +34,46 @@ double plan_length(const core::Polyline3& polyline) {
   return length;
 }
 
-double plan_station(const core::Polyline3& polyline, const core::Point3& p) {
+PlanProjector::PlanProjector(const core::Polyline3& polyline) : polyline_(polyline) {
   const auto& points = polyline.points;
-  double best = std::numeric_limits<double>::infinity();
-  double station = 0;
+  if (points.size() < 2) return;
+  along_.reserve(points.size() - 1);
   double along = 0;
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const core::Point3& a = points[i - 1];
-    const core::Point3& b = points[i];
+    along_.push_back(along);
+    const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
+    along += std::sqrt(dx * dx + dy * dy);
+  }
+  const auto widen = [](Box& box, const Box& other) {
+    box.min_x = std::min(box.min_x, other.min_x);
+    box.min_y = std::min(box.min_y, other.min_y);
+    box.max_x = std::max(box.max_x, other.max_x);
+    box.max_y = std::max(box.max_y, other.max_y);
+  };
+  for (std::size_t first = 0; first + 1 < points.size(); first += kRun) {
+    const std::size_t last = std::min(first + kRun, points.size() - 1);  // the run's last point
+    Box box{points[first].x, points[first].y, points[first].x, points[first].y};
+    for (std::size_t i = first + 1; i <= last; ++i) {
+      widen(box, Box{points[i].x, points[i].y, points[i].x, points[i].y});
+    }
+    runs_.push_back(box);
+  }
+  for (std::size_t first = 0; first < runs_.size(); first += kRun) {
+    Box box = runs_[first];
+    for (std::size_t i = first + 1; i < std::min(first + kRun, runs_.size()); ++i) {
+      widen(box, runs_[i]);
+    }
+    groups_.push_back(box);
+  }
+}
+
+double PlanProjector::station(const core::Point3& p) const {
+  const auto& points = polyline_.points;
+  if (points.size() < 2) return 0;
+  Nearest best;
+  const auto look_at = [&](std::size_t segment) {
+    const core::Point3& a = points[segment];
+    const core::Point3& b = points[segment + 1];
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length_squared = dx * dx + dy * dy;
     const double t =
@@ -37,14 +81,54 @@ double plan_station(const core::Polyline3& polyline, const core::Point3& p) {
             ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared, 0.0, 1.0)
             : 0.0;
     const double distance = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-    const double length = std::sqrt(length_squared);
-    if (distance < best) {
-      best = distance;
-      station = along + t * length;
+    if (distance < best.distance || (distance == best.distance && segment < best.segment)) {
+      best = Nearest{distance, segment, along_[segment] + t * std::sqrt(length_squared)};
     }
-    along += length;
+  };
+  const auto look_at_run = [&](std::size_t run) {
+    const std::size_t end = std::min((run + 1) * kRun, points.size() - 1);
+    for (std::size_t segment = run * kRun; segment < end; ++segment) look_at(segment);
+  };
+  // The squared plan distance from p to a box: a lower bound for every segment in it.
+  const auto box_distance = [&](const Box& box) {
+    const double dx = std::max({box.min_x - p.x, 0.0, p.x - box.max_x});
+    const double dy = std::max({box.min_y - p.y, 0.0, p.y - box.max_y});
+    return dx * dx + dy * dy;
+  };
+  // A box is passed over only when it lies beyond the best distance found, with a margin for
+  // the rounding of a projected point, which may stray an ulp off its box.
+  const auto beyond = [&](const Box& box) {
+    const double reach = best.distance * (1 + 1e-12) + 1e-12;
+    return box_distance(box) > reach * reach;
+  };
+  const auto nearest = [&](const std::vector<Box>& boxes, std::size_t from, std::size_t to) {
+    std::size_t found = from;
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t i = from; i < to; ++i) {
+      if (const double d = box_distance(boxes[i]); d < least) {
+        least = d;
+        found = i;
+      }
+    }
+    return found;
+  };
+  // The run in the nearest box first, for a small bound; then every box that could hold a
+  // point as near.
+  const std::size_t group = nearest(groups_, 0, groups_.size());
+  const std::size_t start =
+      nearest(runs_, group * kRun, std::min((group + 1) * kRun, runs_.size()));
+  look_at_run(start);
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    if (beyond(groups_[g])) continue;
+    for (std::size_t run = g * kRun; run < std::min((g + 1) * kRun, runs_.size()); ++run) {
+      if (run != start && !beyond(runs_[run])) look_at_run(run);
+    }
   }
-  return station;
+  return best.station;
+}
+
+double plan_station(const core::Polyline3& polyline, const core::Point3& p) {
+  return PlanProjector(polyline).station(p);
 }
 
 }  // namespace korvane::sumo

@@ -1,6 +1,9 @@
 // Measures of shapes shared by the stop offsets and the curve pieces.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
 
@@ -12,8 +15,29 @@ double length_3d(const core::Polyline3& polyline);
 // The plan length of the polyline.
 double plan_length(const core::Polyline3& polyline);
 
-// The station (plan metres from the start) of the polyline's point nearest p in plan; the first
-// segment wins a tie; 0 for fewer than two points.
+// Projects points onto one polyline in plan: the station (plan metres from the start) of the
+// polyline's point nearest p, the first segment winning a tie; 0 for fewer than two points.
+// The segments are kept in runs of 32 with their bounding boxes, and the runs in groups of 32
+// with theirs, so that a point near the line looks at few of them; the answer is the one a
+// scan of every segment in order gives.
+class PlanProjector {
+ public:
+  explicit PlanProjector(const core::Polyline3& polyline);
+
+  double station(const core::Point3& p) const;
+
+ private:
+  struct Box {
+    double min_x, min_y, max_x, max_y;
+  };
+
+  const core::Polyline3& polyline_;
+  std::vector<double> along_;  // the plan length before each segment
+  std::vector<Box> runs_;      // one per run of segments
+  std::vector<Box> groups_;    // one per group of runs
+};
+
+// PlanProjector(polyline).station(p).
 double plan_station(const core::Polyline3& polyline, const core::Point3& p);
 
 }  // namespace korvane::sumo

@@ -127,36 +127,40 @@ EdgeHeights edge_heights(const Lane& lane, double s) {
   return lane.side == Side::Left ? EdgeHeights{h.outer, h.inner} : EdgeHeights{h.inner, h.outer};
 }
 
-std::optional<Point3> junction_centre(const Arena<Road, RoadId>& roads,
-                                      const JunctionId& junction) {
-  struct Approach {
-    Point3 point;
-    double dx, dy;
-  };
-  std::vector<Approach> approaches;
-  const auto names = [&](const std::optional<LinkTarget>& link) {
-    if (!link) return false;
+namespace {
+
+struct Approach {
+  Point3 point;
+  double dx, dy;
+};
+
+// An approach along the tangent's horizontal direction; none when that is shorter than 1e-9.
+void record_approach(std::vector<Approach>& approaches, const Point3& point,
+                     const Point3& tangent) {
+  const double h = std::hypot(tangent.x, tangent.y);
+  if (h < 1e-9) return;
+  approaches.push_back(Approach{point, tangent.x / h, tangent.y / h});
+}
+
+// Hands each end of the road linked to a junction to visit(junction, end) in turn, the start
+// first: the end's point and tangent, or nothing when the tangent cannot be found.
+template <class Visit>
+void each_approach(const Road& road, Visit&& visit) {
+  for (const End end : {End::Start, End::End}) {
+    const auto& link = end == End::Start ? road.link.predecessor : road.link.successor;
+    if (!link) continue;
     const JunctionId* target = std::get_if<JunctionId>(&*link);
-    return target && *target == junction;
-  };
-  const auto record = [&](const Point3& point, const Point3& tangent) {
-    const double h = std::hypot(tangent.x, tangent.y);
-    if (h < 1e-9) return;
-    approaches.push_back(Approach{point, tangent.x / h, tangent.y / h});
-  };
-  for (const Road& road : roads) {
-    if (road.junction) continue;
-    if (names(road.link.predecessor)) {
-      auto tangent = Curve::start_tangent(road.reference_line);
-      if (!tangent) return std::nullopt;
-      record(Curve::start(road.reference_line), *tangent);
-    }
-    if (names(road.link.successor)) {
-      auto tangent = Curve::end_tangent(road.reference_line);
-      if (!tangent) return std::nullopt;
-      record(Curve::end(road.reference_line), *tangent);
-    }
+    if (!target) continue;
+    auto tangent = end == End::Start ? Curve::start_tangent(road.reference_line)
+                                     : Curve::end_tangent(road.reference_line);
+    const Point3 point =
+        end == End::Start ? Curve::start(road.reference_line) : Curve::end(road.reference_line);
+    visit(*target, tangent ? std::optional<std::pair<Point3, Point3>>({point, *tangent})
+                           : std::nullopt);
   }
+}
+
+std::optional<Point3> meeting_point(const std::vector<Approach>& approaches) {
   if (approaches.empty()) return std::nullopt;
 
   // Least squares over the approach lines: A c = b with A = Σ (I − d dᵀ), b = Σ (I − d dᵀ) p.
@@ -175,6 +179,53 @@ std::optional<Point3> junction_centre(const Arena<Road, RoadId>& roads,
   const double det = axx * ayy - axy * axy;
   if (std::abs(det) < 1e-9) return mean;
   return Point3{(ayy * bx - axy * by) / det, (axx * by - axy * bx) / det, mean.z};
+}
+
+}  // namespace
+
+std::optional<Point3> junction_centre(const Arena<Road, RoadId>& roads,
+                                      const JunctionId& junction) {
+  std::vector<Approach> approaches;
+  bool failed = false;
+  for (const Road& road : roads) {
+    if (road.junction || failed) continue;
+    each_approach(road, [&](const JunctionId& target, const auto& end) {
+      if (target != junction || failed) return;
+      if (!end) {
+        failed = true;
+        return;
+      }
+      record_approach(approaches, end->first, end->second);
+    });
+  }
+  if (failed) return std::nullopt;
+  return meeting_point(approaches);
+}
+
+std::unordered_map<JunctionId, std::optional<Point3>> junction_centres(
+    const Arena<Road, RoadId>& roads) {
+  struct Gathered {
+    std::vector<Approach> approaches;
+    bool failed = false;
+  };
+  std::unordered_map<JunctionId, Gathered> gathered;
+  for (const Road& road : roads) {
+    if (road.junction) continue;
+    each_approach(road, [&](const JunctionId& target, const auto& end) {
+      Gathered& junction = gathered[target];
+      if (!end) {
+        junction.failed = true;
+        return;
+      }
+      if (!junction.failed) record_approach(junction.approaches, end->first, end->second);
+    });
+  }
+  std::unordered_map<JunctionId, std::optional<Point3>> centres;
+  centres.reserve(gathered.size());
+  for (const auto& [junction, found] : gathered) {
+    centres.emplace(junction, found.failed ? std::nullopt : meeting_point(found.approaches));
+  }
+  return centres;
 }
 
 std::vector<LaneId> rule_lanes(const Rule& rule) {

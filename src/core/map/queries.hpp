@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/errors/geometry_error.hpp"
@@ -50,6 +51,10 @@ EdgeHeights edge_heights(const Lane& lane, double s);
 // nothing when no road arrives or an end tangent cannot be found.
 std::optional<Point3> junction_centre(const Arena<Road, RoadId>& roads,
                                       const JunctionId& junction);
+// junction_centre of every junction a road outside a junction is linked to, in one pass over
+// the roads.
+std::unordered_map<JunctionId, std::optional<Point3>> junction_centres(
+    const Arena<Road, RoadId>& roads);
 
 // The lanes a rule refers to, duplicates kept: a light's lanes; right-of-way lanes then
 // yielding lanes; a speed limit's lanes.

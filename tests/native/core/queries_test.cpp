@@ -142,6 +142,17 @@ TEST(Junctions, Centre) {
   insert(parallel, b);
   insert(parallel, inside);
   EXPECT_EQ(junction_centre(parallel.roads, j), (Point3{-10, 2, 0}));
+
+  // All at once, the same points; a road end without a direction gives its junction none.
+  const JunctionId k("junction/k");
+  Road degenerate = road("road/d", {5, 5, 0}, {5, 5, 0});
+  degenerate.link.predecessor = k;
+  insert(parallel, degenerate);
+  EXPECT_EQ(junction_centre(parallel.roads, k), std::nullopt);
+  const std::unordered_map<JunctionId, std::optional<Point3>> both = {
+      {j, Point3{-10, 2, 0}}, {k, std::nullopt}};
+  EXPECT_EQ(junction_centres(parallel.roads), both);
+  EXPECT_EQ(junction_centres(map.roads).at(j), junction_centre(map.roads, j));
 }
 
 TEST(RoadSamples, StationsWhereLanesChange) {

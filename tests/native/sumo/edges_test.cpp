@@ -70,7 +70,8 @@ TEST(SumoEdges, SectionsGiveEdgesOnlyWhereTheyHaveWrittenLanes) {
                                                                 LaneType::Parking)},
                                                      70}},
                                   "main"));
-  const SumoNetwork network = built_network(generated(std::move(description)));
+  const core::Map network_map = generated(std::move(description));
+  const SumoNetwork network = built_network(network_map);
   EXPECT_EQ(edge_ids(network),
             (std::vector<std::string>{"main.0.fwd", "main.0.bwd", "main.1.fwd"}));
   EXPECT_EQ(node_ids(network),
@@ -140,7 +141,8 @@ TEST(SumoEdges, WidthsConstantExactlyTaperedAsTheirMean) {
   core::LaneSpec constant = lane_spec(Direction::Backward);
   constant.width = core::WidthProfile::constant(3.3);
   fx::add_road(description, fx::straight_road({taper, constant}, "main"));
-  const SumoNetwork network = built_network(generated(std::move(description)));
+  const core::Map network_map = generated(std::move(description));
+  const SumoNetwork network = built_network(network_map);
   EXPECT_DOUBLE_EQ(edge_named(network, "main.fwd")->lanes[0].width, 3.25);
   EXPECT_EQ(edge_named(network, "main.bwd")->lanes[0].width, 3.3);
 
@@ -233,7 +235,8 @@ TEST(SumoEdges, SpeedsAndPriorities) {
   description.rules.push_back(core::SpeedLimitRuleSpec{{core::LaneRef{p, 1}}, 10});
   description.add_right_of_way({core::LaneRef{p, 0}, core::LaneRef{q, 0}}, {core::LaneRef{p, 1}},
                                std::nullopt);
-  const SumoNetwork network = built_network(generated(std::move(description)));
+  const core::Map network_map = generated(std::move(description));
+  const SumoNetwork network = built_network(network_map);
 
   const SumoEdge& p_fwd = *edge_named(network, "p.fwd");
   EXPECT_EQ(p_fwd.lanes[0].speed, 10);  // the rule over the lane's own 25
@@ -259,7 +262,8 @@ TEST(SumoNodes, AJointIsNamedByTheSmallerEndAndLiesHalfway) {
 
 TEST(SumoNodes, JunctionNodesAtTheMeetingPointWithTheirKind) {
   core::MapDescription plain = fx::four_arm_crossroads();
-  const SumoNetwork bare = built_network(generated(plain));
+  const core::Map bare_map = generated(plain);
+  const SumoNetwork bare = built_network(bare_map);
   const SumoNode& cross = bare.nodes.at("j_cross");
   EXPECT_EQ(cross.kind, SumoNode::Kind::Plain);
   EXPECT_EQ(cross.junction, fx::kCross);
@@ -274,7 +278,9 @@ TEST(SumoNodes, JunctionNodesAtTheMeetingPointWithTheirKind) {
 
   core::MapDescription tee = fx::t_junction();
   fx::add_t_junction_furniture(tee);
-  const SumoNode& node = built_network(generated(tee)).nodes.at("j_tee");
+  const core::Map with_rule_map = generated(tee);
+  const SumoNetwork with_rule = built_network(with_rule_map);
+  const SumoNode& node = with_rule.nodes.at("j_tee");
   EXPECT_TRUE(node.edge_priority);
   EXPECT_EQ(node.kind, SumoNode::Kind::Plain);
 }

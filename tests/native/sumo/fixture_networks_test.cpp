@@ -55,17 +55,17 @@ std::vector<Fixture> fixtures() {
   };
 }
 
-std::vector<std::string> without_pieces(std::vector<std::string> problems) {
-  std::erase_if(problems, [](const std::string& p) { return p.ends_with(" has no piece"); });
-  return problems;
-}
-
 TEST(SumoFixtureNetworks, PromisesHoldAndTheBuildRepeats) {
   for (const Fixture& fixture : fixtures()) {
     const core::Map map = generated(fixture.describe());
     const SumoNetwork first = built_network(map);
-    EXPECT_EQ(without_pieces(check_invariants(first)), std::vector<std::string>{})
-        << fixture.name;
+    EXPECT_EQ(check_invariants(first), std::vector<std::string>{}) << fixture.name;
+    // Without an acceleration every edge is one piece under its own id.
+    for (const SumoEdge& edge : first.edges) {
+      ASSERT_EQ(edge.pieces.size(), 1u) << edge.id;
+      EXPECT_EQ(edge.pieces[0].id, edge.id);
+    }
+    for (const auto& [id, node] : first.nodes) EXPECT_EQ(id.find("_p"), std::string::npos) << id;
     EXPECT_EQ(first.connections.size(), fixture.connections) << fixture.name;
     // Every stop line sits 1 m before its lane's end at a junction; every crosswalk at an
     // arm's junction end.
@@ -80,6 +80,35 @@ TEST(SumoFixtureNetworks, PromisesHoldAndTheBuildRepeats) {
     }
     const SumoNetwork again = built_network(map);
     expect_same_network(first, again);
+
+    const SumoNetwork slowed = built_network(map, 2.0);
+    EXPECT_EQ(check_invariants(slowed), std::vector<std::string>{}) << fixture.name;
+    expect_same_network(slowed, built_network(map, 2.0));
+  }
+}
+
+TEST(SumoFixtureNetworks, AWindingRoadOfTenKilometres) {
+  core::MapDescription d = core::new_map_description(core::MapMetadata{});
+  std::vector<core::Point3> points;
+  for (int i = 0; i <= 100; ++i) {
+    const double x = 100.0 * i;
+    points.push_back({x, i % 2 == 0 ? 0.0 : 60.0, 0});
+  }
+  core::RoadSpec spec =
+      core::road_cross_sections(fx::plan_polyline(points), fx::two_way());
+  spec.name = "winding";
+  fx::add_road(d, std::move(spec));
+  const core::Map map = generated(std::move(d));
+  const SumoNetwork network = built_network(map, 2.0);
+  EXPECT_EQ(check_invariants(network), std::vector<std::string>{});
+  ASSERT_EQ(network.edges.size(), 2u);
+  EXPECT_GT(network.edges[0].pieces.size(), 50u);
+  for (const SumoEdge& edge : network.edges) {
+    for (std::size_t k = 1; k < edge.pieces.size(); ++k) {
+      EXPECT_EQ(edge.pieces[k].id, edge.id + ".p" + std::to_string(k));
+      EXPECT_EQ(edge.pieces[k].from, edge.pieces[k - 1].to);
+      EXPECT_TRUE(network.nodes.contains(edge.pieces[k].from));
+    }
   }
 }
 

@@ -49,7 +49,8 @@ TEST(SumoStopOffsets, AStopLineBeforeAJunctionGivesItsLaneTheOffset) {
   for (const double setback : {12.0, 0.0, 0.05}) {
     core::MapDescription d = fx::t_junction();
     const core::ObjectId stop = stop_line(d, "stop", kWestIn, End::End, setback);
-    const SumoNetwork network = built_network(generated(std::move(d)));
+    const core::Map network_map = generated(std::move(d));
+    const SumoNetwork network = built_network(network_map);
     const LaneSlot slot = network.lane_slots.at(ir_lane(kWestIn));
     EXPECT_EQ(network.stop_lines_written, std::set<core::ObjectId>{stop}) << setback;
     EXPECT_TRUE(network.stop_line_notes.empty()) << setback;
@@ -105,7 +106,8 @@ TEST(SumoStopOffsets, TheNearestStopLineHoldsTheLane) {
   const core::ObjectId far = stop_line(d, "a_far", kWestIn, End::End, 20);
   const core::ObjectId tie_b = stop_line(d, "tie_b", LaneRef{fx::kEast, 0}, End::Start, 7);
   const core::ObjectId tie_a = stop_line(d, "tie_a", LaneRef{fx::kEast, 0}, End::Start, 7);
-  const SumoNetwork network = built_network(generated(std::move(d)));
+  const core::Map network_map = generated(std::move(d));
+  const SumoNetwork network = built_network(network_map);
   EXPECT_EQ(network.stop_line_notes,
             notes({{R::NearerStopLine, far, {ir_lane(kWestIn)}},
                    {R::NearerStopLine, tie_b, {ir_lane(LaneRef{fx::kEast, 0})}}}));
@@ -134,7 +136,8 @@ TEST(SumoStopOffsets, EdgesThatDoNotEndAtAJunction) {
   const LaneRef a_in{core::RoadId("road/a"), 0};  // two_way(): lane 0 runs forward
   const core::ObjectId close = stop_line(d, "close", a_in, End::End, 0.05);
   const core::ObjectId back = stop_line(d, "back", a_in, End::End, 30);
-  const SumoNetwork network = built_network(generated(std::move(d)));
+  const core::Map network_map = generated(std::move(d));
+  const SumoNetwork network = built_network(network_map);
   EXPECT_EQ(network.stop_line_notes, notes({{R::NoJunctionAhead, close, {ir_lane(a_in)}},
                                             {R::ShortOfJunction, back, {ir_lane(a_in)}}}));
   EXPECT_TRUE(network.stop_offsets.empty());
@@ -147,7 +150,8 @@ TEST(SumoStopOffsets, AnOffsetAsLongAsTheEdgeIsRefused) {
   const core::RoadId b = fx::add_road(d, fx::straight_road(fx::two_way(), "b", 20, 30));
   KORVANE_ASSERT(d.connect(a, End::End, b, End::Start, d.add_junction("j")).ok(), "a meets b");
   const core::ObjectId stop = stop_line(d, "stop", LaneRef{a, 0}, End::End, 19.95);
-  const SumoNetwork network = built_network(generated(std::move(d)));
+  const core::Map network_map = generated(std::move(d));
+  const SumoNetwork network = built_network(network_map);
   EXPECT_EQ(network.stop_line_notes,
             notes({{R::BeyondEdgeLength, stop, {ir_lane(LaneRef{a, 0})}}}));
 }

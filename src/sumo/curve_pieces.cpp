@@ -1,0 +1,338 @@
+#include "sumo/curve_pieces.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <span>
+#include <tuple>
+
+#include "core/geometry/curve_from_points.hpp"
+#include "sumo/nodes.hpp"
+#include "sumo/polyline_measures.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kProfileWindow = 4.0;
+constexpr std::size_t kShortestRun = 15;  // entries; shorter runs are joined to a neighbour
+
+double floored_speed(double speed) {
+  return std::max(kLeastCurveSpeed, std::floor(speed * 10) / 10);
+}
+
+// Runs of equal flags over whole metres, kept as a list so that joining two is cheap; the short
+// ones wait in an ordered set, shortest (then first) in front.
+class Runs {
+ public:
+  explicit Runs(const std::vector<bool>& slow) {
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+      if (!runs_.empty() && runs_.back().slow == slow[i]) {
+        runs_.back().end = i + 1;
+      } else {
+        runs_.push_back(Run{i, i + 1, slow[i], runs_.size() - 1, runs_.size() + 1, true});
+      }
+    }
+    if (!runs_.empty()) {
+      runs_.front().prev = kNone;
+      runs_.back().next = kNone;
+    }
+    count_ = runs_.size();
+    last_ = runs_.empty() ? 0 : runs_.size() - 1;
+    for (std::size_t r = 0; r < runs_.size(); ++r) offer(r);
+  }
+
+  // Step 3: while a run is shorter than 15 entries, the shortest is joined to a neighbour as
+  // one slow run, which then takes in a slow neighbour.
+  void join_short_runs() {
+    while (count_ >= 2 && !short_.empty()) {
+      const std::size_t r = std::get<2>(*short_.begin());
+      const Run& run = runs_[r];
+      std::size_t partner;
+      if (run.prev == kNone) {
+        partner = run.next;
+      } else if (run.next == kNone) {
+        partner = run.prev;
+      } else {
+        partner = size(run.next) < size(run.prev) ? run.next : run.prev;
+      }
+      std::size_t joined = join(std::min(r, partner), std::max(r, partner));
+      runs_[joined].slow = true;
+      if (const std::size_t prev = runs_[joined].prev; prev != kNone && runs_[prev].slow) {
+        joined = join(prev, joined);
+      }
+      if (const std::size_t next = runs_[joined].next; next != kNone && runs_[next].slow) {
+        joined = join(joined, next);
+      }
+      offer(joined);
+    }
+  }
+
+  // Step 4: the last runs joined back while the last starts after z.
+  void end_before(double z) {
+    if (count_ < 2) return;
+    while (count_ > 1 && static_cast<double>(runs_[last_].start) > z) {
+      join(runs_[last_].prev, last_);
+    }
+  }
+
+  std::vector<std::pair<double, double>> intervals(double length) const {
+    std::vector<std::pair<double, double>> out;
+    for (std::size_t r = runs_.empty() ? kNone : 0; r != kNone; r = runs_[r].next) {
+      out.emplace_back(static_cast<double>(runs_[r].start), static_cast<double>(runs_[r].end));
+    }
+    if (!out.empty()) out.back().second = length;
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  struct Run {
+    std::size_t start, end;
+    bool slow;
+    std::size_t prev, next;
+    bool alive;
+  };
+
+  std::size_t size(std::size_t r) const { return runs_[r].end - runs_[r].start; }
+
+  void offer(std::size_t r) {
+    if (size(r) < kShortestRun) short_.emplace(size(r), runs_[r].start, r);
+  }
+
+  void withdraw(std::size_t r) { short_.erase({size(r), runs_[r].start, r}); }
+
+  // Joins run b into the run a just before it; returns a.
+  std::size_t join(std::size_t a, std::size_t b) {
+    withdraw(a);
+    withdraw(b);
+    runs_[a].end = runs_[b].end;
+    runs_[a].next = runs_[b].next;
+    if (runs_[b].next != kNone) runs_[runs_[b].next].prev = a;
+    if (b == last_) last_ = a;
+    runs_[b].alive = false;
+    --count_;
+    return a;
+  }
+
+  std::vector<Run> runs_;
+  std::set<std::tuple<std::size_t, std::size_t, std::size_t>> short_;  // size, start, run
+  std::size_t count_ = 0;
+  std::size_t last_ = 0;
+};
+
+struct LaneTable {
+  StationTable table;
+  std::vector<double> profile;
+};
+
+support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& network,
+                                                             const SumoEdge& edge,
+                                                             std::uint64_t index, double a) {
+  const StationTable edge_table = station_table(edge.shape);
+  std::vector<StationTable> lane_tables;
+  lane_tables.reserve(edge.lanes.size());
+  for (const SumoLane& lane : edge.lanes) lane_tables.push_back(station_table(lane.shape));
+
+  // The pieces end at the last one holding every stop line: 0.1 m before each stop line.
+  double z = kInfinity;
+  for (auto it = network.stop_offsets.lower_bound(LaneSlot{index, 0});
+       it != network.stop_offsets.end() && it->first.edge == index; ++it) {
+    if (it->first.lane >= edge.lanes.size()) continue;
+    const StationTable& lane = lane_tables[it->first.lane];
+    const core::Point3 q = point_at_station(lane, lane.length() - it->second.offset - 0.1);
+    z = std::min(z, plan_station(edge.shape, q));
+  }
+
+  double reference = edge.speed;
+  for (const SumoLane& lane : edge.lanes) reference = std::max(reference, lane.speed.value_or(edge.speed));
+  const std::vector<std::pair<double, double>> intervals =
+      curve_runs(speed_profile(edge_table, a), edge_table.length(), reference, z);
+
+  // Where each piece starts on each lane.
+  std::vector<std::vector<double>> lane_stations(edge.lanes.size());
+  for (std::size_t l = 0; l < edge.lanes.size(); ++l) {
+    const PlanProjector lane(edge.lanes[l].shape);
+    std::vector<double>& stations = lane_stations[l];
+    stations.push_back(0);
+    for (std::size_t k = 1; k < intervals.size(); ++k) {
+      stations.push_back(lane.station(point_at_station(edge_table, intervals[k].first)));
+    }
+    stations.push_back(lane_tables[l].length());
+  }
+  std::vector<std::vector<double>> lane_profiles;
+  lane_profiles.reserve(edge.lanes.size());
+  for (const StationTable& table : lane_tables) lane_profiles.push_back(speed_profile(table, a));
+
+  std::vector<EdgePiece> pieces;
+  pieces.reserve(intervals.size());
+  const bool whole = intervals.size() == 1;
+  for (std::size_t k = 0; k < intervals.size(); ++k) {
+    EdgePiece piece;
+    piece.id = k == 0 ? edge.id : support::format("{}.p{}", edge.id, k);
+    piece.from = k == 0 ? edge.from : support::format("n_{}_p{}", edge.id, k);
+    piece.to = k + 1 == intervals.size() ? edge.to : support::format("n_{}_p{}", edge.id, k + 1);
+    if (whole) {
+      piece.shape = edge.shape;
+    } else {
+      KORVANE_TRY_ASSIGN(piece.shape,
+                         polyline_between(edge_table, intervals[k].first, intervals[k].second));
+    }
+    for (std::size_t l = 0; l < edge.lanes.size(); ++l) {
+      const double sa = lane_stations[l][k], sb = lane_stations[l][k + 1];
+      if (whole) {
+        piece.lane_shapes.push_back(edge.lanes[l].shape);
+      } else {
+        KORVANE_TRY_ASSIGN(core::Polyline3 shape, polyline_between(lane_tables[l], sa, sb));
+        piece.lane_shapes.push_back(std::move(shape));
+      }
+      const std::vector<double>& profile = lane_profiles[l];
+      const double last = static_cast<double>(profile.size() - 1);
+      const double ceil_a = std::ceil(sa) < 0 ? 0 : std::ceil(sa);
+      const double lo = std::min(ceil_a, last);
+      double hi = std::max(std::ceil(sb) - 1, 0.0);
+      if (hi < lo) hi = ceil_a;
+      hi = std::min(hi, last);
+      double least = kInfinity;
+      for (auto i = static_cast<std::size_t>(lo); static_cast<double>(i) <= hi; ++i) {
+        if (!std::isnan(profile[i])) least = std::min(least, profile[i]);
+      }
+      const double speed = floored_speed(least);
+      const double lane_speed = edge.lanes[l].speed.value_or(edge.speed);
+      piece.lane_limits.push_back(PieceLaneLimit{lane_speed - 0.5 > speed, speed});
+    }
+    for (const core::Polyline3& shape : piece.lane_shapes) {
+      piece.length = std::max(piece.length, length_3d(shape));
+    }
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+EdgePiece whole_edge(const SumoEdge& edge) {
+  EdgePiece piece{edge.id, edge.from, edge.to, edge.shape, {}, {}, 0};
+  for (const SumoLane& lane : edge.lanes) {
+    piece.lane_shapes.push_back(lane.shape);
+    piece.lane_limits.push_back(PieceLaneLimit{});
+    piece.length = std::max(piece.length, length_3d(lane.shape));
+  }
+  return piece;
+}
+
+}  // namespace
+
+StationTable station_table(const core::Polyline3& polyline) {
+  StationTable table{{0}, &polyline};
+  const auto& p = polyline.points;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    table.stations.push_back(table.stations.back() + std::hypot(p[i].x - p[i - 1].x,
+                                                                p[i].y - p[i - 1].y));
+  }
+  return table;
+}
+
+core::Point3 point_at_station(const StationTable& table, double s) {
+  const auto& stations = table.stations;
+  const auto& points = table.polyline->points;
+  if (points.empty()) return {};
+  const std::size_t j = static_cast<std::size_t>(
+      std::lower_bound(stations.begin(), stations.end(), s) - stations.begin());
+  if (j == 0) return points.front();
+  if (j >= points.size()) return points.back();
+  const double s0 = stations[j - 1], s1 = stations[j];
+  const double t = s0 < s1 ? (s - s0) / (s1 - s0) : 0;
+  const core::Point3& a = points[j - 1];
+  const core::Point3& b = points[j];
+  return core::Point3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+support::Result<core::Polyline3, core::GeometryError> polyline_between(const StationTable& table,
+                                                                       double a, double b) {
+  std::vector<core::Point3> points{point_at_station(table, a)};
+  // The stations ascend: the vertices strictly between a and b are one run.
+  const std::size_t n = std::min(table.stations.size(), table.polyline->points.size());
+  const auto stations = std::span(table.stations).first(n);
+  const auto first = std::upper_bound(stations.begin(), stations.end(), a);
+  const auto last = std::lower_bound(first, stations.end(), b);
+  for (auto it = first; it < last; ++it) {
+    points.push_back(table.polyline->points[static_cast<std::size_t>(it - stations.begin())]);
+  }
+  points.push_back(point_at_station(table, b));
+  KORVANE_TRY_ASSIGN(core::Curve curve, core::polyline_through(points));
+  return std::get<core::Polyline3>(std::move(curve.shape));
+}
+
+double curvature_at(const StationTable& table, double s, double w) {
+  const double lo = std::max(s - w, 0.0);
+  const double hi = std::min(s + w, table.length());
+  if (w > hi - lo) return 0;
+  const core::Point3 p0 = point_at_station(table, lo);
+  const core::Point3 p1 = point_at_station(table, s);
+  const core::Point3 p2 = point_at_station(table, hi);
+  const double product =
+      core::plan_distance(p0, p1) * core::plan_distance(p1, p2) * core::plan_distance(p0, p2);
+  if (product < 1e-12) return 0;
+  return 2 * std::abs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) / product;
+}
+
+std::vector<double> speed_profile(const StationTable& table, double a) {
+  const double length = table.length();
+  const std::size_t n = length >= 0 ? static_cast<std::size_t>(std::floor(length)) : 0;
+  std::vector<double> profile(n + 1);
+  for (std::size_t i = 0; i <= n; ++i) {
+    const double k = curvature_at(table, static_cast<double>(i), kProfileWindow);
+    profile[i] = k > 1e-9 ? std::sqrt(a / k) : kInfinity;
+  }
+  return profile;
+}
+
+std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& profile,
+                                                  double length, double reference_speed,
+                                                  double z) {
+  const double threshold = reference_speed - 0.5;
+  std::vector<bool> slow(profile.size());
+  for (std::size_t i = 0; i < profile.size(); ++i) slow[i] = threshold > profile[i];
+  Runs runs(slow);
+  runs.join_short_runs();
+  runs.end_before(z);
+  return runs.intervals(length);
+}
+
+std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
+  const StationTable table = station_table(polyline);
+  const double length = table.length();
+  const double w = std::min(length / 3, kProfileWindow);
+  if (w < 1 || length - w < w) return std::nullopt;
+  double most = 0;
+  for (std::size_t i = 0; w + static_cast<double>(i) <= length - w; ++i) {
+    const double k = curvature_at(table, w + static_cast<double>(i), w);
+    if (!std::isnan(k)) most = std::max(most, k);
+  }
+  if (!(most > 1e-9)) return std::nullopt;
+  return floored_speed(std::sqrt(a / most));
+}
+
+support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
+  for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
+    SumoEdge& edge = network.edges[e];
+    if (!network.curve_lateral_acceleration) {
+      edge.pieces = {whole_edge(edge)};
+      continue;
+    }
+    KORVANE_TRY_ASSIGN(std::vector<EdgePiece> pieces,
+                       pieces_of(network, edge, e, *network.curve_lateral_acceleration));
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+      add_node(network, pieces[k].from, pieces[k].shape.points.front(), SumoNode::Kind::Plain,
+               false, std::nullopt);
+    }
+    network.edges[e].pieces = std::move(pieces);
+  }
+  return {};
+}
+
+}  // namespace korvane::sumo

@@ -1,0 +1,67 @@
+// Step 7 of build_sumo_edges: edges cut into constant-speed pieces. A SUMO lane has one speed
+// from end to end; to slow vehicles in bends, an export given a lateral acceleration a cuts
+// every edge where its bends allow less than its lanes (a curve of curvature k allows
+// sqrt(a / k)). Piece 0 keeps the edge's id, piece k is "{edge}.p{k}", joined by the nodes
+// "n_{edge}_p{k}". Without an acceleration every edge is one piece.
+//
+// All stations here are horizontal metres from a polyline's start.
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/errors/geometry_error.hpp"
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "sumo/sumo_error.hpp"
+#include "sumo/sumo_network.hpp"
+#include "support/result.hpp"
+
+namespace korvane::sumo {
+
+// The lowest speed ever written for a lane or a connection: a lower one would stop vehicles
+// there for good.
+inline constexpr double kLeastCurveSpeed = 0.1;
+
+// The cumulative plan length of a polyline at each vertex ([0] for no point); it refers to the
+// polyline, which must outlive it.
+struct StationTable {
+  std::vector<double> stations;
+  const core::Polyline3* polyline = nullptr;
+
+  double length() const { return stations.back(); }
+};
+
+StationTable station_table(const core::Polyline3& polyline);
+
+// The point at station s, clamped to the polyline's ends; x, y and z interpolated.
+core::Point3 point_at_station(const StationTable& table, double s);
+
+// The stretch from station a to b: its two ends and the vertices strictly between.
+support::Result<core::Polyline3, core::GeometryError> polyline_between(const StationTable& table,
+                                                                       double a, double b);
+
+// The inverse radius of the circle through the points w before, at and w after s (clamped to
+// the polyline); 0 when the polyline is shorter than w or the points are (nearly) in a line.
+double curvature_at(const StationTable& table, double s, double w);
+
+// The speed sqrt(a / k) the curvature over a 4 m window allows at every whole metre from 0 to
+// the length; +inf where straight.
+std::vector<double> speed_profile(const StationTable& table, double a);
+
+// The intervals of constant speed: runs of metres slower than the reference speed by more
+// than 0.5 m/s and runs that are not, runs under 15 m joined to a neighbour, and the last
+// runs joined back until the last starts no later than z. The last interval ends at `length`.
+std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& profile,
+                                                  double length, double reference_speed,
+                                                  double z);
+
+// The speed the sharpest bend of the polyline allows, floored to 0.1 m/s and never below
+// kLeastCurveSpeed; nothing for a polyline under 3 m or without a bend.
+std::optional<double> curve_speed(const core::Polyline3& polyline, double a);
+
+// Step 7: every edge's pieces, and the nodes between them.
+support::Result<void, SumoError> cut_curves(SumoNetwork& network);
+
+}  // namespace korvane::sumo

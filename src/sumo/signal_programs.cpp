@@ -1,0 +1,146 @@
+#include "sumo/signal_programs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::sumo {
+
+namespace {
+
+constexpr double kOpposite = 0.6108652381980153;  // 35 degrees off directly opposite
+constexpr double kTurnBack = 2.6179938779914944;  // 150 degrees
+constexpr double kCrossingTurn = 0.5235987755982988;  // 30 degrees
+constexpr std::uint32_t kYellow = 3;
+constexpr std::uint32_t kAllRed = 2;
+
+struct LinkGeometry {
+  std::uint64_t to_edge = 0;
+  std::uint64_t to_lane = 0;
+  std::uint64_t from_edge = 0;
+  double approach = 0;  // heading at the end of the from edge
+  double turn = 0;      // from the from lane's end to the to lane's start
+};
+
+struct Approach {
+  std::uint64_t edge = 0;
+  double heading = 0;
+};
+
+double heading(const core::Point3& a, const core::Point3& b) { return std::atan2(b.y - a.y, b.x - a.x); }
+
+std::vector<std::vector<Approach>> approach_groups(const std::vector<LinkGeometry>& links) {
+  std::vector<std::vector<Approach>> groups;
+  for (const LinkGeometry& link : links) {
+    const bool grouped = std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
+      return std::any_of(group.begin(), group.end(),
+                         [&](const Approach& a) { return a.edge == link.from_edge; });
+    });
+    if (grouped) continue;
+    const auto opposite = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+      return std::all_of(group.begin(), group.end(), [&](const Approach& a) {
+        return std::numbers::pi - std::abs(wrap(link.approach - a.heading)) <= kOpposite;
+      });
+    });
+    if (opposite != groups.end()) {
+      opposite->push_back(Approach{link.from_edge, link.approach});
+    } else {
+      groups.push_back({Approach{link.from_edge, link.approach}});
+    }
+  }
+  return groups;
+}
+
+char green_letter(const std::vector<LinkGeometry>& links, const std::vector<bool>& marked,
+                  std::size_t i, core::Handedness handedness) {
+  if (!marked[i]) return 'r';
+  bool opposed = false, merging = false;
+  for (std::size_t j = 0; j < links.size(); ++j) {
+    if (!marked[j]) continue;
+    opposed = opposed || links[j].from_edge != links[i].from_edge;
+    merging = merging || (j != i && links[j].to_edge == links[i].to_edge &&
+                          links[j].to_lane == links[i].to_lane);
+  }
+  if (!opposed) return merging ? 'g' : 'G';
+  const double turn = links[i].turn;
+  if (std::abs(turn) > kTurnBack || merging) return 'g';
+  const bool crossing = handedness == core::Handedness::RightHand ? turn > kCrossingTurn
+                                                                  : turn < -kCrossingTurn;
+  return crossing ? 'g' : 'G';
+}
+
+SignalProgram program_of(const SumoNetwork& network, const std::string& node,
+                         std::vector<ConnectionKey> links, core::Handedness handedness) {
+  std::vector<LinkGeometry> geometry;
+  geometry.reserve(links.size());
+  for (const ConnectionKey& key : links) {
+    const SumoEdge& from = network.edges[key.from_edge];
+    const SumoEdge& to = network.edges[key.to_edge];
+    geometry.push_back(LinkGeometry{
+        key.to_edge, key.to_lane, key.from_edge, end_heading(from.shape),
+        wrap(start_heading(to.lanes[key.to_lane].shape) -
+             end_heading(from.lanes[key.from_lane].shape))});
+  }
+  const std::vector<std::vector<Approach>> groups = approach_groups(geometry);
+  const std::uint32_t green = groups.size() < 3 ? 35 : 25;
+
+  SignalProgram program{node, std::move(links), {}};
+  for (const auto& group : groups) {
+    std::vector<bool> marked(geometry.size());
+    for (std::size_t i = 0; i < geometry.size(); ++i) {
+      marked[i] = std::any_of(group.begin(), group.end(),
+                              [&](const Approach& a) { return a.edge == geometry[i].from_edge; });
+    }
+    std::string green_state, yellow_state;
+    for (std::size_t i = 0; i < geometry.size(); ++i) {
+      green_state += green_letter(geometry, marked, i, handedness);
+      yellow_state += marked[i] ? 'y' : 'r';
+    }
+    program.phases.push_back(SignalPhase{std::move(green_state), green});
+    program.phases.push_back(SignalPhase{std::move(yellow_state), kYellow});
+    program.phases.push_back(SignalPhase{std::string(geometry.size(), 'r'), kAllRed});
+  }
+  return program;
+}
+
+}  // namespace
+
+double wrap(double angle) {
+  const double r = std::fmod(angle, 2 * std::numbers::pi);
+  if (r <= -std::numbers::pi) return r + 2 * std::numbers::pi;
+  if (r > std::numbers::pi) return r - 2 * std::numbers::pi;
+  return r;
+}
+
+double start_heading(const core::Polyline3& polyline) {
+  const auto& p = polyline.points;
+  return p.size() < 2 ? 0 : heading(p[0], p[1]);
+}
+
+double end_heading(const core::Polyline3& polyline) {
+  const auto& p = polyline.points;
+  return p.size() < 2 ? 0 : heading(p[p.size() - 2], p[p.size() - 1]);
+}
+
+void build_signal_programs(SumoNetwork& network) {
+  if (network.nodes.empty()) return;
+  const core::Handedness handedness = network.map.metadata.handedness;
+  // The links entering each node, in key order, found in one pass.
+  std::map<std::string_view, std::vector<ConnectionKey>> entering;
+  for (const auto& [key, sources] : network.connections) {
+    entering[network.edges[key.from_edge].to].push_back(key);
+  }
+  for (const auto& [id, node] : network.nodes) {
+    if (node.kind != SumoNode::Kind::TrafficLight) continue;
+    const auto links = entering.find(id);
+    if (links == entering.end()) continue;
+    network.programs.insert_or_assign(id, program_of(network, id, std::move(links->second),
+                                                     handedness));
+  }
+}
+
+}  // namespace korvane::sumo

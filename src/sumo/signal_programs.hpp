@@ -1,0 +1,23 @@
+// Step 3 of build_sumo_edges: a fixed-time program for every traffic-light node. The map says
+// which junctions are signalised, not how their lights cycle, so the program is made up: the
+// links entering the node (in key order) are grouped into approaches that face each other,
+// and each group gets a green phase (35 s, or 25 s with three groups or more), 3 s of yellow
+// and 2 s of all red. Under green a link yields ("g") where it shares its target lane, turns
+// back, or turns across the opposing stream; else it has priority ("G").
+#pragma once
+
+#include "core/geometry/curve.hpp"
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+// The angle in (-pi, pi].
+double wrap(double angle);
+
+// The heading of the polyline's first or last segment; 0 with fewer than two points.
+double start_heading(const core::Polyline3& polyline);
+double end_heading(const core::Polyline3& polyline);
+
+void build_signal_programs(SumoNetwork& network);
+
+}  // namespace korvane::sumo
