@@ -7,13 +7,6 @@ namespace korvane::sumo {
 
 namespace {
 
-bool junction_lane(const core::Map& map, const core::LaneId& lane) {
-  const core::Lane* found = map.lanes.get(lane);
-  if (!found) return false;
-  const core::Road* road = map.roads.get(found->road);
-  return road && road->junction.has_value();
-}
-
 // Footway pairs: every map connection and junction lane of the sources filed under the node
 // where it meets the written lanes, spread along chains of connections that share a lane.
 void add_walk_links(SumoNetwork& network, const core::LaneId& from, const core::LaneId& to,
@@ -78,6 +71,13 @@ void add_walk_links(SumoNetwork& network, const core::LaneId& from, const core::
 }
 
 }  // namespace
+
+bool junction_lane(const core::Map& map, const core::LaneId& lane) {
+  const core::Lane* found = map.lanes.get(lane);
+  if (!found) return false;
+  const core::Road* road = map.roads.get(found->road);
+  return road && road->junction.has_value();
+}
 
 std::vector<ConnectionStep> connection_steps(const core::LaneId& lane,
                                              const OutgoingConnections* outgoing) {

@@ -30,6 +30,9 @@ struct ConnectionStep {
 
 using OutgoingConnections = std::vector<std::pair<core::ConnectionId, core::LaneId>>;
 
+// Whether the map holds the lane and its road, and the road lies inside a junction.
+bool junction_lane(const core::Map& map, const core::LaneId& lane);
+
 // One step (lane, connection, to lane) per entry, in order; none without a list.
 std::vector<ConnectionStep> connection_steps(const core::LaneId& lane,
                                              const OutgoingConnections* outgoing);

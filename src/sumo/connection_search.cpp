@@ -33,13 +33,6 @@ const OutgoingConnections* outgoing_of(
   return found == by_from_lane.end() ? nullptr : &found->second;
 }
 
-bool inside_junction(const core::Map& map, const core::LaneId& lane) {
-  const core::Lane* found = map.lanes.get(lane);
-  if (!found) return false;
-  const core::Road* road = map.roads.get(found->road);
-  return road && road->junction.has_value();
-}
-
 // The lanes by which `target` was first reached, origin excluded, in driving order.
 std::vector<core::LaneId> via_chain(const std::unordered_map<core::LaneId, core::LaneId>& reached_from,
                                     const core::LaneId& origin, const core::LaneId& target) {
@@ -104,7 +97,7 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
         targets.push_back(step.to_lane);
         continue;
       }
-      if (inside_junction(map, step.to_lane)) {
+      if (junction_lane(map, step.to_lane)) {
         for (ConnectionStep& next :
              connection_steps(step.to_lane, outgoing_of(by_from_lane, step.to_lane))) {
           stack.push_back(std::move(next));

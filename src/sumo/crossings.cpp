@@ -167,10 +167,7 @@ void place_crossings(SumoNetwork& network) {
           edge_by_id.find(name + edge_suffix(road->sections.size(), k, direction));
       if (found == edge_by_id.end()) continue;
       const SumoEdge& edge = network.edges[found->second];
-      if (std::all_of(edge.lanes.begin(), edge.lanes.end(),
-                      [](const SumoLane& lane) { return pedestrian_only(lane.permission); })) {
-        continue;  // an edge without lanes too
-      }
+      if (footway_edge(edge)) continue;
       crossed.push_back(found->second);
       if (!node) {
         node = ((direction == core::Direction::Backward) != placement.at_end) ? edge.to

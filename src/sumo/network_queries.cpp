@@ -84,10 +84,7 @@ std::vector<std::uint64_t> unconnected_edges(const SumoNetwork& network,
   for (std::uint64_t i = 0; i < network.edges.size(); ++i) {
     if (from_edges.contains(i)) continue;
     const SumoEdge& edge = network.edges[i];
-    if (std::all_of(edge.lanes.begin(), edge.lanes.end(),
-                    [](const SumoLane& lane) { return pedestrian_only(lane.permission); })) {
-      continue;
-    }
+    if (footway_edge(edge)) continue;
     const auto node = network.nodes.find(edge.to);
     if (node == network.nodes.end() || node->second.kind == SumoNode::Kind::DeadEnd) continue;
     out.push_back(i);

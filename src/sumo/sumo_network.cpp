@@ -1,11 +1,18 @@
 #include "sumo/sumo_network.hpp"
 
+#include <algorithm>
+
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 bool pedestrian_only(const LanePermission& permission) {
   return permission.kind == LanePermission::Kind::Allow && permission.word == "pedestrian";
+}
+
+bool footway_edge(const SumoEdge& edge) {
+  return std::all_of(edge.lanes.begin(), edge.lanes.end(),
+                     [](const SumoLane& lane) { return pedestrian_only(lane.permission); });
 }
 
 std::vector<std::string> check_invariants(const SumoNetwork& network) {

@@ -240,6 +240,9 @@ struct SumoNetwork {
   explicit SumoNetwork(const core::Map& built) : map(built) {}
 };
 
+// Whether every lane of the edge is a footway (true for an edge without lanes).
+bool footway_edge(const SumoEdge& edge);
+
 // What the network promises once `build_sumo_edges` has succeeded, one sentence per breach:
 // every edge's and piece's ends are nodes; every lane slot names a lane written for that map
 // lane; every connection and crossing names existing edges and lanes; every edge has a piece.
