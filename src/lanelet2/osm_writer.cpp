@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kCoordinateDecimals = 11;
 constexpr int kCentimetreDecimals = 2;
+// The text is handed on in pieces of about this size.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 support::XmlStyle osm_style() {
   return support::XmlStyle{.indent = "  ",
@@ -57,8 +59,13 @@ void append_osm_coordinate(std::string& out, double value, int decimals) {
   if (out.back() == '.') out.pop_back();
 }
 
-std::string write_osm_xml(const OsmDocument& document, bool upload, bool elevation_centimetres) {
+std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
+                                       bool elevation_centimetres, std::string_view generator) {
   support::XmlWriter xml(osm_style(), 65536);
+  std::vector<std::string> pieces;
+  const auto piece_full = [&] {
+    if (xml.written_bytes() >= kPieceBytes) pieces.push_back(xml.take_written());
+  };
   std::string number;
   const auto coordinate = [&](std::string_view name, double value, int decimals) {
     number.clear();
@@ -70,7 +77,7 @@ std::string write_osm_xml(const OsmDocument& document, bool upload, bool elevati
   xml.start_element("osm");
   xml.attribute("version", "0.6");
   xml.attribute("upload", upload ? "true" : "false");
-  xml.attribute("generator", "lanelet2");
+  xml.attribute("generator", generator);
 
   for (const auto& [id, node] : document.nodes) {
     xml.start_element("node");
@@ -86,6 +93,7 @@ std::string write_osm_xml(const OsmDocument& document, bool upload, bool elevati
     }
     tags(xml, node.tags);
     xml.end_element();
+    piece_full();
   }
 
   for (const auto& [id, way] : document.ways) {
@@ -98,6 +106,7 @@ std::string write_osm_xml(const OsmDocument& document, bool upload, bool elevati
     }
     tags(xml, way.tags);
     xml.end_element();
+    piece_full();
   }
 
   for (const auto& [id, relation] : document.relations) {
@@ -112,10 +121,12 @@ std::string write_osm_xml(const OsmDocument& document, bool upload, bool elevati
     }
     tags(xml, relation.tags);
     xml.end_element();
+    piece_full();
   }
 
   xml.end_element_with_end_tag();
-  return std::move(xml).finish();
+  pieces.push_back(std::move(xml).finish());
+  return pieces;
 }
 
 }  // namespace korvane::lanelet2

@@ -4,15 +4,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lanelet2/osm_document.hpp"
 
 namespace korvane::lanelet2 {
 
-// The root element says upload "true" or "false" and generator "lanelet2". Coordinates are
-// written with 11 decimals, elevations with 11 or, with `elevation_centimetres`, 2; trailing
-// zeros and a trailing point are then dropped. Cannot fail.
-std::string write_osm_xml(const OsmDocument& document, bool upload, bool elevation_centimetres);
+// The root element says upload "true" or "false" and names the generator ("lanelet2" unless
+// told otherwise). Coordinates are written with 11 decimals, elevations with 11 or, with
+// `elevation_centimetres`, 2; trailing zeros and a trailing point are then dropped. The text
+// comes back in pieces of about a mebibyte as it was written (support/text_pieces.hpp joins
+// them); no buffer holds the whole. Cannot fail.
+std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
+                                       bool elevation_centimetres,
+                                       std::string_view generator = "lanelet2");
 
 // A coordinate: fixed decimals from the exact binary value, then trailing zeros and point
 // dropped ("48.1375", "11", "-0"); NaN, inf and -inf as such.

@@ -11,6 +11,7 @@
 #include "lanelet2_export/regulatory_elements.hpp"
 #include "lanelet2_export/road_furniture.hpp"
 #include "lanelet2_export/trace_links.hpp"
+#include "support/text_pieces.hpp"
 #include "support/try.hpp"
 
 namespace korvane::lanelet2_export {
@@ -72,8 +73,8 @@ support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map) 
 }
 
 support::Result<std::string, Lanelet2Error> lanelet2_osm_text(const core::Map& map) {
-  KORVANE_TRY_ASSIGN(Lanelet2Text text, lanelet2_osm(map));
-  return std::move(text.xml);
+  KORVANE_TRY_ASSIGN(const Lanelet2Text text, lanelet2_osm(map));
+  return support::join_pieces(text.xml);
 }
 
 }  // namespace korvane::lanelet2_export

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/map/map.hpp"
 #include "lanelet2/lanelet_map.hpp"
@@ -23,7 +24,7 @@ struct Lanelet2Map {
 };
 
 struct Lanelet2Text {
-  std::string xml;
+  std::vector<std::string> xml;  // the text in pieces, one after another
   trace::ExportTrace trace;
 };
 

@@ -175,13 +175,4 @@ std::vector<std::string> OdrStreamWriter::finish() && {
   return std::move(state_->pieces);
 }
 
-std::string joined(const std::vector<std::string>& pieces) {
-  std::size_t size = 0;
-  for (const std::string& piece : pieces) size += piece.size();
-  std::string text;
-  text.reserve(size);
-  for (const std::string& piece : pieces) text += piece;
-  return text;
-}
-
 }  // namespace korvane::opendrive

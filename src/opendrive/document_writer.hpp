@@ -54,7 +54,4 @@ class OdrStreamWriter {
   std::unique_ptr<State> state_;
 };
 
-// The pieces as one text.
-std::string joined(const std::vector<std::string>& pieces);
-
 }  // namespace korvane::opendrive

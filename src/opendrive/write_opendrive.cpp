@@ -8,6 +8,7 @@
 #include "opendrive/header.hpp"
 #include "opendrive/junction_writer.hpp"
 #include "opendrive/road_writer.hpp"
+#include "support/text_pieces.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -104,7 +105,7 @@ support::Result<OpenDriveText, OpenDriveExportError> write_opendrive(
 support::Result<std::string, OpenDriveExportError> opendrive_xml(const core::Map& map) {
   auto text = write_opendrive(map, OpenDriveOptions{});
   if (!text) return support::fail(std::move(text).error());
-  return joined(text->xml);
+  return support::join_pieces(text->xml);
 }
 
 }  // namespace korvane::opendrive

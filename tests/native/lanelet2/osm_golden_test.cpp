@@ -11,6 +11,7 @@
 #include "lanelet2/osm_conversion.hpp"
 #include "lanelet2/osm_writer.hpp"
 #include "support/number.hpp"
+#include "support/text_pieces.hpp"
 
 using namespace korvane::lanelet2;
 
@@ -94,7 +95,7 @@ TEST(OsmGolden, TwoLanesWithATrafficLightAndAnArea) {
   fill_two_lane_map(map);
   const OsmConversion c = lanelet_map_to_osm(map, LocalCartesianProjector({48, 11, 0}));
   ASSERT_TRUE(c.errors.empty()) << c.errors.front();
-  const std::string written = write_osm_xml(c.document, false, false);
+  const std::string written = korvane::support::join_pieces(write_osm_xml(c.document, false, false));
   const std::string golden_path = std::string(KORVANE_TEST_DATA_DIR) + "/lanelet2/two_lanes.osm";
   const std::string golden = read_file(golden_path);
   if (written != golden) {

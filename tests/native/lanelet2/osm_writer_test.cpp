@@ -5,10 +5,15 @@
 #include <string>
 
 #include "lanelet2/osm_writer.hpp"
+#include "support/text_pieces.hpp"
 
 using namespace korvane::lanelet2;
 
 namespace {
+
+std::string osm_text(const OsmDocument& document, bool upload, bool centimetres) {
+  return korvane::support::join_pieces(write_osm_xml(document, upload, centimetres));
+}
 
 const std::string kHead =
     "<?xml version=\"1.0\"?>\n<osm version=\"0.6\" upload=\"false\" generator=\"lanelet2\">\n";
@@ -17,8 +22,8 @@ const std::string kTail = "</osm>\n";
 }  // namespace
 
 TEST(OsmWriter, EmptyDocument) {
-  EXPECT_EQ(write_osm_xml({}, false, false), kHead + kTail);
-  EXPECT_EQ(write_osm_xml({}, true, false),
+  EXPECT_EQ(osm_text({}, false, false), kHead + kTail);
+  EXPECT_EQ(osm_text({}, true, false),
             "<?xml version=\"1.0\"?>\n<osm version=\"0.6\" upload=\"true\" "
             "generator=\"lanelet2\">\n</osm>\n");
 }
@@ -34,7 +39,7 @@ TEST(OsmWriter, NodesWaysAndRelations) {
                              {OsmMemberType::Relation, 0, "refers"}},
                          {{"type", "lanelet"}}});
   doc.insert(OsmRelation{0, {}, {}});
-  EXPECT_EQ(write_osm_xml(doc, false, false),
+  EXPECT_EQ(osm_text(doc, false, false),
             kHead +
                 "  <node id=\"-3\" lat=\"48.1375\" lon=\"-0.5\">\n"
                 "    <tag k=\"ele\" v=\"2.25\" />\n"
@@ -79,7 +84,7 @@ TEST(OsmWriter, Elevations) {
                                  ? "  <node id=\"-1\" lat=\"0\" lon=\"0\" />\n"
                                  : std::string("  <node id=\"-1\" lat=\"0\" lon=\"0\">\n") +
                                        "    <tag k=\"ele\" v=\"" + c.tag + "\" />\n  </node>\n";
-    EXPECT_EQ(write_osm_xml(doc, false, c.centimetres), kHead + node + kTail) << c.ele;
+    EXPECT_EQ(osm_text(doc, false, c.centimetres), kHead + node + kTail) << c.ele;
   }
 }
 
@@ -105,8 +110,45 @@ TEST(OsmWriter, CoordinateForm) {
 TEST(OsmWriter, ControlCharactersBecomeReplacementCharacters) {
   OsmDocument doc;
   doc.insert(OsmWay{-1, {}, {{"note", std::string("a\tb\x01" "c\nd\x1b", 8)}}});
-  const std::string text = write_osm_xml(doc, false, false);
+  const std::string text = osm_text(doc, false, false);
   EXPECT_NE(text.find("<tag k=\"note\" v=\"a&#9;b\xEF\xBF\xBD" "c&#10;d\xEF\xBF\xBD\" />"),
             std::string::npos)
       << text;
+}
+
+TEST(OsmWriter, GeneratorWord) {
+  OsmDocument doc;
+  doc.insert(OsmNode{-1, 1, 2, 0, {{"generator", "lanelet2"}}});
+  EXPECT_EQ(korvane::support::join_pieces(write_osm_xml(doc, false, false, "korvane")),
+            "<?xml version=\"1.0\"?>\n<osm version=\"0.6\" upload=\"false\" "
+            "generator=\"korvane\">\n"
+            "  <node id=\"-1\" lat=\"1\" lon=\"2\">\n"
+            "    <tag k=\"generator\" v=\"lanelet2\" />\n"
+            "  </node>\n" +
+                kTail);
+}
+
+// A long document comes back in several pieces, each cut after a whole element (the line break
+// comes before the next); joined they are the one text.
+TEST(OsmWriter, LongTextInPieces) {
+  OsmDocument doc;
+  for (OsmId id = 1; id <= 40000; ++id) doc.insert(OsmNode{-id, 48.5, 11.25, 0, {}});
+  const std::vector<std::string> pieces = write_osm_xml(doc, false, false);
+  ASSERT_GT(pieces.size(), 1u);
+  std::size_t nodes = 0;
+  for (const std::string& piece : pieces) {
+    ASSERT_FALSE(piece.empty());
+    EXPECT_EQ(piece.back(), piece.data() == pieces.back().data() ? '\n' : '>');
+    for (std::size_t at = piece.find("<node "); at != std::string::npos;
+         at = piece.find("<node ", at + 1)) {
+      ++nodes;
+    }
+  }
+  EXPECT_EQ(nodes, 40000u);
+  const std::string text = korvane::support::join_pieces(pieces);
+  EXPECT_EQ(text.rfind(kHead, 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - kTail.size()), kTail);
+  EXPECT_NE(text.find("  <node id=\"-40000\" lat=\"48.5\" lon=\"11.25\" />\n"
+                      "  <node id=\"-39999\""),
+            std::string::npos);
 }

@@ -83,10 +83,11 @@ TEST(Lanelet2Trace, AnEmptyMapGivesAnEmptyDocument) {
   auto text = lanelet2_osm(map);
   ASSERT_TRUE(text.ok());
   EXPECT_TRUE(text->trace.links.empty());
-  EXPECT_EQ(text->xml,
-            "<?xml version=\"1.0\"?>\n"
-            "<osm version=\"0.6\" upload=\"false\" generator=\"lanelet2\">\n</osm>\n");
-  EXPECT_EQ(lanelet2_osm_text(map).value(), text->xml);
+  EXPECT_EQ(text->xml, std::vector<std::string>{
+                           "<?xml version=\"1.0\"?>\n"
+                           "<osm version=\"0.6\" upload=\"false\" generator=\"lanelet2\">\n"
+                           "</osm>\n"});
+  EXPECT_EQ(lanelet2_osm_text(map).value(), text->xml.front());
 }
 
 }  // namespace
