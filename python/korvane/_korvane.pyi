@@ -194,6 +194,16 @@ class Map:
         `<path>.trace.json` beside it says which lanelet each lane became."""
     def to_opendrive_xml(self) -> str:
         """The OpenDRIVE document as a string."""
+    def export_osm(self, path: str | PathLike[str], trace: bool = True) -> None:
+        """Writes the map as a plain OpenStreetMap file: a `highway` way per road piece,
+        junctions as shared nodes, furniture as tagged nodes, turn restrictions, and
+        buildings, bridge decks and land covers as closed ways; unless `trace` is false,
+        `<path>.trace.json` beside it records which way each road and which node each
+        junction became."""
+    def to_osm_xml(self) -> str:
+        """The plain OpenStreetMap document as a string."""
+    def osm_warnings(self) -> list[str]:
+        """What a plain OpenStreetMap export loses."""
     def to_lanelet2_osm(self) -> str:
         """The Lanelet2 map as OSM XML."""
     def generation_notes(self) -> list[str]:

@@ -17,6 +17,7 @@
 #include "module/bind/error.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
 #include "opendrive/export_error.hpp"
+#include "osm/osm_error.hpp"
 
 namespace korvane::module::bind {
 
@@ -45,6 +46,7 @@ KORVANE_EXCEPTION_OF(environment::CorridorError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 KORVANE_EXCEPTION_OF(opendrive::OpenDriveExportError, Runtime);
 KORVANE_EXCEPTION_OF(lanelet2_export::Lanelet2Error, Runtime);
+KORVANE_EXCEPTION_OF(osm::OsmError, Runtime);
 
 #undef KORVANE_EXCEPTION_OF
 

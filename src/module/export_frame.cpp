@@ -21,6 +21,14 @@ support::Result<void, bind::PyError> write_export_file(std::string_view path,
   return {};
 }
 
+support::Result<void, bind::PyError> write_export_file(std::string_view path,
+                                                       const std::vector<std::string>& pieces) {
+  if (auto written = support::write_whole_file(path, pieces); !written) {
+    return support::fail(bind::PyError::runtime_error(written.error().message(path)));
+  }
+  return {};
+}
+
 support::Result<void, bind::PyError> finish_export(MapState& map,
                                                    const trace::ExportTrace& exported,
                                                    bool trace, std::string_view trace_path,

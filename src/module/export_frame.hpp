@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "module/bind/error.hpp"
 #include "module/map_state.hpp"
@@ -28,6 +29,9 @@ std::string trace_path_beside(std::string_view path);
 // The bytes written whole at `path`; a failure is RuntimeError "{path}: {description}".
 support::Result<void, bind::PyError> write_export_file(std::string_view path,
                                                        std::string_view bytes);
+// The same for a text in pieces, written one after another.
+support::Result<void, bind::PyError> write_export_file(std::string_view path,
+                                                       const std::vector<std::string>& pieces);
 
 // The trace of what was written, at `trace_path`, unless `trace` is false (then no
 // fingerprint is computed either). The export's own files stay whatever happens here.

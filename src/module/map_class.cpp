@@ -82,6 +82,10 @@ extern const bind::Method map_export_opendrive;
 extern const bind::Method map_mgrs_grid;
 extern const bind::Method map_export_lanelet2;
 extern const bind::Method map_to_lanelet2_osm;
+// map_osm.cpp
+extern const bind::Method map_export_osm;
+extern const bind::Method map_osm_warnings;
+extern const bind::Method map_to_osm_xml;
 // map_interchanges.cpp
 extern const bind::Method map_add_interchange;
 extern const bind::Method map_interchange_ids;
@@ -147,7 +151,10 @@ bind::ClassDef define_map() {
       &map_export_ir,
       &map_export_opendrive,
       &map_export_lanelet2,
+      &map_export_osm,
+      &map_osm_warnings,
       &map_to_opendrive_xml,
+      &map_to_osm_xml,
       &map_to_lanelet2_osm,
       &map_add_pit,
       &map_add_heap,

@@ -1,0 +1,66 @@
+// The plain OpenStreetMap methods of Map: export_osm, to_osm_xml and osm_warnings.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/bind/bind.hpp"
+#include "module/errors.hpp"
+#include "module/export_frame.hpp"
+#include "module/map_build.hpp"
+#include "module/map_receivers.hpp"
+#include "module/trace_export.hpp"
+#include "osm/osm_export.hpp"
+#include "osm/osm_warnings.hpp"
+#include "support/try.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+constexpr auto kExportOsm = bind::signature("export_osm", bind::arg<bind::Path>("path"),
+                                            bind::arg<bind::Bool>("trace", true));
+constexpr auto kToOsmXml = bind::signature("to_osm_xml");
+constexpr auto kOsmWarnings = bind::signature("osm_warnings");
+
+bind::PyResult export_osm(MapState& map, std::string path, bool trace) {
+  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  FingerprintAhead ahead = fingerprint_ahead(map, trace);
+  KORVANE_TRY_ASSIGN(osm::OsmExport exported, osm::write_osm_export(*built));
+  KORVANE_TRY(write_export_file(path, exported.xml));
+  exported.trace.files.push_back(path);
+  KORVANE_TRY(
+      finish_export(map, exported.trace, trace, trace_path_beside(path), std::move(ahead)));
+  return bind::none();
+}
+
+bind::PyResult to_osm_xml(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(const std::string xml, osm::osm_xml(map));
+  return bind::to_python(xml);
+}
+
+bind::PyResult osm_warnings(const core::Map& map) {
+  return bind::to_python(osm::collect_osm_warnings(map));
+}
+
+}  // namespace
+
+extern const bind::Method map_export_osm = bind::method<export_osm, kExportOsm>(
+    "Writes the map as a plain OpenStreetMap file.\n\n"
+    "One `highway` way per road (a road is cut where a bridge or tunnel begins and ends),\n"
+    "junctions as shared nodes, signals, signs, stop lines and crossings as tagged nodes,\n"
+    "turn restrictions for the movements the map does not permit, and buildings, bridge\n"
+    "decks and land covers as closed ways: the file for OSM routers and renderers. Both\n"
+    "this and export_lanelet2 write `.osm`, but the two files are not interchangeable.\n\n"
+    "Unless `trace` is false, `<path>.trace.json` is written beside the file: it records\n"
+    "which way each road and which node each junction became.");
+
+extern const bind::Method map_to_osm_xml = bind::method<to_osm_xml, kToOsmXml>(
+    "The plain OpenStreetMap document as a string.\n\n"
+    "The same text export_osm writes.");
+
+extern const bind::Method map_osm_warnings = bind::method<osm_warnings, kOsmWarnings>(
+    "What a plain OpenStreetMap export loses.\n\n"
+    "One sentence per kind of loss that applies to this map, with the counts and element\n"
+    "ids that make it concrete; the first, on lane geometry, always applies.");
+
+}  // namespace korvane::module

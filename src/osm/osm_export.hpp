@@ -1,0 +1,34 @@
+// The plain OSM export of a built map: one OSM 0.6 document (highway ways, junction nodes,
+// furniture, turn restrictions, buildings, bridge decks, land covers) with its trace. Nothing
+// is written to disk here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/map/map.hpp"
+#include "lanelet2/projector.hpp"
+#include "osm/osm_error.hpp"
+#include "support/result.hpp"
+#include "trace/export_trace.hpp"
+
+namespace korvane::osm {
+
+struct OsmExport {
+  std::vector<std::string> xml;  // the text in pieces, one after another
+  trace::ExportTrace trace;      // format "osm", no files
+};
+
+// UTM maps: UTM grid metres of the origin's zone, offset by the origin's grid position (not
+// strict); ProjectionFailed when the origin lies outside the UTM band. Every other map: the
+// tangent plane at the origin.
+support::Result<std::unique_ptr<lanelet2::Projector>, OsmError> osm_projector(
+    const core::MapMetadata& metadata);
+
+support::Result<OsmExport, OsmError> write_osm_export(const core::Map& map);
+
+// The text of write_osm_export, whole; the trace dropped.
+support::Result<std::string, OsmError> osm_xml(const core::Map& map);
+
+}  // namespace korvane::osm

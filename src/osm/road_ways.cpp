@@ -1,0 +1,134 @@
+#include "osm/road_ways.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "osm/highway_tags.hpp"
+#include "osm/structure_tags.hpp"
+#include "support/try.hpp"
+
+namespace korvane::osm {
+
+namespace {
+
+// The node of the junction a road end links to, when that junction has one.
+std::optional<OsmId> end_junction_node(const OsmBuilder& builder,
+                                       const std::optional<core::LinkTarget>& target) {
+  if (!target) return std::nullopt;
+  const auto* junction = std::get_if<core::JunctionId>(&*target);
+  if (junction == nullptr) return std::nullopt;
+  const auto node = builder.junction_nodes.find(*junction);
+  if (node == builder.junction_nodes.end()) return std::nullopt;
+  return node->second;
+}
+
+// Structure tags and links of a piece on a structure the map holds.
+void mark_structure_piece(OsmBuilder& builder, const core::Road& road,
+                          const core::StructureSpan& span, OsmId way, OsmTags& tags) {
+  const core::Structure* structure = builder.map.structures.get(span.structure);
+  if (structure == nullptr) return;
+  add_structure_tags(tags, *structure,
+                     layer_at(builder.map, road.id, (span.from + span.to) / 2));
+  const bool bridge = std::holds_alternative<core::Bridge>(structure->kind);
+  builder.trace.link(structure->id, OsmBuilder::way_ref(way), trace::LinkRel::Merged,
+                     bridge ? "bridge" : "tunnel");
+  if (!bridge) return;
+  for (const core::GradeSeparation* separation :
+       separations_over(builder.map, road.id, span.from, span.to)) {
+    builder.trace.link(separation->id, OsmBuilder::way_ref(way), trace::LinkRel::Collapsed,
+                       "layer");
+  }
+}
+
+support::Result<void, OsmError> add_road(OsmBuilder& builder, const core::Road& road) {
+  const auto& spans = road.structure.spans;
+  std::vector<double> stations;
+  stations.reserve(2 * spans.size());
+  for (const core::StructureSpan& span : spans) {
+    stations.push_back(span.from);
+    stations.push_back(span.to);
+  }
+  KORVANE_TRY_ASSIGN(const std::vector<core::CurveSample> samples,
+                     core::Curve::sample_with_stations(
+                         road.reference_line, builder.map.metadata.sampling.max_segment_length,
+                         stations));
+  std::vector<OsmId> ids;
+  ids.reserve(samples.size());
+  for (const core::CurveSample& sample : samples) {
+    KORVANE_TRY_ASSIGN(const OsmId node, builder.node_at(sample.point));
+    ids.push_back(node);
+  }
+  if (ids.empty()) return {};
+
+  const std::vector<RoadPiece> pieces = cut_road_pieces(samples, spans);
+  const OsmTags tags = highway_tags(builder.map, road);
+  const std::optional<OsmId> front = end_junction_node(builder, road.link.predecessor);
+  const std::optional<OsmId> back = end_junction_node(builder, road.link.successor);
+  std::vector<OsmId> ways;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const RoadPiece& piece = pieces[i];
+    std::vector<OsmId> nodes;
+    nodes.reserve(piece.last - piece.first + 3);
+    if (i == 0 && front) nodes.push_back(*front);
+    nodes.insert(nodes.end(), ids.begin() + static_cast<std::ptrdiff_t>(piece.first),
+                 ids.begin() + static_cast<std::ptrdiff_t>(piece.last) + 1);
+    if (i + 1 == pieces.size() && back) nodes.push_back(*back);
+    drop_repeated(nodes);
+    // A piece whose samples fall on one node is no way: OSM readers refuse a way of one node.
+    if (nodes.size() < 2) continue;
+    OsmTags way_tags = tags;
+    const OsmId way = builder.take_id();
+    if (piece.span != nullptr) mark_structure_piece(builder, road, *piece.span, way, way_tags);
+    builder.document.insert(lanelet2::OsmWay{way, std::move(nodes), std::move(way_tags)});
+    ways.push_back(way);
+  }
+  const trace::LinkRel rel = ways.size() > 1 ? trace::LinkRel::Part : trace::LinkRel::Exact;
+  for (const OsmId way : ways) builder.trace.link(road.id, OsmBuilder::way_ref(way), rel);
+  if (!ways.empty()) builder.road_ways.emplace(road.id, std::move(ways));
+  return {};
+}
+
+}  // namespace
+
+std::size_t nearest_sample(std::span<const core::CurveSample> samples, double station) {
+  const auto after = std::lower_bound(
+      samples.begin(), samples.end(), station,
+      [](const core::CurveSample& s, double value) { return s.station < value; });
+  if (after == samples.begin()) return 0;
+  const auto index = static_cast<std::size_t>(after - samples.begin());
+  if (after == samples.end()) return index - 1;
+  // The earlier sample wins a tie.
+  return std::fabs(samples[index - 1].station - station) <= std::fabs(after->station - station)
+             ? index - 1
+             : index;
+}
+
+std::vector<RoadPiece> cut_road_pieces(std::span<const core::CurveSample> samples,
+                                       std::span<const core::StructureSpan> spans) {
+  std::vector<RoadPiece> pieces;
+  const std::size_t n = samples.size();
+  std::size_t previous_end = 0;
+  for (const core::StructureSpan& span : spans) {
+    const std::size_t start = nearest_sample(samples, span.from);
+    const std::size_t end = nearest_sample(samples, span.to);
+    const std::size_t s = std::max(start, previous_end);
+    if (s >= end) continue;
+    if (previous_end < start) pieces.push_back({previous_end, start, nullptr});
+    pieces.push_back({s, end, &span});
+    previous_end = end;
+  }
+  if (previous_end + 1 < n) pieces.push_back({previous_end, n - 1, nullptr});
+  if (pieces.empty()) pieces.push_back({0, n == 0 ? 0 : n - 1, nullptr});
+  return pieces;
+}
+
+support::Result<void, OsmError> add_road_ways(OsmBuilder& builder) {
+  for (const core::Road& road : builder.map.roads) {
+    if (road.junction) continue;
+    KORVANE_TRY(add_road(builder, road));
+  }
+  return {};
+}
+
+}  // namespace korvane::osm
