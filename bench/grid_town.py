@@ -4,12 +4,13 @@ netconvert.
 For each N an N x N grid of signalised four-way junctions (bench/grid.py) is described
 through the Python surface, built and validated by `Map.validate()` (the surface builds and
 validates in one call), then exported: written as OpenDRIVE with its trace beside it
-(`opendrive`), and made as Lanelet2 OSM text by `Map.to_lanelet2_osm()` (`lanelet2`). Every
+(`opendrive`), made as Lanelet2 OSM text by `Map.to_lanelet2_osm()` (`lanelet2`), and made
+as plain OSM text by `Map.to_osm_xml()` (`osm`). Every
 stage prints one line with wall and CPU seconds, the process's peak memory at the stage's end
 and the bytes written. Each size runs in a process of its own, so that its peak memory is its
 own; the `process` line is that whole process measured from outside, interpreter start and
 import included. `--exports lanelet2` leaves OpenDRIVE out, so that the Lanelet2 stage's peak
-is its own.
+is its own (and so for `--exports osm`).
 
 When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
 guessed) goes through `netgenerate` and then `netconvert --opendrive-output` in the same
@@ -20,7 +21,7 @@ package `eclipse-sumo`), then on PATH.
 
     python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
     PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo]
-        [--exports opendrive,lanelet2] [N ...]
+        [--exports opendrive,lanelet2,osm] [N ...]
 
 Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
 least wall time is shown. A `growth` line compares N=20 with N=60 when both were run.
@@ -50,7 +51,7 @@ def peak_bytes() -> int:
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 
 
-EXPORTS = ("opendrive", "lanelet2")
+EXPORTS = ("opendrive", "lanelet2", "osm")
 
 
 def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
@@ -82,11 +83,16 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
             trace = out / f"grid{n}.xodr.trace.json"
             size = path.stat().st_size + trace.stat().st_size
             stage("opendrive+trace", size)
-        else:
+        elif export == "lanelet2":
             text = town.map.to_lanelet2_osm()
             size = len(text.encode())
             del text
             stage("lanelet2 text", size)
+        else:
+            text = town.map.to_osm_xml()
+            size = len(text.encode())
+            del text
+            stage("osm text", size)
         written += size
     return {"stages": stages, "imported": imported, "roads": len(town.map.road_ids()),
             "written": written}
