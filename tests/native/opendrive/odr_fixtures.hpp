@@ -21,23 +21,16 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/map/map.hpp"
+#include "fixtures/export_maps.hpp"
 #include "opendrive/write_opendrive.hpp"
 
 namespace korvane::opendrive::testing {
 
-inline core::Curve line(core::Point3 a, core::Point3 b) { return core::Curve{core::Line3{a, b}}; }
+using core::fixtures::add_object;
+using core::fixtures::add_road;
+using core::fixtures::link_lines;
 
-// A road with one cross section at station 0 and no lanes yet.
-inline core::Road& add_road(core::Map& map, std::string_view name, core::Curve reference_line) {
-  core::Road road;
-  road.id = core::RoadId::named(name);
-  road.reference_line = std::move(reference_line);
-  road.lane_offset = core::Poly3Profile::zero();
-  road.superelevation = core::Poly3Profile::zero();
-  road.sections = {core::CrossSection{0, {}}};
-  EXPECT_FALSE(map.roads.insert(road.id, road).has_value());
-  return *map.roads.get_mut(road.id);
-}
+inline core::Curve line(core::Point3 a, core::Point3 b) { return core::Curve{core::Line3{a, b}}; }
 
 // A 3.5 m lane over the whole road in section 0, named lane/{road}/{index}.
 inline core::Lane& add_lane(core::Map& map, core::Road& road, core::Side side,
@@ -69,15 +62,6 @@ inline core::LaneConnection& add_connection(core::Map& map, const core::LaneId& 
                                                     std::move(junction)})
                    .has_value());
   return *map.connections.get_mut(id);
-}
-
-inline core::MapObject& add_object(core::Map& map, std::string_view name, core::ObjectKind kind,
-                                   core::ObjectGeometry geometry,
-                                   std::vector<core::LaneId> lanes) {
-  core::MapObject object{core::ObjectId::named(name), std::move(kind), std::move(geometry),
-                         std::move(lanes)};
-  EXPECT_FALSE(map.objects.insert(object.id, object).has_value());
-  return *map.objects.get_mut(object.id);
 }
 
 inline OpenDriveDocument export_document(const core::Map& map,
@@ -130,18 +114,6 @@ inline std::string text(const OdrElement& e, std::string_view name) {
   const OdrValue* v = e.find(name);
   EXPECT_TRUE(v != nullptr && std::holds_alternative<std::string>(*v)) << e.name << "@" << name;
   return v != nullptr && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : "";
-}
-
-// The trace links as "ir ref rel role" lines.
-inline std::vector<std::string> link_lines(const trace::ExportTrace& trace) {
-  std::vector<std::string> out;
-  for (const trace::TraceLink& link : trace.links) {
-    std::string line = link.ir.text() + " " + link.ref + " " +
-                       std::string(trace::link_rel_word(link.rel));
-    if (link.role) line += " " + *link.role;
-    out.push_back(std::move(line));
-  }
-  return out;
 }
 
 }  // namespace korvane::opendrive::testing

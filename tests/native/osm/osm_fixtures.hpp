@@ -20,11 +20,16 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/map/map.hpp"
+#include "fixtures/export_maps.hpp"
 #include "lanelet2/local_cartesian_projector.hpp"
 #include "osm/build_osm_document.hpp"
 #include "osm/osm_builder.hpp"
 
 namespace korvane::osm::testing {
+
+using core::fixtures::add_object;
+using core::fixtures::add_road;
+using core::fixtures::link_lines;
 
 // A straight line: it samples to its two ends alone.
 inline core::Curve line(core::Point3 a, core::Point3 b) { return core::Curve{core::Line3{a, b}}; }
@@ -36,18 +41,6 @@ inline core::Curve dotted(core::Point3 a, core::Point3 b, int segments) {
     points.push_back(i == segments ? b : a + (b - a) * static_cast<double>(i) / segments);
   }
   return core::Curve{core::Polyline3{std::move(points)}};
-}
-
-// A road with one cross section at station 0 and no lanes yet.
-inline core::Road& add_road(core::Map& map, std::string_view name, core::Curve reference_line) {
-  core::Road road;
-  road.id = core::RoadId::named(name);
-  road.reference_line = std::move(reference_line);
-  road.lane_offset = core::Poly3Profile::zero();
-  road.superelevation = core::Poly3Profile::zero();
-  road.sections = {core::CrossSection{0, {}}};
-  EXPECT_FALSE(map.roads.insert(road.id, road).has_value());
-  return *map.roads.get_mut(road.id);
 }
 
 // A lane of section 0 named lane/{road}/{index}; no geometry (the export reads none).
@@ -85,15 +78,6 @@ inline void add_connection(core::Map& map, const core::LaneId& from, core::End f
       map.connections
           .insert(id, core::LaneConnection{id, {from, from_end}, {to, to_end}, junction})
           .has_value());
-}
-
-inline core::MapObject& add_object(core::Map& map, std::string_view name, core::ObjectKind kind,
-                                   core::ObjectGeometry geometry,
-                                   std::vector<core::LaneId> lanes) {
-  core::MapObject object{core::ObjectId::named(name), std::move(kind), std::move(geometry),
-                         std::move(lanes)};
-  EXPECT_FALSE(map.objects.insert(object.id, object).has_value());
-  return *map.objects.get_mut(object.id);
 }
 
 inline core::Structure& add_structure(core::Map& map, std::string_view name,
@@ -156,18 +140,6 @@ inline std::optional<OsmId> node_near(const Built& built, const core::Point3& p)
   const auto found = built->position_index.find(PositionKey::of(p));
   if (found == built->position_index.end()) return std::nullopt;
   return found->second;
-}
-
-// The trace links as "ir ref rel role" lines.
-inline std::vector<std::string> link_lines(const trace::ExportTrace& trace) {
-  std::vector<std::string> out;
-  for (const trace::TraceLink& link : trace.links) {
-    std::string text = link.ir.text() + " " + link.ref + " " +
-                       std::string(trace::link_rel_word(link.rel));
-    if (link.role) text += " " + *link.role;
-    out.push_back(std::move(text));
-  }
-  return out;
 }
 
 }  // namespace korvane::osm::testing
