@@ -2,10 +2,9 @@
 
 #include <utility>
 
-#include "lanelet2/local_cartesian_projector.hpp"
+#include "lanelet2/map_projector.hpp"
 #include "lanelet2/osm_conversion.hpp"
 #include "lanelet2/osm_writer.hpp"
-#include "lanelet2/utm_projector.hpp"
 #include "lanelet2_export/lane_lanelets.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
 #include "lanelet2_export/regulatory_elements.hpp"
@@ -46,16 +45,11 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(const core::Map& 
 
 support::Result<std::unique_ptr<lanelet2::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map) {
-  const core::GeoOrigin& o = map.metadata.origin;
-  const lanelet2::GeoPoint origin{o.latitude, o.longitude, o.altitude};
-  if (map.metadata.projection == core::Projection::Utm) {
-    auto utm = lanelet2::UtmProjector::create(origin, /*strict=*/false);
-    if (!utm) return support::fail(Lanelet2Error::projection_failed(utm.error().message()));
-    return std::unique_ptr<lanelet2::Projector>(
-        std::make_unique<lanelet2::UtmProjector>(std::move(utm).value()));
+  auto projector = lanelet2::map_projector(map.metadata);
+  if (!projector) {
+    return support::fail(Lanelet2Error::projection_failed(projector.error().message()));
   }
-  return std::unique_ptr<lanelet2::Projector>(
-      std::make_unique<lanelet2::LocalCartesianProjector>(origin));
+  return std::move(projector).value();
 }
 
 support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map) {

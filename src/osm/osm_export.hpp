@@ -3,12 +3,10 @@
 // is written to disk here.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/map/map.hpp"
-#include "lanelet2/projector.hpp"
 #include "osm/osm_error.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
@@ -19,12 +17,6 @@ struct OsmExport {
   std::vector<std::string> xml;  // the text in pieces, one after another
   trace::ExportTrace trace;      // format "osm", no files
 };
-
-// UTM maps: UTM grid metres of the origin's zone, offset by the origin's grid position (not
-// strict); ProjectionFailed when the origin lies outside the UTM band. Every other map: the
-// tangent plane at the origin.
-support::Result<std::unique_ptr<lanelet2::Projector>, OsmError> osm_projector(
-    const core::MapMetadata& metadata);
 
 support::Result<OsmExport, OsmError> write_osm_export(const core::Map& map);
 
