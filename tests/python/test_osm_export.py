@@ -95,12 +95,16 @@ def test_without_trace_only_the_document_is_written(tmp_path):
 def test_a_second_export_to_the_path_replaces_document_and_trace(tmp_path):
     m = two_way()
     path = tmp_path / "map.osm"
-    m.export_opendrive(path)
-    m.export_osm(path)
-    assert path.read_text(encoding="utf-8") == m.to_osm_xml()
-    trace = trace_of(path)
-    assert trace["format"] == "osm"
-    assert trace["files"][0]["sha256"] == "sha256:" + hashlib.sha256(path.read_bytes()).hexdigest()
+    exports = [("lanelet2", m.export_lanelet2, m.to_lanelet2_osm),
+               ("osm", m.export_osm, m.to_osm_xml)]
+    for fmt, export, text in exports + exports[::-1]:
+        export(path)
+        assert path.read_text(encoding="utf-8") == text()
+        trace = trace_of(path)
+        assert trace["format"] == fmt
+        assert trace["files"] == [{"path": "map.osm", "sha256": "sha256:" + hashlib.sha256(
+            path.read_bytes()).hexdigest()}]
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["map.osm", "map.osm.trace.json"]
 
 
 def test_a_missing_directory_raises_and_writes_nothing(tmp_path):
