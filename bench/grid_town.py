@@ -5,7 +5,7 @@ For each N an N x N grid of signalised four-way junctions (bench/grid.py) is des
 through the Python surface, built and validated by `Map.validate()` (the surface builds and
 validates in one call), then exported: written as OpenDRIVE with its trace beside it
 (`opendrive`), made as Lanelet2 OSM text by `Map.to_lanelet2_osm()` (`lanelet2`), and made
-as plain OSM text by `Map.to_osm_xml()` (`osm`). Every
+as plain OSM text by `Map.to_osm_xml()`, with what it loses by `Map.osm_warnings()` (`osm`). Every
 stage prints one line with wall and CPU seconds, the process's peak memory at the stage's end
 and the bytes written. Each size runs in a process of its own, so that its peak memory is its
 own; the `process` line is that whole process measured from outside, interpreter start and
@@ -93,6 +93,8 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
             size = len(text.encode())
             del text
             stage("osm text", size)
+            town.map.osm_warnings()
+            stage("osm warnings")
         written += size
     return {"stages": stages, "imported": imported, "roads": len(town.map.road_ids()),
             "written": written}
