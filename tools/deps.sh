@@ -3,7 +3,7 @@
 set -euo pipefail
 export PIP_ROOT_USER_ACTION=ignore PIP_DISABLE_PIP_VERSION_CHECK=1
 
-KORVANE_APT_PACKAGES=(g++ cmake ninja-build libgtest-dev libssl-dev libgeographiclib-dev libpugixml-dev)
+KORVANE_APT_PACKAGES=(g++ cmake ninja-build libgtest-dev libssl-dev libgeographiclib-dev libpugixml-dev libyaml-dev)
 KORVANE_PIP_PACKAGES=("scikit-build-core>=0.10" "cmake>=3.24" ninja "pytest>=7")
 
 # Extra Debian packages may be named as arguments (the test command adds ccache).

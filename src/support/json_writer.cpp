@@ -175,6 +175,11 @@ void JsonWriter::count(std::uint64_t value) {
   append_uint(out_, value);
 }
 
+void JsonWriter::integer(std::int64_t value) {
+  before_value();
+  append_int(out_, value);
+}
+
 void JsonWriter::flag(bool value) {
   before_value();
   out_ += value ? "true" : "false";

@@ -51,6 +51,7 @@ class JsonWriter {
   void string(std::string_view text);
   void number(double value);
   void count(std::uint64_t value);
+  void integer(std::int64_t value);
   void flag(bool value);
   void null();
 

@@ -16,6 +16,18 @@ LaneId lane_id(const RoadId& road, std::uint64_t index) {
   return LaneId(support::format("lane/{}/{}", strip_prefix(road.text(), "road/"), index));
 }
 
+LaneId qualified_lane_id(std::string_view name) {
+  if (name.size() >= 5 && name.substr(0, 5) == "lane/") return LaneId(name);
+  return LaneId::named(name);
+}
+
+std::vector<LaneId> qualified_lane_ids(const std::vector<std::string>& names) {
+  std::vector<LaneId> out;
+  out.reserve(names.size());
+  for (const std::string& name : names) out.push_back(qualified_lane_id(name));
+  return out;
+}
+
 namespace {
 
 std::string connection_lane_part(const LaneId& lane) {

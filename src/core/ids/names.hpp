@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ids/id.hpp"
 
@@ -15,6 +16,10 @@ namespace korvane::core {
 std::string_view strip_prefix(std::string_view text, std::string_view prefix);
 
 LaneId lane_id(const RoadId& road, std::uint64_t index);
+// A lane a caller names: a name of five or more bytes beginning "lane/" as it is, any other
+// name with "lane/" put in front ("east" and "lane/east" name lane/east; "lane" is lane/lane).
+LaneId qualified_lane_id(std::string_view name);
+std::vector<LaneId> qualified_lane_ids(const std::vector<std::string>& names);
 ConnectionId connection_id(const std::optional<JunctionId>& junction, const LaneId& from,
                            const LaneId& to);
 BuildingPartId part_id(const BuildingId& building, std::uint64_t number);

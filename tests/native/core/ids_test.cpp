@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/ids/arena.hpp"
 #include "core/ids/feature_ref.hpp"
@@ -45,6 +46,15 @@ TEST(Identifiers, Making) {
   EXPECT_EQ(road_short_name(RoadId("road/main")), "main");
   EXPECT_EQ(road_short_name(RoadId("roads/x")), "roads/x");
   EXPECT_EQ(site_short_name(SiteId("site/pit")), "pit");
+}
+
+TEST(Identifiers, QualifiedLaneNames) {
+  const std::vector<std::string> names = {"east", "lane/east", "lane", "lane/", "", "Lane/x",
+                                          "east"};
+  std::vector<std::string> texts;
+  for (const LaneId& lane : qualified_lane_ids(names)) texts.emplace_back(lane.text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"lane/east", "lane/east", "lane/lane", "lane/",
+                                             "lane/", "lane/Lane/x", "lane/east"}));
 }
 
 TEST(Names, Normalise) {

@@ -1,0 +1,26 @@
+#include "gpudrive/gpudrive_error.hpp"
+
+#include "support/format.hpp"
+
+namespace korvane::gpudrive {
+
+std::string GpuDriveError::message() const {
+  switch (kind) {
+    case Kind::Geometry:
+      return geometry.message();
+    case Kind::NoRoute:
+      return support::format(
+          "no agent route could be found: {}. A GPUDrive scene is a map and the agents driving "
+          "it; a scene with no objects loads, but there is nothing in it to control",
+          text);
+    case Kind::Unusable:
+      return support::format("the scenario is unusable: {}", text);
+    case Kind::Malformed:
+      return support::format("the GPUDrive scene is malformed: {}", text);
+    case Kind::Io:
+      break;
+  }
+  return text;
+}
+
+}  // namespace korvane::gpudrive

@@ -1,0 +1,163 @@
+#include "gpudrive/scenario_document.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ids/names.hpp"
+#include "gpudrive/gpudrive_words.hpp"
+#include "support/format.hpp"
+#include "support/yaml/yaml_record.hpp"
+
+namespace korvane::gpudrive {
+
+namespace {
+
+using support::FieldPresence;
+using support::read_yaml_member;
+using support::YamlField;
+using support::YamlRecordSpec;
+
+constexpr FieldPresence kOptional = FieldPresence::Optional;
+
+struct RouteDocument {
+  std::optional<std::string> start;
+  std::optional<std::vector<std::string>> lanes;
+  static const YamlRecordSpec& yaml_spec();
+};
+
+struct AgentDocument {
+  std::optional<std::string> type;
+  std::optional<double> speed;
+  std::optional<RouteDocument> route;
+  std::optional<double> length;
+  std::optional<double> width;
+  std::optional<double> height;
+  std::optional<bool> mark_as_expert;
+  std::optional<bool> track_to_predict;
+  std::optional<std::int32_t> difficulty;
+  std::optional<bool> of_interest;
+  static const YamlRecordSpec& yaml_spec();
+};
+
+struct Document {
+  std::optional<std::string> name;
+  std::optional<std::string> scenario_id;
+  std::optional<std::uint64_t> steps;
+  std::optional<double> time_step;
+  std::optional<std::vector<AgentDocument>> agents;
+  static const YamlRecordSpec& yaml_spec();
+};
+
+constexpr YamlField kRouteFields[] = {
+    {"start", kOptional, &read_yaml_member<&RouteDocument::start>},
+    {"lanes", kOptional, &read_yaml_member<&RouteDocument::lanes>},
+};
+
+constexpr YamlField kAgentFields[] = {
+    {"type", kOptional, &read_yaml_member<&AgentDocument::type>},
+    {"speed", kOptional, &read_yaml_member<&AgentDocument::speed>},
+    {"route", kOptional, &read_yaml_member<&AgentDocument::route>},
+    {"length", kOptional, &read_yaml_member<&AgentDocument::length>},
+    {"width", kOptional, &read_yaml_member<&AgentDocument::width>},
+    {"height", kOptional, &read_yaml_member<&AgentDocument::height>},
+    {"mark_as_expert", kOptional, &read_yaml_member<&AgentDocument::mark_as_expert>},
+    {"track_to_predict", kOptional, &read_yaml_member<&AgentDocument::track_to_predict>},
+    {"difficulty", kOptional, &read_yaml_member<&AgentDocument::difficulty>},
+    {"of_interest", kOptional, &read_yaml_member<&AgentDocument::of_interest>},
+};
+
+constexpr YamlField kDocumentFields[] = {
+    {"name", kOptional, &read_yaml_member<&Document::name>},
+    {"scenario_id", kOptional, &read_yaml_member<&Document::scenario_id>},
+    {"steps", kOptional, &read_yaml_member<&Document::steps>},
+    {"time_step", kOptional, &read_yaml_member<&Document::time_step>},
+    {"agents", kOptional, &read_yaml_member<&Document::agents>},
+};
+
+const YamlRecordSpec& RouteDocument::yaml_spec() {
+  static constexpr YamlRecordSpec spec{"RouteDocument", kRouteFields};
+  return spec;
+}
+
+const YamlRecordSpec& AgentDocument::yaml_spec() {
+  static constexpr YamlRecordSpec spec{"AgentDocument", kAgentFields};
+  return spec;
+}
+
+const YamlRecordSpec& Document::yaml_spec() {
+  static constexpr YamlRecordSpec spec{"Document", kDocumentFields};
+  return spec;
+}
+
+support::Result<AgentRoute, GpuDriveError> agent_route(const std::optional<RouteDocument>& route) {
+  if (!route) return AgentRoute{};
+  if (route->start && route->lanes) {
+    return support::fail(GpuDriveError::unusable(
+        "route has both `start` and `lanes`: either follow successors from one lane or list "
+        "them all, not both"));
+  }
+  if (route->start) return AgentRoute{RouteStart{core::qualified_lane_id(*route->start)}};
+  if (!route->lanes) {
+    return support::fail(GpuDriveError::unusable("route has neither `start` nor `lanes`"));
+  }
+  if (route->lanes->empty()) {
+    return support::fail(GpuDriveError::unusable(
+        "route.lanes is empty; leave the whole `route` out to have one found automatically"));
+  }
+  return AgentRoute{core::qualified_lane_ids(*route->lanes)};
+}
+
+support::Result<ScenarioAgent, GpuDriveError> scenario_agent(const AgentDocument& document) {
+  ScenarioAgent agent = default_scenario_agent();
+  if (document.type) {
+    const auto type = kAgentTypeWords.parse(*document.type);
+    if (!type) {
+      return support::fail(GpuDriveError::unusable(support::format(
+          "{} is not an agent type: GPUDrive knows vehicle, pedestrian and cyclist",
+          *document.type)));
+    }
+    agent.type = *type;
+  }
+  const AgentSize size = default_agent_size(agent.type);
+  agent.length = document.length.value_or(size.length);
+  agent.width = document.width.value_or(size.width);
+  agent.height = document.height.value_or(size.height);
+  if (document.speed) agent.speed = *document.speed;
+  auto route = agent_route(document.route);
+  if (!route) return support::fail(std::move(route).error());
+  agent.route = std::move(route).value();
+  if (document.mark_as_expert) agent.mark_as_expert = *document.mark_as_expert;
+  if (document.track_to_predict) agent.track_to_predict = *document.track_to_predict;
+  if (document.difficulty) agent.difficulty = *document.difficulty;
+  if (document.of_interest) agent.of_interest = *document.of_interest;
+  return agent;
+}
+
+}  // namespace
+
+support::Result<Scenario, GpuDriveError> parse_gpudrive_scenario(std::string_view text,
+                                                                 Scenario base) {
+  Document document;
+  if (auto read = support::read_yaml_text(text, document); !read) {
+    return support::fail(GpuDriveError::unusable(read.error().message()));
+  }
+  if (document.name) base.name = std::move(*document.name);
+  if (document.scenario_id) base.scenario_id = std::move(*document.scenario_id);
+  if (document.steps) base.steps = *document.steps;
+  if (document.time_step) base.time_step = *document.time_step;
+  if (!document.agents) return base;
+  std::vector<ScenarioAgent> agents;
+  agents.reserve(document.agents->size());
+  for (const AgentDocument& agent_document : *document.agents) {
+    auto agent = scenario_agent(agent_document);
+    if (!agent) return support::fail(std::move(agent).error());
+    agents.push_back(std::move(agent).value());
+  }
+  base.agents = std::move(agents);
+  return base;
+}
+
+}  // namespace korvane::gpudrive
