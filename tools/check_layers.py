@@ -49,6 +49,9 @@ RULES: dict[str, tuple[str, ...]] = {
     "lanelet2_export": MAP + ("trace", "lanelet2"),
     "osm": MAP + ("trace", "lanelet2"),
     "carla": MAP + ("trace", "lanelet2", "opendrive"),
+    # GPUDrive cuts a road's edges where another road crosses it, round the crossing road's
+    # surface drawn by structure_plan_path.
+    "gpudrive": MAP + ("trace", "lanelet2", "core/structure"),
     # The binding layer knows the interpreter, nothing of the map.
     "module/bind": ("support",),
     "module": ("*",),

@@ -12,6 +12,11 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos);
 
 bool is_white_space(char32_t c);
 
+// Characters (Unicode scalar values, a malformed byte counting as one) of the text.
+std::size_t count_characters(std::string_view text);
+// The text's first `count` characters; the whole text when it is no longer.
+std::string_view first_characters(std::string_view text, std::size_t count);
+
 // The text without the White_Space characters at both ends.
 std::string_view trim_white_space(std::string_view text);
 

@@ -27,6 +27,9 @@ def test_the_tree_keeps_its_layers():
     ("sumo/a.cpp", "trace/export_trace.hpp", False),
     ("core/project/a.cpp", "environment/environment_desc.hpp", False),
     ("module/a.cpp", "core/builder/build_map.hpp", False),
+    ("gpudrive/a.cpp", "core/structure/plan_path.hpp", False),
+    ("gpudrive/a.cpp", "core/description/map_description.hpp", True),
+    ("opendrive/a.cpp", "core/structure/plan_path.hpp", True),
 ])
 def test_an_include_outside_the_layer_is_reported(tmp_path, source, include, faulty):
     file = tmp_path / source

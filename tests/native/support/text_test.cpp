@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/hash.hpp"
 #include "support/utf8.hpp"
 
@@ -25,6 +27,15 @@ TEST(Utf8, TrimsUnicodeWhiteSpace) {
   EXPECT_EQ(trim_white_space("\xE3\x80\x80name\xC2\xA0"), "name");  // U+3000, U+00A0
   EXPECT_EQ(trim_white_space("   "), "");
   EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not White_Space
+}
+
+TEST(Utf8, CountsAndCutsCharacters) {
+  const std::string text = "a\xc3\xa9\xf0\x9f\x9a\x97z";  // a, e acute, a car, z
+  EXPECT_EQ(count_characters(text), 4u);
+  EXPECT_EQ(first_characters(text, 2), "a\xc3\xa9");
+  EXPECT_EQ(first_characters(text, 3), "a\xc3\xa9\xf0\x9f\x9a\x97");
+  EXPECT_EQ(first_characters(text, 40), text);
+  EXPECT_EQ(count_characters("\xff\xfe"), 2u);
 }
 
 TEST(Fnv1a, KnownValues) {

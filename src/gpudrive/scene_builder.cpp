@@ -1,0 +1,226 @@
+#include "gpudrive/scene_builder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "core/map/lane_lines.hpp"
+#include "core/map/queries.hpp"
+#include "gpudrive/road_elements.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+#include "support/utf8.hpp"
+
+namespace korvane::gpudrive {
+
+namespace {
+
+using core::LaneId;
+using support::fail;
+using support::format;
+
+constexpr double kSamePoint = 1e-6;                     // metres, in plan
+constexpr std::uint64_t kMostSamples = 10'000'000;      // agents x steps in one scene
+
+double plan_distance(const Vector2& a, const Vector2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// The route's centre lines joined end to end, with where each lane begins.
+struct AgentPath {
+  std::vector<Vector2> points;
+  std::vector<std::size_t> lane_starts;  // one per route lane
+  std::vector<double> lengths;           // cumulative plan length at each point
+};
+
+support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
+                                                     const std::vector<LaneId>& route) {
+  AgentPath path;
+  const double step = map.metadata.sampling.max_segment_length;
+  for (const LaneId& id : route) {
+    const core::Lane* lane = map.lanes.get(id);
+    if (lane == nullptr) return fail(GpuDriveError::no_route(format("{} is not a lane of this map", id)));
+    KORVANE_TRY_ASSIGN(const std::vector<core::Point3> centre,
+                       core::lane_centerline_along_travel(*lane, step));
+    std::size_t start = path.points.size();
+    if (!path.points.empty() && !centre.empty() &&
+        plan_distance(path.points.back(), {centre.front().x, centre.front().y}) <= kSamePoint) {
+      --start;
+    }
+    path.lane_starts.push_back(start);
+    for (const core::Point3& p : centre) {
+      const Vector2 point{p.x, p.y};
+      if (!path.points.empty() && plan_distance(path.points.back(), point) <= kSamePoint) continue;
+      path.points.push_back(point);
+    }
+  }
+  path.lengths.reserve(path.points.size());
+  double length = 0;
+  for (std::size_t i = 0; i < path.points.size(); ++i) {
+    if (i > 0) length += plan_distance(path.points[i - 1], path.points[i]);
+    path.lengths.push_back(length);
+  }
+  return path;
+}
+
+// Fills the object's tracks for `steps` timesteps at `speed` along the path.
+void drive(const AgentPath& path, double speed, double time_step, std::uint64_t steps,
+           Object& object) {
+  const double total = path.lengths.back();
+  const std::size_t last_segment = path.points.size() - 2;
+  object.position.reserve(steps);
+  object.heading.reserve(steps);
+  object.velocity.reserve(steps);
+  std::size_t segment = 0;
+  for (std::uint64_t j = 0; j < steps; ++j) {
+    const double d = std::min(total, (static_cast<double>(j) * speed) * time_step);
+    while (segment < last_segment && d > path.lengths[segment + 1]) ++segment;
+    const Vector2& a = path.points[segment];
+    const Vector2& b = path.points[segment + 1];
+    const double sa = path.lengths[segment];
+    const double sb = path.lengths[segment + 1];
+    const double t = sb - sa > 0 ? std::clamp((d - sa) / (sb - sa), 0.0, 1.0) : 0.0;
+    object.position.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    const double heading = std::atan2(b.y - a.y, b.x - a.x);
+    object.heading.push_back(heading);
+    object.velocity.push_back(d < total ? Vector2{std::cos(heading) * speed, std::sin(heading) * speed}
+                                        : Vector2{0, 0});
+  }
+}
+
+support::Result<void, GpuDriveError> check_agent(const ScenarioAgent& agent) {
+  if (!(agent.speed >= 0) || !std::isfinite(agent.speed)) {
+    return fail(GpuDriveError::no_route(format("{} m/s is not a speed", agent.speed)));
+  }
+  for (const double size : {agent.width, agent.length, agent.height}) {
+    if (!std::isfinite(size)) {
+      return fail(GpuDriveError::no_route(format("{} m is not an agent size", size)));
+    }
+  }
+  return {};
+}
+
+// The agent's object and its trace links.
+support::Result<Object, GpuDriveError> agent_object(const core::Map& map,
+                                                    const Scenario& scenario,
+                                                    const ScenarioAgent& agent, std::uint32_t id,
+                                                    trace::ExportTrace& trace) {
+  KORVANE_TRY(check_agent(agent));
+  KORVANE_TRY_ASSIGN(const std::vector<LaneId> route, resolve_agent_route(map, agent));
+  if (route.empty()) {
+    return fail(GpuDriveError::no_route("the route is shorter than one segment"));
+  }
+  KORVANE_TRY_ASSIGN(const AgentPath path, agent_path(map, route));
+  if (path.points.size() < 2) {
+    return fail(GpuDriveError::no_route("the route is shorter than one segment"));
+  }
+  Object object;
+  drive(path, agent.speed, scenario.time_step, scenario.steps, object);
+  object.valid = true_flags(scenario.steps);
+  object.width = agent.width;
+  object.length = agent.length;
+  object.height = agent.height;
+  object.goal_position = path.points.back();
+  object.id = id;
+  object.mark_as_expert = agent.mark_as_expert;
+  object.type = agent.type;
+
+  const double total = path.lengths.back();
+  const double last = std::min(
+      total, (agent.speed * static_cast<double>(scenario.steps - 1)) * scenario.time_step);
+  const std::string reference = format("agent:{}", id);
+  std::unordered_set<std::string_view> linked;
+  for (std::size_t k = 0; k < route.size(); ++k) {
+    if (k > 0 && !(path.lengths[path.lane_starts[k]] < last)) break;
+    if (!linked.insert(route[k].text()).second) continue;
+    trace.link(route[k], reference, trace::LinkRel::Part, "route");
+  }
+  if (last < total) trace.link(route.back(), reference, trace::LinkRel::Part, "goal");
+  return object;
+}
+
+}  // namespace
+
+std::vector<bool> true_flags(std::size_t count) { return std::vector<bool>(count, true); }
+
+support::Result<std::vector<LaneId>, GpuDriveError> resolve_agent_route(
+    const core::Map& map, const ScenarioAgent& agent) {
+  const auto missing = [](const LaneId& lane) {
+    return GpuDriveError::no_route(format("{} is not a lane of this map", lane));
+  };
+  std::vector<LaneId> route;
+  if (const auto* lanes = std::get_if<std::vector<LaneId>>(&agent.route)) {
+    for (const LaneId& lane : *lanes) {
+      if (map.lanes.get(lane) == nullptr) return fail(missing(lane));
+    }
+    route = *lanes;
+  } else if (const auto* start = std::get_if<RouteStart>(&agent.route)) {
+    if (map.lanes.get(start->lane) == nullptr) return fail(missing(start->lane));
+    route = core::lane_route(map, start->lane);
+  } else {
+    const core::Lane* first = nullptr;
+    for (const core::Lane& lane : map.lanes) {
+      if (lane.lane_type != core::LaneType::Driving && lane.lane_type != core::LaneType::Biking) {
+        continue;
+      }
+      const core::Road* road = map.roads.get(lane.road);
+      if (road == nullptr || road->junction) continue;
+      first = &lane;
+      break;
+    }
+    if (first == nullptr) {
+      return fail(GpuDriveError::no_route("the map has no drivable lane outside a junction"));
+    }
+    route = core::lane_route(map, first->id);
+  }
+  if (route.empty()) return fail(GpuDriveError::no_route("the route is empty"));
+  return route;
+}
+
+support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(const core::Map& map,
+                                                                const Scenario& scenario) {
+  SceneBuild build;
+  build.trace.format = "gpudrive";
+  Scene& scene = build.scene;
+  if (!scenario.agents.empty()) {
+    if (!(scenario.time_step > 0) || !std::isfinite(scenario.time_step)) {
+      return fail(GpuDriveError::no_route(
+          format("a timestep of {} s gets nowhere", scenario.time_step)));
+    }
+    if (scenario.steps == 0) {
+      return fail(
+          GpuDriveError::no_route("a scene of no timesteps has nothing to drive through it"));
+    }
+    if (scenario.steps > kMostSamples / scenario.agents.size()) {
+      return fail(GpuDriveError::no_route(format(
+          "{} agents over {} timesteps are more than a scene can hold; GPUDrive's reader keeps "
+          "91 timesteps",
+          scenario.agents.size(), scenario.steps)));
+    }
+  }
+  scene.objects.reserve(scenario.agents.size());
+  for (std::size_t k = 0; k < scenario.agents.size(); ++k) {
+    KORVANE_TRY_ASSIGN(Object object,
+                       agent_object(map, scenario, scenario.agents[k],
+                                    static_cast<std::uint32_t>(k + 1), build.trace));
+    scene.objects.push_back(std::move(object));
+  }
+  for (std::size_t k = 0; k < scenario.agents.size(); ++k) {
+    const ScenarioAgent& agent = scenario.agents[k];
+    if (agent.track_to_predict) {
+      scene.metadata.tracks_to_predict.push_back(
+          TrackToPredict{static_cast<std::int32_t>(k), agent.difficulty});
+    }
+    if (agent.of_interest) {
+      scene.metadata.objects_of_interest.push_back(static_cast<std::uint32_t>(k + 1));
+    }
+  }
+  scene.metadata.sdc_track_index = scene.objects.empty() ? -1 : 0;
+  KORVANE_TRY_ASSIGN(scene.roads, build_road_elements(map, build.trace));
+  scene.name = std::string(support::first_characters(scenario.name, kSceneNameLength));
+  scene.scenario_id =
+      std::string(support::first_characters(scenario.scenario_id, kSceneNameLength));
+  return build;
+}
+
+}  // namespace korvane::gpudrive

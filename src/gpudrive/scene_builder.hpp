@@ -1,0 +1,45 @@
+// A scene of the map and a scenario: each agent drives its route's lane centre lines at a
+// constant speed from the route's start, one sample per timestep, and stands at the route's
+// end once it gets there; then the map's road elements (gpudrive/road_elements.hpp).
+//
+// Refused, in this order, as NoRoute: a time step that is not positive and finite, no
+// timesteps, more than 10,000,000 samples (agents x steps), and per agent a speed that is
+// negative or not finite, a size (width, length, height) that is not finite, a route lane the
+// map lacks, an empty route, no drivable lane outside a junction for a route to start on, and
+// a route without two distinct points. The time step and the steps are looked at only when
+// there is an agent.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+#include "gpudrive/gpudrive_error.hpp"
+#include "gpudrive/scenario.hpp"
+#include "gpudrive/scene.hpp"
+#include "support/result.hpp"
+#include "trace/export_trace.hpp"
+
+namespace korvane::gpudrive {
+
+struct SceneBuild {
+  Scene scene;
+  // Format "gpudrive", no files; the agents' links, then the road elements'.
+  trace::ExportTrace trace;
+};
+
+support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(const core::Map& map,
+                                                                const Scenario& scenario);
+
+// The lanes an agent drives, in order: its list, the successors of its start lane, or those of
+// the map's first driving or biking lane outside a junction.
+support::Result<std::vector<core::LaneId>, GpuDriveError> resolve_agent_route(
+    const core::Map& map, const ScenarioAgent& agent);
+
+std::vector<bool> true_flags(std::size_t count);
+
+// The longest a scene name or scenario id is read, in characters.
+inline constexpr std::size_t kSceneNameLength = 31;
+
+}  // namespace korvane::gpudrive
