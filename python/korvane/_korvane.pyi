@@ -181,6 +181,9 @@ class Map:
     def format_warnings(self) -> list[str]:
         """Constraints OpenDRIVE and Lanelet2 impose beyond validation: the OpenDRIVE
         sentences, then the Lanelet2 ones."""
+    def gpudrive_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
+        """What a GPUDrive export loses and, given a scenario, what its agents, their routes
+        and the simulator's reader run up against."""
     def export_ir(self, path: str | PathLike[str]) -> None:
         """Writes the map's IR dump to `path`: every road, lane, junction, connection, object,
         rule and building by its identifier, with what it belongs to and connects to, and
@@ -192,6 +195,21 @@ class Map:
         """Writes the map as a Lanelet2 OSM file (Lanelet2's use of the OSM container; use
         export_osm for OSM routers and renderers); unless `trace` is false,
         `<path>.trace.json` beside it says which lanelet each lane became."""
+    def export_gpudrive(self, path: str | PathLike[str],
+                        scenario: str | PathLike[str] | None = None, name: str | None = None,
+                        scenario_id: str | None = None, steps: int | None = None,
+                        time_step: float | None = None, speed: float | None = None,
+                        route: Sequence[str] | None = None, trace: bool = True) -> None:
+        """Writes the map as a GPUDrive scene (the map as polylines, the agents of the YAML
+        `scenario` as tracks, the other arguments overriding it); unless `trace` is false,
+        `<path>.trace.json` beside it."""
+    def to_gpudrive_json(self, scenario: str | PathLike[str] | None = None,
+                         name: str | None = None, scenario_id: str | None = None,
+                         steps: int | None = None, time_step: float | None = None,
+                         speed: float | None = None,
+                         route: Sequence[str] | None = None) -> str:
+        """The GPUDrive scene as a JSON string, with the same arguments as
+        `export_gpudrive`."""
     def to_opendrive_xml(self) -> str:
         """The OpenDRIVE document as a string."""
     def export_osm(self, path: str | PathLike[str], trace: bool = True) -> None:

@@ -86,6 +86,10 @@ extern const bind::Method map_to_lanelet2_osm;
 extern const bind::Method map_export_osm;
 extern const bind::Method map_osm_warnings;
 extern const bind::Method map_to_osm_xml;
+// map_gpudrive.cpp
+extern const bind::Method map_gpudrive_warnings;
+extern const bind::Method map_export_gpudrive;
+extern const bind::Method map_to_gpudrive_json;
 // map_interchanges.cpp
 extern const bind::Method map_add_interchange;
 extern const bind::Method map_interchange_ids;
@@ -148,11 +152,14 @@ bind::ClassDef define_map() {
       &map_mgrs_grid,
       &map_read_warnings,
       &map_format_warnings,
+      &map_gpudrive_warnings,
       &map_export_ir,
       &map_export_opendrive,
       &map_export_lanelet2,
       &map_export_osm,
       &map_osm_warnings,
+      &map_export_gpudrive,
+      &map_to_gpudrive_json,
       &map_to_opendrive_xml,
       &map_to_osm_xml,
       &map_to_lanelet2_osm,

@@ -1,0 +1,88 @@
+#include "gpudrive/gpudrive_export.hpp"
+
+#include <utility>
+
+#include "core/ids/names.hpp"
+#include "gpudrive/scenario_document.hpp"
+#include "gpudrive/scene_builder.hpp"
+#include "gpudrive/scene_json.hpp"
+#include "support/file_io.hpp"
+#include "support/json_writer.hpp"
+#include "support/path_text.hpp"
+#include "support/try.hpp"
+#include "trace/file_reading.hpp"
+
+namespace korvane::gpudrive {
+
+namespace {
+
+// The scene's text is handed on in pieces of about this size as it is written.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+void keep_piece(void* pieces, std::string_view text) {
+  static_cast<std::vector<std::string>*>(pieces)->emplace_back(text);
+}
+
+ScenarioAgent& first_agent(Scenario& scenario) {
+  if (scenario.agents.empty()) scenario.agents.push_back(default_scenario_agent());
+  return scenario.agents.front();
+}
+
+}  // namespace
+
+Scenario default_gpudrive_scenario(const core::Map& map) {
+  Scenario scenario = default_scenario_document();
+  if (map.metadata.name && !map.metadata.name->empty()) {
+    scenario.name = *map.metadata.name;
+    scenario.scenario_id = *map.metadata.name;
+  }
+  return scenario;
+}
+
+support::Result<Scenario, GpuDriveError> read_gpudrive_scenario(std::string_view path,
+                                                                Scenario base) {
+  auto text = trace::read_text_file(path);
+  if (!text) return support::fail(GpuDriveError::io(text.error().message()));
+  auto scenario = parse_gpudrive_scenario(*text, std::move(base));
+  if (!scenario && scenario.error().kind == GpuDriveError::Kind::Unusable) {
+    return support::fail(GpuDriveError::unusable(
+        support::path_text(path) + ": " + std::move(scenario).error().text));
+  }
+  return scenario;
+}
+
+void apply_gpudrive_overrides(Scenario& scenario, const GpuDriveOverrides& overrides) {
+  if (overrides.name) scenario.name = *overrides.name;
+  if (overrides.scenario_id) scenario.scenario_id = *overrides.scenario_id;
+  if (overrides.steps) scenario.steps = *overrides.steps;
+  if (overrides.time_step) scenario.time_step = *overrides.time_step;
+  if (overrides.speed) first_agent(scenario).speed = *overrides.speed;
+  if (overrides.route) first_agent(scenario).route = core::qualified_lane_ids(*overrides.route);
+}
+
+support::Result<std::string, GpuDriveError> gpudrive_scene_json(const core::Map& map,
+                                                                const Scenario& scenario) {
+  KORVANE_TRY_ASSIGN(const SceneBuild build, build_gpudrive_scene(map, scenario));
+  return scene_json(build.scene);
+}
+
+support::Result<trace::ExportTrace, GpuDriveError> write_gpudrive_file(const core::Map& map,
+                                                                       const Scenario& scenario,
+                                                                       const std::string& path) {
+  KORVANE_TRY_ASSIGN(SceneBuild build, build_gpudrive_scene(map, scenario));
+  std::vector<std::string> pieces;
+  {
+    support::JsonWriter writer(support::JsonLayout::Compact);
+    writer.drain_into(&keep_piece, &pieces, kPieceBytes);
+    write_scene_json(build.scene, writer);
+    pieces.push_back(writer.take());
+  }
+  build.scene = Scene{};
+  if (auto written = support::write_whole_file(path, pieces); !written) {
+    return support::fail(GpuDriveError::io(written.error().message(path)));
+  }
+  build.trace.files.push_back(path);
+  return std::move(build.trace);
+}
+
+}  // namespace korvane::gpudrive

@@ -1,0 +1,146 @@
+// The GPUDrive methods of Map: export_gpudrive, to_gpudrive_json and gpudrive_warnings.
+// Failures while the scenario is prepared are ValueError, those of the scene and its file
+// RuntimeError.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gpudrive/gpudrive_export.hpp"
+#include "gpudrive/gpudrive_warnings.hpp"
+#include "module/bind/bind.hpp"
+#include "module/export_frame.hpp"
+#include "module/map_build.hpp"
+#include "module/trace_export.hpp"
+#include "support/try.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using bind::arg;
+using bind::none_default;
+using gpudrive::GpuDriveError;
+using gpudrive::GpuDriveOverrides;
+using gpudrive::Scenario;
+
+constexpr auto kExportGpuDrive = bind::signature(
+    "export_gpudrive", arg<bind::Path>("path"),
+    arg<bind::Optional<bind::Path>>("scenario", none_default),
+    arg<bind::Optional<bind::Str>>("name", none_default),
+    arg<bind::Optional<bind::Str>>("scenario_id", none_default),
+    arg<bind::Optional<bind::UInt64>>("steps", none_default),
+    arg<bind::Optional<bind::Float>>("time_step", none_default),
+    arg<bind::Optional<bind::Float>>("speed", none_default),
+    arg<bind::Optional<bind::List<bind::Str>>>("route", none_default),
+    arg<bind::Bool>("trace", true));
+constexpr auto kToGpuDriveJson = bind::signature(
+    "to_gpudrive_json", arg<bind::Optional<bind::Path>>("scenario", none_default),
+    arg<bind::Optional<bind::Str>>("name", none_default),
+    arg<bind::Optional<bind::Str>>("scenario_id", none_default),
+    arg<bind::Optional<bind::UInt64>>("steps", none_default),
+    arg<bind::Optional<bind::Float>>("time_step", none_default),
+    arg<bind::Optional<bind::Float>>("speed", none_default),
+    arg<bind::Optional<bind::List<bind::Str>>>("route", none_default));
+constexpr auto kGpuDriveWarnings = bind::signature(
+    "gpudrive_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
+
+bind::PyError value_error(const GpuDriveError& error) {
+  return bind::PyError::value_error(error.message());
+}
+
+bind::PyError runtime_error(const GpuDriveError& error) {
+  return bind::PyError::runtime_error(error.message());
+}
+
+struct Prepared {
+  const core::Map* map = nullptr;
+  Scenario scenario;
+};
+
+// The built map and the scenario: the map's default, the file laid over it, the overrides.
+support::Result<Prepared, bind::PyError> prepare_gpudrive_scenario(
+    MapState& state, const std::optional<std::string>& scenario_path,
+    const GpuDriveOverrides& overrides) {
+  KORVANE_TRY_ASSIGN(const core::Map* map, ensure_built(state));
+  Scenario scenario = gpudrive::default_gpudrive_scenario(*map);
+  if (scenario_path) {
+    auto read = gpudrive::read_gpudrive_scenario(*scenario_path, std::move(scenario));
+    if (!read) return support::fail(value_error(read.error()));
+    scenario = std::move(read).value();
+  }
+  gpudrive::apply_gpudrive_overrides(scenario, overrides);
+  return Prepared{map, std::move(scenario)};
+}
+
+bind::PyResult export_gpudrive(MapState& map, std::string path, std::optional<std::string> scenario,
+                               std::optional<std::string> name,
+                               std::optional<std::string> scenario_id,
+                               std::optional<std::uint64_t> steps, std::optional<double> time_step,
+                               std::optional<double> speed,
+                               std::optional<std::vector<std::string>> route, bool trace) {
+  KORVANE_TRY_ASSIGN(const Prepared prepared,
+                     prepare_gpudrive_scenario(map, scenario,
+                                               GpuDriveOverrides{std::move(name),
+                                                                 std::move(scenario_id), steps,
+                                                                 time_step, speed,
+                                                                 std::move(route)}));
+  FingerprintAhead ahead = fingerprint_ahead(map, trace);
+  auto exported = gpudrive::write_gpudrive_file(*prepared.map, prepared.scenario, path);
+  if (!exported) return support::fail(runtime_error(exported.error()));
+  KORVANE_TRY(finish_export(map, *exported, trace, trace_path_beside(path), std::move(ahead)));
+  return bind::none();
+}
+
+bind::PyResult to_gpudrive_json(MapState& map, std::optional<std::string> scenario,
+                                std::optional<std::string> name,
+                                std::optional<std::string> scenario_id,
+                                std::optional<std::uint64_t> steps,
+                                std::optional<double> time_step, std::optional<double> speed,
+                                std::optional<std::vector<std::string>> route) {
+  KORVANE_TRY_ASSIGN(const Prepared prepared,
+                     prepare_gpudrive_scenario(map, scenario,
+                                               GpuDriveOverrides{std::move(name),
+                                                                 std::move(scenario_id), steps,
+                                                                 time_step, speed,
+                                                                 std::move(route)}));
+  auto json = gpudrive::gpudrive_scene_json(*prepared.map, prepared.scenario);
+  if (!json) return support::fail(runtime_error(json.error()));
+  return bind::to_python(*json);
+}
+
+bind::PyResult gpudrive_warnings(MapState& map, std::optional<std::string> scenario) {
+  if (!scenario) {
+    KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+    return bind::to_python(gpudrive::collect_gpudrive_warnings(*built, nullptr));
+  }
+  KORVANE_TRY_ASSIGN(const Prepared prepared, prepare_gpudrive_scenario(map, scenario, {}));
+  return bind::to_python(gpudrive::collect_gpudrive_warnings(*prepared.map, &prepared.scenario));
+}
+
+}  // namespace
+
+extern const bind::Method map_export_gpudrive = bind::method<export_gpudrive, kExportGpuDrive>(
+    "Writes the map as a GPUDrive scene: one JSON file holding the map as polylines and\n"
+    "the agents driving it as tracks.\n\n"
+    "`scenario` is the path to a YAML file naming the agents \u2014 the part of a scene that\n"
+    "is not the map. Everything after it overrides what the file says, and everything\n"
+    "left as `None` keeps it, so a scenario can be used as written or nudged in one\n"
+    "place. `speed` and `route` apply to the first agent, which is the scene's\n"
+    "self-driving car.\n\n"
+    "Also writes `<path>.trace.json` \u2014 which road element each lane and object became,\n"
+    "and which lanes each agent drives \u2014 unless `trace` is false.");
+
+extern const bind::Method map_to_gpudrive_json = bind::method<to_gpudrive_json, kToGpuDriveJson>(
+    "The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`.");
+
+extern const bind::Method map_gpudrive_warnings =
+    bind::method<gpudrive_warnings, kGpuDriveWarnings>(
+        "What a GPUDrive export loses, and what its scene runs up against.\n\n"
+        "Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are\n"
+        "properties of the format \u2014 GPUDrive is a plane, and carries no topology \u2014 so\n"
+        "every map reports them, and folding them into the general warnings would make them\n"
+        "noise for a caller who never touches GPUDrive. Pass the scenario to have the agents,\n"
+        "their routes and the simulator's own limits checked too.");
+
+}  // namespace korvane::module
