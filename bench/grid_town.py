@@ -77,19 +77,16 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
     town.map.validate()
     stage("build+validate")
     written = 0
+    # The file exports: the method and the file's suffix; each writes its trace beside it.
+    files = {"opendrive": (town.map.export_opendrive, "xodr"),
+             "gpudrive": (town.map.export_gpudrive, "gpudrive.json")}
     for export in exports:
-        if export == "opendrive":
-            path = out / f"grid{n}.xodr"
-            town.map.export_opendrive(path)
-            trace = out / f"grid{n}.xodr.trace.json"
-            size = path.stat().st_size + trace.stat().st_size
-            stage("opendrive+trace", size)
-        elif export == "gpudrive":
-            path = out / f"grid{n}.gpudrive.json"
-            town.map.export_gpudrive(path)
-            trace = out / f"grid{n}.gpudrive.json.trace.json"
-            size = path.stat().st_size + trace.stat().st_size
-            stage("gpudrive+trace", size)
+        if export in files:
+            method, suffix = files[export]
+            path = out / f"grid{n}.{suffix}"
+            method(path)
+            size = path.stat().st_size + pathlib.Path(f"{path}.trace.json").stat().st_size
+            stage(f"{export}+trace", size)
         elif export == "lanelet2":
             text = town.map.to_lanelet2_osm()
             size = len(text.encode())

@@ -81,10 +81,8 @@ bind::PyResult export_gpudrive(MapState& map, std::string path, std::optional<st
                                std::optional<std::vector<std::string>> route, bool trace) {
   KORVANE_TRY_ASSIGN(const Prepared prepared,
                      prepare_gpudrive_scenario(map, scenario,
-                                               GpuDriveOverrides{std::move(name),
-                                                                 std::move(scenario_id), steps,
-                                                                 time_step, speed,
-                                                                 std::move(route)}));
+                                               {std::move(name), std::move(scenario_id), steps,
+                                                time_step, speed, std::move(route)}));
   FingerprintAhead ahead = fingerprint_ahead(map, trace);
   auto exported = gpudrive::write_gpudrive_file(*prepared.map, prepared.scenario, path);
   if (!exported) return support::fail(runtime_error(exported.error()));
@@ -100,10 +98,8 @@ bind::PyResult to_gpudrive_json(MapState& map, std::optional<std::string> scenar
                                 std::optional<std::vector<std::string>> route) {
   KORVANE_TRY_ASSIGN(const Prepared prepared,
                      prepare_gpudrive_scenario(map, scenario,
-                                               GpuDriveOverrides{std::move(name),
-                                                                 std::move(scenario_id), steps,
-                                                                 time_step, speed,
-                                                                 std::move(route)}));
+                                               {std::move(name), std::move(scenario_id), steps,
+                                                time_step, speed, std::move(route)}));
   auto json = gpudrive::gpudrive_scene_json(*prepared.map, prepared.scenario);
   if (!json) return support::fail(runtime_error(json.error()));
   return bind::to_python(*json);

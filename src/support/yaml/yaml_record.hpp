@@ -168,17 +168,11 @@ Result<void, YamlError> read_yaml(const YamlValue& value, std::array<T, N>& out)
   return {};
 }
 
-template <class M>
-struct YamlMemberPointer;
-template <class C, class T>
-struct YamlMemberPointer<T C::*> {
-  using Class = C;
-};
-
-// A field reader for the record member `Member`, by its type's read_yaml.
+// A field reader for the record member `Member`, by its type's read_yaml (MemberPointer of
+// support/json_record.hpp names its class).
 template <auto Member>
 Result<void, YamlError> read_yaml_member(const YamlValue& value, void* record) {
-  using Class = typename YamlMemberPointer<decltype(Member)>::Class;
+  using Class = typename MemberPointer<decltype(Member)>::Class;
   return read_yaml(value, static_cast<Class*>(record)->*Member);
 }
 
