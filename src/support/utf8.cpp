@@ -42,6 +42,16 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
   return cp;
 }
 
+bool is_utf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t begin = pos;
+    // A malformed byte decodes to U+FFFD in one byte; the character itself takes three.
+    if (decode_utf8(text, pos) == 0xFFFD && pos - begin != 3) return false;
+  }
+  return true;
+}
+
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||

@@ -10,6 +10,9 @@ namespace korvane::support {
 // yields U+FFFD and advances by one byte.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
 
+// The whole text is well-formed UTF-8 (U+FFFD written out counts as well-formed).
+bool is_utf8(std::string_view text);
+
 bool is_white_space(char32_t c);
 
 // Characters (Unicode scalar values, a malformed byte counting as one) of the text.

@@ -7,25 +7,11 @@
 
 namespace korvane::trace {
 
-namespace {
-
-bool is_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t begin = pos;
-    // A malformed byte decodes to U+FFFD in one byte; the character itself takes three.
-    if (support::decode_utf8(text, pos) == 0xFFFD && pos - begin != 3) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 support::Result<std::string, TraceError> read_text_file(std::string_view path,
                                                         support::FileKinds kinds) {
   auto content = support::read_whole_file(path, kinds);
   if (!content) return support::fail(TraceError::file(path, content.error()));
-  if (!is_utf8(*content)) {
+  if (!support::is_utf8(*content)) {
     return support::fail(TraceError{
         TraceError::Io{support::format("{}: the file is not UTF-8 text", support::path_text(path))}});
   }
