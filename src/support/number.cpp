@@ -69,11 +69,20 @@ std::string shortest(double value) {
 void append_fixed(std::string& out, double value, int decimals) {
   KORVANE_ASSERT(decimals >= 0, "negative number of decimals");
   if (append_non_finite(out, value)) return;
-  std::vector<char> buffer(static_cast<std::size_t>(decimals) + 400);
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                 std::chars_format::fixed, decimals);
+  // A double has at most 309 digits before the point; a few decimals fit on the stack.
+  constexpr int kStackDecimals = 100;
+  char stack[kStackDecimals + 400];
+  std::vector<char> heap;
+  char* buffer = stack;
+  std::size_t size = sizeof stack;
+  if (decimals > kStackDecimals) {
+    heap.resize(static_cast<std::size_t>(decimals) + 400);
+    buffer = heap.data();
+    size = heap.size();
+  }
+  auto [end, ec] = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals);
   KORVANE_ASSERT(ec == std::errc(), "fixed decimal did not fit its buffer");
-  out.append(buffer.data(), end);
+  out.append(buffer, end);
 }
 
 std::string fixed(double value, int decimals) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "support/number.hpp"
@@ -23,6 +25,8 @@ constexpr double kSwatchLength = 26;
 constexpr double kLabelGap = 34;  // from the swatch's left edge to the label
 constexpr std::string_view kPointRadius = "2.6";
 constexpr std::size_t kReservedPerPoint = 14;
+// Below this many hundredths (|v| under 1e12) a number is written from its whole hundredths.
+constexpr double kWholeHundredths = 1e14;
 
 constexpr std::string_view kPlanViewSentence =
     "A plan view: the heights, grades and cross-fall in the file are not in this drawing.";
@@ -122,7 +126,9 @@ Point SvgFrame::map(Point p) const {
 
 SvgFrame svg_frame(const Drawing& drawing, std::size_t legend_count) {
   SvgFrame frame;
-  frame.bounds = drawing.bounds().value_or(Bounds{});
+  const std::optional<Bounds> bounds = drawing.bounds();
+  frame.has_bounds = bounds.has_value();
+  frame.bounds = bounds.value_or(Bounds{});
   frame.dx = std::max(frame.bounds.max_x - frame.bounds.min_x, 1.0);
   frame.dy = std::max(frame.bounds.max_y - frame.bounds.min_y, 1.0);
   frame.scale = std::min(kMaxWidth / frame.dx, kMaxHeight / frame.dy);
@@ -140,7 +146,6 @@ SvgFrame svg_frame(const Drawing& drawing, std::size_t legend_count) {
 
 std::string write_svg(const Drawing& drawing) {
   const std::vector<Style> legend = drawing.legend_styles();
-  const bool has_bounds = drawing.bounds().has_value();
   const SvgFrame frame = svg_frame(drawing, legend.size());
 
   std::string out;
@@ -163,7 +168,7 @@ std::string write_svg(const Drawing& drawing) {
   write_description(out, drawing);
   out += svg_style_sheet();
 
-  if (has_bounds) {
+  if (frame.has_bounds) {
     out += "<g>";
     for (const Shape* shape : shapes_in_draw_order(drawing)) write_shape(out, frame, *shape);
     out += "</g>";
@@ -265,17 +270,31 @@ void append_number(std::string& out, double value) {
   }
   // Rounded from the double 100·v, never from a decimal text; where 100·v overflows, v itself.
   const double hundredfold = 100 * value;
+  if (std::fabs(hundredfold) < kWholeHundredths) {
+    // k/100 as a double lies within 0.001 of k/100 here, so its two-decimal text is k/100's:
+    // written from the integer k, without the cost of a general fixed-point conversion.
+    const auto k = static_cast<std::int64_t>(std::round(hundredfold));
+    if (k == 0) {
+      out += '0';
+      return;
+    }
+    const std::uint64_t magnitude = k < 0 ? -static_cast<std::uint64_t>(k) : k;
+    if (k < 0) out += '-';
+    support::append_uint(out, magnitude / 100);
+    const int cents = static_cast<int>(magnitude % 100);
+    if (cents != 0) {
+      out += '.';
+      out += static_cast<char>('0' + cents / 10);
+      if (cents % 10 != 0) out += static_cast<char>('0' + cents % 10);
+    }
+    return;
+  }
+  // Far from zero: the rounded value's exact digits, never an exponent.
   const double rounded = std::isfinite(hundredfold) ? std::round(hundredfold) / 100 : value;
-  const std::size_t begin = out.size();
   support::append_fixed(out, rounded, 2);
   // "12.50" -> "12.5", "16.00" -> "16"; the point is always there, so "100.00" stays "100".
   while (out.back() == '0') out.pop_back();
   if (out.back() == '.') out.pop_back();
-  const std::string_view text(out.data() + begin, out.size() - begin);
-  if (text == "-0") {
-    out.resize(begin);
-    out += '0';
-  }
 }
 
 }  // namespace korvane::viewer

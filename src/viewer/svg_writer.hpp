@@ -23,14 +23,15 @@ namespace korvane::viewer {
 
 // Where the drawing lies in the document.
 struct SvgFrame {
-  Bounds bounds;          // the drawing's bounds; all 0 without them
-  double dx = 1;          // extent in x, one metre at least
-  double dy = 1;          // extent in y, one metre at least
-  double scale = 1;       // document units per metre: min(760 / dx, 500 / dy)
-  double width = 0;       // canvas W: max(scale · dx, 320)
-  double height = 0;      // canvas H: max(scale · dy, 180)
-  double full_width = 0;  // W + 32
-  double full_height = 0; // H + 32 + the legend's height
+  bool has_bounds = false;         // the drawing has a finite point
+  Bounds bounds;                   // the drawing's bounds; all 0 without them
+  double dx = 1;                   // extent in x, one metre at least
+  double dy = 1;                   // extent in y, one metre at least
+  double scale = 1;                // document units per metre: min(760 / dx, 500 / dy)
+  double width = 0;                // canvas W: max(scale · dx, 320)
+  double height = 0;               // canvas H: max(scale · dy, 180)
+  double full_width = 0;           // W + 32
+  double full_height = 0;          // H + 32 + the legend's height
   std::size_t legend_columns = 1;  // max(floor(full width / 166), 1)
   std::size_t legend_rows = 0;     // the legend's styles over its columns, rounded up
 

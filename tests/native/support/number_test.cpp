@@ -60,6 +60,11 @@ TEST(Fixed, RoundsTheBinaryValue) {
       {-std::numeric_limits<double>::infinity(), 2, "-inf"},
   };
   for (const auto& c : cases) EXPECT_EQ(fixed(c.value, c.decimals), c.text) << c.text;
+  // The widest texts: all 309 digits of the largest double, and many decimals.
+  const std::string max = fixed(-std::numeric_limits<double>::max(), 100);
+  EXPECT_EQ(max.size(), 1u + 309u + 1u + 100u);
+  EXPECT_EQ(max.substr(max.size() - 101), "." + std::string(100, '0'));
+  EXPECT_EQ(fixed(0.5, 120), "0.5" + std::string(119, '0'));
 }
 
 TEST(Format, Placeholders) {

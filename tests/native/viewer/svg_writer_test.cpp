@@ -212,6 +212,19 @@ TEST(SvgWriter, FormatNumber) {
   }
   EXPECT_EQ(format_number(1e300).size(), 301U);
   EXPECT_EQ(format_number(1e308).size(), 309U);
+
+  // Whatever the size: the two-decimal text of round(100·v)/100, trailing zeros and a bare
+  // point dropped.
+  const auto by_rule = [](double v) {
+    std::string text = support::fixed(std::round(100 * v) / 100, 2);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? std::string("0") : text;
+  };
+  for (const double v : {0.005, 0.015, -0.015, 2.675, 1234567.891, -98765.4321, 999999999999.99,
+                         1e12 - 0.005, 1e12, 1e12 + 0.125, -3.5e12 - 0.375, 4.5e15, 123456789e9}) {
+    EXPECT_EQ(format_number(v), by_rule(v)) << support::shortest(v);
+  }
 }
 
 TEST(SvgWriter, LevelsGroupShapesBelowAndAbove) {
