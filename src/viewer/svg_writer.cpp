@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <variant>
 
@@ -129,8 +130,13 @@ SvgFrame svg_frame(const Drawing& drawing, std::size_t legend_count) {
   const std::optional<Bounds> bounds = drawing.bounds();
   frame.has_bounds = bounds.has_value();
   frame.bounds = bounds.value_or(Bounds{});
-  frame.dx = std::max(frame.bounds.max_x - frame.bounds.min_x, 1.0);
-  frame.dy = std::max(frame.bounds.max_y - frame.bounds.min_y, 1.0);
+  // An extent under one metre counts as one metre; one too wide for a double (finite points
+  // near both ends of its range) as the widest double, so that the frame stays finite.
+  const auto extent = [](double low, double high) {
+    return std::min(std::max(high - low, 1.0), std::numeric_limits<double>::max());
+  };
+  frame.dx = extent(frame.bounds.min_x, frame.bounds.max_x);
+  frame.dy = extent(frame.bounds.min_y, frame.bounds.max_y);
   frame.scale = std::min(kMaxWidth / frame.dx, kMaxHeight / frame.dy);
   frame.width = std::max(frame.scale * frame.dx, kMinWidth);
   frame.height = std::max(frame.scale * frame.dy, kMinHeight);

@@ -25,8 +25,8 @@ namespace korvane::viewer {
 struct SvgFrame {
   bool has_bounds = false;         // the drawing has a finite point
   Bounds bounds;                   // the drawing's bounds; all 0 without them
-  double dx = 1;                   // extent in x, one metre at least
-  double dy = 1;                   // extent in y, one metre at least
+  double dx = 1;                   // extent in x, one metre at least, finite
+  double dy = 1;                   // extent in y, one metre at least, finite
   double scale = 1;                // document units per metre: min(760 / dx, 500 / dy)
   double width = 0;                // canvas W: max(scale · dx, 320)
   double height = 0;               // canvas H: max(scale · dy, 180)

@@ -191,6 +191,18 @@ TEST(SvgWriter, NonFinitePointsAreLeftOut) {
                                  "text-anchor=\"middle\">nothing to draw</text></svg>");
 }
 
+TEST(SvgWriter, CoordinatesTooFarApartStillFitAFiniteFrame) {
+  Drawing drawing("test");
+  drawing.add(Shape::polyline(StyleKind::Centre, {{-1e308, -1e308}, {1e308, 1e308}}));
+  const SvgFrame frame = svg_frame(drawing, 1);
+  EXPECT_EQ(frame.dx, std::numeric_limits<double>::max());
+  EXPECT_EQ(frame.full_width, 532);
+  EXPECT_EQ(frame.legend_columns, 3U);
+  Parsed parsed;
+  ASSERT_NO_FATAL_FAILURE(parse(write_svg(drawing), parsed));
+  EXPECT_STREQ(parsed.root.attribute("viewBox").value(), "0 0 532 569");
+}
+
 TEST(SvgWriter, FormatNumber) {
   struct Case {
     double value;
