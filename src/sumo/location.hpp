@@ -1,7 +1,12 @@
 // The attributes of the network's location element: "netOffset", "convBoundary",
-// "origBoundary" and "projParameter", in that order.
+// "origBoundary" and "projParameter", in that order. The network's coordinates are the map's
+// plan coordinates; the projection ties them to the globe horizontally only.
 //
-// Stand-in until the files writer's location lands: it gives no attribute and never fails.
+// Every node, then every edge's shape and lanes' shapes in edge order, then every via shape in
+// key order is projected back to latitude and longitude once: the transverse Mercator centred
+// on the origin (scaled to the origin's altitude) for a `local_cartesian` or `mgrs` map, the
+// origin's UTM zone for a `utm` one. The boxes ignore NaN coordinates; without a point the
+// plan box is all zeros and the geographic one the origin.
 #pragma once
 
 #include <map>

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <variant>
 
+#include "lanelet2/transverse_mercator_projector.hpp"
 #include "lanelet2/utm.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -158,18 +159,16 @@ support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
     if (!utm) return support::fail(SumoError::georeference(utm.error().message()));
     return ProjParameter{
         support::format("+proj=utm +zone={}{} +ellps=WGS84 +datum=WGS84 +units=m +no_defs",
-                        utm->zone, origin.latitude < 0 ? " +south" : ""),
+                        utm->zone, utm->north ? "" : " +south"),
         -utm->easting, -utm->northing};
   }
-  const double s = std::sin(origin.latitude * 0.017453292519943295);
-  const double w = 1 - 0.0066943799901413165 * s * s;
-  const double n = 6378137 / std::sqrt(w);
-  const double m = 6335439.3272928195 / std::pow(w, 1.5);
-  const double k = 1 + origin.altitude / std::sqrt(n * m);
+  // The scale of the projector the location element projects with.
+  const lanelet2::TransverseMercatorProjector projector(
+      {origin.latitude, origin.longitude, origin.altitude});
   return ProjParameter{
       support::format(
           "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
-          origin.latitude, origin.longitude, k),
+          origin.latitude, origin.longitude, projector.params().k0),
       0, 0};
 }
 

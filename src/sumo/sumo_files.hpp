@@ -1,16 +1,18 @@
-// The rendered SUMO export: every file text made from a finished network.
-//
-// Stand-in until the files writer lands: it carries the prefix alone.
+// The rendered SUMO export: every file text made from a finished network, in pieces
+// (files/sumo_xml.hpp).
 #pragma once
 
 #include <string>
 
+#include "sumo/files/sumo_xml.hpp"
 #include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
 
 struct SumoFiles {
   std::string prefix;  // every file name starts with it
+  FileText nodes;
+  FileText netccfg;
 };
 
 // Renders every file of the export from a complete network; does not fail.

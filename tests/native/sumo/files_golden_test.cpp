@@ -1,0 +1,60 @@
+// The file sets of the two hand-built networks of file_networks.hpp, byte for byte against
+// tests/data/sumo/{cut,signal}/, which the Python tests give to SUMO's schemas and netconvert.
+// With KORVANE_WRITE_GOLDENS=1 in the environment the files are written there instead.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sumo/file_networks.hpp"
+#include "sumo/sumo_files.hpp"
+
+namespace korvane::sumo {
+namespace {
+
+using namespace testing;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void expect_golden(const std::string& folder, const std::string& name, const FileText& pieces) {
+  const std::string written = joined_text(pieces);
+  const std::string path = std::string(KORVANE_TEST_DATA_DIR) + "/sumo/" + folder + "/" + name;
+  const char* write = std::getenv("KORVANE_WRITE_GOLDENS");
+  if (write && std::string(write) == "1") {
+    std::ofstream(path, std::ios::binary) << written;
+    return;
+  }
+  if (written != read_file(path)) {
+    const std::string actual = ::testing::TempDir() + name;
+    std::ofstream(actual, std::ios::binary) << written;
+    ADD_FAILURE() << "differs from " << path << "; the text written is in " << actual;
+  }
+}
+
+void expect_file_set(const SumoNetwork& network, const std::string& prefix) {
+  const SumoFiles files = write_sumo_files(network, prefix);
+  expect_golden(prefix, prefix + ".nod.xml", files.nodes);
+  expect_golden(prefix, prefix + ".netccfg", files.netccfg);
+}
+
+TEST(SumoFilesGolden, CutEdge) {
+  const core::Map map = file_network_map();
+  expect_file_set(cut_network(map), "cut");
+}
+
+TEST(SumoFilesGolden, SignalisedNode) {
+  const core::Map map = file_network_map();
+  expect_file_set(signal_network(map), "signal");
+}
+
+}  // namespace
+}  // namespace korvane::sumo
