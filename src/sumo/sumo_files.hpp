@@ -2,6 +2,7 @@
 // (files/sumo_xml.hpp).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sumo/files/sumo_xml.hpp"
@@ -12,7 +13,13 @@ namespace korvane::sumo {
 struct SumoFiles {
   std::string prefix;  // every file name starts with it
   FileText nodes;
+  FileText edges;
+  FileText connections;
   FileText netccfg;
+  FileText safe_src;
+  FileText safe_dst;
+  FileText safe_via;
+  std::optional<FileText> tl_logics;  // only with a traffic-light program
 };
 
 // Renders every file of the export from a complete network; does not fail.

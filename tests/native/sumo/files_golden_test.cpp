@@ -43,12 +43,20 @@ void expect_golden(const std::string& folder, const std::string& name, const Fil
 void expect_file_set(const SumoNetwork& network, const std::string& prefix) {
   const SumoFiles files = write_sumo_files(network, prefix);
   expect_golden(prefix, prefix + ".nod.xml", files.nodes);
+  expect_golden(prefix, prefix + ".edg.xml", files.edges);
+  expect_golden(prefix, prefix + ".con.xml", files.connections);
+  if (files.tl_logics) expect_golden(prefix, prefix + ".tll.xml", *files.tl_logics);
   expect_golden(prefix, prefix + ".netccfg", files.netccfg);
+  expect_golden(prefix, prefix + ".safe.src.xml", files.safe_src);
+  expect_golden(prefix, prefix + ".safe.dst.xml", files.safe_dst);
+  expect_golden(prefix, prefix + ".safe.via.xml", files.safe_via);
 }
 
 TEST(SumoFilesGolden, CutEdge) {
   const core::Map map = file_network_map();
-  expect_file_set(cut_network(map), "cut");
+  const SumoNetwork network = cut_network(map);
+  EXPECT_FALSE(write_sumo_files(network, "cut").tl_logics);
+  expect_file_set(network, "cut");
 }
 
 TEST(SumoFilesGolden, SignalisedNode) {
