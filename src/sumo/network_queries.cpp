@@ -135,13 +135,13 @@ std::vector<std::uint64_t> right_of_way_edges(const SumoNetwork& network,
   return out;
 }
 
-std::vector<std::string> describe_rule_objects(const SumoNetwork& network) {
+std::vector<std::string> describe_rule_objects(const core::Map& map) {
   std::vector<std::string> out;
-  for (const core::Rule& rule : network.map.rules) {
+  for (const core::Rule& rule : map.rules) {
     const auto* light_rule = std::get_if<core::TrafficLightRule>(&rule);
     if (!light_rule) continue;
     for (const core::ObjectId& id : light_rule->lights) {
-      const core::MapObject* object = network.map.objects.get(id);
+      const core::MapObject* object = map.objects.get(id);
       if (!object) {
         out.push_back(support::format("{} (missing)", id));
       } else if (!std::holds_alternative<core::TrafficLightObject>(object->kind)) {

@@ -64,7 +64,7 @@ std::vector<std::uint64_t> right_of_way_edges(const SumoNetwork& network,
 
 // For each light of each traffic-light rule that names no traffic light: "{} (missing)" or
 // "{} (a {})" with the object's kind word.
-std::vector<std::string> describe_rule_objects(const SumoNetwork& network);
+std::vector<std::string> describe_rule_objects(const core::Map& map);
 
 // The network's PROJ text and the offset from map coordinates to it.
 struct ProjParameter {

@@ -15,8 +15,6 @@ namespace {
 constexpr double kOpposite = 0.6108652381980153;  // 35 degrees off directly opposite
 constexpr double kTurnBack = 2.6179938779914944;  // 150 degrees
 constexpr double kCrossingTurn = 0.5235987755982988;  // 30 degrees
-constexpr std::uint32_t kYellow = 3;
-constexpr std::uint32_t kAllRed = 2;
 
 struct LinkGeometry {
   std::uint64_t to_edge = 0;
@@ -86,7 +84,7 @@ SignalProgram program_of(const SumoNetwork& network, const std::string& node,
              end_heading(from.lanes[key.from_lane].shape))});
   }
   const std::vector<std::vector<Approach>> groups = approach_groups(geometry);
-  const std::uint32_t green = groups.size() < 3 ? 35 : 25;
+  const std::uint32_t green = groups.size() < 3 ? kGreenTwoGroups : kGreenManyGroups;
 
   SignalProgram program{node, std::move(links), {}};
   for (const auto& group : groups) {

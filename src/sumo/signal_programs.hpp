@@ -6,10 +6,18 @@
 // back, or turns across the opposing stream; else it has priority ("G").
 #pragma once
 
+#include <cstdint>
+
 #include "core/geometry/curve.hpp"
 #include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
+
+// The phases' durations in seconds, which the warnings quote.
+inline constexpr std::uint32_t kGreenTwoGroups = 35;   // a node of one or two approach groups
+inline constexpr std::uint32_t kGreenManyGroups = 25;  // three groups or more
+inline constexpr std::uint32_t kYellow = 3;
+inline constexpr std::uint32_t kAllRed = 2;
 
 // The angle in (-pi, pi].
 double wrap(double angle);

@@ -138,7 +138,7 @@ TEST(SumoQueries, RuleObjectsThatAreNoLights) {
                core::SpeedLimitRule{},
                core::TrafficLightRule{{sign}, {}, {}}};
   const SumoNetwork network(map);
-  EXPECT_EQ(describe_rule_objects(network),
+  EXPECT_EQ(describe_rule_objects(network.map),
             (std::vector<std::string>{"object/walk (a crosswalk)", "object/gone (missing)",
                                       "object/sign (a traffic_sign)"}));
 }

@@ -1,0 +1,168 @@
+#include "sumo/warnings/crossing_stop_line_warnings.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <variant>
+
+#include "sumo/build_sumo_export.hpp"
+#include "sumo/crossings.hpp"
+#include "sumo/stop_offsets.hpp"
+#include "sumo/warnings/warning_text.hpp"
+#include "support/format.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+using support::format;
+
+// A crossing is moved to a node only from this near a road end, metres.
+constexpr double kCrossingReach = 15;
+
+// lane/main/2 shows as main_2.
+std::string lane_shown(const core::LaneId& lane) {
+  std::string_view text = lane.text();
+  if (text.starts_with("lane/")) text.remove_prefix(5);
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '/', '_');
+  return out;
+}
+
+std::string stop_line_summary(std::size_t written, std::size_t at_end) {
+  std::string out;
+  if (written == 0) {
+    out = "none of the map's stop lines is written as a stopOffset";
+  } else if (written == 1) {
+    out = "1 stop line is written as the stopOffset of the lanes it crosses";
+  } else {
+    out = format("{} stop lines are written as the stopOffset of the lanes they cross", written);
+  }
+  if (at_end == 1) {
+    out += "; 1 is at the very end of its lanes, where SUMO stops a vehicle without one, and "
+           "needs none";
+  } else if (at_end > 1) {
+    out += format("; {} are at the very end of their lanes, where SUMO stops a vehicle without "
+                  "one, and need none",
+                  at_end);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> crossing_warnings(const core::Map& map) {
+  std::size_t placed = 0;
+  double largest_shift = 0;
+  std::vector<std::string> too_far;
+  std::vector<core::ObjectId> no_kerbs, only_footway, one_way, inside;
+  for (const core::MapObject& object : map.objects) {
+    if (!std::holds_alternative<core::CrosswalkObject>(object.kind)) continue;
+    const CrossingPlacement placement = place_crossing(map, object);
+    switch (placement.kind) {
+      case CrossingPlacement::Kind::Placed:
+        ++placed;
+        if (placement.shift > largest_shift) largest_shift = placement.shift;
+        break;
+      case CrossingPlacement::Kind::TooFar:
+        too_far.push_back(format("{} ({:.1} m)", object.id, placement.distance));
+        break;
+      case CrossingPlacement::Kind::NoKerbFootways:
+        no_kerbs.push_back(object.id);
+        break;
+      case CrossingPlacement::Kind::OnlyFootway:
+        only_footway.push_back(object.id);
+        break;
+      case CrossingPlacement::Kind::OneWayDeadEnd:
+        one_way.push_back(object.id);
+        break;
+      case CrossingPlacement::Kind::NotPlaceable:
+        inside.push_back(object.id);
+        break;
+    }
+  }
+  std::vector<std::string> out;
+  if (placed > 0) {
+    out.push_back(format(
+        "a SUMO crossing belongs to a node and lies across the mouth of the edges it crosses, so "
+        "the {} crosswalks near the end of their road are written as crossings at the node "
+        "there, moved up to {:.1} m from where the IR draws them; pedestrians have priority on "
+        "each, or the signal decides at a signalised node",
+        placed, largest_shift));
+  }
+  if (!too_far.empty()) {
+    out.push_back(format(
+        "a SUMO crossing belongs to a node, so the {} crosswalks more than {} m from either end "
+        "of their road are not written — splitting the road with a node of its own there would "
+        "be needed: {}",
+        too_far.size(), kCrossingReach, joined_list(too_far)));
+  }
+  if (!no_kerbs.empty()) {
+    out.push_back(format(
+        "a SUMO crossing joins the footways either side of the road, so the {} crosswalks "
+        "across a road without a footway at both kerbs are not written: {}",
+        no_kerbs.size(), joined_list(no_kerbs)));
+  }
+  if (!only_footway.empty()) {
+    out.push_back(format(
+        "a SUMO crossing lies across vehicle lanes, so the {} crosswalks across a road with "
+        "nothing but footway at the end they are near are not written: {}",
+        only_footway.size(), joined_list(only_footway)));
+  }
+  if (!one_way.empty()) {
+    out.push_back(format(
+        "a SUMO crossing joins two walking areas, and at a dead end one walking area wraps "
+        "round the end of the road, so the {} crosswalks at a dead end of a road with traffic "
+        "one way only are not written: {}",
+        one_way.size(), joined_list(one_way)));
+  }
+  if (!inside.empty()) {
+    out.push_back(format(
+        "a SUMO crossing lies across the edges at a node, and the junction itself has none, so "
+        "the {} crosswalks inside a junction are not written: {}",
+        inside.size(), joined_list(inside)));
+  }
+  return out;
+}
+
+std::vector<std::string> stop_line_sentences(const SumoNetwork& network) {
+  std::set<core::ObjectId> written;
+  for (const auto& [slot, offset] : network.stop_offsets) written.insert(offset.stop_line);
+  std::size_t at_end = 0;
+  for (const core::ObjectId& stop_line : network.stop_lines_written) {
+    if (!written.contains(stop_line)) ++at_end;
+  }
+  std::vector<std::string> out;
+  out.push_back(format(
+      "a SUMO network has no stop lines, only a lane's stop offset back from the junction it "
+      "runs into: {}, and the paint itself is not",
+      stop_line_summary(written.size(), at_end)));
+  for (const auto& [reason, stop_lines] : network.stop_line_notes) {
+    const std::string_view why = stop_line_reason_text(reason);
+    for (const auto& [stop_line, lanes] : stop_lines) {
+      std::vector<std::string> shown;
+      for (const core::LaneId& lane : lanes) shown.push_back(lane_shown(lane));
+      if (shown.empty()) {
+        out.push_back(format("stop line {} is not written: {}", stop_line, why));
+      } else if (shown.size() == 1) {
+        out.push_back(format("stop line {} is not written on lane {}: {}", stop_line, shown[0], why));
+      } else {
+        out.push_back(format("stop line {} is not written on lanes {}: {}", stop_line,
+                             joined_list(shown), why));
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> stop_line_warnings(const core::Map& map) {
+  const bool any = std::any_of(map.objects.begin(), map.objects.end(), [](const core::MapObject& o) {
+    return std::holds_alternative<core::StopLineObject>(o.kind);
+  });
+  if (!any) return {};
+  auto network = build_sumo_network(map, std::nullopt);
+  if (!network) return {};
+  return stop_line_sentences(*network);
+}
+
+}  // namespace korvane::sumo

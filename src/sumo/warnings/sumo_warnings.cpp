@@ -1,0 +1,229 @@
+#include "sumo/warnings/sumo_warnings.hpp"
+
+#include <cmath>
+#include <set>
+#include <string_view>
+#include <variant>
+
+#include "core/keywords/lane_words.hpp"
+#include "sumo/network_queries.hpp"
+#include "sumo/signal_programs.hpp"
+#include "sumo/sumo_names.hpp"
+#include "sumo/warnings/crossing_stop_line_warnings.hpp"
+#include "sumo/warnings/speed_junction_warnings.hpp"
+#include "sumo/warnings/warning_text.hpp"
+#include "sumo/written_lanes.hpp"
+#include "support/fault.hpp"
+#include "support/format.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+using support::format;
+
+template <class Kind>
+std::size_t objects_of(const core::Map& map) {
+  std::size_t n = 0;
+  for (const core::MapObject& object : map.objects) {
+    if (std::holds_alternative<Kind>(object.kind)) ++n;
+  }
+  return n;
+}
+
+bool tapers(const core::Lane& lane) {
+  const auto& knots = lane.width.knots;
+  KORVANE_ASSERT(!knots.empty(), "every lane of a built map has a width knot");
+  for (const core::WidthKnot& knot : knots) {
+    const double difference = std::abs(knot.width - knots.front().width);
+    if (!(difference < 1e-12)) return true;
+  }
+  return false;
+}
+
+bool banked(const core::Road& road) {
+  for (const core::Poly3Piece& piece : road.superelevation.pieces) {
+    // A coefficient that is not a number counts as not 0.
+    if (!(piece.a == 0) || !(piece.b == 0) || !(piece.c == 0) || !(piece.d == 0)) return true;
+  }
+  return false;
+}
+
+std::string signal_timing(const core::Map& map, std::size_t lights) {
+  std::string out = format(
+      "the IR holds no signal timing, so the junctions of the {} traffic lights get a fixed-time "
+      "program of the export's own: opposing approaches green together for {} s ({} s where a "
+      "junction has more than two groups of them), then {} s yellow and {} s all-red, with turns "
+      "across oncoming traffic permissive",
+      lights, kGreenTwoGroups, kGreenManyGroups, kYellow, kAllRed);
+  if (objects_of<core::CrosswalkObject>(map) > 0) {
+    out += "; at a junction with pedestrian crossings netconvert appends the crossings' links "
+           "after the vehicle links and splits each green to add a pedestrian clearance — the "
+           "vehicle links and their indices stay the export's";
+  }
+  return out;
+}
+
+bool sidewalk(const core::Map& map, const core::LaneId& id) {
+  const core::Lane* lane = map.lanes.get(id);
+  return lane && lane->lane_type == core::LaneType::Sidewalk;
+}
+
+void append(std::vector<std::string>& out, std::vector<std::string> more) {
+  for (std::string& sentence : more) out.push_back(std::move(sentence));
+}
+
+}  // namespace
+
+double location_height_error(const core::Map& map) {
+  const double phi = map.metadata.origin.latitude * 0.017453292519943295;
+  const double s = std::sin(phi);
+  const double b = 1 - 0.0066943799901413165 * s * s;
+  const double r = std::sqrt((6378137 / std::sqrt(b)) * (6335439.3272928195 / std::pow(b, 1.5)));
+  double largest = 0;
+  for (const core::Road& road : map.roads) {
+    auto samples = core::Curve::sample(road.reference_line, map.metadata.sampling.max_segment_length);
+    if (!samples) continue;
+    for (const core::CurveSample& sample : *samples) {
+      const core::Point3& p = sample.point;
+      const double e = std::hypot(p.x, p.y) * std::abs(p.z) / r;
+      if (e > largest) largest = e;
+    }
+  }
+  return largest;
+}
+
+bool height_error_told(double error) { return error >= 0.01; }
+
+std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
+  std::vector<std::string> out;
+  out.push_back(
+      "SUMO has no lane markings: which line is painted between two lanes, and in what colour, "
+      "is not written — only whether it may be crossed, which becomes each lane's `changeLeft` "
+      "and `changeRight`");
+  if (map.tin_surfaces.size() > 0 || map.land_covers.size() > 0) {
+    out.push_back(format(
+        "SUMO's network is roads and junctions, with no terrain and no land cover, so the map's "
+        "{} TIN surfaces and {} land covers are not written",
+        map.tin_surfaces.size(), map.land_covers.size()));
+  }
+  if (map.structures.size() > 0) {
+    out.push_back(format(
+        "SUMO has no bridges or tunnels, so the map's {} structures are not written; the edges "
+        "they carry keep their heights in their shapes, and a road passing over another shares "
+        "no node with it, so the crossing stays a crossing without a junction",
+        map.structures.size()));
+  }
+  if (map.buildings.size() > 0) {
+    out.push_back(format("a SUMO network is a traffic network and holds no scenery, so the map's "
+                         "{} buildings ({} parts) are not written",
+                         map.buildings.size(), map.building_parts.size()));
+  }
+
+  std::set<std::string_view> unwritten_kinds;
+  std::vector<core::LaneId> tapering;
+  for (const core::Lane& lane : map.lanes) {
+    if (!written_lane_type(lane.lane_type)) unwritten_kinds.insert(core::lane_type_word(lane.lane_type));
+    if (tapers(lane)) tapering.push_back(lane.id);
+  }
+  if (!unwritten_kinds.empty()) {
+    out.push_back(format("a SUMO lane is a strip traffic runs along, so the map's {} lanes are not "
+                         "written",
+                         joined_list(unwritten_kinds)));
+  }
+  if (!tapering.empty()) {
+    out.push_back(format("a SUMO lane has one width from end to end, so the {} tapering lanes are "
+                         "written at their mean width along: {}",
+                         tapering.size(), joined_list(tapering)));
+  }
+  bool any_banked = false;
+  for (const core::Road& road : map.roads) any_banked = any_banked || banked(road);
+  if (any_banked) {
+    out.push_back("a SUMO lane is flat across, so the banking is dropped — the heights along it "
+                  "survive");
+  }
+
+  if (const std::size_t lights = objects_of<core::TrafficLightObject>(map); lights > 0) {
+    out.push_back(signal_timing(map, lights));
+  }
+  const std::vector<std::string> described = describe_rule_objects(map);
+  const std::set<std::string> distinct(described.begin(), described.end());
+  if (!distinct.empty()) {
+    out.push_back(format("a traffic-light rule names {} objects that are not traffic lights, which "
+                         "govern nothing: a rule with no light left signalises no junction: {}",
+                         distinct.size(), joined_list(distinct)));
+  }
+  if (objects_of<core::TrafficSignObject>(map) > 0) {
+    out.push_back("a SUMO sign is an additional file, not part of the network, so the map's "
+                  "traffic signs are not written");
+  }
+  append(out, crossing_warnings(map));
+  const bool right_of_way = std::any_of(map.rules.begin(), map.rules.end(), [](const core::Rule& r) {
+    return std::holds_alternative<core::RightOfWayRule>(r);
+  });
+  if (right_of_way) {
+    out.push_back(
+        "SUMO's right of way is a matrix over pairs of movements, and a plain XML file cannot "
+        "state one: a right-of-way rule is written as the edge priorities of the approaches it "
+        "names, with the junction marked `rightOfWay=\"edgePriority\"` so that they decide it. "
+        "Which approach holds right of way survives; which of its own movements must still give "
+        "way to an oncoming one is netconvert's");
+  }
+  append(out, stop_line_warnings(map));
+
+  std::size_t footway_links = 0;
+  for (const core::LaneConnection& connection : map.connections) {
+    if (sidewalk(map, connection.from.lane) && sidewalk(map, connection.to.lane)) ++footway_links;
+  }
+  if (footway_links > 0) {
+    out.push_back(format(
+        "SUMO's pedestrians cross a node on the walking area netconvert builds there, not along "
+        "connections, so the {} connections between footways — the pavements round junction "
+        "corners among them — are not written: at each node, a pedestrian may walk between any "
+        "of the footways that meet there, in either direction",
+        footway_links));
+  }
+  append(out, speed_limit_warnings(map));
+  if (map.junctions.size() > 0) {
+    out.push_back(format(
+        "the connector roads of the {} junctions are not written as edges: SUMO builds an "
+        "internal lane per movement from the connections instead. Each connection carries its "
+        "connectors' centreline as its shape, so the path across a junction is the IR's, but the "
+        "junction's outline and where a turn waits inside it are netconvert's",
+        map.junctions.size()));
+  }
+  append(out, junction_way_warnings(map));
+  append(out, name_sumo_elements(map).notes);
+
+  const core::MapMetadata& metadata = map.metadata;
+  const double altitude = metadata.origin.altitude;
+  if (!(altitude == 0)) {
+    if (metadata.projection == core::Projection::Utm) {
+      out.push_back(format("a SUMO `<location>` ties the network to the globe horizontally only: "
+                           "the heights are the map's own z, and the origin's altitude of {} m is "
+                           "not written",
+                           altitude));
+    } else {
+      out.push_back(format(
+          "a SUMO `<location>` ties the network to the globe horizontally only: the heights are "
+          "the map's own z, and the origin's altitude of {} m is not written as a height — it is "
+          "in the transverse Mercator's scale, which keeps the horizontal positions those of the "
+          "east/north/up frame at that altitude",
+          altitude));
+    }
+  }
+  if (metadata.projection != core::Projection::Utm && map.roads.size() > 0) {
+    const double error = location_height_error(map);
+    if (height_error_told(error)) {
+      out.push_back(format(
+          "a SUMO `<location>` has no height, so `convertXY2LonLat` places a point above or below "
+          "the origin's plane as if it were on it: up to {:.3} m from the latitude and longitude "
+          "the Lanelet2 export gives it (the point's distance from the origin times its height, "
+          "over the earth's radius)",
+          error));
+    }
+  }
+  return out;
+}
+
+}  // namespace korvane::sumo

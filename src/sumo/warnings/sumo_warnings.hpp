@@ -1,0 +1,31 @@
+// What a SUMO export of a built map loses, as sentences with counts and identifiers, in a
+// fixed order: paint, terrain, structures, scenery, lane kinds without a SUMO lane, tapering,
+// banking, signal timing, rules naming other objects, signs, crosswalks, right of way, stop
+// lines, footway links, speed limits, junction interiors, ways across junctions, identifier
+// clashes, the origin's altitude and the location's height error.
+//
+// Counts go into the plural wording unchanged ("the 1 tapering lanes"); lists are joined by
+// ", " and never shortened; distinct texts are gathered in ordered sets. Only the stop-line
+// sentences need the network, which is built (without acceleration) only when the map holds a
+// stop line; a failing build leaves those sentences out and nothing else. Never fails.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/map/map.hpp"
+
+namespace korvane::sumo {
+
+std::vector<std::string> collect_sumo_warnings(const core::Map& map);
+
+// The largest e = hypot(x, y) |z| / R over the samples of every road's reference line, R the
+// geometric mean of the radii of curvature at the origin's latitude: how far a point above
+// or below the origin's plane lands from its true latitude and longitude once SUMO places it
+// on that plane. 0 without roads; roads that cannot be sampled are left out.
+double location_height_error(const core::Map& map);
+
+// Whether an error that large is told: from 0.01 m.
+bool height_error_told(double error);
+
+}  // namespace korvane::sumo
