@@ -222,6 +222,18 @@ class Map:
         """The plain OpenStreetMap document as a string."""
     def osm_warnings(self) -> list[str]:
         """What a plain OpenStreetMap export loses."""
+    def export_sumo(self, directory: str | PathLike[str], trace: bool = True,
+                    curve_lateral_acceleration: float | None = None) -> str:
+        """Writes the map as a SUMO network: a directory of plain-XML files, plus the
+        `netconvert` configuration that builds them into a `.net.xml`; returns the prefix
+        the files are named with. Unless `trace` is false, `{prefix}.sumo.trace.json` is
+        written beside them; `curve_lateral_acceleration` (m/s^2) cuts edges into pieces of
+        the speed their bends allow."""
+    def sumo_warnings(self) -> list[str]:
+        """What a SUMO export loses."""
+    def sumo_lane_ids(self) -> list[tuple[str, str]]:
+        """Where each lane of the map ended up in the SUMO network, as the
+        `<edge>_<index>` identifier the built network gives it."""
     def to_lanelet2_osm(self) -> str:
         """The Lanelet2 map as OSM XML."""
     def generation_notes(self) -> list[str]:

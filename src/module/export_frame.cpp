@@ -13,6 +13,22 @@ std::string trace_path_beside(std::string_view path) {
   return out;
 }
 
+std::string path_in(std::string_view directory, std::string_view name) {
+  std::string out(directory);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string trace_path_in(std::string_view directory, std::string_view name,
+                          std::string_view kind) {
+  std::string file(name);
+  file += '.';
+  file += kind;
+  file += ".trace.json";
+  return path_in(directory, file);
+}
+
 support::Result<void, bind::PyError> write_export_file(std::string_view path,
                                                        std::string_view bytes) {
   if (auto written = support::write_whole_file(path, bytes); !written) {

@@ -26,6 +26,15 @@ namespace korvane::module {
 // The output path's text with ".trace.json" appended: town.xodr gives town.xodr.trace.json.
 std::string trace_path_beside(std::string_view path);
 
+// `name` in `directory`, joined as os.path.join does: a "/" between them unless the directory
+// is empty or ends in one.
+std::string path_in(std::string_view directory, std::string_view name);
+
+// The trace of a directory export: "{name}.{kind}.trace.json" in the directory
+// (town.sumo.trace.json).
+std::string trace_path_in(std::string_view directory, std::string_view name,
+                          std::string_view kind);
+
 // The bytes written whole at `path`; a failure is RuntimeError "{path}: {description}".
 support::Result<void, bind::PyError> write_export_file(std::string_view path,
                                                        std::string_view bytes);

@@ -86,6 +86,10 @@ extern const bind::Method map_to_lanelet2_osm;
 extern const bind::Method map_export_osm;
 extern const bind::Method map_osm_warnings;
 extern const bind::Method map_to_osm_xml;
+// map_sumo.cpp
+extern const bind::Method map_export_sumo;
+extern const bind::Method map_sumo_warnings;
+extern const bind::Method map_sumo_lane_ids;
 // map_gpudrive.cpp
 extern const bind::Method map_gpudrive_warnings;
 extern const bind::Method map_export_gpudrive;
@@ -158,6 +162,9 @@ bind::ClassDef define_map() {
       &map_export_lanelet2,
       &map_export_osm,
       &map_osm_warnings,
+      &map_export_sumo,
+      &map_sumo_warnings,
+      &map_sumo_lane_ids,
       &map_export_gpudrive,
       &map_to_gpudrive_json,
       &map_to_opendrive_xml,

@@ -1,12 +1,19 @@
 // The rendered SUMO export: every file text made from a finished network, in pieces
-// (files/sumo_xml.hpp).
+// (files/sumo_xml.hpp), the export's trace and the SUMO lane id of every written map lane.
+//
+//   SumoFiles files = write_sumo_files(network, "town");
+//   for (const SumoFile& file : sumo_file_list(files)) ...   // town.nod.xml, town.edg.xml, ...
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/ids/id.hpp"
 #include "sumo/files/sumo_xml.hpp"
 #include "sumo/sumo_network.hpp"
+#include "trace/export_trace.hpp"
 
 namespace korvane::sumo {
 
@@ -19,10 +26,23 @@ struct SumoFiles {
   FileText safe_src;
   FileText safe_dst;
   FileText safe_via;
+  trace::ExportTrace trace;           // format "sumo", no files yet
   std::optional<FileText> tl_logics;  // only with a traffic-light program
+  // Every written map lane's SUMO lane id "{edge}_{index}", by map lane id.
+  std::map<core::LaneId, std::string> lane_ids;
 };
 
-// Renders every file of the export from a complete network; does not fail.
+// Renders every file, then the trace and the lane ids, from a complete network; does not fail.
 SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix);
+
+// One file of the export: its name ("{prefix}.nod.xml") and its text, borrowed.
+struct SumoFile {
+  std::string name;
+  const FileText* text = nullptr;
+};
+
+// In writing order: nod.xml, edg.xml, con.xml, tll.xml (only with programs), netccfg,
+// safe.src.xml, safe.dst.xml, safe.via.xml.
+std::vector<SumoFile> sumo_file_list(const SumoFiles& files);
 
 }  // namespace korvane::sumo

@@ -119,6 +119,24 @@ Result<void, FileError> write_pieces(std::string_view path, const Pieces& pieces
 
 }  // namespace
 
+Result<void, FileError> make_directories(std::string_view path) {
+  if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
+  if (path.empty()) return fail(FileError{FileError::Kind::System, ENOENT});
+  const std::string whole(path);
+  // Each prefix ending before a separator, then the whole path.
+  for (std::size_t end = 1; end <= whole.size(); ++end) {
+    if (end < whole.size() && whole[end] != '/') continue;
+    if (whole[end - 1] == '/') continue;
+    const std::string part = whole.substr(0, end);
+    if (::mkdir(part.c_str(), 0777) == 0) continue;
+    const int error = errno;
+    struct stat status {};
+    if (error == EEXIST && ::stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+    return fail(FileError{FileError::Kind::System, error == EEXIST ? ENOTDIR : error});
+  }
+  return {};
+}
+
 Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes) {
   return write_pieces(path, std::span<const std::string_view>(&bytes, 1));
 }

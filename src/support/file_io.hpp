@@ -58,6 +58,11 @@ class ReadableFile {
 
 Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds kinds);
 
+// Creates the directory and every missing parent (mode 0777 before the umask); an existing
+// directory is fine. The first component that cannot be made, or that exists and is no
+// directory, is the error.
+Result<void, FileError> make_directories(std::string_view path);
+
 // Creates the file (mode 0666 before the umask) or truncates it, and writes `bytes` whole.
 Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes);
 // The pieces one after another, as one file.

@@ -8,10 +8,9 @@ import pathlib
 import shutil
 
 import pytest
-import sumolib
 from lxml import etree
 
-from sumo_tools import netconvert, schema
+from sumo_tools import check_network, netconvert, read_xml, schema
 
 DATA = pathlib.Path(__file__).resolve().parents[1] / "data" / "sumo"
 
@@ -64,10 +63,6 @@ def test_the_weight_files_carry_no_schema_the_meandata_schema_would_refuse():
         assert not meandata.validate(etree.fromstring(addressed.encode()))
 
 
-def read_xml(path: pathlib.Path) -> etree._Element:
-    return etree.parse(str(path)).getroot()
-
-
 @pytest.fixture(scope="module", params=["cut", "signal"])
 def built(request, tmp_path_factory):
     """The golden file set copied to a directory of its own and built by netconvert."""
@@ -89,63 +84,12 @@ def test_netconvert_builds_the_file_sets(built):
 
 def test_the_network_holds_what_the_files_say(built):
     name, directory, _ = built
-    net = sumolib.net.readNet(str(directory / f"{name}.net.xml"), withInternal=True,
-                              withPedestrianConnections=True)
-    net_xml = read_xml(directory / f"{name}.net.xml")
-    net_lanes = {lane.get("id"): lane for lane in net_xml.iter("lane")}
-
+    net = check_network(directory, name)
     edges = read_xml(directory / f"{name}.edg.xml").findall("edge")
-    for edge in edges:
-        ours = edge.findall("lane")
-        theirs = net.getEdge(edge.get("id")).getLanes()
-        assert len(theirs) == int(edge.get("numLanes")) == len(ours)
-        for lane, built_lane in zip(ours, theirs):
-            assert built_lane.getWidth() == pytest.approx(float(lane.get("width")))
-            assert built_lane.getSpeed() == pytest.approx(
-                float(lane.get("speed", edge.get("speed"))))
-            if lane.get("allow"):
-                assert built_lane.getPermissions() == set(lane.get("allow").split())
-            if lane.get("disallow"):
-                assert not set(lane.get("disallow").split()) & built_lane.getPermissions()
-            in_net = net_lanes[built_lane.getID()]
-            for side in ("changeLeft", "changeRight"):
-                assert in_net.get(side) == lane.get(side), (built_lane.getID(), side)
-            ours_stop = lane.find("stopOffset")
-            theirs_stop = in_net.find("stopOffset")
-            assert (theirs_stop is None) == (ours_stop is None), built_lane.getID()
-            if ours_stop is not None:
-                assert float(theirs_stop.get("value")) == pytest.approx(
-                    float(ours_stop.get("value")))
     stops = [e.get("id") for e in edges if e.find("lane/stopOffset") is not None]
     assert stops == (["road.fwd.p2"] if name == "cut" else [])
-
     connections = read_xml(directory / f"{name}.con.xml")
-    for delete in connections.findall("delete"):
-        start = net.getEdge(delete.get("from"))
-        assert net.getEdge(delete.get("to")) not in start.getOutgoing()
     if name == "cut":
         assert [d.get("from") for d in connections.findall("delete")] == ["in.fwd", "in.fwd"]
         assert net.getEdge("road.fwd.p1").getOutgoing().keys() == {net.getEdge("road.fwd.p2")}
-
-    for crossing in connections.findall("crossing"):
-        crossed = set(crossing.get("edges").split())
-        # netconvert names a node's crossings ":{node}_c{n}" (sumolib leaves their crossed
-        # edges empty, so they are read off the file).
-        found = [e for e in net_xml.iter("edge")
-                 if e.get("function") == "crossing"
-                 and e.get("id").startswith(f":{crossing.get('node')}_c")
-                 and set(e.get("crossingEdges").split()) == crossed]
-        assert len(found) == 1
-        assert net.getEdge(found[0].get("id")).getLanes()[0].getWidth() == pytest.approx(
-            float(crossing.get("width")))
     assert len(connections.findall("crossing")) == (1 if name == "signal" else 0)
-
-    lights = directory / f"{name}.tll.xml"
-    if lights.is_file():
-        rows = read_xml(lights).findall("connection")
-        assert rows
-        for row in rows:
-            link = net.getEdge(row.get("from")).getLanes()[int(row.get("fromLane"))].getConnection(
-                net.getEdge(row.get("to")).getLanes()[int(row.get("toLane"))])
-            assert (link.getTLSID(), link.getTLLinkIndex()) == (row.get("tl"),
-                                                               int(row.get("linkIndex")))

@@ -64,5 +64,30 @@ TEST(SumoFilesGolden, SignalisedNode) {
   expect_file_set(signal_network(map), "signal");
 }
 
+std::vector<std::string> names(const SumoFiles& files) {
+  std::vector<std::string> out;
+  for (const SumoFile& file : sumo_file_list(files)) out.push_back(file.name);
+  return out;
+}
+
+TEST(SumoFileList, NamesOrderAndLaneIds) {
+  const core::Map map = file_network_map();
+  const SumoFiles cut = write_sumo_files(cut_network(map), "town");
+  EXPECT_EQ(names(cut), (std::vector<std::string>{"town.nod.xml", "town.edg.xml", "town.con.xml",
+                                                  "town.netccfg", "town.safe.src.xml",
+                                                  "town.safe.dst.xml", "town.safe.via.xml"}));
+  EXPECT_EQ(sumo_file_list(cut)[3].text, &cut.netccfg);
+  const SumoFiles signal = write_sumo_files(signal_network(map), "town");
+  EXPECT_EQ(names(signal)[3], "town.tll.xml");
+  EXPECT_EQ(names(signal).size(), 8u);
+  // By map lane id, whatever order the edges hold them in.
+  std::vector<std::pair<std::string, std::string>> ids;
+  for (const auto& [lane, id] : signal.lane_ids) ids.emplace_back(lane.str(), id);
+  EXPECT_EQ(ids.front(), (std::pair<std::string, std::string>{"lane/e.bwd/0", "e.bwd_0"}));
+  EXPECT_EQ(ids.back(), (std::pair<std::string, std::string>{"lane/w.fwd/1", "w.fwd_1"}));
+  EXPECT_EQ(ids.size(), 8u);
+  EXPECT_EQ(cut.lane_ids.at(core::LaneId("lane/road.fwd/1")), "road.fwd_1");
+}
+
 }  // namespace
 }  // namespace korvane::sumo

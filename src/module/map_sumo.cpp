@@ -1,0 +1,110 @@
+// The SUMO methods of Map: export_sumo, sumo_warnings and sumo_lane_ids.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/bind/bind.hpp"
+#include "module/export_frame.hpp"
+#include "module/map_build.hpp"
+#include "module/map_receivers.hpp"
+#include "module/trace_export.hpp"
+#include "sumo/build_sumo_export.hpp"
+#include "sumo/sumo_files.hpp"
+#include "sumo/warnings/sumo_warnings.hpp"
+#include "support/file_io.hpp"
+#include "support/try.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using bind::arg;
+using bind::none_default;
+
+constexpr auto kExportSumo = bind::signature(
+    "export_sumo", arg<bind::Path>("directory"), arg<bind::Bool>("trace", true),
+    arg<bind::Optional<bind::Float>>("curve_lateral_acceleration", none_default));
+constexpr auto kSumoWarnings = bind::signature("sumo_warnings");
+constexpr auto kSumoLaneIds = bind::signature("sumo_lane_ids");
+
+support::Result<sumo::SumoFiles, bind::PyError> sumo_export(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration) {
+  auto files = sumo::build_sumo_export(map, curve_lateral_acceleration);
+  if (!files) return support::fail(bind::PyError::runtime_error(files.error().message()));
+  return std::move(files).value();
+}
+
+bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
+                           std::optional<double> curve_lateral_acceleration) {
+  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  FingerprintAhead ahead = fingerprint_ahead(map, trace);
+  KORVANE_TRY_ASSIGN(sumo::SumoFiles files, sumo_export(*built, curve_lateral_acceleration));
+  if (auto made = support::make_directories(directory); !made) {
+    return support::fail(bind::PyError::runtime_error(made.error().message(directory)));
+  }
+  for (const sumo::SumoFile& file : sumo::sumo_file_list(files)) {
+    std::string path = path_in(directory, file.name);
+    KORVANE_TRY(write_export_file(path, *file.text));
+    files.trace.files.push_back(std::move(path));
+  }
+  KORVANE_TRY(finish_export(map, files.trace, trace,
+                            trace_path_in(directory, files.prefix, files.trace.format),
+                            std::move(ahead)));
+  return bind::to_python(files.prefix);
+}
+
+bind::PyResult sumo_warnings(const core::Map& map) {
+  return bind::to_python(sumo::collect_sumo_warnings(map));
+}
+
+bind::PyResult sumo_lane_ids(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(const sumo::SumoFiles files, sumo_export(map, std::nullopt));
+  std::vector<std::pair<std::string_view, std::string_view>> pairs;
+  pairs.reserve(files.lane_ids.size());
+  for (const auto& [lane, id] : files.lane_ids) pairs.emplace_back(lane.text(), id);
+  return bind::to_python(pairs);
+}
+
+}  // namespace
+
+extern const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
+    "Writes the map as a SUMO network: a directory of plain-XML files, plus the\n"
+    "`netconvert` configuration that builds them into a `.net.xml`.\n\n"
+    "Returns the prefix every file is named with: the map's name with white space and\n"
+    "the characters SUMO and file names cannot hold replaced by '_', or \"network\" for a\n"
+    "map without one. In the directory (created with its parents when missing),\n"
+    "`netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export does not write\n"
+    "the `.net.xml` itself, since building it (junction shapes, the right-of-way matrix) is\n"
+    "netconvert's job.\n\n"
+    "A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`\n"
+    "with the link index of every movement it controls; netconvert appends the links and\n"
+    "clearances of pedestrian crossings, while the vehicle links and their indices stay the\n"
+    "export's. The three edge-weight files serve randomTrips.py (its weights prefix set to\n"
+    "the directory and \"{prefix}.safe\"), so that no car trip starts on an edge running into\n"
+    "a dead end, ends on one no car can reach, or uses a footway.\n\n"
+    "Unless `trace` is false, `{prefix}.sumo.trace.json` records the edge, lane, node and\n"
+    "connection each road, lane, junction and movement became and the program and link\n"
+    "indices of each traffic light, but not the internal lanes netconvert draws across\n"
+    "junctions (Trace.add_sumo_net reads those from the built network).\n\n"
+    "`curve_lateral_acceleration`, in m/s^2, cuts an edge where its curvature changes and\n"
+    "gives each piece the speed sqrt(a / curvature) of its sharpest point where that is below\n"
+    "the limit; the first piece keeps the edge's id, the others are named \"<edge>.p1\",\n"
+    "\"<edge>.p2\" and so on, and netconvert is asked for the same on the internal lanes of\n"
+    "junctions (junctions.limit-turn-speed). Left at None, every edge is written whole at\n"
+    "its limit.");
+
+extern const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
+    "What a SUMO export loses.\n\n"
+    "One sentence per kind of loss that applies to this map, with the counts and element\n"
+    "ids that make it concrete; the first, on lane markings, always applies.");
+
+extern const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
+    "Where each lane of the map ended up in the SUMO network, as the\n"
+    "`<edge>_<index>` identifier the built network gives it.\n\n"
+    "SUMO counts lanes from the outside of the carriageway (the right of the direction of\n"
+    "travel, the left on a left-hand map) and a two-way road is two edges, so this is the\n"
+    "only way back from a lane of the map to a lane of the network. Sorted by the map's lane\n"
+    "identifier; edges are never cut here.");
+
+}  // namespace korvane::module

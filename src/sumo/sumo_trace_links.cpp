@@ -1,0 +1,256 @@
+#include "sumo/sumo_trace_links.hpp"
+
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "sumo/network_queries.hpp"
+#include "sumo/trace_lookups.hpp"
+#include "support/fault.hpp"
+#include "support/format.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+using support::format;
+using trace::LinkRel;
+
+struct KeyHash {
+  std::size_t operator()(const ConnectionKey& key) const {
+    std::size_t h = std::hash<std::uint64_t>{}(key.from_edge);
+    for (const std::uint64_t v : {key.from_lane, key.to_edge, key.to_lane}) {
+      h = h * 1000003u ^ std::hash<std::uint64_t>{}(v);
+    }
+    return h;
+  }
+};
+
+struct LinkIndex {
+  const std::string* program = nullptr;
+  std::size_t index = 0;
+};
+
+const std::string& last_piece_id(const SumoEdge& edge) {
+  KORVANE_ASSERT(!edge.pieces.empty(), "cut_curves gives every edge a piece");
+  return edge.pieces.back().id;
+}
+
+const std::string& first_piece_id(const SumoEdge& edge) {
+  KORVANE_ASSERT(!edge.pieces.empty(), "cut_curves gives every edge a piece");
+  return edge.pieces.front().id;
+}
+
+class TraceBuilder {
+ public:
+  explicit TraceBuilder(const SumoNetwork& network) : network_(network) {
+    trace_.format = "sumo";
+  }
+
+  trace::ExportTrace build() && {
+    nodes();
+    link_index();
+    lights();
+    light_rules();
+    right_of_way_rules();
+    speed_rules();
+    edges_and_lanes();
+    joins();
+    stop_offsets();
+    connections();
+    crossings();
+    walking_areas();
+    return std::move(trace_);
+  }
+
+ private:
+  void nodes() {
+    for (const auto& [id, node] : network_.nodes) {
+      if (!node.junction) continue;
+      trace_.link(*node.junction, format("node:{}", id), LinkRel::Exact);
+      junction_nodes_[*node.junction] = &id;
+    }
+  }
+
+  void link_index() {
+    for (const auto& [node, program] : network_.programs) {
+      for (std::size_t i = 0; i < program.links.size(); ++i) {
+        link_index_[program.links[i]] = LinkIndex{&program.id, i};
+      }
+    }
+  }
+
+  const std::string* node_of(const core::JunctionId& junction) const {
+    const auto found = junction_nodes_.find(junction);
+    return found == junction_nodes_.end() ? nullptr : found->second;
+  }
+
+  const SignalProgram* program_at(const std::string& node) const {
+    const auto found = network_.programs.find(node);
+    return found == network_.programs.end() ? nullptr : &found->second;
+  }
+
+  void lights() {
+    for (const auto& [junction, lights] : network_.signal_junctions) {
+      const std::string* node = node_of(junction);
+      if (!node) continue;
+      const SignalProgram* program = program_at(*node);
+      std::vector<std::set<ConnectionKey>> own;
+      std::set<ConnectionKey> claimed;
+      for (const core::ObjectId& light : lights) {
+        own.push_back(light_links(program, network_, light, true));
+        claimed.insert(own.back().begin(), own.back().end());
+      }
+      std::size_t k = 0;
+      for (const core::ObjectId& light : lights) {
+        push_object_link(trace_, light,
+                         program ? format("tls:{}", program->id) : format("node:{}", *node),
+                         "traffic_light");
+        std::set<ConnectionKey> links = std::move(own[k++]);
+        for (const ConnectionKey& key : light_links(program, network_, light, false)) {
+          if (!claimed.contains(key)) links.insert(key);
+        }
+        for (const ConnectionKey& key : links) {
+          const auto found = link_index_.find(key);
+          KORVANE_ASSERT(found != link_index_.end(), "no entry found for key");
+          push_object_link(trace_, light,
+                           format("tls:{}/{}", *found->second.program, found->second.index),
+                           "link");
+        }
+      }
+    }
+  }
+
+  void light_rules() {
+    for (const auto& [position, junctions] : network_.rule_junctions) {
+      for (const core::JunctionId& junction : junctions) {
+        const std::string* node = node_of(junction);
+        const SignalProgram* program = node ? program_at(*node) : nullptr;
+        if (!program) continue;
+        trace_.link(core::RuleIndex{position}, format("tls:{}", program->id), LinkRel::Merged,
+                    "traffic_light");
+      }
+    }
+  }
+
+  void right_of_way_rules() {
+    for (std::uint64_t position = 0; position < network_.map.rules.size(); ++position) {
+      const auto* rule = std::get_if<core::RightOfWayRule>(&network_.map.rules[position]);
+      if (!rule) continue;
+      const std::vector<std::uint64_t> found =
+          right_of_way_edges(network_, rule->right_of_way, rule->yielding);
+      for (const std::uint64_t e : std::set<std::uint64_t>(found.begin(), found.end())) {
+        for (const EdgePiece& piece : network_.edges[e].pieces) {
+          trace_.link(core::RuleIndex{position}, format("edge:{}", piece.id), LinkRel::Merged,
+                      "priority");
+        }
+      }
+    }
+  }
+
+  void speed_rules() {
+    if (network_.lane_speeds.empty()) return;
+    for (const SumoEdge& edge : network_.edges) {
+      for (std::size_t i = 0; i < edge.lanes.size(); ++i) {
+        const auto found = network_.lane_speeds.find(edge.lanes[i].lane);
+        if (found == network_.lane_speeds.end()) continue;
+        for (const std::uint64_t position : found->second.rules) {
+          for (const EdgePiece& piece : edge.pieces) {
+            trace_.link(core::RuleIndex{position}, format("lane:{}_{}", piece.id, i),
+                        LinkRel::Merged, "speed");
+          }
+        }
+      }
+    }
+  }
+
+  void edges_and_lanes() {
+    for (const SumoEdge& edge : network_.edges) {
+      const LinkRel lane_rel = edge.pieces.size() == 1 ? LinkRel::Exact : LinkRel::Part;
+      for (const EdgePiece& piece : edge.pieces) {
+        trace_.link(edge.road, format("edge:{}", piece.id), LinkRel::Part);
+        for (std::size_t i = 0; i < edge.lanes.size(); ++i) {
+          trace_.link(edge.lanes[i].lane, format("lane:{}_{}", piece.id, i), lane_rel);
+        }
+      }
+    }
+  }
+
+  void joins() {
+    for (const SumoEdge& edge : network_.edges) {
+      if (edge.pieces.size() < 2) continue;
+      for (std::size_t k = 0; k + 1 < edge.pieces.size(); ++k) {
+        for (std::size_t i = 0; i < edge.lanes.size(); ++i) {
+          trace_.link(edge.lanes[i].lane,
+                      format("connection:{}_{}>{}_{}", edge.pieces[k].id, i, edge.pieces[k + 1].id, i),
+                      LinkRel::Part);
+        }
+      }
+    }
+  }
+
+  void stop_offsets() {
+    for (const auto& [slot, offset] : network_.stop_offsets) {
+      push_object_link(trace_, offset.stop_line,
+                       format("lane:{}_{}", last_piece_id(network_.edges[slot.edge]), slot.lane),
+                       "stopOffset");
+    }
+  }
+
+  void connections() {
+    for (const auto& [key, sources] : network_.connections) {
+      const std::string reference =
+          format("connection:{}_{}>{}_{}", last_piece_id(network_.edges[key.from_edge]),
+                 key.from_lane, first_piece_id(network_.edges[key.to_edge]), key.to_lane);
+      const LinkRel rel = sources.via_lanes.empty() && sources.connections.size() == 1
+                              ? LinkRel::Exact
+                              : LinkRel::Merged;
+      for (const core::ConnectionId& connection : sources.connections) {
+        trace_.link(connection, reference, rel);
+      }
+      for (const core::LaneId& lane : sources.via_lanes) {
+        trace_.link(lane, reference, LinkRel::Collapsed);
+      }
+    }
+  }
+
+  void crossings() {
+    for (const CrossingRow& row : crossing_rows(network_)) {
+      std::string reference = format("crossing:{}/", row.node);
+      for (std::size_t i = 0; i < row.edges.size(); ++i) {
+        if (i > 0) reference += '+';
+        reference += row.edges[i];
+      }
+      const LinkRel rel = row.crossing->crosswalks.size() == 1 ? LinkRel::Exact : LinkRel::Merged;
+      for (const core::ObjectId& crosswalk : row.crossing->crosswalks) {
+        trace_.link(crosswalk, reference, rel);
+      }
+    }
+  }
+
+  void walking_areas() {
+    for (const auto& [node, sources] : network_.walk_sources) {
+      const std::string reference = format("node:{}", node);
+      for (const core::ConnectionId& connection : sources.connections) {
+        trace_.link(connection, reference, LinkRel::Collapsed, "walkingarea");
+      }
+      for (const core::LaneId& lane : sources.via_lanes) {
+        trace_.link(lane, reference, LinkRel::Collapsed, "walkingarea");
+      }
+    }
+  }
+
+  const SumoNetwork& network_;
+  trace::ExportTrace trace_;
+  std::unordered_map<core::JunctionId, const std::string*> junction_nodes_;
+  std::unordered_map<ConnectionKey, LinkIndex, KeyHash> link_index_;
+};
+
+}  // namespace
+
+trace::ExportTrace sumo_trace_links(const SumoNetwork& network) {
+  return TraceBuilder(network).build();
+}
+
+}  // namespace korvane::sumo

@@ -1,0 +1,319 @@
+"""Map.export_sumo, sumo_lane_ids and sumo_warnings from Python, and what SUMO's own tools make
+of the export: netconvert builds every network, sumolib reads it, randomTrips.py draws trips
+on the weights, and the trace follows the built network's internal lanes."""
+
+from __future__ import annotations
+
+import json
+import math
+import pathlib
+import runpy
+import subprocess
+import sys
+
+import pyproj
+import pytest
+
+import maps
+from korvane import Lane, Map, Trace
+from sumo_tools import SUMO_HOME, check_network, netconvert, read_xml
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+FORBIDDEN = ("Could not set loaded connection", "Discarding invalid crossing", "stopOffset")
+ENDINGS = ["nod.xml", "edg.xml", "con.xml", "tll.xml", "netccfg", "safe.src.xml",
+           "safe.dst.xml", "safe.via.xml"]
+
+
+def small_town() -> Map:
+    return runpy.run_path(str(ROOT / "examples" / "small_town.py"), run_name="town")["m"]
+
+
+def two_way_road() -> Map:
+    m = Map(name="road")
+    maps.straight_road(m)
+    return m
+
+
+def crossroads(handedness: str) -> Map:
+    m = Map(name=f"cross {handedness}", handedness=handedness)
+    maps.crossroads(m)
+    return m
+
+
+def grid_town() -> Map:
+    m = Map(name="grid")
+    maps.build_grid_town(m, 3)
+    return m
+
+
+def curved_road() -> Map:
+    m = Map(name="curve")
+    m.add_road(maps.two_way(), points=[(0, 0, 0), (100, 0, 0), (150, 60, 0), (150, 160, 0)],
+               name="bend")
+    return m
+
+
+def southern_utm() -> Map:
+    m = Map(name="cape", origin=(-33.9, 18.4, 0.0), projection="utm")
+    maps.straight_road(m)
+    return m
+
+
+# name -> (map builder, curve lateral acceleration)
+MAPS = {
+    "road": (two_way_road, None),
+    "tee": (lambda: maps.t_junction(Map(name="tee")), None),
+    "rht": (lambda: crossroads("rht"), None),
+    "lht": (lambda: crossroads("lht"), None),
+    "grid": (grid_town, None),
+    "town": (small_town, None),
+    "curve": (curved_road, 2),
+    "south": (southern_utm, None),
+}
+
+
+@pytest.fixture(scope="module", params=sorted(MAPS))
+def built(request, tmp_path_factory):
+    """A fixture map exported into a directory of its own and built there by netconvert."""
+    make, acceleration = MAPS[request.param]
+    m = make()
+    directory = tmp_path_factory.mktemp(request.param)
+    prefix = m.export_sumo(directory, curve_lateral_acceleration=acceleration)
+    return request.param, m, directory, prefix, netconvert(directory, f"{prefix}.netccfg")
+
+
+def test_netconvert_builds_every_export(built):
+    name, _, directory, prefix, run = built
+    assert run.returncode == 0, run.output
+    assert run.errors == []
+    assert run.warnings(*FORBIDDEN) == []
+    # The one warning met: a left-hand sidewalk is the far lane of its direction's edge, and
+    # netconvert walks only the outer one.
+    others = [line for line in run.output.splitlines()
+              if "Warning:" in line and "sidewalk lane" not in line]
+    assert others == []
+    assert (directory / f"{prefix}.net.xml").is_file()
+
+
+def location(directory: pathlib.Path, prefix: str) -> dict[str, str]:
+    return dict(read_xml(directory / f"{prefix}.nod.xml").find("location").attrib)
+
+
+def shape_points(text: str):
+    for point in text.split():
+        x, y, _ = point.split(",")
+        yield float(x), float(y)
+
+
+def test_sumolib_reads_what_the_export_wrote(built):
+    name, m, directory, prefix, _ = built
+    net = check_network(directory, prefix)
+    assert (read_xml(directory / f"{prefix}.net.xml").get("lefthand") == "true") == (name == "lht")
+    if name == "curve":
+        assert net.getEdge("bend.fwd.p1") and net.getEdge("bend.bwd.p2")
+
+    written = location(directory, prefix)
+    offset = tuple(float(v) for v in written["netOffset"].split(","))
+    # netconvert writes the offset with its own two decimals; a UTM offset (minus the origin's
+    # easting and northing) has more, so the origin comes back within half a centimetre.
+    utm = name == "south"
+    assert net.getLocationOffset() == pytest.approx(offset, abs=0.005 if utm else 1e-9)
+    # The origin, from the projection the export wrote (a UTM map's is the one given).
+    words = dict(w.split("=") for w in written["projParameter"].split() if "=" in w)
+    latitude, longitude = ((-33.9, 18.4) if name == "south"
+                           else (float(words["+lat_0"]), float(words["+lon_0"])))
+    lon, lat = net.convertXY2LonLat(0, 0)
+    assert (lon, lat) == pytest.approx((longitude, latitude), abs=1e-7 if utm else 1e-9)
+
+    points = []
+    for node in read_xml(directory / f"{prefix}.nod.xml").findall("node"):
+        points.append((float(node.get("x")), float(node.get("y"))))
+    for edge in read_xml(directory / f"{prefix}.edg.xml").iter("edge"):
+        points += shape_points(edge.get("shape"))
+        for lane in edge.iter("lane"):
+            points += shape_points(lane.get("shape"))
+    for connection in read_xml(directory / f"{prefix}.con.xml").iter("connection"):
+        points += shape_points(connection.get("shape", ""))
+    # As sumolib's convertXY2LonLat does it, with the offset as the export wrote it.
+    projection = pyproj.Proj(written["projParameter"])
+    geo = [projection(x - offset[0], y - offset[1], inverse=True) for x, y in points]
+    expected = [min(g[0] for g in geo), min(g[1] for g in geo),
+                max(g[0] for g in geo), max(g[1] for g in geo)]
+    box = [float(v) for v in written["origBoundary"].split(",")]
+    assert box == pytest.approx(expected, abs=1e-8)
+
+
+@pytest.mark.parametrize("built", ["town"], indirect=True)
+def test_the_trace_follows_the_built_network(built, tmp_path):
+    _, m, directory, prefix, _ = built
+    dump = tmp_path / "town.ir.json"
+    m.export_ir(dump)
+    trace_file = directory / f"{prefix}.sumo.trace.json"
+    net_file = directory / f"{prefix}.net.xml"
+    Trace.load(dump, trace_file, net_file)  # the check passes
+
+    trace = Trace.load(dump, trace_file)
+    internal, added = trace.add_sumo_net(net_file)
+    assert internal > 0
+    # An internal lane of a movement (":j_cross_{n}_{i}"; crossings and walking areas are
+    # ":j_cross_c{n}_0" and ":j_cross_w{n}_0").
+    lane = next(lane.get("id") for lane in read_xml(net_file).iter("lane")
+                if lane.get("id").startswith(":j_cross_")
+                and lane.get("id")[len(":j_cross_")].isdigit())
+    assert trace.to_ir("sumo", lane)
+
+    # The same network without one plain edge is not the one the export wrote.
+    text = net_file.read_text()
+    start = text.index('<edge id="west.fwd"')
+    end = text.index("</edge>", start) + len("</edge>")
+    broken = tmp_path / "broken.net.xml"
+    broken.write_text(text[:start] + text[end:])
+    with pytest.raises(ValueError, match="its edges are not the ones the export wrote"):
+        Trace.load(dump, trace_file).add_sumo_net(broken)
+
+
+def weights(path: pathlib.Path) -> dict[str, float]:
+    return {e.get("id"): float(e.get("value")) for e in read_xml(path).iter("edge")}
+
+
+def random_trips(directory: pathlib.Path, prefix: str) -> list[tuple[str, str]]:
+    trips = directory / "trips.xml"
+    subprocess.run(
+        [sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
+         str(directory / f"{prefix}.net.xml"), "--weights-prefix",
+         str(directory / f"{prefix}.safe"), "-o", str(trips), "-e", "200", "--seed", "7",
+         "--min-distance", "0"],
+        check=True, capture_output=True, cwd=directory, timeout=120,
+        env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    return [(t.get("from"), t.get("to")) for t in read_xml(trips).iter("trip")]
+
+
+@pytest.mark.parametrize("built", ["grid", "town"], indirect=True)
+def test_random_trips_follow_the_weights(built):
+    _, _, directory, prefix, _ = built
+    src = weights(directory / f"{prefix}.safe.src.xml")
+    dst = weights(directory / f"{prefix}.safe.dst.xml")
+    trips = random_trips(directory, prefix)
+    assert trips
+    assert all(src[a] > 0 and dst[b] > 0 for a, b in trips)
+
+
+def test_random_trips_stay_on_the_larger_network(tmp_path):
+    m = Map(name="two")
+    for name, x0, length in (("small", 0, 100), ("large", 5000, 300)):
+        a = maps.straight_road(m, f"{name}_a", length=length, start=(x0, 0, 0))
+        b = maps.straight_road(m, f"{name}_b", length=length, start=(x0 + length, 0, 0))
+        m.connect(a, b, ends=("end", "start"))
+    prefix = m.export_sumo(tmp_path)
+    assert netconvert(tmp_path, f"{prefix}.netccfg").returncode == 0
+    trips = random_trips(tmp_path, prefix)
+    assert trips
+    assert {edge.split(".")[0] for trip in trips for edge in trip} <= {"large_a", "large_b"}
+
+
+def files_of(directory: pathlib.Path) -> list[str]:
+    return sorted(p.name for p in directory.iterdir())
+
+
+def test_export_sumo_writes_the_file_set(tmp_path):
+    town = small_town()
+    deep = tmp_path / "a" / "b"
+    assert town.export_sumo(deep) == "small_town"
+    names = [f"small_town.{ending}" for ending in ENDINGS]
+    assert files_of(deep) == sorted(names + ["small_town.sumo.trace.json"])
+    trace = json.loads((deep / "small_town.sumo.trace.json").read_text())
+    assert trace["format"] == "sumo"
+    assert [f["path"] for f in trace["files"]] == names
+
+    road = Map()
+    maps.straight_road(road)
+    assert road.export_sumo(tmp_path / "plain", trace=False) == "network"
+    plain = [f"network.{ending}" for ending in ENDINGS if ending != "tll.xml"]
+    assert files_of(tmp_path / "plain") == sorted(plain)
+
+    escaping = Map(name="../../x")
+    maps.straight_road(escaping)
+    assert escaping.export_sumo(tmp_path / "inside") == ".._.._x"
+    assert ".._.._x.nod.xml" in files_of(tmp_path / "inside")
+    assert files_of(tmp_path) == ["a", "inside", "plain"]
+
+
+@pytest.mark.parametrize("given, shown", [(0, "0"), (-1, "-1"), (math.inf, "inf"),
+                                          (math.nan, "NaN")])
+def test_the_acceleration_must_be_positive(tmp_path, given, shown):
+    m = two_way_road()
+    with pytest.raises(RuntimeError) as raised:
+        m.export_sumo(tmp_path / "out", curve_lateral_acceleration=given)
+    assert str(raised.value) == f"a curve's lateral acceleration has to be positive, not {shown}"
+    assert not (tmp_path / "out").exists()
+
+
+def test_arguments_and_failures(tmp_path):
+    m = two_way_road()
+    assert m.export_sumo(tmp_path / "int", curve_lateral_acceleration=2) == "road"
+    with pytest.raises(TypeError, match="curve_lateral_acceleration"):
+        m.export_sumo(tmp_path / "str", curve_lateral_acceleration="2")
+
+    invalid = Map()  # a motorway crossing a road on the level
+    invalid.add_road([Lane(3.5)], start=(0, 0, 0), end=(100, 0, 0), name="a", form="motorway")
+    invalid.add_road([Lane(3.5)], start=(50, -50, 0), end=(50, 50, 0), name="b")
+    with pytest.raises(ValueError, match="the map failed validation"):
+        invalid.export_sumo(tmp_path / "bad", curve_lateral_acceleration=-1)
+    assert not (tmp_path / "bad").exists()
+
+    (tmp_path / "file").write_text("")
+    with pytest.raises(RuntimeError) as raised:
+        m.export_sumo(tmp_path / "file" / "below")
+    assert str(raised.value) == f"{tmp_path}/file/below: Not a directory (os error 20)"
+    (tmp_path / "taken" / "road.edg.xml").mkdir(parents=True)
+    with pytest.raises(RuntimeError) as raised:
+        m.export_sumo(tmp_path / "taken")
+    assert str(raised.value) == f"{tmp_path}/taken/road.edg.xml: Is a directory (os error 21)"
+    assert files_of(tmp_path / "taken") == ["road.edg.xml", "road.nod.xml"]
+
+
+def test_sumo_lane_ids(tmp_path):
+    m = two_way_road()
+    ids = m.sumo_lane_ids()
+    assert ids == [("lane/main/0", "main.fwd_0"), ("lane/main/1", "main.bwd_0")]
+    town = small_town()
+    pairs = town.sumo_lane_ids()
+    assert pairs == sorted(pairs)
+    town.export_sumo(tmp_path)
+    links = json.loads((tmp_path / "small_town.sumo.trace.json").read_text())["links"]
+    exact = {(link["ir"], link["ref"]) for link in links
+             if link["ref"].startswith("lane:") and link["rel"] == "exact"}
+    assert {(lane, f"lane:{sumo}") for lane, sumo in pairs} == exact
+
+
+def test_sumo_warnings_of_the_small_town():
+    assert small_town().sumo_warnings() == [
+        "SUMO has no lane markings: which line is painted between two lanes, and in what "
+        "colour, is not written — only whether it may be crossed, which becomes each lane's "
+        "`changeLeft` and `changeRight`",
+        "SUMO has no bridges or tunnels, so the map's 1 structures are not written; the edges "
+        "they carry keep their heights in their shapes, and a road passing over another shares "
+        "no node with it, so the crossing stays a crossing without a junction",
+        "the IR holds no signal timing, so the junctions of the 4 traffic lights get a "
+        "fixed-time program of the export's own: opposing approaches green together for 35 s "
+        "(25 s where a junction has more than two groups of them), then 3 s yellow and 2 s "
+        "all-red, with turns across oncoming traffic permissive; at a junction with pedestrian "
+        "crossings netconvert appends the crossings' links after the vehicle links and splits "
+        "each green to add a pedestrian clearance — the vehicle links and their indices stay "
+        "the export's",
+        "a SUMO crossing belongs to a node and lies across the mouth of the edges it crosses, so "
+        "the 4 crosswalks near the end of their road are written as crossings at the node "
+        "there, moved up to 0.0 m from where the IR draws them; pedestrians have priority on "
+        "each, or the signal decides at a signalised node",
+        "a SUMO network has no stop lines, only a lane's stop offset back from the junction it "
+        "runs into: 4 stop lines are written as the stopOffset of the lanes they cross, and the "
+        "paint itself is not",
+        "SUMO's pedestrians cross a node on the walking area netconvert builds there, not along "
+        "connections, so the 8 connections between footways — the pavements round junction "
+        "corners among them — are not written: at each node, a pedestrian may walk between any "
+        "of the footways that meet there, in either direction",
+        "the connector roads of the 1 junctions are not written as edges: SUMO builds an "
+        "internal lane per movement from the connections instead. Each connection carries its "
+        "connectors' centreline as its shape, so the path across a junction is the IR's, but "
+        "the junction's outline and where a turn waits inside it are netconvert's",
+    ]
