@@ -1,4 +1,4 @@
-"""Grid towns of growing size to OpenDRIVE, Lanelet2 and GPUDrive, side by side with
+"""Grid towns of growing size to OpenDRIVE, Lanelet2, GPUDrive and SUMO, side by side with
 netgenerate and netconvert.
 
 For each N an N x N grid of signalised four-way junctions (bench/grid.py) is described
@@ -6,12 +6,13 @@ through the Python surface, built and validated by `Map.validate()` (the surface
 validates in one call), then exported: written as OpenDRIVE with its trace beside it
 (`opendrive`), made as Lanelet2 OSM text by `Map.to_lanelet2_osm()` (`lanelet2`), made
 as plain OSM text by `Map.to_osm_xml()`, with what it loses by `Map.osm_warnings()` (`osm`),
-and written as a GPUDrive scene of one default agent with its trace (`gpudrive`). Every
+written as a GPUDrive scene of one default agent with its trace (`gpudrive`), and written as
+a SUMO plain-XML directory with its trace by `Map.export_sumo()` (`sumo`). Every
 stage prints one line with wall and CPU seconds, the process's peak memory at the stage's end
 and the bytes written. Each size runs in a process of its own, so that its peak memory is its
 own; the `process` line is that whole process measured from outside, interpreter start and
 import included. `--exports lanelet2` leaves OpenDRIVE out, so that the Lanelet2 stage's peak
-is its own (and so for `--exports osm` and `--exports gpudrive`).
+is its own (and so for `--exports osm`, `--exports gpudrive` and `--exports sumo`).
 
 When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
 guessed) goes through `netgenerate` and then `netconvert --opendrive-output` in the same
@@ -22,7 +23,7 @@ package `eclipse-sumo`), then on PATH.
 
     python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
     PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo]
-        [--exports opendrive,lanelet2,osm,gpudrive] [N ...]
+        [--exports opendrive,lanelet2,osm,gpudrive,sumo] [N ...]
 
 Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
 least wall time is shown. A `growth` line compares N=20 with N=60 when both were run.
@@ -52,7 +53,7 @@ def peak_bytes() -> int:
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 
 
-EXPORTS = ("opendrive", "lanelet2", "osm", "gpudrive")
+EXPORTS = ("opendrive", "lanelet2", "osm", "gpudrive", "sumo")
 
 
 def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
@@ -87,6 +88,11 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
             method(path)
             size = path.stat().st_size + pathlib.Path(f"{path}.trace.json").stat().st_size
             stage(f"{export}+trace", size)
+        elif export == "sumo":
+            directory = out / f"grid{n}.sumo"
+            town.map.export_sumo(directory)
+            size = sum(f.stat().st_size for f in directory.iterdir())
+            stage("sumo+trace", size)
         elif export == "lanelet2":
             text = town.map.to_lanelet2_osm()
             size = len(text.encode())
