@@ -1,6 +1,7 @@
 #include "sumo/files/sumo_xml.hpp"
 
 #include "support/number.hpp"
+#include "support/text_pieces.hpp"
 
 namespace korvane::sumo {
 
@@ -21,14 +22,7 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 }  // namespace
 
-std::string joined_text(const FileText& pieces) {
-  std::size_t size = 0;
-  for (const std::string& piece : pieces) size += piece.size();
-  std::string text;
-  text.reserve(size);
-  for (const std::string& piece : pieces) text += piece;
-  return text;
-}
+std::string joined_text(const FileText& pieces) { return support::join_pieces(pieces); }
 
 SumoXmlWriter::SumoXmlWriter() : xml_(kSumoStyle) {}
 

@@ -246,7 +246,7 @@ TEST(SumoEdgeWeights, MainGroupAndFlags) {
   add_plain_node(n, "r", {1200, 600, 0});
   const std::uint64_t ab = net.edge("ab", "a", "b", 1, {0.5});    // 100 m in two pieces
   const std::uint64_t bc = net.edge("bc", "b", "c");              // 100 m
-  const std::uint64_t cd = net.edge("cd", "c", "d");              // 100 m, leaves only
+  const std::uint64_t cd = net.edge("cd", "c", "d");              // 100 m, entered only
   const std::uint64_t walk = net.edge("walk", "b", "c");
   n.edges[walk].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian"};
   const std::uint64_t pq = net.edge("pq", "p", "q");              // 1200 m
