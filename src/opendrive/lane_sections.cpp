@@ -9,6 +9,8 @@
 #include "core/geometry/lane_height.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/map/queries.hpp"
+#include "opendrive/file_stations.hpp"
+#include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "support/format.hpp"
 
@@ -19,6 +21,8 @@ namespace {
 using Result = support::Result<OdrElement, OpenDriveExportError>;
 
 constexpr double kMarkWidth = 0.13;
+// A width or height record starting this close to its lane's end covers nothing.
+constexpr double kEmptyRecord = 1e-9;
 
 OdrElement road_mark(const core::BoundaryMarking& marking) {
   OdrElement mark("roadMark");
@@ -31,17 +35,6 @@ OdrElement road_mark(const core::BoundaryMarking& marking) {
 
 std::string lane_ref(std::string_view road, std::uint64_t section, std::int64_t number) {
   return support::format("lane:{}/{}/{}", road, section, number);
-}
-
-// a + b·x + c·x² + d·x³ rewritten about x = u.
-core::Poly3Piece shifted(const core::Poly3Piece& p, double u) {
-  return core::Poly3Piece{
-      0,
-      p.a + u * (p.b + u * (p.c + u * p.d)),
-      p.b + u * (2 * p.c + 3 * u * p.d),
-      p.c + 3 * u * p.d,
-      p.d,
-  };
 }
 
 support::Result<void, OpenDriveExportError> add_link(ExportContext& context,
@@ -86,10 +79,32 @@ support::Result<void, OpenDriveExportError> add_link(ExportContext& context,
   return {};
 }
 
-void add_widths(const core::Lane& lane, OdrElement& out) {
-  for (const core::Poly3Piece& piece : lane_width_pieces(lane).pieces) {
+// The lane's length on the file's stations: a record starting there covers nothing.
+double written_length(const core::Lane& lane, const FileStations& stations) {
+  return stations(lane.station_range.second) - stations(lane.station_range.first);
+}
+
+bool covers_nothing(double s_offset, double length, bool first) {
+  return !first && s_offset >= length - kEmptyRecord;
+}
+
+void add_widths(const core::Lane& lane, const FileStations& stations, OdrElement& out) {
+  const auto [start, end] = lane.station_range;
+  const double base = stations(start);
+  const double length = written_length(lane, stations);
+  std::vector<core::Poly3Piece> pieces = lane_width_pieces(lane).pieces;
+  if (!stations.same()) {
+    for (core::Poly3Piece& piece : pieces) piece.station += start;
+    pieces = stations.pieces(std::move(pieces), end);
+    for (core::Poly3Piece& piece : pieces) piece.station -= base;
+  }
+  pieces = without_continuations(std::move(pieces), length);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const core::Poly3Piece& piece = pieces[i];
+    const double s_offset = std::max(piece.station, 0.0);
+    if (covers_nothing(s_offset, length, i == 0)) continue;
     out.add("width")
-        .real("sOffset", std::max(piece.station, 0.0))
+        .real("sOffset", s_offset)
         .real("a", piece.a)
         .real("b", piece.b)
         .real("c", piece.c)
@@ -97,7 +112,8 @@ void add_widths(const core::Lane& lane, OdrElement& out) {
   }
 }
 
-void add_materials(const core::Road& road, const core::Lane& lane, OdrElement& out) {
+void add_materials(const core::Road& road, const core::Lane& lane, const FileStations& stations,
+                   OdrElement& out) {
   const auto& spans = road.pavement.spans;
   const auto [start, end] = lane.station_range;
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -107,29 +123,35 @@ void add_materials(const core::Road& road, const core::Lane& lane, OdrElement& o
     if (!(from < end && to > start)) continue;
     const SurfaceMaterial material = surface_material(spans[i].second);
     out.add("material")
-        .real("sOffset", std::max(from - start, 0.0))
+        .real("sOffset", std::max(stations(from) - stations(start), 0.0))
         .text("surface", std::string(material.surface))
         .real("friction", material.friction)
         .real("roughness", material.roughness);
   }
 }
 
-void add_heights(const core::Lane& lane, OdrElement& out) {
+void add_heights(const core::Lane& lane, const FileStations& stations, OdrElement& out) {
   const auto& knots = lane.height.knots;
   if (knots.empty()) return;
   const auto [start, end] = lane.station_range;
-  std::vector<double> stations{start};
+  std::vector<double> at{start};
   for (const core::HeightKnot& knot : knots) {
-    if (knot.station > start && knot.station < end) stations.push_back(knot.station);
+    if (knot.station > start && knot.station < end) at.push_back(knot.station);
   }
-  stations.push_back(end);
+  at.push_back(end);
+  const double base = stations(start);
+  const double length = written_length(lane, stations);
   double previous = std::numeric_limits<double>::quiet_NaN();
-  for (const double station : stations) {
+  bool first = true;
+  for (const double station : at) {
     if (std::abs(station - previous) <= 1e-9) continue;
     previous = station;
+    const double s_offset = stations(station) - base;
+    if (covers_nothing(s_offset, length, first)) continue;
+    first = false;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
     out.add("height")
-        .real("sOffset", station - start)
+        .real("sOffset", s_offset)
         .real("inner", h.inner)
         .real("outer", h.outer);
   }
@@ -153,7 +175,7 @@ core::Poly3Profile lane_width_pieces(const core::Lane& lane) {
     return profile;
   }
   if (pieces[in_force].station < 0) {
-    pieces[in_force] = shifted(pieces[in_force], -pieces[in_force].station);
+    pieces[in_force] = shifted_piece(pieces[in_force], -pieces[in_force].station);
   }
   pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(in_force));
   return profile;
@@ -164,20 +186,21 @@ Result lane_record(ExportContext& context, const core::Road& road, const core::L
   out.text("type", std::string(lane_type_word(lane.lane_type)));
   auto linked = add_link(context, road, lane, out);
   if (!linked) return support::fail(std::move(linked).error());
-  add_widths(lane, out);
+  const FileStations stations = FileStations::of(road);
+  add_widths(lane, stations, out);
   out.add(road_mark(lane.side == core::Side::Left ? lane.left_marking : lane.right_marking));
-  add_materials(road, lane, out);
+  add_materials(road, lane, stations, out);
   if (lane.speed_limit) {
     out.add("speed").real("sOffset", 0).real("max", lane.speed_limit->value).text("unit", "m/s");
   }
-  add_heights(lane, out);
+  add_heights(lane, stations, out);
   return out;
 }
 
 Result lane_section_record(ExportContext& context, const core::Road& road,
                            std::size_t position) {
   OdrElement section("laneSection");
-  section.real("s", road.sections[position].station);
+  section.real("s", FileStations::of(road)(road.sections[position].station));
   std::vector<const core::Lane*> left;
   std::vector<const core::Lane*> right;
   for (const core::Lane* lane : core::section_lanes(context.map, road.id, position)) {

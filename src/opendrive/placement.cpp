@@ -9,6 +9,7 @@
 #include "core/map/road_frame.hpp"
 #include "core/geometry/overload.hpp"
 #include "core/map/queries.hpp"
+#include "opendrive/file_stations.hpp"
 
 namespace korvane::opendrive {
 
@@ -63,7 +64,13 @@ std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::
 
 std::optional<RoadPosition> project_onto_road(ExportContext& context, const core::Road& road,
                                               const Point3& p) {
-  return project_onto_road(context.map, road, context.projection_samples.of(context.map, road), p);
+  auto at = project_onto_road(context.map, road, context.projection_samples.of(context.map, road),
+                              p);
+  if (at) {
+    const FileStations stations = FileStations::of(road);
+    if (!stations.same()) at->s = stations(at->s);
+  }
+  return at;
 }
 
 std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::Road& road,

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/geometry/curve.hpp"
+#include "opendrive/file_stations.hpp"
 #include "opendrive/lane_sections.hpp"
+#include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "opendrive/plan_view.hpp"
 #include "opendrive/road_objects.hpp"
@@ -19,7 +21,6 @@ namespace {
 using Error = OpenDriveExportError;
 
 constexpr double kStationEpsilon = 2.220446049250313e-16;
-constexpr double kGradeTolerance = 1e-9;
 
 // No record is needed when every piece is exactly zero; NaN counts as non-zero.
 bool all_zero(const core::Poly3Profile& profile) {
@@ -38,28 +39,21 @@ OdrElement poly3(std::string name, const core::Poly3Piece& p) {
 }  // namespace
 
 std::vector<OdrElement> elevation_records(std::span<const core::CurveSample> samples) {
-  struct Record {
-    double s, a, b;
-  };
-  std::vector<Record> records;
+  std::vector<core::Poly3Piece> pieces;
+  pieces.reserve(samples.size());
   for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
     const double s0 = samples[i].station;
     const double z0 = samples[i].point.z;
     const double ds = samples[i + 1].station - s0;
     const double b = std::abs(ds) > kStationEpsilon ? (samples[i + 1].point.z - z0) / ds : 0.0;
-    if (!records.empty()) {
-      const Record& last = records.back();
-      if (std::abs(last.b - b) < kGradeTolerance &&
-          std::abs(last.b * (s0 - last.s) + last.a - z0) < kGradeTolerance) {
-        continue;
-      }
-    }
-    records.push_back({s0, z0, b});
+    pieces.push_back({s0, z0, b, 0, 0});
   }
-  if (records.empty() && samples.size() == 1) records.push_back({0, samples[0].point.z, 0});
+  if (pieces.empty() && samples.size() == 1) pieces.push_back({0, samples[0].point.z, 0, 0, 0});
+  const double end = samples.empty() ? 0.0 : samples.back().station;
   std::vector<OdrElement> out;
-  out.reserve(records.size());
-  for (const Record& r : records) out.push_back(poly3("elevation", {r.s, r.a, r.b, 0, 0}));
+  for (const core::Poly3Piece& p : without_continuations(std::move(pieces), end)) {
+    out.push_back(poly3("elevation", p));
+  }
   return out;
 }
 
@@ -124,12 +118,21 @@ support::Result<OdrElement, Error> road_record(ExportContext& context, const cor
   if (!geometries) return support::fail(Error::from_geometry(geometries.error()));
   if (geometries->empty()) return support::fail(Error::other("a road has no plan-view geometry"));
   OdrElement& plan_view = out.add("planView");
-  plan_view.children = std::move(geometries).value();
+  plan_view.children = with_lines_joined(std::move(geometries).value());
 
-  out.add("elevationProfile").children = elevation_records(*samples);
+  const FileStations stations = FileStations::of(road);
+  if (const auto heights = stations.bezier_heights()) {
+    out.add("elevationProfile").add(poly3("elevation", *heights));
+  } else {
+    out.add("elevationProfile").children = elevation_records(*samples);
+  }
+  // A profile's pieces on the file's stations, less those that continue the one before.
+  const auto written = [&](const core::Poly3Profile& profile) {
+    return without_continuations(stations.pieces(profile.pieces, length), stations(length));
+  };
   if (!all_zero(road.superelevation)) {
     OdrElement& lateral = out.add("lateralProfile");
-    for (const core::Poly3Piece& p : road.superelevation.pieces) {
+    for (const core::Poly3Piece& p : written(road.superelevation)) {
       lateral.add(poly3("superelevation", p));
     }
   }
@@ -137,7 +140,7 @@ support::Result<OdrElement, Error> road_record(ExportContext& context, const cor
   if (road.sections.empty()) return support::fail(Error::other("a road has no lane section"));
   OdrElement lanes("lanes");
   if (!all_zero(road.lane_offset)) {
-    for (const core::Poly3Piece& p : road.lane_offset.pieces) lanes.add(poly3("laneOffset", p));
+    for (const core::Poly3Piece& p : written(road.lane_offset)) lanes.add(poly3("laneOffset", p));
   }
   for (std::size_t i = 0; i < road.sections.size(); ++i) {
     auto section = lane_section_record(context, road, i);

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "opendrive/file_stations.hpp"
 #include "opendrive/opendrive_words.hpp"
 
 namespace korvane::opendrive {
@@ -42,6 +43,7 @@ std::size_t carried_position(const core::Structure& structure, const core::RoadI
 support::Result<StructureRecords, Error> structure_records(ExportContext& context,
                                                            const core::Road& road) {
   StructureRecords out;
+  const FileStations stations = FileStations::of(road);
   for (const core::StructureSpan& span : road.structure.spans) {
     const core::Structure* structure = context.map.structures.get(span.structure);
     if (structure == nullptr) continue;
@@ -54,7 +56,8 @@ support::Result<StructureRecords, Error> structure_records(ExportContext& contex
     context.trace.push(structure->id, (bridge != nullptr ? "bridge:" : "tunnel:") + *deck, rel);
 
     OdrElement element(bridge != nullptr ? "bridge" : "tunnel");
-    element.real("s", span.from).real("length", span.to - span.from).text("id", *deck);
+    const double from = stations(span.from);
+    element.real("s", from).real("length", stations(span.to) - from).text("id", *deck);
     if (structure->name) element.text("name", *structure->name);
     if (bridge != nullptr) {
       element.text("type", std::string(bridge_material_word(bridge->material)));

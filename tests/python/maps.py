@@ -52,3 +52,38 @@ def t_junction(m: Map) -> Map:
     m.add_right_of_way([west.lane(FORWARD), east.lane(BACKWARD)], [south.lane(FORWARD)],
                        stop_line=stop)
     return m
+
+
+def raised_crossroads(m: Map) -> Map:
+    """Four streets with sidewalks, each at its own height (0, 0.4, 0.8 and 1.2 m), meeting at
+    junction/raised: every movement between two arms is connected."""
+    arms = [("west", (-60, 0, 0.0), (-10, 0, 0.0), "end"),
+            ("south", (0, -60, 0.4), (0, -10, 0.4), "end"),
+            ("east", (10, 0, 0.8), (60, 0, 0.8), "start"),
+            ("north", (0, 10, 1.2), (0, 60, 1.2), "start")]
+    roads = [(m.add_road(street_lanes(), start=s, end=e, name=name), meets)
+             for name, s, e, meets in arms]
+    j = m.add_junction("raised")
+    for i, (a, a_end) in enumerate(roads):
+        for b, b_end in roads[i + 1:]:
+            m.connect(a, b, junction=j, ends=(a_end, b_end))
+    return m
+
+
+def interchange_corridor(m: Map, length: float = 12000.0):
+    """A motorway corridor along +x with a diamond, a parclo, a trumpet and a cloverleaf, each
+    under a crossroad square to it; the plan is put on the map and returned."""
+    def across(x, half=600.0):
+        return [(x, -half, 0.0), (x, half, 0.0)]
+
+    def two_ways():
+        return [Lane(3.5, "backward"), Lane(3.5)]
+
+    c = m.add_corridor("M1", [(0, 0, 0), (length, 0, 0)])
+    c.add_interchange("Diamond", 2000, across(2000), two_ways())
+    c.add_interchange("Parclo", 4500, across(4500), two_ways(), kind="parclo", terminal=100)
+    c.add_interchange("Trumpet", 7000, across(7000), two_ways(), kind="trumpet", side="left")
+    c.add_interchange("Clover", 9500, across(9500), two_ways(), kind="cloverleaf")
+    plan = c.plan()
+    m.add_plan(plan)
+    return plan

@@ -48,6 +48,9 @@ struct RoadSpec {
   std::optional<std::string> name;
   RoadType road_type = RoadType::Town;
   RoadForm form = RoadForm::Unspecified;
+  // Points sampled from a designed curve (a planner's road): its corners are rounded with the
+  // radius of the curve the points lie on rather than the least one the lanes allow.
+  bool sampled_curve = false;
 
   friend bool operator==(const RoadSpec&, const RoadSpec&) = default;
 };

@@ -59,8 +59,10 @@ Result<Bezier3, GeometryError> Bezier3::make(const Point3& p0, const Point3& p1,
 
 double Bezier3::segment_length(const Bezier3& bezier, std::uint32_t i) {
   const double count = static_cast<double>(bezier.segments);
-  const double a = static_cast<double>(i) / count;
-  const double b = static_cast<double>(i + 1) / count;
+  return plan_length(bezier, static_cast<double>(i) / count, static_cast<double>(i + 1) / count);
+}
+
+double Bezier3::plan_length(const Bezier3& bezier, double a, double b) {
   const double half = (b - a) / 2;
   const double mid = (a + b) / 2;
   double sum = 0;

@@ -100,6 +100,9 @@ struct Bezier3 {
   static std::vector<double> segment_lengths(const Bezier3& bezier);
   // Entry i of segment_lengths.
   static double segment_length(const Bezier3& bezier, std::uint32_t i);
+  // Horizontal length from parameter a to b (8-point Gauss–Legendre), as segment_length
+  // measures a segment.
+  static double plan_length(const Bezier3& bezier, double a, double b);
   // Unit derivative direction at t (clamped to [0, 1]), nudged by 1e-6 where it vanishes.
   static std::optional<Point3> tangent_at(const Bezier3& bezier, double t);
   static Point3 point_at(const Bezier3& bezier, double t);

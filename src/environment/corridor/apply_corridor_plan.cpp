@@ -63,6 +63,7 @@ support::Result<core::RoadId, CorridorError> add_road(const PlanRoad& road,
   spec.name = road.name;
   spec.road_type = road.type;
   spec.form = road.form;
+  spec.sampled_curve = true;
   if (road.speed_limit_kph) {
     auto limit = core::SpeedLimit::make(*road.speed_limit_kph / 3.6);
     if (!limit) return fail(CorridorError::message_text(limit.error().message()));

@@ -64,6 +64,70 @@ TEST(Derivation, SplitsShareWhatFixedSizesLeave) {
                 {{"A", 0, 1}, {"B", 1, 2}, {"C", 3, 2}, {"B", 5, 2}, {"C", 7, 2}, {"D", 9, 1}});
 }
 
+TEST(Derivation, SplitSlicesTable) {
+  struct Case {
+    std::string rule;
+    double width;
+    std::vector<double> sizes;
+  };
+  const std::vector<Case> cases = {
+      // The repeat group fits three times into the 9 m the fixed ends leave; the three
+      // floating C slices share what the fixed ones leave.
+      {"Lot --> Split(X) { 1: A | { 2: B | ~1: C }* | 1: D }", 11, {1, 2, 1, 2, 1, 2, 1, 1}},
+      {"Lot --> Split(X) { 1: A | { 2: B | ~1: C }* | 1: D }", 10, {1, 2, 2, 2, 2, 1}},
+      {"Lot --> Split(X) { { 3: B }* }", 10, {3, 3, 3}},
+      {"Lot --> Split(X) { { 3: B }* | 2: D }", 11, {3, 3, 3, 2}},
+      {"Lot --> Split(X) { ~1: A | ~3: B }", 8, {2, 6}},
+      {"Lot --> Split(X) { '0.5: A | ~1: B | 1: C }", 10, {5, 4, 1}},
+  };
+  for (const Case& c : cases) {
+    auto shapes = derive_box(grammar_of({c.rule}), c.width, 1, 1);
+    ASSERT_TRUE(shapes) << c.rule;
+    std::vector<double> sizes;
+    for (const Piece& p : pieces(*shapes, 0)) sizes.push_back(p.size);
+    ASSERT_EQ(sizes.size(), c.sizes.size()) << c.rule << " in " << c.width;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_NEAR(sizes[i], c.sizes[i], 1e-12) << c.rule << " in " << c.width << " slice " << i;
+    }
+  }
+}
+
+TEST(Derivation, ExpressionValuesTable) {
+  struct Case {
+    std::string expression;
+    double value;
+  };
+  const std::vector<Case> cases = {
+      {"2 + 3 * 4", 14},
+      {"(2 + 3) * 4", 20},
+      {"10 % 4", 2},
+      {"7 / 2", 3.5},
+      {"pow(2, 3)", 8},
+      {"sqrt(16)", 4},
+      {"scope.x * 2", 8},
+      {"clamp(5, 2, 2)", 2},
+      {"clamp(0.5, 1, 3)", 1},
+      {"clamp(2.5, 1, 3)", 2.5},
+      {"(1 || 0 || 0) + 1", 2},
+      {"(0 || 0 || 1) + 1", 2},
+      {"(0 || 0 || 0) + 1", 1},
+      {"(1 && 1 && 0) + 1", 1},
+      {"(3 >= 3) + 1", 2},
+      {"(2 >= 3) + 1", 1},
+      {"(3 <= 3) + 1", 2},
+      {"(3 > 3) + 1", 1},
+      {"(3 == 3) + 1", 2},
+      {"(3 != 3) + 1", 1},
+  };
+  for (const Case& c : cases) {
+    auto shapes = derive_box(grammar_of({"Lot --> Size(" + c.expression + ", 1, 1) I(\"v\")"}),
+                             4, 3, 6);
+    ASSERT_TRUE(shapes) << c.expression << ": " << shapes.error().message();
+    ASSERT_EQ(shapes->size(), 1u) << c.expression;
+    EXPECT_DOUBLE_EQ(shapes->at(0).scope.size.x, c.value) << c.expression;
+  }
+}
+
 TEST(Derivation, SplitFailures) {
   struct Case {
     std::string rule;

@@ -92,11 +92,12 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   EXPECT_DOUBLE_EQ(real(*widths[0], "c"), 3.0 / 400);
   EXPECT_DOUBLE_EQ(real(*widths[0], "d"), -2.0 / 8000);
   EXPECT_DOUBLE_EQ(real(*widths[1], "sOffset"), 20);
+  // Heights at the lane's start and its knot; one at its end would cover nothing.
   const auto heights = all(*record, "height");
-  ASSERT_EQ(heights.size(), 3u);
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_DOUBLE_EQ(real(*heights[0], "sOffset"), 0);
   EXPECT_DOUBLE_EQ(real(*heights[1], "sOffset"), 15);
-  EXPECT_DOUBLE_EQ(real(*heights[2], "sOffset"), 40);
-  EXPECT_DOUBLE_EQ(real(*heights[2], "outer"), 0.2);
+  EXPECT_DOUBLE_EQ(real(*heights[1], "outer"), 0.2);
   EXPECT_DOUBLE_EQ(real(*nth(*record, "speed"), "max"), 10);
   const auto materials = all(*record, "material");
   ASSERT_EQ(materials.size(), 2u);
@@ -112,6 +113,35 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   EXPECT_EQ(nth(*bare, "height"), nullptr);
   EXPECT_EQ(all(*bare, "width").size(), 1u);
   EXPECT_EQ(text(*nth(*bare, "roadMark"), "type"), "none");
+}
+
+TEST(LaneRecord, ALaterSectionCountsFromItsOwnStart) {
+  core::Map map;
+  core::Road& road = add_road(map, "r", line({0, 0, 0}, {60, 0, 0}));
+  const core::LaneId id = add_lane(map, road, Side::Right, 1).id;
+  core::Lane& lane = *map.lanes.get_mut(id);
+  lane.station_range = {20, 60};
+  lane.width = *core::WidthProfile::make({{20, 3}, {60, 4}}, core::Taper::Linear);
+  lane.height = core::LaneHeight{{core::HeightKnot{35, 0.1, 0.2}, core::HeightKnot{50, 0.3, 0.4}}};
+  ExportContext context{map, OpenDriveOptions{}, OpenDriveIds::assign(map), {}, {},
+                        ConnectionIndex(map), {}, TraceLinks()};
+  const auto record = lane_record(context, road, lane);
+  ASSERT_TRUE(record.ok());
+  const auto widths = all(*record, "width");
+  ASSERT_EQ(widths.size(), 1u);
+  EXPECT_DOUBLE_EQ(real(*widths[0], "sOffset"), 0);
+  EXPECT_DOUBLE_EQ(real(*widths[0], "b"), 1.0 / 40);
+  struct Height {
+    double s_offset, inner, outer;
+  };
+  const std::vector<Height> want = {{0, 0.1, 0.2}, {15, 0.1, 0.2}, {30, 0.3, 0.4}};
+  const auto heights = all(*record, "height");
+  ASSERT_EQ(heights.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_DOUBLE_EQ(real(*heights[i], "sOffset"), want[i].s_offset) << i;
+    EXPECT_DOUBLE_EQ(real(*heights[i], "inner"), want[i].inner) << i;
+    EXPECT_DOUBLE_EQ(real(*heights[i], "outer"), want[i].outer) << i;
+  }
 }
 
 TEST(LaneWidths, APieceBeforeTheLanesStartIsReexpandedAboutIt) {

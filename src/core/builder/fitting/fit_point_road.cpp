@@ -57,6 +57,51 @@ double inner_width(const RoadSpec& road, Handedness handedness, double s, Side s
 
 Point3 along(const Point3& from, const Point3& to, double f) { return from + f * (to - from); }
 
+// The radius of the circle through a corner and its two neighbours, in plan.
+double circle_radius(const Point3& before, const Point3& after, double angle) {
+  return plan_distance(before, after) / (2.0 * std::sin(angle));
+}
+
+// Corners of points sampled from a designed curve: each is rounded with the radius of the
+// curve the points lie on (the circle through it and its neighbours, never below the least
+// radius the lanes take), within the room its chords leave. A chord between two corners is
+// first shared half and half (a corner wanting less leaves the rest to the other), then each
+// corner takes what its neighbours leave it, in order, so that consecutive arcs of one curve
+// meet without a straight between them.
+template <class Shrink>
+EditResult<void> fit_sampled_curve(std::vector<Corner>& corners, const std::vector<Chord>& chords,
+                                   const std::vector<Point3>& p, const Shrink& shrink) {
+  const std::size_t n = p.size();
+  std::vector<double> wanted(n, 0.0);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    Corner& corner = corners[i];
+    if (!corner.rounded) continue;
+    corner.radius =
+        std::max(corner.radius, circle_radius(p[i - 1], p[i + 1], corner.angle));
+    wanted[i] = corner.tangent();
+  }
+  // The room corner `i` has on chord `k` when its other end wants `other`.
+  const auto room = [&](std::size_t k, double other) {
+    const double length = chords[k].length;
+    return other <= length / 2 ? length - other : length / 2;
+  };
+  std::vector<double> taken(n, 0.0);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (!corners[i].rounded) continue;
+    taken[i] = std::min({wanted[i], room(i - 1, wanted[i - 1]), room(i, wanted[i + 1])});
+  }
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (!corners[i].rounded) continue;
+    taken[i] = std::min({wanted[i], chords[i - 1].length - taken[i - 1],
+                         chords[i].length - taken[i + 1]});
+  }
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (!corners[i].rounded || taken[i] >= wanted[i]) continue;
+    if (auto r = shrink(i, taken[i] / wanted[i]); !r) return r;
+  }
+  return {};
+}
+
 }  // namespace
 
 EditResult<void> fit_point_road(MapDescription& description, const RoadStationIndex& index,
@@ -116,12 +161,16 @@ EditResult<void> fit_point_road(MapDescription& description, const RoadStationIn
     }
     return {};
   };
-  for (std::size_t k = 0; k + 1 < n; ++k) {
-    const double need = corners[k].tangent() + corners[k + 1].tangent();
-    if (chords[k].length >= need) continue;
-    const double ratio = chords[k].length / need;
-    if (auto r = shrink(k, ratio); !r) return r;
-    if (auto r = shrink(k + 1, ratio); !r) return r;
+  if (spec.sampled_curve) {
+    if (auto r = fit_sampled_curve(corners, chords, p, shrink); !r) return r;
+  } else {
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+      const double need = corners[k].tangent() + corners[k + 1].tangent();
+      if (chords[k].length >= need) continue;
+      const double ratio = chords[k].length / need;
+      if (auto r = shrink(k, ratio); !r) return r;
+      if (auto r = shrink(k + 1, ratio); !r) return r;
+    }
   }
 
   std::vector<Curve> pieces;

@@ -66,6 +66,13 @@ TEST(ValidateLaneGeometry, BoundarySpanAgainstWidth) {
   EXPECT_EQ(validate(wide),
             Strings{"lane lane/main/0 has an invalid boundary: at its end the boundaries span "
                     "3.600000 m across the cross-section but the lane is 3.500000 m wide there"});
+
+  // 3.4 m apart at the end: narrower is as wrong as wider.
+  Map narrow = straight_road();
+  lane_of(narrow, kMain, 0).left_boundary = line_curve({0, 3.5, 0}, {80, 3.4, 0});
+  EXPECT_EQ(validate(narrow),
+            Strings{"lane lane/main/0 has an invalid boundary: at its end the boundaries span "
+                    "3.400000 m across the cross-section but the lane is 3.500000 m wide there"});
 }
 
 TEST(ValidateLaneGeometry, SpanIsMeasuredAcrossTheBankedFrame) {
@@ -293,6 +300,21 @@ TEST(ValidateConnections, NarrowingExplainsTheBoundaryGap) {
   // Keep the centre lines meeting so only the boundaries are measured.
   lane_of(map, b, 1).centerline = line_curve({100, -1.75, 0}, {200, -1.75, 0});
   lane_of(map, b, 0).centerline = line_curve({100, 1.75, 0}, {200, 1.75, 0});
+  EXPECT_EQ(validate(map), Strings{});
+}
+
+TEST(ValidateConnections, ATaperAfterTheJointIsMeasuredWhereTrafficEnters) {
+  // b's forward lane is entered 3.0 m wide, as built, and widens to 3.5 m at its far end:
+  // the 0.5 m step from a's 3.5 m lane is the change of width where traffic enters b.
+  Map map;
+  const RoadId a = add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0});
+  const RoadId b = add_two_way_road(map, "b", {100, 0, 0}, {200, 0, 0}, 3.0);
+  link_end_to_start(map, a, b);
+  lane_of(map, b, 1).centerline = line_curve({100, -1.75, 0}, {200, -1.75, 0});
+  lane_of(map, b, 0).centerline = line_curve({100, 1.75, 0}, {200, 1.75, 0});
+  Lane& widening = lane_of(map, b, 1);
+  widening.width = *WidthProfile::make({{0, 3.0}, {100, 3.5}}, Taper::Linear);
+  widening.right_boundary = line_curve({100, -3.0, 0}, {200, -3.5, 0});
   EXPECT_EQ(validate(map), Strings{});
 }
 

@@ -155,5 +155,18 @@ TEST(FirstCrossing, FindsTheFirstChangeOfSideOfTheLevel) {
   EXPECT_EQ(first_crossing_of(pairs)(0), 15);
 }
 
+TEST(MaxOverRange, TakesEveryStepAndBothEnds) {
+  // 12 m in steps of at most 5 m: 0, 4, 8 and 12, the last the largest of a rising line.
+  std::vector<double> asked;
+  const StationFn<double> rising = [&asked](double s) {
+    asked.push_back(s);
+    return s;
+  };
+  EXPECT_EQ(max_over_range(rising, 0, 12), 12);
+  EXPECT_EQ(asked, (std::vector<double>{0, 4, 8, 12}));
+  // A range of no length still looks at its one station.
+  EXPECT_EQ(max_over_range([](double s) { return -s; }, 3, 3), -3);
+}
+
 }  // namespace
 }  // namespace korvane::environment

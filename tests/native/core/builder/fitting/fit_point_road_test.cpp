@@ -198,3 +198,78 @@ TEST(FitPointRoad, RoadDataMovesOntoTheFittedLine) {
   EXPECT_NEAR(d.structures[0].spans[0].to, beyond, 1e-9);
   EXPECT_NEAR(std::get<ObjectAcrossRoad>(d.objects[0].spec).station, corner, 1e-9);
 }
+
+namespace {
+
+// 100 m straight, then a left turn of radius `radius` through `turn` radians sampled every
+// 5 m of chord, then 100 m straight again.
+std::vector<Point3> sampled_bend(double radius, double turn) {
+  std::vector<Point3> points{{-100, 0, 0}, {0, 0, 0}};
+  const double step = 2 * std::asin(2.5 / radius);
+  const int n = static_cast<int>(std::ceil(turn / step));
+  for (int i = 1; i <= n; ++i) {
+    const double a = turn * i / n;
+    points.push_back({radius * std::sin(a), radius * (1 - std::cos(a)), 0});
+  }
+  const Point3 end = points.back();
+  points.push_back({end.x + 100 * std::cos(turn), end.y + 100 * std::sin(turn), 0});
+  return points;
+}
+
+}  // namespace
+
+TEST(FitPointRoad, ASampledCurveIsRoundedWithItsOwnRadius) {
+  for (const double radius : {350.0, 32.25}) {
+    MapDescription d = empty_description();
+    RoadSpec spec = named_road(plan_polyline(sampled_bend(radius, 1.2)), two_way(), "ramp");
+    spec.sampled_curve = true;
+    const RoadId road = add_road(d, spec);
+    ASSERT_TRUE(fit(d, road).ok()) << radius;
+    const auto& pieces = pieces_of(spec_of(d, road).reference_line);
+    // A line, the arcs of the bend one after another without a straight between them, a line.
+    ASSERT_GE(pieces.size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<Line3>(pieces.front().shape));
+    EXPECT_TRUE(std::holds_alternative<Line3>(pieces.back().shape));
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+      const Arc3* arc = std::get_if<Arc3>(&pieces[i].shape);
+      ASSERT_NE(arc, nullptr) << radius << " piece " << i;
+      // The arcs at the bend's ends stand half-way between the straight and the bend.
+      const double expected = i == 1 || i + 2 == pieces.size() ? 2 * radius : radius;
+      EXPECT_NEAR(1 / arc->curvature, expected, 0.05 * expected) << radius << " piece " << i;
+    }
+  }
+
+  // The same points given by a caller keep the least radius the lanes allow: 3.5 + 6 m.
+  MapDescription d = empty_description();
+  const RoadId road =
+      add_road(d, named_road(plan_polyline(sampled_bend(350, 1.2)), two_way(), "given"));
+  ASSERT_TRUE(fit(d, road).ok());
+  for (const Curve& piece : pieces_of(spec_of(d, road).reference_line)) {
+    if (const Arc3* arc = std::get_if<Arc3>(&piece.shape)) {
+      EXPECT_DOUBLE_EQ(arc->curvature, 1 / 9.5);
+    }
+  }
+}
+
+TEST(FitPointRoad, ASampledCornerTakesTheCircleThroughItsNeighboursOrTheLanesLeastRadius) {
+  struct Case {
+    std::vector<Point3> points;
+    double radius;
+  };
+  const std::vector<Case> cases = {
+      // The circle through the three points: 100·√2 / 2.
+      {{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}, 50 * std::sqrt(2.0)},
+      // That circle (7.07 m) is tighter than the lanes allow: 3.5 + 6 m.
+      {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 9.5},
+  };
+  for (const Case& c : cases) {
+    MapDescription d = empty_description();
+    RoadSpec spec = named_road(plan_polyline(c.points), two_way(), "corner");
+    spec.sampled_curve = true;
+    const RoadId road = add_road(d, spec);
+    ASSERT_TRUE(fit(d, road).ok());
+    const auto& pieces = pieces_of(spec_of(d, road).reference_line);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_NEAR(1 / std::get<Arc3>(pieces[1].shape).curvature, c.radius, 1e-9);
+  }
+}

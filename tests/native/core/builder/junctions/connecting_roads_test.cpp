@@ -129,13 +129,16 @@ INSTANTIATE_TEST_SUITE_P(TrafficSides, ConnectingTaper,
                          ::testing::Values(TaperCase{Handedness::RightHand, 1.75, Side::Right},
                                            TaperCase{Handedness::LeftHand, -1.75, Side::Left}));
 
-TEST(ConnectingRoad, LeavingABackwardLaneByItsStartTurnsItsLeftAndSwapsItsHeights) {
+TEST(ConnectingRoad, BackwardLanesLeftByTheirStartAndEnteredByTheirEndSwapTheirHeights) {
   MapDescription description = new_map_description(MapMetadata{});
   // Lane 0 of road a runs backward, leaving by the road's start at x = 6, on the road's left.
   LaneSpec back = driving(3.5, Direction::Backward);
   back.height = LaneHeight{{HeightKnot{0, 0, 0.2}}};
   const RoadId a = add_road(description, "a", {6, 0, 0}, {56, 0, 0}, {back});
-  const RoadId b = add_road(description, "b", {-56, 0, 0}, {-6, 0, 0}, {driving(3.5, Direction::Backward)});
+  // Lane 0 of road b runs backward too: it is entered by its end at x = -6.
+  LaneSpec entered = driving(3.5, Direction::Backward);
+  entered.height = LaneHeight{{HeightKnot{0, 0, 0.3}}};
+  const RoadId b = add_road(description, "b", {-56, 0, 0}, {-6, 0, 0}, {entered});
   const JunctionId j = description.add_junction("j");
   ASSERT_TRUE(description.connect_lanes({a, 0}, {b, 0}, j).ok());
   const Map map = build(std::move(description));
@@ -146,6 +149,10 @@ TEST(ConnectingRoad, LeavingABackwardLaneByItsStartTurnsItsLeftAndSwapsItsHeight
   ASSERT_EQ(lane->height.knots.size(), 2u);
   EXPECT_DOUBLE_EQ(lane->height.knots[0].inner, -0.1);
   EXPECT_DOUBLE_EQ(lane->height.knots[0].outer, 0.1);
+  // At the far end, heading -x into b: b's inner edge (0, by its reference line) is on the
+  // connecting road's left, its outer edge (0.3) on its right.
+  EXPECT_DOUBLE_EQ(lane->height.knots[1].inner, -0.15);
+  EXPECT_DOUBLE_EQ(lane->height.knots[1].outer, 0.15);
   // The road leaves a's start heading -x, so its left is a's left (+y) negated.
   const Point3 left = Curve::start(lane->left_boundary);
   const Point3 centre = Curve::start(lane->centerline);

@@ -1,0 +1,93 @@
+#include "opendrive/merged_records.hpp"
+
+#include <cmath>
+#include <utility>
+#include <variant>
+
+namespace korvane::opendrive {
+
+namespace {
+
+double value_at(const core::Poly3Piece& p, double s) {
+  const double ds = s - p.station;
+  return p.a + ds * (p.b + ds * (p.c + ds * p.d));
+}
+
+double number(const OdrElement& e, std::string_view attribute) {
+  const OdrValue* value = e.find(attribute);
+  return value != nullptr && std::holds_alternative<double>(*value) ? std::get<double>(*value)
+                                                                     : std::nan("");
+}
+
+void set_number(OdrElement& e, std::string_view attribute, double value) {
+  for (OdrAttribute& a : e.attributes) {
+    if (a.name == attribute) a.value = value;
+  }
+}
+
+bool is_line(const OdrElement& geometry) {
+  return geometry.children.size() == 1 && geometry.children.front().name == "line";
+}
+
+}  // namespace
+
+std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece> pieces,
+                                                    double end) {
+  std::vector<core::Poly3Piece> out;
+  out.reserve(pieces.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const core::Poly3Piece& piece = pieces[k];
+    if (!out.empty()) {
+      const double from = piece.station;
+      const double to = k + 1 < pieces.size() ? pieces[k + 1].station : end;
+      bool same = to >= from;
+      for (int i = 0; i <= 3 && same; ++i) {
+        const double s = from + (to - from) * i / 3.0;
+        same = std::abs(value_at(out.back(), s) - value_at(piece, s)) < kMergeTolerance;
+      }
+      if (same) continue;
+    }
+    out.push_back(piece);
+  }
+  return out;
+}
+
+std::vector<OdrElement> with_lines_joined(std::vector<OdrElement> geometries) {
+  std::vector<OdrElement> out;
+  out.reserve(geometries.size());
+  for (OdrElement& geometry : geometries) {
+    if (!out.empty() && is_line(out.back()) && is_line(geometry)) {
+      OdrElement& last = out.back();
+      const double s0 = number(last, "s");
+      const double x0 = number(last, "x");
+      const double y0 = number(last, "y");
+      const double h0 = number(last, "hdg");
+      const double s = number(geometry, "s");
+      const double x = number(geometry, "x");
+      const double y = number(geometry, "y");
+      const double h = number(geometry, "hdg");
+      const double length = number(geometry, "length");
+      const double c0 = std::cos(h0);
+      const double n0 = std::sin(h0);
+      // How far a point lies from the last line's extension: along it (from where the
+      // station puts it) and across it.
+      const auto off = [&](double px, double py, double station) {
+        const double dx = px - x0;
+        const double dy = py - y0;
+        return std::hypot(dx * c0 + dy * n0 - (station - s0), dy * c0 - dx * n0);
+      };
+      const double ex = x + length * std::cos(h);
+      const double ey = y + length * std::sin(h);
+      const double last_end = s0 + number(last, "length");
+      if (std::abs(s - last_end) < kMergeTolerance && off(x, y, s) < kMergeTolerance &&
+          off(ex, ey, s + length) < kMergeTolerance) {
+        set_number(last, "length", s + length - s0);
+        continue;
+      }
+    }
+    out.push_back(std::move(geometry));
+  }
+  return out;
+}
+
+}  // namespace korvane::opendrive
