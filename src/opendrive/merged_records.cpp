@@ -1,5 +1,6 @@
 #include "opendrive/merged_records.hpp"
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <variant>
@@ -11,6 +12,22 @@ namespace {
 double value_at(const core::Poly3Piece& p, double s) {
   const double ds = s - p.station;
   return p.a + ds * (p.b + ds * (p.c + ds * p.d));
+}
+
+// Whether the two cubics, each written out in powers of the station itself, have every
+// coefficient within kSameEquation of the other's.
+bool one_equation(const core::Poly3Piece& p, const core::Poly3Piece& q) {
+  const auto power_form = [](const core::Poly3Piece& r) {
+    const double u = -r.station;
+    return std::array<double, 4>{r.a + u * (r.b + u * (r.c + u * r.d)), r.b + u * (2 * r.c + 3 * u * r.d),
+                                 r.c + 3 * u * r.d, r.d};
+  };
+  const auto a = power_form(p);
+  const auto b = power_form(q);
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!(std::abs(a[i] - b[i]) < kSameEquation)) return false;
+  }
+  return true;
 }
 
 double number(const OdrElement& e, std::string_view attribute) {
@@ -45,7 +62,7 @@ std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece
         const double s = from + (to - from) * i / 3.0;
         same = std::abs(value_at(out.back(), s) - value_at(piece, s)) < kMergeTolerance;
       }
-      if (same) continue;
+      if (same || one_equation(out.back(), piece)) continue;
     }
     out.push_back(piece);
   }
@@ -79,8 +96,8 @@ std::vector<OdrElement> with_lines_joined(std::vector<OdrElement> geometries) {
       const double ex = x + length * std::cos(h);
       const double ey = y + length * std::sin(h);
       const double last_end = s0 + number(last, "length");
-      if (std::abs(s - last_end) < kMergeTolerance && off(x, y, s) < kMergeTolerance &&
-          off(ex, ey, s + length) < kMergeTolerance) {
+      const bool along = off(x, y, s) < kMergeTolerance && off(ex, ey, s + length) < kMergeTolerance;
+      if (std::abs(s - last_end) < kMergeTolerance && (along || std::abs(h - h0) < kSameEquation)) {
         set_number(last, "length", s + length - s0);
         continue;
       }

@@ -1,6 +1,7 @@
 // Records that say nothing new, left out as they are written: a cubic piece that continues the
 // one before it, and a `line` that runs on along the line before it. What a reader finds is the
-// same within a micrometre.
+// same within 10 micrometres, or the same to a reader that compares records as
+// equations.
 #pragma once
 
 #include <vector>
@@ -12,17 +13,21 @@ namespace korvane::opendrive {
 
 // How far a merged record may stray from the records it replaces, in metres (radians for a
 // superelevation).
-inline constexpr double kMergeTolerance = 1e-6;
+inline constexpr double kMergeTolerance = 1e-5;
+// Two cubics whose coefficients in powers of the station (not of the distance from their
+// start) differ by less than this, or two lines whose headings do, are one to a reader.
+inline constexpr double kSameEquation = 1e-6;
 
 // The pieces of one profile (each running to the next one's station, the last to `end`) less
 // every piece that the last piece kept already describes: its value at the piece's start, end
-// and two points between lies within kMergeTolerance of the piece's own.
+// and two points between lies within kMergeTolerance of the piece's own, or the two are one
+// equation (kSameEquation).
 std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece> pieces,
                                                     double end);
 
 // Plan-view geometry records with every `line` that runs on along the `line` before it (its
-// start and end within kMergeTolerance of that line's extension, its station where that line
-// ends) folded into it.
+// station where that line ends, and its start and end within kMergeTolerance of that line's
+// extension or its heading within kSameEquation of that line's) folded into it.
 std::vector<OdrElement> with_lines_joined(std::vector<OdrElement> geometries);
 
 }  // namespace korvane::opendrive

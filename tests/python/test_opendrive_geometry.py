@@ -105,7 +105,10 @@ def test_planned_roads_have_no_curvature_pulses(corridor):
         points = planned["points"]
         road = corridor.doc.roads[ids["road/" + planned["name"]]]
         design = design_curvatures(points)
-        for s, step in curvature_steps(road):
+        steps = curvature_steps(road)
+        # A road that begins or ends on a curve begins or ends with a straight along its first
+        # or last chord: the step there is the curve's own.
+        for s, step in steps[1:-1]:
             if step <= 0.01:
                 continue
             # Only where the design's own curvature steps as much, near that place.

@@ -133,7 +133,9 @@ EditResult<void> fit_point_road(MapDescription& description, const RoadStationIn
     const Point3& in = chords[i - 1].direction;
     const Point3& out = chords[i].direction;
     const double theta = std::acos(std::clamp(dot(in, out), -1.0, 1.0));
-    if (theta < kCornerLeastDeflection) continue;
+    if (theta < (spec.sampled_curve ? kSampledCornerLeastDeflection : kCornerLeastDeflection)) {
+      continue;
+    }
     if (theta > kCornerMostDeflection) {
       return fail(corner_error(road, i, theta, "the road all but doubles back on itself"));
     }
