@@ -291,31 +291,29 @@ TEST(ValidateConnections, CentreLineGapAndBoundaryDiscontinuity) {
             }));
 }
 
-TEST(ValidateConnections, NarrowingExplainsTheBoundaryGap) {
-  // b's forward lane is 3.0 m wide: its right boundary stands 0.5 m in from a's.
+// a (3.5 m lanes) joined end to start to b, whose lanes are 3.0 m wide: b's forward right
+// boundary stands 0.5 m in from a's. The centre lines are kept meeting so that only the
+// boundaries are measured.
+Map narrowing_joint() {
   Map map;
   const RoadId a = add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0});
   const RoadId b = add_two_way_road(map, "b", {100, 0, 0}, {200, 0, 0}, 3.0);
   link_end_to_start(map, a, b);
-  // Keep the centre lines meeting so only the boundaries are measured.
   lane_of(map, b, 1).centerline = line_curve({100, -1.75, 0}, {200, -1.75, 0});
   lane_of(map, b, 0).centerline = line_curve({100, 1.75, 0}, {200, 1.75, 0});
-  EXPECT_EQ(validate(map), Strings{});
+  return map;
 }
 
-TEST(ValidateConnections, ATaperAfterTheJointIsMeasuredWhereTrafficEnters) {
-  // b's forward lane is entered 3.0 m wide, as built, and widens to 3.5 m at its far end:
-  // the 0.5 m step from a's 3.5 m lane is the change of width where traffic enters b.
-  Map map;
-  const RoadId a = add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0});
-  const RoadId b = add_two_way_road(map, "b", {100, 0, 0}, {200, 0, 0}, 3.0);
-  link_end_to_start(map, a, b);
-  lane_of(map, b, 1).centerline = line_curve({100, -1.75, 0}, {200, -1.75, 0});
-  lane_of(map, b, 0).centerline = line_curve({100, 1.75, 0}, {200, 1.75, 0});
-  Lane& widening = lane_of(map, b, 1);
-  widening.width = *WidthProfile::make({{0, 3.0}, {100, 3.5}}, Taper::Linear);
-  widening.right_boundary = line_curve({100, -3.0, 0}, {200, -3.5, 0});
-  EXPECT_EQ(validate(map), Strings{});
+TEST(ValidateConnections, NarrowingExplainsTheBoundaryGap) {
+  EXPECT_EQ(validate(narrowing_joint()), Strings{});
+
+  // b's forward lane widening to 3.5 m at its far end: the step is still the change of
+  // width where traffic enters b, not where it leaves.
+  Map widening = narrowing_joint();
+  Lane& lane = lane_of(widening, RoadId("road/b"), 1);
+  lane.width = *WidthProfile::make({{0, 3.0}, {100, 3.5}}, Taper::Linear);
+  lane.right_boundary = line_curve({100, -3.0, 0}, {200, -3.5, 0});
+  EXPECT_EQ(validate(widening), Strings{});
 }
 
 // a's forward lane into b's lane 1 marked backward while its lines still run forward: the
