@@ -30,8 +30,10 @@ def test_crossroads_and_t_junction_validate(crossroads, t_junction):
 # Digests of a 3 x 3 grid town's OpenDRIVE file and trace, taken before the build, the
 # validation and the writer were made faster: any change to a single output byte shows here.
 # The trace names the generator's version, which is put back to a fixed word before hashing.
-GRID3_OPENDRIVE_SHA256 = "e03bb110138c8a6c328266c479520d1491449b17a79ddd081cfbaad481f98eeb"
-GRID3_TRACE_SHA256 = "37e7d29f9e6e5cf1ebe2fc7f6b119c5ef9b950adfd8cab9eee96228fc1c85bd3"
+# Taken again when the height records at a lane's end were left out and the connecting roads'
+# heights became their Bezier's exact cubic (a level one here, where slopes of 1e-17 were).
+GRID3_OPENDRIVE_SHA256 = "2abdd186575a7982b23684a519614470d97641ece6f5824b73cda44cea8e23cb"
+GRID3_TRACE_SHA256 = "1db252f3d6b6a2e03f3b11f2f2def63fdbb3d2ae9def96d0bff7ca291468965e"
 
 
 def test_grid_town_output_is_byte_identical(grid_town, tmp_path):
