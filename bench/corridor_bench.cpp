@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "core/builder/build_map.hpp"
-#include "core/project/corridor_edits.hpp"
-#include "core/project/land_edits.hpp"
-#include "core/project/project.hpp"
+#include "project/corridor_edits.hpp"
+#include "project/land_edits.hpp"
+#include "project/project.hpp"
 #include "core/validation/validate_map.hpp"
 #include "environment/build_sites_and_land.hpp"
 #include "environment/corridor/corridor_requests.hpp"

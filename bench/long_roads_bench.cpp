@@ -16,7 +16,7 @@
 #include "bench_roads.hpp"
 #include "core/description/map_description.hpp"
 #include "core/description/structure_desc.hpp"
-#include "core/project/generate.hpp"
+#include "project/generate.hpp"
 #include "support/format.hpp"
 
 namespace {

@@ -35,8 +35,8 @@ RULES: dict[str, tuple[str, ...]] = {
     "core/validation": MAP + ("core/terrain", "core/structure"),
     "core/builder": MAP + ("core/description", "core/structure"),
     # The one entry point: build, environment stage, validation.
-    "core/project": MAP + ("core/description", "core/builder", "core/validation",
-                            "environment"),
+    "project": MAP + ("core/description", "core/builder", "core/validation",
+                       "environment"),
     # The environment stage runs on a built map; buildings and land are its parts. Corridor
     # plans are made of described roads, which enter a map's description.
     "environment": MAP + ("core/terrain", "core/structure", "core/description", "buildings"),

@@ -9,7 +9,7 @@
 #include "core/description/map_edit_error.hpp"
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
-#include "core/project/generate.hpp"
+#include "project/generate.hpp"
 #include "environment/corridor/corridor_error.hpp"
 #include "environment/environment_error.hpp"
 #include <string>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/project/generate.hpp"
+#include "project/generate.hpp"
 #include "core/validation/validate_map.hpp"
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"

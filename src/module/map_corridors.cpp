@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/project/corridor_edits.hpp"
+#include "project/corridor_edits.hpp"
 #include "environment/corridor/corridor_requests.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"

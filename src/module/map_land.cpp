@@ -2,7 +2,7 @@
 // Allowed on a read map; the caches are emptied before the settings are checked.
 #include <cstdint>
 
-#include "core/project/land_edits.hpp"
+#include "project/land_edits.hpp"
 #include "environment/ground_settings.hpp"
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"

@@ -15,7 +15,7 @@
 
 #include "core/description/map_description.hpp"
 #include "core/map/map.hpp"
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 #include "module/bind/receiver.hpp"
 #include "module/bind/values.hpp"
 #include "module/errors.hpp"

@@ -8,7 +8,7 @@
 #include "core/description/road_desc.hpp"
 #include "core/description/road_request.hpp"
 #include "core/geometry/curve.hpp"
-#include "core/project/project_edits.hpp"
+#include "project/project_edits.hpp"
 #include "module/alignment_state.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/project/site_edits.hpp"
+#include "project/site_edits.hpp"
 #include "environment/sites/new_parts.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"

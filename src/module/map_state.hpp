@@ -13,7 +13,7 @@
 
 #include "core/description/map_description.hpp"
 #include "core/map/map.hpp"
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 #include "module/bind/error.hpp"
 #include "support/result.hpp"
 

@@ -36,7 +36,7 @@ struct CorridorRequest {
 // In this order, the first failure refused: the design speed (DesignStandard::for_speed),
 // "structures is auto or explicit, not {}", "urban is elevated or sunken, not {}" (words
 // exact, quoted), then check_corridor. The town and the handedness are left empty: they
-// are the map's (core/project/corridor_edits.hpp).
+// are the map's (project/corridor_edits.hpp).
 support::Result<CorridorSpec, CorridorError> corridor_spec_from(CorridorRequest request);
 
 struct InterchangeRequest {

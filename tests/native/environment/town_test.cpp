@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "buildings/presets.hpp"
-#include "core/project/generate.hpp"
+#include "project/generate.hpp"
 #include "environment/town_placement.hpp"
 #include "fixtures/builds.hpp"
 #include "fixtures/descriptions.hpp"

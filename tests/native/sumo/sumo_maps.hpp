@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/geometry/poly3_profile.hpp"
-#include "core/project/generate.hpp"
+#include "project/generate.hpp"
 #include "fixtures/built_maps.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/ids/id.hpp"

@@ -13,7 +13,7 @@
 
 #include "core/builder/build_error.hpp"
 #include "core/map/map.hpp"
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 #include "core/validation/validation_issue.hpp"
 #include "core/validation/validation_options.hpp"
 #include "environment/environment_error.hpp"

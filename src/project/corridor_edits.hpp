@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ids/id.hpp"
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 #include "environment/corridor/corridor_error.hpp"
 #include "environment/corridor/corridor_plan.hpp"
 #include "environment/corridor/corridor_spec.hpp"

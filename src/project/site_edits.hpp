@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/ids/id.hpp"
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 #include "environment/environment_error.hpp"
 #include "environment/sites/heap.hpp"
 #include "environment/sites/hill.hpp"

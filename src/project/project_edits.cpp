@@ -1,4 +1,4 @@
-#include "core/project/project_edits.hpp"
+#include "project/project_edits.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "core/project/land_edits.hpp"
+#include "project/land_edits.hpp"
 
 #include "environment/land/ground_check.hpp"
 #include "support/try.hpp"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/project/corridor_edits.hpp"
+#include "project/corridor_edits.hpp"
 #include "environment/corridor/corridor_planner.hpp"
 #include "fixtures/descriptions.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/project/site_edits.hpp"
+#include "project/site_edits.hpp"
 
 #include <utility>
 

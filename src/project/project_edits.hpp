@@ -4,7 +4,7 @@
 
 #include "core/description/road_request.hpp"
 #include "core/ids/id.hpp"
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 
 namespace korvane::core {
 

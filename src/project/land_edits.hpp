@@ -2,7 +2,7 @@
 // edits they may change a read map's project too.
 #pragma once
 
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 #include "environment/environment_error.hpp"
 #include "environment/ground_settings.hpp"
 #include "support/result.hpp"

@@ -1,4 +1,4 @@
-#include "core/project/corridor_edits.hpp"
+#include "project/corridor_edits.hpp"
 
 #include <utility>
 

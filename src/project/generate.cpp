@@ -1,4 +1,4 @@
-#include "core/project/generate.hpp"
+#include "project/generate.hpp"
 
 #include <utility>
 

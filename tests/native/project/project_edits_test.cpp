@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/project/project_edits.hpp"
+#include "project/project_edits.hpp"
 #include "fixtures/descriptions.hpp"
 
 namespace korvane::core {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/builder/build_map.hpp"
-#include "core/project/generate.hpp"
+#include "project/generate.hpp"
 #include "fixtures/built_maps.hpp"
 #include "fixtures/descriptions.hpp"
 #include "fixtures/junctions.hpp"

@@ -1,4 +1,4 @@
-#include "core/project/project.hpp"
+#include "project/project.hpp"
 
 #include <utility>
 

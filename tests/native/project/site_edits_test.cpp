@@ -1,5 +1,5 @@
 // The parts of the land a project is given: checked, then entered in their lists in order.
-#include "core/project/site_edits.hpp"
+#include "project/site_edits.hpp"
 
 #include <gtest/gtest.h>
 
