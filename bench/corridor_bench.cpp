@@ -33,28 +33,28 @@
 #include <vector>
 
 #include "core/builder/build_map.hpp"
-#include "project/corridor_edits.hpp"
-#include "project/land_edits.hpp"
-#include "project/project.hpp"
 #include "core/validation/validate_map.hpp"
-#include "environment/build_sites_and_land.hpp"
-#include "environment/corridor/corridor_requests.hpp"
-#include "environment/corridor/plan_corridor.hpp"
-#include "environment/corridor/water_outlines.hpp"
-#include "environment/highway/build_corridor_structures.hpp"
-#include "environment/highway/crossing_clearances.hpp"
-#include "environment/highway/motorway_site.hpp"
-#include "environment/highway/off_ground_footprints.hpp"
-#include "environment/highway/stage_road_lists.hpp"
+#include "corridors/planner/corridor_requests.hpp"
+#include "corridors/planner/plan_corridor.hpp"
 #include "environment/land/road_height_grid.hpp"
+#include "environment/motorway/build_motorway_structures.hpp"
+#include "environment/motorway/crossing_clearances.hpp"
+#include "environment/motorway/motorway_site.hpp"
+#include "environment/motorway/off_ground_footprints.hpp"
+#include "environment/motorway/stage_road_lists.hpp"
+#include "environment/motorway/water_outlines.hpp"
 #include "environment/sites/site_parts.hpp"
+#include "environment/stage/build_sites_and_land.hpp"
 #include "environment/stage/buildings_step.hpp"
-#include "environment/stage/corridor_steps.hpp"
 #include "environment/stage/ground_step.hpp"
 #include "environment/stage/hill_corridor_checks.hpp"
 #include "environment/stage/land_steps.hpp"
+#include "environment/stage/motorway_steps.hpp"
 #include "environment/stage/site_output_step.hpp"
 #include "environment/stage/stage_build.hpp"
+#include "project/corridor_edits.hpp"
+#include "project/land_edits.hpp"
+#include "project/project.hpp"
 #include "support/format.hpp"
 
 namespace {
@@ -218,7 +218,7 @@ StageTimes stage_steps(core::Map& map, const EnvironmentSpec& spec) {
   const std::vector<ProfileRoad> entries =
       earthwork_road_entries(spec.corridor_roads, spec.auto_structure_roads);
   t.structures =
-      cpu_seconds([&] { (void)build_corridor_structures(map, entries, settings, *ground, water); });
+      cpu_seconds([&] { (void)build_motorway_structures(map, entries, settings, *ground, water); });
   t.clearances = cpu_seconds([&] { (void)check_grade_separations(map); });
   MotorwayEarthworks earthworks;
   t.earthworks = cpu_seconds([&] {

@@ -25,7 +25,7 @@
 #include "environment/land/land_constraints.hpp"
 #include "environment/land/land_nodes.hpp"
 #include "environment/land/land_surface.hpp"
-#include "environment/tin/build_tin.hpp"
+#include "environment/triangulation/build_tin.hpp"
 #include "support/format.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench_roads.hpp"
-#include "environment/corridor/corridor_planner.hpp"
+#include "corridors/planner/corridor_planner.hpp"
 #include "support/format.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_roads.hpp"
-#include "environment/tin/build_tin.hpp"
+#include "environment/triangulation/build_tin.hpp"
 #include "support/format.hpp"
 
 namespace {

@@ -36,10 +36,13 @@ RULES: dict[str, tuple[str, ...]] = {
     "core/builder": MAP + ("core/description", "core/structure"),
     # The one entry point: build, environment stage, validation.
     "project": MAP + ("core/description", "core/builder", "core/validation",
-                       "environment"),
+                       "environment", "corridors"),
     # The environment stage runs on a built map; buildings and land are its parts. Corridor
     # plans are made of described roads, which enter a map's description.
     "environment": MAP + ("core/terrain", "core/structure", "core/description", "buildings"),
+    # The corridor planner: plans made of described roads, put on a map's description and
+    # environment records at edit time.
+    "corridors": MAP + ("core/terrain", "core/structure", "core/description", "environment"),
     "buildings": MAP + ("core/terrain",),
     "trace": MAP,
     "lanelet2": MAP,

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "environment/corridor/corridor_requests.hpp"
-#include "environment/corridor/design_standard.hpp"
-#include "environment/corridor/plan_corridor.hpp"
+#include "corridors/planner/corridor_requests.hpp"
+#include "corridors/planner/plan_corridor.hpp"
+#include "environment/records/design_standard.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/corridor_state.hpp"

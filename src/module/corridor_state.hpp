@@ -2,8 +2,8 @@
 // the map.
 #pragma once
 
-#include "environment/corridor/corridor_plan.hpp"
-#include "environment/corridor/corridor_spec.hpp"
+#include "corridors/plan/corridor_plan.hpp"
+#include "environment/records/corridor_spec.hpp"
 
 namespace korvane::module {
 

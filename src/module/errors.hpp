@@ -9,9 +9,9 @@
 #include "core/description/map_edit_error.hpp"
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
+#include "environment/records/corridor_error.hpp"
+#include "environment/records/environment_error.hpp"
 #include "project/generate.hpp"
-#include "environment/corridor/corridor_error.hpp"
-#include "environment/environment_error.hpp"
 #include <string>
 
 #include "module/bind/error.hpp"

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "project/corridor_edits.hpp"
-#include "environment/corridor/corridor_requests.hpp"
+#include "corridors/planner/corridor_requests.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/corridor_state.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
 #include "module/profile_args.hpp"
+#include "project/corridor_edits.hpp"
 
 namespace korvane::module {
 

@@ -2,11 +2,11 @@
 // Allowed on a read map; the caches are emptied before the settings are checked.
 #include <cstdint>
 
-#include "project/land_edits.hpp"
-#include "environment/ground_settings.hpp"
+#include "environment/records/ground_settings.hpp"
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
+#include "project/land_edits.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {

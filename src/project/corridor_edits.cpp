@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/ids/names.hpp"
-#include "environment/corridor/apply_corridor_plan.hpp"
-#include "environment/corridor/town_features.hpp"
+#include "corridors/planner/apply_corridor_plan.hpp"
+#include "corridors/planner/town_features.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/ids/id.hpp"
+#include "corridors/plan/corridor_plan.hpp"
+#include "environment/records/corridor_error.hpp"
+#include "environment/records/corridor_spec.hpp"
 #include "project/project.hpp"
-#include "environment/corridor/corridor_error.hpp"
-#include "environment/corridor/corridor_plan.hpp"
-#include "environment/corridor/corridor_spec.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {

@@ -4,7 +4,7 @@
 
 #include "core/builder/build_map.hpp"
 #include "core/validation/validate_map.hpp"
-#include "environment/build_sites_and_land.hpp"
+#include "environment/stage/build_sites_and_land.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {

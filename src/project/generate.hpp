@@ -13,10 +13,10 @@
 
 #include "core/builder/build_error.hpp"
 #include "core/map/map.hpp"
-#include "project/project.hpp"
 #include "core/validation/validation_issue.hpp"
 #include "core/validation/validation_options.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
+#include "project/project.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"
 

@@ -2,9 +2,9 @@
 // edits they may change a read map's project too.
 #pragma once
 
+#include "environment/records/environment_error.hpp"
+#include "environment/records/ground_settings.hpp"
 #include "project/project.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/ground_settings.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {

@@ -10,8 +10,8 @@
 #include "core/description/map_description.hpp"
 #include "core/map/map.hpp"
 #include "core/map/metadata.hpp"
-#include "environment/environment_desc.hpp"
-#include "environment/ground_settings.hpp"
+#include "environment/records/environment_desc.hpp"
+#include "environment/records/ground_settings.hpp"
 
 namespace korvane::core {
 

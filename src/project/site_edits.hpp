@@ -7,13 +7,13 @@
 #pragma once
 
 #include "core/ids/id.hpp"
-#include "project/project.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
 #include "environment/sites/heap.hpp"
 #include "environment/sites/hill.hpp"
 #include "environment/sites/pad.hpp"
 #include "environment/sites/pit.hpp"
 #include "environment/sites/river.hpp"
+#include "project/project.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {

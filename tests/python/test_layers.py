@@ -25,7 +25,7 @@ def test_the_tree_keeps_its_layers():
     ("core/map/a.cpp", "core/geometry/curve.hpp", False),
     ("sumo/net/a.cpp", "sumo/edges.hpp", False),
     ("sumo/a.cpp", "trace/export_trace.hpp", False),
-    ("project/a.cpp", "environment/environment_desc.hpp", False),
+    ("project/a.cpp", "environment/records/environment_desc.hpp", False),
     ("module/a.cpp", "core/builder/build_map.hpp", False),
     ("gpudrive/a.cpp", "core/structure/plan_path.hpp", False),
     ("gpudrive/a.cpp", "core/description/map_description.hpp", True),

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
-#include "environment/ground_settings.hpp"
 #include "environment/land/land_constraints.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/ground_settings.hpp"
+#include "environment/records/site_output.hpp"
 
 namespace korvane::environment {
 

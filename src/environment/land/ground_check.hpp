@@ -1,8 +1,8 @@
 // The check of the ground settings, made before any land is built from them.
 #pragma once
 
-#include "environment/environment_error.hpp"
-#include "environment/ground_settings.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/ground_settings.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

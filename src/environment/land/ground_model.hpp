@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/terrain/height_grid.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/site_output.hpp"
 
 namespace korvane::environment {
 

@@ -12,12 +12,12 @@
 #include "core/geometry/spatial_grid.hpp"
 #include "core/map/map.hpp"
 #include "core/terrain/plan_bounds.hpp"
-#include "environment/ground_settings.hpp"
 #include "environment/land/road_area.hpp"
-#include "environment/land_error.hpp"
-#include "environment/sites/site_output.hpp"
-#include "environment/structures/structure_zone.hpp"
-#include "environment/tin/breakline.hpp"
+#include "environment/records/ground_settings.hpp"
+#include "environment/records/land_error.hpp"
+#include "environment/records/site_output.hpp"
+#include "environment/structure_zones/structure_zone.hpp"
+#include "environment/triangulation/breakline.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "environment/land_error.hpp"
+#include "environment/records/land_error.hpp"
 
 namespace korvane::environment {
 

@@ -10,7 +10,7 @@
 #include "environment/land/land_node_limit.hpp"
 #include "environment/land/relief_noise.hpp"
 #include "environment/land/road_height_grid.hpp"
-#include "environment/structures/zone_height.hpp"
+#include "environment/structure_zones/zone_height.hpp"
 
 namespace korvane::environment {
 

@@ -8,10 +8,10 @@
 
 #include "core/geometry/point.hpp"
 #include "core/map/map.hpp"
-#include "environment/ground_settings.hpp"
 #include "environment/land/land_constraints.hpp"
-#include "environment/land_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/ground_settings.hpp"
+#include "environment/records/land_error.hpp"
+#include "environment/records/site_output.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -7,7 +7,7 @@
 #include "environment/land/ground_check.hpp"
 #include "environment/land/land_constraints.hpp"
 #include "environment/land/land_nodes.hpp"
-#include "environment/tin/build_tin.hpp"
+#include "environment/triangulation/build_tin.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "core/map/map.hpp"
-#include "environment/ground_settings.hpp"
-#include "environment/land/land_summary.hpp"
-#include "environment/land_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/ground_settings.hpp"
+#include "environment/records/land_error.hpp"
+#include "environment/records/land_summary.hpp"
+#include "environment/records/site_output.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -13,8 +13,8 @@
 #include "core/ids/id.hpp"
 #include "environment/land/road_area.hpp"
 #include "environment/land/road_edges.hpp"
-#include "environment/land_error.hpp"
-#include "environment/tin/breakline.hpp"
+#include "environment/records/land_error.hpp"
+#include "environment/triangulation/breakline.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

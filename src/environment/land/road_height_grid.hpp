@@ -10,7 +10,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "core/terrain/height_grid.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/site_output.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

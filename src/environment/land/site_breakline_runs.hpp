@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "environment/sites/site_output.hpp"
-#include "environment/tin/breakline.hpp"
+#include "environment/records/site_output.hpp"
+#include "environment/triangulation/breakline.hpp"
 
 namespace korvane::environment {
 

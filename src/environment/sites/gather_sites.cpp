@@ -7,8 +7,8 @@
 
 #include "core/terrain/junction_site_roads.hpp"
 #include "core/terrain/site_slug.hpp"
-#include "environment/land_cover.hpp"
-#include "environment/lent_junction_roads.hpp"
+#include "environment/sites/land_cover.hpp"
+#include "environment/sites/lent_junction_roads.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 

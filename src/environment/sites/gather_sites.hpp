@@ -10,8 +10,8 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "core/terrain/land_groups.hpp"
-#include "environment/environment_desc.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_desc.hpp"
+#include "environment/records/environment_error.hpp"
 #include "environment/sites/site_parts.hpp"
 #include "support/result.hpp"
 

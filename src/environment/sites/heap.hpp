@@ -7,23 +7,12 @@
 #include <string_view>
 
 #include "core/geometry/point.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/site_output.hpp"
+#include "environment/records/site_part_specs.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
-
-struct HeapSpec {
-  std::string name{};  // the kind, when the caller gives none
-  std::string kind{};  // what it is a heap of; its land cover's kind
-  std::optional<std::string> site{};
-  core::Point3 centre{};  // centre of the toe circle; z is the toe's height
-  double radius = 0;      // m, of the toe circle
-  double height = 0;      // m, of the flat top over the toe
-  double repose = 37.0;   // degrees
-
-  friend bool operator==(const HeapSpec&, const HeapSpec&) = default;
-};
 
 // Radius of the flat top.
 double heap_crest_radius(const HeapSpec& heap);

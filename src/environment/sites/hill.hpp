@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/site_output.hpp"
+#include "environment/records/site_part_specs.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
-
-struct HillSpec {
-  std::string name{};
-  std::vector<core::Point3> crest{};  // only x and y shape the swell
-  double width = 0;                   // m, foot to foot across the crest
-  double height = 0;                  // m over the country
-
-  friend bool operator==(const HillSpec&, const HillSpec&) = default;
-};
 
 // In order: at least one crest point, all finite; a positive finite width; a positive finite
 // height.

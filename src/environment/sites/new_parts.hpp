@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "buildings/building_rules_error.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
 #include "environment/sites/heap.hpp"
 #include "environment/sites/hill.hpp"
 #include "environment/sites/pad.hpp"

@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/site_output.hpp"
+#include "environment/records/site_part_specs.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
-
-struct PadSpec {
-  std::string name{};
-  std::vector<core::Point3> outline{};          // anticlockwise seen from above (not checked)
-  std::optional<std::string> building_rules{};  // resolved rule text; none: no buildings
-  std::uint64_t seed = 0;                       // of the buildings
-  std::optional<std::string> site{};
-
-  friend bool operator==(const PadSpec&, const PadSpec&) = default;
-};
 
 // In order: three outline points or more ("{}: a pad's outline has at least three points"), all
 // finite ("{}: the outline must be finite"); then whether the ring fits the point limit at

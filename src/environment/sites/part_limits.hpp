@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
 
 namespace korvane::environment {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/ids/id.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

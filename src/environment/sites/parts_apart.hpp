@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
 #include "environment/sites/site_parts.hpp"
 #include "support/result.hpp"
 

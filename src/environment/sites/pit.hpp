@@ -10,26 +10,12 @@
 
 #include "core/geometry/point.hpp"
 #include "core/geometry/rings.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/site_output.hpp"
+#include "environment/records/site_part_specs.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
-
-struct PitSpec {
-  std::string name{};                 // as the caller gave it
-  std::optional<std::string> site{};  // none: the pit is its own site
-  core::Point3 centre{};              // centre of the floor in plan; z is the rim height
-  double heading = 0;                 // radians: the long axis, anticlockwise from +x
-  double floor_length = 220.0;        // m, along the long axis
-  double floor_width = 140.0;         // m, across it
-  std::uint64_t benches = 6;
-  double bench_height = 12.0;  // m: height of one face
-  double bench_width = 10.0;   // m: the flat step between two faces
-  double face_angle = 70.0;    // degrees: slope of every face
-
-  friend bool operator==(const PitSpec&, const PitSpec&) = default;
-};
 
 // Horizontal run of one face.
 double pit_face_run(const PitSpec& pit);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
 #include "environment/sites/pit.hpp"
 #include "support/result.hpp"
 

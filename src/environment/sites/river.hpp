@@ -9,22 +9,12 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/site_output.hpp"
+#include "environment/records/site_part_specs.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
-
-struct RiverSpec {
-  std::string name{};
-  std::optional<std::string> site{};
-  std::vector<core::Point3> centre{};  // in the direction of flow; z is the bank-top height
-  double width = 0;                    // m, bank top to bank top
-  double depth = 0;                    // m, bank top down to the bed
-  double bank_slope = 2.0;             // m of run per metre of fall
-
-  friend bool operator==(const RiverSpec&, const RiverSpec&) = default;
-};
 
 // In order: two finite centre points or more; a positive width and depth; a bank slope that
 // is zero or positive and leaves a bed more than 1 m wide. Then whether the lines fit the

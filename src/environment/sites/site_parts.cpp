@@ -2,8 +2,12 @@
 
 #include <utility>
 
+#include "environment/sites/heap.hpp"
+#include "environment/sites/pad.hpp"
 #include "environment/sites/part_name.hpp"
 #include "environment/sites/parts_apart.hpp"
+#include "environment/sites/pit.hpp"
+#include "environment/sites/river.hpp"
 #include "support/try.hpp"
 
 namespace korvane::environment {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
-#include "environment/environment_desc.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/records/environment_desc.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/site_output.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

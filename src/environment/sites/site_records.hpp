@@ -7,7 +7,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "core/terrain/land_groups.hpp"
-#include "environment/land_error.hpp"
+#include "environment/records/land_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

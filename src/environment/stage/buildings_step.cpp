@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "buildings/generate_buildings.hpp"
-#include "environment/town_placement.hpp"
+#include "environment/stage/town_placement.hpp"
 #include "support/try.hpp"
 
 namespace korvane::environment {

@@ -1,9 +1,9 @@
 // The ground settings a build runs with.
 #pragma once
 
-#include "environment/environment_desc.hpp"
-#include "environment/environment_error.hpp"
-#include "environment/ground_settings.hpp"
+#include "environment/records/environment_desc.hpp"
+#include "environment/records/environment_error.hpp"
+#include "environment/records/ground_settings.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -1,5 +1,6 @@
 #include "environment/stage/hill_corridor_checks.hpp"
 
+#include "environment/sites/hill.hpp"
 #include "support/try.hpp"
 
 namespace korvane::environment {

@@ -1,8 +1,8 @@
 // The checks of the hills and corridors a build runs with, made after the site parts.
 #pragma once
 
-#include "environment/environment_desc.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_desc.hpp"
+#include "environment/records/environment_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -5,13 +5,13 @@
 
 #include "core/terrain/land_groups.hpp"
 #include "core/terrain/terrain_grid.hpp"
-#include "environment/earthwork_cover_site.hpp"
-#include "environment/foundations.hpp"
+#include "environment/land/foundations.hpp"
 #include "environment/land/land_surface.hpp"
-#include "environment/motorway_covers.hpp"
+#include "environment/land/support_bases.hpp"
+#include "environment/motorway/earthwork_cover_site.hpp"
+#include "environment/motorway/motorway_covers.hpp"
 #include "environment/sites/gather_sites.hpp"
 #include "environment/sites/site_records.hpp"
-#include "environment/support_bases.hpp"
 #include "support/fault.hpp"
 #include "support/try.hpp"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/map/map.hpp"
-#include "environment/environment_desc.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_desc.hpp"
+#include "environment/records/environment_error.hpp"
 #include "environment/stage/stage_build.hpp"
 #include "support/result.hpp"
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "environment/records/site_output.hpp"
 #include "environment/sites/hill.hpp"
-#include "environment/sites/site_output.hpp"
 #include "environment/sites/site_parts.hpp"
 
 namespace korvane::environment {

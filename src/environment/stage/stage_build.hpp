@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "environment/environment_desc.hpp"
-#include "environment/environment_outcome.hpp"
-#include "environment/ground_settings.hpp"
-#include "environment/motorway_land_cover.hpp"
-#include "environment/sites/site_output.hpp"
+#include "environment/motorway/motorway_land_cover.hpp"
+#include "environment/records/environment_desc.hpp"
+#include "environment/records/environment_outcome.hpp"
+#include "environment/records/ground_settings.hpp"
+#include "environment/records/site_output.hpp"
 #include "environment/sites/site_parts.hpp"
 
 namespace korvane::environment {

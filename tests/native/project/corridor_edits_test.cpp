@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "project/corridor_edits.hpp"
-#include "environment/corridor/corridor_planner.hpp"
+#include "corridors/planner/corridor_planner.hpp"
 #include "fixtures/descriptions.hpp"
+#include "project/corridor_edits.hpp"
 
 namespace korvane::core {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "environment/records/site_output.hpp"
 #include "environment/sites/heap.hpp"
-#include "environment/sites/site_output.hpp"
 #include "fixtures/builds.hpp"
 #include "fixtures/built_maps.hpp"
 #include "fixtures/descriptions.hpp"

@@ -1,4 +1,4 @@
-#include "environment/sites/site_output.hpp"
+#include "environment/records/site_output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "environment/sites/pit.hpp"
+#include "environment/sites/river.hpp"
 #include "environment/stage/site_output_step.hpp"
 
 using namespace korvane::core;

@@ -1,0 +1,43 @@
+// The environment stage's error. Its display text is what the caller reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "buildings/building_rules_error.hpp"
+#include "environment/records/land_error.hpp"
+
+namespace korvane::environment {
+
+struct EnvironmentError {
+  enum class Kind : std::uint8_t {
+    Message,    // a sentence, shown as it is
+    Buildings,  // building rules that failed: "buildings: {}"
+    Land,       // a land step's error, shown as the LandError shows itself
+    Stopped,    // the caller stopped the stage between its steps
+  };
+
+  Kind kind = Kind::Message;
+  std::string text;                         // Message
+  buildings::BuildingRulesError buildings;  // Buildings
+  LandError land;                           // Land
+
+  static EnvironmentError message_text(std::string text) {
+    return {Kind::Message, std::move(text), {}, {}};
+  }
+  static EnvironmentError building_rules(buildings::BuildingRulesError error) {
+    return {Kind::Buildings, {}, std::move(error), {}};
+  }
+  static EnvironmentError land_error(LandError error) {
+    return {Kind::Land, {}, {}, std::move(error)};
+  }
+  static EnvironmentError stopped() { return {Kind::Stopped, {}, {}, {}}; }
+
+  // The display text: one sentence.
+  std::string message() const;
+
+  friend bool operator==(const EnvironmentError&, const EnvironmentError&) = default;
+};
+
+}  // namespace korvane::environment
