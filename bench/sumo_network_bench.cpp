@@ -21,7 +21,7 @@
 #include "core/builder/build_map.hpp"
 #include "fixtures/grid_town.hpp"
 #include "sumo/assemble.hpp"
-#include "sumo/build_sumo_export.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/connection_search.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"

@@ -5,7 +5,7 @@
 #include <set>
 #include <variant>
 
-#include "sumo/build_sumo_export.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/crossings.hpp"
 #include "sumo/stop_offsets.hpp"
 #include "sumo/warnings/warning_text.hpp"

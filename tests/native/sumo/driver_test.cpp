@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sumo/build_sumo_export.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/sumo_maps.hpp"
 
 namespace korvane::sumo {

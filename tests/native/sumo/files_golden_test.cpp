@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sumo/file_networks.hpp"
-#include "sumo/sumo_files.hpp"
+#include "sumo/export/sumo_files.hpp"
 
 namespace korvane::sumo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sumo/build_sumo_export.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo::testing {

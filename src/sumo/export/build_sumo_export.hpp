@@ -10,7 +10,7 @@
 
 #include "core/map/map.hpp"
 #include "sumo/sumo_error.hpp"
-#include "sumo/sumo_files.hpp"
+#include "sumo/export/sumo_files.hpp"
 #include "sumo/sumo_network.hpp"
 #include "support/result.hpp"
 

@@ -1,4 +1,4 @@
-#include "sumo/build_sumo_export.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 
 #include <cmath>
 #include <utility>

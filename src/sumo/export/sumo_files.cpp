@@ -1,4 +1,4 @@
-#include "sumo/sumo_files.hpp"
+#include "sumo/export/sumo_files.hpp"
 
 #include <utility>
 
