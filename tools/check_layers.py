@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Checks that every #include under src/ stays within its area's layer.
+"""Checks that every include of a project file stays within its area's layer.
 
-Each area (a folder under src/, the longest matching row below) may include its own files and
-those of the areas its row names; anything else is an upward or sideways include and fails
-the check with the file, the line and what the area may include. An area without a row of its
-own is held to the exporters' rule: it reads the built map and nothing above it. Give a new
-area a row here when it needs more, and say why in the row's comment.
+Each area (a folder under src/, the longest row below that holds the file) may include its
+own files and those of the areas its row names; a row that names an area names its parts too
+(`environment` is every `environment/*`), unless a part is the including area's own sibling
+with a row of its own. Anything else is an upward or sideways include and fails the check
+with the file, the line and what the area may include. Includes are read in both forms,
+"core/map/map.hpp" and <core/map/map.hpp>. An area without a row fails the check: give it one
+here, with a comment saying what it is. The shared C++ test fixtures (tests/native/fixtures,
+included as "fixtures/...") are held to a row of their own.
 
-    python3 tools/check_layers.py [SRC_DIR]
+With --cycles it also looks for cycles among the folders two levels deep (core/map,
+environment/land, module/bind, trace) and fails on each one found.
+
+    python3 tools/check_layers.py [--cycles] [SRC_DIR]
 """
 
 from __future__ import annotations
@@ -19,107 +25,290 @@ import sys
 # What reads a built map: its records, the geometry kernels and the shared helpers.
 MAP = ("support", "core/ids", "core/errors", "core/geometry", "core/map", "core/keywords")
 
+# What an exporter reads: the built map, traces, the export contract, projections, meshes.
+EXPORTER = MAP + ("trace", "export", "geo", "core/mesh")
+
+# The projections, while they are still Lanelet2's: what the exporters that project reach
+# for until they move to geo.
+PROJECTIONS = ("lanelet2",)
+
+# The C++ tests' shared fixtures, checked with src/; they include one another as "fixtures/...".
+FIXTURES = "tests/native/fixtures"
+
 # area -> the areas it may include besides itself
 RULES: dict[str, tuple[str, ...]] = {
     "support": (),
+    # The triangulation kernel.
+    "support/geometry": ("support",),
     "core/ids": ("support",),
     "core/errors": ("support",),
     "core/geometry": ("support", "core/errors"),
     "core/map": ("support", "core/ids", "core/errors", "core/geometry"),
     "core/keywords": MAP,
     "core/terrain": MAP,
+    # Surface walks and the mesh record that mesh exporters share.
+    "core/mesh": MAP + ("core/terrain",),
     # The map description: what the editing methods build up before anything is built.
     "core/description": MAP,
     # Structure layout: reads a built map and a structure's description.
     "core/structure": MAP + ("core/description",),
     "core/validation": MAP + ("core/terrain", "core/structure"),
     "core/builder": MAP + ("core/description", "core/structure"),
-    # The one entry point: build, environment stage, validation.
-    "project": MAP + ("core/description", "core/builder", "core/validation",
-                       "environment", "corridors"),
-    # The environment stage runs on a built map; buildings and land are its parts. Corridor
-    # plans are made of described roads, which enter a map's description.
-    "environment": MAP + ("core/terrain", "core/structure", "core/description", "buildings"),
-    # The corridor planner: plans made of described roads, put on a map's description and
-    # environment records at edit time.
-    "corridors": MAP + ("core/terrain", "core/structure", "core/description", "environment"),
     "buildings": MAP + ("core/terrain",),
+    # The environment stage, in layers: its shared records (the environment's description,
+    # with the site parts' and corridors' own, settings, errors, outcome) at the bottom; the
+    # TIN build and the structure zones under the land; the land and the sites beside each
+    # other; the motorway steps over both; the stage and its steps on top.
+    "environment/records": MAP + ("core/description", "buildings"),
+    "environment/triangulation": MAP,
+    "environment/structure_zones": MAP + ("core/terrain",),
+    "environment/sites": MAP + ("core/terrain", "buildings", "environment/records"),
+    "environment/land": MAP + ("core/terrain", "core/structure", "environment/records",
+                               "environment/triangulation", "environment/structure_zones"),
+    "environment/motorway": MAP + ("core/terrain", "core/structure", "core/description",
+                                   "environment/records", "environment/land",
+                                   "environment/sites"),
+    "environment/stage": MAP + ("core/terrain", "core/structure", "buildings",
+                                "environment/records", "environment/sites", "environment/land",
+                                "environment/motorway"),
+    # The corridor planner (edit time), in layers: plan records, context and lines; the
+    # geometry of ramps; one layout per interchange kind; the planner's entry points. Its
+    # corridors' descriptions are the environment's records.
+    "corridors/plan": MAP + ("core/description", "environment/records"),
+    "corridors/ramps": MAP + ("core/description", "environment/records", "corridors/plan"),
+    "corridors/interchanges": MAP + ("core/description", "environment/records",
+                                     "corridors/plan", "corridors/ramps"),
+    "corridors/planner": MAP + ("core/terrain", "core/structure", "core/description",
+                                "environment/records", "corridors/plan", "corridors/ramps",
+                                "corridors/interchanges"),
+    # The one entry point over the core, the planner, the environment stage and the
+    # buildings: a project's edits and generate.
+    "project": MAP + ("core/terrain", "core/description", "core/structure", "core/builder",
+                      "core/validation", "buildings", "environment", "corridors"),
     "trace": MAP,
+    # Projections and grid references, which every format uses.
+    "geo": MAP,
+    # The export contract: an exporter's output, its errors, atomic writing, the fingerprint.
+    "export": MAP + ("trace", "geo"),
+    # The Lanelet2 object model.
     "lanelet2": MAP,
-    # Exporters read the built map (and traces, projections); never the builder or the
-    # description. Rows for exporters that use another exporter's output.
-    "opendrive": MAP + ("trace", "lanelet2"),
-    "lanelet2_export": MAP + ("trace", "lanelet2"),
-    "osm": MAP + ("trace", "lanelet2"),
-    "carla": MAP + ("trace", "lanelet2", "opendrive"),
+    # Exporters read the built map (and traces, the export contract, projections, meshes);
+    # never the builder, the description or the module. Some also use another format's model.
+    "opendrive": EXPORTER + PROJECTIONS,
+    # The OpenDRIVE reader parses with the words the writer writes with.
+    "opendrive/read": EXPORTER + ("opendrive",),
+    "lanelet2_export": EXPORTER + ("lanelet2",),
+    "osm": EXPORTER + ("lanelet2",),
+    "sumo": EXPORTER + PROJECTIONS,
+    "carla": EXPORTER + ("opendrive",),
     # GPUDrive cuts a road's edges where another road crosses it, round the crossing road's
     # surface drawn by structure_plan_path.
-    "gpudrive": MAP + ("trace", "lanelet2", "core/structure"),
+    "gpudrive": EXPORTER + ("core/structure",),
+    "clipgt": EXPORTER,
+    # Viewers read exported files back and draw them.
+    "viewer": EXPORTER,
     # The binding layer knows the interpreter, nothing of the map.
     "module/bind": ("support",),
-    "module": ("*",),
+    # The extension: converts arguments, calls the project (or a query, an export), translates
+    # the result.
+    "module": MAP + ("module/bind", "core/terrain", "core/description", "core/builder",
+                     "core/validation", "buildings", "environment/records",
+                     "environment/sites", "corridors/plan", "corridors/planner", "project",
+                     "trace", "export", "geo", "core/mesh", "opendrive", "lanelet2",
+                     "lanelet2_export", "osm", "sumo", "carla", "gpudrive", "clipgt",
+                     "viewer"),
+    # The C++ tests' shared fixtures build maps as every caller does.
+    FIXTURES: MAP + ("core/description", "core/structure", "core/builder", "core/validation",
+                     "project", "trace", "export"),
 }
 
-# An area without a row: an exporter or a viewer.
-DEFAULT = MAP + ("trace", "lanelet2")
-
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SOURCES = (".hpp", ".cpp", ".h", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
-def area_of(relative: str) -> str:
-    """The longest area of RULES the path lies in, else its first folder."""
-    parts = relative.split("/")[:-1]
+def row_of(path: str) -> str | None:
+    """The longest area of RULES whose folder holds `path` (a file, relative to src/)."""
+    parts = path.split("/")[:-1]
     for n in range(len(parts), 0, -1):
         candidate = "/".join(parts[:n])
         if candidate in RULES:
             return candidate
-    return parts[0] if parts else ""
+    return None
 
 
 def within(path: str, area: str) -> bool:
     return path == area or path.startswith(area + "/")
 
 
-def allowed(area: str) -> tuple[str, ...]:
-    return RULES.get(area, DEFAULT)
+def project_include(target: str, quoted: bool, tops: set[str]) -> bool:
+    """Whether an include names a project file: a quoted one with a folder, or an angled one
+    whose first folder is an area's."""
+    if "/" not in target:
+        return False  # a file beside the includer, or a system header
+    return quoted or target.split("/")[0] in tops
 
 
-def check(src: pathlib.Path) -> list[str]:
-    faults = []
-    for file in sorted(src.rglob("*")):
-        if file.suffix not in (".hpp", ".cpp", ".h", ".cc"):
+def may_include(area: str, target_area: str) -> bool:
+    if target_area == area:
+        return True
+    for other in RULES[area]:
+        if not within(target_area, other):
             continue
+        # A row naming its own parent names the parent's own files only, not its siblings.
+        if within(area, other) and target_area != other:
+            continue
+        return True
+    return False
+
+
+def sources(folder: pathlib.Path):
+    return (f for f in sorted(folder.rglob("*")) if f.suffix in SOURCES and f.is_file())
+
+
+def checked_files(src: pathlib.Path, fixtures: pathlib.Path | None):
+    """(file, display path, path as its row sees it) of every file the check reads."""
+    for file in sources(src):
         relative = file.relative_to(src).as_posix()
-        area = area_of(relative)
-        may = allowed(area)
-        if "*" in may:
+        yield file, f"src/{relative}", relative
+    if fixtures is not None and fixtures.is_dir():
+        for file in sources(fixtures):
+            relative = file.relative_to(fixtures).as_posix()
+            yield file, f"{FIXTURES}/{relative}", f"{FIXTURES}/{relative}"
+
+
+def check(src: pathlib.Path, fixtures: pathlib.Path | None = None) -> list[str]:
+    tops = {area.split("/")[0] for area in RULES} | {
+        entry.name for entry in src.iterdir() if entry.is_dir()}
+    faults = []
+    missing: dict[str, str] = {}
+    for file, shown, relative in checked_files(src, fixtures):
+        area = row_of(relative)
+        if area is None:
+            # The top folder, unless other parts of it have rows: then the file's own folder.
+            folder = "/".join(relative.split("/")[:-1]) or "."
+            top = folder.split("/")[0]
+            parted = any(within(row, top) for row in RULES)
+            missing.setdefault(folder if parted else top, shown)
             continue
+        may = RULES[area]
         for number, line in enumerate(file.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
                 continue
-            target = match.group(1)
-            if within(target, area) or any(within(target, other) for other in may):
+            quoted = match.group(1) is not None
+            target = match.group(1) or match.group(2)
+            if not project_include(target, quoted, tops):
                 continue
-            # An include of a file beside this one, written without its folder.
-            if "/" not in target:
+            if area == FIXTURES and target.startswith("fixtures/"):
+                continue  # a fixture beside this one, as the tests include it
+            target_area = row_of(target) or target.split("/")[0]
+            if may_include(area, target_area):
                 continue
+            written = f'"{target}"' if quoted else f"<{target}>"
             faults.append(
-                f"src/{relative}:{number}: includes \"{target}\", but {area}/ may include only "
+                f"{shown}:{number}: includes {written}, but {area}/ may include only "
                 f"{', '.join(may) or 'nothing else'} besides itself")
+    for folder, shown in sorted(missing.items()):
+        faults.append(
+            f"{shown}: {folder}/ has no row in tools/check_layers.py; add the row "
+            f"\"{folder}\" to RULES naming the areas it may include (an exporter's is EXPORTER)")
     return faults
 
 
+def folder_graph(src: pathlib.Path) -> dict[str, set[str]]:
+    """Folder two levels deep -> the folders two levels deep its files include."""
+    def folder(path: str) -> str:
+        return "/".join(path.split("/")[:-1][:2]) or "."
+
+    graph: dict[str, set[str]] = {}
+    for file in sources(src):
+        here = folder(file.relative_to(src).as_posix())
+        graph.setdefault(here, set())
+        for line in file.read_text(encoding="utf-8").splitlines():
+            match = INCLUDE.match(line)
+            target = match and (match.group(1) or match.group(2))
+            if not target or "/" not in target or not (src / target).is_file():
+                continue
+            there = folder(target)
+            if there != here:
+                graph[here].add(there)
+    return graph
+
+
+def cycles(src: pathlib.Path) -> list[list[str]]:
+    """Each cycle among the folders two levels deep, as the folders of one strongly connected
+    group in order, the first again at the end; the groups in the order of their first folder."""
+    graph = folder_graph(src)
+    index: dict[str, int] = {}
+    low: dict[str, int] = {}
+    stack: list[str] = []
+    on_stack: set[str] = set()
+    groups: list[list[str]] = []
+
+    def visit(node: str) -> None:  # Tarjan's strongly connected components
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for next_node in sorted(graph.get(node, ())):
+            if next_node not in index:
+                visit(next_node)
+                low[node] = min(low[node], low[next_node])
+            elif next_node in on_stack:
+                low[node] = min(low[node], index[next_node])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == node:
+                    break
+            if len(group) > 1:
+                groups.append(group)
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    found = []
+    for group in sorted(groups, key=min):
+        # The shortest walk from the group's first folder back to it.
+        members = set(group)
+        start = min(group)
+        came_from: dict[str, str] = {}
+        frontier = [start]
+        while frontier and start not in came_from:
+            following = []
+            for node in frontier:
+                for next_node in sorted(graph[node]):
+                    if next_node in members and next_node not in came_from:
+                        came_from[next_node] = node
+                        following.append(next_node)
+            frontier = following
+        walk = [start]
+        node = came_from[start]
+        while node != start:
+            walk.append(node)
+            node = came_from[node]
+        found.append([start] + walk[:0:-1] + [start])
+    return found
+
+
 def main(argv: list[str]) -> int:
-    src = pathlib.Path(argv[0] if argv else pathlib.Path(__file__).resolve().parents[1] / "src")
-    faults = check(src)
+    want_cycles = "--cycles" in argv
+    args = [a for a in argv if a != "--cycles"]
+    root = pathlib.Path(__file__).resolve().parents[1]
+    src = pathlib.Path(args[0]) if args else root / "src"
+    fixtures = src.parent / "tests" / "native" / "fixtures"
+    faults = check(src, fixtures)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
-        print(f"layer check: {len(faults)} include(s) reach outside their layer "
-              f"(the rules are in tools/check_layers.py)", file=sys.stderr)
-        return 1
-    return 0
+        print(f"layer check: {len(faults)} fault(s) (the rules are in tools/check_layers.py)",
+              file=sys.stderr)
+    found = cycles(src) if want_cycles else []
+    for cycle in found:
+        print(f"folder cycle: {' -> '.join(cycle)}", file=sys.stderr)
+    return 1 if faults or found else 0
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
 [ $# -gt 0 ] && shift
-python3 tools/check_layers.py
+python3 tools/check_layers.py --cycles
 # ccache, when present, is shared by every checkout: paths are hashed relative to the checkout.
 launcher=()
 if command -v ccache >/dev/null; then

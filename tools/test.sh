@@ -12,7 +12,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CXX="${CXX:-g++}"
 launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 # Includes stay within their layers (see the table in tools/check_layers.py).
-python3 tools/check_layers.py
+python3 tools/check_layers.py --cycles
 
 jobs=$(nproc)
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release "$launcher" \

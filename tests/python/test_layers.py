@@ -1,18 +1,25 @@
-"""The layer check of tools/check_layers.py: the tree passes, an upward include fails."""
+"""The layer check of tools/check_layers.py: the tree passes, with no folder cycle; each kind
+of fault, added to a scratch copy of the tree, is refused."""
 
 import importlib.util
 import pathlib
+import shutil
+import subprocess
+import sys
 
 import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("check_layers", ROOT / "tools" / "check_layers.py")
+TOOL = ROOT / "tools" / "check_layers.py"
+spec = importlib.util.spec_from_file_location("check_layers", TOOL)
 check_layers = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check_layers)
 
 
-def test_the_tree_keeps_its_layers():
-    assert check_layers.check(ROOT / "src") == []
+def test_the_tree_keeps_its_layers_and_has_no_folder_cycle():
+    result = subprocess.run([sys.executable, str(TOOL), "--cycles"], capture_output=True,
+                            text=True)
+    assert (result.returncode, result.stderr) == (0, "")
 
 
 @pytest.mark.parametrize("source, include, faulty", [
@@ -21,11 +28,25 @@ def test_the_tree_keeps_its_layers():
     ("core/validation/a.cpp", "core/builder/stages.hpp", True),
     ("sumo/a.cpp", "core/description/map_description.hpp", True),
     ("sumo/a.cpp", "module/map_state.hpp", True),
+    ("clipgt/a.cpp", "lanelet2/osm_document.hpp", True),
+    ("gpudrive/a.cpp", "core/structure/plan_path.hpp", False),
+    ("gpudrive/a.cpp", "core/builder/build_map.hpp", True),
+    ("opendrive/a.cpp", "opendrive/read/reader.hpp", True),
     ("module/bind/a.cpp", "core/map/map.hpp", True),
+    ("environment/sites/a.cpp", "environment/land/ground_model.hpp", True),
+    ("environment/records/a.cpp", "environment/sites/pit.hpp", True),
+    ("corridors/plan/a.cpp", "corridors/planner/plan_corridor.hpp", True),
+    ("environment/motorway/a.cpp", "corridors/plan/corridor_plan.hpp", True),
     ("core/map/a.cpp", "core/geometry/curve.hpp", False),
     ("sumo/net/a.cpp", "sumo/edges.hpp", False),
     ("sumo/a.cpp", "trace/export_trace.hpp", False),
+    ("osm/a.cpp", "lanelet2/osm_document.hpp", False),
+    ("carla/a.cpp", "opendrive/opendrive_words.hpp", False),
+    ("opendrive/read/a.cpp", "opendrive/opendrive_words.hpp", False),
     ("project/a.cpp", "environment/records/environment_desc.hpp", False),
+    ("project/a.cpp", "corridors/planner/plan_corridor.hpp", False),
+    ("corridors/planner/a.cpp", "environment/records/corridor_spec.hpp", False),
+    ("environment/stage/a.cpp", "environment/motorway/motorway_site.hpp", False),
     ("module/a.cpp", "core/builder/build_map.hpp", False),
     ("gpudrive/a.cpp", "core/structure/plan_path.hpp", False),
     ("gpudrive/a.cpp", "core/description/map_description.hpp", True),
@@ -39,3 +60,74 @@ def test_an_include_outside_the_layer_is_reported(tmp_path, source, include, fau
     assert bool(faults) == faulty
     if faulty:
         assert faults[0].startswith(f'src/{source}:2: includes "{include}", but ')
+
+
+@pytest.fixture(scope="module")
+def scratch(tmp_path_factory):
+    """A copy of src/ and the C++ test fixtures, which each case below spoils a little."""
+    base = tmp_path_factory.mktemp("tree")
+    shutil.copytree(ROOT / "src", base / "src")
+    shutil.copytree(ROOT / "tests" / "native" / "fixtures", base / "tests/native/fixtures")
+    return base
+
+
+# (file added, its text, the start of the fault reported)
+FAULTS = [
+    # An include written with angle brackets.
+    ("src/core/map/spoilt.cpp", "#include <core/builder/build_map.hpp>\n",
+     "src/core/map/spoilt.cpp:1: includes <core/builder/build_map.hpp>, but core/map/ may"),
+    # Upward within one area: the land reaching the stage that runs it.
+    ("src/environment/land/spoilt.cpp", '#include "environment/stage/stage_build.hpp"\n',
+     'src/environment/land/spoilt.cpp:1: includes "environment/stage/stage_build.hpp", but '
+     "environment/land/ may"),
+    # The interchanges reaching the planner that calls them.
+    ("src/corridors/interchanges/spoilt.cpp",
+     '#include "corridors/planner/corridor_planner.hpp"\n',
+     'src/corridors/interchanges/spoilt.cpp:1: includes "corridors/planner/corridor_planner.hpp"'),
+    # An area without a row, and a file beside the parts of an area that has only parts.
+    ("src/newformat/writer.cpp", '#include "core/map/map.hpp"\n',
+     'src/newformat/writer.cpp: newformat/ has no row in tools/check_layers.py; add the row '
+     '"newformat" to RULES'),
+    ("src/environment/loose.cpp", '#include "core/map/map.hpp"\n',
+     'src/environment/loose.cpp: environment/ has no row in tools/check_layers.py'),
+    # The module reaching into what its row does not name.
+    ("src/module/spoilt.cpp", '#include "environment/motorway/motorway_site.hpp"\n',
+     'src/module/spoilt.cpp:1: includes "environment/motorway/motorway_site.hpp", but module/'),
+    # A shared test fixture reaching into the module.
+    ("tests/native/fixtures/spoilt.hpp", '#include "module/map_state.hpp"\n',
+     'tests/native/fixtures/spoilt.hpp:1: includes "module/map_state.hpp", but '
+     "tests/native/fixtures/ may"),
+]
+
+
+@pytest.mark.parametrize("added, text, fault", FAULTS, ids=[f[0] for f in FAULTS])
+def test_each_fault_added_to_a_copy_of_the_tree_is_refused(scratch, added, text, fault):
+    file = scratch / added
+    file.parent.mkdir(parents=True, exist_ok=True)
+    file.write_text(text)
+    try:
+        result = subprocess.run([sys.executable, str(TOOL), str(scratch / "src")],
+                                capture_output=True, text=True)
+    finally:
+        file.unlink()
+    assert result.returncode == 1
+    assert [line for line in result.stderr.splitlines() if line.startswith(fault)] != []
+    assert len(result.stderr.splitlines()) == 2  # the fault and the count
+
+
+def test_a_folder_cycle_the_rows_allow_is_refused(scratch):
+    # trace/ and a folder of its own parts include each other: one row holds both, the cycle
+    # check alone sees them.
+    (scratch / "src/trace/parts").mkdir()
+    (scratch / "src/trace/parts/b.hpp").write_text('#include "trace/cycle_a.hpp"\n')
+    (scratch / "src/trace/cycle_a.hpp").write_text('#include "trace/parts/b.hpp"\n')
+    try:
+        assert check_layers.check(scratch / "src") == []
+        assert check_layers.cycles(scratch / "src") == [["trace", "trace/parts", "trace"]]
+        result = subprocess.run([sys.executable, str(TOOL), "--cycles", str(scratch / "src")],
+                                capture_output=True, text=True)
+        assert (result.returncode, result.stderr) == (
+            1, "folder cycle: trace -> trace/parts -> trace\n")
+    finally:
+        shutil.rmtree(scratch / "src/trace/parts")
+        (scratch / "src/trace/cycle_a.hpp").unlink()
