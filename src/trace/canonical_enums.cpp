@@ -1,308 +1,212 @@
-// Enumerations print their variant names only; each switch names every enumerator, so the
-// build stops when one is added without a name.
+// Enumerations print their variant names only, each through a table checked complete when it
+// is made (support/word_table.hpp), so the build stops when an enumerator is added without a
+// name.
+#include "support/word_table.hpp"
 #include "trace/canonical_forms.hpp"
 
 namespace korvane::trace {
 
 namespace {
 
-std::string_view name_of(core::Projection v) {
-  switch (v) {
-    case core::Projection::LocalCartesian:
-      return "LocalCartesian";
-    case core::Projection::Utm:
-      return "Utm";
-    case core::Projection::Mgrs:
-      return "Mgrs";
-  }
-  unknown_enumerator();
-}
+constexpr auto kProjectionNames = support::word_table<core::Projection>(
+    "projection", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"LocalCartesian", core::Projection::LocalCartesian},
+     {"Utm", core::Projection::Utm},
+     {"Mgrs", core::Projection::Mgrs}});
 
-std::string_view name_of(core::Handedness v) {
-  switch (v) {
-    case core::Handedness::RightHand:
-      return "RightHand";
-    case core::Handedness::LeftHand:
-      return "LeftHand";
-  }
-  unknown_enumerator();
-}
+constexpr auto kHandednessNames = support::word_table<core::Handedness>(
+    "handedness", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"RightHand", core::Handedness::RightHand},
+     {"LeftHand", core::Handedness::LeftHand}});
 
-std::string_view name_of(core::Side v) {
-  switch (v) {
-    case core::Side::Left:
-      return "Left";
-    case core::Side::Right:
-      return "Right";
-  }
-  unknown_enumerator();
-}
+constexpr auto kSideNames = support::word_table<core::Side>(
+    "side", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Left", core::Side::Left},
+     {"Right", core::Side::Right}});
 
-std::string_view name_of(core::Direction v) {
-  switch (v) {
-    case core::Direction::Forward:
-      return "Forward";
-    case core::Direction::Backward:
-      return "Backward";
-  }
-  unknown_enumerator();
-}
+constexpr auto kDirectionNames = support::word_table<core::Direction>(
+    "direction", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Forward", core::Direction::Forward},
+     {"Backward", core::Direction::Backward}});
 
-std::string_view name_of(core::LaneType v) {
-  switch (v) {
-    case core::LaneType::Driving:
-      return "Driving";
-    case core::LaneType::Shoulder:
-      return "Shoulder";
-    case core::LaneType::Border:
-      return "Border";
-    case core::LaneType::Sidewalk:
-      return "Sidewalk";
-    case core::LaneType::Biking:
-      return "Biking";
-    case core::LaneType::Parking:
-      return "Parking";
-    case core::LaneType::Restricted:
-      return "Restricted";
-    case core::LaneType::None:
-      return "None";
-  }
-  unknown_enumerator();
-}
+constexpr auto kLaneTypeNames = support::word_table<core::LaneType>(
+    "lane type", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Driving", core::LaneType::Driving},
+     {"Shoulder", core::LaneType::Shoulder},
+     {"Border", core::LaneType::Border},
+     {"Sidewalk", core::LaneType::Sidewalk},
+     {"Biking", core::LaneType::Biking},
+     {"Parking", core::LaneType::Parking},
+     {"Restricted", core::LaneType::Restricted},
+     {"None", core::LaneType::None}});
 
-std::string_view name_of(core::RoadType v) {
-  switch (v) {
-    case core::RoadType::Town:
-      return "Town";
-    case core::RoadType::Rural:
-      return "Rural";
-    case core::RoadType::Motorway:
-      return "Motorway";
-    case core::RoadType::LowSpeed:
-      return "LowSpeed";
-    case core::RoadType::Pedestrian:
-      return "Pedestrian";
-  }
-  unknown_enumerator();
-}
+constexpr auto kRoadTypeNames = support::word_table<core::RoadType>(
+    "road type", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Town", core::RoadType::Town},
+     {"Rural", core::RoadType::Rural},
+     {"Motorway", core::RoadType::Motorway},
+     {"LowSpeed", core::RoadType::LowSpeed},
+     {"Pedestrian", core::RoadType::Pedestrian}});
 
-std::string_view name_of(core::RoadForm v) {
-  switch (v) {
-    case core::RoadForm::Unspecified:
-      return "Unspecified";
-    case core::RoadForm::Motorway:
-      return "Motorway";
-    case core::RoadForm::MultipleCarriageway:
-      return "MultipleCarriageway";
-    case core::RoadForm::SingleCarriageway:
-      return "SingleCarriageway";
-    case core::RoadForm::SlipRoad:
-      return "SlipRoad";
-    case core::RoadForm::ParallelRoad:
-      return "ParallelRoad";
-    case core::RoadForm::ServiceRoad:
-      return "ServiceRoad";
-    case core::RoadForm::Roundabout:
-      return "Roundabout";
-  }
-  unknown_enumerator();
-}
+constexpr auto kRoadFormNames = support::word_table<core::RoadForm>(
+    "road form", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Unspecified", core::RoadForm::Unspecified},
+     {"Motorway", core::RoadForm::Motorway},
+     {"MultipleCarriageway", core::RoadForm::MultipleCarriageway},
+     {"SingleCarriageway", core::RoadForm::SingleCarriageway},
+     {"SlipRoad", core::RoadForm::SlipRoad},
+     {"ParallelRoad", core::RoadForm::ParallelRoad},
+     {"ServiceRoad", core::RoadForm::ServiceRoad},
+     {"Roundabout", core::RoadForm::Roundabout}});
 
-std::string_view name_of(core::End v) {
-  switch (v) {
-    case core::End::Start:
-      return "Start";
-    case core::End::End:
-      return "End";
-  }
-  unknown_enumerator();
-}
+constexpr auto kEndNames = support::word_table<core::End>(
+    "end", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Start", core::End::Start},
+     {"End", core::End::End}});
 
-std::string_view name_of(core::Taper v) {
-  switch (v) {
-    case core::Taper::Linear:
-      return "Linear";
-    case core::Taper::Smooth:
-      return "Smooth";
-  }
-  unknown_enumerator();
-}
+constexpr auto kTaperNames = support::word_table<core::Taper>(
+    "taper", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Linear", core::Taper::Linear},
+     {"Smooth", core::Taper::Smooth}});
 
-std::string_view name_of(core::LineStyle v) {
-  switch (v) {
-    case core::LineStyle::None:
-      return "None";
-    case core::LineStyle::Solid:
-      return "Solid";
-    case core::LineStyle::Broken:
-      return "Broken";
-    case core::LineStyle::SolidSolid:
-      return "SolidSolid";
-    case core::LineStyle::BrokenSolid:
-      return "BrokenSolid";
-    case core::LineStyle::SolidBroken:
-      return "SolidBroken";
-    case core::LineStyle::Curbstone:
-      return "Curbstone";
-  }
-  unknown_enumerator();
-}
+constexpr auto kLineStyleNames = support::word_table<core::LineStyle>(
+    "line style", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"None", core::LineStyle::None},
+     {"Solid", core::LineStyle::Solid},
+     {"Broken", core::LineStyle::Broken},
+     {"SolidSolid", core::LineStyle::SolidSolid},
+     {"BrokenSolid", core::LineStyle::BrokenSolid},
+     {"SolidBroken", core::LineStyle::SolidBroken},
+     {"Curbstone", core::LineStyle::Curbstone}});
 
-std::string_view name_of(core::LineColor v) {
-  switch (v) {
-    case core::LineColor::White:
-      return "White";
-    case core::LineColor::Yellow:
-      return "Yellow";
-  }
-  unknown_enumerator();
-}
+constexpr auto kLineColorNames = support::word_table<core::LineColor>(
+    "line color", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"White", core::LineColor::White},
+     {"Yellow", core::LineColor::Yellow}});
 
-std::string_view name_of(core::PavedSurface v) {
-  switch (v) {
-    case core::PavedSurface::Asphalt:
-      return "Asphalt";
-    case core::PavedSurface::Concrete:
-      return "Concrete";
-    case core::PavedSurface::Cobblestone:
-      return "Cobblestone";
-  }
-  unknown_enumerator();
-}
+constexpr auto kPavedSurfaceNames = support::word_table<core::PavedSurface>(
+    "paved surface", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Asphalt", core::PavedSurface::Asphalt},
+     {"Concrete", core::PavedSurface::Concrete},
+     {"Cobblestone", core::PavedSurface::Cobblestone}});
 
-std::string_view name_of(core::UnpavedSurface v) {
-  switch (v) {
-    case core::UnpavedSurface::Gravel:
-      return "Gravel";
-    case core::UnpavedSurface::Dirt:
-      return "Dirt";
-    case core::UnpavedSurface::Sand:
-      return "Sand";
-    case core::UnpavedSurface::Rock:
-      return "Rock";
-  }
-  unknown_enumerator();
-}
+constexpr auto kUnpavedSurfaceNames = support::word_table<core::UnpavedSurface>(
+    "unpaved surface", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Gravel", core::UnpavedSurface::Gravel},
+     {"Dirt", core::UnpavedSurface::Dirt},
+     {"Sand", core::UnpavedSurface::Sand},
+     {"Rock", core::UnpavedSurface::Rock}});
 
-std::string_view name_of(core::LampColor v) {
-  switch (v) {
-    case core::LampColor::Red:
-      return "Red";
-    case core::LampColor::Yellow:
-      return "Yellow";
-    case core::LampColor::Green:
-      return "Green";
-  }
-  unknown_enumerator();
-}
+constexpr auto kLampColorNames = support::word_table<core::LampColor>(
+    "lamp color", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Red", core::LampColor::Red},
+     {"Yellow", core::LampColor::Yellow},
+     {"Green", core::LampColor::Green}});
 
-std::string_view name_of(core::Arrow v) {
-  switch (v) {
-    case core::Arrow::Up:
-      return "Up";
-    case core::Arrow::Down:
-      return "Down";
-    case core::Arrow::Left:
-      return "Left";
-    case core::Arrow::Right:
-      return "Right";
-    case core::Arrow::UpLeft:
-      return "UpLeft";
-    case core::Arrow::UpRight:
-      return "UpRight";
-    case core::Arrow::DownLeft:
-      return "DownLeft";
-    case core::Arrow::DownRight:
-      return "DownRight";
-  }
-  unknown_enumerator();
-}
+constexpr auto kArrowNames = support::word_table<core::Arrow>(
+    "arrow", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Up", core::Arrow::Up},
+     {"Down", core::Arrow::Down},
+     {"Left", core::Arrow::Left},
+     {"Right", core::Arrow::Right},
+     {"UpLeft", core::Arrow::UpLeft},
+     {"UpRight", core::Arrow::UpRight},
+     {"DownLeft", core::Arrow::DownLeft},
+     {"DownRight", core::Arrow::DownRight}});
 
-std::string_view name_of(core::RoofShape v) {
-  switch (v) {
-    case core::RoofShape::Flat:
-      return "Flat";
-    case core::RoofShape::Skillion:
-      return "Skillion";
-    case core::RoofShape::Gabled:
-      return "Gabled";
-    case core::RoofShape::Hipped:
-      return "Hipped";
-    case core::RoofShape::Pyramidal:
-      return "Pyramidal";
-  }
-  unknown_enumerator();
-}
+constexpr auto kRoofShapeNames = support::word_table<core::RoofShape>(
+    "roof shape", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Flat", core::RoofShape::Flat},
+     {"Skillion", core::RoofShape::Skillion},
+     {"Gabled", core::RoofShape::Gabled},
+     {"Hipped", core::RoofShape::Hipped},
+     {"Pyramidal", core::RoofShape::Pyramidal}});
 
-std::string_view name_of(core::BridgeForm v) {
-  switch (v) {
-    case core::BridgeForm::Bridge:
-      return "Bridge";
-    case core::BridgeForm::Viaduct:
-      return "Viaduct";
-    case core::BridgeForm::Overpass:
-      return "Overpass";
-  }
-  unknown_enumerator();
-}
+constexpr auto kBridgeFormNames = support::word_table<core::BridgeForm>(
+    "bridge form", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Bridge", core::BridgeForm::Bridge},
+     {"Viaduct", core::BridgeForm::Viaduct},
+     {"Overpass", core::BridgeForm::Overpass}});
 
-std::string_view name_of(core::BridgeMaterial v) {
-  switch (v) {
-    case core::BridgeMaterial::Concrete:
-      return "Concrete";
-    case core::BridgeMaterial::Steel:
-      return "Steel";
-    case core::BridgeMaterial::Masonry:
-      return "Masonry";
-    case core::BridgeMaterial::Timber:
-      return "Timber";
-  }
-  unknown_enumerator();
-}
+constexpr auto kBridgeMaterialNames = support::word_table<core::BridgeMaterial>(
+    "bridge material", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Concrete", core::BridgeMaterial::Concrete},
+     {"Steel", core::BridgeMaterial::Steel},
+     {"Masonry", core::BridgeMaterial::Masonry},
+     {"Timber", core::BridgeMaterial::Timber}});
 
-std::string_view name_of(core::SupportKind v) {
-  switch (v) {
-    case core::SupportKind::Abutment:
-      return "Abutment";
-    case core::SupportKind::Pier:
-      return "Pier";
-  }
-  unknown_enumerator();
-}
+constexpr auto kSupportKindNames = support::word_table<core::SupportKind>(
+    "support kind", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Abutment", core::SupportKind::Abutment},
+     {"Pier", core::SupportKind::Pier}});
 
-std::string_view name_of(core::TunnelForm v) {
-  switch (v) {
-    case core::TunnelForm::Bored:
-      return "Bored";
-    case core::TunnelForm::CutAndCover:
-      return "CutAndCover";
-    case core::TunnelForm::Underpass:
-      return "Underpass";
-  }
-  unknown_enumerator();
-}
+constexpr auto kTunnelFormNames = support::word_table<core::TunnelForm>(
+    "tunnel form", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"Bored", core::TunnelForm::Bored},
+     {"CutAndCover", core::TunnelForm::CutAndCover},
+     {"Underpass", core::TunnelForm::Underpass}});
 
 }  // namespace
 
-void append_canonical(TextSink& sink, core::Projection value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::Handedness value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::Side value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::Direction value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::LaneType value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::RoadType value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::RoadForm value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::End value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::Taper value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::LineStyle value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::LineColor value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::PavedSurface value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::UnpavedSurface value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::LampColor value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::Arrow value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::RoofShape value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::BridgeForm value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::BridgeMaterial value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::SupportKind value) { sink.append(name_of(value)); }
-void append_canonical(TextSink& sink, core::TunnelForm value) { sink.append(name_of(value)); }
+void append_canonical(TextSink& sink, core::Projection value) {
+  sink.append(kProjectionNames.word(value));
+}
+void append_canonical(TextSink& sink, core::Handedness value) {
+  sink.append(kHandednessNames.word(value));
+}
+void append_canonical(TextSink& sink, core::Side value) {
+  sink.append(kSideNames.word(value));
+}
+void append_canonical(TextSink& sink, core::Direction value) {
+  sink.append(kDirectionNames.word(value));
+}
+void append_canonical(TextSink& sink, core::LaneType value) {
+  sink.append(kLaneTypeNames.word(value));
+}
+void append_canonical(TextSink& sink, core::RoadType value) {
+  sink.append(kRoadTypeNames.word(value));
+}
+void append_canonical(TextSink& sink, core::RoadForm value) {
+  sink.append(kRoadFormNames.word(value));
+}
+void append_canonical(TextSink& sink, core::End value) {
+  sink.append(kEndNames.word(value));
+}
+void append_canonical(TextSink& sink, core::Taper value) {
+  sink.append(kTaperNames.word(value));
+}
+void append_canonical(TextSink& sink, core::LineStyle value) {
+  sink.append(kLineStyleNames.word(value));
+}
+void append_canonical(TextSink& sink, core::LineColor value) {
+  sink.append(kLineColorNames.word(value));
+}
+void append_canonical(TextSink& sink, core::PavedSurface value) {
+  sink.append(kPavedSurfaceNames.word(value));
+}
+void append_canonical(TextSink& sink, core::UnpavedSurface value) {
+  sink.append(kUnpavedSurfaceNames.word(value));
+}
+void append_canonical(TextSink& sink, core::LampColor value) {
+  sink.append(kLampColorNames.word(value));
+}
+void append_canonical(TextSink& sink, core::Arrow value) {
+  sink.append(kArrowNames.word(value));
+}
+void append_canonical(TextSink& sink, core::RoofShape value) {
+  sink.append(kRoofShapeNames.word(value));
+}
+void append_canonical(TextSink& sink, core::BridgeForm value) {
+  sink.append(kBridgeFormNames.word(value));
+}
+void append_canonical(TextSink& sink, core::BridgeMaterial value) {
+  sink.append(kBridgeMaterialNames.word(value));
+}
+void append_canonical(TextSink& sink, core::SupportKind value) {
+  sink.append(kSupportKindNames.word(value));
+}
+void append_canonical(TextSink& sink, core::TunnelForm value) {
+  sink.append(kTunnelFormNames.word(value));
+}
 
 }  // namespace korvane::trace

@@ -13,10 +13,10 @@ constexpr auto kFolded = word_table<Size>("size", WordMatch::Folded, WordRefusal
                                            {"medium", Size::Medium},
                                            {"mid", Size::Medium},
                                            {"large", Size::Large}});
-constexpr auto kExact = word_table<Size>("size", WordMatch::Exact, WordRefusal::Unknown,
-                                         {{"small", Size::Small}, {"large", Size::Large}});
-constexpr auto kTrimmed = word_table<Size>("size", WordMatch::Trimmed, WordRefusal::Unknown,
-                                           {{"small", Size::Small}});
+constexpr auto kExact = partial_word_table<Size>("size", WordMatch::Exact, WordRefusal::Unknown,
+                                                 {{"small", Size::Small}, {"large", Size::Large}});
+constexpr auto kTrimmed = partial_word_table<Size>("size", WordMatch::Trimmed,
+                                                   WordRefusal::Unknown, {{"small", Size::Small}});
 
 TEST(WordTable, MatchesAsItsKindSays) {
   struct Case {
