@@ -1,3 +1,6 @@
+# The _korvane extension's type stubs, made by tools/make_stubs.py from the signature
+# tables in src/module/: do not edit them by hand.
+
 from collections.abc import Sequence
 from os import PathLike
 from typing import Any, final
@@ -7,7 +10,10 @@ __all__: list[str]
 
 @final
 class Map:
-    """A road network under construction."""
+    """A road network under construction.
+
+    The map builds itself the first time something asks for a result (exporting,
+    validating or inspecting) and rebuilds after any further change."""
 
     def __init__(
         self,
@@ -36,46 +42,292 @@ class Map:
         structures: str | None = None,
     ) -> Road:
         """Adds a road straight from `start` to `end`, along `points`, or following an
-        `alignment` of lines, bends and transitions, and returns its `Road` handle."""
-    # Junctions and connections.
+        `alignment` of lines, bends and transitions, and returns its `Road` handle.
+
+        `lanes` is the road's first cross-section; `cross_sections` of `(station, lanes)`
+        pairs add later ones. `name` becomes the identifier "road/<name>" as given; an unnamed
+        road is numbered road/0, road/1, ... `type_` is town, rural, motorway, lowspeed or
+        pedestrian; `speed_limit_kph` is in km/h; `superelevation` is `(station, radians)`
+        pairs; `pavement` is `(station, surface)` pairs; `form` is the form of way (motorway,
+        dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the road to a site
+        or a corridor by name; `structures="auto"` lets the build choose its bridges and
+        tunnels. Nothing is laid out until a result is asked for."""
     def add_junction(self, name: str | None = None) -> Junction:
-        """Adds a junction and returns its handle: "junction/<name>", or junction/j0,
-        junction/j1, ... for an unnamed one."""
+        """Adds a junction and returns its handle.
+
+        A named junction is "junction/<name>", the name as given; an unnamed one is
+        junction/j0, junction/j1, ... Adding a junction that is already there returns it again."""
     def connect(
-        self,
-        a: Road,
-        b: Road,
-        junction: Junction | None = None,
-        ends: tuple[str, str] = ...,
+        self, a: Road, b: Road, junction: Junction | None = None, ends: tuple[str, str] = ...
     ) -> list[tuple[str, str]]:
-        """Joins two roads, pairing lanes across the joint. `ends` (a tuple, never a list) names
-        the end of `a` then the end of `b`, ("end", "start") when left out; returns the
-        movements created as `(from_lane_id, to_lane_id)` pairs."""
+        """Joins two roads, pairing lanes across the joint.
+
+        `ends` is a tuple of two words, the end of `a` then the end of `b`, each "start" or
+        "end"; left out, the end of `a` meets the start of `b`. A junction whose approaches
+        all point at the centre meets roads end to end, which only `ends` can say. Through a
+        `junction` only driving and biking lanes are paired. Returns the movements created, as
+        (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes."""
     def connect_lanes(
         self, from_lane: LaneRef, to_lane: LaneRef, junction: Junction | None = None
     ) -> str:
-        """Connects one specific lane to one specific lane; returns the connection's
-        identifier."""
-    # Road furniture: each returns the object's identifier.
+        """Connects one specific lane to one specific lane.
+
+        For the movements a junction needs that `connect` cannot pair (turns, merges). Returns
+        the connection's identifier."""
     def add_stop_line(self, lane: LaneRef, end: str = "end", setback: float = 0.0) -> str:
-        """A stop line across a lane, `setback` metres back from the end named."""
+        """Adds a stop line across a lane, `setback` metres back from the end named (before the
+        crosswalk at a junction mouth, say), and returns its identifier."""
     def add_traffic_light(
         self, lane: LaneRef, end: str = "end", height: float = 5.0, setback: float = 0.0
     ) -> str:
-        """A traffic light over the middle of a lane, its head's bottom edge `height` metres
-        above the road, `setback` metres back from the end named."""
+        """Adds a traffic light over the middle of a lane, `setback` metres back from the end
+        named: a standard three-lamp head whose housing's bottom edge is `height` metres above
+        the road. Returns its identifier."""
     def add_traffic_sign(
-        self,
-        lane: LaneRef,
-        code: str,
-        end: str = "end",
-        height: float = 2.5,
-        setback: float = 0.0,
+        self, lane: LaneRef, code: str, end: str = "end", height: float = 2.5, setback: float = 0.0
     ) -> str:
-        """A traffic sign beside a lane; `code` becomes the sign's subtype."""
+        """Adds a traffic sign beside a lane, `setback` metres back from the end named; `code`
+        becomes the sign's subtype. Returns its identifier."""
     def add_crosswalk(self, road: Road, fraction: float = 0.5, width: float = 4.0) -> str:
-        """Adds a crosswalk across a road, `fraction` of the way along it."""
-    # The parts of the land: checked when added, shaped when the map is built.
+        """Adds a crosswalk across a road, `fraction` of the way along it.
+
+        It spans every lane of the road and is `width` metres wide; a fraction below 0 or above
+        1 puts it at the road's start or end. Returns its identifier."""
+    def add_traffic_light_rule(
+        self, lights: Sequence[str], lanes: Sequence[LaneRef], stop_line: str | None = None
+    ) -> None:
+        """Records that `lanes` are controlled by the given traffic lights.
+
+        `lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line
+        returned them; they are not looked up."""
+    def add_right_of_way(
+        self,
+        right_of_way: Sequence[LaneRef],
+        yielding: Sequence[LaneRef],
+        stop_line: str | None = None,
+    ) -> None:
+        """Records that `yielding` gives way to `right_of_way`."""
+    def add_speed_limit(self, lanes: Sequence[LaneRef], kph: float) -> None:
+        """Applies a speed limit to a set of lanes.
+
+        `kph` is in km/h and must be greater than zero."""
+    def generate_buildings(
+        self, enabled: bool = True, rules: str | None = None, seed: int = 0
+    ) -> None:
+        """Switches the town's buildings on or off, and says by what rules and seed.
+
+        With `enabled`, every road outside a junction that no site or corridor claims gets
+        lots along both sides when the map is built, and the rules decide what stands on
+        each. `rules` is a built-in set's name (see building_presets(); "town" when None)
+        or a whole grammar; it is checked now, so a faulty grammar raises ValueError here
+        and the earlier settings stay. The same map, rules and seed give the same town.
+        Allowed on a map read from a file."""
+    def generate_land(
+        self,
+        enabled: bool = True,
+        relief: float = 6.0,
+        cell: float = 10.0,
+        margin: float = 150.0,
+        wavelength: float = 180.0,
+        seed: int = 0,
+    ) -> None:
+        """Generates the land round the roads when the map is built: at the roads' height near
+        them, rolling up and down by `relief` metres away from them, out to `margin` metres,
+        its nodes `cell` metres apart, its rolls `wavelength` metres long and drawn from `seed`.
+
+        A pit, heap or pad states the land by itself, with these defaults; `enabled=False`
+        drops the settings given here."""
+    def building_ids(self) -> list[str]:
+        """Identifiers of every building, in the order they were generated."""
+    def building_frontage(self, building: str) -> tuple[str, str, float] | None:
+        """The road a building faces, as `(road, side, station)`; None when it faces none.
+
+        `building` is its identifier, with or without the "building/" prefix; `side` is
+        "left" or "right" and `station` is in metres along the road."""
+    def building_kind(self, building: str) -> str:
+        """The word the rules emitted a building with, such as "house" or "retail"."""
+    def building_parts(self, building: str) -> list[str]:
+        """Identifiers of a building's parts, lowest first."""
+    def building_footprint(self, part: str) -> list[tuple[float, float, float]]:
+        """A part's footprint as `(x, y, z)` tuples, anticlockwise seen from above and not
+        closed.
+
+        `part` is its identifier, with or without the "part/" prefix. Each vertex has its
+        own height: a part that starts partway up its building is outlined up there."""
+    def building_part_shape(self, part: str) -> tuple[float, float, str, float, float, int]:
+        """A part as `(base_height, wall_height, roof_shape, roof_height,
+        roof_direction_radians, levels)`.
+
+        `base_height` is the lowest height of its footprint; `roof_shape` is "flat",
+        "skillion", "gabled", "hipped" or "pyramidal"; lengths are in metres."""
+    def building_part_kind(self, part: str) -> str | None:
+        """A part's own kind, when it is something its building as a whole is not (offices
+        over a shopping podium); None otherwise."""
+    def building_shell(self, part: str) -> list[list[tuple[float, float, float]]]:
+        """A part as the faces of its closed solid, each a list of `(x, y, z)` tuples running
+        anticlockwise seen from outside: the base, one wall per footprint edge, then the roof."""
+    def validate(self) -> None:
+        """Builds and validates the map, raising if anything is wrong.
+
+        Returns None for a valid map; otherwise raises ValueError listing every issue."""
+    def issues(self) -> list[str]:
+        """Everything wrong with the map, as text. Empty when the map is valid.
+
+        Builds the map afresh each time, without keeping the result; raises ValueError
+        when the map does not build at all."""
+    def mgrs_grid(self) -> str | None:
+        """The MGRS grid square the map's coordinates are reported in, or None when the map does
+        not use the MGRS projection.
+
+        This is the reference Autoware's map_projector_info needs alongside the map."""
+    def read_warnings(self) -> list[str]:
+        """What the file the map was read from said more exactly than the map does.
+
+        Empty for a map made here (and for a file written from a map the IR could hold);
+        otherwise one line per thing the map could not keep. Builds nothing."""
+    def format_warnings(self) -> list[str]:
+        """Constraints OpenDRIVE and Lanelet2 impose beyond validation.
+
+        What an export of this valid map leaves out or flattens: the OpenDRIVE sentences, then
+        the Lanelet2 ones. Warnings never stop an export."""
+    def gpudrive_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
+        """What a GPUDrive export loses, and what its scene runs up against.
+
+        Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are
+        properties of the format — GPUDrive is a plane, and carries no topology — so
+        every map reports them, and folding them into the general warnings would make them
+        noise for a caller who never touches GPUDrive. Pass the scenario to have the agents,
+        their routes and the simulator's own limits checked too."""
+    def export_ir(self, path: str | PathLike[str]) -> None:
+        """Writes the map's IR dump to `path`.
+
+        The dump holds every road, lane, junction, connection, object, rule and building by
+        its identifier, with what it belongs to and connects to, and none of its geometry.
+        It is the other half of the trace files the exports write: the `Trace` class joins
+        them, and uses the dump to step to a neighbour when a format has nothing for an
+        element itself."""
+    def export_opendrive(self, path: str | PathLike[str], trace: bool = True) -> None:
+        """Writes the map as OpenDRIVE.
+
+        Unless `trace` is false, `<path>.trace.json` is written beside the file: it records
+        which map element each OpenDRIVE record came from, among them the road, section and
+        lane number each lane became."""
+    def export_lanelet2(self, path: str | PathLike[str], trace: bool = True) -> None:
+        """Writes the map as a Lanelet2 OSM file.
+
+        The file is Lanelet2's use of the OSM container: ways are lane boundaries and other line
+        strings, relations are lanelets and regulatory elements. For OSM routers and renderers
+        use export_osm instead. Unless `trace` is false, `<path>.trace.json` is written beside
+        the file: it says which lanelet each lane became."""
+    def export_osm(self, path: str | PathLike[str], trace: bool = True) -> None:
+        """Writes the map as a plain OpenStreetMap file.
+
+        One `highway` way per road (a road is cut where a bridge or tunnel begins and ends),
+        junctions as shared nodes, signals, signs, stop lines and crossings as tagged nodes,
+        turn restrictions for the movements the map does not permit, and buildings, bridge
+        decks and land covers as closed ways: the file for OSM routers and renderers. Both
+        this and export_lanelet2 write `.osm`, but the two files are not interchangeable.
+
+        Unless `trace` is false, `<path>.trace.json` is written beside the file: it records
+        which way each road and which node each junction became."""
+    def osm_warnings(self) -> list[str]:
+        """What a plain OpenStreetMap export loses.
+
+        One sentence per kind of loss that applies to this map, with the counts and element
+        ids that make it concrete; the first, on lane geometry, always applies."""
+    def export_sumo(
+        self,
+        directory: str | PathLike[str],
+        trace: bool = True,
+        curve_lateral_acceleration: float | None = None,
+    ) -> str:
+        """Writes the map as a SUMO network: a directory of plain-XML files, plus the
+        `netconvert` configuration that builds them into a `.net.xml`.
+
+        Returns the prefix every file is named with: the map's name with white space and
+        the characters SUMO and file names cannot hold replaced by '_', or "network" for a
+        map without one. In the directory (created with its parents when missing),
+        `netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export does not write
+        the `.net.xml` itself, since building it (junction shapes, the right-of-way matrix) is
+        netconvert's job.
+
+        A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
+        with the link index of every movement it controls; netconvert appends the links and
+        clearances of pedestrian crossings, while the vehicle links and their indices stay the
+        export's. The three edge-weight files serve randomTrips.py (its weights prefix set to
+        the directory and "{prefix}.safe"), so that no car trip starts on an edge running into
+        a dead end, ends on one no car can reach, or uses a footway.
+
+        Unless `trace` is false, `{prefix}.sumo.trace.json` records the edge, lane, node and
+        connection each road, lane, junction and movement became and the program and link
+        indices of each traffic light, but not the internal lanes netconvert draws across
+        junctions (Trace.add_sumo_net reads those from the built network).
+
+        `curve_lateral_acceleration`, in m/s^2, cuts an edge where its curvature changes and
+        gives each piece the speed sqrt(a / curvature) of its sharpest point where that is below
+        the limit; the first piece keeps the edge's id, the others are named "<edge>.p1",
+        "<edge>.p2" and so on, and netconvert is asked for the same on the internal lanes of
+        junctions (junctions.limit-turn-speed). Left at None, every edge is written whole at
+        its limit."""
+    def sumo_warnings(self) -> list[str]:
+        """What a SUMO export loses.
+
+        One sentence per kind of loss that applies to this map, with the counts and element
+        ids that make it concrete; the first, on lane markings, always applies."""
+    def sumo_lane_ids(self) -> list[tuple[str, str]]:
+        """Where each lane of the map ended up in the SUMO network, as the
+        `<edge>_<index>` identifier the built network gives it.
+
+        SUMO counts lanes from the outside of the carriageway (the right of the direction of
+        travel, the left on a left-hand map) and a two-way road is two edges, so this is the
+        only way back from a lane of the map to a lane of the network. Sorted by the map's lane
+        identifier; edges are never cut here."""
+    def export_gpudrive(
+        self,
+        path: str | PathLike[str],
+        scenario: str | PathLike[str] | None = None,
+        name: str | None = None,
+        scenario_id: str | None = None,
+        steps: int | None = None,
+        time_step: float | None = None,
+        speed: float | None = None,
+        route: Sequence[str] | None = None,
+        trace: bool = True,
+    ) -> None:
+        """Writes the map as a GPUDrive scene: one JSON file holding the map as polylines and
+        the agents driving it as tracks.
+
+        `scenario` is the path to a YAML file naming the agents — the part of a scene that
+        is not the map. Everything after it overrides what the file says, and everything
+        left as `None` keeps it, so a scenario can be used as written or nudged in one
+        place. `speed` and `route` apply to the first agent, which is the scene's
+        self-driving car.
+
+        Also writes `<path>.trace.json` — which road element each lane and object became,
+        and which lanes each agent drives — unless `trace` is false."""
+    def to_gpudrive_json(
+        self,
+        scenario: str | PathLike[str] | None = None,
+        name: str | None = None,
+        scenario_id: str | None = None,
+        steps: int | None = None,
+        time_step: float | None = None,
+        speed: float | None = None,
+        route: Sequence[str] | None = None,
+    ) -> str:
+        """The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`."""
+    def to_opendrive_xml(self) -> str:
+        """The OpenDRIVE document as a string.
+
+        The same text export_opendrive writes."""
+    def to_osm_xml(self) -> str:
+        """The plain OpenStreetMap document as a string.
+
+        The same text export_osm writes."""
+    def to_lanelet2_osm(self) -> str:
+        """The Lanelet2 map as OSM XML.
+
+        The same text export_lanelet2 writes."""
     def add_pit(
         self,
         name: str = "pit",
@@ -88,9 +340,13 @@ class Map:
         face_angle: float = 70.0,
         site: str | None = None,
     ) -> Pit:
-        """An open pit: an elliptical `floor` of `(length, width)` metres round `centre`, its
-        long axis `heading` degrees from +x, and `benches` faces stepped up to a rim at the
-        centre's height. Draw roads into it through `Pit.ramp()`."""
+        """Adds an open pit: an elliptical floor `floor` = `(length, width)` metres round `centre`,
+        its long axis `heading` degrees anticlockwise from +x, and `benches` faces of
+        `bench_height` metres at `face_angle` degrees stepped up from it with `bench_width`
+        metre steps between them, to a rim at the centre's height.
+
+        The pit lays out no road: draw roads into it through `Pit.ramp()`. `site` names the
+        site it belongs to (its own name when left out). Returns the `Pit`."""
     def add_heap(
         self,
         kind: str,
@@ -101,9 +357,11 @@ class Map:
         name: str | None = None,
         site: str | None = None,
     ) -> str:
-        """A heap of `kind`: a toe circle of `radius` metres, sides at `repose` degrees, a flat
-        top `height` metres up; `name` defaults to the kind. Returns its land cover's
-        identifier."""
+        """Adds a heap of `kind` (a stockpile, a waste dump ...): a toe circle of `radius` metres
+        round `centre`, sides at `repose` degrees and a flat top `height` metres up.
+
+        `name` is the kind when left out, so two heaps of one kind need names of their own.
+        Returns the identifier of the land cover the heap becomes once the map is built."""
     def add_pad(
         self,
         outline: Sequence[tuple[float, float, float]],
@@ -112,145 +370,15 @@ class Map:
         name: str = "pad",
         site: str | None = None,
     ) -> str:
-        """A yard levelled at the mean height of `outline`, with the buildings of a rule set
-        (a built-in set's name or rules written out) on it. Returns its land cover's
-        identifier."""
+        """Adds a pad: a yard levelled at the mean height of its `outline` (anticlockwise points).
+
+        `buildings` is a built-in rule set's name (see `building_presets()`) or rules written
+        out, checked at once; the buildings are generated with `seed` on lots inside the pad.
+        Returns the identifier of the land cover the pad becomes once the map is built."""
     def add_barrier(self, lane: LaneRef, kind: str = "berm", height: float = 1.5) -> str:
-        """A barrier along the whole of `lane`: a berm (`berm`, `bund`, `windrow`), a wall
-        (`wall`, `jersey`) or a guard rail (anything else), `height` metres high."""
-    # Rules: nothing is looked up until the map is built.
-    def add_traffic_light_rule(
-        self, lights: Sequence[str], lanes: Sequence[LaneRef], stop_line: str | None = None
-    ) -> None:
-        """Records that `lanes` are controlled by the given traffic lights."""
-    def add_right_of_way(
-        self,
-        right_of_way: Sequence[LaneRef],
-        yielding: Sequence[LaneRef],
-        stop_line: str | None = None,
-    ) -> None:
-        """Records that `yielding` gives way to `right_of_way`."""
-    def add_speed_limit(self, lanes: Sequence[LaneRef], kph: float) -> None:
-        """Applies a speed limit to a set of lanes."""
-    # Buildings along the roads, generated when the map is built.
-    def generate_buildings(
-        self, enabled: bool = True, rules: str | None = None, seed: int = 0
-    ) -> None:
-        """Switches the town's buildings on or off, and says by what rules and seed:
-        `rules` a built-in set's name ("town" when None) or a whole grammar."""
-    # The land round the roads.
-    def generate_land(
-        self,
-        enabled: bool = True,
-        relief: float = 6.0,
-        cell: float = 10.0,
-        margin: float = 150.0,
-        wavelength: float = 180.0,
-        seed: int = 0,
-    ) -> None:
-        """Generates the land round the roads when the map is built; `enabled=False` drops the
-        settings given here."""
-    # The buildings the build generated.
-    def building_ids(self) -> list[str]:
-        """Identifiers of every building, in the order they were generated."""
-    def building_frontage(self, building: str) -> tuple[str, str, float] | None:
-        """The road a building faces, as `(road, side, station)`; None when it faces none."""
-    def building_kind(self, building: str) -> str:
-        """The word the rules emitted a building with, such as "house" or "retail"."""
-    def building_parts(self, building: str) -> list[str]:
-        """Identifiers of a building's parts, lowest first."""
-    def building_footprint(self, part: str) -> list[tuple[float, float, float]]:
-        """A part's footprint, anticlockwise seen from above and not closed."""
-    def building_part_shape(self, part: str) -> tuple[float, float, str, float, float, int]:
-        """`(base_height, wall_height, roof_shape, roof_height, roof_direction_radians,
-        levels)`."""
-    def building_part_kind(self, part: str) -> str | None:
-        """A part's own kind when it is something its building is not; else None."""
-    def building_shell(self, part: str) -> list[list[tuple[float, float, float]]]:
-        """The faces of a part's solid: the base, one wall per footprint edge, the roof."""
-    def validate(self) -> None:
-        """Builds and validates the map, raising if anything is wrong."""
-    def issues(self) -> list[str]:
-        """Everything wrong with the map, as text. Empty when the map is valid."""
-    def mgrs_grid(self) -> str | None:
-        """The MGRS grid square the map's coordinates are reported in, or None when the map
-        does not use the MGRS projection: the reference Autoware's map_projector_info needs
-        alongside the map."""
-    def read_warnings(self) -> list[str]:
-        """What the file the map was read from said more exactly than the map does."""
-    def format_warnings(self) -> list[str]:
-        """Constraints OpenDRIVE and Lanelet2 impose beyond validation: the OpenDRIVE
-        sentences, then the Lanelet2 ones."""
-    def gpudrive_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
-        """What a GPUDrive export loses and, given a scenario, what its agents, their routes
-        and the simulator's reader run up against."""
-    def export_ir(self, path: str | PathLike[str]) -> None:
-        """Writes the map's IR dump to `path`: every road, lane, junction, connection, object,
-        rule and building by its identifier, with what it belongs to and connects to, and
-        none of its geometry."""
-    def export_opendrive(self, path: str | PathLike[str], trace: bool = True) -> None:
-        """Writes the map as OpenDRIVE; unless `trace` is false, `<path>.trace.json` beside
-        it records the road, section and lane number each lane became."""
-    def export_lanelet2(self, path: str | PathLike[str], trace: bool = True) -> None:
-        """Writes the map as a Lanelet2 OSM file (Lanelet2's use of the OSM container; use
-        export_osm for OSM routers and renderers); unless `trace` is false,
-        `<path>.trace.json` beside it says which lanelet each lane became."""
-    def export_gpudrive(self, path: str | PathLike[str],
-                        scenario: str | PathLike[str] | None = None, name: str | None = None,
-                        scenario_id: str | None = None, steps: int | None = None,
-                        time_step: float | None = None, speed: float | None = None,
-                        route: Sequence[str] | None = None, trace: bool = True) -> None:
-        """Writes the map as a GPUDrive scene (the map as polylines, the agents of the YAML
-        `scenario` as tracks, the other arguments overriding it); unless `trace` is false,
-        `<path>.trace.json` beside it."""
-    def to_gpudrive_json(self, scenario: str | PathLike[str] | None = None,
-                         name: str | None = None, scenario_id: str | None = None,
-                         steps: int | None = None, time_step: float | None = None,
-                         speed: float | None = None,
-                         route: Sequence[str] | None = None) -> str:
-        """The GPUDrive scene as a JSON string, with the same arguments as
-        `export_gpudrive`."""
-    def to_opendrive_xml(self) -> str:
-        """The OpenDRIVE document as a string."""
-    def export_osm(self, path: str | PathLike[str], trace: bool = True) -> None:
-        """Writes the map as a plain OpenStreetMap file: a `highway` way per road piece,
-        junctions as shared nodes, furniture as tagged nodes, turn restrictions, and
-        buildings, bridge decks and land covers as closed ways; unless `trace` is false,
-        `<path>.trace.json` beside it records which way each road and which node each
-        junction became."""
-    def to_osm_xml(self) -> str:
-        """The plain OpenStreetMap document as a string."""
-    def osm_warnings(self) -> list[str]:
-        """What a plain OpenStreetMap export loses."""
-    def export_sumo(self, directory: str | PathLike[str], trace: bool = True,
-                    curve_lateral_acceleration: float | None = None) -> str:
-        """Writes the map as a SUMO network: a directory of plain-XML files, plus the
-        `netconvert` configuration that builds them into a `.net.xml`; returns the prefix
-        the files are named with. Unless `trace` is false, `{prefix}.sumo.trace.json` is
-        written beside them; `curve_lateral_acceleration` (m/s^2) cuts edges into pieces of
-        the speed their bends allow."""
-    def sumo_warnings(self) -> list[str]:
-        """What a SUMO export loses."""
-    def sumo_lane_ids(self) -> list[tuple[str, str]]:
-        """Where each lane of the map ended up in the SUMO network, as the
-        `<edge>_<index>` identifier the built network gives it."""
-    def to_lanelet2_osm(self) -> str:
-        """The Lanelet2 map as OSM XML."""
-    def generation_notes(self) -> list[str]:
-        """Where generating the map's places last departed from a rule."""
-    def road_pavement(self, road: str) -> list[tuple[float, str]]:
-        """The road's pavement as `(station, surface)` pairs, each holding to the next; empty
-        when nobody said."""
-    def road_ids(self) -> list[str]:
-        """Identifiers of every road, including generated junction connectors."""
-    def lane_ids(self) -> list[str]:
-        """Identifiers of every lane."""
-    def connections(self) -> list[tuple[str, str]]:
-        """Every movement in the map, as `(from_lane_id, to_lane_id)` pairs."""
-    def successors(self, lane: str) -> list[str]:
-        """Lanes reachable in one step from the given lane."""
-    def lane_centerline(self, lane: str) -> list[tuple[float, float, float]]:
-        """The vertices of a lane's centreline, in travel order."""
+        """Adds a barrier along the whole of `lane`: a berm of broken rock on a haul road's
+        shoulder (`berm`, `bund`, `windrow`), a wall (`wall`, `jersey`), a guard rail (anything
+        else); `height` is how far its top stands above the lane. Returns its identifier."""
     def add_bridge(
         self,
         spans: Sequence[tuple[str, float, float]],
@@ -260,9 +388,14 @@ class Map:
         pier_spacing: float = 40.0,
         name: str | None = None,
     ) -> None:
-        """Puts a bridge under stretches of roads already on the map: `spans` of
-        `(road, from, to)`; form "bridge", "viaduct" or "overpass"; material "concrete",
-        "steel", "masonry" ("brick") or "timber" ("wood")."""
+        """Puts a bridge under stretches of roads already on the map.
+
+        `spans` is a sequence of `(road, from, to)` tuples, the road by its identifier or its
+        name and the stretch by stations in metres; several spans side by side share one deck.
+        `form` is "bridge", "viaduct" or "overpass"; `material` is "concrete", "steel",
+        "masonry" (or "brick") or "timber" (or "wood"). `deck_depth` defaults to 2.5 m,
+        1.8 m for an overpass. The abutments and piers are laid out when the map is built,
+        off every road below."""
     def add_tunnel(
         self,
         spans: Sequence[tuple[str, float, float]],
@@ -272,12 +405,21 @@ class Map:
         lighting: bool = True,
         name: str | None = None,
     ) -> None:
-        """Puts a tunnel round stretches of roads already on the map: form "bored",
-        "cut_and_cover" or "underpass"; twin bores are two tunnels."""
+        """Puts a tunnel round stretches of roads already on the map.
+
+        `spans` is as for `add_bridge`; several spans side by side share one tube, and twin
+        bores are two tunnels. `form` is "bored", "cut_and_cover" or "underpass". The
+        portals are laid out when the map is built."""
     def add_interchange(
         self, name: str, kind: str, junctions: Sequence[str], roads: Sequence[str] = ...
     ) -> str:
-        """Gathers junctions and roads into one interchange; returns its identifier."""
+        """Gathers junctions and roads into one interchange. The movements through its
+        junctions, and the structures its roads are on, are added when it is built.
+
+        `kind` is a label such as "diamond" or "trumpet", kept as given; `junctions` and
+        `roads` name what is already on the map, with or without their "junction/" and
+        "road/" prefixes (`roads` is empty when left out). Returns the interchange's
+        identifier, "interchange/" and the name in lower case with "_" between its words."""
     def add_hill(
         self,
         crest: Sequence[tuple[float, float, float]],
@@ -285,7 +427,7 @@ class Map:
         height: float,
         name: str = "hill",
     ) -> None:
-        """Swells the land along `crest` (one point for a round hill) by `height` metres over
+        """Swells the land along `crest` (one point for a round hill) by `height` metres, over
         `width` metres from foot to foot."""
     def add_river(
         self,
@@ -296,9 +438,10 @@ class Map:
         name: str = "river",
         site: str | None = None,
     ) -> str:
-        """A river cut along `centre` (bank-top points, in the direction of flow), `width`
-        wide and `depth` deep, its banks running out `bank_slope` metres per metre of fall.
-        Returns its land cover's identifier."""
+        """Cuts a river along `centre` (points at the bank tops, in the direction of flow):
+        `width` metres from bank top to bank top, `depth` metres deep, its banks running out
+        `bank_slope` metres for each metre they fall. Returns the identifier of the land cover
+        the river becomes once the map is built."""
     def add_corridor(
         self,
         name: str,
@@ -315,51 +458,128 @@ class Map:
         shared_deck: bool = False,
         urban: str | None = None,
     ) -> Corridor:
-        """Describes a motorway corridor along `centre` for `design_speed` km/h; nothing
-        goes on the map until its `plan()` is added with `add_plan`."""
+        """Describes a motorway corridor along the points of `centre`, drawn to the design
+        standard of `design_speed` km/h, and returns its `Corridor`.
+
+        `profile` is its vertical alignment as `[(station, height), ...]`, `lanes`
+        the driving lanes each way. `elevated` and `sunken` are centre-line
+        stretches lifted onto a viaduct or dropped into a cut-and-cover tunnel.
+        They rise by `elevated_height` and sink by `sunken_depth` metres. `structures`
+        is "auto" (the bridges and tunnels are chosen from the land) or "explicit";
+        `end_transition` is the length of the transition at the corridor's end.
+
+        `shared_deck` puts both carriageways on one deck, its piers down the median,
+        wherever both are on a bridge or a viaduct over the same stretch; otherwise each
+        carriageway has a deck of its own. `urban`, "elevated" or "sunken", has the
+        corridor find the stretches through the town itself, near the streets on the map
+        now and the pads with buildings, with the climb or descent at its grade either
+        side, and lift or drop them as well as any given by hand; streets added after
+        the corridor are not seen.
+
+        Nothing goes on the map until its `plan()` is added with `add_plan`."""
     def add_plan(self, plan: CorridorPlan) -> list[str]:
-        """Puts a corridor's plan on the map; returns the roads' identifiers."""
+        """Puts a corridor's plan on the map: its roads, junctions, movements,
+        signals, structures and interchanges. Returns the roads' identifiers."""
+    def generation_notes(self) -> list[str]:
+        """Where generating the map's places last departed from a rule.
+
+        One line per departure of the last build: a structure that could not be laid out,
+        a crossing with too little clearance. Builds the map first when it is not built."""
     def structure_ids(self) -> list[str]:
         """Identifiers of every bridge and tunnel."""
     def structure(self, structure: str) -> dict[str, Any]:
-        """One bridge or tunnel: "name", "kind", "form", "carries", "outline", then
-        "material", "deck_depth", "supports" for a bridge or "clear_height", "lining",
-        "lighting", "portals" for a tunnel."""
+        """One bridge or tunnel of the built map, as a dict.
+
+        `structure` is its identifier, with or without the "structure/" prefix. The keys are
+        "name", "kind", "form", "carries" and "outline", then for a bridge "material",
+        "deck_depth" and "supports", for a tunnel "clear_height", "lining", "lighting" and
+        "portals"."""
     def grade_separations(self) -> list[dict[str, Any]]:
-        """Every road over a road or over water: "id", "over", "under", "via"."""
+        """Every place where a road passes over another road or over water.
+
+        Each is a dict of "id", "over" (the upper road's `(road, from, to)`), "under"
+        (the lower road's `(road, from, to)`, or the land cover's identifier for water) and
+        "via" (the structure that carries the crossing)."""
     def interchange_ids(self) -> list[str]:
         """Identifiers of every interchange."""
     def interchange(self, interchange: str) -> dict[str, Any]:
-        """An interchange as `{"name", "kind", "junctions", "roads", "structures"}`."""
+        """An interchange as `{"name", "kind", "junctions", "roads", "structures"}`.
+
+        `interchange` is its identifier, with or without the "interchange/" prefix; the
+        text is not normalised."""
     def road_form(self, road: str) -> str:
-        """What part a road plays in the network: `motorway`, `slip_road`, ..."""
+        """What part a road plays in the network: `motorway`, `slip_road`, ...
+
+        `road` is the road's identifier, with or without its "road/" prefix."""
     def road_structures(self, road: str) -> list[tuple[float, float, str]]:
-        """The stretches of a road on a bridge or in a tunnel, as `(from, to, structure)`."""
+        """The stretches of a road on a bridge or in a tunnel, as `(from, to, structure)` tuples.
+
+        `road` is the road's identifier, with or without its "road/" prefix; a road on no
+        structure gives an empty list."""
     def site_ids(self) -> list[str]:
         """Identifiers of every site, in the byte order of their identifiers."""
     def site(self, site: str) -> dict[str, Any]:
-        """A site as `{"name", "kind", "land_covers", "surfaces", "roads"}`; `kind` is
-        "works", "open_pit_mine" or "motorway"."""
+        """A site as `{"name", "kind", "land_covers", "surfaces", "roads"}`.
+
+        `site` is its identifier, with or without the "site/" prefix; `kind` is "works",
+        "open_pit_mine" or "motorway", and the three lists hold identifiers."""
     def tin_surface_ids(self) -> list[str]:
         """Identifiers of every TIN surface: the land is "tin/land"."""
     def tin_mesh(
         self, surface: str
     ) -> tuple[list[tuple[float, float, float]], list[tuple[int, int, int]]]:
-        """A TIN surface as `(nodes, triangles)`, the triangles anticlockwise node positions."""
+        """A TIN surface as `(nodes, triangles)`: `(x, y, z)` tuples, and `(i, j, k)` tuples of
+        node positions running anticlockwise seen from above.
+
+        `surface` is its identifier, with or without the "tin/" prefix."""
     def tin_breaklines(
         self, surface: str
     ) -> list[tuple[str, str, list[tuple[float, float, float]]]]:
-        """The lines a TIN surface folds along, as `(id, kind, points)`."""
+        """The lines a TIN surface folds along, as `(id, kind, points)` tuples in the surface's
+        order, the points `(x, y, z)` tuples."""
     def terrain_height(self, x: float, y: float) -> float | None:
-        """The height of the land at `(x, y)`; None where no TIN surface lies."""
+        """The height of the land at `(x, y)`, interpolated within the triangle under it; None
+        where no TIN surface lies. Where surfaces overlap, the one made first answers."""
     def land_cover_ids(self) -> list[str]:
         """Identifiers of every land cover, in the order they were made."""
     def land_cover(self, cover: str) -> dict[str, Any]:
-        """A land cover as `{"kind", "site", "draped_on", "outline"}`."""
+        """A land cover as `{"kind", "site", "draped_on", "outline"}`: what covers the land
+        ("pit", "pad", "water", a heap's kind, "cutting", "embankment"), the site and the
+        TIN surface it belongs to (None for none) and its area as `(x, y, z)` tuples,
+        anticlockwise seen from above.
+
+        `cover` is its identifier, with or without the "landcover/" prefix: a pit's is
+        "landcover/land/pit"."""
+    def road_pavement(self, road: str) -> list[tuple[float, str]]:
+        """The road's pavement as `(station, surface)` pairs, each holding to the next; empty
+        when nobody said.
+
+        `road` is the road's identifier, with or without its "road/" prefix."""
+    def road_ids(self) -> list[str]:
+        """Identifiers of every road, including generated junction connectors."""
+    def lane_ids(self) -> list[str]:
+        """Identifiers of every lane."""
+    def connections(self) -> list[tuple[str, str]]:
+        """Every movement in the map, as `(from_lane_id, to_lane_id)` pairs."""
+    def successors(self, lane: str) -> list[str]:
+        """Lanes reachable in one step from the given lane.
+
+        `lane` is a lane identifier such as "lane/main/0" (from `lane_ids`, `connections` or
+        a `LaneRef`'s `id`), compared exactly; a lane nothing leaves gives an empty list."""
+    def lane_centerline(self, lane: str) -> list[tuple[float, float, float]]:
+        """The vertices of a lane's centreline, in travel order.
+
+        `lane` is a lane identifier as for `successors`; the points are `(x, y, z)` in metres,
+        sampled at the map's `sampling` step, the first where traffic enters the lane."""
 
 @final
 class Lane:
-    """One lane of a road's cross-section."""
+    """One lane of a road's cross-section.
+
+    `width` is in metres; `width_profile` of `(station, width)` pairs makes it vary along
+    the road, joined by a `taper` of "linear" or "smooth". `speed_limit_kph` is in km/h.
+    `height` of `(inner, outer)`, or `height_profile` of `(station, inner, outer)`, lifts
+    the lane's edges off the road surface. A lane never changes once made."""
 
     def __init__(
         self,
@@ -378,8 +598,8 @@ class Lane:
     ) -> None: ...
     @property
     def width(self) -> float:
-        """The lane's width where it starts, in metres: the width at its first width knot,
-        which holds before that knot. See `width_profile` for the whole of a tapering lane."""
+        """The lane's width where it starts, in metres: the width at its first width knot, which
+        holds before that knot. See `width_profile` for the whole of a tapering lane."""
     @property
     def height_profile(self) -> list[tuple[float, float, float]]:
         """The heights of the lane's inner and outer edges above the road surface as
@@ -399,16 +619,16 @@ class Lane:
 class Road:
     """A handle on a road that has been added to a map."""
 
+    def lane(self, index: int) -> LaneRef:
+        """The lane at `index` in this road's cross-section."""
+    def lanes(self) -> list[LaneRef]:
+        """Every lane of this road, section by section."""
     @property
     def id(self) -> str:
         """The road's identifier, such as "road/main"."""
     @property
     def lane_count(self) -> int:
         """The number of lanes of the road, over all its cross-sections."""
-    def lane(self, index: int) -> LaneRef:
-        """The lane at `index` in this road's cross-section."""
-    def lanes(self) -> list[LaneRef]:
-        """Every lane of this road, section by section."""
 
 @final
 class Junction:
@@ -438,8 +658,8 @@ class Pit:
     """An open pit on the map, for drawing the roads into it."""
 
     def rim(self, spacing: float = 5.0) -> list[tuple[float, float, float]]:
-        """The rim's crest: a ring of points at the rim's height, about `spacing` metres
-        apart, the first not repeated."""
+        """The crest of the rim: a closed ring of `(x, y, z)` points at the rim's height, a vertex
+        about every `spacing` metres (never fewer than 12), the first not repeated at the end."""
     def ramp(
         self,
         start: float = ...,
@@ -448,8 +668,13 @@ class Pit:
         width: float = 21.0,
         approach: float = 80.0,
     ) -> list[tuple[float, float, float]]:
-        """The centre line of the usual haul ramp, from its approach outside the rim down to
-        the floor; `start` is in degrees round the pit (-90 when left out)."""
+        """The centre line of the usual haul ramp into the pit, as `(x, y, z)` points for
+        `Map.add_road(points=...)`.
+
+        An approach `approach` metres long curves in from clear of the rim to where the ramp
+        starts, `start` degrees round the pit (-90 by default); from there the ramp winds down
+        the pit wall, `clockwise` or not, falling `grade` metres per metre until it reaches the
+        floor. `width` is the road's full width, kept off the rim and the wall."""
     @property
     def name(self) -> str:
         """The pit's name, as given."""
@@ -466,7 +691,8 @@ class Pit:
 @final
 class Corridor:
     """A motorway corridor: its line, its design speed and profile, and the
-    interchanges and slip roads along it."""
+    interchanges and slip roads along it. It puts nothing on the map itself;
+    `plan()` draws the roads, and `Map.add_plan()` puts them there."""
 
     def add_interchange(
         self,
@@ -481,8 +707,26 @@ class Corridor:
         terminal: float = 80.0,
         reach: float = 320.0,
     ) -> None:
-        """Adds an interchange of `kind` at centre-line station `at` on the crossroad
-        drawn at ground level by `crossroad`."""
+        """Adds an interchange at centre-line station `at` with the crossroad drawn by
+        `crossroad` at ground level, its lanes `crossroad_lanes`.
+
+        `kind` is one of:
+        - "diamond": a slip road off and on each carriageway, meeting the crossroad at
+          a terminal either side, `terminal` metres out;
+        - "half_diamond": the slip roads of one carriageway only, `side` saying whose;
+        - "parclo": a diamond whose turns on across the crossroad are loops;
+        - "trumpet": the crossroad stops on the `side` given, beyond the motorway, every
+          movement free-flowing round one loop;
+        - "cloverleaf": a loop in each quadrant and a collector–distributor road beside
+          each carriageway;
+        - "directional": another motorway, drawn by `crossroad`, comes from `side` to end
+          at this one on stacked flyovers;
+        - "stack": another motorway drawn by `crossroad` crosses right through on a viaduct
+          and every turn has a slip road of its own, four levels high.
+
+        `over` carries the crossroad over the motorway (under it when false); `control`
+        ("signal" or "yield") rules the terminals; `reach` is the room along the
+        motorway the slip roads may take either side."""
     def add_ramp(
         self,
         name: str,
@@ -492,7 +736,7 @@ class Corridor:
         on: bool = False,
     ) -> None:
         """Adds a lone slip road off (`on=False`) or onto a carriageway, its nose at
-        centre-line station `at`, its open end at `end`."""
+        centre-line station `at`, its open end at `end` for a street to be joined to."""
     def plan(self) -> CorridorPlan:
         """The roads, junctions, movements and structures the corridor asks for."""
     @property
@@ -504,7 +748,8 @@ class Corridor:
 
 @final
 class CorridorPlan:
-    """A first draft of a corridor's roads."""
+    """A first draft of a corridor's roads. Look at it, move its points with
+    `set_points`, and put it on the map with `Map.add_plan`."""
 
     def set_points(self, name: str, points: Sequence[tuple[float, float, float]]) -> None:
         """Replaces one road's points, keeping its lanes and connections."""
@@ -519,11 +764,26 @@ class CorridorPlan:
         """The names of the junctions the plan makes."""
     @property
     def structures(self) -> list[tuple[str, list[tuple[str, float, float]]]]:
-        """The structures it asks for outright, as `(form, [(road, from, to), ...])`."""
+        """The structures it asks for outright, as `(form, [(road, from, to), ...])`;
+        the rest are chosen from the land when the map is built."""
 
 @final
 class Alignment:
-    """A road alignment built one piece at a time."""
+    """A road alignment built one piece at a time.
+
+    Each call appends a piece that starts where the last one ended, pointing and curving
+    the way it was, so the chain is continuous and smooth without the caller restating
+    any of it. `start` is a point `(x, y, z)` in metres, `heading` in radians
+    anticlockwise from +x.
+
+    ```python
+    a = korvane.Alignment((0.0, 0.0, 0.0), heading=0.0)
+    a.line(80.0, rise=1.0)
+    a.spiral(60.0, 1 / 120, rise=1.0)
+    a.arc(140.0, 1 / 120, rise=2.0)
+    a.spiral(60.0, 0.0, rise=1.0)
+    m.add_road([korvane.Lane(3.5)], alignment=a)
+    ```"""
 
     def __init__(self, start: tuple[float, float, float], heading: float = 0.0) -> None: ...
     def line(self, length: float, rise: float = 0.0) -> None:
@@ -532,8 +792,8 @@ class Alignment:
         """Appends `length` metres of bend at `curvature` per metre, positive turning left,
         climbing `rise` metres."""
     def spiral(self, length: float, curvature_end: float, rise: float = 0.0) -> None:
-        """Appends `length` metres of transition, curving from wherever the alignment
-        currently curves to `curvature_end`, climbing `rise` metres."""
+        """Appends `length` metres of transition, curving from wherever the alignment currently
+        curves to `curvature_end`, climbing `rise` metres."""
     @property
     def point(self) -> tuple[float, float, float]:
         """Where the alignment has reached."""
@@ -546,24 +806,43 @@ class Alignment:
 
 @final
 class Trace:
-    """The IR dump and trace files of one map, joined."""
+    """The IR dump and trace files of one map, joined.
+
+    ```text
+    t = korvane.Trace.load("out/map.ir.json",
+                           "out/lanelet2_map.osm.trace.json",
+                           "out/sumo/demo_town.sumo.trace.json")
+    t.translate("lanelet2", 1000123, to="sumo")
+    ```
+
+    Every file has to come from the same map, and every file a trace describes has to be
+    unchanged since it was written; loading says so otherwise, rather than answering with
+    numbers that now mean something else."""
 
     def __init__(self, check_files: bool = True) -> None: ...
     @staticmethod
     def load(*paths: str | PathLike[str], check_files: bool = True) -> Trace:
         """A trace of the files at `paths`: IR dumps, trace files, and a SUMO `.net.xml`
-        built from an export, which has to come after the SUMO trace."""
+        built from an export — which has to come after the SUMO trace."""
     def add(self, path: str | PathLike[str]) -> None:
         """Adds one more file."""
     def add_sumo_net(self, path: str | PathLike[str]) -> tuple[int, int]:
-        """Adds the network netconvert built from a SUMO export; returns how many internal
-        lanes were traced, and how many connections netconvert added of its own."""
+        """Adds the network netconvert built from a SUMO export, so that the internal lanes it
+        drew across each junction trace back too. Returns how many were traced, and how
+        many connections netconvert added of its own."""
     def to_ir(self, format: str, element: str | int) -> list[dict[str, str | None]]:
-        """The IR elements `element` of `format` was written from."""
+        """The IR elements `element` of `format` was written from.
+
+        `element` may be bare — `1000123` in Lanelet2 is a lanelet, `"north.fwd_0"` in
+        SUMO a lane — or carry its kind, `"linestring:1000124"`."""
     def from_ir(self, ir: str, format: str) -> list[dict[str, str | None]]:
         """What the IR element `ir` was written as in `format`."""
     def translate(self, format: str, element: str | int, to: str) -> list[dict[str, str | None]]:
-        """The elements of format `to` that `element` of `format` corresponds to."""
+        """The elements of format `to` that `element` of `format` corresponds to.
+
+        Each answer names the IR element it went through; `via` is set when that is a
+        neighbour of what `element` came from, because `to` has nothing for the element
+        itself."""
     def neighbours(self, ir: str) -> list[str]:
         """The IR elements one step from `ir`, by the IR dump."""
     def formats(self) -> list[str]:

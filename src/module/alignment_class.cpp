@@ -83,19 +83,26 @@ bind::PyResult get_curvature(const AlignmentState& state) {
 }
 
 const bind::Method kLineMethod = bind::method<line, kLine>(
+    bind::returns("None"),
     "Appends `length` metres of straight, climbing `rise` metres.");
 const bind::Method kArcMethod = bind::method<arc, kArc>(
+    bind::returns("None"),
     "Appends `length` metres of bend at `curvature` per metre, positive turning left,\n"
     "climbing `rise` metres.");
 const bind::Method kSpiralMethod = bind::method<spiral, kSpiral>(
+    bind::returns("None"),
     "Appends `length` metres of transition, curving from wherever the alignment currently\n"
     "curves to `curvature_end`, climbing `rise` metres.");
 
-const bind::Getter kPoint = bind::getter<get_point>("point", "Where the alignment has reached.");
-const bind::Getter kHeading =
-    bind::getter<get_heading>("heading", "The heading it is pointing in, radians.");
-const bind::Getter kCurvature =
-    bind::getter<get_curvature>("curvature", "The curvature it is turning at, per metre.");
+const bind::Getter kPoint = bind::getter<get_point>(
+    "point", bind::returns("tuple[float, float, float]"),
+    "Where the alignment has reached.");
+const bind::Getter kHeading = bind::getter<get_heading>(
+    "heading", bind::returns("float"),
+    "The heading it is pointing in, radians.");
+const bind::Getter kCurvature = bind::getter<get_curvature>(
+    "curvature", bind::returns("float"),
+    "The curvature it is turning at, per metre.");
 
 bind::ClassDef define_alignment() {
   bind::ClassDef def;

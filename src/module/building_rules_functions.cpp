@@ -2,6 +2,7 @@
 #include "buildings/building_rules_error.hpp"
 #include "buildings/presets.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/errors.hpp"
 
 namespace korvane::module {
@@ -27,13 +28,18 @@ bind::PyResult building_rules(std::optional<std::string> name) {
 
 }  // namespace
 
-extern const bind::Method building_presets_function =
-    bind::function<building_presets, kBuildingPresets>(
-        "The names of the built-in building rule sets.");
+const bind::Method building_presets_function = bind::function<building_presets, kBuildingPresets>(
+    bind::returns("list[str]"),
+    "The names of the built-in building rule sets.");
 
-extern const bind::Method building_rules_function = bind::function<building_rules, kBuildingRules>(
+const bind::Method building_rules_function = bind::function<building_rules, kBuildingRules>(
+    bind::returns("str"),
     "A built-in rule set, as the CGA grammar it is.\n\n"
     "With no name it is the set generate_buildings() uses when none is named. The point is to\n"
     "start rules of one's own from a preset with a line changed, and pass the text as `rules`.");
+
+// Registered with the module's functions (module/classes.hpp).
+const bind::MethodGroup registered(module_functions, {&building_presets_function,
+                                                      &building_rules_function});
 
 }  // namespace korvane::module

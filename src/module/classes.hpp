@@ -4,6 +4,7 @@
 #pragma once
 
 #include "module/bind/class.hpp"
+#include "module/bind/method_list.hpp"
 
 namespace korvane::module {
 
@@ -28,5 +29,12 @@ extern bind::Class<CorridorState> corridor_class;
 extern bind::Class<CorridorPlanState> corridor_plan_class;
 extern bind::Class<AlignmentState> alignment_class;
 extern bind::Class<TraceState> trace_class;
+
+// The methods the Map's and the Trace's member files register (bind/method_list.hpp), and
+// the module's functions; each class takes them in the order of its list (map_class.cpp,
+// trace_class.cpp, module.cpp).
+extern bind::MethodList map_methods;
+extern bind::MethodList trace_methods;
+extern bind::MethodList module_functions;
 
 }  // namespace korvane::module

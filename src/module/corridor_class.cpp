@@ -100,10 +100,12 @@ PyResult get_standard(const CorridorState& state) {
 }
 
 const bind::Method kAddRampMethod = bind::method<add_ramp, kAddRamp>(
+    bind::returns("None"),
     "Adds a lone slip road off (`on=False`) or onto a carriageway, its nose at\n"
     "centre-line station `at`, its open end at `end` for a street to be joined to.");
 
 const bind::Method kAddInterchangeMethod = bind::method<add_interchange, kAddInterchange>(
+    bind::returns("None"),
     "Adds an interchange at centre-line station `at` with the crossroad drawn by\n"
     "`crossroad` at ground level, its lanes `crossroad_lanes`.\n\n"
     "`kind` is one of:\n"
@@ -123,12 +125,16 @@ const bind::Method kAddInterchangeMethod = bind::method<add_interchange, kAddInt
     "(\"signal\" or \"yield\") rules the terminals; `reach` is the room along the\n"
     "motorway the slip roads may take either side.");
 
-const bind::Method kPlanMethod =
-    bind::method<plan, kPlan>("The roads, junctions, movements and structures the corridor asks for.");
+const bind::Method kPlanMethod = bind::method<plan, kPlan>(
+    bind::returns("CorridorPlan"),
+    "The roads, junctions, movements and structures the corridor asks for.");
 
-const bind::Getter kName = bind::getter<get_name>("name", "The corridor's name, as given.");
+const bind::Getter kName = bind::getter<get_name>(
+    "name", bind::returns("str"),
+    "The corridor's name, as given.");
 const bind::Getter kStandard = bind::getter<get_standard>(
-    "standard", "The design standard the corridor is drawn to, as a dict.");
+    "standard", bind::returns("dict[str, float]"),
+    "The design standard the corridor is drawn to, as a dict.");
 
 bind::ClassDef define_corridor() {
   bind::ClassDef def;

@@ -79,16 +79,20 @@ PyResult set_points(CorridorPlanState& state, std::string name, std::vector<bind
 }
 
 const bind::Method kSetPointsMethod = bind::method<set_points, kSetPoints>(
+    bind::returns("None"),
     "Replaces one road's points, keeping its lanes and connections.");
 
 const bind::Getter kRoads = bind::getter<get_roads>(
-    "roads", "Every road as `{\"name\", \"points\", \"form\", \"type\", \"lanes\", \"corridor\"}`.");
-const bind::Getter kNotes =
-    bind::getter<get_notes>("notes", "Where the plan departs from its design standard.");
-const bind::Getter kJunctions =
-    bind::getter<get_junctions>("junctions", "The names of the junctions the plan makes.");
+    "roads", bind::returns("list[dict[str, Any]]"),
+    "Every road as `{\"name\", \"points\", \"form\", \"type\", \"lanes\", \"corridor\"}`.");
+const bind::Getter kNotes = bind::getter<get_notes>(
+    "notes", bind::returns("list[str]"),
+    "Where the plan departs from its design standard.");
+const bind::Getter kJunctions = bind::getter<get_junctions>(
+    "junctions", bind::returns("list[str]"),
+    "The names of the junctions the plan makes.");
 const bind::Getter kStructures = bind::getter<get_structures>(
-    "structures",
+    "structures", bind::returns("list[tuple[str, list[tuple[str, float, float]]]]"),
     "The structures it asks for outright, as `(form, [(road, from, to), ...])`;\n"
     "the rest are chosen from the land when the map is built.");
 

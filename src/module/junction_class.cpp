@@ -16,8 +16,9 @@ bind::PyResult junction_repr(const JunctionHandle& junction) {
 
 bind::PyResult get_id(const JunctionHandle& junction) { return bind::to_python(junction.id); }
 
-const bind::Getter kId =
-    bind::getter<get_id>("id", "The junction's identifier, such as \"junction/j0\".");
+const bind::Getter kId = bind::getter<get_id>(
+    "id", bind::returns("str"),
+    "The junction's identifier, such as \"junction/j0\".");
 
 bind::ClassDef define_junction() {
   bind::ClassDef def;

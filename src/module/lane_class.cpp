@@ -101,19 +101,21 @@ bind::PyResult get_type(const LaneState& lane) {
 }
 
 const bind::Getter kWidth = bind::getter<get_width>(
-    "width",
+    "width", bind::returns("float"),
     "The lane's width where it starts, in metres: the width at its first width knot, which\n"
     "holds before that knot. See `width_profile` for the whole of a tapering lane.");
 const bind::Getter kHeightProfile = bind::getter<get_height_profile>(
-    "height_profile",
+    "height_profile", bind::returns("list[tuple[float, float, float]]"),
     "The heights of the lane's inner and outer edges above the road surface as\n"
     "`(station, inner, outer)` triples; empty for a lane on the surface.");
 const bind::Getter kWidthProfile = bind::getter<get_width_profile>(
-    "width_profile", "The lane's width as `(station, metres)` pairs.");
+    "width_profile", bind::returns("list[tuple[float, float]]"),
+    "The lane's width as `(station, metres)` pairs.");
 const bind::Getter kDirection = bind::getter<get_direction>(
-    "direction", "The direction of travel: \"forward\" or \"backward\".");
+    "direction", bind::returns("str"),
+    "The direction of travel: \"forward\" or \"backward\".");
 const bind::Getter kType = bind::getter<get_type>(
-    "type_",
+    "type_", bind::returns("str"),
     "The lane type: \"driving\", \"shoulder\", \"border\", \"sidewalk\", \"biking\",\n"
     "\"parking\", \"restricted\" or \"none\".");
 

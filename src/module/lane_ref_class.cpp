@@ -23,11 +23,14 @@ bind::PyResult get_id(const LaneRefHandle& lane) {
   return bind::to_python(core::lane_id(lane_ref(lane)));
 }
 
-const bind::Getter kRoad = bind::getter<get_road>("road", "The identifier of the lane's road.");
+const bind::Getter kRoad = bind::getter<get_road>(
+    "road", bind::returns("str"),
+    "The identifier of the lane's road.");
 const bind::Getter kIndex = bind::getter<get_index>(
-    "index", "The lane's index, counted over the road's cross-sections in order.");
+    "index", bind::returns("int"),
+    "The lane's index, counted over the road's cross-sections in order.");
 const bind::Getter kId = bind::getter<get_id>(
-    "id",
+    "id", bind::returns("str"),
     "The lane's identifier, such as \"lane/main/2\": what `lane_ids`, `connections`,\n"
     "`successors` and `lane_centerline` know the lane by.");
 

@@ -6,11 +6,12 @@
 #include <optional>
 #include <utility>
 
-#include "project/generate.hpp"
 #include "core/validation/validate_map.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/map_receivers.hpp"
+#include "project/generate.hpp"
 #include "support/cancellation.hpp"
 
 namespace korvane::module {
@@ -73,23 +74,31 @@ bind::PyResult read_warnings(const MapState& map) { return bind::to_python(map.r
 
 }  // namespace
 
-extern const bind::Method map_validate = bind::method<validate, kValidate>(
+const bind::Method map_validate = bind::method<validate, kValidate>(
+    bind::returns("None"),
     "Builds and validates the map, raising if anything is wrong.\n\n"
     "Returns None for a valid map; otherwise raises ValueError listing every issue.");
 
-extern const bind::Method map_issues = bind::method<issues, kIssues>(
+const bind::Method map_issues = bind::method<issues, kIssues>(
+    bind::returns("list[str]"),
     "Everything wrong with the map, as text. Empty when the map is valid.\n\n"
     "Builds the map afresh each time, without keeping the result; raises ValueError\n"
     "when the map does not build at all.");
 
-extern const bind::Method map_generation_notes = bind::method<generation_notes, kGenerationNotes>(
+const bind::Method map_generation_notes = bind::method<generation_notes, kGenerationNotes>(
+    bind::returns("list[str]"),
     "Where generating the map's places last departed from a rule.\n\n"
     "One line per departure of the last build: a structure that could not be laid out,\n"
     "a crossing with too little clearance. Builds the map first when it is not built.");
 
-extern const bind::Method map_read_warnings = bind::method<read_warnings, kReadWarnings>(
+const bind::Method map_read_warnings = bind::method<read_warnings, kReadWarnings>(
+    bind::returns("list[str]"),
     "What the file the map was read from said more exactly than the map does.\n\n"
     "Empty for a map made here (and for a file written from a map the IR could hold);\n"
     "otherwise one line per thing the map could not keep. Builds nothing.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_validate, &map_issues, &map_generation_notes,
+                                                 &map_read_warnings});
 
 }  // namespace korvane::module

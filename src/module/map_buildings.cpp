@@ -15,6 +15,7 @@
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
+#include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
 #include "module/point_values.hpp"
@@ -112,52 +113,63 @@ PyResult building_shell(const core::Map& map, std::string text) {
 
 }  // namespace
 
-extern const bind::Method map_generate_buildings =
-    bind::method<generate_buildings, kGenerateBuildings>(
-        "Switches the town's buildings on or off, and says by what rules and seed.\n\n"
-        "With `enabled`, every road outside a junction that no site or corridor claims gets\n"
-        "lots along both sides when the map is built, and the rules decide what stands on\n"
-        "each. `rules` is a built-in set's name (see building_presets(); \"town\" when None)\n"
-        "or a whole grammar; it is checked now, so a faulty grammar raises ValueError here\n"
-        "and the earlier settings stay. The same map, rules and seed give the same town.\n"
-        "Allowed on a map read from a file.");
+const bind::Method map_generate_buildings = bind::method<generate_buildings, kGenerateBuildings>(
+    bind::returns("None"),
+    "Switches the town's buildings on or off, and says by what rules and seed.\n\n"
+    "With `enabled`, every road outside a junction that no site or corridor claims gets\n"
+    "lots along both sides when the map is built, and the rules decide what stands on\n"
+    "each. `rules` is a built-in set's name (see building_presets(); \"town\" when None)\n"
+    "or a whole grammar; it is checked now, so a faulty grammar raises ValueError here\n"
+    "and the earlier settings stay. The same map, rules and seed give the same town.\n"
+    "Allowed on a map read from a file.");
 
-extern const bind::Method map_building_ids = bind::method<building_ids, kBuildingIds>(
+const bind::Method map_building_ids = bind::method<building_ids, kBuildingIds>(
+    bind::returns("list[str]"),
     "Identifiers of every building, in the order they were generated.");
 
-extern const bind::Method map_building_frontage =
-    bind::method<building_frontage, kBuildingFrontage>(
-        "The road a building faces, as `(road, side, station)`; None when it faces none.\n\n"
-        "`building` is its identifier, with or without the \"building/\" prefix; `side` is\n"
-        "\"left\" or \"right\" and `station` is in metres along the road.");
+const bind::Method map_building_frontage = bind::method<building_frontage, kBuildingFrontage>(
+    bind::returns("tuple[str, str, float] | None"),
+    "The road a building faces, as `(road, side, station)`; None when it faces none.\n\n"
+    "`building` is its identifier, with or without the \"building/\" prefix; `side` is\n"
+    "\"left\" or \"right\" and `station` is in metres along the road.");
 
-extern const bind::Method map_building_kind = bind::method<building_kind, kBuildingKind>(
+const bind::Method map_building_kind = bind::method<building_kind, kBuildingKind>(
+    bind::returns("str"),
     "The word the rules emitted a building with, such as \"house\" or \"retail\".");
 
-extern const bind::Method map_building_parts = bind::method<building_parts, kBuildingParts>(
+const bind::Method map_building_parts = bind::method<building_parts, kBuildingParts>(
+    bind::returns("list[str]"),
     "Identifiers of a building's parts, lowest first.");
 
-extern const bind::Method map_building_footprint =
-    bind::method<building_footprint, kBuildingFootprint>(
-        "A part's footprint as `(x, y, z)` tuples, anticlockwise seen from above and not\n"
-        "closed.\n\n"
-        "`part` is its identifier, with or without the \"part/\" prefix. Each vertex has its\n"
-        "own height: a part that starts partway up its building is outlined up there.");
+const bind::Method map_building_footprint = bind::method<building_footprint, kBuildingFootprint>(
+    bind::returns("list[tuple[float, float, float]]"),
+    "A part's footprint as `(x, y, z)` tuples, anticlockwise seen from above and not\n"
+    "closed.\n\n"
+    "`part` is its identifier, with or without the \"part/\" prefix. Each vertex has its\n"
+    "own height: a part that starts partway up its building is outlined up there.");
 
-extern const bind::Method map_building_part_shape =
-    bind::method<building_part_shape, kBuildingPartShape>(
-        "A part as `(base_height, wall_height, roof_shape, roof_height,\n"
-        "roof_direction_radians, levels)`.\n\n"
-        "`base_height` is the lowest height of its footprint; `roof_shape` is \"flat\",\n"
-        "\"skillion\", \"gabled\", \"hipped\" or \"pyramidal\"; lengths are in metres.");
+const bind::Method map_building_part_shape = bind::method<building_part_shape, kBuildingPartShape>(
+    bind::returns("tuple[float, float, str, float, float, int]"),
+    "A part as `(base_height, wall_height, roof_shape, roof_height,\n"
+    "roof_direction_radians, levels)`.\n\n"
+    "`base_height` is the lowest height of its footprint; `roof_shape` is \"flat\",\n"
+    "\"skillion\", \"gabled\", \"hipped\" or \"pyramidal\"; lengths are in metres.");
 
-extern const bind::Method map_building_part_kind =
-    bind::method<building_part_kind, kBuildingPartKind>(
-        "A part's own kind, when it is something its building as a whole is not (offices\n"
-        "over a shopping podium); None otherwise.");
+const bind::Method map_building_part_kind = bind::method<building_part_kind, kBuildingPartKind>(
+    bind::returns("str | None"),
+    "A part's own kind, when it is something its building as a whole is not (offices\n"
+    "over a shopping podium); None otherwise.");
 
-extern const bind::Method map_building_shell = bind::method<building_shell, kBuildingShell>(
+const bind::Method map_building_shell = bind::method<building_shell, kBuildingShell>(
+    bind::returns("list[list[tuple[float, float, float]]]"),
     "A part as the faces of its closed solid, each a list of `(x, y, z)` tuples running\n"
     "anticlockwise seen from outside: the base, one wall per footprint edge, then the roof.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_generate_buildings, &map_building_ids,
+                                                 &map_building_frontage, &map_building_kind,
+                                                 &map_building_parts, &map_building_footprint,
+                                                 &map_building_part_shape, &map_building_part_kind,
+                                                 &map_building_shell});
 
 }  // namespace korvane::module

@@ -88,7 +88,8 @@ PyResult add_plan(MapState& map, CorridorPlanState plan) {
 
 }  // namespace
 
-extern const bind::Method map_add_corridor = bind::method<add_corridor, kAddCorridor>(
+const bind::Method map_add_corridor = bind::method<add_corridor, kAddCorridor>(
+    bind::returns("Corridor"),
     "Describes a motorway corridor along the points of `centre`, drawn to the design\n"
     "standard of `design_speed` km/h, and returns its `Corridor`.\n\n"
     "`profile` is its vertical alignment as `[(station, height), ...]`, `lanes`\n"
@@ -106,8 +107,12 @@ extern const bind::Method map_add_corridor = bind::method<add_corridor, kAddCorr
     "the corridor are not seen.\n\n"
     "Nothing goes on the map until its `plan()` is added with `add_plan`.");
 
-extern const bind::Method map_add_plan = bind::method<add_plan, kAddPlan>(
+const bind::Method map_add_plan = bind::method<add_plan, kAddPlan>(
+    bind::returns("list[str]"),
     "Puts a corridor's plan on the map: its roads, junctions, movements,\n"
     "signals, structures and interchanges. Returns the roads' identifiers.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_corridor, &map_add_plan});
 
 }  // namespace korvane::module

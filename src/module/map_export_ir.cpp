@@ -1,5 +1,6 @@
 // Map.export_ir: the IR dump of the built map, written whole.
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
@@ -23,12 +24,16 @@ bind::PyResult export_ir(MapState& map, std::string path) {
 
 }  // namespace
 
-extern const bind::Method map_export_ir = bind::method<export_ir, kExportIr>(
+const bind::Method map_export_ir = bind::method<export_ir, kExportIr>(
+    bind::returns("None"),
     "Writes the map's IR dump to `path`.\n\n"
     "The dump holds every road, lane, junction, connection, object, rule and building by\n"
     "its identifier, with what it belongs to and connects to, and none of its geometry.\n"
     "It is the other half of the trace files the exports write: the `Trace` class joins\n"
     "them, and uses the dump to step to a neighbour when a format has nothing for an\n"
     "element itself.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_ir});
 
 }  // namespace korvane::module

@@ -13,6 +13,7 @@
 #include "core/description/read_word.hpp"
 #include "core/keywords/keywords.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/handles.hpp"
 #include "module/map_receivers.hpp"
@@ -118,14 +119,25 @@ bind::PyResult add_barrier(MapEdit& map, LaneRefHandle lane, std::string kind, d
 
 }  // namespace
 
-extern const bind::Method map_add_stop_line =
-    bind::method<add_stop_line, kAddStopLine>(kAddStopLineDoc);
-extern const bind::Method map_add_traffic_light =
-    bind::method<add_traffic_light, kAddTrafficLight>(kAddTrafficLightDoc);
-extern const bind::Method map_add_traffic_sign =
-    bind::method<add_traffic_sign, kAddTrafficSign>(kAddTrafficSignDoc);
-extern const bind::Method map_add_crosswalk =
-    bind::method<add_crosswalk, kAddCrosswalk>(kAddCrosswalkDoc);
-extern const bind::Method map_add_barrier = bind::method<add_barrier, kAddBarrier>(kAddBarrierDoc);
+const bind::Method map_add_stop_line = bind::method<add_stop_line, kAddStopLine>(
+    bind::returns("str"),
+    kAddStopLineDoc);
+const bind::Method map_add_traffic_light = bind::method<add_traffic_light, kAddTrafficLight>(
+    bind::returns("str"),
+    kAddTrafficLightDoc);
+const bind::Method map_add_traffic_sign = bind::method<add_traffic_sign, kAddTrafficSign>(
+    bind::returns("str"),
+    kAddTrafficSignDoc);
+const bind::Method map_add_crosswalk = bind::method<add_crosswalk, kAddCrosswalk>(
+    bind::returns("str"),
+    kAddCrosswalkDoc);
+const bind::Method map_add_barrier = bind::method<add_barrier, kAddBarrier>(
+    bind::returns("str"),
+    kAddBarrierDoc);
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_stop_line, &map_add_traffic_light,
+                                                 &map_add_traffic_sign, &map_add_crosswalk,
+                                                 &map_add_barrier});
 
 }  // namespace korvane::module

@@ -9,6 +9,7 @@
 #include "gpudrive/gpudrive_export.hpp"
 #include "gpudrive/gpudrive_warnings.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/trace_export.hpp"
@@ -116,7 +117,8 @@ bind::PyResult gpudrive_warnings(MapState& map, std::optional<std::string> scena
 
 }  // namespace
 
-extern const bind::Method map_export_gpudrive = bind::method<export_gpudrive, kExportGpuDrive>(
+const bind::Method map_export_gpudrive = bind::method<export_gpudrive, kExportGpuDrive>(
+    bind::returns("None"),
     "Writes the map as a GPUDrive scene: one JSON file holding the map as polylines and\n"
     "the agents driving it as tracks.\n\n"
     "`scenario` is the path to a YAML file naming the agents \u2014 the part of a scene that\n"
@@ -127,16 +129,21 @@ extern const bind::Method map_export_gpudrive = bind::method<export_gpudrive, kE
     "Also writes `<path>.trace.json` \u2014 which road element each lane and object became,\n"
     "and which lanes each agent drives \u2014 unless `trace` is false.");
 
-extern const bind::Method map_to_gpudrive_json = bind::method<to_gpudrive_json, kToGpuDriveJson>(
+const bind::Method map_to_gpudrive_json = bind::method<to_gpudrive_json, kToGpuDriveJson>(
+    bind::returns("str"),
     "The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`.");
 
-extern const bind::Method map_gpudrive_warnings =
-    bind::method<gpudrive_warnings, kGpuDriveWarnings>(
-        "What a GPUDrive export loses, and what its scene runs up against.\n\n"
-        "Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are\n"
-        "properties of the format \u2014 GPUDrive is a plane, and carries no topology \u2014 so\n"
-        "every map reports them, and folding them into the general warnings would make them\n"
-        "noise for a caller who never touches GPUDrive. Pass the scenario to have the agents,\n"
-        "their routes and the simulator's own limits checked too.");
+const bind::Method map_gpudrive_warnings = bind::method<gpudrive_warnings, kGpuDriveWarnings>(
+    bind::returns("list[str]"),
+    "What a GPUDrive export loses, and what its scene runs up against.\n\n"
+    "Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are\n"
+    "properties of the format \u2014 GPUDrive is a plane, and carries no topology \u2014 so\n"
+    "every map reports them, and folding them into the general warnings would make them\n"
+    "noise for a caller who never touches GPUDrive. Pass the scenario to have the agents,\n"
+    "their routes and the simulator's own limits checked too.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_gpudrive, &map_to_gpudrive_json,
+                                                 &map_gpudrive_warnings});
 
 }  // namespace korvane::module

@@ -10,6 +10,7 @@
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
+#include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
 
@@ -64,7 +65,8 @@ PyResult interchange(const core::Map& map, std::string text) {
 
 }  // namespace
 
-extern const bind::Method map_add_interchange = bind::method<add_interchange, kAddInterchange>(
+const bind::Method map_add_interchange = bind::method<add_interchange, kAddInterchange>(
+    bind::returns("str"),
     "Gathers junctions and roads into one interchange. The movements through its\n"
     "junctions, and the structures its roads are on, are added when it is built.\n\n"
     "`kind` is a label such as \"diamond\" or \"trumpet\", kept as given; `junctions` and\n"
@@ -72,12 +74,18 @@ extern const bind::Method map_add_interchange = bind::method<add_interchange, kA
     "\"road/\" prefixes (`roads` is empty when left out). Returns the interchange's\n"
     "identifier, \"interchange/\" and the name in lower case with \"_\" between its words.");
 
-extern const bind::Method map_interchange_ids = bind::method<interchange_ids, kInterchangeIds>(
+const bind::Method map_interchange_ids = bind::method<interchange_ids, kInterchangeIds>(
+    bind::returns("list[str]"),
     "Identifiers of every interchange.");
 
-extern const bind::Method map_interchange = bind::method<interchange, kInterchange>(
+const bind::Method map_interchange = bind::method<interchange, kInterchange>(
+    bind::returns("dict[str, Any]"),
     "An interchange as `{\"name\", \"kind\", \"junctions\", \"roads\", \"structures\"}`.\n\n"
     "`interchange` is its identifier, with or without the \"interchange/\" prefix; the\n"
     "text is not normalised.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_interchange, &map_interchange_ids,
+                                                 &map_interchange});
 
 }  // namespace korvane::module

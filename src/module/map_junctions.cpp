@@ -79,10 +79,18 @@ bind::PyResult connect_lanes(core::MapDescription& description, LaneRefHandle fr
 
 }  // namespace
 
-extern const bind::Method map_add_junction =
-    bind::method<add_junction, kAddJunction>(kAddJunctionDoc);
-extern const bind::Method map_connect = bind::method<connect, kConnect>(kConnectDoc);
-extern const bind::Method map_connect_lanes =
-    bind::method<connect_lanes, kConnectLanes>(kConnectLanesDoc);
+const bind::Method map_add_junction = bind::method<add_junction, kAddJunction>(
+    bind::returns("Junction"),
+    kAddJunctionDoc);
+const bind::Method map_connect = bind::method<connect, kConnect>(
+    bind::returns("list[tuple[str, str]]"),
+    kConnectDoc);
+const bind::Method map_connect_lanes = bind::method<connect_lanes, kConnectLanes>(
+    bind::returns("str"),
+    kConnectLanesDoc);
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_junction, &map_connect,
+                                                 &map_connect_lanes});
 
 }  // namespace korvane::module

@@ -4,6 +4,7 @@
 
 #include "environment/records/ground_settings.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
 #include "project/land_edits.hpp"
@@ -36,11 +37,15 @@ bind::PyResult generate_land(MapState& map, bool enabled, double relief, double 
 
 }  // namespace
 
-extern const bind::Method map_generate_land = bind::method<generate_land, kGenerateLand>(
+const bind::Method map_generate_land = bind::method<generate_land, kGenerateLand>(
+    bind::returns("None"),
     "Generates the land round the roads when the map is built: at the roads' height near\n"
     "them, rolling up and down by `relief` metres away from them, out to `margin` metres,\n"
     "its nodes `cell` metres apart, its rolls `wavelength` metres long and drawn from `seed`.\n\n"
     "A pit, heap or pad states the land by itself, with these defaults; `enabled=False`\n"
     "drops the settings given here.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_generate_land});
 
 }  // namespace korvane::module

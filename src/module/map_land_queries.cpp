@@ -12,6 +12,7 @@
 #include "core/terrain/terrain_grid.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
+#include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
 #include "module/point_values.hpp"
@@ -95,39 +96,53 @@ PyResult land_cover(const core::Map& map, std::string text) {
 
 }  // namespace
 
-extern const bind::Method map_site_ids = bind::method<site_ids, kSiteIds>(
+const bind::Method map_site_ids = bind::method<site_ids, kSiteIds>(
+    bind::returns("list[str]"),
     "Identifiers of every site, in the byte order of their identifiers.");
 
-extern const bind::Method map_site = bind::method<site, kSite>(
+const bind::Method map_site = bind::method<site, kSite>(
+    bind::returns("dict[str, Any]"),
     "A site as `{\"name\", \"kind\", \"land_covers\", \"surfaces\", \"roads\"}`.\n\n"
     "`site` is its identifier, with or without the \"site/\" prefix; `kind` is \"works\",\n"
     "\"open_pit_mine\" or \"motorway\", and the three lists hold identifiers.");
 
-extern const bind::Method map_tin_surface_ids = bind::method<tin_surface_ids, kTinSurfaceIds>(
+const bind::Method map_tin_surface_ids = bind::method<tin_surface_ids, kTinSurfaceIds>(
+    bind::returns("list[str]"),
     "Identifiers of every TIN surface: the land is \"tin/land\".");
 
-extern const bind::Method map_tin_mesh = bind::method<tin_mesh, kTinMesh>(
+const bind::Method map_tin_mesh = bind::method<tin_mesh, kTinMesh>(
+    bind::returns("tuple[list[tuple[float, float, float]], list[tuple[int, int, int]]]"),
     "A TIN surface as `(nodes, triangles)`: `(x, y, z)` tuples, and `(i, j, k)` tuples of\n"
     "node positions running anticlockwise seen from above.\n\n"
     "`surface` is its identifier, with or without the \"tin/\" prefix.");
 
-extern const bind::Method map_tin_breaklines = bind::method<tin_breaklines, kTinBreaklines>(
+const bind::Method map_tin_breaklines = bind::method<tin_breaklines, kTinBreaklines>(
+    bind::returns("list[tuple[str, str, list[tuple[float, float, float]]]]"),
     "The lines a TIN surface folds along, as `(id, kind, points)` tuples in the surface's\n"
     "order, the points `(x, y, z)` tuples.");
 
-extern const bind::Method map_terrain_height = bind::method<terrain_height, kTerrainHeight>(
+const bind::Method map_terrain_height = bind::method<terrain_height, kTerrainHeight>(
+    bind::returns("float | None"),
     "The height of the land at `(x, y)`, interpolated within the triangle under it; None\n"
     "where no TIN surface lies. Where surfaces overlap, the one made first answers.");
 
-extern const bind::Method map_land_cover_ids = bind::method<land_cover_ids, kLandCoverIds>(
+const bind::Method map_land_cover_ids = bind::method<land_cover_ids, kLandCoverIds>(
+    bind::returns("list[str]"),
     "Identifiers of every land cover, in the order they were made.");
 
-extern const bind::Method map_land_cover = bind::method<land_cover, kLandCover>(
+const bind::Method map_land_cover = bind::method<land_cover, kLandCover>(
+    bind::returns("dict[str, Any]"),
     "A land cover as `{\"kind\", \"site\", \"draped_on\", \"outline\"}`: what covers the land\n"
     "(\"pit\", \"pad\", \"water\", a heap's kind, \"cutting\", \"embankment\"), the site and the\n"
     "TIN surface it belongs to (None for none) and its area as `(x, y, z)` tuples,\n"
     "anticlockwise seen from above.\n\n"
     "`cover` is its identifier, with or without the \"landcover/\" prefix: a pit's is\n"
     "\"landcover/land/pit\".");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_site_ids, &map_site, &map_tin_surface_ids,
+                                                 &map_tin_mesh, &map_tin_breaklines,
+                                                 &map_terrain_height, &map_land_cover_ids,
+                                                 &map_land_cover});
 
 }  // namespace korvane::module

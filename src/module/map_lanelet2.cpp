@@ -6,6 +6,7 @@
 #include "lanelet2_export/lanelet2_file.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
@@ -45,20 +46,27 @@ bind::PyResult mgrs_grid(const core::Map& map) {
 
 }  // namespace
 
-extern const bind::Method map_export_lanelet2 = bind::method<export_lanelet2, kExportLanelet2>(
+const bind::Method map_export_lanelet2 = bind::method<export_lanelet2, kExportLanelet2>(
+    bind::returns("None"),
     "Writes the map as a Lanelet2 OSM file.\n\n"
     "The file is Lanelet2's use of the OSM container: ways are lane boundaries and other line\n"
     "strings, relations are lanelets and regulatory elements. For OSM routers and renderers\n"
     "use export_osm instead. Unless `trace` is false, `<path>.trace.json` is written beside\n"
     "the file: it says which lanelet each lane became.");
 
-extern const bind::Method map_to_lanelet2_osm = bind::method<to_lanelet2_osm, kToLanelet2Osm>(
+const bind::Method map_to_lanelet2_osm = bind::method<to_lanelet2_osm, kToLanelet2Osm>(
+    bind::returns("str"),
     "The Lanelet2 map as OSM XML.\n\n"
     "The same text export_lanelet2 writes.");
 
-extern const bind::Method map_mgrs_grid = bind::method<mgrs_grid, kMgrsGrid>(
+const bind::Method map_mgrs_grid = bind::method<mgrs_grid, kMgrsGrid>(
+    bind::returns("str | None"),
     "The MGRS grid square the map's coordinates are reported in, or None when the map does\n"
     "not use the MGRS projection.\n\n"
     "This is the reference Autoware's map_projector_info needs alongside the map.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_lanelet2, &map_to_lanelet2_osm,
+                                                 &map_mgrs_grid});
 
 }  // namespace korvane::module

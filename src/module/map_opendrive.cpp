@@ -5,6 +5,7 @@
 
 #include "lanelet2_export/format_warnings.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
@@ -48,19 +49,26 @@ bind::PyResult format_warnings(const core::Map& map) {
 
 }  // namespace
 
-extern const bind::Method map_export_opendrive = bind::method<export_opendrive, kExportOpenDrive>(
+const bind::Method map_export_opendrive = bind::method<export_opendrive, kExportOpenDrive>(
+    bind::returns("None"),
     "Writes the map as OpenDRIVE.\n\n"
     "Unless `trace` is false, `<path>.trace.json` is written beside the file: it records\n"
     "which map element each OpenDRIVE record came from, among them the road, section and\n"
     "lane number each lane became.");
 
-extern const bind::Method map_to_opendrive_xml = bind::method<to_opendrive_xml, kToOpenDriveXml>(
+const bind::Method map_to_opendrive_xml = bind::method<to_opendrive_xml, kToOpenDriveXml>(
+    bind::returns("str"),
     "The OpenDRIVE document as a string.\n\n"
     "The same text export_opendrive writes.");
 
-extern const bind::Method map_format_warnings = bind::method<format_warnings, kFormatWarnings>(
+const bind::Method map_format_warnings = bind::method<format_warnings, kFormatWarnings>(
+    bind::returns("list[str]"),
     "Constraints OpenDRIVE and Lanelet2 impose beyond validation.\n\n"
     "What an export of this valid map leaves out or flattens: the OpenDRIVE sentences, then\n"
     "the Lanelet2 ones. Warnings never stop an export.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_opendrive, &map_to_opendrive_xml,
+                                                 &map_format_warnings});
 
 }  // namespace korvane::module

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
@@ -44,7 +45,8 @@ bind::PyResult osm_warnings(const core::Map& map) {
 
 }  // namespace
 
-extern const bind::Method map_export_osm = bind::method<export_osm, kExportOsm>(
+const bind::Method map_export_osm = bind::method<export_osm, kExportOsm>(
+    bind::returns("None"),
     "Writes the map as a plain OpenStreetMap file.\n\n"
     "One `highway` way per road (a road is cut where a bridge or tunnel begins and ends),\n"
     "junctions as shared nodes, signals, signs, stop lines and crossings as tagged nodes,\n"
@@ -54,13 +56,19 @@ extern const bind::Method map_export_osm = bind::method<export_osm, kExportOsm>(
     "Unless `trace` is false, `<path>.trace.json` is written beside the file: it records\n"
     "which way each road and which node each junction became.");
 
-extern const bind::Method map_to_osm_xml = bind::method<to_osm_xml, kToOsmXml>(
+const bind::Method map_to_osm_xml = bind::method<to_osm_xml, kToOsmXml>(
+    bind::returns("str"),
     "The plain OpenStreetMap document as a string.\n\n"
     "The same text export_osm writes.");
 
-extern const bind::Method map_osm_warnings = bind::method<osm_warnings, kOsmWarnings>(
+const bind::Method map_osm_warnings = bind::method<osm_warnings, kOsmWarnings>(
+    bind::returns("list[str]"),
     "What a plain OpenStreetMap export loses.\n\n"
     "One sentence per kind of loss that applies to this map, with the counts and element\n"
     "ids that make it concrete; the first, on lane geometry, always applies.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_osm, &map_to_osm_xml,
+                                                 &map_osm_warnings});
 
 }  // namespace korvane::module

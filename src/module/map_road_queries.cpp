@@ -12,6 +12,7 @@
 #include "core/map/queries.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
+#include "module/classes.hpp"
 #include "module/map_receivers.hpp"
 
 namespace korvane::module {
@@ -62,23 +63,34 @@ bind::PyResult road_pavement(const core::Map& map, std::string road) {
 
 }  // namespace
 
-extern const bind::Method map_road_ids = bind::method<road_ids, kRoadIds>(
+const bind::Method map_road_ids = bind::method<road_ids, kRoadIds>(
+    bind::returns("list[str]"),
     "Identifiers of every road, including generated junction connectors.");
-extern const bind::Method map_lane_ids =
-    bind::method<lane_ids, kLaneIds>("Identifiers of every lane.");
-extern const bind::Method map_connections = bind::method<connections, kConnections>(
+const bind::Method map_lane_ids = bind::method<lane_ids, kLaneIds>(
+    bind::returns("list[str]"),
+    "Identifiers of every lane.");
+const bind::Method map_connections = bind::method<connections, kConnections>(
+    bind::returns("list[tuple[str, str]]"),
     "Every movement in the map, as `(from_lane_id, to_lane_id)` pairs.");
-extern const bind::Method map_successors = bind::method<successors, kSuccessors>(
+const bind::Method map_successors = bind::method<successors, kSuccessors>(
+    bind::returns("list[str]"),
     "Lanes reachable in one step from the given lane.\n\n"
     "`lane` is a lane identifier such as \"lane/main/0\" (from `lane_ids`, `connections` or\n"
     "a `LaneRef`'s `id`), compared exactly; a lane nothing leaves gives an empty list.");
-extern const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
+const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
+    bind::returns("list[tuple[float, float, float]]"),
     "The vertices of a lane's centreline, in travel order.\n\n"
     "`lane` is a lane identifier as for `successors`; the points are `(x, y, z)` in metres,\n"
     "sampled at the map's `sampling` step, the first where traffic enters the lane.");
-extern const bind::Method map_road_pavement = bind::method<road_pavement, kRoadPavement>(
+const bind::Method map_road_pavement = bind::method<road_pavement, kRoadPavement>(
+    bind::returns("list[tuple[float, str]]"),
     "The road's pavement as `(station, surface)` pairs, each holding to the next; empty\n"
     "when nobody said.\n\n"
     "`road` is the road's identifier, with or without its \"road/\" prefix.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_road_ids, &map_lane_ids, &map_connections,
+                                                 &map_successors, &map_lane_centerline,
+                                                 &map_road_pavement});
 
 }  // namespace korvane::module

@@ -8,7 +8,6 @@
 #include "core/description/road_desc.hpp"
 #include "core/description/road_request.hpp"
 #include "core/geometry/curve.hpp"
-#include "project/project_edits.hpp"
 #include "module/alignment_state.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
@@ -16,6 +15,7 @@
 #include "module/lane_state.hpp"
 #include "module/map_receivers.hpp"
 #include "module/profile_args.hpp"
+#include "project/project_edits.hpp"
 
 namespace korvane::module {
 
@@ -85,6 +85,11 @@ bind::PyResult add_road(MapEdit& map, LaneItems lanes, std::optional<bind::Vec3>
 
 }  // namespace
 
-extern const bind::Method map_add_road = bind::method<add_road, kAddRoad>(kAddRoadDoc);
+const bind::Method map_add_road = bind::method<add_road, kAddRoad>(
+    bind::returns("Road"),
+    kAddRoadDoc);
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_road});
 
 }  // namespace korvane::module

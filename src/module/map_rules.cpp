@@ -9,6 +9,7 @@
 #include "core/description/map_description.hpp"
 #include "core/description/rules.hpp"
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/handles.hpp"
 #include "module/map_receivers.hpp"
@@ -80,11 +81,19 @@ bind::PyResult add_speed_limit(core::MapDescription& description,
 
 }  // namespace
 
-extern const bind::Method map_add_traffic_light_rule =
-    bind::method<add_traffic_light_rule, kAddTrafficLightRule>(kAddTrafficLightRuleDoc);
-extern const bind::Method map_add_right_of_way =
-    bind::method<add_right_of_way, kAddRightOfWay>(kAddRightOfWayDoc);
-extern const bind::Method map_add_speed_limit =
-    bind::method<add_speed_limit, kAddSpeedLimit>(kAddSpeedLimitDoc);
+const bind::Method map_add_traffic_light_rule =
+    bind::method<add_traffic_light_rule, kAddTrafficLightRule>(
+        bind::returns("None"),
+        kAddTrafficLightRuleDoc);
+const bind::Method map_add_right_of_way = bind::method<add_right_of_way, kAddRightOfWay>(
+    bind::returns("None"),
+    kAddRightOfWayDoc);
+const bind::Method map_add_speed_limit = bind::method<add_speed_limit, kAddSpeedLimit>(
+    bind::returns("None"),
+    kAddSpeedLimitDoc);
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_traffic_light_rule,
+                                                 &map_add_right_of_way, &map_add_speed_limit});
 
 }  // namespace korvane::module

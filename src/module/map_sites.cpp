@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "project/site_edits.hpp"
 #include "environment/sites/new_parts.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
@@ -17,6 +16,7 @@
 #include "module/map_receivers.hpp"
 #include "module/pit_state.hpp"
 #include "module/profile_args.hpp"
+#include "project/site_edits.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -155,7 +155,8 @@ PyResult add_river(MapEdit& map, Points centre, double width, double depth, doub
 
 }  // namespace
 
-extern const bind::Method map_add_pit = bind::method<add_pit, kAddPit>(
+const bind::Method map_add_pit = bind::method<add_pit, kAddPit>(
+    bind::returns("Pit"),
     "Adds an open pit: an elliptical floor `floor` = `(length, width)` metres round `centre`,\n"
     "its long axis `heading` degrees anticlockwise from +x, and `benches` faces of\n"
     "`bench_height` metres at `face_angle` degrees stepped up from it with `bench_width`\n"
@@ -163,26 +164,34 @@ extern const bind::Method map_add_pit = bind::method<add_pit, kAddPit>(
     "The pit lays out no road: draw roads into it through `Pit.ramp()`. `site` names the\n"
     "site it belongs to (its own name when left out). Returns the `Pit`.");
 
-extern const bind::Method map_add_heap = bind::method<add_heap, kAddHeap>(
+const bind::Method map_add_heap = bind::method<add_heap, kAddHeap>(
+    bind::returns("str"),
     "Adds a heap of `kind` (a stockpile, a waste dump ...): a toe circle of `radius` metres\n"
     "round `centre`, sides at `repose` degrees and a flat top `height` metres up.\n\n"
     "`name` is the kind when left out, so two heaps of one kind need names of their own.\n"
     "Returns the identifier of the land cover the heap becomes once the map is built.");
 
-extern const bind::Method map_add_pad = bind::method<add_pad, kAddPad>(
+const bind::Method map_add_pad = bind::method<add_pad, kAddPad>(
+    bind::returns("str"),
     "Adds a pad: a yard levelled at the mean height of its `outline` (anticlockwise points).\n\n"
     "`buildings` is a built-in rule set's name (see `building_presets()`) or rules written\n"
     "out, checked at once; the buildings are generated with `seed` on lots inside the pad.\n"
     "Returns the identifier of the land cover the pad becomes once the map is built.");
 
-extern const bind::Method map_add_hill = bind::method<add_hill, kAddHill>(
+const bind::Method map_add_hill = bind::method<add_hill, kAddHill>(
+    bind::returns("None"),
     "Swells the land along `crest` (one point for a round hill) by `height` metres, over\n"
     "`width` metres from foot to foot.");
 
-extern const bind::Method map_add_river = bind::method<add_river, kAddRiver>(
+const bind::Method map_add_river = bind::method<add_river, kAddRiver>(
+    bind::returns("str"),
     "Cuts a river along `centre` (points at the bank tops, in the direction of flow):\n"
     "`width` metres from bank top to bank top, `depth` metres deep, its banks running out\n"
     "`bank_slope` metres for each metre they fall. Returns the identifier of the land cover\n"
     "the river becomes once the map is built.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_pit, &map_add_heap, &map_add_pad,
+                                                 &map_add_hill, &map_add_river});
 
 }  // namespace korvane::module

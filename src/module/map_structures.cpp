@@ -16,6 +16,7 @@
 #include "core/map/map.hpp"
 #include "module/bind/bind.hpp"
 #include "module/built_lookup.hpp"
+#include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
 #include "module/point_values.hpp"
@@ -169,7 +170,8 @@ PyResult grade_separations(const core::Map& map) {
 
 }  // namespace
 
-extern const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
+const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
+    bind::returns("None"),
     "Puts a bridge under stretches of roads already on the map.\n\n"
     "`spans` is a sequence of `(road, from, to)` tuples, the road by its identifier or its\n"
     "name and the stretch by stations in metres; several spans side by side share one deck.\n"
@@ -178,36 +180,47 @@ extern const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
     "1.8 m for an overpass. The abutments and piers are laid out when the map is built,\n"
     "off every road below.");
 
-extern const bind::Method map_add_tunnel = bind::method<add_tunnel, kAddTunnel>(
+const bind::Method map_add_tunnel = bind::method<add_tunnel, kAddTunnel>(
+    bind::returns("None"),
     "Puts a tunnel round stretches of roads already on the map.\n\n"
     "`spans` is as for `add_bridge`; several spans side by side share one tube, and twin\n"
     "bores are two tunnels. `form` is \"bored\", \"cut_and_cover\" or \"underpass\". The\n"
     "portals are laid out when the map is built.");
 
-extern const bind::Method map_structure_ids = bind::method<structure_ids, kStructureIds>(
+const bind::Method map_structure_ids = bind::method<structure_ids, kStructureIds>(
+    bind::returns("list[str]"),
     "Identifiers of every bridge and tunnel.");
 
-extern const bind::Method map_structure = bind::method<structure, kStructure>(
+const bind::Method map_structure = bind::method<structure, kStructure>(
+    bind::returns("dict[str, Any]"),
     "One bridge or tunnel of the built map, as a dict.\n\n"
     "`structure` is its identifier, with or without the \"structure/\" prefix. The keys are\n"
     "\"name\", \"kind\", \"form\", \"carries\" and \"outline\", then for a bridge \"material\",\n"
     "\"deck_depth\" and \"supports\", for a tunnel \"clear_height\", \"lining\", \"lighting\" and\n"
     "\"portals\".");
 
-extern const bind::Method map_grade_separations =
-    bind::method<grade_separations, kGradeSeparations>(
-        "Every place where a road passes over another road or over water.\n\n"
-        "Each is a dict of \"id\", \"over\" (the upper road's `(road, from, to)`), \"under\"\n"
-        "(the lower road's `(road, from, to)`, or the land cover's identifier for water) and\n"
-        "\"via\" (the structure that carries the crossing).");
+const bind::Method map_grade_separations = bind::method<grade_separations, kGradeSeparations>(
+    bind::returns("list[dict[str, Any]]"),
+    "Every place where a road passes over another road or over water.\n\n"
+    "Each is a dict of \"id\", \"over\" (the upper road's `(road, from, to)`), \"under\"\n"
+    "(the lower road's `(road, from, to)`, or the land cover's identifier for water) and\n"
+    "\"via\" (the structure that carries the crossing).");
 
-extern const bind::Method map_road_form = bind::method<road_form, kRoadForm>(
+const bind::Method map_road_form = bind::method<road_form, kRoadForm>(
+    bind::returns("str"),
     "What part a road plays in the network: `motorway`, `slip_road`, ...\n\n"
     "`road` is the road's identifier, with or without its \"road/\" prefix.");
 
-extern const bind::Method map_road_structures = bind::method<road_structures, kRoadStructures>(
+const bind::Method map_road_structures = bind::method<road_structures, kRoadStructures>(
+    bind::returns("list[tuple[float, float, str]]"),
     "The stretches of a road on a bridge or in a tunnel, as `(from, to, structure)` tuples.\n\n"
     "`road` is the road's identifier, with or without its \"road/\" prefix; a road on no\n"
     "structure gives an empty list.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_add_bridge, &map_add_tunnel,
+                                                 &map_structure_ids, &map_structure,
+                                                 &map_grade_separations, &map_road_form,
+                                                 &map_road_structures});
 
 }  // namespace korvane::module

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
@@ -68,7 +69,8 @@ bind::PyResult sumo_lane_ids(const core::Map& map) {
 
 }  // namespace
 
-extern const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
+const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
+    bind::returns("str"),
     "Writes the map as a SUMO network: a directory of plain-XML files, plus the\n"
     "`netconvert` configuration that builds them into a `.net.xml`.\n\n"
     "Returns the prefix every file is named with: the map's name with white space and\n"
@@ -94,17 +96,23 @@ extern const bind::Method map_export_sumo = bind::method<export_sumo, kExportSum
     "junctions (junctions.limit-turn-speed). Left at None, every edge is written whole at\n"
     "its limit.");
 
-extern const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
+const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
+    bind::returns("list[str]"),
     "What a SUMO export loses.\n\n"
     "One sentence per kind of loss that applies to this map, with the counts and element\n"
     "ids that make it concrete; the first, on lane markings, always applies.");
 
-extern const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
+const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
+    bind::returns("list[tuple[str, str]]"),
     "Where each lane of the map ended up in the SUMO network, as the\n"
     "`<edge>_<index>` identifier the built network gives it.\n\n"
     "SUMO counts lanes from the outside of the carriageway (the right of the direction of\n"
     "travel, the left on a left-hand map) and a two-way road is two edges, so this is the\n"
     "only way back from a lane of the map to a lane of the network. Sorted by the map's lane\n"
     "identifier; edges are never cut here.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_sumo, &map_sumo_warnings,
+                                                 &map_sumo_lane_ids});
 
 }  // namespace korvane::module

@@ -1,5 +1,5 @@
 // The _korvane extension module: multi-phase initialisation.
-#include <vector>
+#include <string_view>
 
 #include "module/bind/bind.hpp"
 #include "module/bind/publish.hpp"
@@ -7,11 +7,11 @@
 
 namespace korvane::module {
 
-// The module functions (building_rules_functions.cpp).
-extern const bind::Method building_presets_function;
-extern const bind::Method building_rules_function;
-
 namespace {
+
+// The module functions in the order the module adds them; building_rules_functions.cpp
+// registers them (bind/method_list.hpp).
+constexpr std::string_view kModuleFunctionOrder[] = {"building_presets", "building_rules"};
 
 constexpr const char* kModuleDoc = "The native core of the korvane road-network generator.";
 constexpr const char* kVersion = "0.32.2";
@@ -37,12 +37,7 @@ support::Result<void, bind::PyError> populate(PyObject* module) {
   for (bind::TypeHandle* cls : classes) {
     if (added) added = bind::add_class(module, *cls);
   }
-  // The module functions, in the order they are added.
-  const std::vector<const bind::Method*> functions = {
-      &building_presets_function,
-      &building_rules_function,
-  };
-  for (const bind::Method* function : functions) {
+  for (const bind::Method* function : module_functions.in_order(kModuleFunctionOrder)) {
     if (added) added = bind::add_function(module, *function);
   }
   return added;
@@ -80,6 +75,8 @@ PyModuleDef module_def = {
 };
 
 }  // namespace
+
+constinit bind::MethodList module_functions;
 
 }  // namespace korvane::module
 

@@ -51,9 +51,11 @@ PyResult get_floor_height(const PitState& state) {
 }
 
 const bind::Method kRimMethod = bind::method<rim, kRim>(
+    bind::returns("list[tuple[float, float, float]]"),
     "The crest of the rim: a closed ring of `(x, y, z)` points at the rim's height, a vertex\n"
     "about every `spacing` metres (never fewer than 12), the first not repeated at the end.");
 const bind::Method kRampMethod = bind::method<ramp, kRamp>(
+    bind::returns("list[tuple[float, float, float]]"),
     "The centre line of the usual haul ramp into the pit, as `(x, y, z)` points for\n"
     "`Map.add_road(points=...)`.\n\n"
     "An approach `approach` metres long curves in from clear of the rim to where the ramp\n"
@@ -61,13 +63,18 @@ const bind::Method kRampMethod = bind::method<ramp, kRamp>(
     "the pit wall, `clockwise` or not, falling `grade` metres per metre until it reaches the\n"
     "floor. `width` is the road's full width, kept off the rim and the wall.");
 
-const bind::Getter kName = bind::getter<get_name>("name", "The pit's name, as given.");
-const bind::Getter kLandCover =
-    bind::getter<get_land_cover>("land_cover", "The land cover the pit is, once the map is built.");
-const bind::Getter kRimHeight =
-    bind::getter<get_rim_height>("rim_height", "The height of the rim: the centre's z, metres.");
+const bind::Getter kName = bind::getter<get_name>(
+    "name", bind::returns("str"),
+    "The pit's name, as given.");
+const bind::Getter kLandCover = bind::getter<get_land_cover>(
+    "land_cover", bind::returns("str"),
+    "The land cover the pit is, once the map is built.");
+const bind::Getter kRimHeight = bind::getter<get_rim_height>(
+    "rim_height", bind::returns("float"),
+    "The height of the rim: the centre's z, metres.");
 const bind::Getter kFloorHeight = bind::getter<get_floor_height>(
-    "floor_height", "The height of the floor: the rim's, less every bench, metres.");
+    "floor_height", bind::returns("float"),
+    "The height of the floor: the rim's, less every bench, metres.");
 
 bind::ClassDef define_pit() {
   bind::ClassDef def;

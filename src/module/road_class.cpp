@@ -42,12 +42,17 @@ bind::PyResult get_lane_count(const RoadHandle& road) {
 }
 
 const bind::Method kLaneMethod = bind::method<lane, kLane>(
+    bind::returns("LaneRef"),
     "The lane at `index` in this road's cross-section.");
 const bind::Method kLanesMethod = bind::method<lanes, kLanes>(
+    bind::returns("list[LaneRef]"),
     "Every lane of this road, section by section.");
-const bind::Getter kId = bind::getter<get_id>("id", "The road's identifier, such as \"road/main\".");
+const bind::Getter kId = bind::getter<get_id>(
+    "id", bind::returns("str"),
+    "The road's identifier, such as \"road/main\".");
 const bind::Getter kLaneCount = bind::getter<get_lane_count>(
-    "lane_count", "The number of lanes of the road, over all its cross-sections.");
+    "lane_count", bind::returns("int"),
+    "The number of lanes of the road, over all its cross-sections.");
 
 bind::ClassDef define_road() {
   bind::ClassDef def;

@@ -1,5 +1,7 @@
 // The Trace class: the IR dump and trace files of one map, joined. Its members are in
 // trace_loading_methods.cpp and trace_query_methods.cpp.
+#include <string_view>
+
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/trace_state.hpp"
@@ -8,18 +10,16 @@ namespace korvane::module {
 
 // trace_loading_methods.cpp
 extern const bind::Constructor trace_constructor;
-extern const bind::Method trace_load;
-extern const bind::Method trace_add;
-extern const bind::Method trace_add_sumo_net;
 // trace_query_methods.cpp
 extern const reprfunc trace_repr;
-extern const bind::Method trace_to_ir;
-extern const bind::Method trace_from_ir;
-extern const bind::Method trace_translate;
-extern const bind::Method trace_neighbours;
-extern const bind::Method trace_formats;
 
 namespace {
+
+// The methods in the order the class presents them; trace_loading_methods.cpp and
+// trace_query_methods.cpp register them (bind/method_list.hpp).
+constexpr std::string_view kTraceMethodOrder[] = {
+    "load", "add", "add_sumo_net", "to_ir", "from_ir", "translate", "neighbours", "formats",
+};
 
 constexpr const char* kTraceDoc =
     "The IR dump and trace files of one map, joined.\n\n"
@@ -38,15 +38,13 @@ bind::ClassDef define_trace() {
   def.doc = kTraceDoc;
   def.constructor = trace_constructor;
   def.repr = trace_repr;
-  def.methods = {
-      &trace_load,  &trace_add,        &trace_add_sumo_net, &trace_to_ir,
-      &trace_from_ir, &trace_translate, &trace_neighbours,   &trace_formats,
-  };
+  def.methods = trace_methods.in_order(kTraceMethodOrder);
   return def;
 }
 
 }  // namespace
 
+constinit bind::MethodList trace_methods;
 constinit bind::Class<TraceState> trace_class("Trace", &define_trace);
 
 }  // namespace korvane::module

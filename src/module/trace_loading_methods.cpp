@@ -54,16 +54,22 @@ bind::PyResult add_sumo_net(TraceState& state, std::string path) {
 
 extern const bind::Constructor trace_constructor = bind::constructor<make_trace, kNew>();
 
-extern const bind::Method trace_load = bind::static_method<load, kLoad>(
+const bind::Method trace_load = bind::static_method<load, kLoad>(
+    bind::returns("Trace"),
     "A trace of the files at `paths`: IR dumps, trace files, and a SUMO `.net.xml`\n"
     "built from an export \xE2\x80\x94 which has to come after the SUMO trace.");
 
-extern const bind::Method trace_add = bind::method<add, kAdd>(
+const bind::Method trace_add = bind::method<add, kAdd>(
+    bind::returns("None"),
     "Adds one more file.");
 
-extern const bind::Method trace_add_sumo_net = bind::method<add_sumo_net, kAddSumoNet>(
+const bind::Method trace_add_sumo_net = bind::method<add_sumo_net, kAddSumoNet>(
+    bind::returns("tuple[int, int]"),
     "Adds the network netconvert built from a SUMO export, so that the internal lanes it\n"
     "drew across each junction trace back too. Returns how many were traced, and how\n"
     "many connections netconvert added of its own.");
+
+// Registered with the Trace class (module/classes.hpp).
+const bind::MethodGroup registered(trace_methods, {&trace_load, &trace_add, &trace_add_sumo_net});
 
 }  // namespace korvane::module

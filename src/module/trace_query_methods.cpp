@@ -1,8 +1,10 @@
 // Asking a Trace: to_ir, from_ir, translate, neighbours, formats and the repr. The object is
 // held shared; a format that is not loaded is a RuntimeError with the trace layer's sentence.
 #include <climits>
+#include <string_view>
 
 #include "module/bind/bind.hpp"
+#include "module/classes.hpp"
 #include "module/trace_state.hpp"
 
 namespace korvane::module {
@@ -41,8 +43,13 @@ bind::PyError lookup_error(const trace::TraceError& error) {
   return bind::PyError::runtime_error(error.message());
 }
 
+// An element of a format: its identifier, or its number where the format numbers them.
+struct ElementArg : bind::Any {
+  static constexpr std::string_view annotation = "str | int";
+};
+
 constexpr auto kToIr = bind::signature("to_ir", bind::arg<bind::Str>("format"),
-                                       bind::arg<bind::Any>("element"));
+                                       bind::arg<ElementArg>("element"));
 
 bind::PyResult to_ir(const TraceState& state, std::string format, bind::Ref element) {
   auto text = element_text(element);
@@ -62,7 +69,7 @@ bind::PyResult from_ir(const TraceState& state, std::string ir, std::string form
 }
 
 constexpr auto kTranslate =
-    bind::signature("translate", bind::arg<bind::Str>("format"), bind::arg<bind::Any>("element"),
+    bind::signature("translate", bind::arg<bind::Str>("format"), bind::arg<ElementArg>("element"),
                     bind::arg<bind::Str>("to"));
 
 // `element` is converted after `to`, as the binder has converted `to` already.
@@ -112,24 +119,33 @@ bind::PyResult trace_repr_text(const TraceState& state) {
 
 extern const reprfunc trace_repr = bind::repr<trace_repr_text>();
 
-extern const bind::Method trace_to_ir = bind::method<to_ir, kToIr>(
+const bind::Method trace_to_ir = bind::method<to_ir, kToIr>(
+    bind::returns("list[dict[str, str | None]]"),
     "The IR elements `element` of `format` was written from.\n\n"
     "`element` may be bare \xE2\x80\x94 `1000123` in Lanelet2 is a lanelet, `\"north.fwd_0\"` in\n"
     "SUMO a lane \xE2\x80\x94 or carry its kind, `\"linestring:1000124\"`.");
 
-extern const bind::Method trace_from_ir = bind::method<from_ir, kFromIr>(
+const bind::Method trace_from_ir = bind::method<from_ir, kFromIr>(
+    bind::returns("list[dict[str, str | None]]"),
     "What the IR element `ir` was written as in `format`.");
 
-extern const bind::Method trace_translate = bind::method<translate, kTranslate>(
+const bind::Method trace_translate = bind::method<translate, kTranslate>(
+    bind::returns("list[dict[str, str | None]]"),
     "The elements of format `to` that `element` of `format` corresponds to.\n\n"
     "Each answer names the IR element it went through; `via` is set when that is a\n"
     "neighbour of what `element` came from, because `to` has nothing for the element\n"
     "itself.");
 
-extern const bind::Method trace_neighbours = bind::method<neighbours, kNeighbours>(
+const bind::Method trace_neighbours = bind::method<neighbours, kNeighbours>(
+    bind::returns("list[str]"),
     "The IR elements one step from `ir`, by the IR dump.");
 
-extern const bind::Method trace_formats = bind::method<formats, kFormats>(
+const bind::Method trace_formats = bind::method<formats, kFormats>(
+    bind::returns("list[str]"),
     "The formats loaded.");
+
+// Registered with the Trace class (module/classes.hpp).
+const bind::MethodGroup registered(trace_methods, {&trace_to_ir, &trace_from_ir, &trace_translate,
+                                                   &trace_neighbours, &trace_formats});
 
 }  // namespace korvane::module

@@ -1,14 +1,23 @@
-"""The type stubs in _korvane.pyi say what the live module says: the same classes, methods
-and properties, and every method's parameters with the same kinds and defaults."""
+"""The type stubs in _korvane.pyi are what tools/make_stubs.py makes of the sources, and say
+what the live module says: the same classes, methods and properties, and every method's
+parameters with the same kinds and defaults."""
 
 import ast
+import importlib.util
 import inspect
 import pathlib
+import sys
 
 import pytest
 
 import korvane
 from korvane import _korvane
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+_spec = importlib.util.spec_from_file_location("make_stubs", ROOT / "tools" / "make_stubs.py")
+make_stubs = importlib.util.module_from_spec(_spec)
+sys.modules["make_stubs"] = make_stubs  # its dataclasses look their module up
+_spec.loader.exec_module(make_stubs)
 
 STUBS = ast.parse((pathlib.Path(korvane.__file__).parent / "_korvane.pyi").read_text())
 CLASSES = {node.name: node for node in STUBS.body if isinstance(node, ast.ClassDef)}
@@ -76,3 +85,26 @@ def test_each_stub_matches_the_live_class(name):
         live = cls if method == "__init__" else getattr(cls, method)
         assert comparable(stub_parameters(node)) == comparable(
             live_parameters(inspect.signature(live))), f"{name}.{method}"
+
+
+def test_the_committed_stubs_are_the_generated_ones():
+    committed = (ROOT / "python" / "korvane" / "_korvane.pyi").read_text()
+    assert make_stubs.generate() == committed, "run python3 tools/make_stubs.py"
+
+
+def test_the_installed_stubs_are_the_committed_ones():
+    installed = (pathlib.Path(korvane.__file__).parent / "_korvane.pyi").read_text()
+    assert installed == (ROOT / "python" / "korvane" / "_korvane.pyi").read_text()
+
+
+def test_the_classes_and_functions_come_in_the_modules_order():
+    names = [node.name for node in STUBS.body
+             if isinstance(node, (ast.ClassDef, ast.FunctionDef))]
+    assert names == [name for name in _korvane.__all__ if not name.startswith("__")]
+    for name, node in CLASSES.items():
+        methods = [n.name for n in node.body if isinstance(n, ast.FunctionDef)
+                   and not any(isinstance(d, ast.Name) and d.id == "property"
+                               for d in n.decorator_list) and n.name != "__init__"]
+        live = [attr for attr, value in vars(getattr(korvane, name)).items()
+                if not attr.startswith("_") and callable(value)]
+        assert methods == live, name

@@ -27,25 +27,31 @@
 //
 //   }  // namespace
 //
-//   // 5. The declaration (extern: the class file refers to it) with its docstring; the
-//   //    text signature "lane_centerline($self, lane, step=1.0)" is made from the table
-//   //    and put before it when the class is made.
-//   extern const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
+//   // 5. The declaration with the Python type it returns and its docstring; the text
+//   //    signature "lane_centerline($self, lane, step=1.0)" is made from the table and put
+//   //    before it when the class is made.
+//   const bind::Method map_lane_centerline = bind::method<lane_centerline, kLaneCenterline>(
+//       bind::returns("list[tuple[float, float, float]]"),
 //       "The centre line of one lane.");
+//
+//   // 6. The file's group of methods, registered with the class (bind/method_list.hpp).
+//   const bind::MethodGroup registered(map_methods, {&map_lane_centerline});
 //   }  // namespace korvane::module
 //
-// and list `&map_lane_centerline` in the class's method table (map_class.cpp), after an
-// `extern const bind::Method map_lane_centerline;` there. A method without parameters has
-// an empty table (bind::signature("validate")).
+// The class presents its methods in the order of its list of names (kMapMethodOrder in
+// map_class.cpp, which names those still to come too). Then `python3 tools/make_stubs.py`
+// writes the method into python/korvane/_korvane.pyi. A method without parameters has an
+// empty table (bind::signature("validate")).
 //
 // Other members:
-//   module function   bind::function<Body, Sig>(doc), Body(args...) -> PyResult; listed in
-//                     module.cpp's function table, in the order the module adds them
-//   static method     bind::static_method<Body, Sig>(doc)
+//   module function   bind::function<Body, Sig>(returns, doc), Body(args...) -> PyResult;
+//                     registered with module_functions, ordered by module.cpp's list
+//   static method     bind::static_method<Body, Sig>(returns, doc)
 //   constructor       bind::constructor<Body, Sig>() with Sig named after the class and
 //                     Body(args...) -> support::Result<Record, PyError>; its text signature
 //                     is put before the class docstring
-//   repr, getter      bind::repr<Body>(), bind::getter<Body>(name, doc); Body(const Record&)
+//   repr, getter      bind::repr<Body>(), bind::getter<Body>(name, returns, doc);
+//                     Body(const Record&)
 //
 // A class: a record type (declared in classes.hpp), a <name>_class.cpp with its ClassDef
 // (docstring, constructor, repr, methods, getters) and `constinit bind::Class<Record>
@@ -63,6 +69,7 @@
 #include "module/bind/convert.hpp"
 #include "module/bind/entry.hpp"
 #include "module/bind/error.hpp"
+#include "module/bind/method_list.hpp"
 #include "module/bind/params.hpp"
 #include "module/bind/receiver.hpp"
 #include "module/bind/ref.hpp"

@@ -24,6 +24,13 @@ namespace korvane::module::bind {
 
 inline constexpr const char* kModuleName = "korvane";
 
+// The Python type a member returns, as the type stubs write it ("list[str]", "Road | None").
+// The binding layer keeps it beside the member; tools/make_stubs.py reads it from the source.
+struct Returns {
+  const char* annotation = nullptr;
+};
+constexpr Returns returns(const char* annotation) { return {annotation}; }
+
 // A method, static method or module function. `params` are the names of its parameter
 // table; `signature` makes its text signature from that table, which is put before its
 // docstring when its class or module is made (a docstring that writes its own must name
@@ -32,10 +39,12 @@ struct Method {
   PyMethodDef def;
   std::span<const char* const> params;
   std::string (*signature)() = nullptr;
+  Returns returns;
 };
 
 struct Getter {
   PyGetSetDef def;
+  Returns returns;
 };
 
 struct Constructor {

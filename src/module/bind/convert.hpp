@@ -5,6 +5,10 @@
 //   using Default = ...;                               // how a default is written in a table
 //   static support::Result<type, PyError> convert(PyObject* argument);
 //   static type from_default(const Default& fallback);   // absent when it has no default
+//   static constexpr std::string_view annotation = "...";  // the Python type it takes, as
+//                                                          // the type stubs write it
+// (In a template's annotation "{}" stands for its converters' own, joined by ", "; a
+// Record's is its class's name. tools/make_stubs.py reads them here.)
 // A failed conversion keeps its own exception class and message; the binder adds the note
 // "while processing '<parameter>'".
 //
@@ -68,6 +72,7 @@ PyError str_is_not_a_list();
 PyError wrong_tuple_length(Py_ssize_t wanted, Py_ssize_t got);
 
 struct Float {
+  static constexpr std::string_view annotation = "float";
   using type = double;
   using Default = double;
   static Converted<double> convert(PyObject* argument);
@@ -75,6 +80,7 @@ struct Float {
 };
 
 struct UInt64 {
+  static constexpr std::string_view annotation = "int";
   using type = std::uint64_t;
   using Default = std::uint64_t;
   static Converted<std::uint64_t> convert(PyObject* argument);
@@ -82,6 +88,7 @@ struct UInt64 {
 };
 
 struct Bool {
+  static constexpr std::string_view annotation = "bool";
   using type = bool;
   using Default = bool;
   static Converted<bool> convert(PyObject* argument);
@@ -89,6 +96,7 @@ struct Bool {
 };
 
 struct Str {
+  static constexpr std::string_view annotation = "str";
   using type = std::string;
   using Default = std::string_view;
   static Converted<std::string> convert(PyObject* argument);
@@ -96,6 +104,7 @@ struct Str {
 };
 
 struct Point {
+  static constexpr std::string_view annotation = "tuple[float, float, float]";
   using type = Vec3;
   using Default = Vec3;
   static Converted<Vec3> convert(PyObject* argument);
@@ -103,6 +112,7 @@ struct Point {
 };
 
 struct Pair {
+  static constexpr std::string_view annotation = "tuple[float, float]";
   using type = Vec2;
   using Default = Vec2;
   static Converted<Vec2> convert(PyObject* argument);
@@ -111,6 +121,7 @@ struct Pair {
 
 template <class... C>
 struct Tuple {
+  static constexpr std::string_view annotation = "tuple[{}]";
   using type = std::tuple<typename C::type...>;
   using Default = NoDefault;
   static Converted<type> convert(PyObject* argument) {
@@ -145,6 +156,7 @@ struct Tuple {
 };
 
 struct Any {
+  static constexpr std::string_view annotation = "Any";
   using type = Ref;
   using Default = NoneDefault;
   static Converted<Ref> convert(PyObject* argument) { return Ref::borrow(argument); }
@@ -152,6 +164,7 @@ struct Any {
 };
 
 struct Path {
+  static constexpr std::string_view annotation = "str | PathLike[str]";
   using type = std::string;
   using Default = NoDefault;
   static Converted<std::string> convert(PyObject* argument);
@@ -163,6 +176,7 @@ support::Result<std::vector<Ref>, PyError> sequence_items(PyObject* argument);
 
 template <class C>
 struct List {
+  static constexpr std::string_view annotation = "Sequence[{}]";
   using type = std::vector<typename C::type>;
   using Default = EmptyDefault;
   static Converted<type> convert(PyObject* argument) {
@@ -182,6 +196,7 @@ struct List {
 
 template <class C>
 struct Optional {
+  static constexpr std::string_view annotation = "{} | None";
   using type = std::optional<typename C::type>;
   using Default = NoneDefault;
   static Converted<type> convert(PyObject* argument) {
@@ -195,6 +210,7 @@ struct Optional {
 
 template <class C>
 struct Maybe {
+  static constexpr std::string_view annotation = "{}";
   using type = std::optional<typename C::type>;
   using Default = NoneDefault;
   // Left out is not None: the signature shows the default as "...".
@@ -210,11 +226,13 @@ struct Maybe {
 // The binder hands a Rest parameter the tuple of the remaining positional arguments.
 template <class C>
 struct Rest : List<C> {
+  static constexpr std::string_view annotation = "{}";
   static constexpr bool is_rest = true;
 };
 
 template <auto& Cls>
 struct Record {
+  static constexpr std::string_view annotation = "{}";
   using Class = std::remove_cvref_t<decltype(Cls)>;
   using type = typename Class::Record;
   using Default = NoDefault;

@@ -256,41 +256,45 @@ PyCFunction as_cfunction(F function) {
 // A method: Body(Record&, ...) holds the instance exclusively, Body(const Record&, ...)
 // shared; the remaining parameters receive the converted arguments of Sig.
 template <auto Body, const auto& Sig>
-Method method(const char* doc) {
+Method method(Returns returns, const char* doc) {
   constexpr auto signature = [] { return text_signature<Sig>("$self"); };
   if constexpr (std::remove_cvref_t<decltype(Sig)>::size == 0) {
     return {{Sig.name, detail::as_cfunction(&detail::method_noargs_entry<Body>), METH_NOARGS, doc},
             {},
-            signature};
+            signature,
+            returns};
   } else {
     return {{Sig.name, detail::as_cfunction(&detail::method_entry<Body, Sig>),
              METH_FASTCALL | METH_KEYWORDS, doc},
             std::span<const char* const>(Sig.names),
-            signature};
+            signature,
+            returns};
   }
 }
 
 // A module function, or with `flags` METH_STATIC a static method: Body(...) without self.
 template <auto Body, const auto& Sig>
-Method function(const char* doc, int flags = 0) {
+Method function(Returns returns, const char* doc, int flags = 0) {
   constexpr auto signature = [] { return text_signature<Sig>(std::string_view()); };
   std::string (*const shown)() = signature;
   if constexpr (std::remove_cvref_t<decltype(Sig)>::size == 0) {
     return {{Sig.name, detail::as_cfunction(&detail::function_noargs_entry<Body>),
              METH_NOARGS | flags, doc},
             {},
-            shown};
+            shown,
+            returns};
   } else {
     return {{Sig.name, detail::as_cfunction(&detail::function_entry<Body, Sig>),
              METH_FASTCALL | METH_KEYWORDS | flags, doc},
             std::span<const char* const>(Sig.names),
-            shown};
+            shown,
+            returns};
   }
 }
 
 template <auto Body, const auto& Sig>
-Method static_method(const char* doc) {
-  return function<Body, Sig>(doc, METH_STATIC);
+Method static_method(Returns returns, const char* doc) {
+  return function<Body, Sig>(returns, doc, METH_STATIC);
 }
 
 // A constructor: Body(...) returns support::Result<Record, PyError>; Sig's name is the
@@ -309,8 +313,8 @@ reprfunc repr() {
 
 // A read-only property: Body(const Record&) -> PyResult.
 template <auto Body>
-Getter getter(const char* name, const char* doc) {
-  return {{name, &detail::getter_entry<Body>, nullptr, doc, nullptr}};
+Getter getter(const char* name, Returns returns, const char* doc) {
+  return {{name, &detail::getter_entry<Body>, nullptr, doc, nullptr}, returns};
 }
 
 }  // namespace korvane::module::bind

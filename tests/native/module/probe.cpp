@@ -29,7 +29,8 @@ using WordNumber = bind::Tuple<bind::Str, bind::Float>;
 
 #define PROBE_ECHO(NAME, CONVERTER)                                            \
   constexpr auto k_##NAME = bind::signature(#NAME, bind::arg<CONVERTER>("value")); \
-  const bind::Method fn_##NAME = bind::function<echo<CONVERTER>, k_##NAME>(#NAME "(value)\n--\n\n");
+  const bind::Method fn_##NAME = bind::function<echo<CONVERTER>, k_##NAME>(         \
+      bind::returns("object"), #NAME "(value)\n--\n\n");
 
 PROBE_ECHO(float_value, bind::Float)
 PROBE_ECHO(count, bind::UInt64)
@@ -49,15 +50,18 @@ PROBE_ECHO(any, bind::Any)
 constexpr auto k_optional_text =
     bind::signature("optional_text", bind::arg<bind::Optional<bind::Str>>("value", bind::none_default));
 const bind::Method fn_optional_text =
-    bind::function<echo<bind::Optional<bind::Str>>, k_optional_text>("optional_text(value=None)\n--\n\n");
+    bind::function<echo<bind::Optional<bind::Str>>, k_optional_text>(
+        bind::returns("object"), "optional_text(value=None)\n--\n\n");
 
 constexpr auto k_maybe_pair =
     bind::signature("maybe_pair", bind::arg<bind::Maybe<bind::Pair>>("value", bind::none_default));
 const bind::Method fn_maybe_pair =
-    bind::function<echo<bind::Maybe<bind::Pair>>, k_maybe_pair>("maybe_pair(value=...)\n--\n\n");
+    bind::function<echo<bind::Maybe<bind::Pair>>, k_maybe_pair>(
+        bind::returns("object"), "maybe_pair(value=...)\n--\n\n");
 
 constexpr auto k_record = bind::signature("record", bind::arg<bind::Record<probe_class>>("value"));
-const bind::Method fn_record = bind::function<echo_record, k_record>("record(value)\n--\n\n");
+const bind::Method fn_record = bind::function<echo_record, k_record>(
+    bind::returns("object"), "record(value)\n--\n\n");
 
 // ---- matching ---------------------------------------------------------------------------
 
@@ -69,16 +73,18 @@ constexpr auto k_bound = bind::signature("bound", bind::arg<bind::Str>("a"),
                                          bind::arg<bind::Rest<bind::Float>>("rest"),
                                          bind::arg<bind::Bool>("flag", false));
 const bind::Method fn_bound =
-    bind::function<bound, k_bound>("bound(a, b=2.0, *rest, flag=False)\n--\n\n");
+    bind::function<bound, k_bound>(
+        bind::returns("object"), "bound(a, b=2.0, *rest, flag=False)\n--\n\n");
 
 bind::PyResult needs(double a, double b, double c) { return bind::tuple(a, b, c); }
 constexpr auto k_needs = bind::signature("needs", bind::arg<bind::Float>("a"),
                                          bind::arg<bind::Float>("b"), bind::arg<bind::Float>("c"));
-const bind::Method fn_needs = bind::function<needs, k_needs>("needs(a, b, c)\n--\n\n");
+const bind::Method fn_needs = bind::function<needs, k_needs>(
+    bind::returns("object"), "needs(a, b, c)\n--\n\n");
 
 bind::PyResult one(double a) { return bind::to_python(a); }
 constexpr auto k_one = bind::signature("one", bind::arg<bind::Float>("a"));
-const bind::Method fn_one = bind::function<one, k_one>("one(a)\n--\n\n");
+const bind::Method fn_one = bind::function<one, k_one>(bind::returns("object"), "one(a)\n--\n\n");
 
 // ---- faults -----------------------------------------------------------------------------
 
@@ -97,12 +103,16 @@ constexpr auto k_out_of_memory = bind::signature("out_of_memory");
 constexpr auto k_std_failure = bind::signature("std_failure");
 constexpr auto k_geometry_failure = bind::signature("geometry_failure");
 const bind::Method fn_broken_invariant =
-    bind::function<broken_invariant, k_broken_invariant>("broken_invariant()\n--\n\n");
+    bind::function<broken_invariant, k_broken_invariant>(
+        bind::returns("object"), "broken_invariant()\n--\n\n");
 const bind::Method fn_out_of_memory =
-    bind::function<out_of_memory, k_out_of_memory>("out_of_memory()\n--\n\n");
-const bind::Method fn_std_failure = bind::function<std_failure, k_std_failure>("std_failure()\n--\n\n");
+    bind::function<out_of_memory, k_out_of_memory>(
+        bind::returns("object"), "out_of_memory()\n--\n\n");
+const bind::Method fn_std_failure = bind::function<std_failure, k_std_failure>(
+    bind::returns("object"), "std_failure()\n--\n\n");
 const bind::Method fn_geometry_failure =
-    bind::function<geometry_failure, k_geometry_failure>("geometry_failure()\n--\n\n");
+    bind::function<geometry_failure, k_geometry_failure>(
+        bind::returns("object"), "geometry_failure()\n--\n\n");
 
 // ---- values -----------------------------------------------------------------------------
 
@@ -123,7 +133,8 @@ bind::PyResult values() {
   return std::move(dict).result();
 }
 constexpr auto k_values = bind::signature("values");
-const bind::Method fn_values = bind::function<values, k_values>("values()\n--\n\n");
+const bind::Method fn_values = bind::function<values, k_values>(
+    bind::returns("object"), "values()\n--\n\n");
 
 // ---- the Probe class --------------------------------------------------------------------
 
@@ -136,19 +147,19 @@ constexpr auto k_new = bind::signature("Probe", bind::arg<bind::Str>("label", "p
 bind::PyResult probe_repr(const ProbeState& probe) { return bind::to_python("Probe(" + probe.label + ")"); }
 bind::PyResult probe_label(const ProbeState& probe) { return bind::to_python(probe.label); }
 bind::PyResult probe_scale(const ProbeState& probe) { return bind::to_python(probe.scale); }
-const bind::Getter get_label = bind::getter<probe_label>("label", "The probe's label.");
-const bind::Getter get_scale = bind::getter<probe_scale>("scale", "The probe's scale.");
+const bind::Getter get_label = bind::getter<probe_label>("label", bind::returns("object"), "The probe's label.");
+const bind::Getter get_scale = bind::getter<probe_scale>("scale", bind::returns("object"), "The probe's scale.");
 
 bind::PyResult peek(const ProbeState& probe) { return bind::to_python(probe.label); }
 constexpr auto k_peek = bind::signature("peek");
-const bind::Method m_peek = bind::method<peek, k_peek>("peek($self)\n--\n\nThe label, read shared.");
+const bind::Method m_peek = bind::method<peek, k_peek>(bind::returns("object"), "peek($self)\n--\n\nThe label, read shared.");
 
 bind::PyResult rename(ProbeState& probe, std::string label) {
   probe.label = std::move(label);
   return bind::none();
 }
 constexpr auto k_rename = bind::signature("rename", bind::arg<bind::Str>("label"));
-const bind::Method m_rename = bind::method<rename, k_rename>("rename($self, label)\n--\n\n");
+const bind::Method m_rename = bind::method<rename, k_rename>(bind::returns("object"), "rename($self, label)\n--\n\n");
 
 bind::PyResult call_back(PyObject* callback) {
   return bind::checked(PyObject_CallNoArgs(callback));
@@ -158,16 +169,16 @@ bind::PyResult visit(const ProbeState&, bind::Ref callback) { return call_back(c
 constexpr auto k_call = bind::signature("call", bind::arg<bind::Any>("callback"));
 constexpr auto k_visit = bind::signature("visit", bind::arg<bind::Any>("callback"));
 const bind::Method m_call =
-    bind::method<call, k_call>("call($self, callback)\n--\n\nCalls back while held exclusively.");
+    bind::method<call, k_call>(bind::returns("object"), "call($self, callback)\n--\n\nCalls back while held exclusively.");
 const bind::Method m_visit =
-    bind::method<visit, k_visit>("visit($self, callback)\n--\n\nCalls back while held shared.");
+    bind::method<visit, k_visit>(bind::returns("object"), "visit($self, callback)\n--\n\nCalls back while held shared.");
 
 bind::PyResult set_scale(ProbeState& probe, double scale) {
   probe.scale = scale;
   return bind::none();
 }
 constexpr auto k_set_scale = bind::signature("set_scale", bind::arg<bind::Float>("scale"));
-const bind::Method m_set_scale = bind::method<set_scale, k_set_scale>("set_scale($self, scale)\n--\n\n");
+const bind::Method m_set_scale = bind::method<set_scale, k_set_scale>(bind::returns("object"), "set_scale($self, scale)\n--\n\n");
 
 bind::PyResult describe(const ProbeState&, std::uint64_t count, bool flag, bind::Vec3 where,
                         std::vector<std::string> tags, std::optional<std::string> note) {
@@ -179,13 +190,14 @@ constexpr auto k_describe = bind::signature(
     bind::arg<bind::List<bind::Str>>("tags", bind::empty_default),
     bind::arg<bind::Optional<bind::Str>>("note", bind::none_default));
 const bind::Method m_describe = bind::method<describe, k_describe>(
+    bind::returns("object"),
     "describe($self, count, flag=False, where=(0.0, 0.0, 0.0), tags=(), note=None)\n--\n\n"
     "Echoes its arguments.");
 
 bind::PyResult make_named(std::string label) { return probe_class.make(ProbeState{std::move(label), 1.0}); }
 constexpr auto k_make_named = bind::signature("make", bind::arg<bind::Str>("label"));
 const bind::Method m_make_named =
-    bind::static_method<make_named, k_make_named>("make(label)\n--\n\nA new probe.");
+    bind::static_method<make_named, k_make_named>(bind::returns("object"), "make(label)\n--\n\nA new probe.");
 
 bind::ClassDef define_probe() {
   bind::ClassDef def;

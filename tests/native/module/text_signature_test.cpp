@@ -29,7 +29,8 @@ struct Nothing {};
 bind::PyResult nothing(const Nothing&, double) { return bind::none(); }
 constexpr auto kNothing = bind::signature("nothing", bind::arg<bind::Float>("width"));
 const bind::Method wrong_method =
-    bind::method<nothing, kNothing>("nothing($self, height)\n--\n\nNames the wrong parameter.");
+    bind::method<nothing, kNothing>(bind::returns("None"),
+                                    "nothing($self, height)\n--\n\nNames the wrong parameter.");
 
 bind::ClassDef define_wrong() {
   bind::ClassDef def;
