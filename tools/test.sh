@@ -11,8 +11,10 @@ korvane_install_deps ccache
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CXX="${CXX:-g++}"
 launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-# Includes stay within their layers (see the table in tools/check_layers.py).
+# Includes stay within their layers (see the table in tools/check_layers.py), and the type
+# stubs are what the module's signature tables make.
 python3 tools/check_layers.py --cycles
+python3 tools/make_stubs.py --check
 
 jobs=$(nproc)
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release "$launcher" \
