@@ -100,7 +100,10 @@ RULES: dict[str, tuple[str, ...]] = {
     "lanelet2_export": EXPORTER + ("lanelet2",),
     "osm": EXPORTER + ("lanelet2",),
     "sumo": EXPORTER + PROJECTIONS,
-    "carla": EXPORTER + ("opendrive",),
+    # The CARLA meshes are drawn from the terrain's records and helpers (height grids, TIN
+    # locators, structure stations) and from the laid-out structures (a connecting road on a
+    # deck, span frames, deck neighbours), which no other exporter draws.
+    "carla": EXPORTER + ("opendrive", "core/terrain", "core/structure"),
     # GPUDrive cuts a road's edges where another road crosses it, round the crossing road's
     # surface drawn by structure_plan_path.
     "gpudrive": EXPORTER + ("core/structure",),

@@ -1,0 +1,56 @@
+#include "carla/obj_writer.hpp"
+
+#include "core/mesh/mesh_check.hpp"
+#include "support/fault.hpp"
+#include "support/number.hpp"
+
+namespace korvane::carla {
+
+namespace {
+
+// "v 0.0000 0.0000 -0.0000\n" is 24 bytes; "f 1 2 3\n" is 8 and grows with the indices.
+constexpr std::size_t kVertexLineGuess = 32;
+constexpr std::size_t kFaceLineGuess = 24;
+
+}  // namespace
+
+void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
+                      std::span<const core::Point3> positions,
+                      std::span<const core::Triangle> triangles, std::string_view material) {
+  core::require_valid_mesh(mesh);
+  for (const core::Triangle& t : triangles) {
+    KORVANE_ASSERT(t[0] < positions.size() && t[1] < positions.size() && t[2] < positions.size(),
+                   "an OBJ face names vertices of its object");
+  }
+  std::string out;
+  out.reserve(mesh.name.size() + material.size() + 16 + positions.size() * kVertexLineGuess +
+              triangles.size() * kFaceLineGuess);
+  out += "o ";
+  out += mesh.name;
+  out += '\n';
+  for (const core::Point3& p : positions) {
+    out += "v ";
+    support::append_fixed(out, p.x, 4);
+    out += ' ';
+    support::append_fixed(out, p.z, 4);
+    out += ' ';
+    support::append_fixed(out, -p.y, 4);
+    out += '\n';
+  }
+  const std::uint64_t base = writer.vertices_written;
+  writer.vertices_written += positions.size();
+  out += "usemtl ";
+  out += material;
+  out += '\n';
+  for (const core::Triangle& t : triangles) {
+    out += 'f';
+    for (const std::uint32_t index : t) {
+      out += ' ';
+      support::append_uint(out, base + index + 1);
+    }
+    out += '\n';
+  }
+  writer.pieces.push_back(std::move(out));
+}
+
+}  // namespace korvane::carla
