@@ -1,4 +1,4 @@
-#include "core/terrain/surface_section.hpp"
+#include "core/mesh/surface_section.hpp"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/terrain/surface_section.hpp"
+#include "core/mesh/surface_section.hpp"
 
 using namespace korvane::core;
 
