@@ -38,12 +38,15 @@ TEST(SurfaceSection, LanesLeftToRight) {
     ASSERT_FALSE(map.lanes.insert(l.id, l));
   }
   ASSERT_FALSE(map.roads.insert(road.id, road));
-  const SurfaceSection section = surface_section(map, road.id, 0, 0.2);
+  SurfaceOptions options;
+  options.kerb_height = 0.2;
+  const auto section = surface_section(map, road.id, 0, options);
+  ASSERT_TRUE(section);
   std::vector<std::string> ids;
-  for (const Lane* l : section.lanes) ids.push_back(l->id.str());
+  for (const Lane* l : section->lanes) ids.push_back(l->id.str());
   EXPECT_EQ(ids, (std::vector<std::string>{"lane/l/2", "lane/l/1", "lane/r/1", "lane/r/2"}));
-  EXPECT_EQ(section.kerb_height, 0.2);
-  EXPECT_TRUE(surface_section(map, road.id, 1).lanes.empty());
+  EXPECT_EQ(section->options.kerb_height, 0.2);
+  EXPECT_FALSE(surface_section(map, road.id, 1));
 }
 
 TEST(SurfaceSection, EdgeHeightsOfLanes) {
@@ -54,7 +57,8 @@ TEST(SurfaceSection, EdgeHeightsOfLanes) {
   const Lane single = lane("lane/e", Side::Right, 4, LaneType::Driving, {{7, 0.5, 0.6}});
   const Lane doubled = lane("lane/f", Side::Right, 5, LaneType::Driving,
                             {{0, 0.0, 0}, {10, 0.1, 0}, {10, 0.3, 0}, {20, 0.3, 0}});
-  const SurfaceSection section{{&right, &left, &flat, &walk, &single, &doubled}, 0.15};
+  SurfaceSection section;
+  section.lanes = {&right, &left, &flat, &walk, &single, &doubled};
 
   // Boundary j is lane j's left edge, boundary j + 1 its right edge.
   const struct {
@@ -80,7 +84,8 @@ TEST(SurfaceSection, EdgeHeightsOfLanes) {
 TEST(SurfaceSection, OuterEdgesOfASectionOfLeftLanes) {
   const Lane outer = lane("lane/a", Side::Left, 2, LaneType::Driving, {{0, 0.1, 0.2}});
   const Lane inner = lane("lane/b", Side::Left, 1, LaneType::Driving, {{0, 0.3, 0.4}});
-  const SurfaceSection section{{&outer, &inner}, 0.15};
+  SurfaceSection section;
+  section.lanes = {&outer, &inner};
   EXPECT_DOUBLE_EQ(section_outer_edge_height_at(section, 0, 1, 0, 3), 0.2);  // first's outer
   EXPECT_DOUBLE_EQ(section_outer_edge_height_at(section, 0, 1, 1, 3), 0.3);  // last's inner
 }
