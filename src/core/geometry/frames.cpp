@@ -12,10 +12,6 @@ namespace {
 // A tangent with less horizontal extent than this is vertical.
 constexpr double kVerticalTangent = 1e-9;
 
-Point3 cross(const Point3& a, const Point3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 bool usable_length(double length) {
   return std::isfinite(length) && !(length < kDirectionEpsilon);
 }

@@ -28,6 +28,9 @@ inline Point3 operator*(const Point3& a, double k) { return {a.x * k, a.y * k, a
 inline Point3 operator/(const Point3& a, double k) { return {a.x / k, a.y / k, a.z / k}; }
 
 inline double dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Point3 cross(const Point3& a, const Point3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 // Euclidean length in three dimensions.
 inline double norm(const Point3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 inline double distance(const Point3& a, const Point3& b) { return norm(b - a); }

@@ -15,10 +15,6 @@ namespace {
 // Vertex indices are 32-bit: a mesh holds at most 2^32 vertices.
 constexpr std::uint64_t kMostVertices = std::uint64_t{1} << 32;
 
-Point3 cross(const Point3& a, const Point3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // The unit vector of v, or `fallback` when v is shorter than 1e-12 or not finite.
 Point3 unit_or(const Point3& v, const Point3& fallback) {
   const std::optional<Point3> u = unit(v);

@@ -9,10 +9,6 @@ namespace korvane::core {
 
 namespace {
 
-Point3 cross(const Point3& a, const Point3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 void check_sample(const RoadFrames& frames, std::size_t i) {
   KORVANE_ASSERT(i < frames.samples.size() && i < frames.left.size() && i < frames.roll.size() &&
                      i < frames.up.size(),

@@ -20,10 +20,6 @@ namespace {
 
 constexpr double kTol = 1e-12;
 
-Point3 cross(const Point3& a, const Point3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // The unnormalised normal of triangle t: the side its vertices run anticlockwise from.
 Point3 face_normal(const Mesh& mesh, std::size_t t) {
   const Triangle& tri = mesh.triangles[t];
