@@ -158,16 +158,7 @@ support::Result<std::vector<LaneId>, GpuDriveError> resolve_agent_route(
     if (map.lanes.get(start->lane) == nullptr) return fail(missing(start->lane));
     route = core::lane_route(map, start->lane);
   } else {
-    const core::Lane* first = nullptr;
-    for (const core::Lane& lane : map.lanes) {
-      if (lane.lane_type != core::LaneType::Driving && lane.lane_type != core::LaneType::Biking) {
-        continue;
-      }
-      const core::Road* road = map.roads.get(lane.road);
-      if (road == nullptr || road->junction) continue;
-      first = &lane;
-      break;
-    }
+    const core::Lane* first = core::first_drivable_lane_outside_junction(map);
     if (first == nullptr) {
       return fail(GpuDriveError::no_route("the map has no drivable lane outside a junction"));
     }

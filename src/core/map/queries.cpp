@@ -57,6 +57,15 @@ std::vector<LaneId> lane_route(const Map& map, const LaneId& start) {
   return route;
 }
 
+const Lane* first_drivable_lane_outside_junction(const Map& map) {
+  for (const Lane& lane : map.lanes) {
+    if (lane.lane_type != LaneType::Driving && lane.lane_type != LaneType::Biking) continue;
+    const Road* road = map.roads.get(lane.road);
+    if (road != nullptr && !road->junction) return &lane;
+  }
+  return nullptr;
+}
+
 namespace {
 
 std::vector<const Lane*> resolve_lanes(const Map& map, const std::vector<LaneId>& ids) {

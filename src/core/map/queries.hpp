@@ -26,6 +26,9 @@ std::vector<LaneId> successors(const Map& map, const LaneId& lane);
 // From `start`, following the first connection that leaves each lane, until a dead end or a
 // lane already on the route. Never holds a lane twice.
 std::vector<LaneId> lane_route(const Map& map, const LaneId& start);
+// The first lane in map order that is a driving or biking lane of a road outside every
+// junction, where a vehicle's route starts when none is given; nothing when there is none.
+const Lane* first_drivable_lane_outside_junction(const Map& map);
 
 // The road's lanes, of all sections or of one section (counted from 0), in the road's order.
 std::vector<const Lane*> road_lanes(const Map& map, const RoadId& road);

@@ -1,0 +1,32 @@
+#include "clipgt/clipgt_error.hpp"
+
+#include "support/format.hpp"
+#include "support/quoted.hpp"
+
+namespace korvane::clipgt {
+
+std::string ClipGtError::message() const {
+  switch (kind) {
+    case Kind::Geometry:
+      return geometry.message();
+    case Kind::ClipId:
+      return support::quoted_literal(text) +
+             " cannot be a clip id: a ClipGT clip names every one of its files "
+             "{clip_id}.{layer}.parquet, so the id has to be a single path component with no "
+             "separators and no dots";
+    case Kind::NoEgoRoute:
+      return support::format(
+          "no ego route could be found: {}. ClipGT needs an egomotion track before a reader "
+          "will accept the directory as a clip",
+          text);
+    case Kind::Scenario:
+      return support::format("the scenario is unusable: {}", text);
+    case Kind::Tables:
+      return support::format("the ClipGT tables are malformed: {}", text);
+    case Kind::Io:
+      break;
+  }
+  return text;
+}
+
+}  // namespace korvane::clipgt

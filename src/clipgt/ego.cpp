@@ -1,0 +1,177 @@
+#include "clipgt/ego.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/frames.hpp"
+#include "core/geometry/poly3_profile.hpp"
+#include "core/map/queries.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::clipgt {
+
+namespace {
+
+using core::LaneId;
+using core::Point3;
+using support::fail;
+using support::format;
+
+// Consecutive route points closer than this (3-D) are one point.
+constexpr double kSamePoint = 1e-6;
+
+struct RoutePoint {
+  Point3 position;
+  double roll = 0;  // radians
+};
+
+ClipGtError missing_lane(const LaneId& lane) {
+  return ClipGtError::no_ego_route(format("{} is not a lane of this map", lane));
+}
+
+// The road's superelevation at `station`; a profile without pieces does not roll.
+double superelevation_at(const core::Road& road, double station) {
+  if (road.superelevation.pieces.empty()) return 0;
+  return core::Poly3Profile::value_at(road.superelevation, station);
+}
+
+support::Result<std::vector<RoutePoint>, ClipGtError> route_points(
+    const core::Map& map, const std::vector<LaneId>& route) {
+  const double step = map.metadata.sampling.max_segment_length;
+  std::vector<RoutePoint> points;
+  for (const LaneId& id : route) {
+    const core::Lane* lane = map.lanes.get(id);
+    if (lane == nullptr) return fail(missing_lane(id));
+    const core::Road* road = map.roads.get(lane->road);
+    if (road == nullptr) return fail(ClipGtError::no_ego_route(format("{} has no road", id)));
+    KORVANE_TRY_ASSIGN(std::vector<core::CurveSample> samples,
+                       core::Curve::sample(lane->centerline, step));
+    if (lane->direction == core::Direction::Backward) std::reverse(samples.begin(), samples.end());
+    for (const core::CurveSample& sample : samples) {
+      if (!points.empty() && core::distance(points.back().position, sample.point) < kSamePoint) {
+        continue;
+      }
+      const double station = sample.station + lane->station_range.first;
+      points.push_back({sample.point, superelevation_at(*road, station)});
+    }
+  }
+  return points;
+}
+
+// The rolled frame of the segment from a to b at `origin`.
+support::Result<Quaternion, ClipGtError> segment_orientation(const Point3& a, const Point3& b,
+                                                             const Point3& origin, double roll) {
+  const auto tangent = core::unit(b - a);
+  if (!tangent) return fail(ClipGtError(core::GeometryError::zero_length_vector()));
+  KORVANE_TRY_ASSIGN(const core::Frame frame, core::frame_from_tangent(origin, *tangent));
+  const core::Frame rolled = core::roll_frame(frame, roll);
+  return quaternion_from_axes(rolled.tangent, rolled.left, rolled.up);
+}
+
+// i x `micros_per_frame` rounded half away from zero, saturated to 64 bits.
+std::int64_t frame_timestamp(std::size_t i, double micros_per_frame) {
+  const double micros = std::round(static_cast<double>(i) * micros_per_frame);
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (micros >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (micros < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(micros);
+}
+
+}  // namespace
+
+Quaternion quaternion_from_axes(const Point3& t, const Point3& l, const Point3& u) {
+  const double trace = t.x + l.y + u.z;
+  if (trace > 0) {
+    const double s = 2 * std::sqrt(trace + 1);
+    return {(l.z - u.y) / s, (u.x - t.z) / s, (t.y - l.x) / s, s / 4};
+  }
+  if (t.x > l.y && t.x > u.z) {
+    const double s = 2 * std::sqrt(1 + t.x - l.y - u.z);
+    return {s / 4, (t.y + l.x) / s, (t.z + u.x) / s, (l.z - u.y) / s};
+  }
+  if (l.y > u.z) {
+    const double s = 2 * std::sqrt(1 + l.y - t.x - u.z);
+    return {(l.x + t.y) / s, s / 4, (u.y + l.z) / s, (u.x - t.z) / s};
+  }
+  const double s = 2 * std::sqrt(1 + u.z - t.x - l.y);
+  return {(u.x + t.z) / s, (l.z + u.y) / s, s / 4, (t.y - l.x) / s};
+}
+
+support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& map,
+                                                             const std::vector<LaneId>& route,
+                                                             double speed, double frame_rate) {
+  if (route.empty()) return fail(ClipGtError::no_ego_route("the route is empty"));
+  if (!(speed > 0) || !std::isfinite(speed)) {
+    return fail(ClipGtError::no_ego_route(format("a speed of {} m/s gets nowhere", speed)));
+  }
+  if (!(frame_rate > 0) || !std::isfinite(frame_rate)) {
+    return fail(
+        ClipGtError::no_ego_route(format("a frame rate of {} Hz has no frames", frame_rate)));
+  }
+  KORVANE_TRY_ASSIGN(const std::vector<RoutePoint> points, route_points(map, route));
+  const std::size_t n = points.size();
+  if (n < 2) return fail(ClipGtError::no_ego_route("the route is shorter than one segment"));
+
+  std::vector<double> lengths(n, 0.0);
+  for (std::size_t j = 1; j < n; ++j) {
+    lengths[j] = lengths[j - 1] + core::distance(points[j - 1].position, points[j].position);
+  }
+  const double total = lengths.back();
+  const double step = speed / frame_rate;
+  // Counted in floating point first: a tiny step gives more frames than any integer holds.
+  const double frames = std::floor(total / step) + 1;
+  if (!(frames <= kMostEgoFrames)) {
+    return fail(ClipGtError::no_ego_route(format(
+        "the route would take {} frames at this speed and frame rate, and a clip holds at most "
+        "10000000",
+        frames)));
+  }
+  const auto count = static_cast<std::size_t>(frames);
+  const double micros_per_frame = 1'000'000 / frame_rate;
+
+  std::vector<EgoPose> poses;
+  poses.reserve(count);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double d = std::min(static_cast<double>(i) * step, total);
+    while (k + 2 < n && d > lengths[k + 1]) ++k;
+    const double span = lengths[k + 1] - lengths[k];
+    const double t = span > 0 ? std::clamp((d - lengths[k]) / span, 0.0, 1.0) : 0.0;
+    const RoutePoint& a = points[k];
+    const RoutePoint& b = points[k + 1];
+    const Point3 position = a.position + t * (b.position - a.position);
+    const double roll = a.roll + t * (b.roll - a.roll);
+    KORVANE_TRY_ASSIGN(const Quaternion orientation,
+                       segment_orientation(a.position, b.position, position, roll));
+    poses.push_back({frame_timestamp(i, micros_per_frame), position, orientation});
+  }
+  return poses;
+}
+
+support::Result<std::vector<EgoPose>, ClipGtError> scenario_ego_track(
+    const core::Map& map, const ClipScenario& scenario) {
+  if (scenario.route) {
+    if (const auto* lanes = std::get_if<std::vector<LaneId>>(&*scenario.route)) {
+      return ego_track(map, *lanes, scenario.speed, scenario.frame_rate);
+    }
+  }
+  std::vector<LaneId> route;
+  if (!scenario.route) {
+    const core::Lane* first = core::first_drivable_lane_outside_junction(map);
+    if (first == nullptr) {
+      return fail(ClipGtError::no_ego_route("the map has no drivable lane outside a junction"));
+    }
+    route = core::lane_route(map, first->id);
+  } else {
+    const LaneId& start = std::get<EgoStart>(*scenario.route).lane;
+    if (map.lanes.get(start) == nullptr) return fail(missing_lane(start));
+    route = core::lane_route(map, start);
+  }
+  return ego_track(map, route, scenario.speed, scenario.frame_rate);
+}
+
+}  // namespace korvane::clipgt

@@ -1,0 +1,62 @@
+// The ego vehicle's track: the route's lane centre lines driven at a constant speed and sampled
+// once per camera frame.
+//
+//   KORVANE_TRY_ASSIGN(auto poses, scenario_ego_track(map, scenario));
+//   poses[1].timestamp_micros    // 33333 at 30 Hz
+//
+// A pose's location is the interpolated centre-line point; its orientation turns the
+// vehicle's axes (x forward, y left, z up) onto the map's, rolled by the road's superelevation.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "clipgt/clipgt_error.hpp"
+#include "clipgt/scenario.hpp"
+#include "core/geometry/point.hpp"
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+#include "support/result.hpp"
+
+namespace korvane::clipgt {
+
+struct Quaternion {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double w = 1;
+
+  friend bool operator==(const Quaternion&, const Quaternion&) = default;
+};
+
+struct EgoPose {
+  std::int64_t timestamp_micros = 0;  // frame i at i x 1,000,000 / frame rate, rounded
+  core::Point3 location;
+  Quaternion orientation;
+
+  friend bool operator==(const EgoPose&, const EgoPose&) = default;
+};
+
+// The most frames one track may hold.
+inline constexpr double kMostEgoFrames = 10'000'000;
+
+// The unit quaternion of the rotation whose matrix has the columns t, l and u (unit axes).
+Quaternion quaternion_from_axes(const core::Point3& t, const core::Point3& l,
+                                const core::Point3& u);
+
+// The route's lanes driven in order at `speed` (m/s), one pose every 1 / `frame_rate` s from the
+// route's first point until the last whole step before its end. Refused as NoEgoRoute: an
+// empty route, a speed or a frame rate that is not positive and finite, a lane (or its road)
+// the map lacks, fewer than two distinct points, more than kMostEgoFrames frames. A centre
+// line that cannot be sampled or a segment without a frame is Geometry.
+support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& map,
+                                                             const std::vector<core::LaneId>& route,
+                                                             double speed, double frame_rate);
+
+// ego_track of the scenario's route: its lanes; the successors of its start lane (which the
+// map must have); or, without a route, those of the map's first driving or biking lane
+// outside a junction.
+support::Result<std::vector<EgoPose>, ClipGtError> scenario_ego_track(
+    const core::Map& map, const ClipScenario& scenario);
+
+}  // namespace korvane::clipgt

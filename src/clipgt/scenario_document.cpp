@@ -1,0 +1,239 @@
+#include "clipgt/scenario_document.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "clipgt/clipgt_words.hpp"
+#include "core/ids/names.hpp"
+#include "support/format.hpp"
+#include "support/quoted.hpp"
+#include "support/yaml/yaml_record.hpp"
+
+namespace korvane::clipgt {
+
+namespace {
+
+using support::fail;
+using support::FieldPresence;
+using support::format;
+using support::quoted_literal;
+using support::read_yaml_member;
+using support::YamlField;
+using support::YamlRecordSpec;
+
+constexpr FieldPresence kOptional = FieldPresence::Optional;
+constexpr FieldPresence kRequired = FieldPresence::Required;
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+struct RouteDocument {
+  std::optional<std::string> start;
+  std::optional<std::vector<std::string>> lanes;
+  static const YamlRecordSpec& yaml_spec();
+};
+
+struct SensorDocument {
+  std::string name;
+  std::array<double, 3> position{};
+  std::optional<std::array<double, 3>> roll_pitch_yaw;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::optional<double> cx;
+  std::optional<double> cy;
+  std::optional<std::vector<double>> polynomial;
+  std::optional<std::string> polynomial_type;
+  std::optional<double> fov_degrees;
+  std::optional<std::array<double, 3>> linear;
+  static const YamlRecordSpec& yaml_spec();
+};
+
+struct Document {
+  std::optional<std::string> clip_id;
+  std::optional<double> frame_rate;
+  std::optional<double> speed;
+  std::optional<RouteDocument> route;
+  // Not optional: an empty value is an empty list, while a null is the wrong shape.
+  std::vector<SensorDocument> sensors;
+  static const YamlRecordSpec& yaml_spec();
+};
+
+constexpr YamlField kRouteFields[] = {
+    {"start", kOptional, &read_yaml_member<&RouteDocument::start>},
+    {"lanes", kOptional, &read_yaml_member<&RouteDocument::lanes>},
+};
+
+constexpr YamlField kSensorFields[] = {
+    {"name", kRequired, &read_yaml_member<&SensorDocument::name>},
+    {"position", kRequired, &read_yaml_member<&SensorDocument::position>},
+    {"roll_pitch_yaw", kOptional, &read_yaml_member<&SensorDocument::roll_pitch_yaw>},
+    {"width", kRequired, &read_yaml_member<&SensorDocument::width>},
+    {"height", kRequired, &read_yaml_member<&SensorDocument::height>},
+    {"cx", kOptional, &read_yaml_member<&SensorDocument::cx>},
+    {"cy", kOptional, &read_yaml_member<&SensorDocument::cy>},
+    {"polynomial", kOptional, &read_yaml_member<&SensorDocument::polynomial>},
+    {"polynomial_type", kOptional, &read_yaml_member<&SensorDocument::polynomial_type>},
+    {"fov_degrees", kOptional, &read_yaml_member<&SensorDocument::fov_degrees>},
+    {"linear", kOptional, &read_yaml_member<&SensorDocument::linear>},
+};
+
+constexpr YamlField kDocumentFields[] = {
+    {"clip_id", kOptional, &read_yaml_member<&Document::clip_id>},
+    {"frame_rate", kOptional, &read_yaml_member<&Document::frame_rate>},
+    {"speed", kOptional, &read_yaml_member<&Document::speed>},
+    {"route", kOptional, &read_yaml_member<&Document::route>},
+    {"sensors", kOptional, &read_yaml_member<&Document::sensors>},
+};
+
+const YamlRecordSpec& RouteDocument::yaml_spec() {
+  static constexpr YamlRecordSpec spec{"RouteDocument", kRouteFields};
+  return spec;
+}
+
+const YamlRecordSpec& SensorDocument::yaml_spec() {
+  static constexpr YamlRecordSpec spec{"SensorDocument", kSensorFields};
+  return spec;
+}
+
+const YamlRecordSpec& Document::yaml_spec() {
+  static constexpr YamlRecordSpec spec{"Document", kDocumentFields};
+  return spec;
+}
+
+support::Result<EgoRoute, std::string> ego_route(const RouteDocument& route) {
+  if (route.start && route.lanes) {
+    return fail(std::string(
+        "route has both `start` and `lanes`: either follow successors from one lane or list "
+        "them all, not both"));
+  }
+  if (!route.start && !route.lanes) {
+    return fail(std::string("route has neither `start` nor `lanes`"));
+  }
+  if (route.lanes && route.lanes->empty()) {
+    return fail(std::string(
+        "route.lanes is empty; leave the whole `route` out to have one found automatically"));
+  }
+  if (route.start) return EgoRoute{EgoStart{core::qualified_lane_id(*route.start)}};
+  return EgoRoute{core::qualified_lane_ids(*route.lanes)};
+}
+
+// "camera:" put in front of a name that holds no ":".
+std::string camera_name(const std::string& name) {
+  if (name.find(':') != std::string::npos) return name;
+  return "camera:" + name;
+}
+
+support::Result<std::vector<double>, std::string> lens_polynomial(
+    const SensorDocument& sensor, const std::string& quoted, PolynomialType type) {
+  if (sensor.polynomial && sensor.fov_degrees) {
+    return fail(format(
+        "sensor {} gives both `polynomial` and `fov_degrees`: the second is a shorthand for the "
+        "first, so only one of them can be right",
+        quoted));
+  }
+  if (sensor.polynomial) {
+    const bool all_zero = std::all_of(sensor.polynomial->begin(), sensor.polynomial->end(),
+                                      [](double c) { return c == 0; });
+    if (all_zero) {
+      return fail(format(
+          "sensor {}: every polynomial coefficient is zero, which is a camera that maps the "
+          "whole world onto one pixel",
+          quoted));
+    }
+    return *sensor.polynomial;
+  }
+  if (sensor.fov_degrees) {
+    const double fov = *sensor.fov_degrees;
+    if (!std::isfinite(fov) || !(fov > 0) || !(fov < 360)) {
+      return fail(format("sensor {}: a field of view of {}\u00b0 is not a lens", quoted, fov));
+    }
+    const double radians = fov * kRadiansPerDegree;
+    const double focal = (static_cast<double>(sensor.width) * 0.5) / (radians * 0.5);
+    const double k = type == PolynomialType::AngleToPixeldistance ? focal : 1 / focal;
+    return std::vector<double>{0, k, 0, 0, 0, 0};
+  }
+  return fail(format(
+      "sensor {} has no lens: give either `polynomial` or, for an ideal equidistant camera, "
+      "`fov_degrees`",
+      quoted));
+}
+
+support::Result<ClipCamera, std::string> clip_camera(const SensorDocument& sensor) {
+  ClipCamera camera;
+  camera.name = camera_name(sensor.name);
+  if (!camera.name.starts_with("camera:")) {
+    return fail(format(
+        "sensor {} is not a camera: a ClipGT reader only picks up sensors whose name starts "
+        "with `camera:`",
+        quoted_literal(sensor.name)));
+  }
+  const std::string quoted = quoted_literal(camera.name);
+  // The name becomes part of a file name ({clip_id}.{camera}.json), which has to stay in the
+  // clip's directory.
+  if (camera.name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+    return fail("sensor " + quoted +
+                " cannot name a file: a camera's frame list is written as "
+                "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL");
+  }
+  if (sensor.width == 0 || sensor.height == 0) {
+    return fail(format("sensor {} has a {} \u00d7 {} frame", quoted, sensor.width, sensor.height));
+  }
+  if (sensor.polynomial_type) {
+    std::string word = *sensor.polynomial_type;
+    std::replace(word.begin(), word.end(), '_', '-');
+    const auto type = kPolynomialTypeWords.parse(word);
+    if (!type) {
+      return fail(format(
+          "sensor {}: polynomial_type {} is neither `angle-to-pixeldistance` nor "
+          "`pixeldistance-to-angle`",
+          quoted, quoted_literal(*sensor.polynomial_type)));
+    }
+    camera.polynomial_type = *type;
+  }
+  auto polynomial = lens_polynomial(sensor, quoted, camera.polynomial_type);
+  if (!polynomial) return fail(std::move(polynomial).error());
+  camera.polynomial = std::move(polynomial).value();
+  camera.position = sensor.position;
+  camera.roll_pitch_yaw = sensor.roll_pitch_yaw.value_or(std::array<double, 3>{0, 0, 0});
+  camera.width = sensor.width;
+  camera.height = sensor.height;
+  camera.cx = sensor.cx.value_or(static_cast<double>(sensor.width) * 0.5);
+  camera.cy = sensor.cy.value_or(static_cast<double>(sensor.height) * 0.5);
+  camera.linear = sensor.linear.value_or(std::array<double, 3>{1, 0, 0});
+  return camera;
+}
+
+}  // namespace
+
+support::Result<ClipScenario, std::string> load_clip_scenario(std::string_view text,
+                                                              ClipScenario defaults) {
+  Document document;
+  if (auto read = support::read_yaml_text(text, document); !read) {
+    return fail(read.error().message());
+  }
+  ClipScenario scenario = std::move(defaults);
+  if (document.clip_id) scenario.clip_id = std::move(*document.clip_id);
+  if (document.frame_rate) scenario.frame_rate = *document.frame_rate;
+  if (document.speed) scenario.speed = *document.speed;
+  if (document.route) {
+    auto route = ego_route(*document.route);
+    if (!route) return fail(std::move(route).error());
+    scenario.route = std::move(route).value();
+  }
+  if (document.sensors.empty()) return scenario;
+  std::vector<ClipCamera> cameras;
+  cameras.reserve(document.sensors.size());
+  for (const SensorDocument& sensor : document.sensors) {
+    auto camera = clip_camera(sensor);
+    if (!camera) return fail(std::move(camera).error());
+    cameras.push_back(std::move(camera).value());
+  }
+  scenario.cameras = std::move(cameras);
+  return scenario;
+}
+
+}  // namespace korvane::clipgt

@@ -1,0 +1,34 @@
+// The scenario YAML of the ClipGT export, laid over a base scenario:
+//
+//   clip_id: run-7        # text; absent or null keeps the base's
+//   frame_rate: 30        # Hz
+//   speed: 10             # m/s
+//   route: {start: east_0}          # or {lanes: [east_0, lane/north_1]}; null keeps the base's
+//   sensors:              # replaces the base's cameras when it lists any
+//     - name: front       # "camera:" put in front of a name without ":"
+//       position: [1.5, 0, 1.4]     # forward, left, up; required
+//       roll_pitch_yaw: [0, 0, 0]
+//       width: 1920       # required, as is height
+//       height: 1080
+//       cx: 960           # width / 2, cy height / 2 unless given
+//       fov_degrees: 90   # or polynomial: [0, 500]; exactly one of them
+//       polynomial_type: angle-to-pixeldistance   # or pixeldistance-to-angle
+//       linear: [1, 0, 0]
+//
+// The speed, frame rate, clip id and whether the route's lanes exist are not checked here.
+// A failure is one message: the YAML reader's (support/yaml/yaml_record.hpp) or one of the
+// loader's own sentences.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "clipgt/scenario.hpp"
+#include "support/result.hpp"
+
+namespace korvane::clipgt {
+
+support::Result<ClipScenario, std::string> load_clip_scenario(std::string_view text,
+                                                              ClipScenario defaults);
+
+}  // namespace korvane::clipgt

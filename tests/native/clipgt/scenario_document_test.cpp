@@ -1,0 +1,250 @@
+// The ClipGT scenario YAML: one table of texts to the scenario they give over the defaults, or
+// to the exact message they are refused with; and the export's error texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "clipgt/clipgt_error.hpp"
+#include "clipgt/scenario_document.hpp"
+
+namespace korvane::clipgt {
+namespace {
+
+using core::LaneId;
+
+ClipScenario defaults() {
+  ClipScenario scenario;
+  scenario.clip_id = "base";
+  ClipCamera kept;
+  kept.name = "camera:kept";
+  kept.width = 10;
+  kept.height = 10;
+  kept.polynomial = {0, 1};
+  scenario.cameras = {kept};
+  return scenario;
+}
+
+// A camera as the loader completes one given only its name, position and frame.
+ClipCamera camera(std::string name, std::vector<double> polynomial, std::uint32_t width = 1920,
+                  std::uint32_t height = 1080) {
+  ClipCamera c;
+  c.name = std::move(name);
+  c.position = {1.5, 0, 1.4};
+  c.width = width;
+  c.height = height;
+  c.cx = width * 0.5;
+  c.cy = height * 0.5;
+  c.polynomial = std::move(polynomial);
+  return c;
+}
+
+// A sensor of the given name and frame with a plain lens, followed by `more` lines.
+std::string sensor(const std::string& name, const std::string& more = "",
+                   const std::string& frame = "width: 1920\n    height: 1080\n") {
+  return "sensors:\n  - name: " + name + "\n    position: [1.5, 0, 1.4]\n    " + frame + more;
+}
+
+struct Case {
+  std::string name;
+  std::string text;
+  std::string refusal;  // the message; empty when the text loads
+  std::function<void(ClipScenario&)> expect = nullptr;  // turns the defaults into the result
+};
+
+const std::string kSensorKeys =
+    "one of `name`, `position`, `roll_pitch_yaw`, `width`, `height`, `cx`, `cy`, `polynomial`, "
+    "`polynomial_type`, `fov_degrees`, `linear`";
+const std::string kLens = "    polynomial: [0, 500]\n";
+const std::string kNotLens = "\" is not a camera: a ClipGT reader only picks up sensors whose "
+                             "name starts with `camera:`";
+
+std::string fov_refusal(const std::string& shown) {
+  return "sensor \"camera:f\": a field of view of " + shown + "\u00b0 is not a lens";
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table = {
+      {"empty", "", "EOF while parsing a value"},
+      {"marker only", "---\n", "", [](ClipScenario&) {}},
+      {"two documents", "speed: 1\n---\n",
+       "deserializing from YAML containing more than one document is not supported"},
+      {"values", "clip_id: run-7\nframe_rate: 10\nspeed: 2.5\n", "",
+       [](ClipScenario& s) {
+         s.clip_id = "run-7";
+         s.frame_rate = 10;
+         s.speed = 2.5;
+       }},
+      {"unknown root key", "speed: 1\nsped: 2\n",
+       "unknown field `sped`, expected one of `clip_id`, `frame_rate`, `speed`, `route`, "
+       "`sensors` at line 2 column 1"},
+      {"route null", "route: ~\n", "", [](ClipScenario&) {}},
+      {"route empty mapping", "route: {}\n", "route has neither `start` nor `lanes`"},
+      {"route both", "route: {start: a, lanes: [b]}\n",
+       "route has both `start` and `lanes`: either follow successors from one lane or list "
+       "them all, not both"},
+      {"route empty lanes", "route: {lanes: []}\n",
+       "route.lanes is empty; leave the whole `route` out to have one found automatically"},
+      {"route start short", "route: {start: east}\n", "",
+       [](ClipScenario& s) { s.route = EgoStart{LaneId("lane/east")}; }},
+      {"route start full", "route: {start: lane/east}\n", "",
+       [](ClipScenario& s) { s.route = EgoStart{LaneId("lane/east")}; }},
+      {"route start four bytes", "route: {start: lane}\n", "",
+       [](ClipScenario& s) { s.route = EgoStart{LaneId("lane/lane")}; }},
+      {"route lanes repeated", "route: {lanes: [a, lane/b, a]}\n", "",
+       [](ClipScenario& s) {
+         s.route = std::vector<LaneId>{LaneId("lane/a"), LaneId("lane/b"), LaneId("lane/a")};
+       }},
+      {"route unknown key", "route: {begin: a}\n",
+       "route: unknown field `begin`, expected `start` or `lanes` at line 1 column 9"},
+      {"route error before sensor error", "route: {}\n" + sensor("lidar:top", kLens),
+       "route has neither `start` nor `lanes`"},
+      {"sensors empty value", "sensors:\n", "", [](ClipScenario&) {}},
+      {"sensors empty list", "sensors: []\n", "", [](ClipScenario&) {}},
+      {"sensors null", "sensors: ~\n",
+       "sensors: invalid type: unit value, expected a sequence at line 1 column 10"},
+      {"sensors mapping", "sensors: {name: a}\n",
+       "sensors: invalid type: map, expected a sequence at line 1 column 10"},
+      {"sensor replaces the defaults' cameras",
+       sensor("front", kLens) + "  - name: camera:front\n    position: [0, 0, 2]\n"
+                                "    width: 640\n    height: 480\n    fov_degrees: 90\n"
+                                "    polynomial_type: Pixeldistance_To_Angle\n"
+                                "    roll_pitch_yaw: [0.1, 0, -0.5]\n    cx: 300\n"
+                                "    linear: [1, 0.001, -0.002]\n",
+       "",
+       [](ClipScenario& s) {
+         ClipCamera second = camera(
+             "camera:front", {0, 1 / (320 / (90 * 0.017453292519943295 * 0.5)), 0, 0, 0, 0},
+             640, 480);
+         second.position = {0, 0, 2};
+         second.polynomial_type = PolynomialType::PixeldistanceToAngle;
+         second.roll_pitch_yaw = {0.1, 0, -0.5};
+         second.cx = 300;
+         second.linear = {1, 0.001, -0.002};
+         s.cameras = {camera("camera:front", {0, 500}), second};
+       }},
+      {"fov 90 at 1920", sensor("f", "    fov_degrees: 90\n"), "",
+       [](ClipScenario& s) {
+         s.cameras = {camera("camera:f", {0, 1222.3099629457563, 0, 0, 0, 0})};
+       }},
+      {"fov 90 inverse", sensor("f", "    fov_degrees: 90\n    polynomial_type: pixeldistance_to_angle\n"),
+       "",
+       [](ClipScenario& s) {
+         s.cameras = {camera("camera:f", {0, 0.0008181230868723419, 0, 0, 0, 0})};
+         s.cameras[0].polynomial_type = PolynomialType::PixeldistanceToAngle;
+       }},
+      {"empty name", sensor("\"\"", kLens), "",
+       [](ClipScenario& s) { s.cameras = {camera("camera:", {0, 500})}; }},
+      {"two sensors of one name", sensor("a", kLens) + "  - name: camera:a\n    position: [1.5, 0, 1.4]\n    width: 1920\n    height: 1080\n" + kLens,
+       "", [](ClipScenario& s) { s.cameras = {camera("camera:a", {0, 500}), camera("camera:a", {0, 500})}; }},
+      {"lidar", sensor("lidar:top", kLens), "sensor \"lidar:top" + kNotLens},
+      {"capital camera", sensor("Camera:front", kLens), "sensor \"Camera:front" + kNotLens},
+      {"name with a slash", sensor("x/../../y", kLens),
+       "sensor \"camera:x/../../y\" cannot name a file: a camera's frame list is written as "
+       "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL"},
+      {"name with a backslash", sensor("'camera:a\\b'", kLens),
+       "sensor \"camera:a\\\\b\" cannot name a file: a camera's frame list is written as "
+       "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL"},
+      {"name with NUL", sensor("\"a\\0b\"", kLens, "width: 0\n    height: 0\n"),
+       "sensor \"camera:a\\0b\" cannot name a file: a camera's frame list is written as "
+       "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL"},
+      {"zero width", sensor("f", kLens, "width: 0\n    height: 1080\n"),
+       "sensor \"camera:f\" has a 0 \u00d7 1080 frame"},
+      {"width a word", sensor("f", kLens, "width: wide\n    height: 1080\n"),
+       "sensors[0].width: invalid type: string \"wide\", expected u32 at line 4 column 12"},
+      {"width too large", sensor("f", kLens, "width: 4294967296\n    height: 1080\n"),
+       "sensors[0].width: invalid value: integer `4294967296`, expected u32 at line 4 column 12"},
+      {"width negative", sensor("f", kLens, "width: -1\n    height: 1080\n"),
+       "sensors[0].width: invalid type: integer `-1`, expected u32 at line 4 column 12"},
+      {"polynomial type unknown", sensor("f", kLens + "    polynomial_type: fisheye\n"),
+       "sensor \"camera:f\": polynomial_type \"fisheye\" is neither `angle-to-pixeldistance` "
+       "nor `pixeldistance-to-angle`"},
+      {"polynomial type before lens", sensor("f", "    polynomial_type: fisheye\n"),
+       "sensor \"camera:f\": polynomial_type \"fisheye\" is neither `angle-to-pixeldistance` "
+       "nor `pixeldistance-to-angle`"},
+      {"both lenses", sensor("f", kLens + "    fov_degrees: 360\n"),
+       "sensor \"camera:f\" gives both `polynomial` and `fov_degrees`: the second is a shorthand "
+       "for the first, so only one of them can be right"},
+      {"zero polynomial", sensor("f", "    polynomial: [0, -0.0, 0]\n"),
+       "sensor \"camera:f\": every polynomial coefficient is zero, which is a camera that maps "
+       "the whole world onto one pixel"},
+      {"empty polynomial", sensor("f", "    polynomial: []\n"),
+       "sensor \"camera:f\": every polynomial coefficient is zero, which is a camera that maps "
+       "the whole world onto one pixel"},
+      {"NaN polynomial", sensor("f", "    polynomial: [.nan]\n"), "",
+       [](ClipScenario& s) {
+         s.cameras = {camera("camera:f", {std::numeric_limits<double>::quiet_NaN()})};
+       }},
+      {"fov 360", sensor("f", "    fov_degrees: 360\n"), fov_refusal("360")},
+      {"fov 0", sensor("f", "    fov_degrees: 0\n"), fov_refusal("0")},
+      {"fov -10", sensor("f", "    fov_degrees: -10\n"), fov_refusal("-10")},
+      {"fov NaN", sensor("f", "    fov_degrees: .nan\n"), fov_refusal("NaN")},
+      {"fov inf", sensor("f", "    fov_degrees: .inf\n"), fov_refusal("inf")},
+      {"no lens", sensor("f"),
+       "sensor \"camera:f\" has no lens: give either `polynomial` or, for an ideal equidistant "
+       "camera, `fov_degrees`"},
+      {"first failing sensor", sensor("f", "    fov_degrees: 0\n") +
+           "  - name: lidar:top\n    position: [0, 0, 0]\n    width: 0\n    height: 0\n",
+       fov_refusal("0")},
+      {"missing width", "sensors:\n  - name: f\n    position: [0, 0, 0]\n    height: 1\n",
+       "sensors[0]: missing field `width` at line 2 column 5"},
+      {"missing name before width", "sensors:\n  - position: [0, 0, 0]\n",
+       "sensors[0]: missing field `name` at line 2 column 5"},
+      {"position of two", "sensors:\n  - name: f\n    position: [1, 2]\n",
+       "sensors[0].position: invalid length 2, expected an array of length 3 at line 3 column 15"},
+      {"position of four", "sensors:\n  - name: f\n    position: [1, 2, 3, 4]\n",
+       "sensors[0].position: invalid length 4, expected sequence of 3 elements at line 3 column "
+       "15"},
+      {"key fov", sensor("f", "    fov: 90\n"),
+       "sensors[0]: unknown field `fov`, expected " + kSensorKeys + " at line 6 column 5"},
+  };
+  return table;
+}
+
+TEST(ClipGtScenarioDocument, Table) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    auto loaded = load_clip_scenario(c.text, defaults());
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(loaded.ok());
+      EXPECT_EQ(loaded.error(), c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    ClipScenario expected = defaults();
+    c.expect(expected);
+    // NaN coefficients compare unequal; compare their texts' shapes instead.
+    if (c.name == "NaN polynomial") {
+      ASSERT_EQ(loaded->cameras.size(), 1u);
+      ASSERT_EQ(loaded->cameras[0].polynomial.size(), 1u);
+      EXPECT_TRUE(std::isnan(loaded->cameras[0].polynomial[0]));
+      continue;
+    }
+    EXPECT_EQ(*loaded, expected);
+  }
+}
+
+TEST(ClipGtError, Texts) {
+  const std::string clip_tail =
+      " cannot be a clip id: a ClipGT clip names every one of its files "
+      "{clip_id}.{layer}.parquet, so the id has to be a single path component with no "
+      "separators and no dots";
+  EXPECT_EQ(ClipGtError::clip_id("my.clip").message(), "\"my.clip\"" + clip_tail);
+  EXPECT_EQ(ClipGtError::clip_id("a\"b\\c\n").message(), "\"a\\\"b\\\\c\\n\"" + clip_tail);
+  EXPECT_EQ(ClipGtError::clip_id("").message(), "\"\"" + clip_tail);
+  EXPECT_EQ(ClipGtError::no_ego_route("the route is empty").message(),
+            "no ego route could be found: the route is empty. ClipGT needs an egomotion track "
+            "before a reader will accept the directory as a clip");
+  EXPECT_EQ(ClipGtError::scenario("s.yaml: x").message(), "the scenario is unusable: s.yaml: x");
+  EXPECT_EQ(ClipGtError::tables("x").message(), "the ClipGT tables are malformed: x");
+  EXPECT_EQ(ClipGtError::io("out: Permission denied (os error 13)").message(),
+            "out: Permission denied (os error 13)");
+  EXPECT_EQ(ClipGtError(core::GeometryError::zero_length_vector()).message(),
+            "a zero-length vector does not define a direction");
+}
+
+}  // namespace
+}  // namespace korvane::clipgt
