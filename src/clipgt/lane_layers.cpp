@@ -1,0 +1,127 @@
+#include "clipgt/lane_layers.hpp"
+
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "clipgt/clipgt_words.hpp"
+#include "core/map/lane_lines.hpp"
+#include "core/map/queries.hpp"
+#include "support/try.hpp"
+
+namespace korvane::clipgt {
+
+namespace {
+
+using core::Lane;
+using core::Point3;
+
+// A boundary of one side of a lane.
+struct Side {
+  const core::Curve* curve;
+  std::int32_t edge;
+  core::BoundaryMarking marking;
+};
+
+bool painted(core::LineStyle style) {
+  return style != core::LineStyle::None && style != core::LineStyle::Curbstone;
+}
+
+}  // namespace
+
+void edge_links(trace::ExportTrace& trace, std::span<const Lane* const> section,
+                std::int32_t edge, const std::string& key) {
+  std::vector<std::pair<const Lane*, const char*>> matches;
+  for (const Lane* lane : section) {
+    if (lane->left_edge == edge) {
+      matches.emplace_back(lane, "left_boundary");
+    } else if (lane->right_edge == edge) {
+      matches.emplace_back(lane, "right_boundary");
+    }
+  }
+  const trace::LinkRel rel = matches.size() > 1 ? trace::LinkRel::Merged : trace::LinkRel::Exact;
+  for (const auto& [lane, role] : matches) trace.link(lane->id, key, rel, std::string(role));
+}
+
+support::Result<LayerTable, ClipGtError> build_lane_layer(const core::Map& map, double step,
+                                                          trace::ExportTrace& trace) {
+  std::vector<std::vector<Point3>> left;
+  std::vector<std::vector<Point3>> right;
+  for (const Lane& lane : map.lanes) {
+    if (lane.lane_type != core::LaneType::Driving && lane.lane_type != core::LaneType::Biking) {
+      continue;
+    }
+    KORVANE_TRY_ASSIGN(const core::LaneLines lines, core::lane_centerline(lane, step));
+    trace.link(lane.id, row_key("lane", left.size()), trace::LinkRel::Exact);
+    KORVANE_TRY_ASSIGN(std::vector<Point3> left_rail, curve_points(lines.left, step));
+    KORVANE_TRY_ASSIGN(std::vector<Point3> right_rail, curve_points(lines.right, step));
+    left.push_back(std::move(left_rail));
+    right.push_back(std::move(right_rail));
+  }
+  ColumnGroup group{"lane", {}};
+  KORVANE_TRY_ASSIGN(ArrowColumn left_column, point_list_column(left));
+  KORVANE_TRY_ASSIGN(ArrowColumn right_column, point_list_column(right));
+  append_column(group, "left_rail", std::move(left_column));
+  append_column(group, "right_rail", std::move(right_column));
+  return assemble_layer_table("lane", {std::move(group)});
+}
+
+support::Result<LayerTable, ClipGtError> build_lane_line_layer(const core::Map& map, double step,
+                                                               trace::ExportTrace& trace) {
+  // (road, section, edge) of every boundary already written.
+  std::set<std::tuple<std::string_view, std::uint64_t, std::int32_t>> written;
+  std::vector<std::vector<Point3>> rails;
+  std::vector<std::vector<std::string>> colors;
+  std::vector<std::vector<std::string>> styles;
+  for (const Lane& lane : map.lanes) {
+    const Side sides[] = {{&lane.left_boundary, lane.left_edge, lane.left_marking},
+                          {&lane.right_boundary, lane.right_edge, lane.right_marking}};
+    for (const Side& side : sides) {
+      if (!painted(side.marking.marking)) continue;
+      if (!written.emplace(lane.road.text(), lane.section, side.edge).second) continue;
+      const std::string key = row_key("lane_line", rails.size());
+      edge_links(trace, core::section_lanes(map, lane.road, lane.section), side.edge, key);
+      KORVANE_TRY_ASSIGN(std::vector<Point3> rail, curve_points(*side.curve, step));
+      rails.push_back(std::move(rail));
+      colors.push_back({std::string(kLineColorWords.word(side.marking.color))});
+      styles.push_back({std::string(kLineStyleWords.word(side.marking.marking))});
+    }
+  }
+  ColumnGroup group{"lane_line", {}};
+  KORVANE_TRY_ASSIGN(ArrowColumn rail_column, point_list_column(rails));
+  KORVANE_TRY_ASSIGN(ArrowColumn color_column, text_list_column(colors));
+  KORVANE_TRY_ASSIGN(ArrowColumn style_column, text_list_column(styles));
+  append_column(group, "line_rail", std::move(rail_column));
+  append_column(group, "colors", std::move(color_column));
+  append_column(group, "styles", std::move(style_column));
+  return assemble_layer_table("lane_line", {std::move(group)});
+}
+
+support::Result<LayerTable, ClipGtError> build_road_boundary_layer(const core::Map& map,
+                                                                   double step,
+                                                                   trace::ExportTrace& trace) {
+  std::vector<std::vector<Point3>> locations;
+  for (const core::Road& road : map.roads) {
+    for (std::uint64_t section = 0; section < road.sections.size(); ++section) {
+      const std::vector<const Lane*> lanes = core::section_lanes(map, road.id, section);
+      if (lanes.empty()) continue;
+      const Lane* leftmost = lanes.front();
+      const Lane* rightmost = lanes.front();
+      for (const Lane* lane : lanes) {
+        if (lane->left_edge >= leftmost->left_edge) leftmost = lane;  // the last on a tie
+        if (lane->right_edge < rightmost->right_edge) rightmost = lane;  // the first on a tie
+      }
+      const Side lines[] = {{&leftmost->left_boundary, leftmost->left_edge, {}},
+                            {&rightmost->right_boundary, rightmost->right_edge, {}}};
+      for (const Side& line : lines) {
+        edge_links(trace, lanes, line.edge, row_key("road_boundary", locations.size()));
+        KORVANE_TRY_ASSIGN(std::vector<Point3> points, curve_points(*line.curve, step));
+        locations.push_back(std::move(points));
+      }
+    }
+  }
+  return location_layer("road_boundary", locations);
+}
+
+}  // namespace korvane::clipgt

@@ -1,0 +1,27 @@
+// The ten layer tables of a clip, in the order they are written:
+//
+//   calibration_estimate  {rig_json}                                one row: the camera rig
+//   egomotion_estimate    key {timestamp_micros}, egomotion_estimate {location, orientation}
+//   lane, lane_line, road_boundary                                  clipgt/lane_layers.hpp
+//   crosswalk, wait_line, traffic_light, traffic_sign               clipgt/furniture_layers.hpp
+//   intersection_area                                               clipgt/intersection_areas.hpp
+//
+// Every row made from a map element links it to the row's key ("lane:0") in the trace, layer
+// by layer and row by row. The first failure ends the build and no table is returned.
+#pragma once
+
+#include <vector>
+
+#include "clipgt/clipgt_error.hpp"
+#include "clipgt/layer_table.hpp"
+#include "clipgt/scenario.hpp"
+#include "core/map/map.hpp"
+#include "support/result.hpp"
+#include "trace/export_trace.hpp"
+
+namespace korvane::clipgt {
+
+support::Result<std::vector<LayerTable>, ClipGtError> build_layer_tables(
+    const core::Map& map, const ClipScenario& scenario, trace::ExportTrace& trace);
+
+}  // namespace korvane::clipgt
