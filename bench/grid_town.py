@@ -1,18 +1,20 @@
-"""Grid towns of growing size to OpenDRIVE, Lanelet2, GPUDrive and SUMO, side by side with
-netgenerate and netconvert.
+"""Grid towns of growing size to OpenDRIVE, Lanelet2, GPUDrive, SUMO and ClipGT, side by side
+with netgenerate and netconvert.
 
 For each N an N x N grid of signalised four-way junctions (bench/grid.py) is described
 through the Python surface, built and validated by `Map.validate()` (the surface builds and
 validates in one call), then exported: written as OpenDRIVE with its trace beside it
 (`opendrive`), made as Lanelet2 OSM text by `Map.to_lanelet2_osm()` (`lanelet2`), made
 as plain OSM text by `Map.to_osm_xml()`, with what it loses by `Map.osm_warnings()` (`osm`),
-written as a GPUDrive scene of one default agent with its trace (`gpudrive`), and written as
-a SUMO plain-XML directory with its trace by `Map.export_sumo()` (`sumo`). Every
+written as a GPUDrive scene of one default agent with its trace (`gpudrive`), written as a
+SUMO plain-XML directory with its trace by `Map.export_sumo()` (`sumo`), and written as a
+ClipGT clip with its trace (`clipgt`; left out when pyarrow is not installed). Every
 stage prints one line with wall and CPU seconds, the process's peak memory at the stage's end
 and the bytes written. Each size runs in a process of its own, so that its peak memory is its
 own; the `process` line is that whole process measured from outside, interpreter start and
 import included. `--exports lanelet2` leaves OpenDRIVE out, so that the Lanelet2 stage's peak
-is its own (and so for `--exports osm`, `--exports gpudrive` and `--exports sumo`).
+is its own (and so for `--exports osm`, `--exports gpudrive`, `--exports sumo` and
+`--exports clipgt`).
 
 When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
 guessed) goes through `netgenerate` and then `netconvert --opendrive-output` in the same
@@ -23,7 +25,7 @@ package `eclipse-sumo`), then on PATH.
 
     python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
     PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo]
-        [--exports opendrive,lanelet2,osm,gpudrive,sumo] [N ...]
+        [--exports opendrive,lanelet2,osm,gpudrive,sumo,clipgt] [N ...]
 
 Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
 least wall time is shown. A `growth` line compares N=20 with N=60 when both were run.
@@ -32,6 +34,7 @@ least wall time is shown. A `growth` line compares N=20 with N=60 when both were
 from __future__ import annotations
 
 import argparse
+import importlib.util
 import json
 import os
 import pathlib
@@ -53,7 +56,7 @@ def peak_bytes() -> int:
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 
 
-EXPORTS = ("opendrive", "lanelet2", "osm", "gpudrive", "sumo")
+EXPORTS = ("opendrive", "lanelet2", "osm", "gpudrive", "sumo", "clipgt")
 
 
 def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
@@ -81,6 +84,8 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
     # The file exports: the method and the file's suffix; each writes its trace beside it.
     files = {"opendrive": (town.map.export_opendrive, "xodr"),
              "gpudrive": (town.map.export_gpudrive, "gpudrive.json")}
+    # The directory exports: every file they write, the trace included, counts.
+    directories = {"sumo": town.map.export_sumo, "clipgt": town.map.export_clipgt}
     for export in exports:
         if export in files:
             method, suffix = files[export]
@@ -88,11 +93,11 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
             method(path)
             size = path.stat().st_size + pathlib.Path(f"{path}.trace.json").stat().st_size
             stage(f"{export}+trace", size)
-        elif export == "sumo":
-            directory = out / f"grid{n}.sumo"
-            town.map.export_sumo(directory)
+        elif export in directories:
+            directory = out / f"grid{n}.{export}"
+            directories[export](directory)
             size = sum(f.stat().st_size for f in directory.iterdir())
-            stage("sumo+trace", size)
+            stage(f"{export}+trace", size)
         elif export == "lanelet2":
             text = town.map.to_lanelet2_osm()
             size = len(text.encode())
@@ -265,6 +270,11 @@ def main(argv: list[str]) -> None:
     exports = [e for e in args.exports.split(",") if e]
     if not exports or any(e not in EXPORTS for e in exports):
         parser.error(f"--exports takes {', '.join(EXPORTS)}, got {args.exports!r}")
+    if "clipgt" in exports and importlib.util.find_spec("pyarrow") is None:
+        print("pyarrow not found: the clipgt stage is left out (pip install 'korvane[parquet]')")
+        exports.remove("clipgt")
+        if not exports:
+            return
     run(args.sizes, args.repeats, sumo, exports)
 
 

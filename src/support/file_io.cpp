@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "support/format.hpp"
@@ -135,6 +136,29 @@ Result<void, FileError> make_directories(std::string_view path) {
     return fail(FileError{FileError::Kind::System, error == EEXIST ? ENOTDIR : error});
   }
   return {};
+}
+
+Result<void, FileError> create_new_file(std::string_view path) {
+  if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
+  const std::string terminated(path);
+  int fd;
+  do {
+    fd = ::open(terminated.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return system_error();
+  if (::close(fd) != 0 && errno != EINTR) return system_error();
+  return {};
+}
+
+Result<void, FileError> rename_file(std::string_view from, std::string_view to) {
+  if (holds_nul(from) || holds_nul(to)) return fail(FileError{FileError::Kind::NulInPath, 0});
+  if (::rename(std::string(from).c_str(), std::string(to).c_str()) != 0) return system_error();
+  return {};
+}
+
+void remove_file(std::string_view path) {
+  if (holds_nul(path)) return;
+  (void)::unlink(std::string(path).c_str());
 }
 
 Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes) {

@@ -63,6 +63,13 @@ Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds 
 // directory, is the error.
 Result<void, FileError> make_directories(std::string_view path);
 
+// Creates an empty file at `path`, which must not exist yet (mode 0666 before the umask).
+Result<void, FileError> create_new_file(std::string_view path);
+// Renames `from` to `to`, replacing a file there.
+Result<void, FileError> rename_file(std::string_view from, std::string_view to);
+// Removes the file when it is there; a failure is not reported.
+void remove_file(std::string_view path);
+
 // Creates the file (mode 0666 before the umask) or truncates it, and writes `bytes` whole.
 Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes);
 // The pieces one after another, as one file.

@@ -1,0 +1,116 @@
+// The ClipGT methods of Map: export_clipgt and clipgt_warnings. Failures while the scenario is
+// prepared are ValueError; a refused clip id and everything met while the clip is written are
+// RuntimeError; without pyarrow the export is an ImportError before anything is made.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clipgt/clipgt_export.hpp"
+#include "clipgt/clipgt_warnings.hpp"
+#include "module/bind/bind.hpp"
+#include "module/classes.hpp"
+#include "module/export_frame.hpp"
+#include "module/map_build.hpp"
+#include "module/parquet_sink.hpp"
+#include "module/trace_export.hpp"
+#include "support/try.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using bind::arg;
+using bind::none_default;
+using clipgt::ClipOverrides;
+using clipgt::ClipScenario;
+
+constexpr auto kExportClipGt = bind::signature(
+    "export_clipgt", arg<bind::Path>("directory"),
+    arg<bind::Optional<bind::Path>>("scenario", none_default),
+    arg<bind::Optional<bind::Str>>("clip_id", none_default),
+    arg<bind::Optional<bind::Float>>("frame_rate", none_default),
+    arg<bind::Optional<bind::Float>>("speed", none_default),
+    arg<bind::Optional<bind::List<bind::Str>>>("route", none_default),
+    arg<bind::Bool>("trace", true));
+constexpr auto kClipGtWarnings = bind::signature(
+    "clipgt_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
+
+struct Prepared {
+  const core::Map* map = nullptr;
+  ClipScenario scenario;
+};
+
+// The built map and the clip's scenario: the map's default, the file laid over it, the
+// overrides.
+support::Result<Prepared, bind::PyError> prepare_clipgt_scenario(
+    MapState& state, const std::optional<std::string>& scenario_path,
+    const ClipOverrides& overrides) {
+  KORVANE_TRY_ASSIGN(const core::Map* map, ensure_built(state));
+  ClipScenario scenario = clipgt::default_clip_scenario(*map);
+  if (scenario_path) {
+    auto read = clipgt::read_clip_scenario(*scenario_path, std::move(scenario));
+    if (!read) return support::fail(bind::PyError::value_error(read.error().message()));
+    scenario = std::move(read).value();
+  }
+  clipgt::apply_clip_overrides(scenario, overrides);
+  return Prepared{map, std::move(scenario)};
+}
+
+bind::PyResult export_clipgt(MapState& map, std::string directory,
+                             std::optional<std::string> scenario,
+                             std::optional<std::string> clip_id,
+                             std::optional<double> frame_rate, std::optional<double> speed,
+                             std::optional<std::vector<std::string>> route, bool trace) {
+  KORVANE_TRY_ASSIGN(const Prepared prepared,
+                     prepare_clipgt_scenario(
+                         map, scenario, {std::move(clip_id), frame_rate, speed, std::move(route)}));
+  const std::string& id = prepared.scenario.clip_id;
+  if (auto checked = clipgt::check_clip_id(id); !checked) {
+    return support::fail(bind::PyError::runtime_error(checked.error().message()));
+  }
+  KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());
+  FingerprintAhead ahead = fingerprint_ahead(map, trace);
+  auto exported = clipgt::write_clip(*prepared.map, prepared.scenario, directory, sink);
+  if (!exported) return support::fail(sink.error_of(exported.error()));
+  KORVANE_TRY(finish_export(map, *exported, trace, trace_path_in(directory, id, exported->format),
+                            std::move(ahead)));
+  return bind::to_python(id);
+}
+
+bind::PyResult clipgt_warnings(MapState& map, std::optional<std::string> scenario) {
+  if (!scenario) {
+    KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+    return bind::to_python(clipgt::collect_clipgt_warnings(*built, nullptr));
+  }
+  KORVANE_TRY_ASSIGN(const Prepared prepared, prepare_clipgt_scenario(map, scenario, {}));
+  return bind::to_python(clipgt::collect_clipgt_warnings(*prepared.map, &prepared.scenario));
+}
+
+}  // namespace
+
+const bind::Method map_export_clipgt = bind::method<export_clipgt, kExportClipGt>(
+    bind::returns("str"),
+    "Writes the map as a ClipGT clip: a directory of per-layer parquet files.\n\n"
+    "Returns the clip id, which names every file of the clip: `clip_id` when given,\n"
+    "otherwise the map's own name reduced to something a file name can hold.\n\n"
+    "`scenario` is the path to a YAML file naming the ego route and the camera rig \u2014 the\n"
+    "two parts of a clip that are not the map. Every argument after it overrides what the\n"
+    "file says, and everything left as `None` keeps it, so a scenario can be used as\n"
+    "written or nudged in one place.\n\n"
+    "Also writes `<clip id>.clipgt.trace.json` \u2014 which row of which layer each lane,\n"
+    "object and junction became \u2014 unless `trace` is false. The parquet files are\n"
+    "written through pyarrow (`pip install 'korvane[parquet]'`).");
+
+const bind::Method map_clipgt_warnings = bind::method<clipgt_warnings, kClipGtWarnings>(
+    bind::returns("list[str]"),
+    "What a ClipGT export loses, and what its scenario leaves out.\n\n"
+    "Kept apart from `format_warnings` because these are properties of the format rather\n"
+    "than of the map: ClipGT carries no topology, so any map with a connection reports it,\n"
+    "and folding that into the general warnings would make them noise for a caller who\n"
+    "never touches ClipGT. Pass the scenario to have its route and rig checked too.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_clipgt, &map_clipgt_warnings});
+
+}  // namespace korvane::module

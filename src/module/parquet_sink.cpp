@@ -1,0 +1,240 @@
+#include "module/parquet_sink.hpp"
+
+#include <unistd.h>
+
+#include <memory>
+#include <utility>
+
+#include "module/bind/bind.hpp"
+#include "support/arrow/arrow_c_data.hpp"
+#include "support/file_io.hpp"
+#include "support/format.hpp"
+#include "support/path_text.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using clipgt::ClipGtError;
+using support::fail;
+
+constexpr const char* kNoPyArrow =
+    "ClipGT clips are written and read through pyarrow, which is not installed: pip install "
+    "'korvane[parquet]'";
+
+// One layer table as pyarrow takes it in: through __arrow_c_array__.
+struct ClipLayerTable {
+  std::shared_ptr<const clipgt::LayerTable> table;
+};
+
+void release_schema_capsule(PyObject* capsule) noexcept {
+  auto* schema = static_cast<ArrowSchema*>(PyCapsule_GetPointer(capsule, "arrow_schema"));
+  if (schema == nullptr) {
+    PyErr_Clear();
+    return;
+  }
+  // A consumer that took the schema over has marked it released.
+  if (schema->release != nullptr) schema->release(schema);
+  delete schema;
+}
+
+void release_array_capsule(PyObject* capsule) noexcept {
+  auto* array = static_cast<ArrowArray*>(PyCapsule_GetPointer(capsule, "arrow_array"));
+  if (array == nullptr) {
+    PyErr_Clear();
+    return;
+  }
+  if (array->release != nullptr) array->release(array);
+  delete array;
+}
+
+constexpr auto kArrowCArray = bind::signature(
+    "__arrow_c_array__", bind::arg<bind::Any>("requested_schema", bind::none_default));
+
+// The table as a (schema, array) pair of capsules; a requested schema is not followed, which
+// the protocol allows.
+bind::PyResult arrow_c_array(const ClipLayerTable& layer, bind::Ref) {
+  auto schema = std::make_unique<ArrowSchema>();
+  support::export_arrow_schema(layer.table->batch, "", *schema);
+  bind::Ref schema_capsule =
+      bind::Ref::steal(PyCapsule_New(schema.get(), "arrow_schema", &release_schema_capsule));
+  if (!schema_capsule) {
+    schema->release(schema.get());
+    return fail(bind::PyError::fetch());
+  }
+  schema.release();
+  auto array = std::make_unique<ArrowArray>();
+  support::export_arrow_array(layer.table->batch, *array);
+  bind::Ref array_capsule =
+      bind::Ref::steal(PyCapsule_New(array.get(), "arrow_array", &release_array_capsule));
+  if (!array_capsule) {
+    array->release(array.get());
+    return fail(bind::PyError::fetch());
+  }
+  array.release();
+  return bind::checked(PyTuple_Pack(2, schema_capsule.get(), array_capsule.get()));
+}
+
+const bind::Method clip_layer_table_arrow_c_array =
+    bind::method<arrow_c_array, kArrowCArray>(
+        "The layer's schema and arrays as Arrow C data interface capsules.");
+
+bind::ClassDef define_clip_layer_table() {
+  bind::ClassDef def;
+  def.doc = "One ClipGT layer table, handed to pyarrow through the Arrow PyCapsule protocol.";
+  def.methods = {&clip_layer_table_arrow_c_array};
+  return def;
+}
+
+constinit bind::Class<ClipLayerTable> clip_layer_table_class("ClipLayerTable",
+                                                             &define_clip_layer_table);
+
+// Kept for the life of the process once imported.
+PyArrow imported;
+
+support::Result<PyObject*, bind::PyError> attribute(const char* module, const char* name) {
+  bind::Ref found = bind::Ref::steal(PyImport_ImportModule(module));
+  if (!found) {
+    if (PyErr_ExceptionMatches(PyExc_ImportError)) {
+      PyErr_Clear();
+      return fail(bind::PyError::import_error(kNoPyArrow));
+    }
+    return fail(bind::PyError::fetch());
+  }
+  PyObject* value = PyObject_GetAttrString(found.get(), name);
+  if (value == nullptr) return fail(bind::PyError::fetch());
+  return value;
+}
+
+// str() of an exception.
+std::string exception_text(PyObject* exception) {
+  bind::Ref text = bind::Ref::steal(PyObject_Str(exception));
+  if (!text) {
+    PyErr_Clear();
+    return "an error without a description";
+  }
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(text.get(), &size);
+  if (utf8 == nullptr) {
+    PyErr_Clear();
+    return "an error without a description";
+  }
+  return std::string(utf8, static_cast<std::size_t>(size));
+}
+
+// "{dir}/.{name}.{pid}.{n}.tmp" beside `path`.
+std::string temporary_name(const std::string& path, unsigned attempt) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return support::format("{}.{}.{}.{}.tmp", folder, name, static_cast<std::int64_t>(::getpid()),
+                         attempt);
+}
+
+}  // namespace
+
+support::Result<PyArrow, bind::PyError> import_pyarrow() {
+  if (imported.write_table != nullptr) return imported;
+  PyArrow found;
+  auto record_batch = attribute("pyarrow", "record_batch");
+  if (!record_batch) return fail(std::move(record_batch).error());
+  bind::Ref held_batch = bind::Ref::steal(*record_batch);
+  auto table_type = attribute("pyarrow", "Table");
+  if (!table_type) return fail(std::move(table_type).error());
+  bind::Ref held_table = bind::Ref::steal(*table_type);
+  auto write_table = attribute("pyarrow.parquet", "write_table");
+  if (!write_table) return fail(std::move(write_table).error());
+  bind::Ref held_write = bind::Ref::steal(*write_table);
+  // Importing may let another thread import them too; the first stored are kept.
+  if (imported.write_table == nullptr) {
+    imported = PyArrow{held_batch.release(), held_table.release(), held_write.release()};
+  }
+  return imported;
+}
+
+support::Result<PyArrowParquetSink, bind::PyError> PyArrowParquetSink::load() {
+  auto pyarrow = import_pyarrow();
+  if (!pyarrow) return fail(std::move(pyarrow).error());
+  return PyArrowParquetSink(*pyarrow);
+}
+
+support::Result<void, ClipGtError> PyArrowParquetSink::write_parquet(
+    const std::string& path, const clipgt::LayerTable& table) {
+  std::string temporary;
+  for (unsigned attempt = 0;; ++attempt) {
+    temporary = temporary_name(path, attempt);
+    auto created = support::create_new_file(temporary);
+    if (created) break;
+    const support::FileError& error = created.error();
+    if (error.kind != support::FileError::Kind::System || error.error_number != EEXIST ||
+        attempt == 99) {
+      // The system's reason concerns the directory, which the path names too.
+      return fail(ClipGtError::io(error.message(path)));
+    }
+  }
+  auto written = write_whole(temporary, path, table);
+  if (!written) {
+    support::remove_file(temporary);
+    return written;
+  }
+  if (auto renamed = support::rename_file(temporary, path); !renamed) {
+    support::remove_file(temporary);
+    return fail(ClipGtError::io(renamed.error().message(path)));
+  }
+  return {};
+}
+
+support::Result<void, ClipGtError> PyArrowParquetSink::write_whole(
+    const std::string& temporary, const std::string& path, const clipgt::LayerTable& table) {
+  // An exception of pyarrow's: OSError is the file's, anything else the table's.
+  const auto failure = [&]() -> support::Result<void, ClipGtError> {
+    bind::PyError error = bind::PyError::fetch();
+    PyObject* exception = error.exception();
+    if (exception == nullptr || !PyErr_GivenExceptionMatches(exception, PyExc_Exception)) {
+      raised_ = std::move(error);
+      return fail(ClipGtError::io(support::format("{}: interrupted", support::path_text(path))));
+    }
+    const std::string text = exception_text(exception);
+    if (PyErr_GivenExceptionMatches(exception, PyExc_OSError)) {
+      return fail(ClipGtError::io(support::format("{}: {}", support::path_text(path), text)));
+    }
+    return fail(ClipGtError::tables(text));
+  };
+  auto wrapper = clip_layer_table_class.make(
+      ClipLayerTable{std::make_shared<const clipgt::LayerTable>(table)});
+  if (!wrapper) {
+    raised_ = std::move(wrapper).error();
+    return fail(ClipGtError::tables("the layer table could not be handed to pyarrow"));
+  }
+  bind::Ref batch =
+      bind::Ref::steal(PyObject_CallOneArg(pyarrow_.record_batch, wrapper->get()));
+  if (!batch) return failure();
+  bind::Ref batches = bind::Ref::steal(PyList_New(1));
+  if (!batches) return failure();
+  PyList_SET_ITEM(batches.get(), 0, batch.release());
+  bind::Ref arrow_table = bind::Ref::steal(
+      PyObject_CallMethod(pyarrow_.table_type, "from_batches", "O", batches.get()));
+  if (!arrow_table) return failure();
+  bind::Ref where = bind::Ref::steal(
+      PyUnicode_DecodeFSDefaultAndSize(temporary.data(), static_cast<Py_ssize_t>(temporary.size())));
+  if (!where) return failure();
+  bind::Ref args = bind::Ref::steal(PyTuple_Pack(2, arrow_table.get(), where.get()));
+  if (!args) return failure();
+  bind::Ref keywords = bind::Ref::steal(Py_BuildValue("{s:s,s:O}", "compression", "snappy",
+                                                      "use_compliant_nested_type", Py_False));
+  if (!keywords) return failure();
+  bind::Ref done = bind::Ref::steal(PyObject_Call(pyarrow_.write_table, args.get(), keywords.get()));
+  if (!done) return failure();
+  return {};
+}
+
+bind::PyError PyArrowParquetSink::error_of(const ClipGtError& error) {
+  if (raised_) {
+    bind::PyError raised = std::move(*raised_);
+    raised_.reset();
+    return raised;
+  }
+  return bind::PyError::runtime_error(error.message());
+}
+
+}  // namespace korvane::module

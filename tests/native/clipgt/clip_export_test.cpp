@@ -1,0 +1,261 @@
+// The export's entry: the default scenario, the scenario file, the overrides, the clip-id
+// check, the files of a clip written through a recording sink, and the warnings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "clipgt/clipgt_export.hpp"
+#include "clipgt/clipgt_warnings.hpp"
+#include "fixtures/built_maps.hpp"
+#include "support/file_io.hpp"
+
+namespace korvane::clipgt {
+namespace {
+
+using namespace core;
+using namespace core::fixtures;
+
+// A fresh directory under the system's temporary one, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "clipgt-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string read(const std::string& path) {
+  auto text = support::read_whole_file(path, support::FileKinds::RegularOnly);
+  EXPECT_TRUE(text.ok()) << path;
+  return text.ok() ? *text : std::string();
+}
+
+// Records what it is asked to write and writes the layer's name there; refuses one layer.
+class RecordingSink : public ParquetSink {
+ public:
+  std::vector<std::string> written;
+  std::string refuse;
+
+  support::Result<void, ClipGtError> write_parquet(const std::string& path,
+                                                   const LayerTable& table) override {
+    if (table.layer == refuse) return support::fail(ClipGtError::tables("refused"));
+    written.push_back(path);
+    return support::write_whole_file(path, table.layer).ok()
+               ? support::Result<void, ClipGtError>()
+               : support::fail(ClipGtError::io(path));
+  }
+};
+
+TEST(ClipGtExport, DefaultScenario) {
+  const std::pair<std::optional<std::string>, std::string> names[] = {
+      {"Town 01/\u00e9", "Town_01__"}, {"run-7_b", "run-7_b"}, {"a.b", "a_b"},
+      {"", "clip"},                    {std::nullopt, "clip"}, {"\U0001F600", "_"}};
+  for (const auto& [name, id] : names) {
+    Map map;
+    map.metadata.name = name;
+    const ClipScenario scenario = default_clip_scenario(map);
+    EXPECT_EQ(scenario.clip_id, id);
+    EXPECT_EQ(scenario.frame_rate, 30.0);
+    EXPECT_EQ(scenario.speed, 10.0);
+    EXPECT_FALSE(scenario.route.has_value());
+    EXPECT_TRUE(scenario.cameras.empty());
+  }
+}
+
+TEST(ClipGtExport, ClipIds) {
+  for (const char* id : {"clip", "run-7_b", "A9", "_"}) EXPECT_TRUE(check_clip_id(id).ok()) << id;
+  for (const char* id : {"", "run.01", "a/b", "a b", "\u00e9", ".."}) {
+    auto refused = check_clip_id(id);
+    ASSERT_FALSE(refused.ok()) << id;
+    EXPECT_EQ(refused.error(), ClipGtError::clip_id(id));
+  }
+}
+
+TEST(ClipGtExport, ScenarioFileAndOverrides) {
+  TempDir dir;
+  const std::string path = dir / "s.yaml";
+  ASSERT_TRUE(support::write_whole_file(path, "clip_id: from-file\nspeed: 4\nframe_rate: 5\n").ok());
+  ClipScenario base;
+  base.clip_id = "base";
+  auto read = read_clip_scenario(path, base);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  ClipScenario scenario = *read;
+  EXPECT_EQ(scenario.clip_id, "from-file");
+  apply_clip_overrides(scenario, {std::nullopt, std::nullopt, 5.0, std::vector<std::string>{"a"}});
+  EXPECT_EQ(scenario.clip_id, "from-file");
+  EXPECT_EQ(scenario.frame_rate, 5.0);
+  EXPECT_EQ(scenario.speed, 5.0);
+  EXPECT_EQ(scenario.route, EgoRoute(std::vector<LaneId>{LaneId("lane/a")}));
+  apply_clip_overrides(scenario, {"x", 1.0, std::nullopt, std::vector<std::string>{}});
+  EXPECT_EQ(scenario.clip_id, "x");
+  EXPECT_EQ(scenario.route, EgoRoute(std::vector<LaneId>{}));
+
+  EXPECT_EQ(read_clip_scenario(dir / "none.yaml", base).error(),
+            ClipGtError::io(dir / "none.yaml" + ": No such file or directory (os error 2)"));
+  // A pipe is refused at once rather than waited on.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(read_clip_scenario(dir / "pipe", base).error(),
+            ClipGtError::io(dir / "pipe" + ": not a regular file"));
+  ASSERT_TRUE(support::write_whole_file(path, "route: {}\n").ok());
+  EXPECT_EQ(read_clip_scenario(path, base).error().message(),
+            "the scenario is unusable: " + path + ": route has neither `start` nor `lanes`");
+}
+
+ClipCamera camera(const std::string& name) {
+  ClipCamera c;
+  c.name = name;
+  c.width = 2;
+  c.height = 2;
+  c.polynomial = {0, 1};
+  return c;
+}
+
+TEST(ClipGtExport, WritesTheClip) {
+  TempDir dir;
+  Map map;
+  add_two_way_road(map, "a", {0, 0, 0}, {1, 0, 0});
+  ClipScenario scenario;
+  scenario.clip_id = "run-7_b";
+  scenario.cameras = {camera("camera:front"), camera("camera:rear")};
+  RecordingSink sink;
+  const std::string clip = dir / "deep/er";
+  auto trace = write_clip(map, scenario, clip, sink);
+  ASSERT_TRUE(trace.ok()) << trace.error().message();
+  const std::vector<std::string> layers = {
+      "calibration_estimate", "egomotion_estimate", "lane",          "lane_line",
+      "road_boundary",        "crosswalk",          "wait_line",     "traffic_light",
+      "traffic_sign",         "intersection_area"};
+  std::vector<std::string> expected;
+  for (const std::string& layer : layers) expected.push_back(clip + "/run-7_b." + layer + ".parquet");
+  EXPECT_EQ(sink.written, expected);
+  EXPECT_EQ(trace->files, expected);
+  EXPECT_EQ(trace->format, "clipgt");
+  EXPECT_EQ(read(expected[2]), "lane");
+  // 1 m at 10 m/s and 30 Hz: a third of a metre a frame.
+  const std::string frames =
+      "[{\"timestamp\":0},{\"timestamp\":33333},{\"timestamp\":66667},{\"timestamp\":100000}]";
+  EXPECT_EQ(read(clip + "/run-7_b.camera_front.json"), frames);
+  EXPECT_EQ(read(clip + "/run-7_b.camera_rear.json"), frames);
+
+  // Written again into the same directory, every file is replaced.
+  scenario.frame_rate = 10;
+  ASSERT_TRUE(write_clip(map, scenario, clip + "/", sink).ok());
+  EXPECT_EQ(read(clip + "/run-7_b.camera_front.json"),
+            "[{\"timestamp\":0},{\"timestamp\":100000}]");
+  EXPECT_EQ(sink.written.back(), clip + "/run-7_b.intersection_area.parquet");
+}
+
+TEST(ClipGtExport, Failures) {
+  TempDir dir;
+  Map map;
+  add_two_way_road(map, "a", {0, 0, 0}, {1, 0, 0});
+  ClipScenario scenario;
+  scenario.clip_id = "c";
+  RecordingSink sink;
+
+  ASSERT_TRUE(support::write_whole_file(dir / "file", "").ok());
+  EXPECT_EQ(write_clip(map, scenario, dir / "file/clip", sink).error(),
+            ClipGtError::io(dir / "file/clip" + ": Not a directory (os error 20)"));
+  EXPECT_EQ(write_clip(map, scenario, dir / "file", sink).error(),
+            ClipGtError::io(dir / "file" + ": Not a directory (os error 20)"));
+
+  // A refused layer ends the clip; the files before it stay, nothing after it is written.
+  sink.refuse = "lane";
+  scenario.cameras = {camera("camera:front")};
+  EXPECT_EQ(write_clip(map, scenario, dir / "clip", sink).error(), ClipGtError::tables("refused"));
+  EXPECT_EQ(sink.written.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "clip/c.camera_front.json"));
+
+  // The tables fail before any file: the directory is made, nothing is in it.
+  sink.written.clear();
+  scenario.route = EgoRoute{std::vector<LaneId>{}};
+  EXPECT_EQ(write_clip(map, scenario, dir / "empty", sink).error(),
+            ClipGtError::no_ego_route("the route is empty"));
+  EXPECT_TRUE(sink.written.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "empty"));
+
+  // A camera whose name would leave the directory writes nothing there.
+  scenario.route.reset();
+  scenario.cameras = {camera("camera:ok"), camera("camera:../x")};
+  EXPECT_EQ(write_camera_frame_files(map, dir.path(), "c", scenario).error().message(),
+            dir / "c.camera_../x.json" +
+                ": a camera's frame list is named after the camera, and this name would leave "
+                "the clip's directory");
+  EXPECT_TRUE(std::filesystem::exists(dir / "c.camera_ok.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.json"));
+
+  // No cameras: no ego track either, so an unusable route writes no file and no error.
+  scenario.cameras.clear();
+  scenario.route = EgoRoute{std::vector<LaneId>{}};
+  EXPECT_TRUE(write_camera_frame_files(map, dir.path(), "none", scenario).ok());
+}
+
+TEST(ClipGtWarnings, Table) {
+  const std::string tin = "ClipGT's layers have no terrain and no land cover, so the map's 3 TIN "
+                          "surfaces and 0 land covers are not written";
+  const std::string connections = "ClipGT holds no lane topology, so the map's 4 lane "
+                                  "connections are not written; only the rails are";
+  const std::string junctions = "the 5 junctions become intersection areas \u2014 an outline "
+                                "each, with no movements through them";
+  const std::string connectors =
+      "every road is a junction connector, so there is nowhere for the ego vehicle to start";
+  const std::string no_cameras =
+      "the scenario configures no sensors, so the clip carries a rig with no cameras: it will "
+      "load, but there is nothing to render from";
+  const std::string nowhere =
+      "the scenario's route names lane/nowhere, which is not a lane of this map";
+
+  EXPECT_TRUE(collect_clipgt_warnings(Map{}, nullptr).empty());
+
+  Map tins;
+  for (const char* name : {"a", "b", "c"}) {
+    TinSurface surface;
+    surface.id = TinSurfaceId::named(name);
+    tins.tin_surfaces.insert(surface.id, surface);
+  }
+  EXPECT_EQ(collect_clipgt_warnings(tins, nullptr), std::vector<std::string>{tin});
+
+  Map network;
+  for (int i = 0; i < 4; ++i) {
+    add_connection(network, connection(LaneId("lane/a/" + std::to_string(i)), End::End,
+                                       LaneId("lane/b/0"), End::Start));
+  }
+  for (int i = 0; i < 5; ++i) {
+    Junction junction;
+    junction.id = JunctionId::named("j" + std::to_string(i));
+    network.junctions.insert(junction.id, junction);
+  }
+  add_two_way_road(network, "r", {0, 0, 0}, {10, 0, 0});
+  EXPECT_EQ(collect_clipgt_warnings(network, nullptr),
+            (std::vector<std::string>{connections, junctions}));
+  road_of(network, RoadId("road/r")).junction = JunctionId("junction/j0");
+  EXPECT_EQ(collect_clipgt_warnings(network, nullptr),
+            (std::vector<std::string>{connections, junctions, connectors}));
+
+  ClipScenario scenario;
+  scenario.cameras = {camera("camera:front")};
+  EXPECT_TRUE(collect_clipgt_warnings(Map{}, &scenario).empty());
+  scenario.cameras.clear();
+  scenario.route = EgoStart{LaneId("lane/nowhere")};
+  EXPECT_EQ(collect_clipgt_warnings(Map{}, &scenario),
+            (std::vector<std::string>{no_cameras, nowhere}));
+  scenario.route = std::vector<LaneId>{LaneId("lane/nowhere"), LaneId("lane/r/0"),
+                                       LaneId("lane/nowhere")};
+  EXPECT_EQ(collect_clipgt_warnings(network, &scenario),
+            (std::vector<std::string>{connections, junctions, connectors, no_cameras, nowhere,
+                                      nowhere}));
+}
+
+}  // namespace
+}  // namespace korvane::clipgt

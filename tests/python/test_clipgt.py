@@ -1,0 +1,373 @@
+"""The ClipGT methods: a clip read back with pyarrow (schemas, footer, compression, values),
+its trace, the scenario made from the map, a file and the arguments, the error split, the
+warnings, and the export without pyarrow."""
+
+import hashlib
+import json
+import os
+import pathlib
+import runpy
+import subprocess
+import sys
+
+import pytest
+
+from error_capture import error_of
+from korvane import Lane, Map
+
+pa = pytest.importorskip("pyarrow")
+pq = pytest.importorskip("pyarrow.parquet")
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+NO_ROUTE_TAIL = (". ClipGT needs an egomotion track before a reader will accept the directory "
+                 "as a clip")
+CLIP_ID_TAIL = (" cannot be a clip id: a ClipGT clip names every one of its files "
+                "{clip_id}.{layer}.parquet, so the id has to be a single path component with no "
+                "separators and no dots")
+TWO_CAMERAS = """\
+sensors:
+  - {name: front, position: [1.5, 0, 1.4], width: 1920, height: 1080, fov_degrees: 90}
+  - name: camera:rear
+    position: [-1, 0, 1.4]
+    roll_pitch_yaw: [0, 0, 3.5]
+    width: 640
+    height: 480
+    polynomial: [0, 500, -0.001]
+    polynomial_type: pixeldistance_to_angle
+"""
+RIG = (
+    '{"rig":{"sensors":[{"name":"camera:front","nominalSensor2Rig_FLU":{"roll-pitch-yaw":'
+    '[0.0,0.0,0.0],"t":[1.5,0.0,1.4]},"properties":{"cx":"960","cy":"540","height":"1080",'
+    '"linear-c":"1","linear-d":"0","linear-e":"0","polynomial":"0 1222.3099629457563 0 0 0 0",'
+    '"polynomial-type":"angle-to-pixeldistance","width":"1920"},"protocol":"camera.virtual"},'
+    '{"name":"camera:rear","nominalSensor2Rig_FLU":{"roll-pitch-yaw":[0.0,0.0,3.5],"t":'
+    '[-1.0,0.0,1.4]},"properties":{"cx":"320","cy":"240","height":"480","linear-c":"1",'
+    '"linear-d":"0","linear-e":"0","polynomial":"0 500 -0.001","polynomial-type":'
+    '"pixeldistance-to-angle","width":"640"},"protocol":"camera.virtual"}]}}')
+
+
+def field(name, type_):
+    return pa.field(name, type_, nullable=False)
+
+
+def group(name, *columns):
+    return field(name, pa.struct([field(column, type_) for column, type_ in columns]))
+
+
+POINT = pa.struct([field(axis, pa.float64()) for axis in "xyz"])
+QUATERNION = pa.struct([field(axis, pa.float64()) for axis in "xyzw"])
+POINTS = pa.list_(field("item", POINT))
+TEXTS = pa.list_(field("item", pa.string()))
+BOX = [("center", POINT), ("dimensions", POINT), ("orientation", QUATERNION)]
+LAYERS = {
+    "calibration_estimate": [group("calibration_estimate", ("rig_json", pa.string()))],
+    "egomotion_estimate": [group("key", ("timestamp_micros", pa.int64())),
+                           group("egomotion_estimate", ("location", POINT),
+                                 ("orientation", QUATERNION))],
+    "lane": [group("lane", ("left_rail", POINTS), ("right_rail", POINTS))],
+    "lane_line": [group("lane_line", ("line_rail", POINTS), ("colors", TEXTS),
+                        ("styles", TEXTS))],
+    "road_boundary": [group("road_boundary", ("location", POINTS))],
+    "crosswalk": [group("crosswalk", ("location", POINTS))],
+    "wait_line": [group("wait_line", ("location", POINTS))],
+    "traffic_light": [group("traffic_light", *BOX)],
+    "traffic_sign": [group("traffic_sign", *BOX, ("category", pa.string()))],
+    "intersection_area": [group("intersection_area", ("location", POINTS))],
+}
+
+
+def small_town():
+    return runpy.run_path(str(ROOT / "examples" / "small_town.py"))["m"]
+
+
+def one_road(name="demo"):
+    m = Map(name)
+    m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(0.0, 0.0, 0.0),
+               end=(100.0, 0.0, 0.0), name="main")
+    return m
+
+
+def scenario_file(tmp_path, text, name="scenario.yaml"):
+    path = tmp_path / name
+    path.write_text(text, encoding="utf-8")
+    return path
+
+
+def every_field_required(type_, where):
+    """No field at any depth is nullable, and list items are named "item"."""
+    children = []
+    if pa.types.is_struct(type_):
+        children = [type_.field(i) for i in range(type_.num_fields)]
+    elif pa.types.is_list(type_):
+        assert type_.value_field.name == "item", where
+        children = [type_.value_field]
+    for child in children:
+        assert not child.nullable, f"{where}.{child.name}"
+        every_field_required(child.type, f"{where}.{child.name}")
+
+
+def test_the_small_town_clip_reads_back(tmp_path):
+    town = small_town()
+    directory = tmp_path / "clips" / "town"
+    scenario = scenario_file(tmp_path, TWO_CAMERAS)
+    assert town.export_clipgt(directory, scenario) == "small_town"
+
+    names = [f"small_town.{layer}.parquet" for layer in LAYERS]
+    cameras = ["small_town.camera_front.json", "small_town.camera_rear.json"]
+    assert sorted(p.name for p in directory.iterdir()) == sorted(
+        names + cameras + ["small_town.clipgt.trace.json"])
+
+    tables = {}
+    for layer, fields in LAYERS.items():
+        path = directory / f"small_town.{layer}.parquet"
+        assert path.read_bytes()[:4] == b"PAR1" and path.read_bytes()[-4:] == b"PAR1"
+        parquet = pq.ParquetFile(path)
+        assert list(parquet.metadata.metadata) == [b"ARROW:schema"]
+        # pyarrow names the root group "schema"; every column is required.
+        text = str(parquet.schema)
+        assert "required group field_id=-1 schema {" in text and "optional" not in text
+        for row_group in range(parquet.metadata.num_row_groups):
+            chunks = parquet.metadata.row_group(row_group)
+            assert {chunks.column(c).compression for c in range(chunks.num_columns)} == {"SNAPPY"}
+        table = pq.read_table(path)
+        assert table.schema.equals(pa.schema(fields), check_metadata=True), layer
+        for top in table.schema:
+            assert not top.nullable
+            every_field_required(top.type, top.name)
+        tables[layer] = table
+
+    rows = {layer: table.num_rows for layer, table in tables.items()}
+    assert rows["calibration_estimate"] == 1
+    # No signs in the town: an empty table with its whole schema, read back as above.
+    assert rows["traffic_sign"] == 0 and rows["intersection_area"] == 1
+    assert rows["crosswalk"] == rows["wait_line"] == rows["traffic_light"] == 4
+    assert tables["calibration_estimate"].to_pylist() == [{"calibration_estimate": {"rig_json": RIG}}]
+
+    # The default route starts on lane/west/0, 50 m long against x, at 10 m/s and 30 Hz.
+    ego = tables["egomotion_estimate"].to_pylist()
+    assert [row["key"]["timestamp_micros"] for row in ego[:4]] == [0, 33333, 66667, 100000]
+    assert ego[0]["egomotion_estimate"] == {
+        "location": {"x": -10.0, "y": 1.75, "z": 0.0},
+        "orientation": {"x": 0.0, "y": 0.0, "z": 1.0, "w": 0.0}}
+    frames = (directory / cameras[0]).read_bytes()
+    assert frames == (directory / cameras[1]).read_bytes()
+    assert json.loads(frames) == [{"timestamp": row["key"]["timestamp_micros"]} for row in ego]
+    assert frames.startswith(b'[{"timestamp":0},{"timestamp":33333},{"timestamp":66667},')
+
+    trace = json.loads((directory / "small_town.clipgt.trace.json").read_text(encoding="utf-8"))
+    assert trace["format"] == "clipgt"
+    assert trace["files"] == [
+        {"path": name, "sha256": "sha256:" + hashlib.sha256((directory / name).read_bytes()).hexdigest()}
+        for name in names]
+
+    # The rails of the straight lane/west/1 have its centre line midway between them.
+    [row] = [int(link["ref"].split(":")[1]) for link in trace["links"]
+             if link["ir"] == "lane/west/1" and link["ref"].startswith("lane:")]
+    lane = tables["lane"].to_pylist()[row]["lane"]
+    centre = town.lane_centerline("lane/west/1")
+    assert len(lane["left_rail"]) == len(lane["right_rail"]) >= 2
+    start, end = centre[0], centre[-1]
+    for left, right in zip(lane["left_rail"], lane["right_rail"]):
+        middle = [(left[a] + right[a]) / 2 for a in "xyz"]
+        along = (middle[0] - start[0]) / (end[0] - start[0])
+        assert 0 <= along <= 1
+        assert middle == pytest.approx([start[i] + along * (end[i] - start[i]) for i in range(3)],
+                                       abs=1e-9)
+    assert [(left["x"] + right["x"]) / 2 for left, right in
+            [(lane["left_rail"][0], lane["right_rail"][0])]] == pytest.approx([start[0]])
+
+
+def test_a_second_export_replaces_every_file(tmp_path):
+    m = one_road()
+    scenario = scenario_file(tmp_path, TWO_CAMERAS)
+    m.export_clipgt(tmp_path / "clip", scenario)
+    before = {p.name: p.read_bytes() for p in (tmp_path / "clip").iterdir()}
+    m.export_clipgt(tmp_path / "clip", scenario, frame_rate=10.0)
+    after = {p.name: p.read_bytes() for p in (tmp_path / "clip").iterdir()}
+    assert sorted(after) == sorted(before)
+    changed = {name for name in after if after[name] != before[name]}
+    assert changed == {"demo.egomotion_estimate.parquet", "demo.camera_front.json",
+                       "demo.camera_rear.json", "demo.clipgt.trace.json"}
+    # 100 m at a metre a frame.
+    assert pq.read_table(tmp_path / "clip" / "demo.egomotion_estimate.parquet").num_rows == 101
+
+
+def clip_id_from_the_name(tmp_path):
+    m = one_road("Town 01/\u00e9")
+    assert m.export_clipgt(tmp_path, trace=False) == "Town_01__"
+    assert (tmp_path / "Town_01__.lane.parquet").exists()
+    assert one_road(None).export_clipgt(tmp_path / "none", trace=False) == "clip"
+
+
+def refused_clip_ids(tmp_path):
+    for clip_id, shown in [("run.01", '"run.01"'), ("", '""')]:
+        directory = tmp_path / "never"
+        assert error_of(lambda: one_road().export_clipgt(directory, clip_id=clip_id)) == (
+            RuntimeError, shown + CLIP_ID_TAIL, [])
+        assert not directory.exists()
+    path = scenario_file(tmp_path, "clip_id: my.clip\n")
+    assert error_of(lambda: one_road().export_clipgt(tmp_path / "never", path))[1] == (
+        '"my.clip"' + CLIP_ID_TAIL)
+    assert one_road().export_clipgt(tmp_path / "ok", path, clip_id="run-7_b") == "run-7_b"
+    assert (tmp_path / "ok" / "run-7_b.egomotion_estimate.parquet").exists()
+
+
+def arguments_over_the_file(tmp_path):
+    path = scenario_file(tmp_path, "clip_id: from-file\nspeed: 20\nframe_rate: 2\n")
+    m = one_road()
+    assert m.export_clipgt(tmp_path / "a", path) == "from-file"
+    # 100 m at 20 m/s and 2 Hz: 11 frames; at 5 m/s, 41, the file's frame rate kept.
+    ego = tmp_path / "a" / "from-file.egomotion_estimate.parquet"
+    assert pq.read_table(ego).num_rows == 11
+    assert m.export_clipgt(tmp_path / "b", path, speed=5.0, frame_rate=None) == "from-file"
+    assert pq.read_table(tmp_path / "b" / "from-file.egomotion_estimate.parquet").num_rows == 41
+
+
+def routes(tmp_path):
+    m = one_road()
+    for route in (["main/1"], ["lane/main/1"]):
+        m.export_clipgt(tmp_path / "r", route=route, speed=50.0, trace=False)
+        first = pq.read_table(tmp_path / "r" / "demo.egomotion_estimate.parquet").to_pylist()[0]
+        assert first["egomotion_estimate"]["location"] == {"x": 0.0, "y": -1.75, "z": 0.0}
+    kind, message, notes = error_of(lambda: m.export_clipgt(tmp_path / "s", route="main/1"))
+    assert kind is TypeError and "route" in message + "".join(notes)
+    assert error_of(lambda: m.export_clipgt(tmp_path / "e", route=[])) == (
+        RuntimeError, "no ego route could be found: the route is empty" + NO_ROUTE_TAIL, [])
+    # The directory is made before the tables fail; nothing is in it.
+    assert list((tmp_path / "e").iterdir()) == []
+    assert error_of(lambda: m.export_clipgt(tmp_path / "x", route=["a"])) == (
+        RuntimeError, "no ego route could be found: lane/a is not a lane of this map"
+        + NO_ROUTE_TAIL, [])
+
+
+def missing_scenario(tmp_path):
+    path = tmp_path / "none.yaml"
+    assert error_of(lambda: one_road().export_clipgt(tmp_path / "c", path)) == (
+        ValueError, f"{path}: No such file or directory (os error 2)", [])
+    assert not (tmp_path / "c").exists()
+
+
+def unusable_scenario(tmp_path):
+    path = scenario_file(tmp_path, "sensors:\n  - {name: f, position: [0, 0, 0], width: wide, "
+                                   "height: 1, fov_degrees: 90}\n")
+    assert error_of(lambda: one_road().export_clipgt(tmp_path / "c", path)) == (
+        ValueError, f"the scenario is unusable: {path}: sensors[0].width: invalid type: string "
+        "\"wide\", expected u32 at line 2 column 43", [])
+    assert error_of(lambda: one_road().clipgt_warnings(path))[0] is ValueError
+
+
+def pipe_scenario(tmp_path):
+    path = tmp_path / "pipe"
+    os.mkfifo(path)
+    assert error_of(lambda: one_road().export_clipgt(tmp_path / "c", path)) == (
+        ValueError, f"{path}: not a regular file", [])
+
+
+def validation_first(tmp_path):
+    m = Map()
+    m.add_road([Lane(3.5)], start=(-50, 0, 0), end=(50, 0, 0), form="motorway")
+    m.add_road([Lane(3.5)], start=(0, -50, 0), end=(0, 50, 0))
+    kind, message, _ = error_of(lambda: m.export_clipgt(tmp_path, tmp_path / "none.yaml"))
+    assert kind is ValueError and message.startswith("the map failed validation")
+
+
+def directory_not_made(tmp_path):
+    (tmp_path / "file").write_text("")
+    target = tmp_path / "file" / "clip"
+    assert error_of(lambda: one_road().export_clipgt(target)) == (
+        RuntimeError, f"{target}: Not a directory (os error 20)", [])
+
+
+def no_trace(tmp_path):
+    assert one_road().export_clipgt(str(tmp_path), trace=False) == "demo"
+    assert sorted(p.name for p in tmp_path.iterdir()) == sorted(
+        f"demo.{layer}.parquet" for layer in LAYERS)
+
+
+@pytest.mark.parametrize("case", [
+    clip_id_from_the_name, refused_clip_ids, arguments_over_the_file, routes, missing_scenario,
+    unusable_scenario, pipe_scenario, validation_first, directory_not_made, no_trace,
+], ids=lambda case: case.__name__)
+def test_the_export(tmp_path, case):
+    case(tmp_path)
+
+
+def sentence_numbers(warnings):
+    openings = {
+        1: "ClipGT's layers have no terrain", 2: "ClipGT's layers describe the road surface",
+        3: "ClipGT's layers have no bridges", 4: "ClipGT holds no lane topology",
+        5: "the ", 6: "ClipGT recognises only", 7: "every road is a junction connector",
+        8: "the scenario configures no sensors", 9: "the scenario's route names",
+    }
+    # The longest opening that fits: "the " of 5 also begins 8 and 9.
+    return [max(((opening, n) for n, opening in openings.items() if w.startswith(opening)),
+                key=lambda found: len(found[0]))[1] for w in warnings]
+
+
+def signs():
+    m = Map("signs")
+    road = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(0.0, 0.0, 0.0),
+                      end=(100.0, 0.0, 0.0), name="main")
+    m.add_traffic_sign(road.lane(1), "STOP")
+    m.add_traffic_sign(road.lane(0), "274-50", "start")
+    return m
+
+
+@pytest.mark.parametrize("make, scenario, numbers, exact", [
+    (Map, None, [], {}),
+    (one_road, None, [], {}),
+    (one_road, TWO_CAMERAS, [], {}),
+    (one_road, "route: {start: nowhere}\n", [8, 9], {
+        1: "the scenario's route names lane/nowhere, which is not a lane of this map"}),
+    (one_road, "route: {lanes: [x, main/1, x]}\n", [8, 9, 9], {
+        2: "the scenario's route names lane/x, which is not a lane of this map"}),
+    (signs, None, [6], {
+        0: "ClipGT recognises only STOP, YIELD and SPEED_LIMIT sign categories; the 2 signs' own "
+           "catalogue codes go through verbatim and anything else reads back as UNKNOWN"}),
+    (small_town, None, [3, 4, 5], {
+        1: "ClipGT holds no lane topology, so the map's 32 lane connections are not written; "
+           "only the rails are",
+        2: "the 1 junctions become intersection areas \u2014 an outline each, with no movements "
+           "through them"}),
+], ids=["empty map", "one road", "cameras", "start nowhere", "lanes twice", "signs", "town"])
+def test_the_warnings(tmp_path, make, scenario, numbers, exact):
+    m = make()
+    path = None if scenario is None else scenario_file(tmp_path, scenario)
+    warnings = m.clipgt_warnings(path)
+    assert sentence_numbers(warnings) == numbers
+    for index, sentence in exact.items():
+        assert warnings[index] == sentence
+
+
+def test_without_pyarrow(tmp_path):
+    script = f"""
+import sys
+sys.modules["pyarrow"] = None
+from korvane import Lane, Map
+m = Map("demo")
+m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(0.0, 0.0, 0.0), end=(100.0, 0.0, 0.0))
+assert m.clipgt_warnings() == []
+for kwargs in ({{"clip_id": "a.b"}}, {{}}):
+    try:
+        m.export_clipgt({str(tmp_path / "clip")!r}, **kwargs)
+    except Exception as error:
+        print(type(error).__name__, error)
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          check=True)
+    assert done.stdout.splitlines() == [
+        'RuntimeError "a.b"' + CLIP_ID_TAIL,
+        "ImportError ClipGT clips are written and read through pyarrow, which is not installed: "
+        "pip install 'korvane[parquet]'"]
+    assert not (tmp_path / "clip").exists()
+
+
+def test_docstrings_and_signatures():
+    assert Map.export_clipgt.__text_signature__ == (
+        "($self, directory, scenario=None, clip_id=None, frame_rate=None, speed=None, "
+        "route=None, trace=True)")
+    assert Map.export_clipgt.__doc__.splitlines()[0] == (
+        "Writes the map as a ClipGT clip: a directory of per-layer parquet files.")
+    assert Map.clipgt_warnings.__text_signature__ == "($self, scenario=None)"
+    assert Map.clipgt_warnings.__doc__.splitlines()[0] == (
+        "What a ClipGT export loses, and what its scenario leaves out.")
