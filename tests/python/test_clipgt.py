@@ -278,6 +278,18 @@ def directory_not_made(tmp_path):
         RuntimeError, f"{target}: Not a directory (os error 20)", [])
 
 
+def layer_file_taken(tmp_path):
+    # A file is written under a temporary name and renamed into place: when the place is
+    # taken, the export fails there and leaves no partial or temporary file behind.
+    (tmp_path / "demo.lane.parquet").mkdir()
+    path = tmp_path / "demo.lane.parquet"
+    assert error_of(lambda: one_road().export_clipgt(tmp_path)) == (
+        RuntimeError, f"{path}: Is a directory (os error 21)", [])
+    assert sorted(p.name for p in tmp_path.iterdir()) == [
+        "demo.calibration_estimate.parquet", "demo.egomotion_estimate.parquet",
+        "demo.lane.parquet"]
+
+
 def no_trace(tmp_path):
     assert one_road().export_clipgt(str(tmp_path), trace=False) == "demo"
     assert sorted(p.name for p in tmp_path.iterdir()) == sorted(
@@ -286,7 +298,8 @@ def no_trace(tmp_path):
 
 @pytest.mark.parametrize("case", [
     clip_id_from_the_name, refused_clip_ids, arguments_over_the_file, routes, missing_scenario,
-    unusable_scenario, pipe_scenario, validation_first, directory_not_made, no_trace,
+    unusable_scenario, pipe_scenario, validation_first, directory_not_made, layer_file_taken,
+    no_trace,
 ], ids=lambda case: case.__name__)
 def test_the_export(tmp_path, case):
     case(tmp_path)
