@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "clipgt/clipgt_words.hpp"
-#include "core/ids/names.hpp"
+#include "core/ids/route_document.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 #include "support/yaml/yaml_record.hpp"
@@ -31,12 +32,6 @@ constexpr FieldPresence kRequired = FieldPresence::Required;
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-struct RouteDocument {
-  std::optional<std::string> start;
-  std::optional<std::vector<std::string>> lanes;
-  static const YamlRecordSpec& yaml_spec();
-};
-
 struct SensorDocument {
   std::string name;
   std::array<double, 3> position{};
@@ -56,15 +51,10 @@ struct Document {
   std::optional<std::string> clip_id;
   std::optional<double> frame_rate;
   std::optional<double> speed;
-  std::optional<RouteDocument> route;
+  std::optional<core::RouteDocument> route;
   // Not optional: an empty value is an empty list, while a null is the wrong shape.
   std::vector<SensorDocument> sensors;
   static const YamlRecordSpec& yaml_spec();
-};
-
-constexpr YamlField kRouteFields[] = {
-    {"start", kOptional, &read_yaml_member<&RouteDocument::start>},
-    {"lanes", kOptional, &read_yaml_member<&RouteDocument::lanes>},
 };
 
 constexpr YamlField kSensorFields[] = {
@@ -89,11 +79,6 @@ constexpr YamlField kDocumentFields[] = {
     {"sensors", kOptional, &read_yaml_member<&Document::sensors>},
 };
 
-const YamlRecordSpec& RouteDocument::yaml_spec() {
-  static constexpr YamlRecordSpec spec{"RouteDocument", kRouteFields};
-  return spec;
-}
-
 const YamlRecordSpec& SensorDocument::yaml_spec() {
   static constexpr YamlRecordSpec spec{"SensorDocument", kSensorFields};
   return spec;
@@ -102,23 +87,6 @@ const YamlRecordSpec& SensorDocument::yaml_spec() {
 const YamlRecordSpec& Document::yaml_spec() {
   static constexpr YamlRecordSpec spec{"Document", kDocumentFields};
   return spec;
-}
-
-support::Result<EgoRoute, std::string> ego_route(const RouteDocument& route) {
-  if (route.start && route.lanes) {
-    return fail(std::string(
-        "route has both `start` and `lanes`: either follow successors from one lane or list "
-        "them all, not both"));
-  }
-  if (!route.start && !route.lanes) {
-    return fail(std::string("route has neither `start` nor `lanes`"));
-  }
-  if (route.lanes && route.lanes->empty()) {
-    return fail(std::string(
-        "route.lanes is empty; leave the whole `route` out to have one found automatically"));
-  }
-  if (route.start) return EgoRoute{EgoStart{core::qualified_lane_id(*route.start)}};
-  return EgoRoute{core::qualified_lane_ids(*route.lanes)};
 }
 
 // "camera:" put in front of a name that holds no ":".
@@ -220,9 +188,13 @@ support::Result<ClipScenario, std::string> load_clip_scenario(std::string_view t
   if (document.frame_rate) scenario.frame_rate = *document.frame_rate;
   if (document.speed) scenario.speed = *document.speed;
   if (document.route) {
-    auto route = ego_route(*document.route);
+    auto route = core::named_route(*document.route);
     if (!route) return fail(std::move(route).error());
-    scenario.route = std::move(route).value();
+    if (auto* start = std::get_if<core::LaneId>(&*route)) {
+      scenario.route = EgoRoute{EgoStart{*start}};
+    } else {
+      scenario.route = EgoRoute{std::get<std::vector<core::LaneId>>(std::move(route).value())};
+    }
   }
   if (document.sensors.empty()) return scenario;
   std::vector<ClipCamera> cameras;

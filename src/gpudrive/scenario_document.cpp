@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "core/ids/names.hpp"
+#include "core/ids/route_document.hpp"
 #include "gpudrive/gpudrive_words.hpp"
 #include "support/format.hpp"
 #include "support/yaml/yaml_record.hpp"
@@ -22,16 +23,10 @@ using support::YamlRecordSpec;
 
 constexpr FieldPresence kOptional = FieldPresence::Optional;
 
-struct RouteDocument {
-  std::optional<std::string> start;
-  std::optional<std::vector<std::string>> lanes;
-  static const YamlRecordSpec& yaml_spec();
-};
-
 struct AgentDocument {
   std::optional<std::string> type;
   std::optional<double> speed;
-  std::optional<RouteDocument> route;
+  std::optional<core::RouteDocument> route;
   std::optional<double> length;
   std::optional<double> width;
   std::optional<double> height;
@@ -49,11 +44,6 @@ struct Document {
   std::optional<double> time_step;
   std::optional<std::vector<AgentDocument>> agents;
   static const YamlRecordSpec& yaml_spec();
-};
-
-constexpr YamlField kRouteFields[] = {
-    {"start", kOptional, &read_yaml_member<&RouteDocument::start>},
-    {"lanes", kOptional, &read_yaml_member<&RouteDocument::lanes>},
 };
 
 constexpr YamlField kAgentFields[] = {
@@ -77,11 +67,6 @@ constexpr YamlField kDocumentFields[] = {
     {"agents", kOptional, &read_yaml_member<&Document::agents>},
 };
 
-const YamlRecordSpec& RouteDocument::yaml_spec() {
-  static constexpr YamlRecordSpec spec{"RouteDocument", kRouteFields};
-  return spec;
-}
-
 const YamlRecordSpec& AgentDocument::yaml_spec() {
   static constexpr YamlRecordSpec spec{"AgentDocument", kAgentFields};
   return spec;
@@ -92,22 +77,13 @@ const YamlRecordSpec& Document::yaml_spec() {
   return spec;
 }
 
-support::Result<AgentRoute, GpuDriveError> agent_route(const std::optional<RouteDocument>& route) {
+support::Result<AgentRoute, GpuDriveError> agent_route(
+    const std::optional<core::RouteDocument>& route) {
   if (!route) return AgentRoute{};
-  if (route->start && route->lanes) {
-    return support::fail(GpuDriveError::unusable(
-        "route has both `start` and `lanes`: either follow successors from one lane or list "
-        "them all, not both"));
-  }
-  if (route->start) return AgentRoute{RouteStart{core::qualified_lane_id(*route->start)}};
-  if (!route->lanes) {
-    return support::fail(GpuDriveError::unusable("route has neither `start` nor `lanes`"));
-  }
-  if (route->lanes->empty()) {
-    return support::fail(GpuDriveError::unusable(
-        "route.lanes is empty; leave the whole `route` out to have one found automatically"));
-  }
-  return AgentRoute{core::qualified_lane_ids(*route->lanes)};
+  auto named = core::named_route(*route);
+  if (!named) return support::fail(GpuDriveError::unusable(std::move(named).error()));
+  if (auto* start = std::get_if<core::LaneId>(&*named)) return AgentRoute{RouteStart{*start}};
+  return AgentRoute{std::get<std::vector<core::LaneId>>(std::move(named).value())};
 }
 
 support::Result<ScenarioAgent, GpuDriveError> scenario_agent(const AgentDocument& document) {
