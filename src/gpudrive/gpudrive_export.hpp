@@ -23,8 +23,9 @@ namespace korvane::gpudrive {
 // default_scenario_document named after the map when its name is not empty.
 Scenario default_gpudrive_scenario(const core::Map& map);
 
-// The file at `path` read whole and laid over `base`. A file that cannot be read or is not
-// UTF-8 is Io "{path}: {why}"; one that the loader refuses is Unusable "{path}: {message}".
+// The regular file at `path` read whole and laid over `base`. A file that cannot be read, is
+// not a regular file or is not UTF-8 is Io "{path}: {why}"; one that the loader refuses is
+// Unusable "{path}: {message}".
 support::Result<Scenario, GpuDriveError> read_gpudrive_scenario(std::string_view path,
                                                                 Scenario base);
 

@@ -3,6 +3,7 @@ made from the map, a file and the arguments, the error split, and the warnings."
 
 import json
 import math
+import os
 import pathlib
 import runpy
 
@@ -146,6 +147,13 @@ def missing_scenario(tmp_path):
         ValueError, f"{path}: No such file or directory (os error 2)", [])
 
 
+def pipe_scenario(tmp_path):
+    path = tmp_path / "pipe"
+    os.mkfifo(path)
+    assert error_of(lambda: one_road().to_gpudrive_json(scenario=path)) == (
+        ValueError, f"{path}: not a regular file", [])
+
+
 def unusable_scenario(tmp_path):
     path = scenario_file(tmp_path, "agents: [{type: boat}]\n")
     assert error_of(lambda: one_road().gpudrive_warnings(path)) == (
@@ -184,8 +192,9 @@ def scene_refused_after_preparing(tmp_path):
 
 @pytest.mark.parametrize("case", [
     defaults, name_and_steps_only, speed_alone, speed_over_no_agents, route_of_lanes,
-    single_str_route, empty_route, float_steps, missing_scenario, unusable_scenario,
-    validation_first, missing_directory, no_trace, scene_refused_after_preparing,
+    single_str_route, empty_route, float_steps, missing_scenario, pipe_scenario,
+    unusable_scenario, validation_first, missing_directory, no_trace,
+    scene_refused_after_preparing,
 ], ids=lambda case: case.__name__)
 def test_the_methods(tmp_path, case):
     case(tmp_path)
