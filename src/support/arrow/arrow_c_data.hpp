@@ -1,6 +1,6 @@
-// The two structures of the Arrow C data interface, laid out as its published specification
-// fixes them, so that arrays built here can be handed to any Arrow implementation in the
-// process (pyarrow among them) without a copy. The guard is the specification's own, so
+// The two structures of the Arrow C data interface, laid out as the Arrow project publishes
+// them, so that arrays built here can be handed to any Arrow implementation in the process
+// (pyarrow among them) without a copy. The guard is the one Arrow's documentation gives, so
 // another declaration of the same structures in one translation unit is skipped.
 #pragma once
 
