@@ -190,6 +190,13 @@ class Map:
 
         What an export of this valid map leaves out or flattens: the OpenDRIVE sentences, then
         the Lanelet2 ones. Warnings never stop an export."""
+    def clipgt_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
+        """What a ClipGT export loses, and what its scenario leaves out.
+
+        Kept apart from `format_warnings` because these are properties of the format rather
+        than of the map: ClipGT carries no topology, so any map with a connection reports it,
+        and folding that into the general warnings would make them noise for a caller who
+        never touches ClipGT. Pass the scenario to have its route and rig checked too."""
     def gpudrive_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
         """What a GPUDrive export loses, and what its scene runs up against.
 
@@ -282,6 +289,29 @@ class Map:
         travel, the left on a left-hand map) and a two-way road is two edges, so this is the
         only way back from a lane of the map to a lane of the network. Sorted by the map's lane
         identifier; edges are never cut here."""
+    def export_clipgt(
+        self,
+        directory: str | PathLike[str],
+        scenario: str | PathLike[str] | None = None,
+        clip_id: str | None = None,
+        frame_rate: float | None = None,
+        speed: float | None = None,
+        route: Sequence[str] | None = None,
+        trace: bool = True,
+    ) -> str:
+        """Writes the map as a ClipGT clip: a directory of per-layer parquet files.
+
+        Returns the clip id, which names every file of the clip: `clip_id` when given,
+        otherwise the map's own name reduced to something a file name can hold.
+
+        `scenario` is the path to a YAML file naming the ego route and the camera rig — the
+        two parts of a clip that are not the map. Every argument after it overrides what the
+        file says, and everything left as `None` keeps it, so a scenario can be used as
+        written or nudged in one place.
+
+        Also writes `<clip id>.clipgt.trace.json` — which row of which layer each lane,
+        object and junction became — unless `trace` is false. The parquet files are
+        written through pyarrow (`pip install 'korvane[parquet]'`)."""
     def export_gpudrive(
         self,
         path: str | PathLike[str],

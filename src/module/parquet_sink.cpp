@@ -77,6 +77,7 @@ bind::PyResult arrow_c_array(const ClipLayerTable& layer, bind::Ref) {
 
 const bind::Method clip_layer_table_arrow_c_array =
     bind::method<arrow_c_array, kArrowCArray>(
+        bind::returns("tuple[object, object]"),
         "The layer's schema and arrays as Arrow C data interface capsules.");
 
 bind::ClassDef define_clip_layer_table() {
