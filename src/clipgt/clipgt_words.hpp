@@ -14,7 +14,7 @@ inline constexpr auto kPolynomialTypeWords = support::word_table<PolynomialType>
      {"pixeldistance-to-angle", PolynomialType::PixeldistanceToAngle}});
 
 // The lane_line layer's style of each painted marking (none and curbs are not lines).
-inline constexpr auto kLineStyleWords = support::word_table<core::LineStyle>(
+inline constexpr auto kLineStyleWords = support::partial_word_table<core::LineStyle>(
     "line style", support::WordMatch::Exact, support::WordRefusal::Unknown,
     {{"SOLID_SINGLE", core::LineStyle::Solid},
      {"DASHED_SINGLE", core::LineStyle::Broken},
