@@ -108,8 +108,9 @@ RULES: dict[str, tuple[str, ...]] = {
     # surface drawn by structure_plan_path.
     "gpudrive": EXPORTER + ("core/structure",),
     "clipgt": EXPORTER,
-    # Viewers read exported files back and draw them.
-    "viewer": EXPORTER,
+    # Viewers read exported files back and draw them, as an exporter reads the map; the
+    # GPUDrive viewer keeps a scene's map_element_id as the GPUDrive export's code check does.
+    "viewer": EXPORTER + ("gpudrive",),
     # The binding layer knows the interpreter, nothing of the map.
     "module/bind": ("support",),
     # The extension: converts arguments, calls the project (or a query, an export), translates

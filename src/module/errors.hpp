@@ -18,6 +18,7 @@
 #include "lanelet2_export/lanelet2_error.hpp"
 #include "opendrive/export_error.hpp"
 #include "osm/osm_error.hpp"
+#include "viewer/viewer_error.hpp"
 
 namespace korvane::module::bind {
 
@@ -47,6 +48,8 @@ KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 KORVANE_EXCEPTION_OF(opendrive::OpenDriveExportError, Runtime);
 KORVANE_EXCEPTION_OF(lanelet2_export::Lanelet2Error, Runtime);
 KORVANE_EXCEPTION_OF(osm::OsmError, Runtime);
+// A viewer that cannot read or understand an export on disk.
+KORVANE_EXCEPTION_OF(viewer::ViewerError, Runtime);
 
 #undef KORVANE_EXCEPTION_OF
 

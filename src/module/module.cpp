@@ -9,9 +9,12 @@ namespace korvane::module {
 
 namespace {
 
-// The module functions in the order the module adds them; building_rules_functions.cpp
-// registers them (bind/method_list.hpp).
-constexpr std::string_view kModuleFunctionOrder[] = {"building_presets", "building_rules"};
+// The module functions in the order the module adds them (those still to come included);
+// render_functions.cpp and building_rules_functions.cpp register them (bind/method_list.hpp).
+constexpr std::string_view kModuleFunctionOrder[] = {
+    "read_opendrive", "render_opendrive", "render_sumo",      "render_clipgt",
+    "render_gpudrive", "render_carla",    "building_presets", "building_rules",
+};
 
 constexpr const char* kModuleDoc = "The native core of the korvane road-network generator.";
 constexpr const char* kVersion = "0.32.2";

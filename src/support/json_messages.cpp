@@ -72,4 +72,20 @@ std::string duplicate_field_message(std::string_view key) {
   return format("duplicate field `{}`", key);
 }
 
+std::string unknown_variant_message(std::string_view word,
+                                    std::span<const std::string_view> words) {
+  if (words.empty()) return format("unknown variant `{}`, there are no variants", word);
+  return format("unknown variant `{}`, expected {}", word, expected_words(words));
+}
+
+std::string expected_words(std::span<const std::string_view> words) {
+  std::string out;
+  if (words.size() > 2) out += "one of ";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += words.size() == 2 ? " or " : ", ";
+    out += format("`{}`", words[i]);
+  }
+  return out;
+}
+
 }  // namespace korvane::support

@@ -4,6 +4,7 @@
 //   invalid length 2, expected struct LinkRecord with 4 elements
 //   invalid value: integer `-1`, expected usize
 //   missing field `schema`          duplicate field `schema`
+//   unknown variant `car`, expected one of `vehicle`, `pedestrian`, `cyclist`
 //
 // A found value is "null", "boolean `true`", "integer `5`" (written without fraction or
 // exponent and read as an integer), "floating point `2.0`" (the shortest decimal that reads
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,5 +35,9 @@ std::string invalid_length_message(std::size_t length, std::string_view expected
 std::string invalid_value_message(std::string_view found, std::string_view expected);
 std::string missing_field_message(std::string_view key);
 std::string duplicate_field_message(std::string_view key);
+std::string unknown_variant_message(std::string_view word, std::span<const std::string_view> words);
+
+// The words a reader accepts: "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
+std::string expected_words(std::span<const std::string_view> words);
 
 }  // namespace korvane::support

@@ -1,5 +1,7 @@
 #include "support/json_record.hpp"
 
+#include <limits>
+
 #include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/json_messages.hpp"
@@ -63,6 +65,33 @@ Result<void, JsonError> read_array_form(JsonReader& reader, const JsonRecordSpec
     return fail(reader.error_at(reader.offset() - 1, invalid_length_message(count, expected)));
   }
   return {};
+}
+
+// An integer within [least, most] at the reader.
+Result<JsonNumber, JsonError> whole_number(JsonReader& reader, std::int64_t least,
+                                           std::uint64_t most, std::string_view expected) {
+  auto kind = reader.peek();
+  if (!kind) return fail(std::move(kind).error());
+  const std::size_t start = reader.offset();
+  if (*kind != JsonKind::Number) return fail(invalid_type_at(reader, expected));
+  auto number = reader.read_number();
+  if (!number) return fail(std::move(number).error());
+  const auto out_of_range = [&] {
+    return fail(reader.error_at(
+        start, invalid_value_message(describe_json_number(*number), expected)));
+  };
+  switch (number->kind) {
+    case JsonNumber::Kind::Unsigned:
+      if (number->unsigned_value > most) return out_of_range();
+      return *number;
+    case JsonNumber::Kind::Negative:
+      if (number->negative_value < least) return out_of_range();
+      return *number;
+    case JsonNumber::Kind::Float:
+      break;
+  }
+  return fail(
+      reader.error_at(start, invalid_type_message(describe_json_number(*number), expected)));
 }
 
 }  // namespace
@@ -130,24 +159,27 @@ Result<void, JsonError> read_json(JsonReader& reader, std::optional<double>& out
 }
 
 Result<void, JsonError> read_json(JsonReader& reader, std::uint64_t& out) {
-  auto kind = reader.peek();
-  if (!kind) return fail(std::move(kind).error());
-  const std::size_t start = reader.offset();
-  if (*kind != JsonKind::Number) return fail(invalid_type_at(reader, "usize"));
-  auto number = reader.read_number();
+  auto number = whole_number(reader, 0, std::numeric_limits<std::uint64_t>::max(), "usize");
   if (!number) return fail(std::move(number).error());
-  switch (number->kind) {
-    case JsonNumber::Kind::Unsigned:
-      out = number->unsigned_value;
-      return {};
-    case JsonNumber::Kind::Negative:
-      return fail(reader.error_at(
-          start, invalid_value_message(describe_json_number(*number), "usize")));
-    case JsonNumber::Kind::Float:
-      break;
-  }
-  return fail(
-      reader.error_at(start, invalid_type_message(describe_json_number(*number), "usize")));
+  out = number->unsigned_value;
+  return {};
+}
+
+Result<void, JsonError> read_json(JsonReader& reader, std::uint32_t& out) {
+  auto number = whole_number(reader, 0, std::numeric_limits<std::uint32_t>::max(), "u32");
+  if (!number) return fail(std::move(number).error());
+  out = static_cast<std::uint32_t>(number->unsigned_value);
+  return {};
+}
+
+Result<void, JsonError> read_json(JsonReader& reader, std::int32_t& out) {
+  auto number = whole_number(reader, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max(), "i32");
+  if (!number) return fail(std::move(number).error());
+  out = static_cast<std::int32_t>(number->kind == JsonNumber::Kind::Negative
+                                      ? number->negative_value
+                                      : static_cast<std::int64_t>(number->unsigned_value));
+  return {};
 }
 
 Result<void, JsonError> read_json(JsonReader& reader, bool& out) {

@@ -16,6 +16,8 @@
 // reported in text order: the first one met ends the read.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,8 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/json_messages.hpp"
 #include "support/json_reader.hpp"
 #include "support/result.hpp"
+#include "support/word_table.hpp"
 
 namespace korvane::support {
 
@@ -60,13 +64,17 @@ Result<R, JsonError> read_record_as(JsonReader& reader, const JsonRecordSpec& sp
 // scalar), placed at its first byte.
 JsonError invalid_type_at(JsonReader& reader, std::string_view expected);
 
-// The value readers; the expected texts are "a string", "f64", "usize" and "a boolean".
+// The value readers; the expected texts are "a string", "f64", "usize", "u32", "i32" and "a
+// boolean". An integer out of its type's range is "invalid value: integer `-1`, expected u32";
+// a number with a fraction or exponent is "invalid type: floating point `1.5`, expected u32".
 // An optional value may also be null.
 Result<void, JsonError> read_json(JsonReader& reader, std::string& out);
 Result<void, JsonError> read_json(JsonReader& reader, std::optional<std::string>& out);
 Result<void, JsonError> read_json(JsonReader& reader, double& out);
 Result<void, JsonError> read_json(JsonReader& reader, std::optional<double>& out);
 Result<void, JsonError> read_json(JsonReader& reader, std::uint64_t& out);
+Result<void, JsonError> read_json(JsonReader& reader, std::uint32_t& out);
+Result<void, JsonError> read_json(JsonReader& reader, std::int32_t& out);
 Result<void, JsonError> read_json(JsonReader& reader, bool& out);
 
 // A list: an array ("a sequence"), each element read by its own type's read_json.
@@ -84,6 +92,25 @@ Result<void, JsonError> read_json(JsonReader& reader, std::vector<T>& out) {
     if (auto read = read_json(reader, item); !read) return read;
     out.push_back(std::move(item));
   }
+}
+
+// One of the words of a table as a string, compared as the table compares: another string is
+// "unknown variant `car`, expected one of `vehicle`, `pedestrian`, `cyclist`".
+template <class E, std::size_t N>
+Result<void, JsonError> read_json_word(JsonReader& reader, const WordTable<E, N>& table, E& out) {
+  auto kind = reader.peek();
+  if (!kind) return fail(std::move(kind).error());
+  if (*kind != JsonKind::String) return fail(invalid_type_at(reader, "a string"));
+  const std::size_t start = reader.offset();
+  auto text = reader.read_string();
+  if (!text) return fail(std::move(text).error());
+  if (auto value = table.parse(*text)) {
+    out = *value;
+    return {};
+  }
+  std::array<std::string_view, N> words;
+  for (std::size_t i = 0; i < N; ++i) words[i] = table.entries[i].word;
+  return fail(reader.error_at(start, unknown_variant_message(*text, words)));
 }
 
 template <class M>

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -70,14 +71,24 @@ std::optional<std::string_view> XmlAttributes::get(std::string_view name) const 
   return std::nullopt;
 }
 
-std::optional<std::string> walk_xml(std::string_view text, const XmlVisitor& visitor) {
+std::optional<XmlStop> walk_xml_elements(std::string_view text, const XmlVisitor& visitor) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
-    return support::format("{} at {}", parsed.description(), position_text(text, parsed.offset));
+    return XmlStop{true, static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)),
+                   parsed.description()};
   }
-  return visit(document, visitor);
+  if (auto message = visit(document, visitor)) return XmlStop{false, 0, std::move(*message)};
+  return std::nullopt;
+}
+
+std::optional<std::string> walk_xml(std::string_view text, const XmlVisitor& visitor) {
+  auto stop = walk_xml_elements(text, visitor);
+  if (!stop) return std::nullopt;
+  if (!stop->syntax) return std::move(stop->message);
+  return support::format("{} at {}", stop->message,
+                         position_text(text, static_cast<std::ptrdiff_t>(stop->offset)));
 }
 
 std::optional<double> xml_number(std::string_view text) {

@@ -10,13 +10,10 @@ namespace {
 
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
 std::string expected_fields(std::span<const YamlField> fields) {
-  std::string out;
-  if (fields.size() > 2) out += "one of ";
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += fields.size() == 2 ? " or " : ", ";
-    out += format("`{}`", fields[i].key);
-  }
-  return out;
+  std::vector<std::string_view> keys;
+  keys.reserve(fields.size());
+  for (const YamlField& field : fields) keys.push_back(field.key);
+  return expected_words(keys);
 }
 
 std::string unknown_field_message(std::string_view key, std::span<const YamlField> fields) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "support/decimal_text.hpp"
 #include "support/json_messages.hpp"
 
 namespace korvane::support {
@@ -20,52 +21,6 @@ std::size_t digits_at(std::string_view text, std::size_t pos) {
   return end - pos;
 }
 
-bool is_float_text(std::string_view body) {
-  std::size_t pos = 0;
-  const std::size_t whole = digits_at(body, pos);
-  pos += whole;
-  std::size_t fraction = 0;
-  if (pos < body.size() && body[pos] == '.') {
-    ++pos;
-    fraction = digits_at(body, pos);
-    pos += fraction;
-  }
-  if (whole == 0 && fraction == 0) return false;
-  if (pos < body.size() && (body[pos] == 'e' || body[pos] == 'E')) {
-    ++pos;
-    if (pos < body.size() && (body[pos] == '+' || body[pos] == '-')) ++pos;
-    const std::size_t exponent = digits_at(body, pos);
-    if (exponent == 0) return false;
-    pos += exponent;
-  }
-  return pos == body.size();
-}
-
-// Whether a decimal that a double cannot hold is too large (else too small): the power of ten
-// of its first non-zero digit is positive.
-bool overflows(std::string_view body) {
-  long long power = 0;
-  long long first = std::numeric_limits<long long>::min();
-  std::size_t pos = 0;
-  long long place = static_cast<long long>(digits_at(body, 0));
-  for (; pos < body.size() && body[pos] != 'e' && body[pos] != 'E'; ++pos) {
-    if (body[pos] == '.') continue;
-    --place;
-    if (body[pos] != '0' && first == std::numeric_limits<long long>::min()) first = place;
-  }
-  if (first == std::numeric_limits<long long>::min()) return false;
-  if (pos < body.size()) {
-    long long exponent = 0;
-    const char* begin = body.data() + pos + 1;
-    if (*begin == '+') ++begin;
-    const auto parsed = std::from_chars(begin, body.data() + body.size(), exponent);
-    // An exponent beyond 64 bits goes the way of its sign.
-    if (parsed.ec != std::errc()) return *begin != '-';
-    power = exponent;
-  }
-  return first + power >= 0;
-}
-
 JsonNumber float_number(double value) {
   JsonNumber number;
   number.kind = JsonNumber::Kind::Float;
@@ -74,13 +29,8 @@ JsonNumber float_number(double value) {
 }
 
 std::optional<JsonNumber> decimal(std::string_view body, bool negative) {
-  double value = 0;
-  const auto parsed = std::from_chars(body.data(), body.data() + body.size(), value);
-  if (parsed.ec == std::errc::result_out_of_range) {
-    value = overflows(body) ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (parsed.ec != std::errc() || parsed.ptr != body.data() + body.size()) {
-    return std::nullopt;
-  }
+  if (!is_decimal_body(body)) return std::nullopt;
+  const double value = decimal_body_value(body);
   return float_number(negative ? -value : value);
 }
 
@@ -130,8 +80,7 @@ std::optional<JsonNumber> yaml_number(const YamlNode& node) {
     return float_number(std::numeric_limits<double>::quiet_NaN());
   }
   if (!body.empty() && digits_at(body, 0) == body.size()) return integer(body, negative);
-  if (is_float_text(body)) return decimal(body, negative);
-  return std::nullopt;
+  return decimal(body, negative);
 }
 
 std::string describe_yaml_node(const YamlNode& node) {

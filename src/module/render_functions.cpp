@@ -1,0 +1,49 @@
+// The module's render functions: an export on disk drawn as an SVG document (render_frame.hpp).
+#include "module/classes.hpp"
+#include "module/errors.hpp"
+#include "module/render_frame.hpp"
+#include "viewer/gpudrive_drawing.hpp"
+#include "viewer/sumo_drawing.hpp"
+#include "viewer/svg_writer.hpp"
+#include "viewer/viewer_files.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+support::Result<viewer::Drawing, viewer::ViewerError> draw(std::string_view path,
+                                                           RenderSource source, Viewer viewer) {
+  if (source == RenderSource::Directory) return viewer(path);
+  KORVANE_TRY_ASSIGN(const std::string text, viewer::read_text_file(path));
+  return viewer(text);
+}
+
+}  // namespace
+
+bind::PyResult render(std::string_view path, RenderSource source, Viewer viewer) {
+  KORVANE_TRY_ASSIGN(const viewer::Drawing drawing, draw(path, source, viewer));
+  return bind::to_python(viewer::write_svg(drawing));
+}
+
+namespace {
+
+using bind::arg;
+
+constexpr auto kRenderSumo = bind::signature("render_sumo", arg<bind::Path>("directory"));
+constexpr auto kRenderGpudrive = bind::signature("render_gpudrive", arg<bind::Path>("path"));
+
+}  // namespace
+
+const bind::Method render_sumo_function =
+    render_function<kRenderSumo, RenderSource::Directory, &viewer::sumo_drawing>(
+        "Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote.");
+
+const bind::Method render_gpudrive_function =
+    render_function<kRenderGpudrive, RenderSource::FileText, &viewer::gpudrive_drawing>(
+        "Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote.");
+
+// Registered with the module's functions (module/classes.hpp).
+const bind::MethodGroup registered(module_functions, {&render_sumo_function,
+                                                      &render_gpudrive_function});
+
+}  // namespace korvane::module
