@@ -63,3 +63,65 @@ TEST(JsonRecord, ValueKindsAndTheirExpectedTexts) {
   };
   for (const auto& c : cases) EXPECT_EQ(outcome(c.text), c.outcome) << c.text;
 }
+
+namespace {
+
+enum class Kind : std::uint8_t { Car, Bus };
+
+inline constexpr auto kKinds = word_table<Kind>("kind", WordMatch::Exact, WordRefusal::Unknown,
+                                                {{"car", Kind::Car}, {"bus", Kind::Bus}});
+
+struct Counted {
+  std::uint32_t id = 0;
+  std::int32_t offset = 0;
+  Kind kind = Kind::Car;
+};
+
+Result<void, JsonError> read_kind(JsonReader& reader, void* record) {
+  return read_json_word(reader, kKinds, static_cast<Counted*>(record)->kind);
+}
+
+constexpr JsonField kCountedFields[] = {
+    {"id", FieldPresence::Required, &read_member<&Counted::id>},
+    {"offset", FieldPresence::Required, &read_member<&Counted::offset>},
+    {"kind", FieldPresence::Required, &read_kind},
+};
+constexpr JsonRecordSpec kCounted{"Counted", kCountedFields};
+
+}  // namespace
+
+TEST(JsonRecord, ThirtyTwoBitIntegersAndWords) {
+  const struct {
+    const char* text;
+    const char* outcome;  // the values read, or the message
+  } cases[] = {
+      {R"([4294967295,-2147483648,"bus"])", "4294967295 -2147483648 1"},
+      {R"([0,2147483647,"car"])", "0 2147483647 0"},
+      {R"([4294967296,0,"car"])", "invalid value: integer `4294967296`, expected u32 at line 1 column 2"},
+      {R"([-1,0,"car"])", "invalid value: integer `-1`, expected u32 at line 1 column 2"},
+      {R"([0,2147483648,"car"])", "invalid value: integer `2147483648`, expected i32 at line 1 column 4"},
+      {R"([0,-2147483649,"car"])", "invalid value: integer `-2147483649`, expected i32 at line 1 column 4"},
+      {R"([0,1.5,"car"])", "invalid type: floating point `1.5`, expected i32 at line 1 column 4"},
+      {R"([0,null,"car"])", "invalid type: null, expected i32 at line 1 column 4"},
+      {R"([0,0,"Car"])",
+       "unknown variant `Car`, expected `car` or `bus` at line 1 column 6"},
+      {R"([0,0,1])", "invalid type: integer `1`, expected a string at line 1 column 6"},
+  };
+  for (const auto& c : cases) {
+    JsonReader reader(c.text);
+    auto read = read_record_as<Counted>(reader, kCounted);
+    const std::string got =
+        read.ok() ? std::to_string(read->id) + " " + std::to_string(read->offset) + " " +
+                        std::to_string(static_cast<int>(read->kind))
+                  : read.error().text();
+    EXPECT_EQ(got, c.outcome) << c.text;
+  }
+}
+
+TEST(JsonMessages, UnknownVariantNamesTheWordsAccepted) {
+  const std::string_view three[] = {"vehicle", "pedestrian", "cyclist"};
+  EXPECT_EQ(unknown_variant_message("car", three),
+            "unknown variant `car`, expected one of `vehicle`, `pedestrian`, `cyclist`");
+  const std::string_view one[] = {"lane"};
+  EXPECT_EQ(unknown_variant_message("x", one), "unknown variant `x`, expected `lane`");
+}
