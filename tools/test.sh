@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
-korvane_install_deps ccache
+korvane_install_deps "${KORVANE_TEST_APT_PACKAGES[@]}"
 
 # The C++ tests and the package compile the same core: ccache, with paths taken relative to
 # the checkout, lets the package's build reuse the objects of the first. Both builds name the

@@ -878,6 +878,12 @@ class Trace:
     def formats(self) -> list[str]:
         """The formats loaded."""
 
+def render_sumo(directory: str | PathLike[str]) -> str:
+    """Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote."""
+
+def render_gpudrive(path: str | PathLike[str]) -> str:
+    """Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote."""
+
 def building_presets() -> list[str]:
     """The names of the built-in building rule sets."""
 

@@ -1,4 +1,7 @@
 // The module's render functions: an export on disk drawn as an SVG document (render_frame.hpp).
+#include <string>
+#include <string_view>
+
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/render_frame.hpp"
@@ -30,17 +33,26 @@ namespace {
 using bind::arg;
 
 constexpr auto kRenderSumo = bind::signature("render_sumo", arg<bind::Path>("directory"));
+
+bind::PyResult render_sumo(std::string directory) {
+  return render(directory, RenderSource::Directory, &viewer::sumo_drawing);
+}
+
 constexpr auto kRenderGpudrive = bind::signature("render_gpudrive", arg<bind::Path>("path"));
+
+bind::PyResult render_gpudrive(std::string path) {
+  return render(path, RenderSource::FileText, &viewer::gpudrive_drawing);
+}
 
 }  // namespace
 
-const bind::Method render_sumo_function =
-    render_function<kRenderSumo, RenderSource::Directory, &viewer::sumo_drawing>(
-        "Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote.");
+const bind::Method render_sumo_function = bind::function<render_sumo, kRenderSumo>(
+    bind::returns("str"),
+    "Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote.");
 
-const bind::Method render_gpudrive_function =
-    render_function<kRenderGpudrive, RenderSource::FileText, &viewer::gpudrive_drawing>(
-        "Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote.");
+const bind::Method render_gpudrive_function = bind::function<render_gpudrive, kRenderGpudrive>(
+    bind::returns("str"),
+    "Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote.");
 
 // Registered with the module's functions (module/classes.hpp).
 const bind::MethodGroup registered(module_functions, {&render_sumo_function,

@@ -108,3 +108,14 @@ def test_the_classes_and_functions_come_in_the_modules_order():
         live = [attr for attr, value in vars(getattr(korvane, name)).items()
                 if not attr.startswith("_") and callable(value)]
         assert methods == live, name
+
+
+FUNCTIONS = {node.name: node for node in STUBS.body if isinstance(node, ast.FunctionDef)}
+
+
+@pytest.mark.parametrize("name", sorted(FUNCTIONS))
+def test_each_function_stub_matches_the_live_function(name):
+    live = getattr(korvane, name)
+    assert comparable(stub_parameters(FUNCTIONS[name])) == comparable(
+        live_parameters(inspect.signature(live)))
+    assert ast.get_docstring(FUNCTIONS[name]) == inspect.cleandoc(live.__doc__)
