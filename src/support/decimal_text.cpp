@@ -7,24 +7,17 @@
 
 namespace korvane::support {
 
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The length of a run of digits at `pos`.
-std::size_t digits_at(std::string_view text, std::size_t pos) {
+std::size_t digit_run(std::string_view text, std::size_t pos) {
   std::size_t end = pos;
-  while (end < text.size() && is_digit(text[end])) ++end;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
   return end - pos;
 }
 
-// Whether a body that a double cannot hold is too large (else too small): the power of ten of
-// its first non-zero digit is not negative.
-bool overflows(std::string_view body) {
+bool decimal_body_overflows(std::string_view body) {
   long long power = 0;
   long long first = std::numeric_limits<long long>::min();
   std::size_t pos = 0;
-  long long place = static_cast<long long>(digits_at(body, 0));
+  long long place = static_cast<long long>(digit_run(body, 0));
   for (; pos < body.size() && body[pos] != 'e' && body[pos] != 'E'; ++pos) {
     if (body[pos] == '.') continue;
     --place;
@@ -43,23 +36,21 @@ bool overflows(std::string_view body) {
   return first + power >= 0;
 }
 
-}  // namespace
-
 bool is_decimal_body(std::string_view body) {
   std::size_t pos = 0;
-  const std::size_t whole = digits_at(body, pos);
+  const std::size_t whole = digit_run(body, pos);
   pos += whole;
   std::size_t fraction = 0;
   if (pos < body.size() && body[pos] == '.') {
     ++pos;
-    fraction = digits_at(body, pos);
+    fraction = digit_run(body, pos);
     pos += fraction;
   }
   if (whole == 0 && fraction == 0) return false;
   if (pos < body.size() && (body[pos] == 'e' || body[pos] == 'E')) {
     ++pos;
     if (pos < body.size() && (body[pos] == '+' || body[pos] == '-')) ++pos;
-    const std::size_t exponent = digits_at(body, pos);
+    const std::size_t exponent = digit_run(body, pos);
     if (exponent == 0) return false;
     pos += exponent;
   }
@@ -70,7 +61,7 @@ double decimal_body_value(std::string_view body) {
   double value = 0;
   const auto parsed = std::from_chars(body.data(), body.data() + body.size(), value);
   if (parsed.ec == std::errc::result_out_of_range) {
-    return overflows(body) ? std::numeric_limits<double>::infinity() : 0.0;
+    return decimal_body_overflows(body) ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return value;
 }

@@ -11,6 +11,7 @@
 // for it is zero.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +21,13 @@ bool is_decimal_body(std::string_view body);
 
 // The value of a body that is_decimal_body accepts.
 double decimal_body_value(std::string_view body);
+
+// Whether a body too far from 1 for a double is too large (else too small): the power of ten of
+// its first non-zero digit is not negative.
+bool decimal_body_overflows(std::string_view body);
+
+// The length of the run of ASCII digits at `pos`.
+std::size_t digit_run(std::string_view text, std::size_t pos);
 
 // An optional sign, then a body or "inf", "infinity" or "nan" in any case.
 std::optional<double> parse_decimal(std::string_view text);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/decimal_text.hpp"
+
 namespace korvane::support {
 
 namespace {
@@ -41,20 +43,6 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// True when the decimal number (digits with an optional point, exponent `exponent`) is at
-// least 1: an out-of-range conversion then overflowed rather than underflowed.
-bool is_large(std::string_view mantissa, long long exponent) {
-  long long first = 0;  // power of ten of the first non-zero digit
-  const std::size_t point = mantissa.find('.');
-  const std::size_t integer_digits = point == std::string_view::npos ? mantissa.size() : point;
-  for (std::size_t i = 0; i < mantissa.size(); ++i) {
-    if (mantissa[i] == '.' || mantissa[i] == '0') continue;
-    first = i < integer_digits ? static_cast<long long>(integer_digits - i - 1)
-                               : -static_cast<long long>(i - integer_digits);
-    break;
-  }
-  return first + exponent >= 0;
-}
 
 }  // namespace
 
@@ -154,17 +142,10 @@ Result<JsonNumber, JsonError> JsonReader::read_number() {
     if (auto read = digits(); !read) return fail(std::move(read).error());
   }
   const std::size_t mantissa_end = pos_;
-  long long exponent = 0;
   if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
     ++pos_;
-    const bool exponent_negative = pos_ < text_.size() && text_[pos_] == '-';
     if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-    const std::size_t exponent_start = pos_;
     if (auto read = digits(); !read) return fail(std::move(read).error());
-    for (std::size_t i = exponent_start; i < pos_ && exponent < 100000; ++i) {
-      exponent = exponent * 10 + (text_[i] - '0');
-    }
-    if (exponent_negative) exponent = -exponent;
   }
   const std::string_view number = text_.substr(start, pos_ - start);
   JsonNumber out;
@@ -186,9 +167,7 @@ Result<JsonNumber, JsonError> JsonReader::read_number() {
   const auto [end, ec] =
       std::from_chars(number.data(), number.data() + number.size(), out.float_value);
   if (ec == std::errc::result_out_of_range) {
-    const std::size_t mantissa_start = start + (negative ? 1 : 0);
-    const std::string_view mantissa = text_.substr(mantissa_start, mantissa_end - mantissa_start);
-    if (is_large(mantissa, exponent)) {
+    if (decimal_body_overflows(number.substr(negative ? 1 : 0))) {
       return fail(error_at(pos_ - 1, std::string(kInvalidNumber)));
     }
     out.float_value = negative ? -0.0 : 0.0;

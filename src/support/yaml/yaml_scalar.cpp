@@ -12,15 +12,6 @@ namespace korvane::support {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The length of a run of digits at `pos`.
-std::size_t digits_at(std::string_view text, std::size_t pos) {
-  std::size_t end = pos;
-  while (end < text.size() && is_digit(text[end])) ++end;
-  return end - pos;
-}
-
 JsonNumber float_number(double value) {
   JsonNumber number;
   number.kind = JsonNumber::Kind::Float;
@@ -79,7 +70,7 @@ std::optional<JsonNumber> yaml_number(const YamlNode& node) {
   if (body.size() == node.text.size() && (body == ".nan" || body == ".NaN" || body == ".NAN")) {
     return float_number(std::numeric_limits<double>::quiet_NaN());
   }
-  if (!body.empty() && digits_at(body, 0) == body.size()) return integer(body, negative);
+  if (!body.empty() && digit_run(body, 0) == body.size()) return integer(body, negative);
   return decimal(body, negative);
 }
 
