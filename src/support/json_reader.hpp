@@ -42,6 +42,11 @@ struct JsonNumber {
   double float_value = 0;
 
   double as_double() const;
+  // An Unsigned or Negative number as a signed 64-bit integer, for a reader that has checked it
+  // lies in that range.
+  std::int64_t whole_value() const {
+    return kind == Kind::Negative ? negative_value : static_cast<std::int64_t>(unsigned_value);
+  }
 
   friend bool operator==(const JsonNumber&, const JsonNumber&) = default;
 };

@@ -176,9 +176,7 @@ Result<void, JsonError> read_json(JsonReader& reader, std::int32_t& out) {
   auto number = whole_number(reader, std::numeric_limits<std::int32_t>::min(),
                              std::numeric_limits<std::int32_t>::max(), "i32");
   if (!number) return fail(std::move(number).error());
-  out = static_cast<std::int32_t>(number->kind == JsonNumber::Kind::Negative
-                                      ? number->negative_value
-                                      : static_cast<std::int64_t>(number->unsigned_value));
+  out = static_cast<std::int32_t>(number->whole_value());
   return {};
 }
 
