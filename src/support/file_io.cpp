@@ -33,6 +33,9 @@ std::string FileError::message(std::string_view path) const {
       return format("{}: file name contained an unexpected NUL byte", path_text(path));
     case Kind::NotRegular:
       return format("{}: not a regular file", path_text(path));
+    case Kind::TooLarge:
+      return format("{}: the file holds {} bytes, more than the {} a file read whole may hold",
+                    path_text(path), size, limit);
   }
   return format("{}: {}", path_text(path), os_error_text(error_number));
 }
@@ -56,6 +59,13 @@ Result<ReadableFile, FileError> ReadableFile::open(std::string_view path, FileKi
   return file;
 }
 
+Result<std::uint64_t, FileError> ReadableFile::size() const {
+  struct stat status;
+  if (::fstat(fd_, &status) != 0) return system_error();
+  if (!S_ISREG(status.st_mode) || status.st_size < 0) return std::uint64_t{0};
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -77,15 +87,27 @@ Result<std::size_t, FileError> ReadableFile::read(std::span<char> buffer) {
   }
 }
 
-Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds kinds) {
+Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds kinds,
+                                               std::uint64_t limit) {
+  const auto too_large = [limit](std::uint64_t size) {
+    FileError error{FileError::Kind::TooLarge, 0};
+    error.size = size;
+    error.limit = limit;
+    return fail(error);
+  };
   auto file = ReadableFile::open(path, kinds);
   if (!file) return fail(file.error());
+  auto size = file->size();
+  if (!size) return fail(size.error());
+  if (*size > limit) return too_large(*size);
   std::string content;
+  content.reserve(static_cast<std::size_t>(*size));
   char buffer[65536];
   while (true) {
     auto n = file->read(buffer);
     if (!n) return fail(n.error());
     if (*n == 0) return content;
+    if (*n > limit - content.size()) return too_large(content.size() + *n);
     content.append(buffer, *n);
   }
 }

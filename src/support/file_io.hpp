@@ -20,12 +20,16 @@ struct FileError {
     System,      // the system's error number says what
     NulInPath,   // the path holds a NUL byte
     NotRegular,  // refused: not a regular file
+    TooLarge,    // refused: larger than the reader holds
   };
   Kind kind = Kind::System;
   int error_number = 0;
+  std::uint64_t size = 0;   // TooLarge: the file's size (at least the bytes met)
+  std::uint64_t limit = 0;  // TooLarge: the most the reader holds
 
   // "{path}: {what}", the path as text (support/path_text.hpp): "No such file or directory
-  // (os error 2)", "file name contained an unexpected NUL byte", "not a regular file".
+  // (os error 2)", "file name contained an unexpected NUL byte", "not a regular file",
+  // "the file holds {size} bytes, more than the {limit} a file read whole may hold".
   std::string message(std::string_view path) const;
 };
 
@@ -50,13 +54,21 @@ class ReadableFile {
 
   // Up to `buffer.size()` bytes; 0 at the end of the file.
   Result<std::size_t, FileError> read(std::span<char> buffer);
+  // The size a regular file states; 0 for anything else.
+  Result<std::uint64_t, FileError> size() const;
 
  private:
   explicit ReadableFile(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
 
-Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds kinds);
+// The most a file read whole may hold unless its reader says otherwise: 2 GiB.
+inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{1} << 31;
+
+// The whole file, refused as TooLarge before it is read when its size is above `limit` bytes
+// (and once more than `limit` bytes have come, should it grow meanwhile).
+Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds kinds,
+                                               std::uint64_t limit = kMaxWholeFileBytes);
 
 // Creates the directory and every missing parent (mode 0777 before the umask); an existing
 // directory is fine. The first component that cannot be made, or that exists and is no

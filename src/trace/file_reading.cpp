@@ -7,9 +7,8 @@
 
 namespace korvane::trace {
 
-support::Result<std::string, TraceError> read_text_file(std::string_view path,
-                                                        support::FileKinds kinds) {
-  auto content = support::read_whole_file(path, kinds);
+support::Result<std::string, TraceError> read_text_file(std::string_view path) {
+  auto content = support::read_whole_file(path, support::FileKinds::RegularOnly);
   if (!content) return support::fail(TraceError::file(path, content.error()));
   if (!support::is_utf8(*content)) {
     return support::fail(TraceError{

@@ -12,10 +12,9 @@
 namespace korvane::trace {
 
 // The whole file as text; content that is not UTF-8 is "{path}: the file is not UTF-8 text".
-// With RegularOnly (for files a trace names, which are outside input) anything but a regular
-// file is refused at once rather than read.
-support::Result<std::string, TraceError> read_text_file(
-    std::string_view path, support::FileKinds kinds = support::FileKinds::Any);
+// Anything but a regular file is refused at once rather than read (a device or a pipe would
+// never end or block), and so is a file larger than support::kMaxWholeFileBytes (2 GiB).
+support::Result<std::string, TraceError> read_text_file(std::string_view path);
 
 // "sha256:" and the digest of the file's bytes, read in chunks of 8192 bytes. Only a regular
 // file is read: a pipe or a device named by a trace would block or never end.

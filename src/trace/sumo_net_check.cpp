@@ -34,7 +34,7 @@ const std::string* listed_file(const LoadedTrace& sumo, std::string_view suffix)
 
 // The file's text, or the reason it cannot be had.
 support::Result<std::string, std::string> listed_text(const std::string& path) {
-  auto text = read_text_file(path, support::FileKinds::RegularOnly);
+  auto text = read_text_file(path);
   if (!text) return support::fail(text.error().message());
   return std::move(text).value();
 }

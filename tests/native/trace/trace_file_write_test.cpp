@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/file_io.hpp"
 #include "support/json_value.hpp"
 #include "support/json_writer.hpp"
 #include "support/sha256.hpp"
@@ -186,7 +188,23 @@ TEST(FileReading, HashesRegularFilesOnly) {
     auto hashed = hash_file(path);
     ASSERT_FALSE(hashed.ok());
     EXPECT_EQ(hashed.error().message(), path + ": not a regular file");
+    // Read whole the same way: refused at once, not read until memory runs out or for ever.
+    EXPECT_EQ(read_text_file(path).error().message(), path + ": not a regular file");
   }
+  // A file larger than the reader holds is refused by its size before a byte is read; so is
+  // one that grows past it while being read.
+  const std::string sparse = dir.write("sparse", "");
+  ASSERT_EQ(::truncate(sparse.c_str(), static_cast<off_t>(korvane::support::kMaxWholeFileBytes) + 1), 0);
+  EXPECT_EQ(read_text_file(sparse).error().message(),
+            sparse + ": the file holds 2147483649 bytes, more than the 2147483648 a file read "
+                     "whole may hold");
+  const std::string small = dir.write("small", "0123456789");
+  EXPECT_EQ(korvane::support::read_whole_file(small, korvane::support::FileKinds::RegularOnly, 9)
+                .error()
+                .message(small),
+            small + ": the file holds 10 bytes, more than the 9 a file read whole may hold");
+  EXPECT_EQ(*korvane::support::read_whole_file(small, korvane::support::FileKinds::Any, 10),
+            "0123456789");
   EXPECT_EQ(hash_file(dir / "none").error().message(),
             dir / "none" + ": No such file or directory (os error 2)");
   EXPECT_EQ(hash_file(std::string("a\0b", 3)).error().message(),
