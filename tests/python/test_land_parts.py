@@ -85,6 +85,8 @@ def test_rivers():
         (([(0, 0, 0), (1e9, 0, 0)], 10, 2), {}, "river: too large to lay out at a spacing of 5 m"),
         ((line, 10, 2), {"name": "--"},
          '"--" has nothing to name a part\'s features after: use letters or digits'),
+        (([(5, 5, 0), (5, 5, 3)], 10, 2), {},
+         "river: a river's centre line needs points apart in plan"),
     ]:
         assert error_of(lambda: m.add_river(*args, **kwargs)) == (ValueError, error, [])
 
@@ -101,6 +103,13 @@ def test_pads():
         ValueError, "pad: the outline must be finite", [])
     assert error_of(lambda: m.add_pad(SQUARE, name="")) == (
         ValueError, '"" has nothing to name a part\'s features after: use letters or digits', [])
+    # An outline without an area would fail every later build; it is refused now, by name.
+    no_area = ": a pad's outline must enclose an area: three points or more apart in plan, not " \
+        "all on one line"
+    for outline in ([(50, 50, 0), (50, 50, 0), (50, 50, 1), (50, 50, 0)],
+                    [(0, 0, 0), (10, 0, 0), (20, 0, 0)]):
+        assert error_of(lambda: m.add_pad(outline, name="yard")) == (
+            ValueError, "yard" + no_area, [])
     assert error_of(lambda: m.add_pad(SQUARE, seed=-1))[::2] == (
         OverflowError, ["while processing 'seed'"])
 

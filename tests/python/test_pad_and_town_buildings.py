@@ -89,6 +89,21 @@ def test_a_pad_without_the_town_builds_inside_its_outline_from_the_roads_beside_
         assert all(inside_or_on(p, plan(outline)) for p in ring), building
 
 
+@pytest.mark.parametrize("gap, built", [(5, True), (50, False)])
+def test_a_pad_no_lot_reaches_is_noted(gap, built):
+    # Lots run along the roads from their edges; a pad 50 m off the road gets none, and a note
+    # says so instead of nothing at all.
+    m = Map()
+    straight_road(m, "main")
+    m.add_pad([(10, gap, 0), (90, gap, 0), (90, gap + 35, 0), (10, gap + 35, 0)],
+              buildings=PAD_RULES, name="Far Yard")
+    assert m.validate() is None
+    assert bool(footprints(m)) is built
+    notes = ["pad/far_yard: its building rules placed nothing: no lot along a road lies inside "
+             "the pad"]
+    assert m.generation_notes() == ([] if built else notes)
+
+
 def two_pads(first):
     """Pads side by side north of road/main, 1 m apart: the first (when asked) with sheds,
     the second with huts overhanging their lots."""

@@ -20,6 +20,19 @@ support::Result<core::SiteId, EnvironmentError> site_key(std::string_view name) 
   return std::move(slug).value();
 }
 
+namespace {
+
+// A land cover a part's outline could not make, said to be the part's: "pad/yard: land: ...".
+EnvironmentError part_failure(const SitePart& part, LandError error) {
+  if (error.kind == LandError::Kind::AlreadyOnMap) {
+    return EnvironmentError::land_error(std::move(error));
+  }
+  return EnvironmentError::message_text(
+      support::format("{}/{}: {}", part.word, part.id, error.message()));
+}
+
+}  // namespace
+
 support::Result<std::uint64_t, EnvironmentError> drape_part_covers(
     core::Map& map, std::span<const SitePart> parts, const std::optional<core::TinSurfaceId>& land,
     core::LandGroups& sites) {
@@ -30,7 +43,7 @@ support::Result<std::uint64_t, EnvironmentError> drape_part_covers(
       KORVANE_TRY_ASSIGN(site, site_key(*part.site));
     }
     auto cover = add_land_cover(map, "land", part.id, part.kind, part.outline, site, land);
-    if (!cover) return support::fail(EnvironmentError::land_error(std::move(cover).error()));
+    if (!cover) return support::fail(part_failure(part, std::move(cover).error()));
     ++added;
     if (!site) continue;
     core::LandGroup& group = core::land_group_entry_works(sites, *site, *part.site);

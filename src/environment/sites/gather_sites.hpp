@@ -24,7 +24,8 @@ support::Result<core::SiteId, EnvironmentError> site_key(std::string_view name);
 // A land cover "landcover/land/{part id}" per part, in part order, draped on `land` when
 // there is one and belonging to the part's site when it has one; a part with a site founds
 // or joins that site ("works", or "open_pit_mine" once a pit joins it). Returns how many
-// land covers were added; their refusals are the Land error.
+// land covers were added. A taken identifier is the Land error; any other refusal names the
+// part first: "{word}/{id}: {the land error}", "pad/yard: land: ...".
 support::Result<std::uint64_t, EnvironmentError> drape_part_covers(
     core::Map& map, std::span<const SitePart> parts, const std::optional<core::TinSurfaceId>& land,
     core::LandGroups& sites);

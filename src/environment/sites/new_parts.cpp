@@ -3,16 +3,22 @@
 #include "buildings/accept_rules.hpp"
 #include "environment/sites/part_limits.hpp"
 #include "environment/sites/part_name.hpp"
+#include "environment/sites/part_outline.hpp"
+#include "support/try.hpp"
 
 namespace korvane::environment {
 
 support::Result<void, EnvironmentError> check_new_pit(const PitSpec& pit) {
-  if (auto checked = check_pit(pit, kAddedPartSpacing); !checked) return checked;
+  KORVANE_TRY(check_pit(pit, kAddedPartSpacing));
+  KORVANE_TRY(check_outline_area(
+      "pit", pit.name, pit_rim(pit, pit_rim_offset(pit), pit.centre.z, kAddedPartSpacing)));
   return check_part_name(pit.name);
 }
 
 support::Result<void, EnvironmentError> check_new_heap(const HeapSpec& heap) {
-  if (auto checked = check_heap(heap, kAddedPartSpacing); !checked) return checked;
+  KORVANE_TRY(check_heap(heap, kAddedPartSpacing));
+  KORVANE_TRY(check_outline_area(
+      "heap", heap.name, heap_circle(heap, heap.radius, heap.centre.z, kAddedPartSpacing)));
   return check_part_name(heap.name);
 }
 
@@ -21,12 +27,14 @@ support::Result<void, EnvironmentError> check_new_hill(const HillSpec& hill) {
 }
 
 support::Result<void, EnvironmentError> check_new_river(const RiverSpec& river) {
-  if (auto checked = check_river(river, kAddedPartSpacing); !checked) return checked;
+  KORVANE_TRY(check_river(river, kAddedPartSpacing));
+  KORVANE_TRY(check_outline_area("river", river.name, river_outline(river, kAddedPartSpacing)));
   return check_part_name(river.name);
 }
 
 support::Result<void, EnvironmentError> check_new_pad(const PadSpec& pad) {
-  if (auto checked = check_pad(pad, kAddedPartSpacing); !checked) return checked;
+  KORVANE_TRY(check_pad(pad, kAddedPartSpacing));
+  KORVANE_TRY(check_outline_area("pad", pad.name, pad_outline(pad)));
   return check_part_name(pad.name);
 }
 

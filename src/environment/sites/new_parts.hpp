@@ -1,6 +1,7 @@
 // The checks a part of the land passes when a caller adds it, before it joins the map's
 // environment lists: the part's own checks at the spacing land is generated at, then (for
-// pits, heaps, rivers and pads) its name. The environment stage checks every part again on
+// pits, heaps, rivers and pads) whether its outline encloses an area (check_outline_area) and
+// its name. The environment stage checks every part again on
 // each build.
 #pragma once
 

@@ -51,6 +51,14 @@ double pad_level(const PadSpec& pad) {
   return sum / static_cast<double>(pad.outline.size());
 }
 
+std::vector<core::Point3> pad_outline(const PadSpec& pad) {
+  const double level = pad_level(pad);
+  std::vector<core::Point3> outline;
+  outline.reserve(pad.outline.size());
+  for (const core::Point3& p : pad.outline) outline.push_back({p.x, p.y, level});
+  return outline;
+}
+
 std::vector<core::Point3> pad_ring(const PadSpec& pad, double spacing) {
   KORVANE_ASSERT(ring_count(pad, spacing) <= kMostLinePoints, "a pad ring within the point limit");
   const double level = pad_level(pad);

@@ -23,6 +23,9 @@ support::Result<void, EnvironmentError> check_pad(const PadSpec& pad, double spa
 // The level of the yard: the mean height of the outline's points.
 double pad_level(const PadSpec& pad);
 
+// The pad's outline as its part has it: the points in order, each at the pad's level.
+std::vector<core::Point3> pad_outline(const PadSpec& pad);
+
 // The outline's points at the pad's level, every edge (the closing one too) densified to the
 // spacing, the first point not repeated.
 std::vector<core::Point3> pad_ring(const PadSpec& pad, double spacing);

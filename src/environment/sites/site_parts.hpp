@@ -21,6 +21,7 @@ struct SitePart {
   std::vector<core::Point3> outline;  // ring, first point not repeated
   SiteOutput output;
   std::optional<std::string> site;  // as the caller wrote it; a pit's defaults to its name
+  std::string word;                 // what it is: "pit", "heap", "pad" or "river"
 
   friend bool operator==(const SitePart&, const SitePart&) = default;
 };

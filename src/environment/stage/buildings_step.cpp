@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "buildings/generate_buildings.hpp"
+#include "environment/sites/part_name.hpp"
 #include "environment/stage/town_placement.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::environment {
@@ -31,7 +33,15 @@ support::Result<void, EnvironmentError> build_stage_buildings(core::Map& map,
     if (!pad.building_rules) continue;
     buildings::LotPlacement inside_pad;
     inside_pad.regions.push_back(buildings::in_plan(pad.outline));
+    const std::size_t standing = map.buildings.size();
     KORVANE_TRY(generate(map, *pad.building_rules, pad.seed, inside_pad));
+    if (map.buildings.size() == standing) {
+      KORVANE_TRY_ASSIGN(const std::string id, part_identifier("pad", pad.name));
+      build.outcome.notes.push_back(
+          support::format("pad/{}: its building rules placed nothing: no lot along a road lies "
+                          "inside the pad",
+                          id));
+    }
   }
   if (spec.building_rules) {
     buildings::LotPlacement town;

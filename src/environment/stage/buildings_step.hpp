@@ -11,7 +11,9 @@
 namespace korvane::environment {
 
 // Adds the buildings, counted into `build.outcome.buildings_added`; rules that fail are the
-// Buildings error. A pad's lots lie inside its outline; the town's front the roads no site or
+// Buildings error. A pad's lots lie inside its outline; a pad with rules that gets no building
+// (its lots run along the roads, and none lies inside it) is noted: "pad/{id}: its building
+// rules placed nothing: no lot along a road lies inside the pad". the town's front the roads no site or
 // corridor claims and keep off the site parts, the off-ground footprints, the corridor roads
 // being worked and the structures (town_placement.hpp). Every call keeps clear of the
 // buildings already on the map.

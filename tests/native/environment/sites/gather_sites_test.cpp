@@ -22,7 +22,8 @@ SitePart part(std::string id, std::string kind, double x, std::optional<std::str
                   .kind = std::move(kind),
                   .outline = {{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x, 10, 0}},
                   .output = {},
-                  .site = std::move(site)};
+                  .site = std::move(site),
+                  .word = "pad"};
 }
 
 TEST(GatherSites, PartsFoundAndJoinSitesByTheirNormalisedNames) {
@@ -48,6 +49,17 @@ TEST(GatherSites, PartsFoundAndJoinSitesByTheirNormalisedNames) {
   ASSERT_TRUE(drape_part_covers(map, {{part("deep", "pit", 60, "NORTH YARD")}}, std::nullopt, sites));
   EXPECT_EQ(sites.at(core::SiteId("site/north_yard")).kind, "open_pit_mine");
   EXPECT_EQ(map.land_covers.get(LandCoverId("landcover/land/deep"))->draped_on, std::nullopt);
+
+  // A land cover a part's outline cannot make names the part; a taken identifier stays as the
+  // land's own sentence.
+  SitePart flat = part("flat", "pad", 80, std::nullopt);
+  flat.outline = {{80, 0, 0}, {90, 0, 0}, {100, 0, 0}};
+  EXPECT_EQ(drape_part_covers(map, {{flat}}, kLand, sites).error().message(),
+            "pad/flat: land: the ring encloses no area, so it is a line and not a polygon");
+  EXPECT_EQ(drape_part_covers(map, {{part("yard", "pad", 90, std::nullopt)}}, kLand, sites)
+                .error()
+                .message(),
+            "landcover/land/yard is already on the map");
 }
 
 TEST(GatherSites, RoadsComeFromSiteRoadsJunctionsAndCorridors) {

@@ -36,6 +36,35 @@ TEST(NewParts, OwnChecksComeBeforeTheName) {
             "");
 }
 
+TEST(NewParts, OutlinesWithoutAnAreaAreRefusedByTheirPartsName) {
+  const std::string pad_tail =
+      ": a pad's outline must enclose an area: three points or more apart in plan, not all on "
+      "one line";
+  const struct {
+    PadSpec pad;
+    std::string refusal;
+  } pads[] = {
+      // Four points at one place in plan, whatever their heights; three on a line.
+      {{.name = "yard", .outline = {{5, 5, 0}, {5, 5, 0}, {5, 5, 1}, {5, 5, 0}}}, "yard" + pad_tail},
+      {{.name = "strip", .outline = {{0, 0, 0}, {10, 0, 0}, {20, 0, 3}}}, "strip" + pad_tail},
+      // Two of three points 1e-10 m apart: two points left.
+      {{.name = "sliver", .outline = {{0, 0, 0}, {1e-10, 0, 0}, {0, 10, 0}}}, "sliver" + pad_tail},
+      {{.name = "tri", .outline = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}}, ""},
+  };
+  for (const auto& c : pads) EXPECT_EQ(refusal(check_new_pad(c.pad)), c.refusal) << c.pad.name;
+  // A river whose centre points all stand at one place in plan; rivers and heaps too small to
+  // enclose an area.
+  EXPECT_EQ(refusal(check_new_river(RiverSpec{
+                .name = "creek", .centre = {{3, 4, 0}, {3, 4, 2}}, .width = 10, .depth = 1})),
+            "creek: a river's centre line needs points apart in plan");
+  EXPECT_EQ(refusal(check_new_river(RiverSpec{
+                .name = "creek", .centre = {{3, 4, 0}, {3, 4, 0}, {9, 4, 0}}, .width = 10, .depth = 1})),
+            "");
+  EXPECT_EQ(refusal(check_new_heap(
+                HeapSpec{.name = "dust", .kind = "dust", .radius = 1e-5, .height = 1e-6})),
+            "dust: the heap's outline encloses no area");
+}
+
 TEST(NewParts, PadRulesKeepTheResolvedText) {
   auto none = pad_building_rules(std::nullopt);
   ASSERT_TRUE(none);
