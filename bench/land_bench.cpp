@@ -7,16 +7,25 @@
 // has every movement of every junction connected; it spans (N − 1)·100 + 120 m square. The land
 // is built at the default settings with no site.
 //
-//   korvane_land_bench [N ...]     default: 20 50 100 (about 2, 5 and 10 km square)
+// With --river the sizes are the lengths in km of a river alone on the map, winding along +x
+// (200 m either side of the axis, a bend every 1.5 km), 20 m wide and 3 m deep, falling 1 m a
+// kilometre, its centre line a point every 50 m: the land's nodes and triangles and the CPU
+// seconds of the environment stage and of its land step, which grow with the river's length.
+//
+//   korvane_land_bench [N ...]             default: 20 50 100 (about 2, 5 and 10 km square)
+//   korvane_land_bench --river [KM ...]    default: 5 10 20 30
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +34,12 @@
 #include "environment/land/land_constraints.hpp"
 #include "environment/land/land_nodes.hpp"
 #include "environment/land/land_surface.hpp"
+#include "environment/sites/site_parts.hpp"
+#include "environment/stage/build_sites_and_land.hpp"
+#include "environment/stage/site_output_step.hpp"
 #include "environment/triangulation/build_tin.hpp"
+#include "project/project.hpp"
+#include "project/site_edits.hpp"
 #include "support/format.hpp"
 
 namespace {
@@ -179,18 +193,66 @@ void run(int n) {
   std::fflush(stdout);
 }
 
+RiverSpec long_river(double km) {
+  constexpr double kStep = 50;
+  constexpr double kBend = 1500;
+  constexpr double kSwing = 200;
+  RiverSpec river{.name = "river", .width = 20, .depth = 3};
+  for (double x = 0; x <= km * 1000 + 1e-9; x += kStep) {
+    river.centre.push_back({x, kSwing * std::sin(std::numbers::pi * x / kBend), 100 - x / 1000});
+  }
+  return river;
+}
+
+void run_river(double km) {
+  Project project = generated_project(new_map_description(MapMetadata{}));
+  (void)value_or_die(add_river(project, long_river(km)));
+  const EnvironmentSpec spec = environment_spec(project);
+  const MapDescription& description = *description_of(project);
+
+  Map map = value_or_die(build_map(description));
+  Clock clock;
+  const EnvironmentOutcome outcome = value_or_die(build_sites_and_land(map, spec));
+  const double stage_s = clock.cpu_s();
+  const double peak = peak_mb();
+
+  // The land step alone, on the river's site output.
+  Map again = value_or_die(build_map(description));
+  const GroundSettings settings;
+  std::vector<SitePart> parts = value_or_die(build_site_parts(spec, settings.spacing));
+  SiteOutput sites = merged_site_output(parts, spec.hills);
+  clock = Clock{};
+  (void)value_or_die(build_land_surface(again, "land", settings, std::move(sites)));
+  const double land_s = clock.cpu_s();
+
+  std::fputs(korvane::support::format("land river km={} tin_nodes={} triangles={} cpu_s: "
+                                      "stage={:.2} land={:.2} peak_mb={:.0}\n",
+                                      km, outcome.land->nodes, outcome.land->triangles, stage_s,
+                                      land_s, peak)
+                 .c_str(),
+             stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {20, 50, 100};
+  const bool river = argc > 1 && std::string_view(argv[1]) == "--river";
+  std::vector<double> sizes;
+  for (int i = river ? 2 : 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+  if (sizes.empty()) {
+    sizes = river ? std::vector<double>{5, 10, 20, 30} : std::vector<double>{20, 50, 100};
+  }
   // Each size in a child process, so that the peak memory is its own.
-  for (const int n : sizes) {
+  for (const double size : sizes) {
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
-      run(n);
+      if (river) {
+        run_river(size);
+      } else {
+        run(static_cast<int>(size));
+      }
       std::_Exit(0);
     }
     int status = 0;

@@ -11,8 +11,8 @@
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/map_receivers.hpp"
+#include "module/signal_check.hpp"
 #include "project/generate.hpp"
-#include "support/cancellation.hpp"
 
 namespace korvane::module {
 
@@ -20,18 +20,16 @@ namespace {
 
 // The project generated under the interpreter's signal check: Ctrl-C stops the work within a
 // few hundred elements and raises KeyboardInterrupt (or whatever the signal's handler
-// raised), leaving the map as it was.
+// raised), leaving the map as it was. Running out of memory is MemoryError naming the step.
 support::Result<core::Generated, bind::PyError> interruptible_generate(const MapState& map) {
-  std::optional<bind::PyError> raised;
-  support::Cancellation cancellation([&raised] {
-    if (PyErr_CheckSignals() == 0) return false;
-    raised = bind::PyError::fetch();
-    return true;
-  });
-  auto generated = core::generate(map.project, core::ValidationOptions{}, &cancellation);
+  SignalCheck signals;
+  auto generated = core::generate(map.project, core::ValidationOptions{}, signals.cancellation());
   if (generated) return std::move(generated).value();
-  if (raised) return support::fail(std::move(*raised));
-  return support::fail(bind::PyError(generated.error()));
+  if (generated.error().out_of_memory()) {
+    return support::fail(
+        signals.raised_or(bind::PyError::memory_error(generated.error().message())));
+  }
+  return support::fail(signals.raised_or(bind::PyError(generated.error())));
 }
 
 }  // namespace

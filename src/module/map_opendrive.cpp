@@ -1,4 +1,5 @@
 // The OpenDRIVE methods of Map: export_opendrive, to_opendrive_xml and format_warnings.
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
+#include "module/signal_check.hpp"
 #include "module/trace_export.hpp"
 #include "opendrive/format_warnings.hpp"
 #include "opendrive/opendrive_file.hpp"
@@ -25,12 +27,31 @@ constexpr auto kExportOpenDrive = bind::signature(
 constexpr auto kToOpenDriveXml = bind::signature("to_opendrive_xml");
 constexpr auto kFormatWarnings = bind::signature("format_warnings");
 
+// The file written under the interpreter's signal check: Ctrl-C stops the export between two
+// roads, before anything is written. Running out of memory is MemoryError naming the export.
+support::Result<trace::ExportTrace, bind::PyError> interruptible_file(const core::Map& map,
+                                                                     const std::string& path) {
+  SignalCheck signals;
+  opendrive::OpenDriveOptions options;
+  options.cancellation = signals.cancellation();
+  try {
+    auto exported = opendrive::write_opendrive_file(map, path, options);
+    if (!exported) return support::fail(signals.raised_or(bind::PyError(exported.error())));
+    return std::move(exported).value();
+  } catch (const std::bad_alloc&) {
+    return support::fail(bind::PyError::memory_error("OpenDRIVE export: out of memory"));
+  }
+}
+
 bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   FingerprintAhead ahead = fingerprint_ahead(map, trace);
-  KORVANE_TRY_ASSIGN(const trace::ExportTrace exported,
-                     opendrive::write_opendrive_file(*built, path, opendrive::OpenDriveOptions{}));
-  KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path), std::move(ahead)));
+  auto exported = interruptible_file(*built, path);
+  if (!exported) {
+    leave_pending(map, std::move(ahead));
+    return support::fail(std::move(exported).error());
+  }
+  KORVANE_TRY(finish_export(map, *exported, trace, trace_path_beside(path), std::move(ahead)));
   return bind::none();
 }
 

@@ -31,6 +31,7 @@ support::Result<core::Project*, bind::PyError> writable_project(MapState& state)
 }
 
 void invalidate(MapState& state) {
+  state.pending_fingerprint = {};  // waits while the thread still reads `built`
   state.built.reset();
   state.fingerprint.reset();
 }

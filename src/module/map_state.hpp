@@ -6,6 +6,7 @@
 // caches and the build around them (module/map_receivers.hpp).
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct MapState {
   std::unique_ptr<core::Map> built;
   // The built map's IR fingerprint, while `built` holds it.
   std::optional<std::string> fingerprint;
+  // The fingerprint of `built` still being worked out on a thread of its own, left by an
+  // export that ended early; declared after `built`, so that it is waited for before `built`
+  // goes (a std::async future waits when it is destroyed).
+  std::future<std::string> pending_fingerprint;
   // The notes of the last build that passed its own stages.
   std::vector<std::string> generation_notes;
 };
@@ -43,7 +48,8 @@ const core::MapMetadata& map_metadata(const MapState& state);
 // The project to change; a read map refuses with ValueError.
 support::Result<core::Project*, bind::PyError> writable_project(MapState& state);
 
-// Empties the built map and the fingerprint; nothing else changes.
+// Empties the built map and the fingerprint (waiting for a pending one first); nothing else
+// changes.
 void invalidate(MapState& state);
 
 }  // namespace korvane::module

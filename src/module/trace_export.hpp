@@ -19,12 +19,18 @@ struct FingerprintAhead {
   std::future<std::string> pending;
 };
 
-// Starts the fingerprint when `trace` is true and the cache is empty. The map must be built
-// and must stay unchanged until the result is taken (finish_export takes it).
+// Starts the fingerprint when `trace` is true, the cache is empty and none is pending on the
+// map. The map must be built and must stay unchanged until the result is taken
+// (finish_export takes it).
 FingerprintAhead fingerprint_ahead(const MapState& map, bool trace);
 
-// Takes the map's IR fingerprint from its cache or, when the cache is empty, from `ahead` or
-// by computing it, and caches it; then builds the trace of `exported` and writes it at `trace_path`. The map
+// For an export that ends before its trace: the fingerprint it started is left pending on the
+// map instead of waited for now (Ctrl-C is not held up by it), to be taken by the next trace
+// or waited for when the map changes.
+void leave_pending(MapState& map, FingerprintAhead ahead);
+
+// Takes the map's IR fingerprint from its cache or, when the cache is empty, from `ahead`, the
+// map's pending one or by computing it, and caches it; then builds the trace of `exported` and writes it at `trace_path`. The map
 // must be built. A failure is RuntimeError with the trace layer's sentence; the export's own
 // files stay as they are.
 support::Result<void, bind::PyError> write_export_trace(MapState& map,

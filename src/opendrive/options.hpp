@@ -1,5 +1,5 @@
-// What a caller may add to an OpenDRIVE export: a georeference text of its own, and where
-// particular traffic lights and signs stand. The plain export passes neither.
+// What a caller may add to an OpenDRIVE export: a georeference text of its own, where
+// particular traffic lights and signs stand, and a way to stop it. The plain export passes none.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::opendrive {
 
@@ -32,6 +33,8 @@ struct OpenDriveOptions {
   // Written as the geoReference unchanged; nothing is computed from the map's origin.
   std::optional<std::string> georeference;
   std::unordered_map<core::ObjectId, SignalPlacement> signal_placements;
+  // Asked road by road; told to stop, the export ends with the stop's sentence.
+  support::Cancellation* cancellation = nullptr;
 };
 
 }  // namespace korvane::opendrive

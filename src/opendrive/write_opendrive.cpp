@@ -33,7 +33,11 @@ support::Result<void, OpenDriveExportError> emit_opendrive(ExportContext& contex
   auto header = header_record(map, context.options);
   if (!header) return support::fail(std::move(header).error());
   KORVANE_TRY(emit(std::move(header).value()));
+  support::Cancellation* const cancellation = context.options.cancellation;
   for (const core::Road& road : map.roads) {
+    if (cancellation && cancellation->stop_requested()) {
+      return support::fail(OpenDriveExportError::other(support::Stopped{}.message()));
+    }
     auto record = road_record(context, road);
     if (!record) return support::fail(std::move(record).error());
     KORVANE_TRY(emit(std::move(record).value()));

@@ -1,5 +1,6 @@
 #include "project/generate.hpp"
 
+#include <new>
 #include <utility>
 
 #include "core/builder/build_map.hpp"
@@ -16,10 +17,16 @@ std::string GenerateError::message() const {
 bool GenerateError::stopped() const {
   if (std::holds_alternative<support::Stopped>(cause)) return true;
   if (const auto* stage = std::get_if<environment::EnvironmentError>(&cause)) {
-    return stage->kind == environment::EnvironmentError::Kind::Stopped;
+    return stage->was_stopped();
   }
   const auto* build = std::get_if<BuildError>(&cause);
   return build && std::holds_alternative<support::Stopped>(build->cause);
+}
+
+bool GenerateError::out_of_memory() const {
+  if (std::holds_alternative<support::OutOfMemory>(cause)) return true;
+  const auto* stage = std::get_if<environment::EnvironmentError>(&cause);
+  return stage && stage->ran_out_of_memory();
 }
 
 support::Result<Generated, GenerateError> generate(const Project& project,
@@ -27,20 +34,27 @@ support::Result<Generated, GenerateError> generate(const Project& project,
                                                    support::Cancellation* cancellation) {
   const auto stop = [&] { return cancellation && cancellation->stop_requested_now(); };
   Generated out;
-  if (const MapDescription* description = description_of(project)) {
-    KORVANE_TRY_ASSIGN(out.map, build_map(*description, cancellation));
-  } else {
-    out.map = std::get<Map>(project.network);
-  }
-  const environment::EnvironmentSpec spec = environment_spec(project);
-  if (environment::stage_needed(spec)) {
+  // The step an allocation failure is put down to; the environment stage names its own.
+  const char* step = "build";
+  try {
+    if (const MapDescription* description = description_of(project)) {
+      KORVANE_TRY_ASSIGN(out.map, build_map(*description, cancellation));
+    } else {
+      out.map = std::get<Map>(project.network);
+    }
+    const environment::EnvironmentSpec spec = environment_spec(project);
+    if (environment::stage_needed(spec)) {
+      if (stop()) return support::fail(support::Stopped{});
+      KORVANE_TRY_ASSIGN(environment::EnvironmentOutcome outcome,
+                         environment::build_sites_and_land(out.map, spec, cancellation));
+      out.notes = std::move(outcome.notes);
+    }
     if (stop()) return support::fail(support::Stopped{});
-    KORVANE_TRY_ASSIGN(environment::EnvironmentOutcome outcome,
-                       environment::build_sites_and_land(out.map, spec, cancellation));
-    out.notes = std::move(outcome.notes);
+    step = "validation";
+    out.issues = validate_map(out.map, options, cancellation);
+  } catch (const std::bad_alloc&) {
+    return support::fail(support::OutOfMemory::in(step));
   }
-  if (stop()) return support::fail(support::Stopped{});
-  out.issues = validate_map(out.map, options, cancellation);
   if (stop()) return support::fail(support::Stopped{});
   return out;
 }

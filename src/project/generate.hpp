@@ -18,6 +18,7 @@
 #include "environment/records/environment_error.hpp"
 #include "project/project.hpp"
 #include "support/cancellation.hpp"
+#include "support/out_of_memory.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {
@@ -28,17 +29,22 @@ struct Generated {
   std::vector<ValidationIssue> issues;   // empty when the map is valid
 };
 
-// The failing stage's own error: the build's, the environment stage's, or the caller's stop
-// (the build's own stop is the build's error).
+// The failing stage's own error: the build's, the environment stage's, the caller's stop (the
+// build's own stop is the build's error), or an allocation that failed in a stage that names
+// nothing finer ("build: out of memory", "validation: out of memory").
 struct GenerateError {
-  std::variant<BuildError, environment::EnvironmentError, support::Stopped> cause;
+  std::variant<BuildError, environment::EnvironmentError, support::Stopped, support::OutOfMemory>
+      cause;
 
   GenerateError(BuildError error) : cause(std::move(error)) {}
   GenerateError(environment::EnvironmentError error) : cause(std::move(error)) {}
   GenerateError(support::Stopped stopped) : cause(stopped) {}
+  GenerateError(support::OutOfMemory error) : cause(std::move(error)) {}
 
   // Whether the caller stopped it.
   bool stopped() const;
+  // Whether it ran out of memory; the message says in which step.
+  bool out_of_memory() const;
 
   // The stage's sentence, unchanged.
   std::string message() const;

@@ -11,7 +11,7 @@ import pytest
 
 from korvane import Map
 from error_capture import error_of
-from maps import straight_road
+from maps import build_grid_town, straight_road
 
 SQUARE = [(300, 0, 0), (340, 0, 0), (340, 40, 0), (300, 40, 0)]
 
@@ -94,6 +94,31 @@ def test_one_road_and_generated_land():
     x, y = (a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3
     assert m.terrain_height(x, y) == pytest.approx((a[2] + b[2] + c[2]) / 3, abs=1e-9)
     assert m.site_ids() == [] and m.land_cover_ids() == []
+
+
+def test_the_land_in_a_street_follows_its_carriageway_not_its_sidewalks():
+    # A 3x3 grid town whose streets have sidewalks 0.15 m up: the land inside every street and
+    # junction lies at the driving lanes' height (no hole is cut: it runs under the sidewalks),
+    # at the lanes' points and between them; each street breaks along its kerbs.
+    m = build_grid_town(Map(), 3).map
+    m.generate_land()
+    m.validate()
+    driving = sidewalk = 0
+    for lane in m.lane_ids():
+        points = m.lane_centerline(lane)
+        for a, b in zip(points, points[1:]):
+            for t in (0, 0.5):
+                x, y, z = (a[i] + t * (b[i] - a[i]) for i in range(3))
+                if z > 0.1:  # a sidewalk, over the land
+                    assert m.terrain_height(x, y) <= z + 1e-9, (lane, x, y)
+                    sidewalk += 1
+                else:
+                    assert m.terrain_height(x, y) == pytest.approx(z, abs=1e-3), (lane, x, y)
+                    driving += 1
+    assert driving > 6000 and sidewalk > 2000
+    kinds = {id_: kind for id_, kind, _ in m.tin_breaklines("land")}
+    assert kinds["breakline/land/road/h0_0/left_kerb"] == "kerb"
+    assert kinds["breakline/land/road/h0_0/right_kerb"] == "kerb"
 
 
 def test_a_pit_makes_a_mine_of_its_own():

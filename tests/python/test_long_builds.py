@@ -1,22 +1,51 @@
-"""Builds that once ran away: each runs in a process of its own with a time limit, so a
-regression fails instead of hanging the suite."""
+"""Builds that once ran away, and long work stopped or refused in time: each runs in a process
+of its own with a time limit, so a regression fails instead of hanging the suite."""
 
+import os
 import pathlib
+import signal
 import subprocess
 import sys
 import textwrap
+import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 LIMIT = 120  # seconds; each case takes well under a second
+
+
+def child_env():
+    return {"PYTHONPATH": ":".join([str(HERE)] + sys.path)}
 
 
 def run(code):
     """What the child process printed; it has the test directory on its path."""
     done = subprocess.run(
         [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True,
-        timeout=LIMIT, env={"PYTHONPATH": ":".join([str(HERE)] + sys.path)})
+        timeout=LIMIT, env=child_env())
     assert done.returncode == 0, done.stderr
     return done.stdout.split("\n")[:-1]
+
+
+def interrupt(code, delay):
+    """Runs `code`, which prints "ready" before its long call and one line when the call ends;
+    sends SIGINT `delay` seconds after "ready" (from outside, as Ctrl-C does: the child holds
+    the interpreter lock throughout). Returns that line, the seconds from the signal to it, and
+    the rest of the output."""
+    child = subprocess.Popen(
+        [sys.executable, "-c", textwrap.dedent(code)], stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE, text=True, env=child_env())
+    try:
+        assert child.stdout.readline() == "ready\n"
+        time.sleep(delay)
+        sent = time.monotonic()
+        os.kill(child.pid, signal.SIGINT)
+        line = child.stdout.readline().strip()
+        seconds = time.monotonic() - sent
+        rest, errors = child.communicate(timeout=LIMIT)
+    finally:
+        child.kill()
+    assert child.returncode == 0, errors
+    return line, seconds, rest.split("\n")[:-1]
 
 
 def test_a_width_knot_far_before_the_road_costs_nothing():
@@ -71,3 +100,108 @@ def test_ctrl_c_stops_a_build_and_leaves_the_map_as_it_was():
             print("refused:", error)
     """) == ["interrupted",
              "refused: road/h0_0 10.0–10.5 is not a stretch of a road 80.0 m long"]
+
+
+RIVER = """
+    import math
+    from korvane import Map
+
+    def river():
+        m = Map()
+        m.add_river([(x, 200 * math.sin(math.pi * x / 1500), 100 - x / 1000)
+                     for x in range(0, 30001, 50)], 20, 3, name="long")
+        return m
+"""
+
+
+def test_ctrl_c_stops_the_land_of_a_long_river_and_leaves_the_map_as_it_was():
+    # The land of a 30 km river takes a second or two to build; Ctrl-C a moment in stops it
+    # within a fraction of one, and the map then builds the land a fresh map builds.
+    line, seconds, rest = interrupt(textwrap.dedent(RIVER) + textwrap.dedent("""
+        m = river()
+        print("ready", flush=True)
+        try:
+            m.validate()
+            print("built", flush=True)
+        except KeyboardInterrupt:
+            print("interrupted", flush=True)
+        m.validate()
+        print(m.tin_mesh("tin/land") == river().tin_mesh("tin/land"))
+        print(len(m.tin_mesh("tin/land")[0]) > 200000)
+    """), 0.3)
+    assert line == "interrupted"
+    assert seconds < 1.0
+    assert rest == ["True", "True"]
+
+
+def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
+    # The trace's fingerprint, worked out beside the export, does not hold the stop up; the
+    # next export writes what an export of the map writes.
+    line, seconds, rest = interrupt("""
+        import os, tempfile
+        from korvane import Map
+        from maps import build_grid_town
+        m = build_grid_town(Map(), 30).map
+        m.validate()
+        path = os.path.join(tempfile.mkdtemp(), "town.xodr")
+        print("ready", flush=True)
+        try:
+            m.export_opendrive(path)
+            print("exported", flush=True)
+        except KeyboardInterrupt:
+            print("interrupted", flush=True)
+        print(os.path.exists(path), os.path.exists(path + ".trace.json"))
+        m.validate()
+        m.export_opendrive(path)
+        print(open(path).read() == m.to_opendrive_xml(), os.path.exists(path + ".trace.json"))
+    """, 0.15)
+    assert line == "interrupted"
+    assert seconds < 1.0
+    assert rest == ["False False", "True True"]
+
+
+def test_trace_files_that_never_end_are_refused_at_once(tmp_path):
+    # A device that never ends, a FIFO nobody writes to and a file larger than a reader holds
+    # (sparse: 3 GiB of nothing on disk) are refused before a byte is read.
+    fifo = tmp_path / "fifo"
+    os.mkfifo(fifo)
+    sparse = tmp_path / "huge.trace.json"
+    with open(sparse, "wb") as f:
+        f.truncate(3 * 2**30)
+    started = time.monotonic()
+    assert run(f"""
+        from korvane import Trace
+        for call in (lambda p: Trace.load(p), lambda p: Trace().add(p),
+                     lambda p: Trace().add_sumo_net(p)):
+            for path in ("/dev/zero", {str(fifo)!r}, {str(sparse)!r}):
+                try:
+                    call(path)
+                except ValueError as error:
+                    print(error)
+    """) == 3 * ["/dev/zero: not a regular file", f"{fifo}: not a regular file",
+                 f"{sparse}: the file holds 3221225472 bytes, more than the 2147483648 a "
+                 "file read whole may hold"]
+    assert time.monotonic() - started < 30
+
+
+def test_running_out_of_memory_names_the_step():
+    # A land of 12 million nodes where the process may take only 200 MiB more: refused as
+    # MemoryError saying where, and the map is unchanged.
+    assert run("""
+        import resource
+        from korvane import Lane, Map
+        m = Map()
+        m.add_road([Lane(3.5)], start=(0, 0, 0), end=(100, 0, 0))
+        m.generate_land(cell=0.5, margin=850)
+        with open("/proc/self/status") as status:
+            size = next(int(line.split()[1]) for line in status if line.startswith("VmSize"))
+        resource.setrlimit(resource.RLIMIT_AS, (size * 1024 + 200 * 2**20, resource.RLIM_INFINITY))
+        for _ in range(2):
+            try:
+                m.validate()
+            except MemoryError as error:
+                print(error)
+        resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+        m.generate_land()
+        print(m.issues())
+    """) == 2 * ["land: out of memory placing 12272208 nodes"] + ["[]"]

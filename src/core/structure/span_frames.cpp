@@ -24,12 +24,12 @@ double lane_offset_at(const Road& road, double s) {
   return chosen->a + chosen->b * ds + chosen->c * ds * ds + chosen->d * ds * ds * ds;
 }
 
-namespace {
-
 bool carries_vehicles(LaneType type) {
   return type == LaneType::Driving || type == LaneType::Shoulder || type == LaneType::Biking ||
          type == LaneType::Parking;
 }
+
+namespace {
 
 // The running sums of lane widths outwards from the lane offset; with `carriageway` each side's
 // result is the sum just after its last lane that carries vehicles.

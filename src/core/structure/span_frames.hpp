@@ -36,6 +36,9 @@ struct SpanFrame {
 // section.
 std::optional<EdgeOffsets> road_edge_offsets_at(const Map& map, const RoadId& road, double s);
 
+// Whether lanes of the type carry vehicles: Driving, Shoulder, Biking, Parking.
+bool carries_vehicles(LaneType type);
+
 // As road_edge_offsets_at, but each side ends at the outer edge of its outermost lane that
 // carries vehicles (Driving, Shoulder, Biking, Parking); lanes of other types widen the running
 // sums without setting the result. A side without such a lane gives the lane offset.

@@ -51,4 +51,28 @@ bool point_on_structure(std::span<const StructureFootprint> footprints, const Po
   return false;
 }
 
+namespace {
+
+// Cells of the index that finds the structures whose box may hold a point.
+constexpr double kFootprintCell = 50.0;
+
+}  // namespace
+
+FootprintIndex::FootprintIndex(const Map& map)
+    : footprints_(structure_footprints(map)), cells_(kFootprintCell) {
+  for (std::size_t k = 0; k < footprints_.size(); ++k) {
+    const PlanBounds& b = footprints_[k].bounds;
+    cells_.insert(static_cast<std::uint32_t>(k), b.min_x, b.min_y, b.max_x, b.max_y);
+  }
+}
+
+bool FootprintIndex::holds(const Point3& p) const {
+  if (cells_.empty()) return false;
+  bool on = false;
+  cells_.visit(grid_cell_range(p.x, p.y, p.x, p.y, kFootprintCell), [&](std::uint32_t k) {
+    if (!on) on = point_on_structure(std::span(&footprints_[k], 1), p);
+  });
+  return on;
+}
+
 }  // namespace korvane::core

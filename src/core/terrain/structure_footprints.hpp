@@ -2,11 +2,13 @@
 // on a bridge deck counts, a point on the ground under the bridge does not.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "core/geometry/point.hpp"
 #include "core/geometry/rings.hpp"
+#include "core/geometry/spatial_grid.hpp"
 #include "core/map/map.hpp"
 #include "core/terrain/plan_bounds.hpp"
 
@@ -29,5 +31,18 @@ std::vector<StructureFootprint> structure_footprints(const Map& map);
 // ring holds it by the even-odd rule, and the ring vertex nearest in plan (the first of
 // equally near ones) lies less than 2 m above or below the point.
 bool point_on_structure(std::span<const StructureFootprint> footprints, const Point3& point);
+
+// The map's footprints, each entered in the cells its plan box covers, so that a point meets
+// only the footprints whose box may hold it: point_on_structure's answer for many points.
+class FootprintIndex {
+ public:
+  explicit FootprintIndex(const Map& map);
+
+  bool holds(const Point3& p) const;
+
+ private:
+  std::vector<StructureFootprint> footprints_;
+  CellGrid<std::uint32_t> cells_;
+};
 
 }  // namespace korvane::core

@@ -2,7 +2,13 @@
 
 #include <cmath>
 #include <span>
+#include <unordered_set>
 
+#include "core/geometry/curve.hpp"
+#include "core/structure/linked_road.hpp"
+#include "core/structure/span_frames.hpp"
+#include "core/terrain/structure_footprints.hpp"
+#include "environment/land/land_node_limit.hpp"
 #include "environment/land/road_edge_lines.hpp"
 #include "environment/land/road_outline.hpp"
 #include "environment/land/site_breakline_runs.hpp"
@@ -36,8 +42,61 @@ bool finite_box(const RoadArea& a) {
          std::isfinite(a.max_y);
 }
 
+// The junctions one of whose incoming or connecting roads has kerbs (kerb_sides).
+std::unordered_set<core::JunctionId> junctions_with_kerbs(const core::Map& map) {
+  std::unordered_set<core::JunctionId> out;
+  for (const core::Junction& junction : map.junctions) {
+    for (const auto* roads : {&junction.incoming_roads, &junction.connecting_roads}) {
+      for (const core::RoadId& id : *roads) {
+        const core::Road* road = map.roads.get(id);
+        if (road && kerb_sides(map, *road).any()) out.insert(junction.id);
+      }
+    }
+  }
+  return out;
+}
+
+support::Result<void, LandError> add_points(LandConstraints& c, std::span<const core::Point3> points,
+                                            double& edge_points) {
+  edge_points += static_cast<double>(points.size());
+  if (edge_points > kMaxLandNodes) return support::fail(too_many_land_nodes(edge_points));
+  c.carriageway_points.insert(c.carriageway_points.end(), points.begin(), points.end());
+  return {};
+}
+
+// The centre lines of the road's lanes that carry vehicles, sampled at the map's step, as
+// points the land passes through where they lie on the ground (not on a structure's deck).
+support::Result<void, LandError> add_lane_centres(LandConstraints& c, const core::Map& map,
+                                                  const core::Road& road,
+                                                  const core::FootprintIndex& structures,
+                                                  double& edge_points) {
+  if (core::linked_road_on_structure(map, road.id)) return {};
+  const double step = map.metadata.sampling.max_segment_length;
+  std::vector<core::Point3> kept;
+  for (const core::LaneId& id : road.lanes) {
+    const core::Lane* lane = map.lanes.get(id);
+    if (!lane || !core::carries_vehicles(lane->lane_type)) continue;
+    auto line = core::Curve::to_polyline(lane->centerline, step);
+    if (!line) continue;
+    kept.clear();
+    for (const core::Point3& p : line->points) {
+      if (!structures.holds(p)) kept.push_back(p);
+    }
+    KORVANE_TRY(add_points(c, kept, edge_points));
+  }
+  return {};
+}
+
+// Every road's pavement areas and, outside junctions, its edges. Where a road's outermost lanes
+// carry no vehicles (sidewalks, raised or not), the land within its edges is made to follow the
+// carriageway, not the tops of the sidewalks: it passes through the centre lines of the road's
+// lanes that carry vehicles and, on a road outside junctions, breaks along its kerbs; in a
+// junction where such a road meets, it passes through the centre lines of every road of the
+// junction.
 support::Result<void, LandError> add_roads(LandConstraints& c, const core::Map& map, double cell) {
   double edge_points = 0;
+  const std::unordered_set<core::JunctionId> kerbed_junctions = junctions_with_kerbs(map);
+  const core::FootprintIndex structures(map);
   for (const core::Road& road : map.roads) {
     KORVANE_TRY_ASSIGN(RoadConstraints pieces,
                        road_constraints(road.id, road.junction.has_value(),
@@ -47,6 +106,18 @@ support::Result<void, LandError> add_roads(LandConstraints& c, const core::Map& 
       insert_segments(c.road_edge_index, std::span<const core::Point3>(edge.line), false);
       c.breaklines.push_back(std::move(edge));
     }
+    if (road.junction) {
+      if (!kerbed_junctions.contains(*road.junction)) continue;
+      KORVANE_TRY(add_lane_centres(c, map, road, structures, edge_points));
+      continue;
+    }
+    const KerbSides sides = kerb_sides(map, road);
+    if (!sides.any()) continue;
+    KORVANE_TRY(add_lane_centres(c, map, road, structures, edge_points));
+    KORVANE_TRY_ASSIGN(std::vector<BreaklineSpec> kerbs,
+                       kerb_lines(road.id, road_outline(map, road, PavementLines::Carriageway),
+                                  sides, cell, edge_points));
+    for (BreaklineSpec& kerb : kerbs) c.breaklines.push_back(std::move(kerb));
   }
   return {};
 }
@@ -99,6 +170,7 @@ void add_road_area(LandConstraints& c, RoadArea area) {
   } else {
     c.unboxed_road_areas.push_back(k);
   }
+  c.road_area_rings.emplace_back(std::span<const core::PlanPoint>(area.ring));
   c.road_areas.push_back(std::move(area));
 }
 
@@ -119,7 +191,7 @@ support::Result<LandConstraints, LandError> collect_land_constraints(const core:
 bool in_road_area(const LandConstraints& c, core::PlanPoint p) {
   bool held = false;
   const auto test = [&](std::uint32_t k) {
-    if (!held) held = area_holds(c.road_areas[k], p);
+    if (!held) held = area_holds(c.road_areas[k], c.road_area_rings[k], p);
   };
   c.road_area_index.visit(core::grid_cell_range(p.x, p.y, p.x, p.y, kRoadAreaCell), test);
   for (const std::uint32_t k : c.unboxed_road_areas) test(k);

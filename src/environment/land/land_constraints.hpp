@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/geometry/ring_index.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/geometry/spatial_grid.hpp"
 #include "core/map/map.hpp"
@@ -29,11 +30,18 @@ inline constexpr double kRoadAreaCell = 40.0;
 
 struct LandConstraints {
   std::vector<RoadArea> road_areas;  // roads in the map's order, pieces in outline order
+  std::vector<core::RingIndex> road_area_rings;  // each area's ring, for the even-odd test
   core::CellGrid<std::uint32_t> road_area_index{kRoadAreaCell};  // positions, by finite box
   std::vector<std::uint32_t> unboxed_road_areas;  // positions of areas with a box not finite
   core::SpatialGrid road_edge_index{kRoadEdgeCell};  // every road-edge breakline segment
   std::vector<StructureZone> structures;
-  std::vector<BreaklineSpec> breaklines;  // the road edges, then what is kept of the sites'
+  // Each road's edges and its kerbs where its outermost lanes carry no vehicles, then what is
+  // kept of the sites'.
+  std::vector<BreaklineSpec> breaklines;
+  // Points of the carriageway the land passes through (nodes, not breaklines: the roads of a
+  // junction cross one another): the centre lines of the lanes that carry vehicles on roads
+  // with kerbs and on every road of a junction where such roads meet.
+  std::vector<core::Point3> carriageway_points;
   core::SpatialGrid breakline_index{1.0};  // cell max(cell, 1): every breakline segment
   // The breakline segments, the sides of the sites' holes and flat regions and of the
   // building parts' footprints.
@@ -47,7 +55,7 @@ support::Result<LandConstraints, LandError> collect_land_constraints(const core:
                                                                      const GroundSettings& settings,
                                                                      const SiteOutput& sites);
 
-// Appends the area to road_areas and its index.
+// Appends the area to road_areas and its indexes.
 void add_road_area(LandConstraints& c, RoadArea area);
 
 // Whether some road area holds p (its box, limits included, then its ring by the even-odd rule).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "core/terrain/land_regions.hpp"
 #include "environment/land/fill_area_nodes.hpp"
@@ -11,6 +12,7 @@
 #include "environment/land/relief_noise.hpp"
 #include "environment/land/road_height_grid.hpp"
 #include "environment/structure_zones/zone_height.hpp"
+#include "support/format.hpp"
 
 namespace korvane::environment {
 
@@ -51,45 +53,35 @@ class ZoneIndex {
   std::vector<std::uint32_t> near_;
 };
 
-double lattice_and_fill_size(const LandLattice& lattice, const SiteOutput& sites, double pitch) {
-  double total = lattice.size();
+double land_node_count(const LandLattice& lattice, const LandConstraints& constraints,
+                       const SiteOutput& sites, double pitch) {
+  double total = lattice.size() + static_cast<double>(constraints.carriageway_points.size());
   for (const SiteFillArea& area : sites.fill_areas) total += fill_area_size(area, pitch);
   return total;
 }
 
-}  // namespace
-
-double relief_weight(std::optional<double> feature_distance) {
-  double s = 1;
-  if (feature_distance) {
-    s = std::fmin(std::fmax((*feature_distance - kReliefStill) / kReliefEase, 0.0), 1.0);
-  }
-  return s * s * (3 - 2 * s);
-}
-
-support::Result<std::vector<core::Point3>, LandError> place_land_nodes(
+support::Result<std::vector<core::Point3>, LandError> land_nodes(
     const core::Map& map, const GroundSettings& settings, const LandConstraints& constraints,
-    const SiteOutput& sites) {
+    const SiteOutput& sites, const LandLattice& lattice, double size,
+    support::Cancellation* cancellation) {
   const double cell = settings.cell;
-  const LandLattice lattice = land_lattice(constraints.extent, settings.margin, cell);
-  const double pitch = fill_pitch(settings);
-  const double size = lattice_and_fill_size(lattice, sites, pitch);
-  if (size > kMaxLandNodes) return support::fail(too_many_land_nodes(size));
-
+  std::vector<core::Point3> nodes;
+  // At most `size`, within kMaxLandNodes: one allocation, which fails, if it must, at once.
+  nodes.reserve(static_cast<std::size_t>(size));
   auto grid = road_height_grid(map, sites.holes, sites.height_points, sites.earthwork_roads,
                                settings.margin, cell);
   if (!grid.ok()) return support::fail(LandError::message_text(grid.error().message()));
   const GroundModel ground{std::move(grid).value(), sites.swells};
-  const std::vector<core::LandRegion> holes = core::build_land_regions(sites.holes);
-  const std::vector<core::LandRegion> flats = core::build_land_regions(sites.flat_regions);
+  const core::LandRegions holes = core::build_land_regions(sites.holes);
+  const core::LandRegions flats = core::build_land_regions(sites.flat_regions);
   ZoneIndex zones(constraints.structures, cell);
 
-  std::vector<core::Point3> nodes;
   const auto nx = static_cast<std::uint64_t>(lattice.nx);
   const auto ny = static_cast<std::uint64_t>(lattice.ny);
   for (std::uint64_t j = 0; j <= ny; ++j) {
     const double y = static_cast<double>(j) * cell + lattice.y0;
     for (std::uint64_t i = 0; i <= nx; ++i) {
+      if (cancellation && cancellation->stop_requested()) return support::fail(LandError::stopped());
       const double x = static_cast<double>(i) * cell + lattice.x0;
       const core::PlanPoint p{x, y};
       if (core::region_containing_point(holes, x, y)) continue;
@@ -104,8 +96,39 @@ support::Result<std::vector<core::Point3>, LandError> place_land_nodes(
       nodes.push_back({x, y, h});
     }
   }
-  for (const SiteFillArea& area : sites.fill_areas) append_fill_nodes(area, pitch, constraints, nodes);
+  const double pitch = fill_pitch(settings);
+  for (const SiteFillArea& area : sites.fill_areas) {
+    if (cancellation && cancellation->stop_requested_now()) return support::fail(LandError::stopped());
+    append_fill_nodes(area, pitch, constraints, nodes);
+  }
+  nodes.insert(nodes.end(), constraints.carriageway_points.begin(),
+               constraints.carriageway_points.end());
   return nodes;
+}
+
+}  // namespace
+
+double relief_weight(std::optional<double> feature_distance) {
+  double s = 1;
+  if (feature_distance) {
+    s = std::fmin(std::fmax((*feature_distance - kReliefStill) / kReliefEase, 0.0), 1.0);
+  }
+  return s * s * (3 - 2 * s);
+}
+
+support::Result<std::vector<core::Point3>, LandError> place_land_nodes(
+    const core::Map& map, const GroundSettings& settings, const LandConstraints& constraints,
+    const SiteOutput& sites, support::Cancellation* cancellation) {
+  const double cell = settings.cell;
+  const LandLattice lattice = land_lattice(constraints.extent, settings.margin, cell);
+  const double pitch = fill_pitch(settings);
+  const double size = land_node_count(lattice, constraints, sites, pitch);
+  if (size > kMaxLandNodes) return support::fail(too_many_land_nodes(size));
+  try {
+    return land_nodes(map, settings, constraints, sites, lattice, size, cancellation);
+  } catch (const std::bad_alloc&) {
+    return support::fail(LandError::out_of_memory(support::format("placing {} nodes", size)));
+  }
 }
 
 }  // namespace korvane::environment

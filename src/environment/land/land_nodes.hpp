@@ -12,6 +12,7 @@
 #include "environment/records/ground_settings.hpp"
 #include "environment/records/land_error.hpp"
 #include "environment/records/site_output.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
@@ -20,11 +21,13 @@ namespace korvane::environment {
 // limited to [0, 1], d the distance to the nearest feature (1 when none lies within 140 m).
 double relief_weight(std::optional<double> feature_distance);
 
-// The lattice nodes row by row, then the fill nodes area by area. Refused before anything is
-// allocated when the lattice and the fill areas would need more than kMaxLandNodes nodes, and
-// when the roads' ground grid would be too large.
+// The lattice nodes row by row, then the fill nodes area by area, then the constraints'
+// carriageway points. Refused before anything is allocated when they would need more than
+// kMaxLandNodes nodes, and when the roads' ground grid would be too large; "out of memory
+// placing {} nodes" (with the nodes they may need) when an allocation fails; stopped when the
+// cancellation, asked node by node, says so.
 support::Result<std::vector<core::Point3>, LandError> place_land_nodes(
     const core::Map& map, const GroundSettings& settings, const LandConstraints& constraints,
-    const SiteOutput& sites);
+    const SiteOutput& sites, support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::environment

@@ -15,7 +15,8 @@ namespace korvane::environment {
 
 support::Result<LandSummary, LandError> build_land_surface(core::Map& map, std::string_view name,
                                                            const GroundSettings& settings,
-                                                           SiteOutput sites) {
+                                                           SiteOutput sites,
+                                                           support::Cancellation* cancellation) {
   if (auto checked = check_ground_settings(settings); !checked.ok()) {
     return support::fail(LandError::message_text(checked.error().message()));
   }
@@ -32,14 +33,12 @@ support::Result<LandSummary, LandError> build_land_surface(core::Map& map, std::
     return support::fail(LandError::message_text("there is nothing on the map to build land round"));
   }
   KORVANE_TRY_ASSIGN(std::vector<core::Point3> nodes,
-                     place_land_nodes(map, settings, constraints, sites));
+                     place_land_nodes(map, settings, constraints, sites, cancellation));
   // Only the nodes and the breaklines go on to the triangulation.
   std::vector<BreaklineSpec> lines = std::move(constraints.breaklines);
   constraints = {};
   sites = {};
-  auto built = build_tin(std::move(nodes), std::move(lines));
-  if (!built.ok()) return support::fail(LandError::tin_error(built.error()));
-  TinBuild tin = std::move(built).value();
+  KORVANE_TRY_ASSIGN(TinBuild tin, build_tin(std::move(nodes), std::move(lines), cancellation));
 
   std::vector<core::TinBreaklineId> breaklines;
   breaklines.reserve(tin.pieces.size());

@@ -8,6 +8,7 @@
 #include "environment/records/land_error.hpp"
 #include "environment/records/land_summary.hpp"
 #include "environment/records/site_output.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
@@ -18,8 +19,9 @@ namespace korvane::environment {
 // there is nothing to build round, when the land would need too many nodes or the TIN refuses
 // its nodes, and when two breakline pieces share a name (the breaklines added before the
 // clash stay on the map, which the caller drops). Nothing is added before the breaklines.
-support::Result<LandSummary, LandError> build_land_surface(core::Map& map, std::string_view name,
-                                                           const GroundSettings& settings,
-                                                           SiteOutput sites);
+// With a cancellation, it is asked as the nodes are placed and triangulated (LandError stopped).
+support::Result<LandSummary, LandError> build_land_surface(
+    core::Map& map, std::string_view name, const GroundSettings& settings, SiteOutput sites,
+    support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::environment

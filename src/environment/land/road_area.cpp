@@ -20,9 +20,9 @@ RoadArea road_area(const RoadEdges& piece) {
   return area;
 }
 
-bool area_holds(const RoadArea& area, core::PlanPoint p) {
+bool area_holds(const RoadArea& area, const core::RingIndex& ring, core::PlanPoint p) {
   return area.min_x <= p.x && p.x <= area.max_x && area.min_y <= p.y && p.y <= area.max_y &&
-         core::point_in_ring(p, area.ring);
+         ring.contains(p);
 }
 
 }  // namespace korvane::environment

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/geometry/ring_index.hpp"
 #include "core/geometry/rings.hpp"
 #include "environment/land/road_edges.hpp"
 
@@ -22,7 +23,8 @@ struct RoadArea {
 
 RoadArea road_area(const RoadEdges& piece);
 
-// Whether the area's box holds p (limits included) and its ring holds it by the even-odd rule.
-bool area_holds(const RoadArea& area, core::PlanPoint p);
+// Whether the area's box holds p (limits included) and its ring, prepared as `ring`, holds it by
+// the even-odd rule.
+bool area_holds(const RoadArea& area, const core::RingIndex& ring, core::PlanPoint p);
 
 }  // namespace korvane::environment

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 
 #include "core/geometry/count.hpp"
 #include "environment/land/land_node_limit.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::environment {
 
@@ -53,6 +55,17 @@ std::string road_edge_name(const core::RoadId& road, std::string_view side,
   return support::format("road/{}/{}", text, side);
 }
 
+namespace {
+
+support::Result<void, LandError> count_edge(std::span<const core::Point3> edge, double cell,
+                                            double& edge_points) {
+  edge_points += densified_size(edge, cell);
+  if (edge_points > kMaxLandNodes) return support::fail(too_many_land_nodes(edge_points));
+  return {};
+}
+
+}  // namespace
+
 support::Result<RoadConstraints, LandError> road_constraints(const core::RoadId& road,
                                                              bool in_junction,
                                                              const std::vector<RoadEdges>& pieces,
@@ -68,10 +81,30 @@ support::Result<RoadConstraints, LandError> road_constraints(const core::RoadId&
     for (const auto& [side, edge] : {std::pair<std::string_view, const std::vector<core::Point3>*>{
                                          "left", &piece.left},
                                      {"right", &piece.right}}) {
-      edge_points += densified_size(*edge, cell);
-      if (edge_points > kMaxLandNodes) return support::fail(too_many_land_nodes(edge_points));
+      KORVANE_TRY(count_edge(*edge, cell, edge_points));
       out.edges.push_back(
           {"road_edge", road_edge_name(road, side, number), densify_edge(*edge, cell), false});
+    }
+  }
+  return out;
+}
+
+support::Result<std::vector<BreaklineSpec>, LandError> kerb_lines(
+    const core::RoadId& road, const std::vector<RoadEdges>& carriageway, KerbSides sides,
+    double cell, double& edge_points) {
+  std::vector<BreaklineSpec> out;
+  for (std::size_t k = 0; k < carriageway.size(); ++k) {
+    const RoadEdges& piece = carriageway[k];
+    if (piece.left.size() < 2 || piece.right.size() < 2) continue;
+    const std::optional<std::size_t> number =
+        carriageway.size() >= 2 ? std::optional<std::size_t>(k) : std::nullopt;
+    for (const auto& [side, edge, wanted] :
+         {std::tuple<std::string_view, const std::vector<core::Point3>*, bool>{
+              "left_kerb", &piece.left, sides.left},
+          {"right_kerb", &piece.right, sides.right}}) {
+      if (!wanted) continue;
+      KORVANE_TRY(count_edge(*edge, cell, edge_points));
+      out.push_back({"kerb", road_edge_name(road, side, number), densify_edge(*edge, cell), false});
     }
   }
   return out;

@@ -46,4 +46,13 @@ support::Result<RoadConstraints, LandError> road_constraints(const core::RoadId&
                                                              const std::vector<RoadEdges>& pieces,
                                                              double cell, double& edge_points);
 
+// The carriageway's edges of a road outside junctions on the sides whose outermost lanes carry
+// no vehicles (kerb_sides): each piece's left then right kerb, densified to `cell`, as "kerb" lines named
+// "road/{}/left_kerb" and "road/{}/right_kerb" (road_edge_name, numbered by piece as the
+// edges are), so that the land between a road's edges follows its carriageway and not the
+// tops of its sidewalks. Counted into `edge_points` as road_constraints counts.
+support::Result<std::vector<BreaklineSpec>, LandError> kerb_lines(
+    const core::RoadId& road, const std::vector<RoadEdges>& carriageway, KerbSides sides,
+    double cell, double& edge_points);
+
 }  // namespace korvane::environment

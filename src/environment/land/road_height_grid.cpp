@@ -20,36 +20,8 @@ namespace {
 // A point this near an excluded road's reference line in plan lies on or beside that road.
 constexpr double kExcludedReach = 0.5;
 constexpr double kExcludedCell = 20.0;
-// Cells of the index that finds the structures whose box may hold a point.
-constexpr double kFootprintCell = 50.0;
 
 using RoadSet = std::unordered_set<core::RoadId>;
-
-// The structure footprints, each entered in the cells its plan box covers, so that a point
-// meets only the footprints whose box may hold it.
-class FootprintIndex {
- public:
-  explicit FootprintIndex(const core::Map& map)
-      : footprints_(core::structure_footprints(map)), cells_(kFootprintCell) {
-    for (std::size_t k = 0; k < footprints_.size(); ++k) {
-      const core::PlanBounds& b = footprints_[k].bounds;
-      cells_.insert(static_cast<std::uint32_t>(k), b.min_x, b.min_y, b.max_x, b.max_y);
-    }
-  }
-
-  bool holds(const Point3& p) const {
-    if (cells_.empty()) return false;
-    bool on = false;
-    cells_.visit(core::grid_cell_range(p.x, p.y, p.x, p.y, kFootprintCell), [&](std::uint32_t k) {
-      if (!on) on = core::point_on_structure(std::span(&footprints_[k], 1), p);
-    });
-    return on;
-  }
-
- private:
-  std::vector<core::StructureFootprint> footprints_;
-  core::CellGrid<std::uint32_t> cells_;
-};
 
 core::SpatialGrid excluded_lines(const core::Map& map, std::span<const core::RoadId> excluded) {
   core::SpatialGrid grid(kExcludedCell);
@@ -88,8 +60,8 @@ std::vector<Point3> lane_centre_points(const core::Map& map,
 std::vector<Point3> road_level_points(const core::Map& map, std::span<const PlanRing> regions,
                                       std::span<const core::Point3> extra_points,
                                       std::span<const core::RoadId> excluded_roads) {
-  const std::vector<core::LandRegion> land_regions = core::build_land_regions(regions);
-  const FootprintIndex structures(map);
+  const core::LandRegions land_regions = core::build_land_regions(regions);
+  const core::FootprintIndex structures(map);
   const core::SpatialGrid excluded = excluded_lines(map, excluded_roads);
   const std::vector<Point3> gathered =
       core::ground_profile_points(map, lane_centre_points(map, excluded_roads));

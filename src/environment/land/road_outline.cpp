@@ -46,7 +46,8 @@ void section_stations(std::span<const core::CurveSample> samples, bool ascending
 // The edges at the road's sample stations, section by section; a section that cannot be sampled
 // or posed at every station is passed over.
 std::optional<std::vector<ProfileEntry>> edge_profile(const core::Map& map,
-                                                      const core::Road& road) {
+                                                      const core::Road& road,
+                                                      PavementLines lines) {
   auto samples = core::road_samples(map, road.id);
   if (!samples) return std::nullopt;
   const double step = map.metadata.sampling.max_segment_length;
@@ -59,7 +60,7 @@ std::optional<std::vector<ProfileEntry>> edge_profile(const core::Map& map,
   std::vector<ProfileEntry> profile;
   std::vector<double> stations;
   for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
-    const auto section = section_edges(map, road.id, k);
+    const auto section = section_edges(map, road.id, k, lines);
     if (!section) continue;
     section_stations(*samples, ascending, section->start - kStationTolerance,
                      section->end + kStationTolerance, stations);
@@ -69,7 +70,8 @@ std::optional<std::vector<ProfileEntry>> edge_profile(const core::Map& map,
       }
       continue;
     }
-    const std::vector<EdgePointPair> pairs = edge_points_at_stations(map, road, stations, step);
+    const std::vector<EdgePointPair> pairs =
+        edge_points_at_stations(map, road, stations, step, lines);
     if (pairs.size() < stations.size()) continue;
     for (std::size_t i = 0; i < stations.size(); ++i) {
       append_entry(profile, stations[i], pairs[i]);
@@ -94,10 +96,11 @@ bool at_span_start(const core::Road& road, double s) {
 
 }  // namespace
 
-std::vector<RoadEdges> road_outline(const core::Map& map, const core::Road& road) {
+std::vector<RoadEdges> road_outline(const core::Map& map, const core::Road& road,
+                                    PavementLines lines) {
   if (core::linked_road_on_structure(map, road.id)) return {};
-  if (road.structure.spans.empty()) return {road_edges(map, road.id)};
-  const auto profile = edge_profile(map, road);
+  if (road.structure.spans.empty()) return {road_edges(map, road.id, lines)};
+  const auto profile = edge_profile(map, road, lines);
   if (!profile) return {};
 
   std::vector<RoadEdges> pieces;

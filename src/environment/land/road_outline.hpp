@@ -15,7 +15,9 @@ namespace korvane::environment {
 // one before dropped, and split at the spans: a station more than 1e-6 inside a span is left
 // out and ends the piece, a station within 1e-6 of a span's start ends the piece after it;
 // pieces of fewer than two points are dropped. A junction road between two structures
-// (linked_road_on_structure) and a road that cannot be sampled give nothing.
-std::vector<RoadEdges> road_outline(const core::Map& map, const core::Road& road);
+// (linked_road_on_structure) and a road that cannot be sampled give nothing. With
+// PavementLines::Carriageway the same for the carriageway's edges (road_edges).
+std::vector<RoadEdges> road_outline(const core::Map& map, const core::Road& road,
+                                    PavementLines lines = PavementLines::Outer);
 
 }  // namespace korvane::environment

@@ -71,7 +71,7 @@ std::vector<CorridorProfile> sample_corridor_profiles(std::span<const ProfileRoa
                                                       const GroundModel& ground,
                                                       std::span<const PlanRing> water) {
   const auto by_name = settings_by_name(settings);
-  const std::vector<core::LandRegion> water_regions = core::build_land_regions(water);
+  const core::LandRegions water_regions = core::build_land_regions(water);
   const double step = map.metadata.sampling.max_segment_length;
   std::vector<CorridorProfile> out;
   for (const ProfileRoad& item : roads) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "buildings/building_rules_error.hpp"
@@ -15,7 +16,8 @@ struct EnvironmentError {
     Message,    // a sentence, shown as it is
     Buildings,  // building rules that failed: "buildings: {}"
     Land,       // a land step's error, shown as the LandError shows itself
-    Stopped,    // the caller stopped the stage between its steps
+    Stopped,    // the caller stopped the stage
+    OutOfMemory,  // a step that ran out of memory: "{step}: out of memory"
   };
 
   Kind kind = Kind::Message;
@@ -33,6 +35,14 @@ struct EnvironmentError {
     return {Kind::Land, {}, {}, std::move(error)};
   }
   static EnvironmentError stopped() { return {Kind::Stopped, {}, {}, {}}; }
+  static EnvironmentError out_of_memory(std::string_view step) {
+    return {Kind::OutOfMemory, std::string(step) + ": out of memory", {}, {}};
+  }
+
+  // Whether the caller stopped the stage, in a land step or between steps.
+  bool was_stopped() const;
+  // Whether an allocation failed: the message then says in which step.
+  bool ran_out_of_memory() const;
 
   // The display text: one sentence.
   std::string message() const;

@@ -1,5 +1,6 @@
 #include "environment/records/land_error.hpp"
 
+#include "support/cancellation.hpp"
 #include "support/format.hpp"
 
 namespace korvane::environment {
@@ -7,6 +8,7 @@ namespace korvane::environment {
 std::string LandError::message() const {
   switch (kind) {
     case Kind::Message:
+    case Kind::OutOfMemory:
       return "land: " + text;
     case Kind::Geometry:
       return "land: " + geometry.message();
@@ -14,6 +16,8 @@ std::string LandError::message() const {
       return "land: " + tin.message();
     case Kind::AlreadyOnMap:
       return support::format("{} is already on the map", text);
+    case Kind::Stopped:
+      return support::Stopped{}.message();
   }
   return {};
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/errors/geometry_error.hpp"
 #include "core/map/tin.hpp"
@@ -16,10 +17,13 @@ struct LandError {
     Geometry,      // an outline that is no polygon: "land: {}"
     Tin,           // a surface the TIN refused: "land: {}"
     AlreadyOnMap,  // an identifier already taken: "{} is already on the map"
+    OutOfMemory,   // an allocation that failed, what was being done: "land: {}"
+    Stopped,       // the caller stopped the work
   };
 
   Kind kind = Kind::Message;
-  std::string text;              // Message: the sentence; AlreadyOnMap: the identifier
+  // Message: the sentence; AlreadyOnMap: the identifier; OutOfMemory: "out of memory {doing}"
+  std::string text;
   core::GeometryError geometry;  // Geometry
   core::TinError tin;            // Tin
 
@@ -31,6 +35,11 @@ struct LandError {
   static LandError already_on_map(std::string identifier) {
     return {Kind::AlreadyOnMap, std::move(identifier), {}, {}};
   }
+  // `doing`: "placing 15700000 nodes" gives "land: out of memory placing 15700000 nodes".
+  static LandError out_of_memory(std::string_view doing) {
+    return {Kind::OutOfMemory, "out of memory " + std::string(doing), {}, {}};
+  }
+  static LandError stopped() { return {Kind::Stopped, {}, {}, {}}; }
 
   // The display text.
   std::string message() const;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/geometry/point.hpp"
-#include "environment/environment_error.hpp"
+#include "environment/records/environment_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

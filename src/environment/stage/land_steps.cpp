@@ -36,7 +36,8 @@ support::Result<void, EnvironmentError> build_stage_land(core::Map& map,
                                                          const EnvironmentSpec& spec,
                                                          StageBuild& build) {
   if (!land_wanted(map, spec, build)) return {};
-  auto land = build_land_surface(map, "land", build.ground, std::move(build.site));
+  auto land =
+      build_land_surface(map, "land", build.ground, std::move(build.site), build.cancellation);
   build.site = {};
   if (!land) return support::fail(land_failure(std::move(land).error()));
   const core::TinSurface* surface = map.tin_surfaces.get(land.value().surface);

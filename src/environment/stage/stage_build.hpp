@@ -9,6 +9,7 @@
 #include "environment/records/ground_settings.hpp"
 #include "environment/records/site_output.hpp"
 #include "environment/sites/site_parts.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::environment {
 
@@ -26,6 +27,8 @@ struct StageBuild {
   // The cuttings and embankments of the motorway earthworks, each with its road, in order.
   std::vector<MotorwayLandCover> motorway_covers;
   EnvironmentOutcome outcome;
+  // The caller's, asked within the long steps (the land's nodes and triangles); may be none.
+  support::Cancellation* cancellation = nullptr;
 };
 
 }  // namespace korvane::environment

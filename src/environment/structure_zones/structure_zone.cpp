@@ -68,6 +68,7 @@ std::vector<StructureZone> structure_zones(const core::Map& map) {
     for (std::size_t k = 0; k < sides; ++k) {
       zone.outline_index.insert_segment(zone.ring[k], zone.ring[(k + 1) % sides]);
     }
+    zone.ring_index = core::RingIndex(std::span<const core::PlanPoint>(zone.ring));
     for (const core::RoadSpan& span : structure.carries) {
       std::vector<SpanSample> samples = span_samples(map, span);
       zone.samples.insert(zone.samples.end(), samples.begin(), samples.end());

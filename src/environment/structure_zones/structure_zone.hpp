@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
+#include "core/geometry/ring_index.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/geometry/spatial_grid.hpp"
 #include "core/map/map.hpp"
@@ -29,6 +30,7 @@ struct StructureZone {
   bool bridge = false;  // false: a tunnel
   double depth = 0;     // a bridge's deck depth + 0.5; a tunnel's clear height + lining + 1
   std::vector<core::PlanPoint> ring;
+  core::RingIndex ring_index;  // the ring, for the even-odd test
   std::vector<SpanSample> samples;
   core::SpatialGrid outline_index{kZoneOutlineCell};  // the ring's sides, closed
   core::CellGrid<std::uint32_t> sample_index{kZoneSampleCell};  // sample positions

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/geometry/rings.hpp"
 
 namespace korvane::environment {
 
@@ -57,7 +56,7 @@ double zone_height(const StructureZone& zone, double x, double y, double h, doub
     return h;
   }
   double d0 = 0;
-  if (!core::point_in_ring(core::PlanPoint{x, y}, zone.ring)) {
+  if (!zone.ring_index.contains(core::PlanPoint{x, y})) {
     const core::GridNearness near = zone.outline_index.nearest_distance({x, y}, r);
     if (!near.found) return h;
     d0 = near.distance;

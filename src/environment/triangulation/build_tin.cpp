@@ -1,10 +1,12 @@
 #include "environment/triangulation/build_tin.hpp"
 
+#include <new>
 #include <utility>
 
 #include "environment/triangulation/breakline_pieces.hpp"
 #include "environment/triangulation/thin_breakline.hpp"
 #include "environment/triangulation/tin_triangles.hpp"
+#include "support/format.hpp"
 #include "support/geometry/cdt.hpp"
 #include "support/geometry/predicates.hpp"
 
@@ -19,7 +21,9 @@ bool plan_ok(const core::Point3& p) {
   return support::plan_coordinate_ok(p.x) && support::plan_coordinate_ok(p.y);
 }
 
-core::TinError too_many_nodes() { return core::TinError::too_many_nodes(Cdt::kMaxVertices); }
+LandError too_many_nodes() {
+  return LandError::tin_error(core::TinError::too_many_nodes(Cdt::kMaxVertices));
+}
 
 // A breakline's handles and which of its segments the triangulation breaks along.
 struct Constrained {
@@ -44,10 +48,10 @@ void constrain(Cdt& cdt, Constrained& line) {
   }
 }
 
-}  // namespace
-
-support::Result<TinBuild, core::TinError> build_tin(std::vector<core::Point3> points,
-                                                    std::vector<BreaklineSpec> breaklines) {
+support::Result<TinBuild, LandError> triangulate(std::vector<core::Point3> points,
+                                                 std::vector<BreaklineSpec> breaklines,
+                                                 support::Cancellation* cancellation) {
+  const auto stop = [&] { return cancellation && cancellation->stop_requested(); };
   // The points in one load. A point the triangulator refuses is left out alone: the rest of
   // the land stays.
   std::vector<CdtVertex> loadable;
@@ -56,8 +60,13 @@ support::Result<TinBuild, core::TinError> build_tin(std::vector<core::Point3> po
     if (plan_ok(p)) loadable.push_back({p.x, p.y, p.z});
   }
   points = {};
-  auto loaded = Cdt::load(loadable);
-  if (!loaded.ok()) return support::fail(too_many_nodes());
+  auto loaded = Cdt::load(loadable, Cdt::kMaxVertices, cancellation);
+  if (!loaded.ok()) {
+    if (loaded.error().kind == support::CdtError::Kind::Stopped) {
+      return support::fail(LandError::stopped());
+    }
+    return support::fail(too_many_nodes());
+  }
   Cdt cdt = std::move(loaded).value();
   loadable = {};
 
@@ -71,6 +80,7 @@ support::Result<TinBuild, core::TinError> build_tin(std::vector<core::Point3> po
   for (std::size_t i = 0; i < breaklines.size(); ++i) {
     lines[i].ring = breaklines[i].closed;
     for (const core::Point3& p : thinned[i]) {
+      if (stop()) return support::fail(LandError::stopped());
       if (!plan_ok(p)) continue;
       const auto v = cdt.insert({p.x, p.y, p.z}, hint);
       if (!v.ok()) return support::fail(too_many_nodes());
@@ -81,7 +91,10 @@ support::Result<TinBuild, core::TinError> build_tin(std::vector<core::Point3> po
   thinned = {};
 
   // Constraints in breakline order; a segment is followed only where it is one edge at the end.
-  for (Constrained& line : lines) constrain(cdt, line);
+  for (Constrained& line : lines) {
+    if (stop()) return support::fail(LandError::stopped());
+    constrain(cdt, line);
+  }
   for (Constrained& line : lines) {
     const std::size_t n = line.handles.size();
     for (std::size_t s = 0; s < line.followed.size(); ++s) {
@@ -94,7 +107,10 @@ support::Result<TinBuild, core::TinError> build_tin(std::vector<core::Point3> po
   for (const CdtVertex& v : cdt.vertices()) nodes.push_back({v.x, v.y, v.z});
   std::vector<core::TinTriangle> triangles;
   triangles.reserve(cdt.face_count());
-  for (auto faces = tin_triangles(cdt); const auto t = faces.next();) triangles.push_back(*t);
+  for (auto faces = tin_triangles(cdt); const auto t = faces.next();) {
+    if (stop()) return support::fail(LandError::stopped());
+    triangles.push_back(*t);
+  }
 
   std::vector<BreaklinePiece> pieces;
   for (std::size_t i = 0; i < breaklines.size(); ++i) {
@@ -103,8 +119,23 @@ support::Result<TinBuild, core::TinError> build_tin(std::vector<core::Point3> po
   }
 
   auto tin = core::Tin::make(std::move(nodes), std::move(triangles));
-  if (!tin.ok()) return support::fail(std::move(tin).error());
+  if (!tin.ok()) return support::fail(LandError::tin_error(std::move(tin).error()));
   return TinBuild{std::move(tin).value(), std::move(pieces)};
+}
+
+}  // namespace
+
+support::Result<TinBuild, LandError> build_tin(std::vector<core::Point3> points,
+                                               std::vector<BreaklineSpec> breaklines,
+                                               support::Cancellation* cancellation) {
+  double count = static_cast<double>(points.size());
+  for (const BreaklineSpec& b : breaklines) count += static_cast<double>(b.line.size());
+  try {
+    return triangulate(std::move(points), std::move(breaklines), cancellation);
+  } catch (const std::bad_alloc&) {
+    return support::fail(
+        LandError::out_of_memory(support::format("triangulating {} nodes", count)));
+  }
 }
 
 }  // namespace korvane::environment

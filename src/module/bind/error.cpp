@@ -85,7 +85,7 @@ void PyError::raise() && {
     restore_pending(std::move(exception_));
     return;
   }
-  if (kind_ == ExceptionKind::Memory) {
+  if (kind_ == ExceptionKind::Memory && message_.empty()) {
     // With a note it needs an instance of its own; without memory even for that, the
     // interpreter's own MemoryError goes out without the note.
     Ref exception;

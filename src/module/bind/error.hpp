@@ -62,7 +62,10 @@ class PyError {
   static PyError import_error(std::string message) {
     return {ExceptionKind::Import, std::move(message)};
   }
-  static PyError memory_error() { return {ExceptionKind::Memory, {}}; }
+  // MemoryError; with a message, one that says what ran out of memory.
+  static PyError memory_error(std::string message = {}) {
+    return {ExceptionKind::Memory, std::move(message)};
+  }
   static PyError internal_fault(std::string message) {
     return {ExceptionKind::Internal, std::move(message)};
   }

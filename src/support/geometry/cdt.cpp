@@ -15,11 +15,14 @@ std::string CdtError::message() const {
       return format("point {} has a plan coordinate that cannot be triangulated", value);
     case Kind::TooManyVertices:
       return format("a triangulation holds at most {} vertices", value);
+    case Kind::Stopped:
+      return Stopped{}.message();
   }
   return {};
 }
 
-Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t vertex_limit) {
+Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t vertex_limit,
+                               Cancellation* cancellation) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!plan_coordinate_ok(points[i].x) || !plan_coordinate_ok(points[i].y)) {
       return fail(CdtError{CdtError::Kind::BadCoordinate, i});
@@ -61,6 +64,9 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
 
   // In spatial order, each search starting from the vertex placed before.
   for (const std::uint32_t v : hilbert_order(std::span<const CdtVertex>(cdt.vertices_))) {
+    if (cancellation && cancellation->stop_requested()) {
+      return fail(CdtError{CdtError::Kind::Stopped, 0});
+    }
     if (cdt.triangles_.empty()) {
       cdt.place_on_line(v);
     } else {

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/cancellation.hpp"
 #include "support/geometry/predicates.hpp"
 #include "support/result.hpp"
 
@@ -47,6 +48,7 @@ struct CdtError {
   enum class Kind : std::uint8_t {
     BadCoordinate,    // value: the point's position in the list handed over (0 for one point)
     TooManyVertices,  // value: the most vertices the triangulation may hold
+    Stopped,          // the caller's cancellation said stop
   };
 
   Kind kind = Kind::BadCoordinate;
@@ -66,9 +68,11 @@ class Cdt {
 
   // A triangulation of `points`, refused whole when a coordinate fails `plan_coordinate_ok` or
   // there would be more than `vertex_limit` vertices. Points at one plan position make one
-  // vertex, at the index of the first of them, with the height of the last.
+  // vertex, at the index of the first of them, with the height of the last. With a
+  // cancellation, asked vertex by vertex, a stop ends it with Stopped.
   static Result<Cdt, CdtError> load(std::span<const CdtVertex> points,
-                                    std::uint32_t vertex_limit = kMaxVertices);
+                                    std::uint32_t vertex_limit = kMaxVertices,
+                                    Cancellation* cancellation = nullptr);
 
   // Adds a vertex, or gives the vertex already at that plan position its height. The search
   // starts at `hint` (any vertex; by default the one added or found last). Refused, with nothing

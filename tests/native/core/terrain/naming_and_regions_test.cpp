@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "core/terrain/land_groups.hpp"
@@ -80,4 +81,34 @@ TEST(LandRegions, FirstRegionHoldingAPoint) {
   for (const auto& c : cases) {
     EXPECT_EQ(region_containing_point(regions, c.x, c.y), c.region) << c.x << "," << c.y;
   }
+}
+
+TEST(LandRegions, ManyRegionsAnswerAsTheirListInOrder) {
+  // Forty overlapping rectangles along a line, one reaching to infinity and one with a point not
+  // a number: every point gets the first region in list order that holds it, as a scan finds it.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::vector<PlanPoint>> rings;
+  for (int k = 0; k < 40; ++k) {
+    const double x = 30.0 * k;
+    const double top = 20.0 + k;
+    rings.push_back({{x, 0}, {x + 45, 0}, {x + 45, top}, {x, top}});
+  }
+  rings[7] = {{-kInf, 5}, {200, 5}, {200, 8}, {-kInf, 8}};
+  rings[9][2].x = kNaN;
+  const LandRegions regions = build_land_regions(rings);
+  ASSERT_EQ(regions.size(), 40u);
+  std::size_t found = 0;
+  for (double y = -2; y <= 62; y += 0.5) {
+    for (double x = -10; x <= 1300; x += 2.5) {
+      std::optional<std::size_t> first;
+      for (std::size_t k = 0; k < rings.size() && !first; ++k) {
+        if (regions[k].bounds.contains(x, y) && point_in_ring(PlanPoint{x, y}, rings[k])) first = k;
+      }
+      ASSERT_EQ(region_containing_point(regions, x, y), first) << x << "," << y;
+      found += first ? 1 : 0;
+    }
+  }
+  EXPECT_GT(found, 10000u);
+  EXPECT_EQ(region_containing_point(regions, -1e9, 6), 7u);
 }

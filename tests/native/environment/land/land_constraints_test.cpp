@@ -53,17 +53,24 @@ TEST(LandConstraints, RoadGivesItsAreaEdgesAndExtent) {
 }
 
 TEST(LandConstraints, JunctionRoadsGiveAreasButNoEdges) {
+  // Arms with raised sidewalks: each gives its edges and, inside them, its kerbs.
   const Map map = fx::build_ok(fx::four_arm_crossroads());
   const LandConstraints c = collect(map);
   std::vector<std::string> got = names(c);
   std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::string>{"road/east/left", "road/east/right", "road/north/left",
-                                           "road/north/right", "road/south/left",
-                                           "road/south/right", "road/west/left",
-                                           "road/west/right"}));
+  std::vector<std::string> expected;
+  for (const char* arm : {"east", "north", "south", "west"}) {
+    for (const char* line : {"left", "left_kerb", "right", "right_kerb"}) {
+      expected.push_back(std::string("road/") + arm + "/" + line);
+    }
+  }
+  EXPECT_EQ(got, expected);
   EXPECT_GT(c.road_areas.size(), 4u);
-  // The junction's middle is paved by its connecting roads alone.
+  // The junction's middle is paved by its connecting roads alone; the land passes through their
+  // carriageway edges, at the carriageway's height.
   EXPECT_TRUE(in_road_area(c, {0, 0}));
+  ASSERT_GT(c.carriageway_points.size(), 20u);
+  for (const Point3& p : c.carriageway_points) EXPECT_NEAR(p.z, 0, 1e-9) << p.x << "," << p.y;
 }
 
 TEST(LandConstraints, SiteLinesAreCutWhereRoadsCrossThem) {

@@ -185,6 +185,26 @@ TEST(LandNodes, FillAreasKeepClearOfTheirOutline) {
   EXPECT_EQ(fill_height(ramp, {15, 15}), 10);
 }
 
+TEST(LandNodes, FillNodesOfALongBedTakeTheHeightOfTheNearestProfileSegment) {
+  // A winding bed 3 km long, its profile a point every 10 m falling in steps: on the outside of
+  // every bend nodes lie nearest a point two segments share. Every node as fill_height gives it.
+  SiteFillArea bed;
+  std::vector<PlanPoint> right;
+  for (double x = 0; x <= 3000; x += 10) {
+    const double y = 60 * std::sin(x / 250);
+    bed.profile.push_back({x, y, -std::floor(x / 20)});
+    bed.outline.push_back({x, y + 8});
+    right.push_back({x, y - 8});
+  }
+  bed.outline.insert(bed.outline.end(), right.rbegin(), right.rend());
+  std::vector<Point3> nodes;
+  append_fill_nodes(bed, 2.5, LandConstraints{}, nodes);
+  ASSERT_GT(nodes.size(), 5000u);
+  for (const Point3& p : nodes) {
+    ASSERT_EQ(p.z, fill_height(bed, {p.x, p.y})) << p.x << "," << p.y;
+  }
+}
+
 TEST(LandNodes, TunnelsRaiseTheLandAboveThem) {
   MapDescription description = fx::empty_description();
   const RoadId main = fx::add_road(
