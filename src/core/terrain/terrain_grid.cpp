@@ -80,11 +80,17 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                            : a + b;
 }
 
-// Each triangle's cells on the grid as it stands and their total count.
-std::uint64_t entry_count(const TerrainGrid& grid, const Tin& tin, std::vector<Covered>& cells) {
+bool stopped(support::Cancellation* cancellation) {
+  return cancellation && cancellation->stop_requested();
+}
+
+// Each triangle's cells on the grid as it stands and their total count (0 once stopped).
+std::uint64_t entry_count(const TerrainGrid& grid, const Tin& tin, std::vector<Covered>& cells,
+                          support::Cancellation* cancellation) {
   cells.resize(tin.triangles.size());
   std::uint64_t total = 0;
   for (std::size_t t = 0; t < tin.triangles.size(); ++t) {
+    if (stopped(cancellation)) return 0;
     const Covered c = covered(grid, tin, tin.triangles[t]);
     cells[t] = c;
     if (!c.cols.any || !c.rows.any) continue;
@@ -101,7 +107,7 @@ std::span<const std::uint32_t> TerrainGrid::cell_triangles(std::uint64_t col,
   return std::span<const std::uint32_t>(entries).subspan(starts[k], starts[k + 1] - starts[k]);
 }
 
-TerrainGrid terrain_grid(const Tin& tin) {
+TerrainGrid terrain_grid(const Tin& tin, support::Cancellation* cancellation) {
   for (const TinTriangle& triangle : tin.triangles) {
     for (const std::uint32_t node : triangle) {
       KORVANE_ASSERT(node < tin.nodes.size(), "every triangle names nodes of its surface");
@@ -136,7 +142,7 @@ TerrainGrid terrain_grid(const Tin& tin) {
   std::vector<Covered> covers;
   for (;;) {
     const std::uint64_t items = tin.triangles.size() + grid.cols * grid.rows;
-    if (entry_count(grid, tin, covers) <= kEntriesPerItem * items ||
+    if (entry_count(grid, tin, covers, cancellation) <= kEntriesPerItem * items ||
         (grid.cols == 1 && grid.rows == 1)) {
       break;
     }
@@ -145,6 +151,7 @@ TerrainGrid terrain_grid(const Tin& tin) {
     size_cells();
   }
 
+  if (cancellation && cancellation->stop_requested_now()) return TerrainGrid{};
   const std::uint64_t cells = grid.cols * grid.rows;
   std::vector<std::uint64_t> counts(cells + 1, 0);
   const auto each_cell = [&](const Covered& c, auto&& visit) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/map/tin.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::core {
 
@@ -39,8 +40,10 @@ struct TinHit {
 
 // About one triangle per cell, at most 4096 cells along each axis. A surface whose triangles'
 // boxes would fill the cells with more than 16 entries per triangle and cell (slivers spanning
-// the whole surface) gets coarser cells, so memory stays proportional to the surface.
-TerrainGrid terrain_grid(const Tin& tin);
+// the whole surface) gets coarser cells, so memory stays proportional to the surface. With a
+// cancellation, asked triangle by triangle: told to stop, it returns a grid that locates
+// nothing, for the caller to drop.
+TerrainGrid terrain_grid(const Tin& tin, support::Cancellation* cancellation = nullptr);
 
 // The first triangle of the point's cell that holds it (weights no lower than
 // −1e−9 × max(cell, 1)); points up to one cell outside the grid are tried at its border.

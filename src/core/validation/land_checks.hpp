@@ -6,13 +6,17 @@
 
 #include "core/map/map.hpp"
 #include "core/validation/validation_issue.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::core {
 
 // Every TIN surface (triangles that neither overlap nor fold, its site, its breaklines running
-// along its edges through its nodes within `tolerance`), then every breakline's surface.
+// along its edges through its nodes within `tolerance`), then every breakline's surface. With
+// a cancellation, asked edge by edge and triangle by triangle: told to stop, it returns with
+// the issues found so far.
 void check_surfaces_and_breaklines(const Map& map, double tolerance,
-                                   std::vector<ValidationIssue>& issues);
+                                   std::vector<ValidationIssue>& issues,
+                                   support::Cancellation* cancellation = nullptr);
 
 // Every land cover has a kind, and the surface and site it names are on the map and list it.
 void check_land_covers(const Map& map, std::vector<ValidationIssue>& issues);

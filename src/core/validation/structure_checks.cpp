@@ -234,8 +234,11 @@ void check_interchanges(const Map& map, Issues& issues) {
 }  // namespace
 
 void check_structures(const Map& map, std::optional<double> clearance, Issues& issues, double t) {
+  // The land under the structures: none to look up without one.
   std::optional<TerrainGrid> grid;
-  if (!map.tin_surfaces.empty()) grid = terrain_grid(map.tin_surfaces[0].tin);
+  if (!map.tin_surfaces.empty() && !map.structures.empty()) {
+    grid = terrain_grid(map.tin_surfaces[0].tin);
+  }
   for (const Structure& s : map.structures) {
     check_structure(map, s, grid ? &*grid : nullptr, t, issues);
   }

@@ -53,6 +53,10 @@ double cell_size(const Tin& tin) {
 
 PlanPoint plan(const Point3& p) { return {p.x, p.y}; }
 
+bool stopped(support::Cancellation* cancellation) {
+  return cancellation && cancellation->stop_requested();
+}
+
 std::array<double, 4> edge_box(const Tin& tin, const TinEdge& e) {
   const Point3& p = tin.nodes[e.first];
   const Point3& q = tin.nodes[e.second];
@@ -68,9 +72,11 @@ std::array<double, 4> triangle_box(const Tin& tin, const TinTriangle& t) {
 }
 
 // Pairs of edges without a common node that properly cross in plan, each pair once.
-std::size_t crossing_pairs(const Tin& tin, const std::vector<TinEdge>& edges, double cell) {
+std::size_t crossing_pairs(const Tin& tin, const std::vector<TinEdge>& edges, double cell,
+                           support::Cancellation* cancellation) {
   IndexGrid grid(cell);
   for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (stopped(cancellation)) return 0;
     const auto [x0, y0, x1, y1] = edge_box(tin, edges[i]);
     grid.insert_box(static_cast<std::uint32_t>(i), x0, y0, x1, y1);
   }
@@ -79,6 +85,7 @@ std::size_t crossing_pairs(const Tin& tin, const std::vector<TinEdge>& edges, do
   std::vector<std::uint32_t> met_by(edges.size(), kNone);
   std::size_t count = 0;
   for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (stopped(cancellation)) break;
     const auto e = static_cast<std::uint32_t>(i);
     const TinEdge& pq = edges[i];
     const auto [x0, y0, x1, y1] = edge_box(tin, pq);
@@ -104,14 +111,16 @@ PlanPoint minus(PlanPoint a, PlanPoint b) { return {a.x - b.x, a.y - b.y}; }
 
 // Triangles whose plan centroid lies strictly inside another triangle (anticlockwise, more
 // than 1e-9 from each of its edges).
-std::size_t buried_centroids(const Tin& tin, double cell) {
+std::size_t buried_centroids(const Tin& tin, double cell, support::Cancellation* cancellation) {
   IndexGrid grid(cell);
   for (std::size_t i = 0; i < tin.triangles.size(); ++i) {
+    if (stopped(cancellation)) return 0;
     const auto [x0, y0, x1, y1] = triangle_box(tin, tin.triangles[i]);
     grid.insert_box(static_cast<std::uint32_t>(i), x0, y0, x1, y1);
   }
   std::size_t count = 0;
   for (std::size_t i = 0; i < tin.triangles.size(); ++i) {
+    if (stopped(cancellation)) break;
     const TinTriangle& a = tin.triangles[i];
     const PlanPoint c{(tin.nodes[a[0]].x + tin.nodes[a[1]].x + tin.nodes[a[2]].x) / 3,
                       (tin.nodes[a[0]].y + tin.nodes[a[1]].y + tin.nodes[a[2]].y) / 3};
@@ -205,15 +214,21 @@ void check_breakline_on(const TinSurface& surface, const TinEdges& edges,
 }
 
 void check_surface(const Map& map, const TinSurface& surface, const ListingIndex& site_surfaces,
-                   double tolerance, std::vector<ValidationIssue>& issues) {
+                   double tolerance, std::vector<ValidationIssue>& issues,
+                   support::Cancellation* cancellation) {
+  // Each stage is left as soon as the cancellation says stop; it stays said.
+  const auto stop = [&] { return cancellation && cancellation->stop_requested_now(); };
   const Tin& tin = surface.tin;
   const std::string_view name = surface.id.text();
   if (tin.triangles.empty()) {
     add_feature_invalid(issues, name, "no triangles; a surface is what its triangles cover");
   }
-  const TinEdges edges(tin);
+  const TinEdges edges(tin, cancellation);
+  if (stop()) return;
   const double cell = cell_size(tin);
-  const std::size_t overlaps = crossing_pairs(tin, edges.list(), cell) + buried_centroids(tin, cell);
+  const std::size_t overlaps = crossing_pairs(tin, edges.list(), cell, cancellation) +
+                               buried_centroids(tin, cell, cancellation);
+  if (stop()) return;
   if (overlaps > 0) {
     add_feature_invalid(issues, name,
                 support::format("{} triangles overlap another in plan: two heights over one "
@@ -255,11 +270,13 @@ void check_surface(const Map& map, const TinSurface& surface, const ListingIndex
 }  // namespace
 
 void check_surfaces_and_breaklines(const Map& map, double tolerance,
-                                   std::vector<ValidationIssue>& issues) {
+                                   std::vector<ValidationIssue>& issues,
+                                   support::Cancellation* cancellation) {
   const ListingIndex site_surfaces(
       map.sites, [](const Site& site) -> const std::vector<TinSurfaceId>& { return site.surfaces; });
   for (const TinSurface& surface : map.tin_surfaces) {
-    check_surface(map, surface, site_surfaces, tolerance, issues);
+    check_surface(map, surface, site_surfaces, tolerance, issues, cancellation);
+    if (cancellation && cancellation->stop_requested_now()) return;
   }
 
   const ListingIndex surface_lines(

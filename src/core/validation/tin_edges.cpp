@@ -16,7 +16,7 @@ std::uint64_t edge_key(std::uint32_t from, std::uint32_t to) {
 
 }  // namespace
 
-TinEdges::TinEdges(const Tin& tin) {
+TinEdges::TinEdges(const Tin& tin, support::Cancellation* cancellation) {
   // No node index reaches 2^32 - 1, so no edge is the empty key.
   KORVANE_ASSERT(tin.nodes.size() < std::numeric_limits<std::uint32_t>::max(),
                  "a TIN has fewer than 2^32 - 1 nodes");
@@ -27,6 +27,7 @@ TinEdges::TinEdges(const Tin& tin) {
   shift_ = 64 - std::countr_zero(slots);
   list_.reserve(tin.triangles.size() * 3 / 2 + 1);
   for (const TinTriangle& t : tin.triangles) {
+    if (cancellation && cancellation->stop_requested()) return;
     for (std::size_t k = 0; k < 3; ++k) {
       const std::uint32_t a = t[k];
       const std::uint32_t b = t[(k + 1) % 3];

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "core/map/tin.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::core {
 
 class TinEdges {
  public:
-  // Every triangle must name nodes of `tin`.
-  explicit TinEdges(const Tin& tin);
+  // Every triangle must name nodes of `tin`. With a cancellation, asked triangle by triangle:
+  // told to stop, it keeps the edges met so far.
+  explicit TinEdges(const Tin& tin, support::Cancellation* cancellation = nullptr);
 
   // Each undirected edge once, as (lower, higher), in the order the triangles first meet it.
   const std::vector<TinEdge>& list() const { return list_; }

@@ -48,7 +48,7 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
   check_traffic_lights(map, issues);                                 // 15
   check_barriers(map, issues);                                       // 16
   if (stop()) return issues;
-  check_surfaces_and_breaklines(map, options.tolerance, issues);     // 17
+  check_surfaces_and_breaklines(map, options.tolerance, issues, cancellation);  // 17
   check_land_covers(map, issues);                                    // 18
   check_sites(map, issues);                                          // 19
   if (stop()) return issues;

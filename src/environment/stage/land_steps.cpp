@@ -43,7 +43,10 @@ support::Result<void, EnvironmentError> build_stage_land(core::Map& map,
   const core::TinSurface* surface = map.tin_surfaces.get(land.value().surface);
   KORVANE_ASSERT(surface != nullptr, "just built");
   // One grid on the land serves both; adding foundations leaves the surface in place.
-  const core::TerrainGrid grid = core::terrain_grid(surface->tin);
+  const core::TerrainGrid grid = core::terrain_grid(surface->tin, build.cancellation);
+  if (build.cancellation && build.cancellation->stop_requested_now()) {
+    return support::fail(EnvironmentError::stopped());
+  }
   set_support_bases(map, grid);
   auto foundations = build_foundations(map, grid);
   if (!foundations) return support::fail(land_failure(std::move(foundations).error()));

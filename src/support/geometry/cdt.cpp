@@ -33,6 +33,8 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
     double x, y;
     std::size_t index;
   };
+  const auto stop = [&] { return cancellation && cancellation->stop_requested_now(); };
+  if (stop()) return fail(CdtError{CdtError::Kind::Stopped, 0});
   const std::size_t count = points.size();
   std::vector<Placed> by_place(count);
   for (std::size_t i = 0; i < count; ++i) by_place[i] = {points[i].x, points[i].y, i};
@@ -59,6 +61,7 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
   for (std::size_t i = 0; i < count; ++i) {
     if (first[i]) cdt.vertices_.push_back({points[i].x, points[i].y, height[i]});
   }
+  if (stop()) return fail(CdtError{CdtError::Kind::Stopped, 0});
   cdt.corner_of_.assign(cdt.vertices_.size(), kNoTriangle);
   cdt.triangles_.reserve(2 * cdt.vertices_.size());
 

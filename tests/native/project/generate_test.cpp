@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/builder/build_map.hpp"
-#include "project/generate.hpp"
 #include "fixtures/built_maps.hpp"
 #include "fixtures/descriptions.hpp"
 #include "fixtures/junctions.hpp"
+#include "project/generate.hpp"
+#include "project/land_edits.hpp"
+#include "project/site_edits.hpp"
 
 namespace korvane::core {
 namespace {
@@ -89,6 +91,34 @@ TEST(Generate, StopsWhenItsCallerSaysSo) {
   auto generated = generate(project, ValidationOptions{}, &never);
   ASSERT_TRUE(generated.ok());
   EXPECT_EQ(generated->map, build_map(description).value());
+}
+
+TEST(Generate, AStopInTheLandOrItsChecksEndsTheWorkThere) {
+  // A crossroads with a river beside it and the land at a 2 m cell: the land's nodes, its
+  // triangulation, the grid under the supports and the checks of its surface are long loops,
+  // each asking the cancellation. Stopped at any of its asks, the work ends with the stop.
+  Project project = generated_project(fixtures::four_arm_crossroads());
+  environment::RiverSpec river{.name = "brook", .width = 10, .depth = 2};
+  for (double x = -200; x <= 200; x += 20) river.centre.push_back({x, 80 + x / 10, 0});
+  ASSERT_TRUE(add_river(project, river));
+  environment::GroundSettings settings;
+  settings.cell = 2;
+  ASSERT_TRUE(generate_land(project, true, settings));
+
+  int asks = 0;
+  support::Cancellation counting([&] { return ++asks < 0; }, 1);
+  auto generated = generate(project, ValidationOptions{}, &counting);
+  ASSERT_TRUE(generated.ok()) << generated.error().message();
+  ASSERT_TRUE(generated->issues.empty());
+  ASSERT_GT(asks, 100000);  // the land asks node by node
+  for (int at = 1; at <= asks; at = at * 3 + 1) {
+    int asked = 0;
+    support::Cancellation cancellation([&] { return ++asked >= at; }, 1);
+    auto stopped = generate(project, ValidationOptions{}, &cancellation);
+    ASSERT_FALSE(stopped.ok()) << at;
+    EXPECT_TRUE(stopped.error().stopped()) << at << ": " << stopped.error().message();
+    EXPECT_EQ(asked, at);
+  }
 }
 
 }  // namespace
