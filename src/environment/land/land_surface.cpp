@@ -13,6 +13,22 @@
 
 namespace korvane::environment {
 
+namespace {
+
+LandError land_failure(const TinBuildError& error) {
+  switch (error.kind) {
+    case TinBuildError::Kind::Tin:
+      break;
+    case TinBuildError::Kind::Stopped:
+      return LandError::stopped();
+    case TinBuildError::Kind::OutOfMemory:
+      return LandError::out_of_memory(support::format("triangulating {} nodes", error.nodes));
+  }
+  return LandError::tin_error(error.tin);
+}
+
+}  // namespace
+
 support::Result<LandSummary, LandError> build_land_surface(core::Map& map, std::string_view name,
                                                            const GroundSettings& settings,
                                                            SiteOutput sites,
@@ -38,7 +54,9 @@ support::Result<LandSummary, LandError> build_land_surface(core::Map& map, std::
   std::vector<BreaklineSpec> lines = std::move(constraints.breaklines);
   constraints = {};
   sites = {};
-  KORVANE_TRY_ASSIGN(TinBuild tin, build_tin(std::move(nodes), std::move(lines), cancellation));
+  auto built = build_tin(std::move(nodes), std::move(lines), cancellation);
+  if (!built) return support::fail(land_failure(std::move(built).error()));
+  TinBuild tin = std::move(built).value();
 
   std::vector<core::TinBreaklineId> breaklines;
   breaklines.reserve(tin.pieces.size());

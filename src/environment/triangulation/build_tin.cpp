@@ -21,8 +21,8 @@ bool plan_ok(const core::Point3& p) {
   return support::plan_coordinate_ok(p.x) && support::plan_coordinate_ok(p.y);
 }
 
-LandError too_many_nodes() {
-  return LandError::tin_error(core::TinError::too_many_nodes(Cdt::kMaxVertices));
+TinBuildError too_many_nodes() {
+  return TinBuildError::refused(core::TinError::too_many_nodes(Cdt::kMaxVertices));
 }
 
 // A breakline's handles and which of its segments the triangulation breaks along.
@@ -48,9 +48,9 @@ void constrain(Cdt& cdt, Constrained& line) {
   }
 }
 
-support::Result<TinBuild, LandError> triangulate(std::vector<core::Point3> points,
-                                                 std::vector<BreaklineSpec> breaklines,
-                                                 support::Cancellation* cancellation) {
+support::Result<TinBuild, TinBuildError> triangulate(std::vector<core::Point3> points,
+                                                     std::vector<BreaklineSpec> breaklines,
+                                                     support::Cancellation* cancellation) {
   const auto stop = [&] { return cancellation && cancellation->stop_requested(); };
   // The points in one load. A point the triangulator refuses is left out alone: the rest of
   // the land stays.
@@ -63,7 +63,7 @@ support::Result<TinBuild, LandError> triangulate(std::vector<core::Point3> point
   auto loaded = Cdt::load(loadable, Cdt::kMaxVertices, cancellation);
   if (!loaded.ok()) {
     if (loaded.error().kind == support::CdtError::Kind::Stopped) {
-      return support::fail(LandError::stopped());
+      return support::fail(TinBuildError::stopped());
     }
     return support::fail(too_many_nodes());
   }
@@ -80,7 +80,7 @@ support::Result<TinBuild, LandError> triangulate(std::vector<core::Point3> point
   for (std::size_t i = 0; i < breaklines.size(); ++i) {
     lines[i].ring = breaklines[i].closed;
     for (const core::Point3& p : thinned[i]) {
-      if (stop()) return support::fail(LandError::stopped());
+      if (stop()) return support::fail(TinBuildError::stopped());
       if (!plan_ok(p)) continue;
       const auto v = cdt.insert({p.x, p.y, p.z}, hint);
       if (!v.ok()) return support::fail(too_many_nodes());
@@ -92,7 +92,7 @@ support::Result<TinBuild, LandError> triangulate(std::vector<core::Point3> point
 
   // Constraints in breakline order; a segment is followed only where it is one edge at the end.
   for (Constrained& line : lines) {
-    if (stop()) return support::fail(LandError::stopped());
+    if (stop()) return support::fail(TinBuildError::stopped());
     constrain(cdt, line);
   }
   for (Constrained& line : lines) {
@@ -108,7 +108,7 @@ support::Result<TinBuild, LandError> triangulate(std::vector<core::Point3> point
   std::vector<core::TinTriangle> triangles;
   triangles.reserve(cdt.face_count());
   for (auto faces = tin_triangles(cdt); const auto t = faces.next();) {
-    if (stop()) return support::fail(LandError::stopped());
+    if (stop()) return support::fail(TinBuildError::stopped());
     triangles.push_back(*t);
   }
 
@@ -119,22 +119,33 @@ support::Result<TinBuild, LandError> triangulate(std::vector<core::Point3> point
   }
 
   auto tin = core::Tin::make(std::move(nodes), std::move(triangles));
-  if (!tin.ok()) return support::fail(LandError::tin_error(std::move(tin).error()));
+  if (!tin.ok()) return support::fail(TinBuildError::refused(std::move(tin).error()));
   return TinBuild{std::move(tin).value(), std::move(pieces)};
 }
 
 }  // namespace
 
-support::Result<TinBuild, LandError> build_tin(std::vector<core::Point3> points,
-                                               std::vector<BreaklineSpec> breaklines,
-                                               support::Cancellation* cancellation) {
+std::string TinBuildError::message() const {
+  switch (kind) {
+    case Kind::Tin:
+      break;
+    case Kind::Stopped:
+      return support::Stopped{}.message();
+    case Kind::OutOfMemory:
+      return support::format("out of memory triangulating {} nodes", nodes);
+  }
+  return tin.message();
+}
+
+support::Result<TinBuild, TinBuildError> build_tin(std::vector<core::Point3> points,
+                                                   std::vector<BreaklineSpec> breaklines,
+                                                   support::Cancellation* cancellation) {
   double count = static_cast<double>(points.size());
   for (const BreaklineSpec& b : breaklines) count += static_cast<double>(b.line.size());
   try {
     return triangulate(std::move(points), std::move(breaklines), cancellation);
   } catch (const std::bad_alloc&) {
-    return support::fail(
-        LandError::out_of_memory(support::format("triangulating {} nodes", count)));
+    return support::fail(TinBuildError::out_of_memory(count));
   }
 }
 

@@ -182,8 +182,8 @@ TEST(BuildTin, HeightThatIsNotFiniteFails) {
   points.push_back({5, 5, kNaN});
   const auto result = build_tin(points, {open_line("a", {{1, 1, 0}, {9, 1, 0}})});
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), LandError::tin_error(TinError::node_not_finite(9)));
-  EXPECT_EQ(result.error().message(), "land: node 9 is not finite");
+  EXPECT_EQ(result.error(), TinBuildError::refused(TinError::node_not_finite(9)));
+  EXPECT_EQ(result.error().message(), "node 9 is not finite");
 }
 
 TEST(BuildTin, LargeBuildIsRepeatableAndFollowsItsPieces) {
