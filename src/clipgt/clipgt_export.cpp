@@ -62,7 +62,7 @@ ClipScenario default_clip_scenario(const core::Map& map) {
 
 support::Result<ClipScenario, ClipGtError> read_clip_scenario(std::string_view path,
                                                               ClipScenario base) {
-  auto text = trace::read_text_file(path, support::FileKinds::RegularOnly);
+  auto text = trace::read_text_file(path);
   if (!text) return fail(ClipGtError::io(text.error().message()));
   auto scenario = load_clip_scenario(*text, std::move(base));
   if (!scenario) {

@@ -42,7 +42,7 @@ Scenario default_gpudrive_scenario(const core::Map& map) {
 support::Result<Scenario, GpuDriveError> read_gpudrive_scenario(std::string_view path,
                                                                 Scenario base) {
   // Only a regular file: a pipe named here would block the export until something writes.
-  auto text = trace::read_text_file(path, support::FileKinds::RegularOnly);
+  auto text = trace::read_text_file(path);
   if (!text) return support::fail(GpuDriveError::io(text.error().message()));
   auto scenario = parse_gpudrive_scenario(*text, std::move(base));
   if (!scenario && scenario.error().kind == GpuDriveError::Kind::Unusable) {
