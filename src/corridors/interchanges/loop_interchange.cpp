@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "corridors/interchanges/real_side.hpp"
 #include "corridors/ramps/crossroad_lanes.hpp"
 #include "corridors/ramps/place_ramp.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::environment {
 
@@ -118,23 +120,21 @@ support::Result<void, CorridorError> request_ramps(PlanContext& ctx, const Inter
                                                    const CrossroadProfile& profile,
                                                    const LoopSide& side, PlanInterchange& record) {
   const std::size_t main = first_carriageway(ctx.carriageways, side.side, true);
-  const bool along = ctx.carriageways[main].along;
   const double s_cw = centre_station(ctx.carriageways[main], x.s, ctx.length);
-  const double h =
-      SampledLine::pose_at(ctx.alignment.line, x.s).heading + (along ? 0 : std::numbers::pi);
-  const double sign = side.side == core::Side::Left ? 1 : -1;
-  const LocalFrame frame{x.centre,
-                         {std::cos(h), std::sin(h)},
-                         {-sign * std::sin(x.heading), sign * std::cos(x.heading)}};
+  const LocalFrame frame = side_frame(ctx, x, side.side);
   std::optional<std::size_t> cd;
   if (side.cd_range) cd = add_collector(ctx, x, side, main, s_cw, record);
 
   for (const InterchangeRamp& ramp : side.ramps) {
     const std::string name = format("{}_{}_{}", x.slug, side_word(side.side), ramp.suffix);
-    const core::PlanPoint end = ramp.on ? ramp.path.points.front() : ramp.path.points.back();
-    auto t = station_at_distance(x, side.side, end.y);
-    if (!t) return support::fail(std::move(t).error());
-    const double z = crossroad_point(x, profile, *t).z;
+    double t = 0;
+    if (ramp.crossroad_station) {
+      t = *ramp.crossroad_station;
+    } else {
+      const core::PlanPoint end = ramp.on ? ramp.path.points.front() : ramp.path.points.back();
+      KORVANE_TRY_ASSIGN(t, station_at_distance(x, side.side, end.y));
+    }
+    const double z = crossroad_point(x, profile, t).z;
     KORVANE_ASSERT(!ramp.cd || cd, "a collector-distributor ramp has its road");
     ctx.requests.push_back(place_ramp(ramp, frame, z, s_cw, name, ramp.cd ? *cd : main));
     record.roads.push_back(name);

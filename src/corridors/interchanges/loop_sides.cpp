@@ -1,11 +1,15 @@
 #include "corridors/interchanges/loop_sides.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "core/geometry/width_profile.hpp"
+#include "corridors/interchanges/real_side.hpp"
 #include "corridors/ramps/cloverleaf_quadrant.hpp"
+#include "corridors/ramps/fitted_sides.hpp"
 #include "corridors/ramps/trumpet_loop_side.hpp"
 #include "corridors/ramps/trumpet_slip_roads.hpp"
+#include "support/format.hpp"
 
 namespace korvane::environment {
 
@@ -49,19 +53,61 @@ QuadrantSite site_of(const PlanContext& ctx, const InterchangeCrossing& x,
   return site;
 }
 
+double least_meet(const PlanContext& ctx, const QuadrantSite& site) {
+  return std::fmax(std::fmax(site.terminal, site.least_terminal), ctx.edge + kOpenMeet) -
+         kTerminalGap;
+}
+
 // The side of a trumpet the crossroad runs on beyond the motorway.
-support::Result<LoopSide, CorridorError> open_side(const PlanContext& ctx,
-                                                   const InterchangeSpec& spec,
-                                                   const QuadrantSite& site) {
-  const double least_meet =
-      std::fmax(std::fmax(site.terminal, site.least_terminal), ctx.edge + kOpenMeet) - kTerminalGap;
-  auto roads = trumpet_slip_roads(site, least_meet);
-  if (!roads) return support::fail(named_refusal(spec, roads.error()));
+LoopSide open_side(TrumpetSlipRoads roads) {
   LoopSide side;
-  side.ramps = {std::move(roads->off), std::move(roads->on)};
+  side.ramps = {std::move(roads.off), std::move(roads.on)};
   side.terminals.push_back(RampTerminal{
-      {{"off", true, true}, {"on", false, false}}, "near", roads->meet + kTerminalGap, false});
+      {{"off", true, true}, {"on", false, false}}, "near", roads.meet + kTerminalGap, false});
   return side;
+}
+
+// What a layout that cannot be made says: the interchange, the skew and any curve.
+SideWords side_words(const PlanContext& ctx, const InterchangeCrossing& x) {
+  const InterchangeSpec& spec = *x.spec;
+  const char* kind = spec.kind == InterchangeKind::Cloverleaf ? "cloverleaf" : "trumpet";
+  std::string where = support::format("the crossroad crosses the corridor {:.1}\u00b0 off square",
+                                      skew_degrees(x));
+  const double radius = curve_radius(ctx, x);
+  if (std::isfinite(radius)) where += support::format(" on a curve of {:.0} m", radius);
+  return {spec.name, support::format("the {} cannot be laid out where {}", kind, where)};
+}
+
+// The side laid out in its frame where the frame is the real geometry, else on the real
+// carriageway and crossroad. Refusals come with the interchange's name.
+support::Result<LoopSide, CorridorError> lay_side(const PlanContext& ctx,
+                                                  const InterchangeCrossing& x,
+                                                  const CrossroadProfile& profile,
+                                                  const QuadrantSite& site, core::Side side) {
+  const InterchangeSpec& spec = *x.spec;
+  const RealSide real = real_side(ctx, x, side);
+  const bool cloverleaf = spec.kind == InterchangeKind::Cloverleaf;
+  const bool loop_side = side == spec.side.value_or(core::Side::Left);
+  if (frame_fits(real, site)) {
+    support::Result<LoopSide, CorridorError> laid = LoopSide{};
+    if (cloverleaf) {
+      laid = cloverleaf_quadrant(site);
+    } else if (loop_side) {
+      laid = trumpet_loop_side(site, profile.half_length);
+    } else {
+      auto roads = trumpet_slip_roads(site, least_meet(ctx, site));
+      if (!roads) return support::fail(named_refusal(spec, roads.error()));
+      laid = open_side(std::move(roads).value());
+    }
+    if (!laid) return support::fail(named_refusal(spec, laid.error()));
+    return laid;
+  }
+  const SideWords words = side_words(ctx, x);
+  if (cloverleaf) return fitted_cloverleaf_quadrant(site, real, words);
+  if (loop_side) return fitted_trumpet_loop_side(site, profile.half_length, real, words);
+  auto roads = fitted_trumpet_slip_roads(site, least_meet(ctx, site), real, words);
+  if (!roads) return support::fail(std::move(roads).error());
+  return open_side(std::move(roads).value());
 }
 
 }  // namespace
@@ -69,21 +115,9 @@ support::Result<LoopSide, CorridorError> open_side(const PlanContext& ctx,
 support::Result<std::vector<LoopSide>, CorridorError> loop_sides(const PlanContext& ctx,
                                                                  const InterchangeCrossing& x,
                                                                  const CrossroadProfile& profile) {
-  const InterchangeSpec& spec = *x.spec;
-  const core::Side loop_on = spec.side.value_or(core::Side::Left);
   std::vector<LoopSide> sides;
   for (const core::Side side : {core::Side::Left, core::Side::Right}) {
-    const QuadrantSite site = site_of(ctx, x, profile, side);
-    support::Result<LoopSide, CorridorError> laid = LoopSide{};
-    if (spec.kind == InterchangeKind::Cloverleaf) {
-      laid = cloverleaf_quadrant(site);
-      if (!laid) return support::fail(named_refusal(spec, laid.error()));
-    } else if (side != loop_on) {
-      laid = open_side(ctx, spec, site);
-    } else {
-      laid = trumpet_loop_side(site, profile.half_length);
-      if (!laid) return support::fail(named_refusal(spec, laid.error()));
-    }
+    auto laid = lay_side(ctx, x, profile, site_of(ctx, x, profile, side), side);
     if (!laid) return support::fail(std::move(laid).error());
     laid->side = side;
     sides.push_back(std::move(laid).value());

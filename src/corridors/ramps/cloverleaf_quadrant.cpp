@@ -31,7 +31,7 @@ PlanPath slip_road(double radius, PlanPoint start, double heading, double straig
 }
 
 InterchangeRamp ramp(const char* suffix, PlanPath path, double station, bool on) {
-  return InterchangeRamp{suffix, std::move(path), station, true, on};
+  return InterchangeRamp{suffix, std::move(path), station, true, on, {}, {}};
 }
 
 }  // namespace

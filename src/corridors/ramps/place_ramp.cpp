@@ -20,8 +20,12 @@ SlipRequest place_ramp(const InterchangeRamp& ramp, const LocalFrame& frame, dou
   request.carriageway = carriageway;
   request.station = station + ramp.station;
   request.end = ramp.on ? request.points.back() : request.points.front();
-  request.heading = ramp.on ? LocalFrame::map_heading(frame, ramp.path.heading)
-                            : std::atan2(frame.u.y, frame.u.x);
+  if (ramp.on) {
+    request.heading = LocalFrame::map_heading(frame, ramp.path.heading);
+  } else {
+    request.heading = ramp.start_heading ? LocalFrame::map_heading(frame, *ramp.start_heading)
+                                         : std::atan2(frame.u.y, frame.u.x);
+  }
   request.on = ramp.on;
   return request;
 }

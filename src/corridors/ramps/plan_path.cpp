@@ -39,14 +39,14 @@ PlanPath PlanPath::straight(PlanPath path, double length) {
   return path;
 }
 
-PlanPath PlanPath::arc(PlanPath path, double radius, double turn) {
+PlanPath PlanPath::arc(PlanPath path, double radius, double turn, std::uint64_t extra) {
   KORVANE_ASSERT(!path.points.empty(), "a plan path is drawn from a start point");
   const double rs = (turn > 0 ? 1.0 : -1.0) * radius;
   const core::PlanPoint p = path.points.back();
   const double h = path.heading;
   const core::PlanPoint centre{p.x - rs * std::sin(h), p.y + rs * std::cos(h)};
   const std::uint64_t n = std::max<std::uint64_t>(
-      core::to_count(std::ceil(std::fabs(turn) * radius * kVerticesPerArcMetre)), 2);
+      core::to_count(std::ceil(std::fabs(turn) * radius * kVerticesPerArcMetre)), 2) + extra;
   make_room(path, n);
   for (std::uint64_t j = 1; j <= n; ++j) {
     const double phi = h + static_cast<double>(j) * turn / static_cast<double>(n);

@@ -1,6 +1,7 @@
 // A ramp's path in plan, grown from a start point by straights and circular arcs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/geometry/rings.hpp"
@@ -17,8 +18,8 @@ struct PlanPath {
   // adds nothing.
   static PlanPath straight(PlanPath path, double length);
   // A circular arc of `radius` turning by `turn` (positive to the left), one vertex per 2 m
-  // and two at least; the heading becomes heading + turn, not wrapped.
-  static PlanPath arc(PlanPath path, double radius, double turn);
+  // and two at least, and `extra` more; the heading becomes heading + turn, not wrapped.
+  static PlanPath arc(PlanPath path, double radius, double turn, std::uint64_t extra = 0);
 
   friend bool operator==(const PlanPath&, const PlanPath&) = default;
 };
