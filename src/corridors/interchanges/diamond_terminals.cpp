@@ -159,6 +159,7 @@ support::Result<void, CorridorError> request_slip_roads(PlanContext& ctx,
   turn.end = {last.x, last.y, corridor_height_at(ctx, index.nearest({last.x, last.y}).station)};
   turn.heading = t.heading;
   turn.on = true;
+  turn.loop_radius = kLoopRadius;
   ctx.requests.push_back(std::move(turn));
   record.roads.push_back(t.loop);
   return {};

@@ -31,6 +31,7 @@ struct SlipRequest {
   core::Point3 end;
   double heading = 0;
   bool on = false;                   // joins the carriageway rather than leaving it
+  double loop_radius = 0;            // of a loop's turns along its points; 0: not a loop
 
   friend bool operator==(const SlipRequest&, const SlipRequest&) = default;
 };

@@ -15,6 +15,8 @@ namespace {
 
 constexpr double kNoseHalf = 10.0;
 constexpr double kMeeting = 1e-6;
+constexpr double kSpeedStep = 10.0;   // km/h, a loop's limit is a multiple of
+constexpr double kSpeedSlack = 1e-9;
 
 using RoadIndex = std::unordered_map<std::string, std::size_t>;
 
@@ -81,6 +83,25 @@ void add_movements(PlanContext& ctx, const RoadIndex& roads, const SlipRequest& 
   }
 }
 
+// A loop's driving lane runs inside its points by the ramp lane's offset (a loop turns to the
+// side its lanes lie on). It is signed at the highest multiple of 10 km/h that asks no more
+// sideways friction of that lane, v² / (127 R), than the ramp row asks at its own speed and
+// least radius, never above the slip roads' limit; a lane under the row's radius is noted.
+void sign_loop(PlanContext& ctx, PlanRoad& road, double loop_radius) {
+  const DesignStandard& row = ctx.ramp_standard;
+  const double lane = loop_radius - (row.inner_shoulder + row.lane_width / 2);
+  const double fastest = row.design_speed * std::sqrt(std::fmax(lane, 0.0) / row.min_radius);
+  const double speed =
+      std::fmax(std::floor(fastest / kSpeedStep + kSpeedSlack) * kSpeedStep, kSpeedStep);
+  road.speed_limit_kph = std::fmin(speed, slip_speed(ctx));
+  if (lane < row.min_radius) {
+    ctx.plan.notes.push_back(support::format(
+        "{}: the loop turns on a radius of {:.1} m, under the {:.0} m of its ramp standard; it "
+        "is signed {:.0} km/h",
+        road.name, lane, row.min_radius, *road.speed_limit_kph));
+  }
+}
+
 // For each road name, the interchanges that list it, in order.
 std::unordered_map<std::string, std::vector<std::size_t>> interchanges_by_road(
     const CorridorPlanData& plan) {
@@ -111,6 +132,7 @@ support::Result<void, CorridorError> lay_slip_requests(PlanContext& ctx) {
       if (auto note = steep_slip_note(road.name, road.points)) {
         ctx.plan.notes.push_back(std::move(*note));
       }
+      if (request.loop_radius > 0) sign_loop(ctx, road, request.loop_radius);
       roads.emplace(road.name, ctx.plan.roads.size());
       ctx.plan.roads.push_back(std::move(road));
     }

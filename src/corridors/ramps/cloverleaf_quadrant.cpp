@@ -30,8 +30,9 @@ PlanPath slip_road(double radius, PlanPoint start, double heading, double straig
   return PlanPath::arc(std::move(path), radius, kPi / 4);
 }
 
-InterchangeRamp ramp(const char* suffix, PlanPath path, double station, bool on) {
-  return InterchangeRamp{suffix, std::move(path), station, true, on, {}, {}};
+InterchangeRamp ramp(const char* suffix, PlanPath path, double station, bool on,
+                     double loop_radius = 0) {
+  return InterchangeRamp{suffix, std::move(path), station, true, on, {}, {}, loop_radius};
 }
 
 }  // namespace
@@ -91,8 +92,8 @@ support::Result<LoopSide, CorridorError> cloverleaf_quadrant(const QuadrantSite&
     LoopSide side;
     side.cd_range = StationRange{kCdEnd - site.reach, site.reach - kCdEnd};
     side.ramps.push_back(ramp("off", std::move(off), off_station, false));
-    side.ramps.push_back(ramp("loop_on", std::move(loop_on), loop_on_station, true));
-    side.ramps.push_back(ramp("loop_off", std::move(loop_off), loop_off_station, false));
+    side.ramps.push_back(ramp("loop_on", std::move(loop_on), loop_on_station, true, r_loop));
+    side.ramps.push_back(ramp("loop_off", std::move(loop_off), loop_off_station, false, r_loop));
     side.ramps.push_back(ramp("on", std::move(on), on_station, true));
     side.terminals.push_back(
         RampTerminal{{{"loop_on", true, false}, {"loop_off", false, true}}, "inner", inner, false});

@@ -56,8 +56,8 @@ Pose inward(const RealSide::CrossroadEnd& end) {
 }
 
 InterchangeRamp fitted(const char* suffix, const FittedRamp& f, double station, bool cd,
-                       bool on, const RealSide::CrossroadEnd& end) {
-  InterchangeRamp ramp{suffix, f.path, station, cd, on, {}, {}};
+                       bool on, const RealSide::CrossroadEnd& end, double loop_radius = 0) {
+  InterchangeRamp ramp{suffix, f.path, station, cd, on, {}, {}, loop_radius};
   ramp.start_heading = f.start_heading;
   ramp.crossroad_station = end.station;
   return ramp;
@@ -252,8 +252,8 @@ support::Result<LoopSide, CorridorError> fitted_cloverleaf_quadrant(const Quadra
     LoopSide side;
     side.cd_range = StationRange{kCdEnd - site.reach, site.reach - kCdEnd};
     side.ramps.push_back(fitted("off", *off, off_station, true, false, off_meet));
-    side.ramps.push_back(fitted("loop_on", loop_on, loop_on_station, true, true, on_end));
-    side.ramps.push_back(fitted("loop_off", loop_off, loop_off_station, true, false, off_end));
+    side.ramps.push_back(fitted("loop_on", loop_on, loop_on_station, true, true, on_end, r_loop));
+    side.ramps.push_back(fitted("loop_off", loop_off, loop_off_station, true, false, off_end, r_loop));
     side.ramps.push_back(fitted("on", *on, on_station, true, true, on_meet));
     side.terminals.push_back(
         RampTerminal{{{"loop_on", true, false}, {"loop_off", false, true}}, "inner", inner, false});
@@ -323,7 +323,7 @@ support::Result<LoopSide, CorridorError> fitted_trumpet_loop_side(const Quadrant
       LoopSide side;
       side.ramps.push_back(fitted("loop", *loop,
                                   real.relative_station(loop->station) - kNoseRunOut, false,
-                                  false, loop_end));
+                                  false, loop_end, r_loop));
       side.ramps.push_back(fitted("on", *on, real.relative_station(on->station) + kNoseRunOut,
                                   false, true, on_end));
       side.terminals.push_back(RampTerminal{

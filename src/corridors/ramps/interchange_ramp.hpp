@@ -19,6 +19,7 @@ struct InterchangeRamp {
   // from its distance to the centre line).
   std::optional<double> start_heading;
   std::optional<double> crossroad_station;
+  double loop_radius = 0;  // of a loop's turns; 0 for a ramp that is no loop
 
   friend bool operator==(const InterchangeRamp&, const InterchangeRamp&) = default;
 };

@@ -27,6 +27,7 @@ SlipRequest place_ramp(const InterchangeRamp& ramp, const LocalFrame& frame, dou
                                          : std::atan2(frame.u.y, frame.u.x);
   }
   request.on = ramp.on;
+  request.loop_radius = ramp.loop_radius;
   return request;
 }
 

@@ -53,8 +53,8 @@ support::Result<LoopSide, CorridorError> trumpet_loop_side(const QuadrantSite& s
     LoopSide side;
     const double loop_station = loop.points.front().x - kRunOut;
     const double on_station = on.points.back().x + kRunOut;
-    side.ramps.push_back(InterchangeRamp{"loop", std::move(loop), loop_station, false, false, {}, {}});
-    side.ramps.push_back(InterchangeRamp{"on", std::move(on), on_station, false, true, {}, {}});
+    side.ramps.push_back(InterchangeRamp{"loop", std::move(loop), loop_station, false, false, {}, {}, r_loop});
+    side.ramps.push_back(InterchangeRamp{"on", std::move(on), on_station, false, true, {}, {}, 0});
     side.terminals.push_back(
         RampTerminal{{{"on", true, false}, {"loop", false, true}}, "stem", d - kTerminalGap, true});
     return side;

@@ -58,9 +58,9 @@ support::Result<TrumpetSlipRoads, CorridorError> trumpet_slip_roads(const Quadra
   on = PlanPath::straight(std::move(on), straight);
   on = PlanPath::arc(std::move(on), r_slip, kPi / 2);
 
-  return TrumpetSlipRoads{InterchangeRamp{"off", std::move(off), -site.reach, false, false, {}, {}},
+  return TrumpetSlipRoads{InterchangeRamp{"off", std::move(off), -site.reach, false, false, {}, {}, 0},
                           meeting->meet,
-                          InterchangeRamp{"on", std::move(on), site.reach, false, true, {}, {}}};
+                          InterchangeRamp{"on", std::move(on), site.reach, false, true, {}, {}, 0}};
 }
 
 }  // namespace korvane::environment

@@ -194,7 +194,17 @@ TEST(LoopInterchange, FourInterchangesBuildAndValidateEitherHand) {
       EXPECT_FALSE(i.junctions.empty()) << i.name;
       EXPECT_FALSE(i.roads.empty()) << i.name;
     }
-    EXPECT_TRUE(plan.notes.empty());
+    // Every loop's lane turns at 30 m, under the ramp row's 60 m: signed and noted.
+    std::vector<std::string> loops;
+    for (const PlanRoad& road : plan.roads) {
+      if (road.name.find("loop") == std::string::npos) continue;
+      EXPECT_EQ(road.speed_limit_kph, 20.0) << road.name;
+      loops.push_back(road.name +
+                      ": the loop turns on a radius of 30.0 m, under the 60 m of its ramp "
+                      "standard; it is signed 20 km/h");
+    }
+    EXPECT_EQ(loops.size(), 7u);
+    EXPECT_EQ(plan.notes, loops);
 
     auto map = core::build_map(fixtures::plan_on_map(plan, handedness));
     ASSERT_TRUE(map.ok()) << map.error().message();

@@ -136,7 +136,7 @@ TEST(AssembleRamp, ConnectorsJoinTheMappedPathToBothPoses) {
 TEST(PlaceRamp, MotorwayEndIsTheFirstPointOffAndTheLastPointOn) {
   const LocalFrame mirrored{{10, 0}, {0, 1}, {1, 0}};
   InterchangeRamp ramp{"off", PlanPath::arc(PlanPath::start({0, 5}, 0), 10, kPi / 2), -40,
-                       false, false, {}, {}};
+                       false, false, {}, {}, 0};
   const SlipRequest off = place_ramp(ramp, mirrored, 4.5, 1000, "j1_right_off", 1);
   EXPECT_EQ(off.kind, SlipKind::GivenPoints);
   ASSERT_EQ(off.points.size(), ramp.path.points.size());
