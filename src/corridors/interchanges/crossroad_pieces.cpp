@@ -11,7 +11,6 @@ namespace korvane::environment {
 
 namespace {
 
-constexpr double kTerminalHalf = 10.0;  // m of crossroad either side of a terminal
 constexpr double kShortestPiece = 5.0;
 constexpr double kPointStep = 5.0;
 constexpr double kGroundStep = 10.0;
@@ -60,7 +59,7 @@ support::Result<CrossroadPieces, CorridorError> lay_crossroad(
     auto t = station_at_distance(x, w.side, w.distance);
     if (!t) return support::fail(std::move(t).error());
     std::size_t& index = on_side[w.side == core::Side::Left ? 0 : 1];
-    out.terminals.push_back({*t, w.side, index++, w.crossroad_ends});
+    out.terminals.push_back({*t, w.side, index++, w.crossroad_ends, w.half});
   }
   std::stable_sort(out.terminals.begin(), out.terminals.end(),
                    [](const CrossroadTerminal& a, const CrossroadTerminal& b) {
@@ -69,8 +68,8 @@ support::Result<CrossroadPieces, CorridorError> lay_crossroad(
 
   std::vector<double> cuts{0};
   for (const CrossroadTerminal& k : out.terminals) {
-    cuts.push_back(k.station - kTerminalHalf);
-    cuts.push_back(k.station + kTerminalHalf);
+    cuts.push_back(k.station - k.half);
+    cuts.push_back(k.station + k.half);
   }
   cuts.push_back(x.length);
 

@@ -22,6 +22,7 @@ struct WantedTerminal {
   core::Side side = core::Side::Left;
   double distance = 0;
   bool crossroad_ends = false;  // the crossroad stops at it
+  double half = 10;             // m of crossroad either side of it, left to its junction
 };
 
 struct CrossroadTerminal {
@@ -29,12 +30,14 @@ struct CrossroadTerminal {
   core::Side side = core::Side::Left;
   std::size_t index = 0;  // among the terminals wanted on its side
   bool crossroad_ends = false;
+  double half = 10;  // m of crossroad either side of it, left to its junction
 };
 
 struct CrossroadPieces {
   std::vector<CrossroadTerminal> terminals;  // by station
-  // One more than the terminals: piece k ends 10 m before terminal k and piece k + 1 starts
-  // 10 m after it. A piece beyond a terminal where the crossroad stops has no road.
+  // One more than the terminals: piece k ends before terminal k and piece k + 1 starts after
+  // it, each the terminal's `half` away (10 m unless the terminal asks for more). A piece
+  // beyond a terminal where the crossroad stops has no road.
   std::vector<std::optional<std::string>> pieces;
 };
 

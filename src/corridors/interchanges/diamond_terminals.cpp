@@ -18,7 +18,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kRampWidth = 5.25;  // w
-constexpr double kEndOffset = 14.0;  // m along the carriageway from the terminal
+constexpr double kEndOffset = 20.0;        // m along the carriageway from the terminal
+constexpr double kTerminalHalf = 20.0;     // m of crossroad either side of it, its junction's
+constexpr double kLoopTerminalHalf = 30.0;  // and beside a parclo's loop
 constexpr double kEdgeClearance = 0.5;
 constexpr double kLoopRadius = 32.25;            // of the parclo loop's lane centre line
 constexpr double kLoopSpread = 2 * kLoopRadius;  // across the loop's two turns
@@ -202,6 +204,10 @@ void add_signals(PlanContext& ctx, const InterchangeSpec& spec, const Terminal& 
 }
 
 }  // namespace
+
+double diamond_terminal_half(InterchangeKind kind) {
+  return kind == InterchangeKind::Parclo ? kLoopTerminalHalf : kTerminalHalf;
+}
 
 support::Result<void, CorridorError> lay_diamond_terminals(
     PlanContext& ctx, const SampledLineIndex& index, const InterchangeCrossing& x,

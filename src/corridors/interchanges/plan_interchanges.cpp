@@ -15,6 +15,8 @@ namespace korvane::environment {
 
 namespace {
 
+constexpr double kLoopTerminalHalf = 10.0;  // the trumpet's and cloverleaf's ramps meet there
+
 // The terminals of a diamond (both sides) or a half diamond (its side), `terminal` out.
 std::vector<WantedTerminal> diamond_terminals(const InterchangeSpec& spec) {
   std::vector<WantedTerminal> wanted;
@@ -22,7 +24,7 @@ std::vector<WantedTerminal> diamond_terminals(const InterchangeSpec& spec) {
     if (spec.kind == InterchangeKind::HalfDiamond && side != spec.side.value_or(core::Side::Left)) {
       continue;
     }
-    wanted.push_back({side, spec.terminal, false});
+    wanted.push_back({side, spec.terminal, false, diamond_terminal_half(spec.kind)});
   }
   return wanted;
 }
@@ -31,7 +33,7 @@ std::vector<WantedTerminal> loop_terminals(const std::vector<LoopSide>& sides) {
   std::vector<WantedTerminal> wanted;
   for (const LoopSide& side : sides) {
     for (const RampTerminal& terminal : side.terminals) {
-      wanted.push_back({side.side, terminal.distance, terminal.crossroad_ends});
+      wanted.push_back({side.side, terminal.distance, terminal.crossroad_ends, kLoopTerminalHalf});
     }
   }
   return wanted;

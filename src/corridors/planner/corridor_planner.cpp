@@ -9,6 +9,7 @@
 #include "corridors/planner/lone_ramps.hpp"
 #include "corridors/planner/piece_roads.hpp"
 #include "corridors/planner/slip_roads.hpp"
+#include "corridors/planner/terminal_turns.hpp"
 
 namespace korvane::environment {
 
@@ -24,6 +25,7 @@ support::Result<void, CorridorError> lay(PlanContext& ctx,
   lay_end_transition(ctx);
   if (auto ok = lay_piece_roads(ctx); !ok) return ok;
   if (auto ok = lay_slip_requests(ctx); !ok) return ok;
+  note_tight_terminals(ctx);
   lay_corridor_structures(ctx);
   return {};
 }

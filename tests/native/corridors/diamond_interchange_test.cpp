@@ -45,7 +45,7 @@ std::vector<PlanConnection> through(const CorridorPlanData& plan, const std::str
 
 TEST(DiamondInterchange, CrossroadRisesOverTheMotorwayOrDropsUnderIt) {
   // Ls = 13 + 3 + 1.8 × 6.8 + 2 = 30.24 either side of the crossing, on the middle piece
-  // that runs from station 530 to 670.
+  // that runs from station 540 to 660 (20 m of crossroad either side of a terminal).
   const struct {
     bool over;
     double z;
@@ -53,7 +53,7 @@ TEST(DiamondInterchange, CrossroadRisesOverTheMotorwayOrDropsUnderIt) {
   } cases[] = {
       {true,
        6.8,
-       {PlanStructure{{{"d_cross_1", 70 - 30.24, 70 + 30.24}}, core::BridgeForm::Overpass}}},
+       {PlanStructure{{{"d_cross_1", 60 - 30.24, 60 + 30.24}}, core::BridgeForm::Overpass}}},
       {false, -6.8, {}},
   };
   for (const auto& c : cases) {
@@ -64,9 +64,9 @@ TEST(DiamondInterchange, CrossroadRisesOverTheMotorwayOrDropsUnderIt) {
     EXPECT_EQ(plan.crossroads, (std::vector<std::string>{"d_cross_0", "d_cross_1", "d_cross_2"}));
     const PlanRoad* middle = road_named(plan, "d_cross_1");
     ASSERT_NE(middle, nullptr);
-    ASSERT_EQ(middle->points.size(), 29u);
-    EXPECT_EQ(middle->points[14].y, 0);
-    EXPECT_NEAR(middle->points[14].z, c.z, 1e-9);
+    ASSERT_EQ(middle->points.size(), 25u);
+    EXPECT_EQ(middle->points[12].y, 0);
+    EXPECT_NEAR(middle->points[12].z, c.z, 1e-9);
     EXPECT_EQ(middle->lanes, spec.crossroad_lanes);
     EXPECT_FALSE(middle->corridor);
     ASSERT_EQ(plan.structures.size(), c.structures.size());
@@ -154,7 +154,8 @@ TEST(DiamondInterchange, SignalsFollowTheControl) {
 TEST(DiamondInterchange, ParcloLoopFitsBetweenTerminalAndMotorway) {
   // Terminal 100 m out: the probe 93.75 m out, g = 80.25, so the loop is two quarter turns
   // of 32.25 m (26 vertices each) joined by a 15.75 m straight (4 steps), ending on the nose
-  // line 13.5 m out where the connector to the nose begins.
+  // line 13.5 m out where the connector to the nose begins; it starts 20 m along the
+  // carriageway before the crossroad.
   InterchangeSpec spec = interchange("P", InterchangeKind::Parclo, 1000);
   spec.terminal = 100;
   const CorridorPlanData plan = planned(with(spec), Handedness::RightHand);
@@ -163,19 +164,19 @@ TEST(DiamondInterchange, ParcloLoopFitsBetweenTerminalAndMotorway) {
   ASSERT_NE(loop, nullptr);
   ASSERT_GT(loop->points.size(), 57u);
   const auto& p = loop->points;
-  EXPECT_NEAR(p[0].x, 986, 1e-9);
+  EXPECT_NEAR(p[0].x, 980, 1e-9);
   EXPECT_NEAR(p[0].y, -93.75, 1e-9);
   for (std::size_t k = 0; k <= 26; ++k) {
-    EXPECT_NEAR(std::hypot(p[k].x - 986, p[k].y + 61.5), 32.25, 1e-9) << k;
+    EXPECT_NEAR(std::hypot(p[k].x - 980, p[k].y + 61.5), 32.25, 1e-9) << k;
   }
   for (std::size_t k = 26; k <= 30; ++k) {
-    EXPECT_NEAR(p[k].x, 986 - 32.25, 1e-9) << k;
+    EXPECT_NEAR(p[k].x, 980 - 32.25, 1e-9) << k;
     EXPECT_NEAR(p[k].y, -61.5 + 15.75 * (k - 26) / 4, 1e-9) << k;
   }
   for (std::size_t k = 30; k <= 56; ++k) {
-    EXPECT_NEAR(std::hypot(p[k].x - 986, p[k].y + 45.75), 32.25, 1e-9) << k;
+    EXPECT_NEAR(std::hypot(p[k].x - 980, p[k].y + 45.75), 32.25, 1e-9) << k;
   }
-  EXPECT_NEAR(p[56].x, 986, 1e-9);
+  EXPECT_NEAR(p[56].x, 980, 1e-9);
   EXPECT_NEAR(p[56].y, -13.5, 1e-9);
   EXPECT_EQ(
       plan.interchanges[0].roads,
