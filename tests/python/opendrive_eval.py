@@ -74,6 +74,25 @@ class Geometry:
             return 0.0
         return None
 
+    def least_radius(self, steps=200):
+        """The smallest radius of curvature along the geometry (inf for a line)."""
+        if self.kind in ("line", "arc", "spiral"):
+            k = max(abs(self.curvature(0.0)), abs(self.curvature(self.length)))
+            return 1 / k if k else math.inf
+        g = self.shape
+        u = [float(g.get(k)) for k in ("aU", "bU", "cU", "dU")]
+        v = [float(g.get(k)) for k in ("aV", "bV", "cV", "dV")]
+        end = 1.0 if g.get("pRange") == "normalized" else self.length
+        least = math.inf
+        for i in range(steps + 1):
+            p = end * i / steps
+            du, dv = u[1] + p * (2 * u[2] + 3 * p * u[3]), v[1] + p * (2 * v[2] + 3 * p * v[3])
+            ddu, ddv = 2 * u[2] + 6 * p * u[3], 2 * v[2] + 6 * p * v[3]
+            bend = abs(du * ddv - dv * ddu)
+            if bend:
+                least = min(least, (du * du + dv * dv) ** 1.5 / bend)
+        return least
+
     def local(self, ds):
         """(u, v, heading) in the geometry's own frame, ds from its start."""
         if self.kind == "line":
@@ -197,6 +216,13 @@ class OpenDriveDoc:
     def __init__(self, text: str):
         root = etree.fromstring(text.encode())
         self.roads = {r.get("id"): Road(r) for r in root.iter("road")}
+        names = {j.get("id"): j.get("name") for j in root.iter("junction")}
+        # Junction name -> the connecting roads in it.
+        self.junction_roads = {}
+        for r in root.iter("road"):
+            if r.get("junction", "-1") != "-1":
+                self.junction_roads.setdefault(names[r.get("junction")], []).append(
+                    self.roads[r.get("id")])
 
 
 def lane_numbers(trace_links):

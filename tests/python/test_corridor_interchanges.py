@@ -23,7 +23,16 @@ def test_four_interchanges_on_one_corridor(handedness):
                       side="left")
     c.add_interchange("Clover", 9500, across(9500, 600), two_way(), kind="cloverleaf")
     plan = c.plan()
-    assert plan.notes == []
+    # Every loop's lane turns at 30 m, under the ramp row's 60 m: signed 20 km/h and noted.
+    loops = [r for r in plan.roads if "loop" in r["name"]]
+    assert [r["name"] for r in loops] == [
+        "parclo_right_loop", "parclo_left_loop", "trumpet_left_loop", "clover_left_loop_on",
+        "clover_left_loop_off", "clover_right_loop_on", "clover_right_loop_off"]
+    assert all(r["speed_limit_kph"] == 20 for r in loops)
+    assert all(r["speed_limit_kph"] == 60 for r in plan.roads
+               if r["form"] == "slip_road" and "loop" not in r["name"] and "_cd_" not in r["name"])
+    assert plan.notes == [f"{r['name']}: the loop turns on a radius of 30.0 m, under the 60 m of "
+                          "its ramp standard; it is signed 20 km/h" for r in loops]
     ids = m.add_plan(plan)
     assert m.issues() == []
     m.validate()

@@ -148,3 +148,13 @@ def test_designed_arcs_keep_their_radius(corridor):
                             (planned["name"], radius, 1 / g.curvature())
             i = j + 1
     assert runs > 0
+
+
+def test_terminal_turns_keep_ten_metres(corridor):
+    """Every connecting road of an interchange terminal (the junctions on the crossroads of
+    the diamond, the parclo, the trumpet and the cloverleaf) turns at 10 m or wider."""
+    terminals = [j for j in corridor.plan.junctions if not j.startswith("m1_")]
+    assert len(terminals) == 10
+    least = {j: min(g.least_radius() for road in corridor.doc.junction_roads[j]
+                    for g in road.geometries) for j in terminals}
+    assert min(least.values()) >= 10, least

@@ -74,10 +74,19 @@ double wrap_from(double angle, double from) {
 }
 
 std::optional<FittedRamp> fit_ramp(const RealSide& real, const Pose& crossroad_end, bool on,
-                                   double y, const RampPieces& pieces, double station_guess) {
+                                   double y, const RampPieces& pieces, double station_guess,
+                                   double nose_run) {
+  // The heading of travel the motorway end takes at centre-line station d.
+  const auto end_heading = [&](double d) {
+    if (nose_run <= 0) return real.line_heading(d);
+    const double nose = real.station_at(real.relative_station(d) + (on ? nose_run : -nose_run));
+    const PlanPoint a = real.line_point(on ? d : nose, y);
+    const PlanPoint b = real.line_point(on ? nose : d, y);
+    return std::atan2(b.y - a.y, b.x - a.x);
+  };
   double d = station_guess;
   if (!(d >= real.first && d <= real.last)) d = std::clamp(d, real.first, real.last);
-  double heading = real.line_heading(d);
+  double heading = end_heading(d);
   double length = 0;
   bool settled = false;
   std::vector<RampPiece> walked;
@@ -106,7 +115,7 @@ std::optional<FittedRamp> fit_ramp(const RealSide& real, const Pose& crossroad_e
     }
     if (!found) return std::nullopt;
     length = dot(minus(real.line_point(d, y), base), along);
-    const double next = real.line_heading(d);
+    const double next = end_heading(d);
     settled = std::fabs(next - heading) < kSettled;
     heading = next;
   }

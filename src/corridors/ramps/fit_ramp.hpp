@@ -69,11 +69,15 @@ struct FittedRamp {
 };
 
 // Lays the ramp from its crossroad end (its start when `on`, its end otherwise) so that its
-// motorway end lies on the line `y` from the centre line, heading along it. Nothing when the
-// motorway end would lie off the corridor or the solution does not settle; a negative
-// `straight` means the turns alone overshoot the line (the path is then not drawn).
+// motorway end lies on the line `y` from the centre line, heading along it: along the chord
+// to where its nose's connector meets the line `nose_run` on along the carriageway (before
+// the end of an off ramp, after an on ramp's), or along the carriageway where the nose lies
+// far off (`nose_run` 0). Nothing when the motorway end would lie off the corridor or the
+// solution does not settle; a negative `straight` means the turns alone overshoot the line
+// (the path is then not drawn).
 std::optional<FittedRamp> fit_ramp(const RealSide& real, const Pose& crossroad_end, bool on,
-                                   double y, const RampPieces& pieces, double station_guess);
+                                   double y, const RampPieces& pieces, double station_guess,
+                                   double nose_run = 0);
 
 // An angle brought into [from, from + 2π).
 double wrap_from(double angle, double from);

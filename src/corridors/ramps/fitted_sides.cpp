@@ -34,6 +34,9 @@ constexpr double kEdgeClearance = 0.5;
 constexpr double kFirstTurnRadius = 57.75;
 constexpr double kTerminalBeyond = 11.0;
 constexpr double kMostGrowth = 200.0;  // m a terminal may move out for its ramps
+// The shortest straight a fitted ramp is drawn with between its turns: a shorter one leaves
+// chords too short for the turns either side to be rounded at their radius.
+constexpr double kLeastStraight = 4.0;
 constexpr double kFits = 1e-6;         // m between the frame's lines and the real ones
 constexpr double kFitsHeading = 1e-9;  // rad
 constexpr double kFitsStep = 5.0;
@@ -178,13 +181,15 @@ support::Result<LoopSide, CorridorError> fitted_cloverleaf_quadrant(const Quadra
                                     RampPiece::arc(r_loop, top / 2), RampPiece::arc(r_loop, top / 2)};
     };
     const auto on = fit_ramp(real, on_end.pose, true, y0, on_pieces,
-                             real.station_at(-before - r_loop));
+                             real.station_at(-before - r_loop),
+                             kNoseRunOut - kNoseHalf);
     const auto off = fit_ramp(real, arrive, false, y0, off_pieces,
-                              real.station_at(after + r_loop));
+                              real.station_at(after + r_loop),
+                             kNoseRunOut - kNoseHalf);
     if (!on || !off) {
       return support::fail(refuse(words, "its loops cannot be brought to the carriageway"));
     }
-    const double short_by = std::fmax(-on->straight, -off->straight);
+    const double short_by = kLeastStraight - std::fmin(on->straight, off->straight);
     if (short_by <= 0) {
       loop_on = *on;
       loop_off = *off;
@@ -209,9 +214,12 @@ support::Result<LoopSide, CorridorError> fitted_cloverleaf_quadrant(const Quadra
                                     RampPiece::arc(r_slip, turn / 2)};
     };
     const auto off = fit_ramp(real, off_meet.pose, false, y0, off_pieces,
-                              real.station_at(-before - (w - y0)));
+                              real.station_at(-before - (w - y0)),
+                             kNoseRunOut - kNoseHalf);
     if (!off) return support::fail(refuse(words, "its slip roads cannot be brought to the carriageway"));
-    if (off->straight < 0 || !(segment_clearance(*off, loop_on) >= clearance)) continue;
+    if (off->straight < kLeastStraight || !(segment_clearance(*off, loop_on) >= clearance)) {
+      continue;
+    }
 
     KORVANE_TRY_ASSIGN(const auto on_meet, real.crossroad_end(w, true, after));
     const Pose leave = inward(on_meet);
@@ -220,9 +228,12 @@ support::Result<LoopSide, CorridorError> fitted_cloverleaf_quadrant(const Quadra
       return std::vector<RampPiece>{RampPiece::arc(r_slip, turn / 2), RampPiece::solved(),
                                     RampPiece::arc(r_slip, turn / 2)};
     };
-    const auto on = fit_ramp(real, leave, true, y0, on_pieces, real.station_at(after + w - y0));
+    const auto on = fit_ramp(real, leave, true, y0, on_pieces, real.station_at(after + w - y0),
+                             kNoseRunOut - kNoseHalf);
     if (!on) return support::fail(refuse(words, "its slip roads cannot be brought to the carriageway"));
-    if (on->straight < 0 || !(segment_clearance(*on, loop_off) >= clearance)) continue;
+    if (on->straight < kLeastStraight || !(segment_clearance(*on, loop_off) >= clearance)) {
+      continue;
+    }
 
     const double off_station = real.relative_station(off->station) - kNoseRunOut;
     const double on_station = real.relative_station(on->station) + kNoseRunOut;
@@ -288,10 +299,11 @@ support::Result<LoopSide, CorridorError> fitted_trumpet_loop_side(const Quadrant
       return std::vector<RampPiece>{RampPiece::arc(r_loop, kPi / 2), RampPiece::solved(),
                                     RampPiece::arc(r_loop, top / 2), RampPiece::arc(r_loop, top / 2)};
     };
-    const auto loop = fit_ramp(real, arrive, false, e, loop_pieces, real.station_at(after + r_loop));
+    const auto loop = fit_ramp(real, arrive, false, e, loop_pieces, real.station_at(after + r_loop),
+                             kNoseRunOut - kNoseHalf);
     if (!loop) return support::fail(refuse(words, "its loop cannot be brought to the carriageway"));
-    if (loop->straight < 0) {
-      d += std::fmax(std::ceil(-loop->straight), 1.0);
+    if (loop->straight < kLeastStraight) {
+      d += std::fmax(std::ceil(kLeastStraight - loop->straight), 1.0);
       continue;
     }
 
@@ -306,10 +318,11 @@ support::Result<LoopSide, CorridorError> fitted_trumpet_loop_side(const Quadrant
                                       RampPiece::solved(), RampPiece::arc(r_slip, kPi / 2)};
       };
       const auto on = fit_ramp(real, on_end.pose, true, e, on_pieces,
-                               real.station_at(-before + 2 * r + r_slip));
+                               real.station_at(-before + 2 * r + r_slip),
+                             kNoseRunOut - kNoseHalf);
       if (!on) return support::fail(refuse(words, "its on ramp cannot be brought to the carriageway"));
-      if (on->straight < 0) {
-        d += std::fmax(std::ceil(-on->straight), 1.0);
+      if (on->straight < kLeastStraight) {
+        d += std::fmax(std::ceil(kLeastStraight - on->straight), 1.0);
         room = false;
         break;
       }
@@ -368,7 +381,7 @@ support::Result<TrumpetSlipRoads, CorridorError> fitted_trumpet_slip_roads(
     if (!off || !on) {
       return support::fail(refuse(words, "its slip roads cannot be brought to the carriageway"));
     }
-    const double short_by = std::fmax(-off->straight, -on->straight);
+    const double short_by = kLeastStraight - std::fmin(off->straight, on->straight);
     if (short_by > 0) {
       meet += std::fmax(std::ceil(short_by), 1.0);
       continue;
