@@ -128,3 +128,21 @@ def test_the_reviewed_oblique_cloverleaf_meets_its_crossroad():
         assert off_axis == pytest.approx(6.5, abs=1e-6), ramp["name"]
         # The first chord of a loop's turn leaves its tangent by half a 2 m step.
         assert abs(math.sin(heading - axis)) < math.sin(math.radians(2)), ramp["name"]
+
+
+def test_a_terminal_too_tight_for_its_crossroad_is_noted():
+    """Two lanes each way: at the trumpet's stem the outer lane swings 5.75 m into the ramps
+    within 20 m. The plan notes the turn's radius, which the written file shows."""
+    m = Map()
+    c = m.add_corridor("M1", [(0, 0, 0), (4000, 0, 0)])
+    lanes = [Lane(3.5, "backward"), Lane(3.5, "backward"), Lane(3.5), Lane(3.5)]
+    c.add_interchange("X", 2000, across(0, 2000), lanes, kind="trumpet", side="left")
+    plan = c.plan()
+    assert [n for n in plan.notes if "loop turns" not in n] == [
+        "x_left_stem: a turn through the terminal has a radius of 9.7 m, under 10 m"]
+    m.add_plan(plan)
+    doc = OpenDriveDoc(m.to_opendrive_xml())
+    least = {j: min(g.least_radius() for road in roads for g in road.geometries)
+             for j, roads in doc.junction_roads.items() if not j.startswith("m1_")}
+    assert least["x_left_stem"] == pytest.approx(9.7, abs=0.05)
+    assert min(r for j, r in least.items() if j != "x_left_stem") >= 10
