@@ -25,8 +25,9 @@ void add_line(Drawing& drawing, Style style, std::vector<Point> points) {
   if (points.size() >= 2) drawing.add(Shape::polyline(style, std::move(points)));
 }
 
-// The row's point in a struct field named `field`; none without one.
+// The row's point in a struct field named `field`; none without one or for a null row.
 std::optional<Point> field_point(const LayerRow& row, std::string_view field) {
+  if (row.column.is_null(row.index)) return std::nullopt;
   const std::optional<ArrowView> column = row.column.field(field);
   if (!column || column->type() != ArrowType::Struct) return std::nullopt;
   return struct_point(*column, row.index);

@@ -92,7 +92,7 @@ support::Result<std::vector<Point>, ViewerError> row_points(const LayerRow& row,
   if (!is_list(*list)) {
     return support::fail(ViewerError::shape(support::format("{} is not a list", field)));
   }
-  if (list->is_null(row.index)) return std::vector<Point>();
+  if (row.column.is_null(row.index) || list->is_null(row.index)) return std::vector<Point>();
   const ArrowView items = list->values();
   if (items.type() != ArrowType::Struct) {
     return support::fail(ViewerError::shape(support::format("{} is not a list of points", field)));
@@ -108,7 +108,9 @@ support::Result<std::vector<Point>, ViewerError> row_points(const LayerRow& row,
 
 std::optional<std::string_view> row_first_text(const LayerRow& row, std::string_view field) {
   const std::optional<ArrowView> list = row.column.field(field);
-  if (!list || !is_list(*list) || list->is_null(row.index)) return std::nullopt;
+  if (!list || !is_list(*list) || row.column.is_null(row.index) || list->is_null(row.index)) {
+    return std::nullopt;
+  }
   const ArrowView items = list->values();
   if (!is_text(items)) return std::nullopt;
   const auto [begin, end] = list->list_range(row.index);

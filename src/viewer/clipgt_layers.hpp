@@ -51,7 +51,7 @@ support::Result<std::vector<LayerRow>, ViewerError> read_layer_rows(const std::s
                                                                     ParquetSource& source);
 
 // The points of the row's list in `field`, leaving out the elements that are no point; empty
-// without the field or for a null list. ViewerError::Shape "{field} is not a list" when the
+// without the field, for a null list or a null row (whatever its children hold there). ViewerError::Shape "{field} is not a list" when the
 // field holds no lists, "{field} is not a list of points" when their items are not structs.
 support::Result<std::vector<Point>, ViewerError> row_points(const LayerRow& row,
                                                             std::string_view field);
@@ -62,7 +62,8 @@ support::Result<std::vector<Point>, ViewerError> row_points(const LayerRow& row,
 std::optional<Point> struct_point(const support::ArrowView& column, std::int64_t i);
 
 // The first text of the row's list of texts in `field`; none when the field is missing or
-// holds no lists of texts, or when the row's list is null or empty or its first text is null.
+// holds no lists of texts, or when the row, its list or the list's first text is null, or the
+// list is empty.
 std::optional<std::string_view> row_first_text(const LayerRow& row, std::string_view field);
 
 }  // namespace korvane::viewer

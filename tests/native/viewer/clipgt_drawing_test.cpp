@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ class StandInSource final : public ParquetSource {
       const std::string& bytes) override {
     std::vector<support::ArrowBatch> out;
     if (const auto found = hand.find(bytes); found != hand.end()) {
-      support::fixtures::HandExport exported(found->second);
+      // The hand-built buffers live as long as the source.
+      auto& exported = *exports_.emplace_back(
+          std::make_unique<support::fixtures::HandExport>(found->second));
       auto batch = support::ArrowBatch::take(exported.schema, exported.array);
       if (!batch) return support::fail(batch.error().message());
       out.push_back(std::move(batch).value());
@@ -56,6 +59,9 @@ class StandInSource final : public ParquetSource {
     }
     return out;
   }
+
+ private:
+  std::vector<std::unique_ptr<support::fixtures::HandExport>> exports_;
 };
 
 ArrowColumn points_of(const std::vector<Point>& points) {
@@ -176,6 +182,45 @@ TEST(ClipGtViewer, LayersDrawnInOrderWithTheirCounts) {
   EXPECT_TRUE(alone->shapes.empty());
   EXPECT_EQ(alone->notes,
             (Texts{"no layer of this clip holds anything to draw", std::string(kLaneNote)}));
+}
+
+TEST(ClipGtViewer, NullRowsAreCountedAndNotDrawn) {
+  // Rows null at the layer's struct whose children still hold values, as a producer may leave
+  // them: nothing of theirs is drawn.
+  using support::fixtures::bitmap;
+  using support::fixtures::bytes_of;
+  using support::fixtures::HandArray;
+  using support::fixtures::kNoBuffer;
+  const auto floats = [](std::string name, std::vector<double> values) {
+    const auto length = static_cast<std::int64_t>(values.size());
+    return HandArray{"g", std::move(name), length, 0, 0, {kNoBuffer, bytes_of(values)}, {}};
+  };
+  const auto rail = [&](std::string name, std::vector<double> y) {
+    const HandArray item{"+s", "item", 4, 0, 0, {kNoBuffer},
+                         {floats("x", {0, 10, 0, 10}), floats("y", std::move(y))}};
+    return HandArray{"+l", std::move(name), 2, 0, 0,
+                     {kNoBuffer, bytes_of<std::int32_t>({0, 2, 4})}, {item}};
+  };
+  StandInSource source;
+  source.hand["lanes"] = {"+s", "", 2, 0, 0, {kNoBuffer},
+                          {{"+s", "lane", 2, 0, 1, {bitmap({0, 1})},
+                            {rail("left_rail", {3, 3, 8, 8}), rail("right_rail", {0, 0, 5, 5})}}}};
+  const HandArray centre{"+s", "center", 2, 0, 0, {kNoBuffer},
+                         {floats("x", {1, 2}), floats("y", {3, 4})}};
+  source.hand["lights"] = {"+s", "", 2, 0, 0, {kNoBuffer},
+                           {{"+s", "traffic_light", 2, 0, 1, {bitmap({1, 0})}, {centre}}}};
+  source.hand["poses"] = {"+s", "", 3, 0, 0, {kNoBuffer},
+                          {{"+s", "egomotion_estimate", 3, 0, 1, {bitmap({1, 0, 1})},
+                            {{"+s", "location", 3, 0, 0, {kNoBuffer},
+                              {floats("x", {0, 5, 9}), floats("y", {1, 1, 1})}}}}}};
+  const auto drawing = draw_clip_layers(
+      {{"lane", "lanes"}, {"traffic_light", "lights"}, {"egomotion_estimate", "poses"}}, source);
+  ASSERT_TRUE(drawing.ok()) << drawing.error().message();
+  EXPECT_EQ(shape_texts(*drawing),
+            (Texts{"polygon kv-surface 0,8 10,8 10,5 0,5", "kv-center 0,6.5 10,6.5",
+                   "kv-traffic-light 1,3", "kv-track 0,1 9,1"}));
+  EXPECT_EQ(drawing->notes,
+            (Texts{"2 lane, 2 traffic_light, 2 ego poses", std::string(kLaneNote)}));
 }
 
 TEST(ClipGtViewer, TheFirstFailureEndsTheDrawing) {
