@@ -881,6 +881,9 @@ class Trace:
 def render_sumo(directory: str | PathLike[str]) -> str:
     """Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote."""
 
+def render_clipgt(directory: str | PathLike[str]) -> str:
+    """Draws the ClipGT clip in `directory` — the one `export_clipgt` wrote."""
+
 def render_gpudrive(path: str | PathLike[str]) -> str:
     """Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote."""
 

@@ -18,10 +18,6 @@ namespace {
 using clipgt::ClipGtError;
 using support::fail;
 
-constexpr const char* kNoPyArrow =
-    "ClipGT clips are written and read through pyarrow, which is not installed: pip install "
-    "'korvane[parquet]'";
-
 // One layer table as pyarrow takes it in: through __arrow_c_array__.
 struct ClipLayerTable {
   std::shared_ptr<const clipgt::LayerTable> table;
@@ -90,39 +86,6 @@ bind::ClassDef define_clip_layer_table() {
 constinit bind::Class<ClipLayerTable> clip_layer_table_class("ClipLayerTable",
                                                              &define_clip_layer_table);
 
-// Kept for the life of the process once imported.
-PyArrow imported;
-
-support::Result<PyObject*, bind::PyError> attribute(const char* module, const char* name) {
-  bind::Ref found = bind::Ref::steal(PyImport_ImportModule(module));
-  if (!found) {
-    if (PyErr_ExceptionMatches(PyExc_ImportError)) {
-      PyErr_Clear();
-      return fail(bind::PyError::import_error(kNoPyArrow));
-    }
-    return fail(bind::PyError::fetch());
-  }
-  PyObject* value = PyObject_GetAttrString(found.get(), name);
-  if (value == nullptr) return fail(bind::PyError::fetch());
-  return value;
-}
-
-// str() of an exception.
-std::string exception_text(PyObject* exception) {
-  bind::Ref text = bind::Ref::steal(PyObject_Str(exception));
-  if (!text) {
-    PyErr_Clear();
-    return "an error without a description";
-  }
-  Py_ssize_t size = 0;
-  const char* utf8 = PyUnicode_AsUTF8AndSize(text.get(), &size);
-  if (utf8 == nullptr) {
-    PyErr_Clear();
-    return "an error without a description";
-  }
-  return std::string(utf8, static_cast<std::size_t>(size));
-}
-
 // "{dir}/.{name}.{pid}.{n}.tmp" beside `path`.
 std::string temporary_name(const std::string& path, unsigned attempt) {
   const std::size_t slash = path.rfind('/');
@@ -133,25 +96,6 @@ std::string temporary_name(const std::string& path, unsigned attempt) {
 }
 
 }  // namespace
-
-support::Result<PyArrow, bind::PyError> import_pyarrow() {
-  if (imported.write_table != nullptr) return imported;
-  PyArrow found;
-  auto record_batch = attribute("pyarrow", "record_batch");
-  if (!record_batch) return fail(std::move(record_batch).error());
-  bind::Ref held_batch = bind::Ref::steal(*record_batch);
-  auto table_type = attribute("pyarrow", "Table");
-  if (!table_type) return fail(std::move(table_type).error());
-  bind::Ref held_table = bind::Ref::steal(*table_type);
-  auto write_table = attribute("pyarrow.parquet", "write_table");
-  if (!write_table) return fail(std::move(write_table).error());
-  bind::Ref held_write = bind::Ref::steal(*write_table);
-  // Importing may let another thread import them too; the first stored are kept.
-  if (imported.write_table == nullptr) {
-    imported = PyArrow{held_batch.release(), held_table.release(), held_write.release()};
-  }
-  return imported;
-}
 
 support::Result<PyArrowParquetSink, bind::PyError> PyArrowParquetSink::load() {
   auto pyarrow = import_pyarrow();
@@ -190,11 +134,11 @@ support::Result<void, ClipGtError> PyArrowParquetSink::write_whole(
   // An exception of pyarrow's: OSError is the file's, anything else the table's.
   const auto failure = [&]() -> support::Result<void, ClipGtError> {
     bind::PyError error = bind::PyError::fetch();
-    PyObject* exception = error.exception();
-    if (exception == nullptr || !PyErr_GivenExceptionMatches(exception, PyExc_Exception)) {
+    if (!is_error(error)) {
       raised_ = std::move(error);
       return fail(ClipGtError::io(support::format("{}: interrupted", support::path_text(path))));
     }
+    PyObject* exception = error.exception();
     const std::string text = exception_text(exception);
     if (PyErr_GivenExceptionMatches(exception, PyExc_OSError)) {
       return fail(ClipGtError::io(support::format("{}: {}", support::path_text(path), text)));

@@ -1,4 +1,4 @@
-// Parquet files through pyarrow: the optional dependency that writes and reads ClipGT clips.
+// Parquet files written through pyarrow (module/pyarrow_import.hpp).
 //
 //   KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());  // ImportError
 //   auto trace = clipgt::write_clip(map, scenario, directory, sink);
@@ -16,19 +16,10 @@
 #include "clipgt/clipgt_export.hpp"
 #include "module/bind/error.hpp"
 #include "module/bind/ref.hpp"
+#include "module/pyarrow_import.hpp"
 #include "support/result.hpp"
 
 namespace korvane::module {
-
-// pyarrow and pyarrow.parquet, imported on first use and kept; ImportError "ClipGT clips are
-// written and read through pyarrow, which is not installed: pip install 'korvane[parquet]'"
-// when they cannot be imported.
-struct PyArrow {
-  PyObject* record_batch = nullptr;  // pyarrow.record_batch
-  PyObject* table_type = nullptr;    // pyarrow.Table
-  PyObject* write_table = nullptr;   // pyarrow.parquet.write_table
-};
-support::Result<PyArrow, bind::PyError> import_pyarrow();
 
 class PyArrowParquetSink final : public clipgt::ParquetSink {
  public:

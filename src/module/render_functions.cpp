@@ -4,7 +4,9 @@
 
 #include "module/classes.hpp"
 #include "module/errors.hpp"
+#include "module/parquet_source.hpp"
 #include "module/render_frame.hpp"
+#include "viewer/clipgt_drawing.hpp"
 #include "viewer/gpudrive_drawing.hpp"
 #include "viewer/sumo_drawing.hpp"
 #include "viewer/svg_writer.hpp"
@@ -38,6 +40,16 @@ bind::PyResult render_sumo(std::string directory) {
   return render(directory, RenderSource::Directory, &viewer::sumo_drawing);
 }
 
+constexpr auto kRenderClipgt = bind::signature("render_clipgt", arg<bind::Path>("directory"));
+
+// The layers are decoded through pyarrow, which is imported at the first one.
+bind::PyResult render_clipgt(std::string directory) {
+  PyArrowParquetSource source;
+  auto drawing = viewer::clipgt_drawing(directory, source);
+  if (!drawing) return support::fail(source.error_of(drawing.error()));
+  return bind::to_python(viewer::write_svg(*drawing));
+}
+
 constexpr auto kRenderGpudrive = bind::signature("render_gpudrive", arg<bind::Path>("path"));
 
 bind::PyResult render_gpudrive(std::string path) {
@@ -50,12 +62,17 @@ const bind::Method render_sumo_function = bind::function<render_sumo, kRenderSum
     bind::returns("str"),
     "Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote.");
 
+const bind::Method render_clipgt_function = bind::function<render_clipgt, kRenderClipgt>(
+    bind::returns("str"),
+    "Draws the ClipGT clip in `directory` — the one `export_clipgt` wrote.");
+
 const bind::Method render_gpudrive_function = bind::function<render_gpudrive, kRenderGpudrive>(
     bind::returns("str"),
     "Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote.");
 
 // Registered with the module's functions (module/classes.hpp).
 const bind::MethodGroup registered(module_functions, {&render_sumo_function,
+                                                      &render_clipgt_function,
                                                       &render_gpudrive_function});
 
 }  // namespace korvane::module
