@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "carla/section_lanes.hpp"
+#include "core/geometry/grid_cells.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/map/road_frame.hpp"
 #include "opendrive/placement.hpp"
@@ -62,6 +63,33 @@ double normalised_heading(double h) {
 
 }  // namespace
 
+PlacedPoles::PlacedPoles(double spacing) : spacing_(spacing) {
+  if (spacing > 0 && std::isfinite(spacing)) grid_.emplace(spacing);
+}
+
+PlacedPoles::PlacedPoles(double spacing, std::span<const core::Point3> feet)
+    : PlacedPoles(spacing) {
+  for (const core::Point3& foot : feet) add(foot);
+}
+
+void PlacedPoles::add(const core::Point3& foot) {
+  if (grid_) grid_->insert(static_cast<std::uint32_t>(feet_.size()), foot.x, foot.y, foot.x, foot.y);
+  feet_.push_back(foot);
+}
+
+bool PlacedPoles::collides(const core::Point3& p) const {
+  const auto near = [&](const core::Point3& foot) {
+    return core::plan_distance(foot, p) < spacing_;
+  };
+  if (!grid_) return std::any_of(feet_.begin(), feet_.end(), near);
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  bool found = false;
+  grid_->visit(core::grid_cell_range(p.x - spacing_, p.y - spacing_, p.x + spacing_,
+                                     p.y + spacing_, spacing_),
+               [&](std::uint32_t i) { found = found || near(feet_[i]); });
+  return found;
+}
+
 std::optional<std::size_t> furniture_section_at(const core::Road& road, double s) {
   std::optional<std::size_t> out;
   for (std::size_t k = 0; k < road.sections.size(); ++k) {
@@ -99,6 +127,14 @@ std::optional<PolePlacement> place_pole(const core::Map& map, const FurnitureAnc
                                         std::span<const core::Point3> placed_poles,
                                         double pole_setback, double pole_spacing,
                                         double station) {
+  return place_pole(map, anchor, options, PlacedPoles(pole_spacing, placed_poles), pole_setback,
+                    pole_spacing, station);
+}
+
+std::optional<PolePlacement> place_pole(const core::Map& map, const FurnitureAnchor& anchor,
+                                        const core::SurfaceOptions& options,
+                                        const PlacedPoles& placed_poles, double pole_setback,
+                                        double pole_spacing, double station) {
   const core::Road* road = map.roads.get(anchor.road);
   if (road == nullptr) return std::nullopt;
   const double length = core::Curve::length(road->reference_line);
@@ -157,10 +193,7 @@ std::optional<PolePlacement> place_pole(const core::Map& map, const FurnitureAnc
     placement.heading = normalised_heading(std::atan2(frame->tangent.y, frame->tangent.x) +
                                            (forward ? std::numbers::pi : 0.0));
     placement.base_height = base;
-    const bool collides =
-        std::any_of(placed_poles.begin(), placed_poles.end(), [&](const core::Point3& p) {
-          return core::plan_distance(p, placement.position) < pole_spacing;
-        });
+    const bool collides = placed_poles.collides(placement.position);
     out = placement;
     if (std::fabs(sc - s) > kEps || !collides) break;
     s += step;

@@ -30,7 +30,7 @@ FurnitureMeshes build_furniture_meshes(const core::Map& map, std::string_view na
                                        const core::SurfaceOptions& options,
                                        const FurnitureSettings& furniture) {
   FurnitureMeshes out;
-  std::vector<core::Point3> placed;
+  PlacedPoles placed(furniture.pole_spacing);
   core::MeshNumbers numbers;
   for (const core::MapObject& object : map.objects) {
     if (!std::holds_alternative<core::TrafficLightObject>(object.kind)) continue;
@@ -47,7 +47,7 @@ FurnitureMeshes build_furniture_meshes(const core::Map& map, std::string_view na
     record.mesh = std::move(light->post);
     record.lamps = std::move(light->lamps);
     record.arm_length = light->arm_length;
-    placed.push_back(record.position);
+    placed.add(record.position);
     out.lights.push_back(std::move(record));
   }
   for (const core::MapObject& object : map.objects) {
@@ -59,7 +59,7 @@ FurnitureMeshes build_furniture_meshes(const core::Map& map, std::string_view na
     record.sign = sign->sign;
     record.code = signal_code(sign->sign);
     record.mesh = std::move(sign->mesh);
-    placed.push_back(record.position);
+    placed.add(record.position);
     out.signs.push_back(std::move(record));
   }
   return out;

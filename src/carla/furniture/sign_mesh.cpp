@@ -46,7 +46,7 @@ PlateOutline plate_outline(SignKind kind, double plate_size) {
 std::optional<SignMeshes> sign_meshes(const core::Map& map, const core::MapObject& sign,
                                       const core::SurfaceOptions& options,
                                       const FurnitureSettings& furniture,
-                                      std::span<const core::Point3> placed_poles,
+                                      const PlacedPoles& placed_poles,
                                       std::string_view name, core::MeshNumbers& numbers) {
   const auto* kind = std::get_if<core::TrafficSignObject>(&sign.kind);
   if (kind == nullptr) return std::nullopt;

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -45,7 +44,7 @@ struct SignMeshes {
 std::optional<SignMeshes> sign_meshes(const core::Map& map, const core::MapObject& sign,
                                       const core::SurfaceOptions& options,
                                       const FurnitureSettings& furniture,
-                                      std::span<const core::Point3> placed_poles,
+                                      const PlacedPoles& placed_poles,
                                       std::string_view name, core::MeshNumbers& numbers);
 
 }  // namespace korvane::carla

@@ -2,6 +2,7 @@
 // in the sidewalk, on a structure or beside the carriageway, moved upstream away from others.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -150,6 +151,20 @@ TEST(FurniturePlacement, NoCarriagewayNoPole) {
   const auto anchor = furniture_anchor(map, *map.objects.get(id));
   ASSERT_TRUE(anchor);
   EXPECT_FALSE(place_pole(map, *anchor, {}, {}, 0.6, 1.0, anchor->station));
+}
+
+// The indexed feet answer as the plain list does, on either side of a cell edge.
+TEST(FurniturePlacement, PlacedPolesIndexAsTheList) {
+  const std::vector<Point3> feet{{0.5, 0.5, 0}, {3.2, -1.1, 0}, {-7, 2, 9}};
+  for (const double spacing : {1.0, 2.5, 0.0, std::numeric_limits<double>::infinity()}) {
+    const PlacedPoles placed(spacing, feet);
+    for (const Point3 p : {Point3{1.4, 0.5, 0}, Point3{1.6, 0.5, 0}, Point3{2.6, -1.1, 5},
+                           Point3{-7, 1.1, 0}, Point3{-7, 4.6, 0}, Point3{40, 40, 0}}) {
+      bool near = false;
+      for (const Point3& foot : feet) near = near || core::plan_distance(foot, p) < spacing;
+      EXPECT_EQ(placed.collides(p), near) << spacing << " " << p.x << " " << p.y;
+    }
+  }
 }
 
 }  // namespace

@@ -74,11 +74,10 @@ TEST(SignCodes, SignalCodes) {
 
 constexpr std::uint32_t kPost = 18;  // an 8-sided post's vertices
 
-std::optional<SignMeshes> sign(core::Map& map, const std::string& code, core::Point3 at,
-                               std::vector<core::Point3> placed = {}) {
+std::optional<SignMeshes> sign(core::Map& map, const std::string& code, core::Point3 at) {
   const core::ObjectId id = test::add_sign(map, "object/sign", code, at, {test::lane_id(0)});
   core::MeshNumbers numbers;
-  return sign_meshes(map, *map.objects.get(id), {}, {}, placed, "Town", numbers);
+  return sign_meshes(map, *map.objects.get(id), {}, {}, PlacedPoles(1.0), "Town", numbers);
 }
 
 TEST(SignMesh, PostBesideTheRoadUpstream) {
@@ -140,7 +139,8 @@ TEST(SignMesh, NoAnchorNoSign) {
   core::Map map = test::road_map({{}});
   const core::ObjectId id = test::add_sign(map, "object/sign", "stop", {50, -1.75, 2}, {});
   core::MeshNumbers numbers;
-  EXPECT_FALSE(sign_meshes(map, *map.objects.get(id), {}, {}, {}, "Town", numbers));
+  EXPECT_FALSE(
+      sign_meshes(map, *map.objects.get(id), {}, {}, PlacedPoles(1.0), "Town", numbers));
   EXPECT_EQ(numbers.next(core::MeshKind::TrafficSign), 0u);
 }
 
