@@ -150,7 +150,6 @@ std::optional<PolePlacement> place_pole(const core::Map& map, const FurnitureAnc
     if (!k) return std::nullopt;
     const auto section = section_lanes(map, road->id, *k, options);
     if (!section) return std::nullopt;
-    const auto structure = structure_at(map, *road, sc);
     const std::vector<double> b = boundaries(*section, sc);
     const auto extent = carriageway_extent(*section, sc);
     if (!extent) return std::nullopt;
@@ -178,7 +177,7 @@ std::optional<PolePlacement> place_pole(const core::Map& map, const FurnitureAnc
       break;
     }
     if (!on_sidewalk) {
-      if (structure) {
+      if (const auto structure = structure_at(map, *road, sc)) {
         t = (anchor.on_right ? b.back() : b.front()) + side * structure->half;
         base = structure->height;
       } else {
