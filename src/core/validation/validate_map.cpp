@@ -1,6 +1,10 @@
 #include "core/validation/validate_map.hpp"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <span>
+#include <vector>
 
 #include "core/validation/banking_check.hpp"
 #include "core/validation/building_checks.hpp"
@@ -14,6 +18,7 @@
 #include "core/validation/road_link_checks.hpp"
 #include "core/validation/structure_checks.hpp"
 #include "support/format.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::core {
 
@@ -26,34 +31,51 @@ constexpr double kStructureTolerance = 0.01;
 
 std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOptions& options,
                                           support::Cancellation* cancellation) {
-  std::vector<ValidationIssue> issues;
+  using Check = std::function<void(std::vector<ValidationIssue>&)>;
+  // The checks only read the map; each fills its own list and the lists are joined in
+  // check order, so the issues come out as one thread would find them.
+  const auto run = [](std::span<const Check> checks, std::vector<ValidationIssue>& issues) {
+    std::vector<std::vector<ValidationIssue>> found(checks.size());
+    support::run_parallel(checks.size(), [&](std::size_t i) { checks[i](found[i]); });
+    for (auto& list : found) {
+      issues.insert(issues.end(), std::make_move_iterator(list.begin()),
+                    std::make_move_iterator(list.end()));
+    }
+  };
   const auto stop = [&] { return cancellation && cancellation->stop_requested_now(); };
-  check_geographic_reference(map, issues);                           // 1
-  check_sampling_step(map, issues);                                  // 2
-  check_lanes_listed_by_roads(map, issues);                          // 3
-  check_roads_named_by_lanes(map, issues);                           // 4
-  check_lanes_named_by_objects(map, issues);                         // 5
-  check_lanes_named_by_rules(map, issues);                           // 6
+  const double tolerance = options.tolerance;
+  const Check references_and_links[] = {
+      [&](auto& out) { check_geographic_reference(map, out); },                 // 1
+      [&](auto& out) { check_sampling_step(map, out); },                        // 2
+      [&](auto& out) { check_lanes_listed_by_roads(map, out); },                // 3
+      [&](auto& out) { check_roads_named_by_lanes(map, out); },                 // 4
+      [&](auto& out) { check_lanes_named_by_objects(map, out); },               // 5
+      [&](auto& out) { check_lanes_named_by_rules(map, out); },                 // 6
+      [&](auto& out) { check_lane_geometry(map, options.width_tolerance, out); },  // 7
+      [&](auto& out) { check_banking(map, out); },                              // 8
+      [&](auto& out) { check_road_links(map, tolerance, out); },                // 9
+      [&](auto& out) { check_lane_connections(map, tolerance, out); },          // 10
+      [&](auto& out) { check_junction_roads(map, out); },                       // 11
+      [&](auto& out) { check_connection_roads(map, out); },                     // 12
+      [&](auto& out) { check_buildings(map, out); },                            // 13
+      [&](auto& out) { check_building_parts(map, out); },                       // 14
+      [&](auto& out) { check_traffic_lights(map, out); },                       // 15
+      [&](auto& out) { check_barriers(map, out); },                             // 16
+  };
+  std::vector<ValidationIssue> issues;
+  run(references_and_links, issues);
   if (stop()) return issues;
-  check_lane_geometry(map, options.width_tolerance, issues);         // 7
-  check_banking(map, issues);                                        // 8
+  // The surface checks ask the caller's check as they go: on the caller's thread.
+  check_surfaces_and_breaklines(map, tolerance, issues, cancellation);  // 17
   if (stop()) return issues;
-  check_road_links(map, options.tolerance, issues);                  // 9
-  check_lane_connections(map, options.tolerance, issues);            // 10
-  if (stop()) return issues;
-  check_junction_roads(map, issues);                                 // 11
-  check_connection_roads(map, issues);                               // 12
-  check_buildings(map, issues);                                      // 13
-  check_building_parts(map, issues);                                 // 14
-  check_traffic_lights(map, issues);                                 // 15
-  check_barriers(map, issues);                                       // 16
-  if (stop()) return issues;
-  check_surfaces_and_breaklines(map, options.tolerance, issues, cancellation);  // 17
-  check_land_covers(map, issues);                                    // 18
-  check_sites(map, issues);                                          // 19
-  if (stop()) return issues;
-  check_structures(map, options.clearance, issues,                   // 20
-                   std::fmax(options.tolerance, kStructureTolerance));
+  const Check land_and_structures[] = {
+      [&](auto& out) { check_land_covers(map, out); },  // 18
+      [&](auto& out) { check_sites(map, out); },        // 19
+      [&](auto& out) {                                  // 20
+        check_structures(map, options.clearance, out, std::fmax(tolerance, kStructureTolerance));
+      },
+  };
+  run(land_and_structures, issues);
   return issues;
 }
 

@@ -1,5 +1,7 @@
 // The junction-and-connection stage: described junctions entered, then every described
 // connection, directly or through its junction.
+#include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "core/builder/layout/lane_connections.hpp"
 #include "core/builder/stages.hpp"
 #include "core/ids/names.hpp"
+#include "support/threads.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
@@ -28,6 +31,21 @@ EditResult<Lane> resolve_lane(const Map& map, const LaneRef& ref) {
   if (!lane) return support::fail(MapEditError::no_such_lane(id.text()));
   return *lane;
 }
+
+// One connection of a block: its lanes as the map held them when the block began, the ends
+// it joins, and the connecting road laid out for a movement through a junction.
+struct Step {
+  const ConnectionSpec* connection;
+  const Lane* from;
+  const Lane* to;
+  End from_end;
+  End to_end;
+  bool repeated;  // a movement met before: the first one stands
+  std::optional<EditResult<ConnectingRoad>> road;
+};
+
+// Connections laid out between two asks of the caller's check.
+constexpr std::size_t kConnectionBlock = 1024;
 
 }  // namespace
 
@@ -51,24 +69,66 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   map.lanes.reserve(map.lanes.size() + through);
   map.connections.reserve(map.connections.size() + connections.size() + through);
   builder.frames.reserve(builder.frames.size() + through);
-  for (const ConnectionSpec& connection : connections) {
+  // Movements are laid out on several threads a block at a time (laying out reads the map
+  // and the builder only) and entered in the order of the list, so the map, and the first
+  // failure, are those of one walk. A block ends before a connection whose lanes are not
+  // on the map yet (one may be a connecting road of that block): it starts the next.
+  std::vector<Step> steps;
+  std::unordered_set<ConnectionId> movements;
+  std::size_t next = 0;
+  while (next < connections.size()) {
     KORVANE_TRY(keep_going(builder));
-    // Lanes are copied out: a connecting road entered below may move the lane arena.
-    KORVANE_TRY_ASSIGN(auto from, resolve_lane(builder.map, connection.from));
-    KORVANE_TRY_ASSIGN(auto to, resolve_lane(builder.map, connection.to));
-    if (!connection.junction) {
-      KORVANE_TRY(building(add_lane_connection(builder, std::nullopt,
-                                               {from.id, leaving_end(from)},
-                                               {to.id, entering_end(to)}),
-                           connection_id(std::nullopt, from.id, to.id).text()));
-      continue;
+    steps.clear();
+    movements.clear();
+    while (next < connections.size() && steps.size() < kConnectionBlock) {
+      const ConnectionSpec& connection = connections[next];
+      const Lane* from = builder.map.lanes.get(lane_id(connection.from));
+      const Lane* to = builder.map.lanes.get(lane_id(connection.to));
+      if (from == nullptr || to == nullptr) {
+        if (!steps.empty()) break;
+        // The first of its block: its lanes are missing for good.
+        KORVANE_TRY(resolve_lane(builder.map, connection.from));
+        KORVANE_TRY(resolve_lane(builder.map, connection.to));
+      }
+      Step step{&connection, from, to, leaving_end(*from), entering_end(*to), false, {}};
+      if (connection.junction) {
+        if (connection.ends) {
+          step.from_end = connection.ends->from;
+          step.to_end = connection.ends->to;
+        }
+        const LaneId lane = lane_id(connecting_road_id(*connection.junction, from->id, to->id), 0);
+        step.repeated =
+            movement_entered(builder.map, *connection.junction, from->id, to->id) ||
+            !movements.insert(connection_id(*connection.junction, from->id, lane)).second;
+      }
+      steps.push_back(step);
+      ++next;
     }
-    const End from_end = connection.ends ? connection.ends->from : leaving_end(from);
-    const End to_end = connection.ends ? connection.ends->to : entering_end(to);
-    // A movement through a junction is built as its connecting road.
-    KORVANE_TRY(building(
-        connect_through_junction(builder, *connection.junction, from, from_end, to, to_end),
-        connecting_road_id(*connection.junction, from.id, to.id).text()));
+    const MapBuilder& reading = builder;
+    support::run_parallel(steps.size(), [&](std::size_t i) {
+      Step& step = steps[i];
+      if (!step.connection->junction || step.repeated) return;
+      step.road.emplace(lay_out_connecting_road(reading, *step.connection->junction, *step.from,
+                                                step.from_end, *step.to, step.to_end));
+    });
+    // Entering moves the lane arena: the steps' lanes are not read from here on.
+    for (Step& step : steps) {
+      const LaneEndpoint from{step.from->id, step.from_end};
+      const LaneEndpoint to{step.to->id, step.to_end};
+      const std::optional<JunctionId>& junction = step.connection->junction;
+      if (!junction) {
+        KORVANE_TRY(building(add_lane_connection(builder, std::nullopt, from, to),
+                             connection_id(std::nullopt, from.lane, to.lane).text()));
+        continue;
+      }
+      if (step.repeated) continue;
+      // A movement through a junction is built as its connecting road.
+      const RoadId road_id = connecting_road_id(*junction, from.lane, to.lane);
+      const std::string_view element = road_id.text();
+      KORVANE_TRY_ASSIGN(auto road, building(std::move(*step.road), element));
+      KORVANE_TRY(
+          building(enter_connecting_road(builder, *junction, from, to, std::move(road)), element));
+    }
   }
   return {};
 }

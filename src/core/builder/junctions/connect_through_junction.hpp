@@ -1,12 +1,36 @@
 // A movement through a junction, built as a one-lane connecting road between two lane ends.
 #pragma once
 
+#include "core/builder/layout/road_layout.hpp"
 #include "core/builder/map_builder.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/lane.hpp"
 #include "core/map/values.hpp"
 
 namespace korvane::core {
+
+// A connecting road laid out and not yet entered.
+struct ConnectingRoad {
+  RoadId id;
+  BuiltRoad built;
+  RoadFrames end_frames;  // the end samples of its frames, all later stages read
+};
+
+// Whether the movement from lane `a` to lane `b` through the junction is on the map already.
+bool movement_entered(const Map& map, const JunctionId& junction, const LaneId& a,
+                      const LaneId& b);
+
+// Lays out the connecting road from lane `a` at end `a_end` to lane `b` at end `b_end`;
+// reads the builder only.
+EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
+                                                   const JunctionId& junction, const Lane& a,
+                                                   End a_end, const Lane& b, End b_end);
+
+// Enters a laid-out connecting road, lists it in its junction, and enters the two lane
+// connections into and out of it.
+EditResult<void> enter_connecting_road(MapBuilder& builder, const JunctionId& junction,
+                                       const LaneEndpoint& from, const LaneEndpoint& to,
+                                       ConnectingRoad road);
 
 // Builds the connecting road from lane `a` at end `a_end` to lane `b` at end `b_end` inside
 // the junction, enters it and the two lane connections into and out of it.

@@ -171,14 +171,25 @@ std::optional<Pavement> pavement_at_end(const Road& road, End end) {
   return in_force ? in_force->second : spans.front().second;
 }
 
+bool movement_entered(const Map& map, const JunctionId& junction, const LaneId& a,
+                      const LaneId& b) {
+  const LaneId lane = lane_id(connecting_road_id(junction, a, b), 0);
+  return map.connections.contains(connection_id(junction, a, lane));
+}
+
 EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId& junction,
                                           const Lane& a, End a_end, const Lane& b, End b_end) {
-  const RoadId id = connecting_road_id(junction, a.id, b.id);
-  const LaneId lane = lane_id(id, 0);
   // The same movement met again (described twice, or described and then a corner) is the
   // first one, as a repeated direct connection is.
-  if (builder.map.connections.contains(connection_id(junction, a.id, lane))) return {};
+  if (movement_entered(builder.map, junction, a.id, b.id)) return {};
+  KORVANE_TRY_ASSIGN(auto road, lay_out_connecting_road(builder, junction, a, a_end, b, b_end));
+  return enter_connecting_road(builder, junction, {a.id, a_end}, {b.id, b_end}, std::move(road));
+}
 
+EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
+                                                   const JunctionId& junction, const Lane& a,
+                                                   End a_end, const Lane& b, End b_end) {
+  const RoadId id = connecting_road_id(junction, a.id, b.id);
   const double step = builder.map.metadata.sampling.max_segment_length;
   const bool right_hand = builder.map.metadata.handedness == Handedness::RightHand;
 
@@ -259,11 +270,20 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   links.successor = RoadEndpoint{b.road, b_end};
 
   KORVANE_TRY_ASSIGN(auto built,
-                     build_road(builder, id, road_spec, lane_offset, junction, links, length,
-                                frames));
+                     lay_out_road(builder, id, road_spec, lane_offset, junction, links, length,
+                                  frames));
   // Laid out on its frames: from here on only their end samples are read (by a movement
   // leaving or entering it), so the builder keeps those alone.
-  builder.frames.insert_or_assign(id, end_samples(frames));
+  return ConnectingRoad{id, std::move(built), end_samples(frames)};
+}
+
+EditResult<void> enter_connecting_road(MapBuilder& builder, const JunctionId& junction,
+                                       const LaneEndpoint& from, const LaneEndpoint& to,
+                                       ConnectingRoad road) {
+  const RoadId& id = road.id;
+  BuiltRoad& built = road.built;
+  builder.section_layouts.insert_or_assign(id, std::move(built.layouts));
+  builder.frames.insert_or_assign(id, std::move(road.end_frames));
   KORVANE_ASSERT(!built.lanes.empty(), "a laid-out connecting road has at least one lane");
   const LaneId connecting_lane = built.lanes.front().id;
   KORVANE_TRY(insert_road(builder.map, std::move(built.road), std::move(built.lanes)));
@@ -272,8 +292,8 @@ EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId&
   if (!entered) return fail(MapEditError::no_such_junction(junction.text()));
   entered->connecting_roads.push_back(id);
 
-  KORVANE_TRY(add_lane_connection(builder, junction, {a.id, a_end}, {connecting_lane, End::Start}));
-  KORVANE_TRY(add_lane_connection(builder, junction, {connecting_lane, End::End}, {b.id, b_end}));
+  KORVANE_TRY(add_lane_connection(builder, junction, from, {connecting_lane, End::Start}));
+  KORVANE_TRY(add_lane_connection(builder, junction, {connecting_lane, End::End}, to));
   return {};
 }
 

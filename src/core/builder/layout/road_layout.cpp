@@ -215,13 +215,24 @@ EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const Ro
                                  const Poly3Profile& lane_offset,
                                  const std::optional<JunctionId>& junction, const RoadLink& links,
                                  double length, const RoadFrames& frames) {
+  KORVANE_TRY_ASSIGN(BuiltRoad built,
+                     lay_out_road(builder, id, road, lane_offset, junction, links, length, frames));
+  builder.section_layouts.insert_or_assign(id, std::move(built.layouts));
+  built.layouts.clear();
+  return built;
+}
+
+EditResult<BuiltRoad> lay_out_road(const MapBuilder& builder, const RoadId& id,
+                                   const RoadSpec& road, const Poly3Profile& lane_offset,
+                                   const std::optional<JunctionId>& junction,
+                                   const RoadLink& links, double length, const RoadFrames& frames) {
   KORVANE_ASSERT(!lane_offset.pieces.empty(), "a road's lane offset has at least one piece");
   const Direction right_hand_direction =
       builder.map.metadata.handedness == Handedness::RightHand ? Direction::Forward
                                                                : Direction::Backward;
 
   BuiltRoad built;
-  std::vector<SectionLayout> layouts;
+  std::vector<SectionLayout>& layouts = built.layouts;
   layouts.reserve(road.cross_sections.size());
   const auto& sections = road.cross_sections;
   for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -242,8 +253,6 @@ EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const Ro
     built.road.sections.push_back(std::move(section));
     layouts.push_back(std::move(layout));
   }
-  builder.section_layouts.insert_or_assign(id, std::move(layouts));
-
   KORVANE_TRY_ASSIGN(auto superelevation, Poly3Profile::make(road.superelevation));
   Road& record = built.road;
   record.id = id;

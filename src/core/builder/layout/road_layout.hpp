@@ -22,8 +22,15 @@ namespace korvane::core {
 struct BuiltRoad {
   Road road;
   std::vector<Lane> lanes;  // in index order
+  std::vector<SectionLayout> layouts;  // in section order; build_road moves them to the builder
 };
 
+// Lays the road out on its frames, changing nothing in the builder: the section layouts
+// come back in the road.
+EditResult<BuiltRoad> lay_out_road(const MapBuilder& builder, const RoadId& id,
+                                   const RoadSpec& road, const Poly3Profile& lane_offset,
+                                   const std::optional<JunctionId>& junction,
+                                   const RoadLink& links, double length, const RoadFrames& frames);
 // Lays the road out on its frames (which the builder must hold) and stores its section
 // layouts in the builder. Geometry errors come back as the `Geometry` variant.
 EditResult<BuiltRoad> build_road(MapBuilder& builder, const RoadId& id, const RoadSpec& road,

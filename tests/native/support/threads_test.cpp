@@ -1,0 +1,79 @@
+#include "support/threads.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvane::support {
+namespace {
+
+// Sets KORVANE_THREADS for one scope and puts back what was there.
+class ThreadsVariable {
+ public:
+  explicit ThreadsVariable(const char* value) {
+    if (const char* old = std::getenv("KORVANE_THREADS")) old_ = old;
+    if (value) {
+      setenv("KORVANE_THREADS", value, 1);
+    } else {
+      unsetenv("KORVANE_THREADS");
+    }
+  }
+  ~ThreadsVariable() {
+    if (old_) {
+      setenv("KORVANE_THREADS", old_->c_str(), 1);
+    } else {
+      unsetenv("KORVANE_THREADS");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(Threads, CountFromTheVariableOrTheMachine) {
+  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+  const struct {
+    const char* value;
+    unsigned count;
+  } cases[] = {{"1", 1},        {"3", 3},       {"16", 16},       {"5000", 1024},
+               {nullptr, machine}, {"", machine}, {"0", machine},   {"-2", machine},
+               {"2x", machine},   {" 2", machine}};
+  for (const auto& c : cases) {
+    ThreadsVariable set(c.value);
+    EXPECT_EQ(thread_count(), c.count) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(Threads, EveryTaskRunsOnceOnAnyNumberOfThreads) {
+  for (const char* threads : {"1", "2", "8"}) {
+    ThreadsVariable set(threads);
+    for (std::size_t count : {0u, 1u, 7u, 1000u}) {
+      std::vector<int> runs(count, 0);
+      run_parallel(count, [&](std::size_t i) { runs[i] += 1; });
+      EXPECT_EQ(runs, std::vector<int>(count, 1)) << threads << " threads, " << count;
+    }
+  }
+}
+
+TEST(Threads, TheFirstFailureByIndexIsThrownAfterEveryTaskEnded) {
+  ThreadsVariable set("4");
+  std::vector<int> runs(100, 0);
+  try {
+    run_parallel(runs.size(), [&](std::size_t i) {
+      runs[i] = 1;
+      if (i == 70 || i == 30) throw std::runtime_error("task " + std::to_string(i));
+    });
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "task 30");
+  }
+  EXPECT_EQ(runs, std::vector<int>(100, 1));
+}
+
+}  // namespace
+}  // namespace korvane::support
