@@ -6,8 +6,9 @@ export PIP_ROOT_USER_ACTION=ignore PIP_DISABLE_PIP_VERSION_CHECK=1
 KORVANE_APT_PACKAGES=(g++ cmake ninja-build libgtest-dev libssl-dev libgeographiclib-dev libpugixml-dev libyaml-dev)
 KORVANE_PIP_PACKAGES=("scikit-build-core>=0.10" "cmake>=3.24" ninja "pytest>=7")
 # What the tests add: ccache shares objects between the two builds; Chromium's headless shell
-# draws the viewers' SVG documents (the one renderer here that honours their style sheet).
-KORVANE_TEST_APT_PACKAGES=(ccache chromium-headless-shell)
+# draws the viewers' SVG documents (the one renderer here that honours their style sheet);
+# assimp-utils loads the CARLA package's FBX files.
+KORVANE_TEST_APT_PACKAGES=(ccache chromium-headless-shell assimp-utils)
 
 # Extra Debian packages may be named as arguments (the test command adds its own).
 korvane_install_deps() {

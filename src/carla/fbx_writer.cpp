@@ -1,0 +1,506 @@
+#include "carla/fbx_writer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "core/mesh/materials.hpp"
+#include "core/mesh/mesh_check.hpp"
+#include "support/fault.hpp"
+#include "support/number.hpp"
+
+namespace korvane::carla {
+
+namespace {
+
+// ";" and 66 "-".
+constexpr std::string_view kSeparator =
+    ";------------------------------------------------------------------";
+constexpr std::int64_t kIdBase = 1000000;
+constexpr std::size_t kRealsPerLine = 12;
+constexpr std::size_t kIntegersPerLine = 24;
+
+void tabs(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth), '\t'); }
+
+void line(std::string& out, int depth, std::string_view text) {
+  tabs(out, depth);
+  out += text;
+  out += '\n';
+}
+
+// An array of `count` values, `value(out, i)` appending value i.
+template <class Value>
+void write_array(std::string& out, int depth, std::string_view name, std::size_t count,
+                 std::size_t per_line, Value value) {
+  const int head = depth == 2 ? 2 : 3;
+  tabs(out, head);
+  out += name;
+  out += ": *";
+  support::append_uint(out, count);
+  out += " {\n";
+  tabs(out, head + 1);
+  out += "a: ";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      out += ',';
+      if (i % per_line == 0) {
+        out += '\n';
+        tabs(out, head + 1);
+      }
+    }
+    value(out, i);
+  }
+  out += '\n';
+  line(out, head, "}");
+}
+
+void write_reals(std::string& out, int depth, std::string_view name, std::size_t count,
+                 auto value) {
+  write_array(out, depth, name, count, kRealsPerLine,
+              [&](std::string& o, std::size_t i) { append_fbx_real(o, value(i)); });
+}
+
+void write_integers(std::string& out, int depth, std::string_view name, std::size_t count,
+                    auto value) {
+  write_array(out, depth, name, count, kIntegersPerLine,
+              [&](std::string& o, std::size_t i) { support::append_int(o, value(i)); });
+}
+
+struct FbxTexture {
+  std::string name;  // the file name, "." made "_"
+  std::string path;  // "Textures/" and the file name
+  std::string_view property;
+  std::int64_t texture_id = 0;
+  std::int64_t video_id = 0;
+  std::uint32_t row = 0;
+};
+
+// One pass of the document, its text cut into pieces when asked.
+class FbxDocument {
+ public:
+  FbxDocument(std::span<const core::Mesh> meshes, std::string_view creator,
+              std::vector<std::string>* pieces)
+      : meshes_(meshes), creator_(fbx_escape(creator)), pieces_(pieces) {}
+
+  std::string write() {
+    for (const core::Mesh& mesh : meshes_) core::require_valid_mesh(mesh);
+    gather_materials();
+    gather_textures();
+    write_head();
+    write_definitions();
+    cut();
+    line(out_, 0, "Objects:  {");
+    for (std::size_t i = 0; i < meshes_.size(); ++i) {
+      write_geometry(i);
+      write_model(i);
+      cut();
+    }
+    for (std::size_t k = 0; k < materials_.size(); ++k) write_material(k);
+    for (const FbxTexture& texture : textures_) write_texture(texture);
+    line(out_, 0, "}");
+    out_ += '\n';
+    write_connections();
+    cut();
+    return std::move(out_);
+  }
+
+ private:
+  std::int64_t geometry_id(std::size_t mesh) const {
+    return kIdBase + 1 + static_cast<std::int64_t>(mesh);
+  }
+  std::int64_t model_id(std::size_t mesh) const {
+    return kIdBase + 1 + static_cast<std::int64_t>(meshes_.size() + mesh);
+  }
+  std::int64_t material_id(std::uint32_t row) const {
+    const auto found = std::find(materials_.begin(), materials_.end(), row);
+    KORVANE_ASSERT(found != materials_.end(), "every material row a mesh uses is listed");
+    return kIdBase + 1 +
+           static_cast<std::int64_t>(2 * meshes_.size() +
+                                     static_cast<std::size_t>(found - materials_.begin()));
+  }
+
+  void cut() {
+    if (pieces_ == nullptr) return;
+    pieces_->push_back(std::move(out_));
+    out_ = std::string();
+  }
+
+  void gather_materials() {
+    for (const core::Mesh& mesh : meshes_) {
+      materials_.insert(materials_.end(), mesh.slots.begin(), mesh.slots.end());
+    }
+    std::stable_sort(materials_.begin(), materials_.end());
+    materials_.erase(std::unique(materials_.begin(), materials_.end()), materials_.end());
+  }
+
+  void gather_textures() {
+    std::int64_t next = kIdBase + 1 + static_cast<std::int64_t>(2 * meshes_.size() +
+                                                                 materials_.size());
+    for (const std::uint32_t row : materials_) {
+      KORVANE_ASSERT(row < core::kMaterialCount, "a material row is a row of the table");
+      const auto& texture = core::MATERIALS[row].texture;
+      if (!texture) continue;
+      for (const core::TextureMap map : texture->maps) {
+        if (map == core::TextureMap::Rough) continue;
+        FbxTexture record;
+        std::string file(texture->slug);
+        file += '_';
+        file += core::texture_map_word(map);
+        file += '_';
+        file += texture->resolution;
+        file += '.';
+        file += texture->format;
+        record.path = "Textures/" + file;
+        std::replace(file.begin(), file.end(), '.', '_');
+        record.name = std::move(file);
+        record.property = map == core::TextureMap::Diff ? "DiffuseColor" : "NormalMap";
+        record.texture_id = next++;
+        record.video_id = next++;
+        record.row = row;
+        textures_.push_back(std::move(record));
+      }
+    }
+  }
+
+  void write_head() {
+    line(out_, 0, "; FBX 7.4.0 project file");
+    line(out_, 0, kSeparator);
+    out_ += '\n';
+    line(out_, 0, "FBXHeaderExtension:  {");
+    line(out_, 1, "FBXHeaderVersion: 1003");
+    line(out_, 1, "FBXVersion: 7400");
+    line(out_, 1, "CreationTimeStamp:  {");
+    for (const std::string_view field :
+         {"Version: 1000", "Year: 1970", "Month: 1", "Day: 1", "Hour: 0", "Minute: 0",
+          "Second: 0", "Millisecond: 0"}) {
+      line(out_, 2, field);
+    }
+    line(out_, 1, "}");
+    line(out_, 1, "Creator: \"" + creator_ + "\"");
+    line(out_, 0, "}");
+    line(out_, 0, "GlobalSettings:  {");
+    line(out_, 1, "Version: 1000");
+    line(out_, 1, "Properties70:  {");
+    for (const std::string_view property : {
+             R"(P: "UpAxis", "int", "Integer", "",2)",
+             R"(P: "UpAxisSign", "int", "Integer", "",1)",
+             R"(P: "FrontAxis", "int", "Integer", "",1)",
+             R"(P: "FrontAxisSign", "int", "Integer", "",-1)",
+             R"(P: "CoordAxis", "int", "Integer", "",0)",
+             R"(P: "CoordAxisSign", "int", "Integer", "",1)",
+             R"(P: "OriginalUpAxis", "int", "Integer", "",2)",
+             R"(P: "OriginalUpAxisSign", "int", "Integer", "",1)",
+             R"(P: "UnitScaleFactor", "double", "Number", "",100)",
+             R"(P: "OriginalUnitScaleFactor", "double", "Number", "",100)",
+         }) {
+      line(out_, 2, property);
+    }
+    line(out_, 1, "}");
+    line(out_, 0, "}");
+    out_ += '\n';
+  }
+
+  void write_object_type(std::string_view type, std::size_t count) {
+    tabs(out_, 1);
+    out_ += "ObjectType: \"";
+    out_ += type;
+    out_ += "\" {\n";
+    tabs(out_, 2);
+    out_ += "Count: ";
+    support::append_uint(out_, count);
+    out_ += '\n';
+    line(out_, 1, "}");
+  }
+
+  void write_definitions() {
+    const std::size_t n = meshes_.size();
+    const std::size_t m = materials_.size();
+    const std::size_t t = textures_.size();
+    line(out_, 0, "; Object definitions");
+    line(out_, 0, kSeparator);
+    out_ += '\n';
+    line(out_, 0, "Definitions:  {");
+    line(out_, 1, "Version: 100");
+    tabs(out_, 1);
+    out_ += "Count: ";
+    support::append_uint(out_, 1 + 2 * n + m + 2 * t);
+    out_ += '\n';
+    write_object_type("GlobalSettings", 1);
+    if (n != 0) {
+      write_object_type("Geometry", n);
+      write_object_type("Model", n);
+    }
+    if (m != 0) write_object_type("Material", m);
+    if (t != 0) {
+      write_object_type("Texture", t);
+      write_object_type("Video", t);
+    }
+    line(out_, 0, "}");
+    out_ += '\n';
+    line(out_, 0, "; Object properties");
+    line(out_, 0, kSeparator);
+    out_ += '\n';
+  }
+
+  // `{id}, "{prefix}::{name}", "{type}" {` at depth 1.
+  void open_object(std::string_view what, std::int64_t id, std::string_view prefix,
+                   std::string_view name, std::string_view type) {
+    tabs(out_, 1);
+    out_ += what;
+    out_ += ": ";
+    support::append_int(out_, id);
+    out_ += ", \"";
+    out_ += prefix;
+    out_ += "::";
+    out_ += name;
+    out_ += "\", \"";
+    out_ += type;
+    out_ += "\" {\n";
+  }
+
+  void write_geometry(std::size_t index) {
+    const core::Mesh& mesh = meshes_[index];
+    const std::size_t n = mesh.positions.size();
+    const std::size_t t = mesh.triangles.size();
+    const std::string name = fbx_escape(mesh.name);
+    open_object("Geometry", geometry_id(index), "Geometry", name, "Mesh");
+    write_reals(out_, 2, "Vertices", 3 * n, [&](std::size_t i) {
+      const core::Point3& p = mesh.positions[i / 3];
+      return i % 3 == 0 ? p.x : (i % 3 == 1 ? p.y : p.z);
+    });
+    write_integers(out_, 2, "PolygonVertexIndex", 3 * t, [&](std::size_t i) {
+      const auto index_value = static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
+      return i % 3 == 2 ? -(index_value + 1) : index_value;
+    });
+    line(out_, 2, "GeometryVersion: 124");
+    line(out_, 2, "LayerElementNormal: 0 {");
+    line(out_, 3, "Version: 101");
+    line(out_, 3, "Name: \"\"");
+    line(out_, 3, "MappingInformationType: \"ByPolygonVertex\"");
+    line(out_, 3, "ReferenceInformationType: \"Direct\"");
+    {
+      const std::vector<core::Point3> normals = mesh.vertex_normals();
+      write_reals(out_, 3, "Normals", 9 * t, [&](std::size_t i) {
+        const core::Point3& v = normals[mesh.triangles[i / 9][(i % 9) / 3]];
+        return i % 3 == 0 ? v.x : (i % 3 == 1 ? v.y : v.z);
+      });
+    }
+    line(out_, 2, "}");
+    line(out_, 2, "LayerElementUV: 0 {");
+    line(out_, 3, "Version: 101");
+    line(out_, 3, "Name: \"UVMap\"");
+    line(out_, 3, "MappingInformationType: \"ByPolygonVertex\"");
+    line(out_, 3, "ReferenceInformationType: \"IndexToDirect\"");
+    write_reals(out_, 3, "UV", 2 * n, [&](std::size_t i) {
+      const core::Uv& uv = mesh.uvs[i / 2];
+      return i % 2 == 0 ? uv.u : uv.v;
+    });
+    write_integers(out_, 3, "UVIndex", 3 * t, [&](std::size_t i) {
+      return static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
+    });
+    line(out_, 2, "}");
+    line(out_, 2, "LayerElementMaterial: 0 {");
+    line(out_, 3, "Version: 101");
+    line(out_, 3, "Name: \"\"");
+    const std::vector<std::uint32_t>& slots = mesh.triangle_slot;
+    const bool all_same = mesh.slots.size() == 1 || slots.size() < 2 ||
+                          std::all_of(slots.begin(), slots.end(),
+                                      [&](std::uint32_t s) { return s == slots.front(); });
+    line(out_, 3,
+         all_same ? R"(MappingInformationType: "AllSame")" : R"(MappingInformationType: "ByPolygon")");
+    line(out_, 3, "ReferenceInformationType: \"IndexToDirect\"");
+    if (all_same) {
+      write_integers(out_, 3, "Materials", 1, [&](std::size_t) {
+        return static_cast<std::int64_t>(slots.empty() ? 0 : slots.front());
+      });
+    } else {
+      write_integers(out_, 3, "Materials", slots.size(),
+                     [&](std::size_t i) { return static_cast<std::int64_t>(slots[i]); });
+    }
+    line(out_, 2, "}");
+    line(out_, 2, "Layer: 0 {");
+    line(out_, 3, "Version: 100");
+    for (const std::string_view type :
+         {"LayerElementNormal", "LayerElementUV", "LayerElementMaterial"}) {
+      line(out_, 3, "LayerElement:  {");
+      tabs(out_, 4);
+      out_ += "Type: \"";
+      out_ += type;
+      out_ += "\"\n";
+      line(out_, 4, "TypedIndex: 0");
+      line(out_, 3, "}");
+    }
+    line(out_, 2, "}");
+    line(out_, 1, "}");
+  }
+
+  void write_model(std::size_t index) {
+    open_object("Model", model_id(index), "Model", fbx_escape(meshes_[index].name), "Mesh");
+    line(out_, 2, "Version: 232");
+    line(out_, 2, "Properties70:  {");
+    line(out_, 3, R"(P: "Lcl Translation", "Lcl Translation", "", "A",0,0,0)");
+    line(out_, 3, R"(P: "Lcl Rotation", "Lcl Rotation", "", "A",0,0,0)");
+    line(out_, 3, R"(P: "Lcl Scaling", "Lcl Scaling", "", "A",1,1,1)");
+    line(out_, 3, R"(P: "DefaultAttributeIndex", "int", "Integer", "",0)");
+    line(out_, 2, "}");
+    line(out_, 2, "Shading: T");
+    line(out_, 2, "Culling: \"CullingOff\"");
+    line(out_, 1, "}");
+  }
+
+  void write_material(std::size_t k) {
+    const std::uint32_t row = materials_[k];
+    const core::MaterialSpec& spec = core::MATERIALS[row];
+    open_object("Material", material_id(row), "Material", fbx_escape(spec.name), "");
+    line(out_, 2, "Version: 102");
+    line(out_, 2, "ShadingModel: \"phong\"");
+    line(out_, 2, "MultiLayer: 0");
+    line(out_, 2, "Properties70:  {");
+    tabs(out_, 3);
+    out_ += R"(P: "DiffuseColor", "Color", "", "A",)";
+    append_fbx_real(out_, spec.colour.r);
+    out_ += ',';
+    append_fbx_real(out_, spec.colour.g);
+    out_ += ',';
+    append_fbx_real(out_, spec.colour.b);
+    out_ += '\n';
+    tabs(out_, 3);
+    out_ += R"(P: "ShininessExponent", "Number", "", "A",)";
+    append_fbx_real(out_, fbx_shininess(spec.roughness));
+    out_ += '\n';
+    line(out_, 3, R"(P: "SpecularColor", "Color", "", "A",0.1,0.1,0.1)");
+    line(out_, 2, "}");
+    line(out_, 1, "}");
+  }
+
+  void write_texture(const FbxTexture& texture) {
+    const std::string name = fbx_escape(texture.name);
+    const std::string path = fbx_escape(texture.path);
+    open_object("Texture", texture.texture_id, "Texture", name, "");
+    line(out_, 2, "Type: \"TextureVideoClip\"");
+    line(out_, 2, "Version: 202");
+    line(out_, 2, "TextureName: \"Texture::" + name + "\"");
+    line(out_, 2, "Properties70:  {");
+    line(out_, 3, R"(P: "UVSet", "KString", "", "", "UVMap")");
+    line(out_, 3, R"(P: "UseMaterial", "bool", "", "",1)");
+    line(out_, 2, "}");
+    line(out_, 2, "Media: \"Video::" + name + "\"");
+    line(out_, 2, "FileName: \"" + path + "\"");
+    line(out_, 2, "RelativeFilename: \"" + path + "\"");
+    line(out_, 2, "ModelUVTranslation: 0,0");
+    line(out_, 2, "ModelUVScaling: 1,1");
+    line(out_, 2, "Texture_Alpha_Source: \"None\"");
+    line(out_, 2, "Cropping: 0,0,0,0");
+    line(out_, 1, "}");
+    open_object("Video", texture.video_id, "Video", name, "Clip");
+    line(out_, 2, "Type: \"Clip\"");
+    line(out_, 2, "Properties70:  {");
+    line(out_, 3, R"(P: "Path", "KString", "XRefUrl", "", ")" + path + "\"");
+    line(out_, 2, "}");
+    line(out_, 2, "UseMipMap: 0");
+    line(out_, 2, "Filename: \"" + path + "\"");
+    line(out_, 2, "RelativeFilename: \"" + path + "\"");
+    line(out_, 1, "}");
+  }
+
+  // `C: "{kind}",{child},{parent}` at depth 1, without its line feed.
+  void connection(std::string_view kind, std::int64_t child, std::int64_t parent) {
+    tabs(out_, 1);
+    out_ += "C: \"";
+    out_ += kind;
+    out_ += "\",";
+    support::append_int(out_, child);
+    out_ += ',';
+    support::append_int(out_, parent);
+  }
+
+  void write_connections() {
+    line(out_, 0, "; Object connections");
+    line(out_, 0, kSeparator);
+    out_ += '\n';
+    line(out_, 0, "Connections:  {");
+    for (std::size_t i = 0; i < meshes_.size(); ++i) {
+      connection("OO", model_id(i), 0);
+      out_ += '\n';
+      connection("OO", geometry_id(i), model_id(i));
+      out_ += '\n';
+      for (const std::uint32_t row : meshes_[i].slots) {
+        connection("OO", material_id(row), model_id(i));
+        out_ += '\n';
+      }
+    }
+    for (const FbxTexture& texture : textures_) {
+      connection("OP", texture.texture_id, material_id(texture.row));
+      out_ += ", \"";
+      out_ += texture.property;
+      out_ += "\"\n";
+      connection("OO", texture.video_id, texture.texture_id);
+      out_ += '\n';
+    }
+    line(out_, 0, "}");
+  }
+
+  std::span<const core::Mesh> meshes_;
+  std::string creator_;
+  std::vector<std::string>* pieces_;
+  std::string out_;
+  std::vector<std::uint32_t> materials_;  // rows ascending, once each
+  std::vector<FbxTexture> textures_;
+};
+
+}  // namespace
+
+std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view creator) {
+  return FbxDocument(meshes, creator, nullptr).write();
+}
+
+std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
+                                             std::string_view creator) {
+  std::vector<std::string> pieces;
+  FbxDocument(meshes, creator, &pieces).write();
+  return pieces;
+}
+
+void append_fbx_real(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += '0';
+    return;
+  }
+  const std::size_t start = out.size();
+  support::append_fixed(out, value, 6);
+  // Six decimals always stand after a point: drop the zeros that end them, then the point.
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  if (std::string_view(out).substr(start) == "-0") out.replace(start, 2, "0");
+}
+
+std::string fbx_real(double value) {
+  std::string out;
+  append_fbx_real(out, value);
+  return out;
+}
+
+double fbx_shininess(double roughness) {
+  return std::max(2.0, 100.0 * (1.0 - std::clamp(roughness, 0.0, 1.0)));
+}
+
+std::string fbx_escape(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\n' || c == '\r' || c == '"') c = '_';
+  }
+  return out;
+}
+
+void fbx_real_array(std::string& out, int depth, std::string_view name,
+                    std::span<const double> values) {
+  write_reals(out, depth, name, values.size(), [&](std::size_t i) { return values[i]; });
+}
+
+void fbx_int_array(std::string& out, int depth, std::string_view name,
+                   std::span<const std::int64_t> values) {
+  write_integers(out, depth, name, values.size(), [&](std::size_t i) { return values[i]; });
+}
+
+}  // namespace korvane::carla
