@@ -99,3 +99,18 @@ def test_credits_name_the_fetchers_addresses():
     assert text.endswith(f"- `asphalt_02` \u2014 <{textures.POLYHAVEN_ASSET_PAGE}asphalt_02>\n")
     none = (DATA / "credits_none.md").read_text(encoding="utf-8")
     assert text.startswith(none) and none.endswith("FBX.\n\n")
+
+
+def test_map_logic():
+    doc = load_ordered("map_logic.carla")
+    assert keys(doc) == ["TrafficLights"]
+    lights = value(doc, "TrafficLights")
+    assert len(lights) == 2
+    for light in lights:
+        assert keys(light) == ["ActorName", "SignalID", "JunctionID", "TrafficLightGroupID",
+                               "Timing", "Modules"]
+        assert value(light, "Timing") == [("RedDuration", 2.0), ("GreenDuration", 10.0),
+                                          ("AmberDuration", 3.0), ("AmberBlinkInterval", 0.25)]
+        assert [keys(module) for module in value(light, "Modules")] == [["LaneIds"]]
+    assert [value(light, "JunctionID") for light in lights] == [7, -1]
+    assert value(value(lights[0], "Modules")[0], "LaneIds") == [-1, -2, 1]

@@ -8,6 +8,7 @@
 
 #include "carla/carla_classes.hpp"
 #include "carla/carla_names.hpp"
+#include "carla/carla_words.hpp"
 
 namespace korvane::carla {
 namespace {
@@ -111,6 +112,16 @@ TEST(CarlaLabel, WordsAndTagsInOrder) {
   EXPECT_EQ(carla_class_label(CarlaClass::RoadLine), CarlaLabel::RoadLines);
   EXPECT_EQ(carla_class_label(CarlaClass::Sidewalk), CarlaLabel::Sidewalks);
   EXPECT_EQ(carla_class_label(CarlaClass::Terrain), CarlaLabel::Terrain);
+}
+
+TEST(CarlaTagWord, Table) {
+  const std::vector<std::pair<MeshKind, std::string_view>> cases{
+      {MeshKind::Road, "Road"},         {MeshKind::Marking, "RoadLine"},
+      {MeshKind::Sidewalk, "SideWalk"}, {MeshKind::Curb, "SideWalk"},
+      {MeshKind::Gutter, "SideWalk"},   {MeshKind::Ground, "Terrain"},
+      {MeshKind::Building, "Building"}, {MeshKind::TrafficLight, "TrafficLight"},
+      {MeshKind::TrafficSign, "TrafficSign"}};
+  for (const auto& [kind, word] : cases) EXPECT_EQ(carla_tag_word(kind), word) << word;
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "carla/carla_error.hpp"
+
+#include "support/format.hpp"
+
+namespace korvane::carla {
+
+std::string CarlaError::message() const {
+  switch (kind) {
+    case Kind::Geometry:
+      return geometry.message();
+    case Kind::Name:
+      return support::format(
+          "the map cannot be named for CARLA: {}. Every mesh in the FBX is named after the map, "
+          "and CARLA reads those names to decide what each mesh is",
+          text);
+    case Kind::OpenDrive:
+      return support::format(
+          "the OpenDRIVE beside the meshes could not be written: {}. A CARLA map is an .fbx and "
+          "an .xodr of the same name; the mesh alone is scenery",
+          text);
+    case Kind::Descriptor:
+      return support::format("the package descriptor is malformed: {}", text);
+    case Kind::Projection:
+      return support::format(
+          "a point of the point-cloud map could not be put in the Lanelet2 map's frame: {}", text);
+    case Kind::Message:
+      break;
+  }
+  return text;
+}
+
+}  // namespace korvane::carla
