@@ -1,7 +1,7 @@
-"""FBX documents of the CARLA package loaded by assimp: the committed
-tests/data/carla/fbx_two_meshes.fbx, written by tests/native/carla/fbx_writer_test.cpp from a
-13-vertex asphalt polygon (11 triangles) and a marking of a white square and a yellow
-triangle."""
+"""FBX documents of the CARLA package loaded by assimp: the committed tests/data/carla/
+fbx_empty.fbx, layer_traffic_lights.fbx and fbx_two_meshes.fbx, the last written by
+tests/native/carla/fbx_writer_test.cpp from a 13-vertex asphalt polygon (11 triangles) and a
+marking of a white square and a yellow triangle."""
 
 import pathlib
 
@@ -25,3 +25,14 @@ def test_no_meshes_loads_as_an_empty_scene():
     info = assimp_info(DATA / "fbx_empty.fbx")
     assert info.totals["Faces"] == 0
     assert info.materials == []
+
+
+def test_the_traffic_lights_layer_loads_body_then_lamps():
+    """tests/data/carla/layer_traffic_lights.fbx, written by the package's furniture layers
+    (tests/native/carla/package_layers_test.cpp) from a light of two triangles and its lamps
+    of two triangles."""
+    info = assimp_info(DATA / "layer_traffic_lights.fbx")
+    assert info.totals["Faces"] == 4
+    assert info.materials == ["M_Furniture_Steel", "M_Lamp_Red"]
+    assert info.nodes == {"Town_TrafficLight_Post_0": [0], "Town_TrafficLight_Lamps_0": [1]}
+    assert info.mesh_faces == [2, 2]

@@ -1,0 +1,130 @@
+#include "carla/package/package_layers.hpp"
+
+#include "carla/carla_words.hpp"
+#include "carla/fbx_writer.hpp"
+#include "carla/furniture_manifest.hpp"
+#include "carla/package/sign_words.hpp"
+#include "carla/package_files.hpp"
+#include "support/try.hpp"
+#include "trace/generator.hpp"
+
+namespace korvane::carla {
+
+namespace {
+
+std::string joined(std::string_view folder, std::string_view file) {
+  std::string path(folder);
+  path += '/';
+  path += file;
+  return path;
+}
+
+std::string creator() {
+  const trace::Generator generator = trace::korvane_generator();
+  return generator.name + " " + generator.version;
+}
+
+// "{name}_{tag}s".
+std::string layer_name(std::string_view name, std::string_view tag) {
+  std::string layer(name);
+  layer += '_';
+  layer += tag;
+  layer += 's';
+  return layer;
+}
+
+FurnitureEntry furniture_entry(const core::Map& map, const opendrive::OpenDriveIds& ids,
+                               const CarlaExportOptions& options, std::string_view tag,
+                               std::string_view layer, const FurnitureRecord& piece) {
+  FurnitureEntry entry;
+  entry.name = piece.mesh.name;
+  entry.asset = prop_asset_path(options.package, tag, layer, piece.mesh.name);
+  if (piece.lamps) entry.lamps_asset = prop_asset_path(options.package, tag, layer, piece.lamps->name);
+  entry.object = std::string(piece.object.text());
+  entry.signal = opendrive_signal_id(map, ids, piece.object);
+  entry.position = {piece.position.x, piece.position.y, piece.position.z};
+  entry.heading = piece.heading.value_or(0.0);
+  if (piece.kind == core::MeshKind::TrafficSign) {
+    if (const auto word = carla_sign_word(piece.sign)) entry.carla_state = std::string(*word);
+  }
+  entry.arm_length = piece.arm_length;
+  return entry;
+}
+
+}  // namespace
+
+std::string prop_asset_path(std::string_view package, std::string_view tag,
+                            std::string_view layer, std::string_view mesh) {
+  std::string path = "/Game/";
+  path += package;
+  path += "/Static/";
+  path += tag;
+  path += '/';
+  path += layer;
+  path += '/';
+  path += layer;
+  path += '_';
+  path += mesh;
+  return path;
+}
+
+support::Result<PackageLayers, CarlaError> write_furniture_package(
+    const core::Map& map, std::string_view folder, const CarlaExportOptions& options,
+    const FurnitureLayerInputs& furniture, const opendrive::OpenDriveIds& ids,
+    const LightControllers& controllers, std::vector<PackageProp>& props,
+    trace::ExportTrace& trace) {
+  PackageLayers layers;
+  FurnitureManifest manifest{.package = options.package, .map = options.name};
+  const struct {
+    std::span<const FurnitureRecord> pieces;
+    core::MeshKind kind;
+    std::vector<FurnitureEntry>* entries;
+    std::optional<std::string>* path;
+  } lists[] = {
+      {furniture.lights, core::MeshKind::TrafficLight, &manifest.lights, &layers.lights},
+      {furniture.signs, core::MeshKind::TrafficSign, &manifest.signs, &layers.signs},
+  };
+  for (const auto& list : lists) {
+    if (list.pieces.empty()) continue;
+    const std::string_view tag = carla_tag_word(list.kind);
+    const std::string layer = layer_name(options.name, tag);
+    const std::string file = layer + ".fbx";
+    std::vector<core::Mesh> meshes;
+    for (const FurnitureRecord& piece : list.pieces) {
+      meshes.push_back(piece.mesh);
+      if (piece.lamps) meshes.push_back(*piece.lamps);
+    }
+    const std::string path = joined(folder, file);
+    KORVANE_TRY(write_package_file(path, fbx_document_pieces(meshes, creator())));
+    meshes.clear();
+    props.push_back(PackageProp{layer, package_relative_path(options.name, file), "medium",
+                                std::string(tag)});
+    for (const FurnitureRecord& piece : list.pieces) {
+      trace.link(piece.object, "actor:" + piece.mesh.name, trace::LinkRel::Exact);
+      list.entries->push_back(furniture_entry(map, ids, options, tag, layer, piece));
+    }
+    *list.path = path;
+  }
+  const std::string building_layer = layer_name(options.name, "Building");
+  for (const core::Mesh& mesh : furniture.building_props) {
+    manifest.buildings.push_back(BuildingEntry{
+        mesh.name, prop_asset_path(options.package, "Building", building_layer, mesh.name)});
+  }
+  layers.manifest = joined(folder, "furniture.manifest");
+  KORVANE_TRY(write_package_file(layers.manifest, furniture_manifest_json(manifest)));
+  if (!furniture.lights.empty()) {
+    const LightTiming timing = light_timing(options.furniture);
+    std::vector<TrafficLightLogic> logic;
+    logic.reserve(furniture.lights.size());
+    for (const FurnitureRecord& light : furniture.lights) {
+      logic.push_back(traffic_light_logic(map, ids, controllers, light.object, light.lanes,
+                                          light.mesh.name, timing));
+    }
+    const std::string path = joined(folder, "map_logic.carla");
+    KORVANE_TRY(write_package_file(path, map_logic_json(logic)));
+    layers.map_logic = path;
+  }
+  return layers;
+}
+
+}  // namespace korvane::carla
