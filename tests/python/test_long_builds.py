@@ -31,8 +31,12 @@ def interrupt(code, delay):
     sends SIGINT `delay` seconds after "ready" (from outside, as Ctrl-C does: the child holds
     the interpreter lock throughout). Returns that line, the seconds from the signal to it, and
     the rest of the output."""
+    # Ctrl-C raises KeyboardInterrupt in the child even where this process was started with
+    # SIGINT ignored (as a shell's background job is), which the child would inherit.
+    code = "import signal\nsignal.signal(signal.SIGINT, signal.default_int_handler)\n" + \
+        textwrap.dedent(code)
     child = subprocess.Popen(
-        [sys.executable, "-c", textwrap.dedent(code)], stdout=subprocess.PIPE,
+        [sys.executable, "-c", code], stdout=subprocess.PIPE,
         stderr=subprocess.PIPE, text=True, env=child_env())
     try:
         assert child.stdout.readline() == "ready\n"
