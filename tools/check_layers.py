@@ -95,8 +95,14 @@ RULES: dict[str, tuple[str, ...]] = {
     # Exporters read the built map (and traces, the export contract, projections, meshes);
     # never the builder, the description or the module. Some also use another format's model.
     "opendrive": EXPORTER + PROJECTIONS,
-    # The OpenDRIVE reader parses with the words the writer writes with.
-    "opendrive/read": EXPORTER + ("opendrive",),
+    # The OpenDRIVE reader builds a map, so it is no exporter: it reads the document model
+    # and parses with the words the writer writes with (opendrive), lays lanes out as the
+    # builder does (core/builder), lays out structures and finds grade separations
+    # (core/structure, whose layout takes a structure's description, core/description),
+    # keeps its trace links (trace) and reads the georeference's projection. Nothing of the
+    # builder, the exporters or the project includes it; the module calls it.
+    "opendrive/read": MAP + ("trace", "opendrive", "core/builder", "core/structure",
+                             "core/description") + PROJECTIONS,
     "lanelet2_export": EXPORTER + ("lanelet2",),
     "osm": EXPORTER + ("lanelet2",),
     "sumo": EXPORTER + PROJECTIONS,

@@ -1,8 +1,11 @@
 // The OpenDRIVE document model: a small element tree whose attributes carry the type the 1.7
 // schema gives them (real, integer or text). Writers fill it in any attribute order; the
 // serialiser (document_writer.hpp) decides the order, the escaping and the number forms.
+// A reader (document_reader.hpp) fills it from a file: every attribute a text, the element's
+// character data in `cdata`, and the line it stood on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@ struct OdrElement {
   std::vector<OdrAttribute> attributes;
   std::vector<OdrElement> children;
   std::optional<std::string> cdata;  // character data, written as a CDATA section
+  std::size_t line = 0;              // where a reader found the element; 0 when built
 
   OdrElement() = default;
   explicit OdrElement(std::string element_name) : name(std::move(element_name)) {}

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/map/lane.hpp"
+#include "core/map/metadata.hpp"
 #include "core/map/object.hpp"
 #include "core/map/road.hpp"
 #include "core/map/structure.hpp"
@@ -47,6 +48,11 @@ inline constexpr auto kRoadTypeWords = support::word_table<core::RoadType>(
      {"motorway", core::RoadType::Motorway},
      {"lowSpeed", core::RoadType::LowSpeed},
      {"pedestrian", core::RoadType::Pedestrian}});
+
+// A road's `rule`: the side traffic keeps to.
+inline constexpr auto kTrafficRuleWords = support::word_table<core::Handedness>(
+    "traffic rule", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    {{"RHT", core::Handedness::RightHand}, {"LHT", core::Handedness::LeftHand}});
 
 inline constexpr auto kContactPointWords = support::word_table<core::End>(
     "contact point", support::WordMatch::Exact, support::WordRefusal::Unknown,
@@ -108,6 +114,9 @@ inline std::string_view road_mark_color_word(core::LineColor color) {
   return kRoadMarkColorWords.word(color);
 }
 inline std::string_view road_type_word(core::RoadType type) { return kRoadTypeWords.word(type); }
+inline std::string_view traffic_rule_word(core::Handedness handedness) {
+  return kTrafficRuleWords.word(handedness);
+}
 inline std::string_view contact_point_word(core::End end) { return kContactPointWords.word(end); }
 inline std::string_view lamp_color_word(core::LampColor color) {
   return kLampColorWords.word(color);

@@ -98,7 +98,7 @@ support::Result<OdrElement, Error> road_record(ExportContext& context, const cor
   }
   out.real("length", length);
   if (road.name) out.text("name", *road.name);
-  out.text("rule", map.metadata.handedness == core::Handedness::LeftHand ? "LHT" : "RHT");
+  out.text("rule", std::string(traffic_rule_word(map.metadata.handedness)));
 
   auto predecessor = road_link_record(context.ids, road, LinkEnd::Predecessor);
   if (!predecessor) return support::fail(std::move(predecessor).error());

@@ -7,5 +7,9 @@ template <class... F>
 struct Overload : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang 14, which the fuzz build
+// uses).
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 }  // namespace korvane::core

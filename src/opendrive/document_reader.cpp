@@ -1,0 +1,152 @@
+#include "opendrive/document_reader.hpp"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <utility>
+
+#include "support/format.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+// Line numbers of offsets into the text, by bisection over the line starts.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') breaks_.push_back(i);
+    }
+  }
+  std::size_t line_of(std::ptrdiff_t offset) const {
+    const auto at = static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0));
+    return static_cast<std::size_t>(std::lower_bound(breaks_.begin(), breaks_.end(), at) -
+                                    breaks_.begin()) +
+           1;
+  }
+  std::size_t column_of(std::ptrdiff_t offset) const {
+    const auto at = static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0));
+    const auto before = std::lower_bound(breaks_.begin(), breaks_.end(), at);
+    return before == breaks_.begin() ? at + 1 : at - *(before - 1);
+  }
+
+ private:
+  std::vector<std::size_t> breaks_;
+};
+
+bool is_opendrive_name(std::string_view name) {
+  constexpr std::string_view kName = "opendrive";
+  if (name.size() != kName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kName[i]) return false;
+  }
+  return true;
+}
+
+// The next node in document order after `node`, not descending into it when `skip_children`.
+pugi::xml_node next_in_order(pugi::xml_node node, const pugi::xml_node& top, bool skip_children) {
+  if (!skip_children && node.first_child()) return node.first_child();
+  while (node && node != top) {
+    if (node.next_sibling()) return node.next_sibling();
+    node = node.parent();
+  }
+  return {};
+}
+
+pugi::xml_node find_root(const pugi::xml_document& document) {
+  for (pugi::xml_node node = document.first_child(); node;
+       node = next_in_order(node, document, false)) {
+    if (node.type() == pugi::node_element && is_opendrive_name(node.name())) return node;
+  }
+  return {};
+}
+
+bool is_text(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// The element's name, attributes, line and joined text; no children.
+OdrElement element_of(const pugi::xml_node& node, const Lines& lines) {
+  OdrElement element(node.name());
+  element.line = lines.line_of(node.offset_debug());
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    element.attributes.push_back(OdrAttribute{a.name(), OdrValue(std::string(a.value()))});
+  }
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (!is_text(child)) continue;
+    if (!element.cdata) element.cdata.emplace();
+    element.cdata->append(child.value());
+  }
+  return element;
+}
+
+// The subtree under `top` as OdrElements, depth first without recursion.
+support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, const Lines& lines) {
+  OdrElement root = element_of(top, lines);
+  // The element being filled at each depth below the root; a parent's children do not grow
+  // while one of them is being filled, so the pointers hold.
+  std::vector<OdrElement*> open{&root};
+  pugi::xml_node node = top.first_child();
+  while (node) {
+    bool descend = false;
+    if (node.type() == pugi::node_element) {
+      if (open.size() >= kMaxDocumentDepth) {
+        return support::fail(DocumentFault{support::format(
+            "line {}: elements are nested more than {} deep", lines.line_of(node.offset_debug()),
+            kMaxDocumentDepth)});
+      }
+      OdrElement& added = open.back()->add(element_of(node, lines));
+      if (node.first_child()) {
+        open.push_back(&added);
+        descend = true;
+      }
+    }
+    if (descend) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != top && !node.next_sibling()) {
+      node = node.parent();
+      if (node != top) open.pop_back();
+    }
+    if (node == top) break;
+    node = node.next_sibling();
+  }
+  return root;
+}
+
+}  // namespace
+
+support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view text) {
+  const Lines lines(text);
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed) {
+    return support::fail(DocumentFault{
+        support::format("{} at line {} column {}", parsed.description(),
+                        lines.line_of(parsed.offset), lines.column_of(parsed.offset))});
+  }
+  const pugi::xml_node top = find_root(document);
+  if (!top) return support::fail(DocumentFault{"no element is named OpenDRIVE"});
+  auto root = tree_of(top, lines);
+  if (!root) return root;
+  if (!root->child("header")) {
+    return support::fail(DocumentFault{
+        support::format("line {}: <{}> has no <header>", root->line, root->name)});
+  }
+  return root;
+}
+
+std::vector<const OdrElement*> children_named(const OdrElement& element, std::string_view name) {
+  std::vector<const OdrElement*> out;
+  for (const OdrElement& child : element.children) {
+    if (child.name == name) out.push_back(&child);
+  }
+  return out;
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,191 @@
+#include "opendrive/document_values.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <variant>
+
+#include "support/format.hpp"
+#include "support/number.hpp"
+#include "support/quoted.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+// The longest part of a refused text a message quotes.
+constexpr std::size_t kQuotedBytes = 48;
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A leading "+" is dropped (from_chars takes only "-"); "+-1" stays refused.
+std::string_view without_plus(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
+// The value of a decimal number too large or too small for a double: the sign's infinity
+// when its decimal exponent is positive, the sign's zero otherwise.
+double out_of_range(std::string_view text) {
+  const bool negative = text.front() == '-';
+  // The decimal exponent: the written one plus the digits before the point, less the
+  // leading zeros after it.
+  long long exponent = 0;
+  std::size_t i = negative ? 1 : 0;
+  long long whole_digits = 0;
+  bool leading = true;
+  long long zeros_after_point = 0;
+  bool after_point = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      after_point = true;
+    } else if (leading && c == '0') {
+      if (after_point) ++zeros_after_point;
+    } else {
+      leading = false;
+      if (!after_point) ++whole_digits;
+    }
+  }
+  if (i + 1 < text.size()) {
+    std::string_view written = text.substr(i + 1);
+    const bool down = written.front() == '-';
+    if (written.front() == '-' || written.front() == '+') written.remove_prefix(1);
+    // An exponent beyond 64 bits is as good as infinite.
+    if (std::from_chars(written.data(), written.data() + written.size(), exponent).ec !=
+        std::errc()) {
+      exponent = std::numeric_limits<long long>::max() / 2;
+    }
+    if (down) exponent = -exponent;
+  }
+  const long long magnitude = exponent + (whole_digits > 0 ? whole_digits : -zeros_after_point);
+  const double inf = std::numeric_limits<double>::infinity();
+  if (magnitude > 0) return negative ? -inf : inf;
+  return negative ? -0.0 : 0.0;
+}
+
+std::string quoted_found(std::string_view text) {
+  if (text.size() <= kQuotedBytes) return support::quoted_literal(text);
+  std::size_t cut = kQuotedBytes;
+  // Not inside a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return support::format("{}… ({} bytes)", support::quoted_literal(text.substr(0, cut)),
+                         text.size());
+}
+
+DocumentFault not_a(const OdrElement& element, std::string_view name, std::string_view found,
+                    std::string_view what) {
+  return DocumentFault{support::format("line {}: the {} of <{}> is {}, which is not {}",
+                                       element.line, name, element.name, quoted_found(found),
+                                       what)};
+}
+
+const OdrValue* value_of(const OdrElement& element, std::string_view name) {
+  return element.find(name);
+}
+
+}  // namespace
+
+std::string_view trim_xml_space(std::string_view text) {
+  while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_xml_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<double> decimal_number(std::string_view text) {
+  text = without_plus(trim_xml_space(text));
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return out_of_range(text);
+  if (ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> decimal_integer(std::string_view text) {
+  text = without_plus(trim_xml_space(text));
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> attribute_text(const OdrElement& element, std::string_view name) {
+  const OdrValue* value = value_of(element, name);
+  if (value == nullptr) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(value)) return *text;
+  if (const auto* real = std::get_if<double>(value)) return support::shortest(*real);
+  std::string out;
+  support::append_int(out, std::get<std::int64_t>(*value));
+  return out;
+}
+
+support::Result<std::string, DocumentFault> required_text(const OdrElement& element,
+                                                          std::string_view name) {
+  std::optional<std::string> text = attribute_text(element, name);
+  if (!text) return support::fail(missing_attribute(element, name));
+  return std::move(*text);
+}
+
+support::Result<std::optional<double>, DocumentFault> optional_number(const OdrElement& element,
+                                                                      std::string_view name) {
+  const OdrValue* value = value_of(element, name);
+  if (value == nullptr) return std::optional<double>();
+  if (const auto* real = std::get_if<double>(value)) return std::optional<double>(*real);
+  if (const auto* whole = std::get_if<std::int64_t>(value)) {
+    return std::optional<double>(static_cast<double>(*whole));
+  }
+  const std::string& text = std::get<std::string>(*value);
+  const auto parsed = decimal_number(text);
+  if (!parsed) return support::fail(not_a(element, name, text, "a number"));
+  return std::optional<double>(*parsed);
+}
+
+support::Result<double, DocumentFault> number(const OdrElement& element, std::string_view name) {
+  auto value = optional_number(element, name);
+  if (!value) return support::fail(std::move(value).error());
+  if (!*value) return support::fail(missing_attribute(element, name));
+  return **value;
+}
+
+support::Result<double, DocumentFault> number_or(const OdrElement& element,
+                                                 std::string_view name, double fallback) {
+  auto value = optional_number(element, name);
+  if (!value) return support::fail(std::move(value).error());
+  return value->value_or(fallback);
+}
+
+support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
+    const OdrElement& element, std::string_view name) {
+  const OdrValue* value = value_of(element, name);
+  if (value == nullptr) return std::optional<std::int64_t>();
+  if (const auto* whole = std::get_if<std::int64_t>(value)) {
+    return std::optional<std::int64_t>(*whole);
+  }
+  const std::optional<std::string> text = attribute_text(element, name);
+  const auto parsed = decimal_integer(*text);
+  if (!parsed) {
+    return support::fail(not_a(element, name, *text, "a whole number within 64 bits"));
+  }
+  return std::optional<std::int64_t>(*parsed);
+}
+
+support::Result<std::int64_t, DocumentFault> integer(const OdrElement& element,
+                                                     std::string_view name) {
+  auto value = optional_integer(element, name);
+  if (!value) return support::fail(std::move(value).error());
+  if (!*value) return support::fail(missing_attribute(element, name));
+  return **value;
+}
+
+DocumentFault missing_attribute(const OdrElement& element, std::string_view name) {
+  return DocumentFault{
+      support::format("line {}: <{}> has no {}", element.line, element.name, name)};
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,58 @@
+// Attribute values of a document read by document_reader.hpp, with the model's account of
+// a value it cannot take:
+//
+//   number(geometry, "length")   -> 12.5, or the fault
+//       line 40: the length of <geometry> is "12,5", which is not a number
+//
+// A number is a decimal number once XML white space is trimmed from both ends: an optional
+// sign, digits with an optional fraction and exponent, or "inf", "infinity" and "nan" in any
+// letter case (finite checks are the caller's); "0x10", "1 2" and "" are not. A decimal too
+// large for a double is an infinity and one too small a zero of its sign. An integer is a
+// whole decimal number (sign and digits only) within 64 bits. Attributes a writer set as
+// numbers are taken as they are.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "opendrive/document.hpp"
+#include "opendrive/document_reader.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+// The text of a decimal number, trimmed of XML white space; nothing when it is none.
+std::optional<double> decimal_number(std::string_view text);
+std::optional<std::int64_t> decimal_integer(std::string_view text);
+
+// The attribute's text as the file has it; nothing when it is absent. An attribute set as a
+// number is shown in the shortest decimal.
+std::optional<std::string> attribute_text(const OdrElement& element, std::string_view name);
+
+// The fault when it is absent.
+support::Result<std::string, DocumentFault> required_text(const OdrElement& element,
+                                                          std::string_view name);
+
+// The text without XML white space (space, tab, line feed, carriage return) at either end.
+std::string_view trim_xml_space(std::string_view text);
+
+// Nothing when the attribute is absent; the fault when it is not a number.
+support::Result<std::optional<double>, DocumentFault> optional_number(const OdrElement& element,
+                                                                      std::string_view name);
+// The fault also when it is absent.
+support::Result<double, DocumentFault> number(const OdrElement& element, std::string_view name);
+// `fallback` when it is absent.
+support::Result<double, DocumentFault> number_or(const OdrElement& element,
+                                                 std::string_view name, double fallback);
+
+support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
+    const OdrElement& element, std::string_view name);
+support::Result<std::int64_t, DocumentFault> integer(const OdrElement& element,
+                                                     std::string_view name);
+
+// "line 12: <geometry> has no length".
+DocumentFault missing_attribute(const OdrElement& element, std::string_view name);
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,192 @@
+#include "opendrive/read/georeference.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "lanelet2/utm.hpp"
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "opendrive/opendrive_words.hpp"
+#include "opendrive/read/links/read_links.hpp"
+#include "opendrive/read/read_context.hpp"
+#include "support/format.hpp"
+#include "support/quoted.hpp"
+#include "support/saturating_cast.hpp"
+#include "support/utf8.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+constexpr double kScaleTolerance = 1e-9;
+constexpr double kUtmScale = 0.9996;
+constexpr double kFalseNorthingSouth = 10'000'000;
+constexpr double kFalseEasting = 500'000;
+
+constexpr std::string_view kAltitudeWarning =
+    "a PROJ string carries no altitude, so the origin is read at 0 m; the map's own heights "
+    "are unaffected";
+constexpr std::string_view kNoGeoreference =
+    "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0";
+constexpr std::string_view kOppositeRule =
+    "the IR keeps to one side of the road: {n} roads state the opposite `rule` from the first "
+    "and are read with the first's";
+
+bool valid_latlon(double latitude, double longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
+         std::fabs(longitude) <= 180;
+}
+
+std::optional<ReadOrigin> utm_origin(double lon_0, double x_0, double y_0) {
+  const std::int32_t zone = support::saturating_cast<std::int32_t>(std::round((lon_0 + 183) / 6));
+  if (zone < 1 || zone > 60) return std::nullopt;
+  const bool north = y_0 <= 0;
+  const double easting = kFalseEasting - x_0;
+  const double northing = north ? -y_0 : kFalseNorthingSouth - y_0;
+  const auto latlon =
+      lanelet2::utm_to_latlon(static_cast<std::uint32_t>(zone), north, easting, northing);
+  if (!latlon || !valid_latlon(latlon->lat, latlon->lon)) return std::nullopt;
+  return ReadOrigin{core::GeoOrigin{latlon->lat, latlon->lon, 0},
+                    core::Projection::Utm};
+}
+
+// The whole text of the element: its text and CDATA children joined in order.
+std::optional<std::string> georeference_text(const OdrElement& document) {
+  const OdrElement* header = document.child("header");
+  const OdrElement* georeference = header ? header->child("geoReference") : nullptr;
+  if (!georeference || !georeference->cdata || georeference->cdata->empty()) return std::nullopt;
+  return *georeference->cdata;
+}
+
+// Origin and projection, with the warning the source costs.
+ReadOrigin decide_origin(const OdrElement& document, const ReadOptions& options,
+                         ReadWarnings& warnings) {
+  if (options.origin) return *options.origin;
+  const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian};
+  const std::optional<std::string> text = georeference_text(document);
+  if (!text) {
+    warnings.push_plain(std::string(kNoGeoreference));
+    return none;
+  }
+  if (auto origin = proj_origin(*text)) {
+    warnings.push_plain(std::string(kAltitudeWarning));
+    return *origin;
+  }
+  warnings.push_plain(support::format(
+      "the `<geoReference>` {} is not one of the forms the reader knows, so the map is placed "
+      "at latitude 0, longitude 0 in its own metres",
+      support::quoted_literal(*text)));
+  return none;
+}
+
+core::Handedness read_handedness(const OdrElement& document, ReadWarnings& warnings) {
+  std::optional<core::Handedness> first;
+  for (const OdrElement* road : children_named(document, "road")) {
+    const std::optional<std::string> rule = attribute_text(*road, "rule");
+    // A word the table does not know says nothing, like no `rule` at all.
+    const std::optional<core::Handedness> side =
+        rule ? kTrafficRuleWords.parse(*rule) : std::nullopt;
+    if (!side) continue;
+    if (!first) {
+      first = side;
+    } else if (*side != *first) {
+      warnings.note_str(kOppositeRule);
+    }
+  }
+  return first.value_or(core::Handedness::RightHand);
+}
+
+}  // namespace
+
+ProjTable proj_table(std::string_view text) {
+  ProjTable table;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Skip white space, then take the piece up to the next.
+    std::size_t next = at;
+    if (support::is_white_space(support::decode_utf8(text, next))) {
+      at = next;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size()) {
+      std::size_t after = end;
+      if (support::is_white_space(support::decode_utf8(text, after))) break;
+      end = after;
+    }
+    std::string_view piece = text.substr(at, end - at);
+    at = end;
+    while (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+    const std::size_t equals = piece.find('=');
+    if (equals == std::string_view::npos) {
+      table.insert_or_assign(std::string(piece), std::string());
+    } else {
+      table.insert_or_assign(std::string(piece.substr(0, equals)),
+                             std::string(piece.substr(equals + 1)));
+    }
+  }
+  return table;
+}
+
+std::optional<double> proj_param(const ProjTable& table, std::string_view key) {
+  const auto found = table.find(key);
+  if (found == table.end()) return std::nullopt;
+  const std::string& value = found->second;
+  // No surrounding spaces: decimal_number would trim them.
+  if (value.empty() || value.front() == ' ' || value.back() == ' ' || value.front() == '\t' ||
+      value.back() == '\t' || value.front() == '\n' || value.back() == '\n' ||
+      value.front() == '\r' || value.back() == '\r') {
+    return std::nullopt;
+  }
+  return decimal_number(value);
+}
+
+std::optional<ReadOrigin> proj_origin(std::string_view text) {
+  const ProjTable table = proj_table(text);
+  const auto proj = table.find("proj");
+  if (proj == table.end() || proj->second != "tmerc") return std::nullopt;
+  const std::optional<double> lon_0 = proj_param(table, "lon_0");
+  if (!lon_0) return std::nullopt;
+  const double lat_0 = proj_param(table, "lat_0").value_or(0);
+  const double k = proj_param(table, "k").value_or(proj_param(table, "k_0").value_or(1));
+  const double x_0 = proj_param(table, "x_0").value_or(0);
+  const double y_0 = proj_param(table, "y_0").value_or(0);
+  if (std::fabs(k - 1) < kScaleTolerance && x_0 == 0 && y_0 == 0) {
+    if (!valid_latlon(lat_0, *lon_0)) return std::nullopt;
+    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian};
+  }
+  if (std::fabs(k - kUtmScale) < kScaleTolerance && lat_0 == 0) {
+    return utm_origin(*lon_0, x_0, y_0);
+  }
+  return std::nullopt;
+}
+
+support::Result<ReadMap, OpenDriveReadError> read_georeference(const OdrElement& document,
+                                                               const ReadOptions& options) {
+  ReadWarnings warnings;
+  const ReadOrigin origin = decide_origin(document, options, warnings);
+
+  core::MapMetadata metadata;
+  metadata.origin = origin.origin;
+  metadata.projection = origin.projection;
+  metadata.handedness = read_handedness(document, warnings);
+  metadata.name = attribute_text(*document.child("header"), "name");
+  metadata.sampling.max_segment_length = options.sampling;
+
+  ReadContext context{core::Map(std::move(metadata)), std::move(warnings), {}, document,
+                      options, {}, {}, {}, std::nullopt};
+  context.trace.format = "opendrive";
+  context.trace.imported = true;
+  for (const OdrElement* road : children_named(document, "road")) {
+    const std::string id = attribute_text(*road, "id").value_or("");
+    context.road_ids.insert_or_assign(id, core::RoadId::named(id));
+  }
+  for (const OdrElement* junction : children_named(document, "junction")) {
+    const std::string id = attribute_text(*junction, "id").value_or("");
+    context.junction_ids.insert_or_assign(id, core::JunctionId::named(id));
+  }
+  return read_links(context);
+}
+
+}  // namespace korvane::opendrive

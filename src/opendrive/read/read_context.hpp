@@ -1,0 +1,55 @@
+// The state every stage of one read works on: the map being read, its warnings and trace,
+// the document, the options, and the tables from document ids to map identifiers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/read/read_options.hpp"
+#include "opendrive/read/read_warnings.hpp"
+#include "trace/export_trace.hpp"
+
+namespace korvane::opendrive {
+
+// A document lane: its road, its section counted from 0 in document order, its lane number.
+struct DocumentLane {
+  core::RoadId road;
+  std::uint64_t section = 0;
+  std::int64_t lane = 0;
+
+  friend bool operator==(const DocumentLane&, const DocumentLane&) = default;
+};
+
+struct DocumentLaneHash {
+  std::size_t operator()(const DocumentLane& key) const noexcept {
+    std::size_t h = key.road.hash();
+    h ^= std::hash<std::uint64_t>{}(key.section) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<std::int64_t>{}(key.lane) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+struct ReadContext {
+  core::Map map;
+  ReadWarnings warnings;
+  trace::ExportTrace trace;
+  const OdrElement& document;  // the <OpenDRIVE> element
+  const ReadOptions& options;
+  // Document road and junction ids to "road/{id}" and "junction/{id}"; a later element of
+  // the same id replaces the entry.
+  std::unordered_map<std::string, core::RoadId> road_ids;
+  std::unordered_map<std::string, core::JunctionId> junction_ids;
+  std::unordered_map<DocumentLane, core::LaneId, DocumentLaneHash> lane_ids;
+  // The lanes with a lane connection into each lane; made on first use.
+  std::optional<std::unordered_map<core::LaneId, std::vector<core::LaneId>>> lane_predecessors;
+};
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,180 @@
+// The georeference: the PROJ forms the exporter writes, the origin's three sources, the
+// traffic side and the name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lanelet2/utm.hpp"
+#include "opendrive/header.hpp"
+#include "opendrive/read/georeference.hpp"
+#include "opendrive/read/read_fixtures.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using testing::document;
+using testing::read_text;
+
+constexpr const char* kAltitude =
+    "a PROJ string carries no altitude, so the origin is read at 0 m; the map's own heights are "
+    "unaffected";
+
+std::string unusable(std::string_view quoted) {
+  return support::format(
+      "the `<geoReference>` {} is not one of the forms the reader knows, so the map is placed "
+      "at latitude 0, longitude 0 in its own metres",
+      quoted);
+}
+
+std::string with_georeference(std::string_view text) {
+  return document("", support::format("<geoReference><![CDATA[{}]]></geoReference>", text));
+}
+
+TEST(ReadGeoreference, TheProjFormsTheReaderKnows) {
+  using core::Projection;
+  const struct {
+    const char* text;
+    std::optional<double> latitude, longitude;  // none: not usable
+    Projection projection;
+  } cases[] = {
+      {"+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
+       48.1, 11.5, Projection::LocalCartesian},
+      {"+proj=tmerc +lon_0=11.5 +k=1 +x_0=0 +y_0=0", 0, 11.5, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=48.1 +k=1 +x_0=0 +y_0=0", {}, {}, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=10 +lon_0=20 +k_0=1", 10, 20, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=10 +lon_0=20 +k=banana +k_0=1", 10, 20, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=10 +lon_0=20", 10, 20, Projection::LocalCartesian},
+      {"proj=tmerc lat_0=10 lon_0=20", 10, 20, Projection::LocalCartesian},
+      {"++proj=tmerc ++lat_0=10 +lon_0=20", 10, 20, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=1 +lat_0=10 +lon_0=20", 10, 20, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=0 +y_0=0", 0, 9, Projection::Utm},
+      {"+proj=tmerc +lat_0=91 +lon_0=0 +k=1 +x_0=0 +y_0=0", {}, {}, Projection::LocalCartesian},
+      {"+proj=utm +zone=32", {}, {}, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=1 +lon_0=9 +k=0.9996 +x_0=0 +y_0=0", {}, {}, Projection::Utm},
+      {"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.5", {}, {}, Projection::Utm},
+      {"+proj=tmerc +lat_0=nan +lon_0=9 +k=1", {}, {}, Projection::Utm},
+      {"+proj=tmerc +lat_0= 5 +lon_0=9 +k=1", 0, 9, Projection::LocalCartesian},
+  };
+  for (const auto& c : cases) {
+    const auto origin = proj_origin(c.text);
+    ASSERT_EQ(origin.has_value(), c.latitude.has_value()) << c.text;
+    if (!origin) continue;
+    EXPECT_NEAR(origin->origin.latitude, *c.latitude, 1e-12) << c.text;
+    EXPECT_NEAR(origin->origin.longitude, *c.longitude, 1e-12) << c.text;
+    EXPECT_EQ(origin->origin.altitude, 0);
+    EXPECT_EQ(origin->projection, c.projection) << c.text;
+  }
+}
+
+TEST(ReadGeoreference, ProjParamsAreWholeNumbers) {
+  const ProjTable table = proj_table("+a=1.5 b=-2e3 +c=INF d=0x10 e= f g=+7");
+  EXPECT_EQ(proj_param(table, "a"), 1.5);
+  EXPECT_EQ(proj_param(table, "b"), -2000);
+  EXPECT_TRUE(std::isinf(*proj_param(table, "c")));
+  EXPECT_EQ(proj_param(table, "d"), std::nullopt);
+  EXPECT_EQ(proj_param(table, "e"), std::nullopt);
+  EXPECT_EQ(proj_param(table, "f"), std::nullopt);
+  EXPECT_EQ(proj_param(table, "g"), 7);
+  EXPECT_EQ(proj_param(table, "missing"), std::nullopt);
+}
+
+TEST(ReadGeoreference, TheExportersUtmTextReadsBackItsOrigin) {
+  const struct {
+    double latitude, longitude;
+    bool south;
+  } cases[] = {{48.137, 11.575, false}, {-33.9, 8.4, true}};
+  for (const auto& c : cases) {
+    core::MapMetadata metadata;
+    metadata.origin = core::GeoOrigin{c.latitude, c.longitude, 520};
+    metadata.projection = core::Projection::Utm;
+    const auto text = georeference_text(metadata, {});
+    ASSERT_TRUE(text.ok());
+    const ProjTable table = proj_table(*text);
+    EXPECT_EQ(proj_param(table, "lon_0"), 9);  // zone 32
+    EXPECT_EQ(*proj_param(table, "y_0") > 0, c.south);
+    const auto read = read_text(with_georeference(*text));
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    const core::MapMetadata& got = read->network.metadata;
+    EXPECT_NEAR(got.origin.latitude, c.latitude, 1e-9);
+    EXPECT_NEAR(got.origin.longitude, c.longitude, 1e-9);
+    EXPECT_EQ(got.origin.altitude, 0);
+    EXPECT_EQ(got.projection, core::Projection::Utm);
+    EXPECT_EQ(read->warnings, std::vector<std::string>{kAltitude});
+  }
+}
+
+TEST(ReadGeoreference, WhatIsSaidAboutTheOrigin) {
+  const struct {
+    std::string text;
+    std::string warning;
+    double latitude;
+  } cases[] = {
+      // CDATA with line breaks around the text, as netconvert writes it.
+      {document("", "<geoReference><![CDATA[\n  +proj=tmerc +lat_0=48 +lon_0=11 +k=1 \n]]>"
+                    "</geoReference>"),
+       kAltitude, 48},
+      {document(""),
+       "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0",
+       0},
+      {document("", "<geoReference/>"),
+       "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0",
+       0},
+      {with_georeference("+proj=tmerc +lat_0=91 +lon_0=0 +k=1 +x_0=0 +y_0=0"),
+       unusable("\"+proj=tmerc +lat_0=91 +lon_0=0 +k=1 +x_0=0 +y_0=0\""), 0},
+      {with_georeference("+proj=utm +zone=32"), unusable("\"+proj=utm +zone=32\""), 0},
+      {with_georeference("\n+proj=\"x\"\\\n"), unusable("\"\\n+proj=\\\"x\\\"\\\\\\n\""), 0},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_text(c.text);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_EQ(read->warnings, std::vector<std::string>{c.warning}) << c.text;
+    EXPECT_EQ(read->network.metadata.origin.latitude, c.latitude);
+  }
+}
+
+TEST(ReadGeoreference, ACallersOriginWinsSilently) {
+  ReadOptions options;
+  options.origin = ReadOrigin{core::GeoOrigin{10, 20, 30}, core::Projection::Mgrs};
+  const auto read = read_opendrive_document(
+      with_georeference("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0"), options);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->network.metadata.origin, (core::GeoOrigin{10, 20, 30}));
+  EXPECT_EQ(read->network.metadata.projection, core::Projection::Mgrs);
+  EXPECT_TRUE(read->warnings.empty());
+}
+
+TEST(ReadGeoreference, TheFirstRoadsRuleFixesTheTrafficSide) {
+  using testing::straight_road;
+  const std::string roads = straight_road("1", 0, "rule=\"LHT\"") + straight_road("2", 10) +
+                            straight_road("3", 20, "rule=\"RHT\"") +
+                            straight_road("4", 30, "rule=\"LHT\"") +
+                            straight_road("5", 40, "rule=\"RHT\"") +
+                            straight_road("6", 50, "rule=\"both\"");
+  ReadOptions options;
+  options.origin = ReadOrigin{};
+  const auto handed = read_opendrive_document(document(roads), options);
+  ASSERT_TRUE(handed.ok()) << handed.error().message();
+  EXPECT_EQ(handed->network.metadata.handedness, core::Handedness::LeftHand);
+  EXPECT_EQ(handed->warnings,
+            std::vector<std::string>{
+                "the IR keeps to one side of the road: 2 roads state the opposite `rule` from "
+                "the first and are read with the first's"});
+  const auto plain = read_opendrive_document(document(straight_road("1")), options);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain->network.metadata.handedness, core::Handedness::RightHand);
+  EXPECT_EQ(plain->network.metadata.sampling.max_segment_length, 2.0);
+}
+
+TEST(ReadGeoreference, TheHeadersNameOrNone) {
+  const auto named = read_text(document("", "", "name=\" Town \""));
+  ASSERT_TRUE(named.ok());
+  EXPECT_EQ(named->network.metadata.name, " Town ");
+  const auto unnamed = read_text(document("", "", ""));
+  ASSERT_TRUE(unnamed.ok());
+  EXPECT_EQ(unnamed->network.metadata.name, std::nullopt);
+}
+
+}  // namespace
+}  // namespace korvane::opendrive

@@ -1,0 +1,84 @@
+// Small OpenDRIVE documents for the reader's tests, and the read itself.
+//
+//   const auto read = read_text(document("<road id=\"1\" ...>...</road>"));
+//   ASSERT_TRUE(read.ok()) << read.error().message();
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "opendrive/read/read_opendrive_document.hpp"
+#include "support/format.hpp"
+
+namespace korvane::opendrive::testing {
+
+// A whole document: the header (with `header_body` inside it) and then `body`.
+inline std::string document(std::string_view body, std::string_view header_body = "",
+                            std::string_view header_attributes = "name=\"t\"") {
+  return support::format(
+      "<?xml version=\"1.0\"?>\n<OpenDRIVE>\n<header revMajor=\"1\" revMinor=\"7\" {}>{}</header>\n"
+      "{}\n</OpenDRIVE>\n",
+      header_attributes, header_body, body);
+}
+
+// A straight road of `length` m along +x at y = `y` with one right driving lane of 3.5 m;
+// `attributes` are added to the <road>.
+inline std::string straight_road(std::string_view id, double y = 0,
+                                 std::string_view attributes = "", double length = 10) {
+  return support::format(
+      "<road id=\"{}\" length=\"{}\" junction=\"-1\" {}><planView>"
+      "<geometry s=\"0\" x=\"0\" y=\"{}\" hdg=\"0\" length=\"{}\"><line/></geometry>"
+      "</planView><lanes><laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center>"
+      "<right><lane id=\"-1\" type=\"driving\"><width sOffset=\"0\" a=\"3.5\" b=\"0\" "
+      "c=\"0\" d=\"0\"/></lane></right></laneSection></lanes></road>\n",
+      id, length, attributes, y, length);
+}
+
+// A road of the given plan-view geometries, with `before` ahead of its <planView> (a <link>,
+// a <type>) and `after` behind it (an <elevationProfile>, <lanes>).
+inline std::string road_with(std::string_view id, std::string_view geometries,
+                             std::string_view after = "", std::string_view before = "",
+                             std::string_view attributes = "junction=\"-1\"") {
+  return support::format("<road id=\"{}\" length=\"0\" {}>{}<planView>{}</planView>{}</road>\n", id,
+                         attributes, before, geometries, after);
+}
+
+// One <geometry> of that kind (its element written whole, as "<line/>").
+inline std::string geometry(double s, double x, double y, double hdg, double length,
+                            std::string_view kind = "<line/>") {
+  return support::format(
+      "<geometry s=\"{}\" x=\"{}\" y=\"{}\" hdg=\"{}\" length=\"{}\">{}</geometry>", s, x, y,
+      hdg, length, kind);
+}
+
+// An <elevationProfile> of (s, a, b, c, d) records.
+inline std::string elevations(std::initializer_list<std::array<double, 5>> records) {
+  std::string out = "<elevationProfile>";
+  for (const auto& r : records) {
+    out += support::format("<elevation s=\"{}\" a=\"{}\" b=\"{}\" c=\"{}\" d=\"{}\"/>", r[0],
+                           r[1], r[2], r[3], r[4]);
+  }
+  return out + "</elevationProfile>";
+}
+
+inline support::Result<ReadMap, OpenDriveReadError> read_text(std::string_view text,
+                                                              double sampling = 2.0) {
+  return read_opendrive_document(text, ReadOptions{sampling, std::nullopt});
+}
+
+// The error's display, or "" when the read succeeded.
+inline std::string read_failure(std::string_view text, double sampling = 2.0) {
+  const auto read = read_text(text, sampling);
+  return read.ok() ? std::string() : read.error().message();
+}
+
+inline bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace korvane::opendrive::testing

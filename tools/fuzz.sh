@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and
+# runs one for a bounded time on its seeds. Not run by CI.
+#
+#   bash tools/fuzz.sh [TARGET] [SECONDS]      (default: opendrive_read 60)
+#
+# Needs Debian's clang and libclang-rt-14-dev. Seeds of opendrive_read: the .xodr files under
+# tests/ and, when the korvane package imports, exports of the README's example maps and the
+# test maps; findings land in build/fuzz/findings/TARGET/ (crash-*, leak-*, timeout-*).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target="${1:-opendrive_read}"
+seconds="${2:-60}"
+build=build/fuzz
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link -O1" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+  -DKORVANE_BUILD_FUZZ=ON -DKORVANE_BUILD_MODULE=OFF -DKORVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"${KORVANE_JOBS:-3}" --target "korvane_fuzz_$target"
+
+seeds="$build/seeds/$target"
+findings="$build/findings/$target"
+corpus="$build/corpus/$target"
+mkdir -p "$seeds" "$findings" "$corpus"
+if [ "$target" = opendrive_read ]; then
+  find tests -name '*.xodr' -exec cp {} "$seeds/" \; 2>/dev/null || true
+  python3 tools/fuzz_seeds.py "$seeds" || echo "fuzz: no exported seeds (korvane not importable)"
+fi
+"$build/korvane_fuzz_$target" "$corpus" "$seeds" -max_total_time="$seconds" \
+  -max_len=1000000 -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$findings/" \
+  -print_final_stats=1
