@@ -30,6 +30,14 @@ std::string nested(std::size_t depth) {
   return text;
 }
 
+// A road whose one geometry has `value` for `attribute`.
+std::string geometry_road(std::string_view attribute, const std::string& value) {
+  std::string road = testing::road_with("1", testing::geometry(0, 0, 0, 0, 7));
+  const std::string written = support::format(" {}=\"", attribute);
+  const auto at = road.find(written, road.find("<geometry")) + written.size();
+  return road.replace(at, road.find('"', at) - at, value);
+}
+
 TEST(HostileInput, FailsClearlyOrReadsNormally) {
   const std::string full = document(straight_road("1"));
   const std::string laughs =
@@ -50,10 +58,22 @@ TEST(HostileInput, FailsClearlyOrReadsNormally) {
        "line 4: elements are nested more than 256 deep"},
       {"depth at the limit", document("<userData>" + nested(253) + "</userData>"), ""},
       {"a 50 MB name", document("", "", "name=\"" + std::string(50'000'000, 'n') + "\""), ""},
+      {"a 50 MB length", document(geometry_road("length", std::string(50'000'000, '7') + "x")),
+       "line 4: the length of <geometry> is \"" + std::string(48, '7') +
+           "\"… (50000001 bytes), which is not a number"},
+      {"1e999", document(geometry_road("s", "1e999")), "*finite"},
+      {"nan", document(geometry_road("hdg", "nan")), "*finite"},
+      {"0x10", document(geometry_road("length", "0x10")),
+       "line 4: the length of <geometry> is \"0x10\", which is not a number"},
+      {"empty", document(geometry_road("x", "")),
+       "line 4: the x of <geometry> is \"\", which is not a number"},
+      {"spaced", document(geometry_road("length", " 7 ")), ""},
   };
   for (const auto& c : cases) {
     const std::string failure = read_failure(c.text);
-    if (c.failure.empty()) {
+    if (c.failure == "*finite") {
+      EXPECT_EQ(failure, core::GeometryError::non_finite_coordinate().message()) << c.name;
+    } else if (c.failure.empty()) {
       EXPECT_EQ(failure, "") << c.name;
     } else if (c.failure == "*") {
       EXPECT_TRUE(starts_with(failure, kNotOpenDrive)) << c.name << ": " << failure;

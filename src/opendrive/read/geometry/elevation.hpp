@@ -1,0 +1,42 @@
+// A road's elevation records: the height along its reference line, by the record in force.
+#pragma once
+
+#include <vector>
+
+#include "opendrive/document.hpp"
+#include "opendrive/read/read_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+// a + b·t + c·t² + d·t³ with t measured from s.
+struct ElevationRecord {
+  double s = 0;
+  double a = 0;
+  double b = 0;
+  double c = 0;
+  double d = 0;
+
+  friend bool operator==(const ElevationRecord&, const ElevationRecord&) = default;
+};
+
+// A record begins to hold this far before its station.
+inline constexpr double kStationSlack = 1e-9;
+
+struct Elevation {
+  std::vector<ElevationRecord> records;  // by station, stably; never empty
+
+  // The last record whose s ≤ x + 1e-9, else the first; by bisection.
+  const ElevationRecord& in_force(double x) const;
+  double height(double x) const;
+  // Whether a record starts strictly between `from` and `to`.
+  bool starts_within(double from, double to) const;
+  // The stations of the records strictly between from + 1e-9 and to - 1e-9, in order.
+  std::vector<double> stations_within(double from, double to) const;
+};
+
+// The `elevation` records of the road's `elevationProfile`, every field finite
+// (NonFiniteCoordinate otherwise); one flat record at 0 when there is none.
+support::Result<Elevation, OpenDriveReadError> read_elevation(const OdrElement& road);
+
+}  // namespace korvane::opendrive

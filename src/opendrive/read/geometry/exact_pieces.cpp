@@ -1,0 +1,171 @@
+// Line, arc and spiral: stretches of constant grade between the elevation's knots, curved
+// stretches cut every h, then stretches on one straight grade merged again.
+#include <cmath>
+#include <utility>
+
+#include "core/geometry/count.hpp"
+#include "opendrive/document_values.hpp"
+#include "opendrive/read/geometry/plan_pieces.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using core::GeometryError;
+
+constexpr double kFlat = 1e-12;
+constexpr double kOnChord = 1e-6;
+constexpr double kNoExtent = 1e-9;
+
+struct Interval {
+  double p = 0;
+  double q = 0;
+};
+
+// The stretches of constant grade, cut where the elevation curves.
+support::Result<std::vector<Interval>, OpenDriveReadError> cut_intervals(
+    PieceSource& source, const PlanGeometry& geometry) {
+  const std::vector<double> stations = geometry_stations(source.elevation, geometry);
+  std::vector<Interval> intervals;
+  for (std::size_t i = 1; i < stations.size(); ++i) {
+    const double p = stations[i - 1];
+    const double q = stations[i];
+    if (straight_between(source.elevation, p, q)) {
+      intervals.push_back({p, q});
+      continue;
+    }
+    // The count comes from the document's numbers: formed, and held to the limit, before
+    // anything is made of it.
+    const double n = std::fmax(std::ceil((q - p) / source.step), 1.0);
+    const double asked = static_cast<double>(source.budget.used) + n;
+    if (!(asked < static_cast<double>(core::kMaxCurvePoints))) {
+      return support::fail(GeometryError::too_many_points(core::plus_one(core::to_count(asked))));
+    }
+    const std::uint64_t count = core::to_count(n);
+    source.budget.used += count;
+    for (std::uint64_t k = 0; k < count; ++k) {
+      const double from = p + static_cast<double>(k) * (q - p) / n;
+      const double to = k + 1 == count ? q : p + static_cast<double>(k + 1) * (q - p) / n;
+      intervals.push_back({from, to});
+    }
+    source.context.warnings.note(support::format(
+        "the IR climbs at a constant grade along each piece, so the curved elevation on road "
+        "{} is read as straight grades every {} m, over {{n}} stretches of it",
+        source.road, source.step));
+  }
+  return intervals;
+}
+
+// Consecutive stretches whose joint lies on the straight grade from the first's start to
+// the second's end become one.
+std::vector<Interval> merged(const Elevation& elevation, const std::vector<Interval>& intervals) {
+  std::vector<Interval> out;
+  for (const Interval& next : intervals) {
+    if (!out.empty()) {
+      Interval& last = out.back();
+      const double a = last.p;
+      const double m = last.q;
+      const double q = next.q;
+      const double za = elevation.height(a);
+      const double line = za + (m - a) * (elevation.height(q) - za) / (q - a);
+      if (std::fabs(elevation.height(m) - line) < kOnChord) {
+        last.q = q;
+        continue;
+      }
+    }
+    out.push_back(next);
+  }
+  return out;
+}
+
+bool finite(double a, double b, double c) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+}  // namespace
+
+std::vector<double> geometry_stations(const Elevation& elevation, const PlanGeometry& geometry) {
+  const double end = geometry.s + geometry.length;
+  std::vector<double> stations{geometry.s};
+  for (const double station : elevation.stations_within(geometry.s, end)) {
+    stations.push_back(station);
+  }
+  stations.push_back(end);
+  return stations;
+}
+
+bool straight_between(const Elevation& elevation, double p, double q) {
+  const ElevationRecord& record = elevation.in_force(p);
+  return std::fabs(record.c) < kFlat && std::fabs(record.d) < kFlat &&
+         !elevation.starts_within(p + kStationSlack, q - kStationSlack);
+}
+
+support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& source,
+                                                              const PlanGeometry& geometry,
+                                                              const OdrElement& kind,
+                                                              std::vector<core::Curve>& pieces) {
+  double curvature = 0;
+  double curv_start = 0;
+  double curv_end = 0;
+  if (kind.name == "arc") {
+    KORVANE_TRY_ASSIGN(curvature, number(kind, "curvature"));
+  } else if (kind.name == "spiral") {
+    KORVANE_TRY_ASSIGN(curv_start, number(kind, "curvStart"));
+    KORVANE_TRY_ASSIGN(curv_end, number(kind, "curvEnd"));
+  }
+  KORVANE_TRY_ASSIGN(const std::vector<Interval> cut, cut_intervals(source, geometry));
+  const Elevation& elevation = source.elevation;
+  const double co = std::cos(geometry.hdg);
+  const double si = std::sin(geometry.hdg);
+  bool first = true;
+  for (const Interval& interval : merged(elevation, cut)) {
+    const double p = interval.p;
+    const double q = interval.q;
+    const double run = q - p;
+    const double d = p - geometry.s;
+    core::Point3 start{geometry.x, geometry.y, elevation.height(p)};
+    if (!first) {
+      const core::Point3 end = core::Curve::end(pieces.back());
+      start.x = end.x;
+      start.y = end.y;
+    }
+    first = false;
+    const double end_z = elevation.height(q);
+    if (kind.name == "line") {
+      const core::Line3 line{start, {start.x + run * co, start.y + run * si, end_z}};
+      if (!(core::plan_distance(line.start, line.end) >= kNoExtent)) {
+        return support::fail(GeometryError::no_horizontal_extent());
+      }
+      pieces.push_back(core::Curve{line});
+      continue;
+    }
+    if (!(run > kNoExtent) || !std::isfinite(run)) {
+      return support::fail(GeometryError::no_horizontal_extent());
+    }
+    if (kind.name == "arc") {
+      const core::Arc3 arc{start, geometry.hdg + curvature * d, curvature, run, end_z};
+      if (!finite(arc.heading, arc.curvature, arc.end_z)) {
+        return support::fail(GeometryError::non_finite_coordinate());
+      }
+      pieces.push_back(core::Curve{arc});
+      continue;
+    }
+    const double rate = (curv_end - curv_start) / geometry.length;
+    const core::Clothoid3 spiral{start,
+                                 geometry.hdg + curv_start * d + rate * d * d / 2,
+                                 curv_start + rate * d,
+                                 curv_start + rate * (d + run),
+                                 run,
+                                 end_z};
+    if (!finite(spiral.heading, spiral.curvature_start, spiral.curvature_end) ||
+        !std::isfinite(spiral.end_z)) {
+      return support::fail(GeometryError::non_finite_coordinate());
+    }
+    pieces.push_back(core::Curve{spiral});
+  }
+  return {};
+}
+
+}  // namespace korvane::opendrive

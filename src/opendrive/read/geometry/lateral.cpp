@@ -1,0 +1,53 @@
+#include "opendrive/read/geometry/lateral.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+// The named records of `parent` as cubic pieces: finite, by station stably; none, a
+// constant 0.
+support::Result<core::Poly3Profile, OpenDriveReadError> cubic_records(const OdrElement* parent,
+                                                                      std::string_view name) {
+  std::vector<core::Poly3Piece> pieces;
+  if (parent != nullptr) {
+    for (const OdrElement* record : children_named(*parent, name)) {
+      core::Poly3Piece piece;
+      KORVANE_TRY_ASSIGN(piece.station, number(*record, "s"));
+      KORVANE_TRY_ASSIGN(piece.a, number(*record, "a"));
+      KORVANE_TRY_ASSIGN(piece.b, number(*record, "b"));
+      KORVANE_TRY_ASSIGN(piece.c, number(*record, "c"));
+      KORVANE_TRY_ASSIGN(piece.d, number(*record, "d"));
+      pieces.push_back(piece);
+    }
+  }
+  if (pieces.empty()) return core::Poly3Profile::constant(0);
+  KORVANE_TRY_ASSIGN(core::Poly3Profile profile, core::Poly3Profile::make(std::move(pieces)));
+  return profile;
+}
+
+}  // namespace
+
+support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const OdrElement& road) {
+  return cubic_records(road.child("lanes"), "laneOffset");
+}
+
+support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
+    ReadContext& context, const OdrElement& road) {
+  const OdrElement* lateral = road.child("lateralProfile");
+  if (lateral == nullptr) return core::Poly3Profile::zero();
+  if (lateral->child("shape")) {
+    context.warnings.note_str(
+        "the IR has no `<shape>`: the lateral shape of {n} roads is dropped and their surfaces "
+        "are flat across");
+  }
+  return cubic_records(lateral, "superelevation");
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,22 @@
+// A road's lane offset and superelevation as cubic profiles by station.
+#pragma once
+
+#include <string_view>
+
+#include "core/geometry/poly3_profile.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/read_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+// The `laneOffset` records of the road's `lanes`; none is a constant 0.
+support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const OdrElement& road);
+
+// The `superelevation` records of its `lateralProfile` (zero without one); a `shape` counts
+// the road once in the shape warning.
+support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
+    ReadContext& context, const OdrElement& road);
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,66 @@
+// The reference-line pieces of one plan-view geometry, by its kind: line, arc and spiral
+// exactly, cut where the elevation changes grade; a poly3 walked into a polyline; a
+// paramPoly3 as one cubic Bezier on a straight grade.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/read/geometry/elevation.hpp"
+#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/read_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+// One `geometry` as read: its station, start (moved to meet the previous piece when it was
+// close), heading and length, all finite, the length not negative.
+struct PlanGeometry {
+  double s = 0;
+  double x = 0;
+  double y = 0;
+  double hdg = 0;
+  double length = 0;
+};
+
+// What one road's pieces may still cost: the stretches its curved elevation is cut into,
+// counted over the road, stay within the core's limit of points on a curve.
+struct CutBudget {
+  std::uint64_t used = 0;
+};
+
+// The road being read, as the warnings name it, and what its pieces share.
+struct PieceSource {
+  ReadContext& context;
+  std::string_view road;  // the document id
+  const Elevation& elevation;
+  CutBudget& budget;
+  double step = 0;  // the sampling step h
+};
+
+// Appends the line, arc or spiral pieces of `geometry` (`kind` is its <line>, <arc> or
+// <spiral>).
+support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& source,
+                                                              const PlanGeometry& geometry,
+                                                              const OdrElement& kind,
+                                                              std::vector<core::Curve>& pieces);
+
+support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
+                                                             const PlanGeometry& geometry,
+                                                             const OdrElement& poly3);
+
+support::Result<core::Curve, OpenDriveReadError> param_poly3_piece(PieceSource& source,
+                                                                   const PlanGeometry& geometry,
+                                                                   const OdrElement& param);
+
+// The stations s, every elevation record's strictly inside the geometry, and s + length.
+std::vector<double> geometry_stations(const Elevation& elevation, const PlanGeometry& geometry);
+
+// Whether the elevation is one straight grade from p to q: the record in force at p has no
+// c or d, and no record starts strictly between.
+bool straight_between(const Elevation& elevation, double p, double q);
+
+}  // namespace korvane::opendrive

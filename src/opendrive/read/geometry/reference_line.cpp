@@ -1,0 +1,104 @@
+#include "opendrive/read/geometry/reference_line.hpp"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/point.hpp"
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "opendrive/read/geometry/plan_pieces.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using core::GeometryError;
+
+// Gaps up to this are nothing; up to kMovedGap the piece is moved; beyond, a contradiction.
+constexpr double kNoGap = 0.001;
+constexpr double kMovedGap = 0.1;
+
+support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const OdrElement& element) {
+  PlanGeometry geometry;
+  KORVANE_TRY_ASSIGN(geometry.s, number(element, "s"));
+  KORVANE_TRY_ASSIGN(geometry.x, number(element, "x"));
+  KORVANE_TRY_ASSIGN(geometry.y, number(element, "y"));
+  KORVANE_TRY_ASSIGN(geometry.hdg, number(element, "hdg"));
+  KORVANE_TRY_ASSIGN(geometry.length, number(element, "length"));
+  for (const double v : {geometry.s, geometry.x, geometry.y, geometry.hdg, geometry.length}) {
+    if (!std::isfinite(v)) return support::fail(GeometryError::non_finite_coordinate());
+  }
+  // A negative length would run the piece backwards from its start.
+  if (geometry.length < 0) return support::fail(GeometryError::no_horizontal_extent());
+  return geometry;
+}
+
+// The geometry's one child naming its kind.
+support::Result<const OdrElement*, OpenDriveReadError> kind_of(const OdrElement& element) {
+  for (const OdrElement& child : element.children) {
+    if (child.name == "line" || child.name == "arc" || child.name == "spiral" ||
+        child.name == "poly3" || child.name == "paramPoly3") {
+      return &child;
+    }
+  }
+  return support::fail(DocumentFault{support::format(
+      "line {}: <geometry> has no <line>, <arc>, <spiral>, <poly3> or <paramPoly3>",
+      element.line)});
+}
+
+}  // namespace
+
+support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
+                                                                     const OdrElement& road,
+                                                                     std::string_view road_id,
+                                                                     const Elevation& elevation) {
+  CutBudget budget;
+  PieceSource source{context, road_id, elevation, budget,
+                     context.map.metadata.sampling.max_segment_length};
+  std::vector<core::Curve> pieces;
+  const OdrElement* plan_view = road.child("planView");
+  const std::vector<const OdrElement*> geometries =
+      plan_view ? children_named(*plan_view, "geometry") : std::vector<const OdrElement*>{};
+  for (const OdrElement* element : geometries) {
+    KORVANE_TRY_ASSIGN(PlanGeometry geometry, read_plan_geometry(*element));
+    if (!pieces.empty()) {
+      const core::Point3 previous = core::Curve::end(pieces.back());
+      const double gap = std::hypot(geometry.x - previous.x, geometry.y - previous.y);
+      if (gap > kMovedGap) {
+        return support::fail(OpenDriveReadError::contradiction(support::format(
+            "road {}: the plan-view piece at s={} starts {:.3} m from where the previous one "
+            "ends",
+            road_id, geometry.s, gap)));
+      }
+      if (gap > kNoGap) {
+        context.warnings.push_plain(support::format(
+            "road {}: the plan-view piece at s={} starts {:.4} m from where the previous one "
+            "ends, and is moved to meet it",
+            road_id, geometry.s, gap));
+        geometry.x = previous.x;
+        geometry.y = previous.y;
+      }
+    }
+    KORVANE_TRY_ASSIGN(const OdrElement* kind, kind_of(*element));
+    if (kind->name == "poly3") {
+      KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, *kind));
+      pieces.push_back(std::move(piece));
+    } else if (kind->name == "paramPoly3") {
+      KORVANE_TRY_ASSIGN(core::Curve piece, param_poly3_piece(source, geometry, *kind));
+      pieces.push_back(std::move(piece));
+    } else {
+      KORVANE_TRY(append_exact_pieces(source, geometry, *kind, pieces));
+    }
+  }
+  if (pieces.empty()) {
+    return support::fail(OpenDriveReadError::contradiction(
+        support::format("road {} has no plan-view geometry", road_id)));
+  }
+  KORVANE_TRY_ASSIGN(core::Curve line, core::Curve::composite(std::move(pieces)));
+  return line;
+}
+
+}  // namespace korvane::opendrive

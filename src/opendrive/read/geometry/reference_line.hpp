@@ -1,0 +1,22 @@
+// A road's reference line: its plan-view geometries in document order, each starting where
+// the previous one ended (a gap up to 0.1 m is closed with a warning), with the heights of
+// its elevation on every piece.
+#pragma once
+
+#include <string_view>
+
+#include "core/geometry/curve.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/read/geometry/elevation.hpp"
+#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/read_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
+                                                                     const OdrElement& road,
+                                                                     std::string_view road_id,
+                                                                     const Elevation& elevation);
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,193 @@
+#include "opendrive/read/geometry/road_records.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/keywords/road_words.hpp"
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "opendrive/opendrive_words.hpp"
+#include "opendrive/read/speed.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+// Road types of the standard the map has none of: the nearest, and the names the warning
+// gives the type and it.
+struct NearestRoadType {
+  std::string_view word;
+  core::RoadType type;
+  std::string_view name;
+};
+
+constexpr NearestRoadType kNearestRoadTypes[] = {
+    {"unknown", core::RoadType::Town, "Unknown"},
+    {"townExpressway", core::RoadType::Town, "TownExpressway"},
+    {"townCollector", core::RoadType::Town, "TownCollector"},
+    {"townArterial", core::RoadType::Town, "TownArterial"},
+    {"townPrivate", core::RoadType::Town, "TownPrivate"},
+    {"townLocal", core::RoadType::Town, "TownLocal"},
+    {"townPlayStreet", core::RoadType::Town, "TownPlayStreet"},
+    {"bicycle", core::RoadType::LowSpeed, "Bicycle"},
+};
+
+core::RoadType road_type_of(ReadContext& context, std::string_view word) {
+  if (const auto type = kRoadTypeWords.parse(word)) return *type;
+  NearestRoadType nearest{word, core::RoadType::Town, word};
+  for (const NearestRoadType& known : kNearestRoadTypes) {
+    if (known.word == word) nearest = known;
+  }
+  context.warnings.note(support::format(
+      "the IR has five road types, so {{n}} roads of type {} are read as {}", nearest.name,
+      kRoadTypeWords.word(nearest.type)));
+  return nearest.type;
+}
+
+// A link's target by `elementType`: a road end, or a junction.
+support::Result<core::LinkTarget, OpenDriveReadError> link_target(ReadContext& context,
+                                                                  const OdrElement& link,
+                                                                  std::string_view road_id,
+                                                                  core::End near_end) {
+  KORVANE_TRY_ASSIGN(const std::string id, required_text(link, "elementId"));
+  const std::optional<std::string> kind = attribute_text(link, "elementType");
+  const auto road = context.road_ids.find(id);
+  const auto junction = context.junction_ids.find(id);
+  const bool as_road = kind == "road" || (kind != "junction" && road != context.road_ids.end());
+  const bool as_junction =
+      kind == "junction" || (kind != "road" && !as_road && junction != context.junction_ids.end());
+  if (as_junction) {
+    if (junction == context.junction_ids.end()) {
+      return support::fail(OpenDriveReadError::contradiction(support::format(
+          "road {} links to junction {}, which the document does not describe", road_id, id)));
+    }
+    return core::LinkTarget(junction->second);
+  }
+  if (road == context.road_ids.end()) {
+    return support::fail(OpenDriveReadError::contradiction(support::format(
+        "road {} links to road {}, which the document does not describe", road_id, id)));
+  }
+  const std::optional<std::string> contact = attribute_text(link, "contactPoint");
+  const std::optional<core::End> end = contact ? kContactPointWords.parse(*contact) : std::nullopt;
+  if (!end) {
+    context.warnings.note_str(
+        "{n} road links name no contact point and are read as meeting the neighbour's nearer "
+        "end in the direction of travel");
+  }
+  return core::LinkTarget(core::RoadEndpoint{road->second, end.value_or(near_end)});
+}
+
+}  // namespace
+
+support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& context,
+                                                                 const OdrElement& road) {
+  const std::vector<const OdrElement*> types = children_named(road, "type");
+  RoadTypeRead read;
+  if (types.empty()) return read;
+  if (types.size() > 1) {
+    context.warnings.note_str(
+        "a road has one type in the IR, so {n} roads whose `<type>` changes along them keep "
+        "their first");
+  }
+  const OdrElement& type = *types.front();
+  if (const auto word = attribute_text(type, "type")) read.type = road_type_of(context, *word);
+  if (const OdrElement* speed = type.child("speed")) {
+    KORVANE_TRY_ASSIGN(const std::optional<double> value, stated_speed(*speed));
+    if (value) {
+      KORVANE_TRY_ASSIGN(const core::SpeedLimit limit, core::SpeedLimit::make(*value));
+      read.speed_limit = limit;
+    }
+  }
+  return read;
+}
+
+std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
+                                                         const OdrElement& road,
+                                                         std::string_view road_id) {
+  const std::string text = attribute_text(road, "junction").value_or("");
+  const std::string_view trimmed = trim_xml_space(text);
+  if (trimmed.empty() || trimmed == "-1") return std::nullopt;
+  core::JunctionId id = core::JunctionId::named(trimmed);
+  if (!context.map.junctions.contains(id)) {
+    context.warnings.push_plain(support::format(
+        "road {} belongs to junction {}, which the document does not describe; the junction is "
+        "made empty",
+        road_id, trimmed));
+    core::Junction junction;
+    junction.id = id;
+    context.map.junctions.insert(id, std::move(junction));
+  }
+  return id;
+}
+
+support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext& context,
+                                                                    const OdrElement& road,
+                                                                    std::string_view road_id) {
+  core::RoadLink links;
+  const OdrElement* link = road.child("link");
+  if (link == nullptr) return links;
+  if (const OdrElement* predecessor = link->child("predecessor")) {
+    KORVANE_TRY_ASSIGN(core::LinkTarget target,
+                       link_target(context, *predecessor, road_id, core::End::End));
+    links.set_end(core::End::Start, std::move(target));
+  }
+  if (const OdrElement* successor = link->child("successor")) {
+    KORVANE_TRY_ASSIGN(core::LinkTarget target,
+                       link_target(context, *successor, road_id, core::End::Start));
+    links.set_end(core::End::End, std::move(target));
+  }
+  return links;
+}
+
+support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
+    ReadContext& context, const OdrElement& road, std::string_view road_id) {
+  core::PavementProfile pavement;
+  const OdrElement* lanes = road.child("lanes");
+  if (lanes == nullptr) return pavement;
+  std::optional<double> last;
+  bool finite = true;
+  for (const OdrElement* section : children_named(*lanes, "laneSection")) {
+    // The lanes with a material, left then right; a driving one if there is one.
+    const OdrElement* paved = nullptr;
+    for (const char* side : {"left", "right"}) {
+      const OdrElement* group = section->child(side);
+      if (group == nullptr) continue;
+      for (const OdrElement* lane : children_named(*group, "lane")) {
+        if (!lane->child("material")) continue;
+        const bool driving = attribute_text(*lane, "type") == "driving";
+        if (paved == nullptr ||
+            (driving && attribute_text(*paved, "type") != "driving")) {
+          paved = lane;
+        }
+      }
+    }
+    if (paved == nullptr) continue;
+    KORVANE_TRY_ASSIGN(const double start, number(*section, "s"));
+    for (const OdrElement* material : children_named(*paved, "material")) {
+      const std::optional<std::string> surface = attribute_text(*material, "surface");
+      if (!surface) continue;
+      const std::optional<core::Pavement> kind = core::parse_surface(*surface);
+      if (!kind) {
+        context.warnings.push_plain(support::format(
+            "road {}: lane material surface {} is not a surface the IR knows, and was left out",
+            road_id, *surface));
+        continue;
+      }
+      KORVANE_TRY_ASSIGN(const double offset, number_or(*material, "sOffset", 0));
+      const double station = start + offset;
+      if (last && !(station > *last)) continue;
+      last = station;
+      finite = finite && std::isfinite(station);
+      if (!pavement.spans.empty() && pavement.spans.back().second == *kind) continue;
+      pavement.spans.emplace_back(station, *kind);
+    }
+  }
+  if (!finite) pavement.spans.clear();
+  return pavement;
+}
+
+}  // namespace korvane::opendrive

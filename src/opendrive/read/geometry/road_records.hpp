@@ -1,0 +1,43 @@
+// What a road carries besides its geometry and lanes: its type and speed limit, its
+// junction, its links and its pavement.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/ids/id.hpp"
+#include "core/map/road.hpp"
+#include "core/map/values.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/read_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+struct RoadTypeRead {
+  core::RoadType type = core::RoadType::Town;
+  std::optional<core::SpeedLimit> speed_limit;
+};
+
+// The first `type`: the map's type for its word (others the nearest, with a warning), and
+// its speed limit (NonPositiveSpeed when stated and not positive).
+support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& context,
+                                                                 const OdrElement& road);
+
+// The junction the road lies in, made empty with a warning when the document does not
+// describe it; nothing for "-1" or a blank.
+std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
+                                                         const OdrElement& road,
+                                                         std::string_view road_id);
+
+// Predecessor and successor: a road end or a junction the document describes.
+support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext& context,
+                                                                    const OdrElement& road,
+                                                                    std::string_view road_id);
+
+// The stretches of one surface, from the materials of each section's pavement lane.
+support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
+    ReadContext& context, const OdrElement& road, std::string_view road_id);
+
+}  // namespace korvane::opendrive

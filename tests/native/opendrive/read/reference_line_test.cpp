@@ -1,0 +1,266 @@
+// Reference lines and elevation: the pieces a road's plan view and elevation become.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "opendrive/read/read_fixtures.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using core::Curve;
+using core::GeometryError;
+using testing::document;
+using testing::elevations;
+using testing::geometry;
+using testing::read_failure;
+using testing::read_text;
+using testing::road_with;
+
+constexpr const char* kCurvedElevation =
+    "the IR climbs at a constant grade along each piece, so the curved elevation on road 1 is "
+    "read as straight grades every 2 m, over {} stretches of it";
+
+// The road's reference line split into its pieces.
+std::vector<Curve> pieces_of(const ReadMap& read, std::string_view road = "road/1") {
+  const core::Road* found = read.network.roads.get(core::RoadId(road));
+  EXPECT_NE(found, nullptr) << road;
+  if (found == nullptr) return {};
+  if (const auto* composite = std::get_if<core::CompositeCurve>(&found->reference_line.shape)) {
+    return composite->pieces;
+  }
+  return {found->reference_line};
+}
+
+ReadMap read_ok(const std::string& roads, double sampling = 2.0) {
+  auto read = read_text(document(roads), sampling);
+  EXPECT_TRUE(read.ok()) << read.error().message();
+  return read.ok() ? std::move(read).value() : ReadMap{};
+}
+
+std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
+  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
+}
+
+TEST(ReadReferenceLine, ElevationRecordsAndTheRecordInForce) {
+  const ReadMap flat = read_ok(road_with("1", geometry(0, 0, 0, 0, 10)));
+  const auto line = std::get<core::Line3>(pieces_of(flat)[0].shape);
+  EXPECT_EQ(line.start, (core::Point3{0, 0, 0}));
+  EXPECT_EQ(line.end, (core::Point3{10, 0, 0}));
+  // Two records at s = 0: the later holds, so the road rises 0.1 per metre from 1.
+  const ReadMap later = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 10), elevations({{0, 5, 0, 0, 0}, {0, 1, 0.1, 0, 0}})));
+  const auto rising = std::get<core::Line3>(pieces_of(later)[0].shape);
+  EXPECT_DOUBLE_EQ(rising.start.z, 1);
+  EXPECT_DOUBLE_EQ(rising.end.z, 2);
+}
+
+TEST(ReadReferenceLine, GapsBetweenPieces) {
+  const ReadMap moved = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 10) + geometry(10, 10, 0.05, 0, 10)));
+  EXPECT_EQ(without_georeference(moved.warnings),
+            std::vector<std::string>{"road 1: the plan-view piece at s=10 starts 0.0500 m from "
+                                     "where the previous one ends, and is moved to meet it"});
+  const auto second = std::get<core::Line3>(pieces_of(moved)[1].shape);
+  EXPECT_EQ(second.start, (core::Point3{10, 0, 0}));
+  EXPECT_EQ(read_failure(document(road_with("1", geometry(0, 0, 0, 0, 10) +
+                                                     geometry(10, 10, 0.2, 0, 10)))),
+            "the document contradicts itself: road 1: the plan-view piece at s=10 starts 0.200 "
+            "m from where the previous one ends");
+}
+
+TEST(ReadReferenceLine, ACurvedElevationIsCutIntoStraightGrades) {
+  const ReadMap read =
+      read_ok(road_with("1", geometry(0, 0, 0, 0, 10), elevations({{0, 0, 0, 0.01, 0}})));
+  const std::vector<Curve> pieces = pieces_of(read);
+  ASSERT_EQ(pieces.size(), 5u);
+  const double heights[] = {0, 0.04, 0.16, 0.36, 0.64, 1.0};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const auto line = std::get<core::Line3>(pieces[i].shape);
+    EXPECT_NEAR(line.start.x, 2.0 * static_cast<double>(i), 1e-12);
+    EXPECT_NEAR(line.end.x - line.start.x, 2, 1e-12);
+    EXPECT_NEAR(line.start.z, heights[i], 1e-12);
+    EXPECT_NEAR(line.end.z, heights[i + 1], 1e-12);
+  }
+  EXPECT_EQ(without_georeference(read.warnings),
+            std::vector<std::string>{support::format(kCurvedElevation, 1)});
+}
+
+TEST(ReadReferenceLine, StretchesOnOneGradeMerge) {
+  const ReadMap same = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 10), elevations({{0, 0, 0.01, 0, 0}, {5, 0.05, 0.01, 0, 0}})));
+  EXPECT_EQ(pieces_of(same).size(), 1u);
+  const ReadMap different = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 10), elevations({{0, 0, 0.01, 0, 0}, {5, 0.05, 0.03, 0, 0}})));
+  const std::vector<Curve> pieces = pieces_of(different);
+  ASSERT_EQ(pieces.size(), 2u);
+  const auto first = std::get<core::Line3>(pieces[0].shape);
+  EXPECT_EQ(first.end, (core::Point3{5, 0, 0.05}));
+  EXPECT_NEAR(std::get<core::Line3>(pieces[1].shape).end.z, 0.2, 1e-12);
+  EXPECT_EQ(without_georeference(same.warnings), std::vector<std::string>{});
+}
+
+TEST(ReadReferenceLine, ArcsAndSpiralsCutAtARecordStayContinuous) {
+  const std::string records = elevations({{0, 0, 0.01, 0, 0}, {4, 0.04, 0.02, 0, 0}});
+  const ReadMap arc = read_ok(
+      road_with("1", geometry(0, 1, 2, 0.3, 10, "<arc curvature=\"0.05\"/>"), records));
+  const std::vector<Curve> arcs = pieces_of(arc);
+  ASSERT_EQ(arcs.size(), 2u);
+  const auto a0 = std::get<core::Arc3>(arcs[0].shape);
+  const auto a1 = std::get<core::Arc3>(arcs[1].shape);
+  EXPECT_DOUBLE_EQ(a0.horizontal_length, 4);
+  EXPECT_DOUBLE_EQ(a1.heading, 0.3 + 0.05 * 4);
+  EXPECT_NEAR(core::distance(Curve::end(arcs[0]), Curve::start(arcs[1])), 0, 1e-12);
+  EXPECT_DOUBLE_EQ(a1.end_z, 0.04 + 0.02 * 6);
+
+  const ReadMap spiral = read_ok(road_with(
+      "1", geometry(0, 1, 2, 0.3, 10, "<spiral curvStart=\"0.01\" curvEnd=\"0.06\"/>"), records));
+  const std::vector<Curve> spirals = pieces_of(spiral);
+  ASSERT_EQ(spirals.size(), 2u);
+  const auto c0 = std::get<core::Clothoid3>(spirals[0].shape);
+  const auto c1 = std::get<core::Clothoid3>(spirals[1].shape);
+  EXPECT_DOUBLE_EQ(c1.curvature_start, c0.curvature_end);
+  EXPECT_NEAR(c1.heading, core::Clothoid3::heading_at(c0, 4), 1e-12);
+  EXPECT_NEAR(c1.curvature_end, 0.06, 1e-15);
+  EXPECT_NEAR(core::distance(Curve::end(spirals[0]), Curve::start(spirals[1])), 0, 1e-12);
+}
+
+TEST(ReadReferenceLine, APoly3IsWalkedIntoAPolyline) {
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 3, 4, M_PI / 2, 9.5, "<poly3 a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>")));
+  const auto line = std::get<core::Polyline3>(pieces_of(read)[0].shape);
+  ASSERT_EQ(line.points.size(), 6u);
+  for (std::size_t i = 1; i < line.points.size(); ++i) {
+    EXPECT_NEAR(line.points[i].x, 3, 1e-12);
+    EXPECT_LE(line.points[i].y - line.points[i - 1].y, 2 + 1e-12);
+  }
+  EXPECT_NEAR(line.points.back().y, 13.5, 1e-12);
+  EXPECT_EQ(without_georeference(read.warnings),
+            std::vector<std::string>{
+                "the IR has no piece for a `<poly3>`, so 1 of them are walked into polylines"});
+}
+
+TEST(ReadReferenceLine, AParamPoly3OverEitherRangeIsOneBezier) {
+  // u = 10 p, v = 2 p² over [0, 1]; over the arc length L = 10 the same curve.
+  const double length = 10;
+  const auto bezier_of = [&](const std::string& param) {
+    const ReadMap read = read_ok(road_with(
+        "1", geometry(0, 1, 1, 0.5, length, param), elevations({{0, 0, 0.1, 0, 0}})));
+    return std::get<core::Bezier3>(pieces_of(read)[0].shape);
+  };
+  const auto normalized = bezier_of(
+      "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" dV=\"0\" "
+      "pRange=\"normalized\"/>");
+  const auto arc_length = bezier_of(support::format(
+      "<paramPoly3 aU=\"0\" bU=\"1\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"{}\" dV=\"0\" "
+      "pRange=\"arcLength\"/>",
+      2 / (length * length)));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(core::distance(normalized.control[k], arc_length.control[k]), 0, 1e-12) << k;
+    EXPECT_NEAR(normalized.control[k].z, length * 0.1 * k / 3, 1e-12);
+  }
+  EXPECT_EQ(normalized.control[0], (core::Point3{1, 1, 0}));
+  // Without pRange, as a 1.4 file writes it: normalized.
+  EXPECT_EQ(bezier_of("<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" "
+                      "cV=\"2\" dV=\"0\"/>"),
+            normalized);
+}
+
+TEST(ReadReferenceLine, RefusedGeometries) {
+  const std::string param_moved =
+      "<paramPoly3 aU=\"0.002\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"0\" dV=\"0\"/>";
+  const std::string curved = elevations({{0, 0, 0, 0.01, 0}});
+  const struct {
+    std::string name;
+    std::string roads;
+    double sampling;
+    std::string failure;
+  } cases[] = {
+      {"moved paramPoly3", road_with("1", geometry(0, 0, 0, 0, 10) + geometry(10, 10, 0, 0, 10, param_moved)),
+       2, GeometryError::disjoint_segments(0.002).message()},
+      {"zero length", road_with("1", geometry(0, 0, 0, 0, 0)), 2,
+       GeometryError::no_horizontal_extent().message()},
+      {"negative length", road_with("1", geometry(0, 0, 0, 0, -10)), 2,
+       GeometryError::no_horizontal_extent().message()},
+      {"zero-length arc", road_with("1", geometry(0, 0, 0, 0, 0, "<arc curvature=\"1\"/>")), 2,
+       GeometryError::no_horizontal_extent().message()},
+      {"no geometry", road_with("1", ""), 2,
+       "the document contradicts itself: road 1 has no plan-view geometry"},
+      {"infinite s", road_with("1", geometry(INFINITY, 0, 0, 0, 10)), 2,
+       GeometryError::non_finite_coordinate().message()},
+      {"nan x", road_with("1", geometry(0, NAN, 0, 0, 10)), 2,
+       GeometryError::non_finite_coordinate().message()},
+      {"infinite y", road_with("1", geometry(0, 0, -INFINITY, 0, 10)), 2,
+       GeometryError::non_finite_coordinate().message()},
+      {"nan hdg", road_with("1", geometry(0, 0, 0, NAN, 10)), 2,
+       GeometryError::non_finite_coordinate().message()},
+      {"infinite length", road_with("1", geometry(0, 0, 0, 0, INFINITY)), 2,
+       GeometryError::non_finite_coordinate().message()},
+      {"nan elevation", road_with("1", geometry(0, 0, 0, 0, 10), elevations({{0, NAN, 0, 0, 0}})),
+       2, GeometryError::non_finite_coordinate().message()},
+      {"infinite curvature", road_with("1", geometry(0, 0, 0, 0, 10, "<arc curvature=\"inf\"/>")),
+       2, GeometryError::non_finite_coordinate().message()},
+      {"a long curved elevation", road_with("1", geometry(0, 0, 0, 0, 1e12), curved), 2,
+       GeometryError::too_many_points(500'000'000'001).message()},
+      {"a long poly3", road_with("1", geometry(0, 0, 0, 0, 1e9, "<poly3 a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>")),
+       2, GeometryError::too_many_points(500'000'001).message()},
+      {"a tiny sampling", road_with("1", geometry(0, 0, 0, 0, 10), curved), 1e-9,
+       GeometryError::too_many_points(10'000'000'001).message()},
+      {"a geometry of no kind", road_with("1", "<geometry s=\"0\" x=\"0\" y=\"0\" hdg=\"0\" length=\"1\"/>"), 2,
+       "the document is not OpenDRIVE: line 4: <geometry> has no <line>, <arc>, <spiral>, <poly3> or <paramPoly3>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_failure(document(c.roads), c.sampling), c.failure) << c.name;
+  }
+}
+
+// Each piece ends where the next begins: the test's own sums of the geometries' ends.
+TEST(ReadReferenceLine, PiecesOfComputedStartsMeetWithoutWarning) {
+  const double k = 0.02;
+  const double l1 = 30;
+  // An arc from (0, 0) heading 0 ends on its circle.
+  const double x1 = std::sin(k * l1) / k;
+  const double y1 = (1 - std::cos(k * l1)) / k;
+  const double h1 = k * l1;
+  // A paramPoly3 u = 20 p, v = 5 p² + 1 p³, normalized, ends at p = 1.
+  const double u2 = 20, v2 = 6;
+  const double x2 = x1 + u2 * std::cos(h1) - v2 * std::sin(h1);
+  const double y2 = y1 + u2 * std::sin(h1) + v2 * std::cos(h1);
+  const double h2 = h1 + std::atan2(10 + 3, 20);  // the tangent (20, 10 + 3) at p = 1
+  // A spiral from curvature 0 to 0.05 over 25 m, integrated here in fine steps.
+  const double l3 = 25, c3 = 0.05;
+  double x3 = x2, y3 = y2;
+  constexpr int kSteps = 200000;
+  for (int i = 0; i < kSteps; ++i) {
+    const double s = (i + 0.5) * l3 / kSteps;
+    const double heading = h2 + c3 * s * s / (2 * l3);
+    x3 += std::cos(heading) * l3 / kSteps;
+    y3 += std::sin(heading) * l3 / kSteps;
+  }
+  const double h3 = h2 + c3 * l3 / 2;
+  const std::string geometries =
+      geometry(0, 0, 0, 0, l1, support::format("<arc curvature=\"{}\"/>", k)) +
+      geometry(l1, x1, y1, h1, 21,
+               "<paramPoly3 aU=\"0\" bU=\"20\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"5\" "
+               "dV=\"1\" pRange=\"normalized\"/>") +
+      geometry(l1 + 21, x2, y2, h2, l3,
+               support::format("<spiral curvStart=\"0\" curvEnd=\"{}\"/>", c3)) +
+      geometry(l1 + 21 + l3, x3, y3, h3, 10);
+  const ReadMap read = read_ok(road_with("1", geometries));
+  const std::vector<Curve> pieces = pieces_of(read);
+  ASSERT_EQ(pieces.size(), 4u);
+  const double tolerance[] = {1e-9, 1e-9, 1e-6};
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    EXPECT_NEAR(core::distance(Curve::end(pieces[i]), Curve::start(pieces[i + 1])), 0,
+                tolerance[i])
+        << i;
+  }
+  EXPECT_EQ(read.warnings.size(), 1u);  // the georeference alone
+}
+
+}  // namespace
+}  // namespace korvane::opendrive
