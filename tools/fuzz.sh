@@ -14,7 +14,7 @@ seconds="${2:-60}"
 build=build/fuzz
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" \
   -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link -O1" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
   -DKORVANE_BUILD_FUZZ=ON -DKORVANE_BUILD_MODULE=OFF -DKORVANE_BUILD_TESTS=OFF >/dev/null

@@ -8,6 +8,8 @@
 #include "opendrive/read/geometry/lateral.hpp"
 #include "opendrive/read/geometry/reference_line.hpp"
 #include "opendrive/read/geometry/road_records.hpp"
+#include "opendrive/read/lanes/lane_layout.hpp"
+#include "opendrive/read/lanes/lane_sections.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -31,6 +33,10 @@ support::Result<void, OpenDriveReadError> read_roads(ReadContext& context,
   road.junction = read_junction_membership(context, element, id);
   KORVANE_TRY_ASSIGN(road.link, read_road_links(context, element, id));
   KORVANE_TRY_ASSIGN(road.pavement, read_pavement(context, element, id));
+  KORVANE_TRY_ASSIGN(const std::vector<SectionRead> sections,
+                     read_lane_sections(context, element, id, road.lane_offset));
+  KORVANE_TRY_ASSIGN(std::vector<core::Lane> lanes,
+                     lay_out_lanes(context, road, id, sections));
 
   const std::optional<core::JunctionId> junction = road.junction;
   const core::RoadId road_id = road.id;
@@ -39,6 +45,12 @@ support::Result<void, OpenDriveReadError> read_roads(ReadContext& context,
         support::format("two roads are numbered {}", road_id)));
   }
   context.trace.link(road_id, support::format("road:{}", id), trace::LinkRel::Exact);
+  for (core::Lane& lane : lanes) {
+    core::LaneId lane_id = lane.id;
+    if (const auto held = context.map.lanes.insert(std::move(lane_id), std::move(lane))) {
+      return support::fail(OpenDriveReadError::contradiction(std::string(held->text())));
+    }
+  }
   if (junction) context.map.junctions.get_mut(*junction)->connecting_roads.push_back(road_id);
   return {};
 }

@@ -68,6 +68,10 @@ TEST(HostileInput, FailsClearlyOrReadsNormally) {
       {"empty", document(geometry_road("x", "")),
        "line 4: the x of <geometry> is \"\", which is not a number"},
       {"spaced", document(geometry_road("length", " 7 ")), ""},
+      {"a lane id beyond 64 bits", document(straight_road("1")).replace(
+           document(straight_road("1")).find("id=\"-1\""), 7, "id=\"-99999999999999999999\""),
+       "line 4: the id of <lane> is \"-99999999999999999999\", which is not a whole number "
+       "within 64 bits"},
   };
   for (const auto& c : cases) {
     const std::string failure = read_failure(c.text);

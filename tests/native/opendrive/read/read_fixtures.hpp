@@ -44,7 +44,7 @@ inline std::string straight_road(std::string_view id, double y = 0,
 inline std::string road_with(std::string_view id, std::string_view geometries,
                              std::string_view after = "", std::string_view before = "",
                              std::string_view attributes = "junction=\"-1\"") {
-  return support::format("<road id=\"{}\" length=\"0\" {}>{}<planView>{}</planView>{}</road>\n", id,
+  return support::format("<road id=\"{}\" length=\"10\" {}>{}<planView>{}</planView>{}</road>\n", id,
                          attributes, before, geometries, after);
 }
 

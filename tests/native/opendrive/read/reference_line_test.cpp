@@ -43,6 +43,7 @@ ReadMap read_ok(const std::string& roads, double sampling = 2.0) {
 }
 
 std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return {"(no georeference warning)"};
   return std::vector<std::string>(warnings.begin() + 1, warnings.end());
 }
 

@@ -30,6 +30,7 @@ const core::Road& road(const ReadMap& read, std::string_view id = "road/1") {
 }
 
 std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return {"(no georeference warning)"};
   return std::vector<std::string>(warnings.begin() + 1, warnings.end());
 }
 
@@ -171,7 +172,9 @@ std::string with_materials(const std::vector<std::vector<std::string>>& sections
     int id = -1;
     for (const std::string& lane : section) {
       const auto colon = lane.find(':');
-      lanes += support::format("<lane id=\"{}\" type=\"{}\">", id--, lane.substr(0, colon));
+      lanes += support::format(
+          "<lane id=\"{}\" type=\"{}\"><width sOffset=\"0\" a=\"3\" b=\"0\" c=\"0\" d=\"0\"/>",
+          id--, lane.substr(0, colon));
       if (colon != std::string::npos) {
         lanes += support::format("<material sOffset=\"0\" surface=\"{}\"/>", lane.substr(colon + 1));
       }

@@ -1,0 +1,78 @@
+#include "opendrive/read/lanes/lane_layout.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "core/builder/layout/road_layout.hpp"
+#include "core/builder/layout/section_layout.hpp"
+#include "core/geometry/frame_stations.hpp"
+#include "core/geometry/frames.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+// The stations the road is sampled at besides its regular samples.
+support::Result<std::vector<double>, OpenDriveReadError> frame_stations(
+    const core::Road& road, const std::vector<SectionRead>& sections, double step) {
+  std::vector<double> stations;
+  for (const SectionRead& section : sections) stations.push_back(section.start);
+  for (const SectionRead& section : sections) {
+    for (const core::LaneSpec& lane : section.lanes) {
+      for (const core::HeightKnot& knot : lane.height.knots) stations.push_back(knot.station);
+    }
+  }
+  const double length = core::Curve::length(road.reference_line);
+  for (const SectionRead& section : sections) {
+    for (const core::LaneSpec& lane : section.lanes) {
+      KORVANE_TRY(core::append_width_stations(lane.width, step, length, stations));
+    }
+  }
+  KORVANE_TRY(core::append_banking_stations(road.superelevation, step, length, stations));
+  return stations;
+}
+
+}  // namespace
+
+support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
+    ReadContext& context, core::Road& road, std::string_view road_id,
+    const std::vector<SectionRead>& sections) {
+  std::vector<core::Lane> lanes;
+  if (sections.empty()) return lanes;
+  const double step = context.map.metadata.sampling.max_segment_length;
+  KORVANE_TRY_ASSIGN(const std::vector<double> stations, frame_stations(road, sections, step));
+  KORVANE_TRY_ASSIGN(const core::RoadFrames frames,
+                     core::sample_road_frames(road.reference_line, road.superelevation,
+                                              stations, step));
+  const core::Direction right_hand_direction =
+      context.map.metadata.handedness == core::Handedness::RightHand ? core::Direction::Forward
+                                                                      : core::Direction::Backward;
+  const std::optional<double> road_speed =
+      road.speed_limit ? std::optional<double>(road.speed_limit->value) : std::nullopt;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const SectionRead& section = sections[i];
+    const core::SectionLayout layout = core::split_lanes_by_side(
+        section.lanes, road.lane_offset, right_hand_direction, section.start, section.end);
+    KORVANE_TRY_ASSIGN(std::vector<core::Lane> laid,
+                       core::layout_lane_widths(road.id, frames, section.lanes, i, road_speed,
+                                                lanes.size(), layout));
+    core::CrossSection cross{section.start, {}};
+    for (std::size_t n = 0; n < laid.size(); ++n) {
+      cross.lanes.push_back(laid[n].id);
+      road.lanes.push_back(laid[n].id);
+      if (n < section.ids.size()) {
+        context.lane_ids.insert_or_assign(DocumentLane{road.id, i, section.ids[n]}, laid[n].id);
+        context.trace.link(laid[n].id,
+                           support::format("lane:{}/{}/{}", road_id, i, section.ids[n]),
+                           trace::LinkRel::Exact);
+      }
+      lanes.push_back(std::move(laid[n]));
+    }
+    road.sections.push_back(std::move(cross));
+  }
+  return lanes;
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,181 @@
+#include "opendrive/read/lanes/lane_sections.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "opendrive/read/lanes/lane_widths.hpp"
+#include "opendrive/read/lanes/lane_words.hpp"
+#include "opendrive/read/speed.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using core::GeometryError;
+
+constexpr double kNoHeight = 1e-12;
+
+struct DocumentLaneRef {
+  const OdrElement* element = nullptr;
+  std::int64_t id = 0;
+};
+
+// |id| without overflow at the least 64-bit value.
+std::uint64_t magnitude(std::int64_t id) {
+  return id < 0 ? static_cast<std::uint64_t>(-(id + 1)) + 1 : static_cast<std::uint64_t>(id);
+}
+
+support::Result<core::LaneHeight, OpenDriveReadError> read_height(const OdrElement& lane,
+                                                                  double start) {
+  core::LaneHeight height;
+  bool raised = false;
+  for (const OdrElement* element : children_named(lane, "height")) {
+    core::HeightKnot knot;
+    KORVANE_TRY_ASSIGN(const double offset, number(*element, "sOffset"));
+    knot.station = start + offset;
+    KORVANE_TRY_ASSIGN(knot.inner, number(*element, "inner"));
+    KORVANE_TRY_ASSIGN(knot.outer, number(*element, "outer"));
+    if (!std::isfinite(knot.station) || !std::isfinite(knot.inner) ||
+        !std::isfinite(knot.outer)) {
+      return support::fail(GeometryError::non_finite_coordinate());
+    }
+    raised = raised || std::fabs(knot.inner) >= kNoHeight || std::fabs(knot.outer) >= kNoHeight;
+    height.knots.push_back(knot);
+  }
+  if (!raised) return core::LaneHeight{};
+  std::stable_sort(height.knots.begin(), height.knots.end(),
+                   [](const core::HeightKnot& a, const core::HeightKnot& b) {
+                     return a.station < b.station;
+                   });
+  return height;
+}
+
+support::Result<std::optional<double>, OpenDriveReadError> read_lane_speed(
+    const OdrElement& lane, ReadWarnings& warnings) {
+  const OdrElement* speed = lane.child("speed");
+  if (speed == nullptr) return std::optional<double>();
+  KORVANE_TRY_ASSIGN(const std::optional<double> value, stated_speed(*speed));
+  if (value && std::isfinite(*value) && *value > 0) return value;
+  warnings.note_str(
+      "a speed limit is a positive speed in the IR, so the `<speed>` of {n} lanes that state "
+      "none is dropped");
+  return std::optional<double>();
+}
+
+// One side's lanes: from `left` then `right`, those whose id has the pass's sign.
+support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
+    const OdrElement& section, bool right) {
+  std::vector<DocumentLaneRef> lanes;
+  for (const char* group_name : {"left", "right"}) {
+    const OdrElement* group = section.child(group_name);
+    if (group == nullptr) continue;
+    for (const OdrElement* lane : children_named(*group, "lane")) {
+      KORVANE_TRY_ASSIGN(const std::int64_t id, integer(*lane, "id"));
+      if ((id <= 0) == right) lanes.push_back({lane, id});
+    }
+  }
+  std::stable_sort(lanes.begin(), lanes.end(), [](const DocumentLaneRef& a, const DocumentLaneRef& b) {
+    return magnitude(a.id) < magnitude(b.id);
+  });
+  return lanes;
+}
+
+struct SectionBounds {
+  std::string_view road;
+  double start = 0;
+  double end = 0;
+};
+
+// One pass: its lanes' descriptions, outwards, appended to the section.
+support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
+                                                    const OdrElement& element,
+                                                    const SectionBounds& bounds, bool right,
+                                                    const core::Poly3Profile& lane_offset,
+                                                    SectionRead& section) {
+  ReadWarnings& warnings = context.warnings;
+  KORVANE_TRY_ASSIGN(const std::vector<DocumentLaneRef> lanes, pass_lanes(element, right));
+  for (std::size_t k = 0; k < lanes.size(); ++k) {
+    if (magnitude(lanes[k].id) != k + 1) {
+      return support::fail(OpenDriveReadError::contradiction(support::format(
+          "road {}: the {} lanes of the section at s={} are not numbered 1, 2, … outwards",
+          bounds.road, right ? "right" : "left", bounds.start)));
+    }
+  }
+  const OdrElement* center = element.child("center");
+  const OdrElement* center_lane = center ? center->child("lane") : nullptr;
+  core::BoundaryMarking inner_marking =
+      read_road_mark(center_lane ? center_lane->child("roadMark") : nullptr, warnings);
+  const bool right_hand = context.map.metadata.handedness == core::Handedness::RightHand;
+  const core::Side side = right ? core::Side::Right : core::Side::Left;
+  std::vector<core::WidthProfile> inner;
+  WidthSource width_source{warnings, bounds.road, bounds.start, bounds.end,
+                           context.map.metadata.sampling.max_segment_length, lane_offset};
+  for (const DocumentLaneRef& lane : lanes) {
+    core::LaneSpec spec;
+    spec.side = side;
+    spec.direction =
+        right == right_hand ? core::Direction::Forward : core::Direction::Backward;
+    KORVANE_TRY_ASSIGN(spec.width,
+                       read_lane_width(width_source, *lane.element, lane.id, side, inner));
+    const std::vector<const OdrElement*> marks = children_named(*lane.element, "roadMark");
+    if (marks.size() > 1) {
+      warnings.note_str(
+          "a lane boundary has one marking in the IR, so {n} lanes whose `<roadMark>` changes "
+          "along them keep their first");
+    }
+    const core::BoundaryMarking own =
+        read_road_mark(marks.empty() ? nullptr : marks.front(), warnings);
+    spec.left_marking = right ? inner_marking : own;
+    spec.right_marking = right ? own : inner_marking;
+    inner_marking = own;
+    spec.lane_type =
+        read_lane_type(attribute_text(*lane.element, "type").value_or(""), warnings);
+    KORVANE_TRY_ASSIGN(spec.height, read_height(*lane.element, bounds.start));
+    KORVANE_TRY_ASSIGN(spec.speed_limit, read_lane_speed(*lane.element, warnings));
+    inner.push_back(spec.width);
+    section.lanes.push_back(std::move(spec));
+    section.ids.push_back(lane.id);
+  }
+  return {};
+}
+
+}  // namespace
+
+support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
+    ReadContext& context, const OdrElement& road, std::string_view road_id,
+    const core::Poly3Profile& lane_offset) {
+  std::vector<SectionRead> sections;
+  const OdrElement* lanes = road.child("lanes");
+  if (lanes == nullptr) return sections;
+  const std::vector<const OdrElement*> elements = children_named(*lanes, "laneSection");
+  if (elements.empty()) return sections;
+  KORVANE_TRY_ASSIGN(const double road_length, number(road, "length"));
+  std::vector<double> starts;
+  for (const OdrElement* element : elements) {
+    KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
+    starts.push_back(s);
+  }
+  const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    SectionRead section;
+    section.start = starts[i];
+    section.end = i + 1 < elements.size() ? starts[i + 1] : road_length;
+    // A section whose s is no number has no length either.
+    if (!(section.end - section.start > 0)) {
+      return support::fail(OpenDriveReadError::contradiction(support::format(
+          "road {}: the lane section at s={} has no length", road_id, section.start)));
+    }
+    const SectionBounds bounds{road_id, section.start, section.end};
+    KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, section));
+    KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, section));
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
+}  // namespace korvane::opendrive

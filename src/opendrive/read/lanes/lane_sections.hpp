@@ -1,0 +1,30 @@
+// A road's lane sections as the lane descriptions the map's lane layout takes: per section,
+// the lanes of the side traffic drives forward on first, then the other side, each side from
+// the reference line outwards, with the document id beside each description.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/description/road_desc.hpp"
+#include "core/geometry/poly3_profile.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/read_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+struct SectionRead {
+  double start = 0;  // the section's s
+  double end = 0;    // the next section's s, or the road's length
+  std::vector<core::LaneSpec> lanes;
+  std::vector<std::int64_t> ids;  // the document id of each description
+};
+
+support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
+    ReadContext& context, const OdrElement& road, std::string_view road_id,
+    const core::Poly3Profile& lane_offset);
+
+}  // namespace korvane::opendrive

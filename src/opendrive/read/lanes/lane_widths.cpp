@@ -1,0 +1,207 @@
+#include "opendrive/read/lanes/lane_widths.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/count.hpp"
+#include "core/geometry/curve.hpp"
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using core::GeometryError;
+using core::WidthKnot;
+
+constexpr double kZero = 1e-12;
+constexpr double kSameStation = 1e-9;
+constexpr double kWidthStep = 1e-9;
+constexpr double kFloor = 0.01;
+
+enum class Shape { Constant, Linear, Smooth, Free };
+
+struct Record {
+  double station = 0;
+  double a = 0, b = 0, c = 0, d = 0;
+  double length = 0;  // to the next record, or the section's end
+
+  double at(double x) const {
+    const double t = x - station;
+    return a + b * t + c * t * t + d * t * t * t;
+  }
+  Shape shape() const {
+    if (std::fabs(c) < kZero && std::fabs(d) < kZero) {
+      return std::fabs(b) < kZero ? Shape::Constant : Shape::Linear;
+    }
+    const double ease = -2 * c / (3 * length);
+    if (length > 0 && std::fabs(b) < kZero && std::fabs(d - ease) <= (std::fabs(ease) + 1) * 1e-9) {
+      return Shape::Smooth;
+    }
+    return Shape::Free;
+  }
+};
+
+// The records of that name, by road station, each running to the next or the section's end.
+support::Result<std::vector<Record>, OpenDriveReadError> read_records(const WidthSource& source,
+                                                                      const OdrElement& lane,
+                                                                      std::string_view name) {
+  std::vector<Record> records;
+  for (const OdrElement* element : children_named(lane, name)) {
+    Record r;
+    KORVANE_TRY_ASSIGN(const double offset, number(*element, "sOffset"));
+    r.station = source.start + offset;
+    KORVANE_TRY_ASSIGN(r.a, number(*element, "a"));
+    KORVANE_TRY_ASSIGN(r.b, number(*element, "b"));
+    KORVANE_TRY_ASSIGN(r.c, number(*element, "c"));
+    KORVANE_TRY_ASSIGN(r.d, number(*element, "d"));
+    records.push_back(r);
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const Record& x, const Record& y) { return x.station < y.station; });
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const double next = i + 1 < records.size() ? records[i + 1].station : source.end;
+    records[i].length = next - records[i].station;
+  }
+  return records;
+}
+
+// The stations record r is sampled at: N + 1 of them, N = max(⌈L/h⌉, 1), the count held to
+// the limit of a curve's points (over the lane) before anything is made of it.
+support::Result<std::vector<double>, OpenDriveReadError> sample_stations(const Record& r,
+                                                                         double step,
+                                                                         std::size_t held) {
+  const double n = std::fmax(std::ceil(r.length / step), 1.0);
+  if (!(static_cast<double>(held) + n < static_cast<double>(core::kMaxCurvePoints))) {
+    return support::fail(GeometryError::too_many_points(
+        core::plus_one(core::to_count(static_cast<double>(held) + n))));
+  }
+  const std::uint64_t count = core::to_count(n);
+  std::vector<double> stations;
+  stations.reserve(count + 1);
+  for (std::uint64_t k = 0; k <= count; ++k) {
+    stations.push_back(r.station + static_cast<double>(k) * r.length / n);
+  }
+  return stations;
+}
+
+struct Knots {
+  std::vector<WidthKnot> knots;
+  core::Taper taper = core::Taper::Linear;
+};
+
+support::Result<Knots, OpenDriveReadError> width_knots(WidthSource& source,
+                                                       const std::vector<Record>& records) {
+  bool free = false, linear = false, smooth = false;
+  for (const Record& r : records) {
+    const Shape shape = r.shape();
+    free = free || shape == Shape::Free;
+    linear = linear || shape == Shape::Linear;
+    smooth = smooth || shape == Shape::Smooth;
+  }
+  const bool sampled = free || (linear && smooth);
+  if (free) {
+    source.warnings.note_str(
+        "a lane width is a taper between knots in the IR, so the free cubic `<width>` of {n} "
+        "lanes is sampled into straight runs");
+  } else if (sampled) {
+    source.warnings.note_str(
+        "a lane has one kind of taper in the IR, so {n} lanes that mix a smooth ease with a "
+        "straight run are sampled into straight runs");
+  }
+  Knots out;
+  out.taper = smooth && !sampled ? core::Taper::Smooth : core::Taper::Linear;
+  for (const Record& r : records) {
+    if (!sampled || r.shape() == Shape::Constant) {
+      out.knots.push_back({r.station, r.a});
+      out.knots.push_back({r.station + r.length, r.at(r.station + r.length)});
+      continue;
+    }
+    KORVANE_TRY_ASSIGN(const std::vector<double> stations,
+                       sample_stations(r, source.step, out.knots.size()));
+    for (const double x : stations) out.knots.push_back({x, r.at(x)});
+  }
+  return out;
+}
+
+support::Result<Knots, OpenDriveReadError> border_knots(WidthSource& source,
+                                                        const std::vector<Record>& records,
+                                                        core::Side side,
+                                                        std::span<const core::WidthProfile> inner) {
+  source.warnings.note_str(
+      "the IR measures a lane by its width, so the `<border>` of {n} lanes is read as the "
+      "distance beyond the lane inside it, sampled along the section");
+  const double sign = side == core::Side::Left ? 1.0 : -1.0;
+  Knots out;
+  for (const Record& r : records) {
+    KORVANE_TRY_ASSIGN(const std::vector<double> stations,
+                       sample_stations(r, source.step, out.knots.size()));
+    for (const double x : stations) {
+      double within = 0;
+      for (const core::WidthProfile& width : inner) within += core::WidthProfile::width_at(width, x);
+      const double offset = core::Poly3Profile::value_at(source.lane_offset, x);
+      out.knots.push_back({x, sign * (r.at(x) - offset) - within});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
+    WidthSource& source, const OdrElement& lane, std::int64_t lane_id, core::Side side,
+    std::span<const core::WidthProfile> inner) {
+  Knots knots;
+  if (lane.child("width")) {
+    if (lane.child("border")) {
+      source.warnings.note_str(
+          "a lane states its edge once in the IR, so the `<border>` of {n} lanes that also "
+          "state a `<width>` is ignored");
+    }
+    KORVANE_TRY_ASSIGN(const std::vector<Record> records, read_records(source, lane, "width"));
+    KORVANE_TRY_ASSIGN(knots, width_knots(source, records));
+  } else if (lane.child("border")) {
+    KORVANE_TRY_ASSIGN(const std::vector<Record> records, read_records(source, lane, "border"));
+    KORVANE_TRY_ASSIGN(knots, border_knots(source, records, side, inner));
+  } else {
+    return support::fail(OpenDriveReadError::contradiction(support::format(
+        "road {}: lane {} of the section at s={} has neither a width nor a border", source.road,
+        lane_id, source.start)));
+  }
+  std::vector<WidthKnot>& list = knots.knots;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    if (std::fabs(list[i].station - list[i - 1].station) < kSameStation &&
+        std::fabs(list[i].width - list[i - 1].width) > kWidthStep) {
+      source.warnings.note_str(
+          "a lane width is continuous in the IR, so at {n} places where a `<width>` steps the "
+          "lane changes width over no distance");
+    }
+  }
+  bool raised = false;
+  for (WidthKnot& knot : list) {
+    // A width that is no number has no floor.
+    if (!std::isfinite(knot.width) || !std::isfinite(knot.station)) {
+      return support::fail(GeometryError::non_finite_coordinate());
+    }
+    if (knot.width < kFloor) {
+      knot.width = kFloor;
+      raised = true;
+    }
+  }
+  if (raised) {
+    source.warnings.note(support::format(
+        "a lane width is greater than zero everywhere in the IR, so {{n}} lanes whose `<width>` "
+        "reaches zero are held at {} m there",
+        kFloor));
+  }
+  KORVANE_TRY_ASSIGN(core::WidthProfile width,
+                     core::WidthProfile::make(std::move(list), knots.taper));
+  return width;
+}
+
+}  // namespace korvane::opendrive

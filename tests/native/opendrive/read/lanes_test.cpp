@@ -1,0 +1,254 @@
+// Lane sections, lanes, widths, road marks and speeds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "opendrive/read/read_fixtures.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using core::WidthKnot;
+using testing::document;
+using testing::geometry;
+using testing::read_failure;
+using testing::read_text;
+using testing::road_with;
+
+std::string width(double s_offset, double a, double b = 0, double c = 0, double d = 0) {
+  return support::format("<width sOffset=\"{}\" a=\"{}\" b=\"{}\" c=\"{}\" d=\"{}\"/>", s_offset,
+                         a, b, c, d);
+}
+
+std::string lane(std::int64_t id, std::string_view body = "", std::string_view type = "driving") {
+  const std::string inner = body.empty() ? width(0, 3.5) : std::string(body);
+  return support::format("<lane id=\"{}\" type=\"{}\">{}</lane>", id, type, inner);
+}
+
+// A 50 m road along +x with one section of these left and right lanes.
+std::string section_road(std::string_view left, std::string_view right,
+                         std::string_view center = "", std::string_view attributes = "") {
+  return support::format(
+      "<road id=\"1\" length=\"50\" junction=\"-1\" {}><planView>{}</planView><lanes>"
+      "<laneSection s=\"0\"><left>{}</left><center><lane id=\"0\" type=\"none\">{}</lane>"
+      "</center><right>{}</right></laneSection></lanes></road>",
+      attributes, geometry(0, 0, 0, 0, 50), left, center, right);
+}
+
+ReadMap read_ok(const std::string& roads) {
+  auto read = read_text(document(roads));
+  EXPECT_TRUE(read.ok()) << read.error().message();
+  return read.ok() ? std::move(read).value() : ReadMap{};
+}
+
+std::vector<const core::Lane*> lanes_of(const ReadMap& read) {
+  std::vector<const core::Lane*> out;
+  const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
+  if (road == nullptr) return out;
+  for (const core::LaneId& id : road->lanes) out.push_back(read.network.lanes.get(id));
+  return out;
+}
+
+std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return {"(no georeference warning)"};
+  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
+}
+
+TEST(ReadLanes, PassesByHandednessAndNumbering) {
+  const std::string road = section_road(lane(1), lane(-1) + lane(-2));
+  const struct {
+    const char* rule;
+    std::vector<std::int64_t> order;
+    std::vector<core::Side> sides;
+    std::vector<core::Direction> directions;
+    std::vector<std::uint64_t> ordinals;
+  } cases[] = {
+      {"RHT", {-1, -2, 1}, {core::Side::Right, core::Side::Right, core::Side::Left},
+       {core::Direction::Forward, core::Direction::Forward, core::Direction::Backward}, {1, 2, 1}},
+      {"LHT", {1, -1, -2}, {core::Side::Left, core::Side::Right, core::Side::Right},
+       {core::Direction::Forward, core::Direction::Backward, core::Direction::Backward},
+       {1, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = section_road(lane(1), lane(-1) + lane(-2), "",
+                                          support::format("rule=\"{}\"", c.rule));
+    const ReadMap read = read_ok(text);
+    const auto lanes = lanes_of(read);
+    ASSERT_EQ(lanes.size(), 3u);
+    std::vector<std::string> refs;
+    for (const auto& link : read.trace.links) refs.push_back(link.ref);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(lanes[i]->side, c.sides[i]) << c.rule << i;
+      EXPECT_EQ(lanes[i]->direction, c.directions[i]) << c.rule << i;
+      EXPECT_EQ(lanes[i]->ordinal, c.ordinals[i]) << c.rule << i;
+      EXPECT_EQ(lanes[i]->id, core::LaneId(support::format("lane/1/{}", i)));
+      EXPECT_EQ(refs[i], support::format("lane:1/0/{}", c.order[i]));
+    }
+    EXPECT_EQ(refs[3], "road:1");
+  }
+  EXPECT_EQ(read_failure(document(section_road("", lane(-1) + lane(-3)))),
+            "the document contradicts itself: road 1: the right lanes of the section at s=0 are "
+            "not numbered 1, 2, … outwards");
+  EXPECT_EQ(read_failure(document(section_road(lane(1) + lane(1), ""))),
+            "the document contradicts itself: road 1: the left lanes of the section at s=0 are "
+            "not numbered 1, 2, … outwards");
+  EXPECT_EQ(read_failure(document(section_road("", lane(0)))),
+            "the document contradicts itself: road 1: the right lanes of the section at s=0 are "
+            "not numbered 1, 2, … outwards");
+  // Lane 2 written inside <right> is the second left lane.
+  const ReadMap inside = read_ok(section_road(lane(1), lane(2) + lane(-1)));
+  const auto lanes = lanes_of(inside);
+  ASSERT_EQ(lanes.size(), 3u);
+  EXPECT_EQ(lanes[2]->side, core::Side::Left);
+  EXPECT_EQ(lanes[2]->ordinal, 2u);
+}
+
+TEST(ReadLanes, WidthClasses) {
+  // A 50 m section; records at sOffset 0 and 20 (L₁ = 20).
+  const struct {
+    const char* name;
+    std::string widths;
+    std::vector<WidthKnot> knots;
+    core::Taper taper;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"constant", width(0, 3.5), {{0, 3.5}}, core::Taper::Linear, {}},
+      {"linear then constant", width(0, 3.0, 0.025) + width(20, 3.5), {{0, 3.0}, {20, 3.5}},
+       core::Taper::Linear, {}},
+      {"a step", width(0, 3.0) + width(20, 3.5), {{20, 3.0}, {20, 3.5}}, core::Taper::Linear,
+       {"a lane width is continuous in the IR, so at 1 places where a `<width>` steps the lane "
+        "changes width over no distance"}},
+      {"a smooth ease", width(0, 3.0, 0, 3 * 0.5 / 2500, -2 * 0.5 / 125000),
+       {{0, 3.0}, {50, 3.5}}, core::Taper::Smooth, {}},
+  };
+  for (const auto& c : cases) {
+    const ReadMap read = read_ok(section_road("", lane(-1, c.widths)));
+    const auto lanes = lanes_of(read);
+    ASSERT_EQ(lanes.size(), 1u) << c.name;
+    EXPECT_EQ(lanes[0]->width.knots.size(), c.knots.size()) << c.name;
+    for (std::size_t i = 0; i < std::min(c.knots.size(), lanes[0]->width.knots.size()); ++i) {
+      EXPECT_NEAR(lanes[0]->width.knots[i].station, c.knots[i].station, 1e-12) << c.name;
+      EXPECT_NEAR(lanes[0]->width.knots[i].width, c.knots[i].width, 1e-12) << c.name;
+    }
+    EXPECT_EQ(lanes[0]->width.taper, c.taper) << c.name;
+    EXPECT_EQ(without_georeference(read.warnings), c.warnings) << c.name;
+  }
+}
+
+TEST(ReadLanes, SampledWidths) {
+  // A smooth ease from 3 to 3.5 over [0, 20), then a straight run: sampled every 2 m.
+  const ReadMap mixed = read_ok(section_road(
+      "", lane(-1, width(0, 3.0, 0, 3 * 0.5 / 400, -2 * 0.5 / 8000) + width(20, 3.5, 0.01))));
+  const core::WidthProfile& eased = lanes_of(mixed)[0]->width;
+  EXPECT_EQ(eased.taper, core::Taper::Linear);
+  EXPECT_EQ(eased.knots.size(), 11u + 16u);  // ten steps, then fifteen, sharing no knot
+  EXPECT_NEAR(core::WidthProfile::width_at(eased, 10), 3.25, 1e-12);
+  EXPECT_EQ(without_georeference(mixed.warnings),
+            std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lanes that mix "
+                                     "a smooth ease with a straight run are sampled into straight "
+                                     "runs"});
+  // A free cubic dipping below zero: sampled, and held at 0.01 m.
+  const ReadMap free = read_ok(section_road("", lane(-1, width(0, 1, -0.2, 0.004, 0))));
+  const core::WidthProfile& dipping = lanes_of(free)[0]->width;
+  for (const WidthKnot& knot : dipping.knots) EXPECT_GE(knot.width, 0.01);
+  EXPECT_DOUBLE_EQ(core::WidthProfile::width_at(dipping, 0), 1);
+  EXPECT_DOUBLE_EQ(core::WidthProfile::width_at(dipping, 20), 0.01);
+  EXPECT_EQ(without_georeference(free.warnings),
+            (std::vector<std::string>{
+                "a lane width is a taper between knots in the IR, so the free cubic `<width>` of "
+                "1 lanes is sampled into straight runs",
+                "a lane width is greater than zero everywhere in the IR, so 1 lanes whose "
+                "`<width>` reaches zero are held at 0.01 m there"}));
+}
+
+TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {
+  const std::string border = "<border sOffset=\"0\" a=\"-6\" b=\"0\" c=\"0\" d=\"0\"/>";
+  const ReadMap read = read_ok(section_road("", lane(-1, width(0, 3.5)) + lane(-2, border)));
+  const auto lanes = lanes_of(read);
+  ASSERT_EQ(lanes.size(), 2u);
+  EXPECT_EQ(lanes[1]->width, core::WidthProfile::constant(2.5));
+  EXPECT_EQ(without_georeference(read.warnings),
+            std::vector<std::string>{"the IR measures a lane by its width, so the `<border>` of 1 "
+                                     "lanes is read as the distance beyond the lane inside it, "
+                                     "sampled along the section"});
+  EXPECT_EQ(read_failure(document(section_road("", "<lane id=\"-1\" type=\"driving\"/>"))),
+            "the document contradicts itself: road 1: lane -1 of the section at s=0 has neither "
+            "a width nor a border");
+}
+
+TEST(ReadLanes, MarksColoursTypesAndSpeeds) {
+  const std::string marked =
+      width(0, 3.5) + "<roadMark sOffset=\"0\" type=\"broken broken\" color=\"blue\"/>" +
+      "<speed sOffset=\"0\" max=\"50\" unit=\"km/h\"/>";
+  const std::string centre = "<roadMark sOffset=\"0\" type=\"solid solid\" color=\"yellow\"/>";
+  const ReadMap read = read_ok(section_road(lane(1, width(0, 3) + "<speed sOffset=\"0\" max=\"0\"/>", "tram"),
+                                            lane(-1, marked, "HOV"), centre));
+  const auto lanes = lanes_of(read);
+  ASSERT_EQ(lanes.size(), 2u);
+  EXPECT_EQ(lanes[0]->right_marking, (core::BoundaryMarking{core::LineStyle::Broken, core::LineColor::White}));
+  EXPECT_EQ(lanes[0]->left_marking,
+            (core::BoundaryMarking{core::LineStyle::SolidSolid, core::LineColor::Yellow}));
+  EXPECT_EQ(lanes[1]->right_marking,
+            (core::BoundaryMarking{core::LineStyle::SolidSolid, core::LineColor::Yellow}));
+  EXPECT_EQ(lanes[0]->lane_type, core::LaneType::Driving);
+  EXPECT_EQ(lanes[1]->lane_type, core::LaneType::Restricted);
+  ASSERT_TRUE(lanes[0]->speed_limit.has_value());
+  EXPECT_DOUBLE_EQ(lanes[0]->speed_limit->value, 50 / 3.6);
+  EXPECT_FALSE(lanes[1]->speed_limit.has_value());
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                "the IR has no BrokenBroken marking, so 1 boundaries of that kind are read as "
+                "broken",
+                "the IR paints in white and yellow, so 1 Blue markings are read as white",
+                "the IR has eight lane types, so 1 lanes of type HOV are read as driving",
+                "the IR has eight lane types, so 1 lanes of type Tram are read as restricted",
+                "a speed limit is a positive speed in the IR, so the `<speed>` of 1 lanes that "
+                "state none is dropped"}));
+  // Words the standard does not list: as found.
+  const ReadMap odd = read_ok(section_road(
+      "", lane(-1, width(0, 3.5) + "<roadMark type=\"zigzag\" color=\"pink\"/><roadMark "
+                                   "type=\"solid\" color=\"white\"/>", "tarmac")));
+  EXPECT_EQ(lanes_of(odd)[0]->lane_type, core::LaneType::None);
+  EXPECT_EQ(lanes_of(odd)[0]->right_marking.marking, core::LineStyle::Solid);
+  EXPECT_EQ(without_georeference(odd.warnings),
+            (std::vector<std::string>{
+                "a lane boundary has one marking in the IR, so 1 lanes whose `<roadMark>` changes "
+                "along them keep their first",
+                "the IR has no zigzag marking, so 1 boundaries of that kind are read as solid",
+                "the IR paints in white and yellow, so 1 pink markings are read as white",
+                "the IR has eight lane types, so 1 lanes of type tarmac are read as none"}));
+}
+
+TEST(ReadLanes, SectionsAndHeights) {
+  const std::string two_sections = support::format(
+      "<road id=\"1\" length=\"50\" junction=\"-1\"><planView>{}</planView><lanes>"
+      "<laneSection s=\"0\"><right>{}</right></laneSection>"
+      "<laneSection s=\"{}\"><right>{}</right></laneSection></lanes></road>",
+      geometry(0, 0, 0, 0, 50), lane(-1), "{}",
+      lane(-1, width(0, 3.5) + "<height sOffset=\"0\" inner=\"0.15\" outer=\"0.15\"/>",
+           "sidewalk"));
+  const ReadMap read = read_ok(support::format(two_sections, 20));
+  const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
+  ASSERT_NE(road, nullptr);
+  ASSERT_EQ(road->sections.size(), 2u);
+  EXPECT_EQ(road->sections[1].station, 20);
+  const auto lanes = lanes_of(read);
+  EXPECT_EQ(lanes[1]->station_range, (std::pair<double, double>{20, 50}));
+  EXPECT_EQ(lanes[1]->height.knots, (std::vector<core::HeightKnot>{{20, 0.15, 0.15}}));
+  EXPECT_NEAR(core::Curve::start(lanes[1]->centerline).z, 0.15, 1e-12);
+  EXPECT_EQ(lanes[0]->height.knots.size(), 0u);
+  // A NaN station leaves the section before it without a length.
+  const std::pair<const char*, const char*> refused[] = {{"50", "50"}, {"60", "60"}, {"nan", "0"}};
+  for (const auto& [s, named] : refused) {
+    EXPECT_EQ(read_failure(document(support::format(two_sections, s))),
+              support::format("the document contradicts itself: road 1: the lane section at "
+                              "s={} has no length",
+                              named))
+        << s;
+  }
+}
+
+}  // namespace
+}  // namespace korvane::opendrive
