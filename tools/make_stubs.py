@@ -469,6 +469,8 @@ def generate() -> str:
         body.append("")
     text = "\n".join(body).rstrip("\n") + "\n"
     imports = []
+    if re.search(r"\bpathlib\.", text):
+        imports.append("import pathlib")
     if re.search(r"\bSequence\[", text):
         imports.append("from collections.abc import Sequence")
     if re.search(r"\bPathLike\[", text):

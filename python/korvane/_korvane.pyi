@@ -1,6 +1,7 @@
 # The _korvane extension's type stubs, made by tools/make_stubs.py from the signature
 # tables in src/module/: do not edit them by hand.
 
+import pathlib
 from collections.abc import Sequence
 from os import PathLike
 from typing import Any, final
@@ -185,6 +186,28 @@ class Map:
 
         Empty for a map made here (and for a file written from a map the IR could hold);
         otherwise one line per thing the map could not keep. Builds nothing."""
+    def write_read_trace(self, path: str | PathLike[str] | None = None) -> pathlib.Path:
+        """Writes the trace of the file this map was read from: which element of the map each
+        road, lane, junction, signal, object and controller of the file became, in the kinds
+        the OpenDRIVE export's own trace uses (`road:12`, `lane:12/0/-1`, `signal:949`,
+        `controller:964`). To `<file>.read.trace.json` beside the file unless `path` says
+        otherwise -- not `<file>.trace.json`, which is what an export of the same file is
+        traced by -- and returns where it went.
+
+        Its format is `opendrive`, as an export's is, so a `Trace` holds one of the two.
+
+        With the IR dump and an export's trace, it follows a signal of the file into the
+        export — a CARLA traffic light to the SUMO links it switches:
+
+        ```text
+        m = korvane.read_opendrive("town.xodr")
+        m.export_ir("town.ir.json")
+        m.write_read_trace()
+        m.export_sumo("sumo/")
+        t = korvane.Trace.load("town.ir.json", "town.xodr.read.trace.json",
+                               "sumo/town.sumo.trace.json")
+        t.translate("opendrive", "signal:949", to="sumo")
+        ```"""
     def format_warnings(self) -> list[str]:
         """Constraints OpenDRIVE and Lanelet2 impose beyond validation.
 
@@ -877,6 +900,24 @@ class Trace:
         """The IR elements one step from `ir`, by the IR dump."""
     def formats(self) -> list[str]:
         """The formats loaded."""
+
+def read_opendrive(
+    path: str | PathLike[str],
+    sampling: float = 2.0,
+    origin: tuple[float, float, float] | None = None,
+    projection: str = "local_cartesian",
+) -> Map:
+    """Reads an OpenDRIVE file as a map.
+
+    The one way into a `Map` that is not `add_road`: the file's reference lines, lanes,
+    movements, furniture and rules become the map's, and its lane boundaries are laid out
+    from them the way the builder lays out a road it generated. What comes back exports
+    like any other map and cannot be added to. `sampling` is how finely the boundaries are
+    sampled, metres, since the file does not say; `origin` is `(latitude, longitude,
+    altitude)` for a file whose `<geoReference>` is missing or not understood, with
+    `projection` naming which of the map's projections it is in.
+
+    `Map.read_warnings()` says what the file stated that the map could not keep."""
 
 def render_sumo(directory: str | PathLike[str]) -> str:
     """Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote."""

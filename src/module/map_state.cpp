@@ -10,10 +10,11 @@ MapState new_generated_map(core::MapDescription description) {
   return state;
 }
 
-MapState new_read_map(core::Map map, std::vector<std::string> warnings) {
+MapState new_read_map(core::Map map, std::vector<std::string> warnings, ReadTrace read_trace) {
   MapState state;
   state.project = core::read_project(std::move(map));
   state.read_warnings = std::move(warnings);
+  state.read_trace = std::move(read_trace);
   return state;
 }
 

@@ -17,13 +17,24 @@
 #include "project/project.hpp"
 #include "module/bind/error.hpp"
 #include "support/result.hpp"
+#include "support/sha256.hpp"
+#include "trace/export_trace.hpp"
 
 namespace korvane::module {
+
+// What a read map keeps of its read for write_read_trace: the trace (the file read as the
+// caller named it, and the links) and the digest of the bytes that were read.
+struct ReadTrace {
+  trace::ExportTrace trace;
+  support::Sha256Digest digest{};
+};
 
 struct MapState {
   core::Project project;
   // A read map's warnings, in the reader's order; empty for a map made here.
   std::vector<std::string> read_warnings;
+  // A read map's trace; none for a map made here.
+  std::optional<ReadTrace> read_trace;
   // The built map while it is current; emptied by every change.
   std::unique_ptr<core::Map> built;
   // The built map's IR fingerprint, while `built` holds it.
@@ -39,7 +50,7 @@ struct MapState {
 // A generated map with this empty description; every other field as in a new map.
 MapState new_generated_map(core::MapDescription description);
 // A read map; every other field as in a new map.
-MapState new_read_map(core::Map map, std::vector<std::string> warnings);
+MapState new_read_map(core::Map map, std::vector<std::string> warnings, ReadTrace read_trace);
 
 // The metadata the map says about itself: the description's for a generated map, the
 // read map's for a read one.

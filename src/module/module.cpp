@@ -10,7 +10,8 @@ namespace korvane::module {
 namespace {
 
 // The module functions in the order the module adds them (those still to come included);
-// render_functions.cpp and building_rules_functions.cpp register them (bind/method_list.hpp).
+// map_reading.cpp, render_functions.cpp and building_rules_functions.cpp register them
+// (bind/method_list.hpp).
 constexpr std::string_view kModuleFunctionOrder[] = {
     "read_opendrive", "render_opendrive", "render_sumo",      "render_clipgt",
     "render_gpudrive", "render_carla",    "building_presets", "building_rules",

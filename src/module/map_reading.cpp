@@ -1,0 +1,157 @@
+// Reading a map from a file: the module function read_opendrive, and the Map method
+// write_read_trace, which traces a read map's file.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "core/description/read_word.hpp"
+#include "core/keywords/metadata_words.hpp"
+#include "core/map/metadata.hpp"
+#include "module/bind/bind.hpp"
+#include "module/bind/lookup.hpp"
+#include "module/classes.hpp"
+#include "module/errors.hpp"
+#include "module/map_build.hpp"
+#include "module/map_state.hpp"
+#include "module/trace_export.hpp"
+#include "opendrive/read/read_opendrive_document.hpp"
+#include "support/file_io.hpp"
+#include "support/format.hpp"
+#include "support/sha256.hpp"
+#include "support/try.hpp"
+#include "support/utf8.hpp"
+
+namespace korvane::module {
+
+namespace {
+
+using Origin = bind::Tuple<bind::Float, bind::Float, bind::Float>;
+
+constexpr auto kReadOpenDrive = bind::signature(
+    "read_opendrive", bind::arg<bind::Path>("path"), bind::arg<bind::Float>("sampling", 2.0),
+    bind::arg<bind::Optional<Origin>>("origin", bind::none_default),
+    bind::arg<bind::Str>("projection", "local_cartesian"));
+
+constexpr auto kWriteReadTrace = bind::signature(
+    "write_read_trace", bind::arg<bind::Optional<bind::Path>>("path", bind::none_default));
+
+bind::PyError value_error(const auto& error) {
+  return bind::PyError::value_error(error.message());
+}
+
+support::Result<opendrive::ReadOptions, bind::PyError> read_options(
+    double sampling, const std::optional<std::tuple<double, double, double>>& origin,
+    const std::string& projection) {
+  opendrive::ReadOptions options;
+  const auto step = core::SamplingConfig::make(sampling);
+  if (!step) return support::fail(value_error(step.error()));
+  options.sampling = step->max_segment_length;
+  if (origin) {
+    const auto [latitude, longitude, altitude] = *origin;
+    const auto at = core::GeoOrigin::make(latitude, longitude,
+                                          std::isfinite(altitude) ? altitude : 0.0);
+    if (!at) return support::fail(value_error(at.error()));
+    const auto projected = core::read_word(core::kProjections, projection);
+    if (!projected) return support::fail(value_error(projected.error()));
+    options.origin = opendrive::ReadOrigin{*at, *projected};
+  }
+  return options;
+}
+
+bind::PyResult read_opendrive(std::string path, double sampling,
+                              std::optional<std::tuple<double, double, double>> origin,
+                              std::string projection) {
+  KORVANE_TRY_ASSIGN(const opendrive::ReadOptions options,
+                     read_options(sampling, origin, projection));
+  // A regular file only: a pipe would block the read and a device never end it.
+  auto bytes = support::read_whole_file(path, support::FileKinds::RegularOnly);
+  if (!bytes) return support::fail(bind::PyError::value_error(bytes.error().message(path)));
+  if (!support::is_utf8(*bytes)) {
+    return support::fail(bind::PyError::value_error(
+        support::format("{}: the file is not UTF-8 text", path)));
+  }
+  auto read = opendrive::read_opendrive_document(*bytes, options);
+  if (!read) return support::fail(value_error(read.error()));
+  opendrive::ReadMap& map = read.value();
+  map.trace.files.push_back(path);
+  return map_class.make(new_read_map(std::move(map.network), std::move(map.warnings),
+                                     ReadTrace{std::move(map.trace), support::sha256(*bytes)}));
+}
+
+// Whether the file at `path` holds other bytes than those read; one that cannot be read now
+// is left to the trace writer to report.
+bool changed_since_read(const std::string& path, const support::Sha256Digest& digest) {
+  const auto bytes = support::read_whole_file(path, support::FileKinds::RegularOnly);
+  return bytes && support::sha256(*bytes) != digest;
+}
+
+bind::PyResult write_read_trace(MapState& map, std::optional<std::string> path) {
+  if (!map.read_trace) {
+    return support::fail(bind::PyError::value_error(
+        "this map was built here, not read from a file, so nothing was read"));
+  }
+  const ReadTrace read = *map.read_trace;
+  if (!path && read.trace.files.empty()) {
+    return support::fail(bind::PyError::value_error(
+        "the map was not read from a file; say where to write the trace"));
+  }
+  const std::string trace_path = path ? *path : read.trace.files.front() + ".read.trace.json";
+  KORVANE_TRY(ensure_built(map));
+  for (const std::string& file : read.trace.files) {
+    if (changed_since_read(file, read.digest)) {
+      return support::fail(bind::PyError::value_error(support::format(
+          "{} has changed since the map was read from it; read it again to trace it", file)));
+    }
+  }
+  KORVANE_TRY(write_export_trace(map, read.trace, trace_path));
+  KORVANE_TRY_ASSIGN(PyObject* path_class, bind::path_type());
+  bind::Ref text = bind::Ref::steal(
+      PyUnicode_DecodeFSDefaultAndSize(trace_path.data(), static_cast<Py_ssize_t>(trace_path.size())));
+  if (!text) return support::fail(bind::PyError::fetch());
+  bind::Ref made = bind::Ref::steal(PyObject_CallOneArg(path_class, text.get()));
+  if (!made) return support::fail(bind::PyError::fetch());
+  return made;
+}
+
+}  // namespace
+
+const bind::Method read_opendrive_function = bind::function<read_opendrive, kReadOpenDrive>(
+    bind::returns("Map"),
+    "Reads an OpenDRIVE file as a map.\n\n"
+    "The one way into a `Map` that is not `add_road`: the file's reference lines, lanes,\n"
+    "movements, furniture and rules become the map's, and its lane boundaries are laid out\n"
+    "from them the way the builder lays out a road it generated. What comes back exports\n"
+    "like any other map and cannot be added to. `sampling` is how finely the boundaries are\n"
+    "sampled, metres, since the file does not say; `origin` is `(latitude, longitude,\n"
+    "altitude)` for a file whose `<geoReference>` is missing or not understood, with\n"
+    "`projection` naming which of the map's projections it is in.\n\n"
+    "`Map.read_warnings()` says what the file stated that the map could not keep.");
+
+const bind::Method map_write_read_trace = bind::method<write_read_trace, kWriteReadTrace>(
+    bind::returns("pathlib.Path"),
+    "Writes the trace of the file this map was read from: which element of the map each\n"
+    "road, lane, junction, signal, object and controller of the file became, in the kinds\n"
+    "the OpenDRIVE export's own trace uses (`road:12`, `lane:12/0/-1`, `signal:949`,\n"
+    "`controller:964`). To `<file>.read.trace.json` beside the file unless `path` says\n"
+    "otherwise -- not `<file>.trace.json`, which is what an export of the same file is\n"
+    "traced by -- and returns where it went.\n\n"
+    "Its format is `opendrive`, as an export's is, so a `Trace` holds one of the two.\n\n"
+    "With the IR dump and an export's trace, it follows a signal of the file into the\n"
+    "export — a CARLA traffic light to the SUMO links it switches:\n\n"
+    "```text\n"
+    "m = korvane.read_opendrive(\"town.xodr\")\n"
+    "m.export_ir(\"town.ir.json\")\n"
+    "m.write_read_trace()\n"
+    "m.export_sumo(\"sumo/\")\n"
+    "t = korvane.Trace.load(\"town.ir.json\", \"town.xodr.read.trace.json\",\n"
+    "                       \"sumo/town.sumo.trace.json\")\n"
+    "t.translate(\"opendrive\", \"signal:949\", to=\"sumo\")\n"
+    "```");
+
+// Registered with the module's functions and the Map class (module/classes.hpp).
+const bind::MethodGroup registered_function(module_functions, {&read_opendrive_function});
+const bind::MethodGroup registered_method(map_methods, {&map_write_read_trace});
+
+}  // namespace korvane::module

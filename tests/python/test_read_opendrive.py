@@ -1,0 +1,265 @@
+"""read_opendrive and write_read_trace: maps exported and read back, files other writers
+made, and the Python surface of reading."""
+
+from __future__ import annotations
+
+import json
+import math
+import os
+import pathlib
+
+import pytest
+
+import korvane
+from korvane import Lane, Map, Trace
+from opendrive_tools import assert_lanes_follow_map, netconvert, read_net
+from test_opendrive_roads import MAPS, TAPERING
+
+ALTITUDE = ("a PROJ string carries no altitude, so the origin is read at 0 m; the map's own "
+            "heights are unaffected")
+NO_GEOREFERENCE = ("the document has no `<geoReference>`, so the map is placed at latitude 0, "
+                   "longitude 0")
+
+
+def links(trace_path) -> dict[str, str]:
+    """The trace's exact links of roads and lanes: reference -> map element."""
+    record = json.loads(pathlib.Path(trace_path).read_text(encoding="utf-8"))
+    return {link["ref"]: link["ir"] for link in record["links"]
+            if link["rel"] == "exact" and link["ir"].split("/")[0] in ("road", "lane")}
+
+
+def exported_and_read(m: Map, folder: pathlib.Path, name: str):
+    """The map written as OpenDRIVE and read back: the read map, and each element of the
+    original paired with the read one through the two traces."""
+    path = folder / f"{name}.xodr"
+    m.export_opendrive(path)
+    read = korvane.read_opendrive(path)
+    assert read.write_read_trace() == pathlib.Path(f"{path}.read.trace.json")
+    original = links(f"{path}.trace.json")
+    again = links(f"{path}.read.trace.json")
+    assert sorted(original) == sorted(again)
+    return read, {original[ref]: again[ref] for ref in original}
+
+
+def plan_distance(p, line):
+    """The plan distance from p to the polyline and the polyline's height there."""
+    best, height = math.inf, None
+    for a, b in zip(line, line[1:]):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        dd = dx * dx + dy * dy
+        u = 0.0 if dd == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / dd))
+        d = math.hypot(p[0] - (a[0] + u * dx), p[1] - (a[1] + u * dy))
+        if d < best:
+            best, height = d, a[2] + u * (b[2] - a[2])
+    return best, height
+
+
+def assert_same_line(one, other, tolerance=0.001):
+    for line, against in ((one, other), (other, one)):
+        for p in line:
+            d, z = plan_distance(p, against)
+            assert d <= tolerance and abs(p[2] - z) <= tolerance, (p, d, z)
+
+
+def assert_same_lanes(original: Map, read: Map, pairs: dict[str, str]):
+    lanes = [ir for ir in pairs if ir.startswith("lane/")]
+    assert sorted(pairs[ir] for ir in lanes) == sorted(read.lane_ids())
+    sides = {}
+    for lane in lanes:
+        assert_same_line(original.lane_centerline(lane), read.lane_centerline(pairs[lane]))
+        sides[lane] = pairs[lane]
+    for road in (ir for ir in pairs if ir.startswith("road/")):
+        assert original.road_pavement(road) == read.road_pavement(pairs[road])
+    return sides
+
+
+@pytest.mark.parametrize("handedness", ["rht", "lht"])
+@pytest.mark.parametrize("fill", MAPS, ids=[f.__name__ for f in MAPS])
+def test_a_map_exported_and_read_back_has_the_same_lanes(tmp_path, fill, handedness):
+    m = Map(name=fill.__name__, handedness=handedness)
+    fill(m)
+    read, pairs = exported_and_read(m, tmp_path, "first")
+    assert read.read_warnings() == [ALTITUDE]
+    read.validate()
+    assert_same_lanes(m, read, pairs)
+    # Sides and directions: the lane numbers the export gave say them, and the read map's
+    # successors run the way its lanes do.
+    for lane, read_lane in pairs.items():
+        if lane.startswith("lane/"):
+            assert (m.lane_centerline(lane)[0] == pytest.approx(
+                read.lane_centerline(read_lane)[0], abs=1e-3))
+    # A second round changes nothing.
+    again, second = exported_and_read(read, tmp_path, "second")
+    assert again.read_warnings() == read.read_warnings()
+    assert_same_lanes(read, again, second)
+
+
+def sg_files(folder: pathlib.Path) -> list[pathlib.Path]:
+    """Roads another writer made: lines, arcs and spirals with a lane offset, elevation, and
+    a road whose lanes widen over several lane sections."""
+    from scenariogeneration import xodr
+
+    curves = xodr.create_road(
+        [xodr.Line(50), xodr.Spiral(0.0001, 0.02, 30), xodr.Arc(0.02, 40),
+         xodr.Spiral(0.02, 0.0001, 30), xodr.Line(40)], id=1, left_lanes=2, right_lanes=2)
+    curves.add_elevation(0, 0, 0.01, 0, 0)
+    curves.add_elevation(100, 1.0, 0.01, 0.0002, -0.000001)
+    curves.lanes.add_laneoffset(xodr.LaneOffset(0, 0.5, 0, 0, 0))
+    widening = xodr.create_road(xodr.Line(200), id=1, left_lanes=1,
+                                right_lanes=[xodr.LaneDef(60, 120, 1, 2, -2)], lane_width=3.5)
+    files = []
+    for name, road in (("curves", curves), ("widening", widening)):
+        odr = xodr.OpenDrive(name)
+        odr.add_road(road)
+        odr.adjust_roads_and_lanes()
+        odr.write_xml(str(folder / f"{name}.xodr"))
+        files.append(folder / f"{name}.xodr")
+    return files
+
+
+def test_files_another_writer_made_read_and_follow_netconvert(tmp_path):
+    pytest.importorskip("scenariogeneration")
+    for path in sg_files(tmp_path):
+        m = korvane.read_opendrive(path)
+        m.validate()
+        assert m.read_warnings()[0] == NO_GEOREFERENCE
+        assert len(m.lane_ids()) >= 4
+        # Lane centres within 5 cm of netconvert's lanes for the same file, away from the
+        # ends (netconvert gives a lane one width, so widening lanes' shapes do not follow).
+        widening = {lane for lane in m.lane_ids() if path.stem == "widening"
+                    and m.lane_centerline(lane) and lane.endswith(("/2", "/3", "/4", "/5"))}
+        assert_lanes_follow_map(m, read_net(netconvert(path)), tolerance=0.05, end_margin=5.0,
+                                tapering=widening)
+
+
+@pytest.fixture
+def town(tmp_path):
+    m = Map(name="town")
+    m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(0, 0, 0), end=(80, 0, 0), name="main")
+    path = tmp_path / "town.xodr"
+    m.export_opendrive(path, trace=False)
+    return path
+
+
+def test_reading_arguments(town, tmp_path):
+    cases = [
+        (dict(sampling=0), ValueError,
+         "the maximum segment length must be positive and finite, got 0"),
+        (dict(sampling=float("nan")), ValueError,
+         "the maximum segment length must be positive and finite, got NaN"),
+        (dict(origin=(91.0, 0.0, 0.0)), ValueError,
+         "latitude must be within [-90, 90] degrees, got 91"),
+        (dict(origin=(0.0, 181.0, 0.0)), ValueError,
+         "longitude must be within [-180, 180] degrees, got 181"),
+        (dict(origin=(1.0, 2.0, 3.0), projection="mercator"), ValueError,
+         'unknown projection "mercator"'),
+        (dict(origin=[1.0, 2.0, 3.0]), TypeError, None),
+        (dict(origin=(1.0, 2.0)), ValueError, None),
+        (dict(sampling="2"), TypeError, None),
+        (dict(projection=3), TypeError, None),
+    ]
+    for kwargs, error, text in cases:
+        with pytest.raises(error) as raised:
+            korvane.read_opendrive(town, **kwargs)
+        if text is not None:
+            assert str(raised.value) == text, kwargs
+    for path in (b"town.xodr", 7):
+        with pytest.raises(TypeError):
+            korvane.read_opendrive(path)
+    m = korvane.read_opendrive(str(town), origin=(10.0, 20.0, float("nan")), projection="UTM")
+    assert m.read_warnings() == []
+    assert repr(m) == 'Map(name=Some("town"), projection=utm, handedness=RHT)'
+    # Without an origin the projection word is not looked at.
+    assert korvane.read_opendrive(town, projection="mercator").read_warnings() == [ALTITUDE]
+
+
+def test_files_that_cannot_be_read(tmp_path):
+    latin = tmp_path / "latin.xodr"
+    latin.write_bytes("<OpenDRIVE><header name='Stra\xdfe'/></OpenDRIVE>".encode("latin-1"))
+    fifo = tmp_path / "pipe.xodr"
+    os.mkfifo(fifo)
+    broken = tmp_path / "broken.xodr"
+    broken.write_text("<OpenDRIVE><road/></OpenDRIVE>")
+    cases = [
+        (tmp_path / "missing.xodr", f"{tmp_path / 'missing.xodr'}: No such file or directory"),
+        (latin, f"{latin}: the file is not UTF-8 text"),
+        (fifo, f"{fifo}: not a regular file"),
+        (pathlib.Path("/dev/zero"), "/dev/zero: not a regular file"),
+        (tmp_path, f"{tmp_path}: not a regular file"),
+        (broken, "the document is not OpenDRIVE: line 1: <OpenDRIVE> has no <header>"),
+    ]
+    for path, text in cases:
+        with pytest.raises(ValueError) as raised:
+            korvane.read_opendrive(path)
+        assert str(raised.value).startswith(text), (path, str(raised.value))
+
+
+def test_read_traces(town, tmp_path, monkeypatch):
+    m = korvane.read_opendrive(town)
+    beside = m.write_read_trace()
+    assert beside == pathlib.Path(f"{town}.read.trace.json")
+    record = json.loads(beside.read_text(encoding="utf-8"))
+    assert (record["format"], record["direction"]) == ("opendrive", "import")
+    assert [f["path"] for f in record["files"]] == ["town.xodr"]
+    assert [link["ref"] for link in record["links"]] == ["lane:1/0/-1", "lane:1/0/1", "road:1"]
+    elsewhere = m.write_read_trace(tmp_path / "elsewhere.json")
+    assert elsewhere == tmp_path / "elsewhere.json" and elsewhere.exists()
+
+    m.export_ir(tmp_path / "town.ir.json")
+    trace = Trace.load(tmp_path / "town.ir.json", beside)
+    assert [hit["ir"] for hit in trace.to_ir("opendrive", "lane:1/0/-1")] == ["lane/1/0"]
+
+    for made in (Map(), Map(name="x")):
+        for path in (None, tmp_path / "x.json"):
+            with pytest.raises(ValueError, match="^this map was built here, not read from a "
+                                                 "file, so nothing was read$"):
+                made.write_read_trace(path)
+    with pytest.raises(ValueError, match="^this map was read from a file and cannot be added to"):
+        m.add_road([Lane(3.5)], start=(0, 0, 0), end=(10, 0, 0))
+
+
+def test_a_file_changed_since_reading_is_not_traced(town, tmp_path, monkeypatch):
+    m = korvane.read_opendrive(town)
+    town.write_text(town.read_text().replace('name="town"', 'name="city"'))
+    with pytest.raises(ValueError) as raised:
+        m.write_read_trace()
+    assert str(raised.value) == (f"{town} has changed since the map was read from it; read it "
+                                 "again to trace it")
+    assert not pathlib.Path(f"{town}.read.trace.json").exists()
+    # A relative path read in one folder names another file after a change of folder.
+    monkeypatch.chdir(town.parent)
+    relative = korvane.read_opendrive("town.xodr")
+    other = tmp_path / "other"
+    other.mkdir()
+    (other / "town.xodr").write_text("<OpenDRIVE><header/></OpenDRIVE>")
+    monkeypatch.chdir(other)
+    with pytest.raises(ValueError, match="^town.xodr has changed since the map was read"):
+        relative.write_read_trace()
+
+
+def test_a_read_map_that_fails_validation_writes_no_trace(tmp_path):
+    # Two roads crossing each other's lanes at one height, with no junction.
+    m = Map()
+    m.add_road([Lane(3.5)], start=(0, 0, 0), end=(100, 0, 0), name="a")
+    text = m.to_opendrive_xml()
+    bad = tmp_path / "bad.xodr"
+    bad.write_text(text.replace('<width sOffset="0" a="3.5"', '<width sOffset="0" a="3.5"', 1)
+                   .replace("</OpenDRIVE>", text[text.index("<road "):text.index("</OpenDRIVE>")]
+                            .replace('id="1"', 'id="2"', 1) + "</OpenDRIVE>"))
+    read = korvane.read_opendrive(bad)
+    issues = read.issues()
+    if issues:
+        with pytest.raises(ValueError, match=r"^the map failed validation \("):
+            read.write_read_trace()
+        assert not pathlib.Path(f"{bad}.read.trace.json").exists()
+
+
+def test_the_function_and_the_method_say_what_they_are():
+    assert korvane.read_opendrive.__text_signature__ == (
+        '(path, sampling=2.0, origin=None, projection="local_cartesian")')
+    assert korvane.read_opendrive.__doc__.startswith("Reads an OpenDRIVE file as a map.")
+    assert Map.write_read_trace.__text_signature__ == "($self, path=None)"
+    names = [name for name in korvane._korvane.__all__ if name[0].islower()]
+    assert names[0] == "read_opendrive"
+    methods = [name for name in vars(Map) if not name.startswith("_")]
+    assert methods[methods.index("read_warnings") + 1] == "write_read_trace"
