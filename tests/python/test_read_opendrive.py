@@ -237,21 +237,26 @@ def test_a_file_changed_since_reading_is_not_traced(town, tmp_path, monkeypatch)
         relative.write_read_trace()
 
 
+def road_xml(road_id, y, link=""):
+    return (f'<road id="{road_id}" length="10" junction="-1"><link>{link}</link><planView>'
+            f'<geometry s="0" x="0" y="{y}" hdg="0" length="10"><line/></geometry></planView>'
+            '<lanes><laneSection s="0"><right><lane id="-1" type="driving">'
+            '<width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right></laneSection>'
+            '</lanes></road>')
+
+
 def test_a_read_map_that_fails_validation_writes_no_trace(tmp_path):
-    # Two roads crossing each other's lanes at one height, with no junction.
-    m = Map()
-    m.add_road([Lane(3.5)], start=(0, 0, 0), end=(100, 0, 0), name="a")
-    text = m.to_opendrive_xml()
+    # Road 1 runs on into road 2, which does not say so.
     bad = tmp_path / "bad.xodr"
-    bad.write_text(text.replace('<width sOffset="0" a="3.5"', '<width sOffset="0" a="3.5"', 1)
-                   .replace("</OpenDRIVE>", text[text.index("<road "):text.index("</OpenDRIVE>")]
-                            .replace('id="1"', 'id="2"', 1) + "</OpenDRIVE>"))
+    bad.write_text('<OpenDRIVE><header name="bad"/>'
+                   + road_xml(1, 0, '<successor elementType="road" elementId="2" '
+                                    'contactPoint="start"/>')
+                   + road_xml(2, 50) + "</OpenDRIVE>")
     read = korvane.read_opendrive(bad)
-    issues = read.issues()
-    if issues:
-        with pytest.raises(ValueError, match=r"^the map failed validation \("):
-            read.write_read_trace()
-        assert not pathlib.Path(f"{bad}.read.trace.json").exists()
+    assert read.issues() != []
+    with pytest.raises(ValueError, match=r"^the map failed validation \("):
+        read.write_read_trace()
+    assert not pathlib.Path(f"{bad}.read.trace.json").exists()
 
 
 def test_the_function_and_the_method_say_what_they_are():
