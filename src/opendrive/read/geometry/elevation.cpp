@@ -11,7 +11,7 @@ namespace korvane::opendrive {
 
 namespace {
 
-bool before(double station, const ElevationRecord& record) { return station < record.s; }
+bool before(double station, const ElevationRecord& record) { return station < record.station; }
 
 }  // namespace
 
@@ -22,20 +22,20 @@ const ElevationRecord& Elevation::in_force(double x) const {
 
 double Elevation::height(double x) const {
   const ElevationRecord& r = in_force(x);
-  const double t = x - r.s;
+  const double t = x - r.station;
   return r.a + r.b * t + r.c * t * t + r.d * t * t * t;
 }
 
 bool Elevation::starts_within(double from, double to) const {
   const auto first = std::upper_bound(records.begin(), records.end(), from, before);
-  return first != records.end() && first->s < to;
+  return first != records.end() && first->station < to;
 }
 
 std::vector<double> Elevation::stations_within(double from, double to) const {
   std::vector<double> out;
   for (auto it = std::upper_bound(records.begin(), records.end(), from + kStationSlack, before);
-       it != records.end() && it->s < to - kStationSlack; ++it) {
-    out.push_back(it->s);
+       it != records.end() && it->station < to - kStationSlack; ++it) {
+    out.push_back(it->station);
   }
   return out;
 }
@@ -45,12 +45,12 @@ support::Result<Elevation, OpenDriveReadError> read_elevation(const OdrElement& 
   if (const OdrElement* profile = road.child("elevationProfile")) {
     for (const OdrElement* record : children_named(*profile, "elevation")) {
       ElevationRecord r;
-      KORVANE_TRY_ASSIGN(r.s, number(*record, "s"));
+      KORVANE_TRY_ASSIGN(r.station, number(*record, "s"));
       KORVANE_TRY_ASSIGN(r.a, number(*record, "a"));
       KORVANE_TRY_ASSIGN(r.b, number(*record, "b"));
       KORVANE_TRY_ASSIGN(r.c, number(*record, "c"));
       KORVANE_TRY_ASSIGN(r.d, number(*record, "d"));
-      for (const double v : {r.s, r.a, r.b, r.c, r.d}) {
+      for (const double v : {r.station, r.a, r.b, r.c, r.d}) {
         if (!std::isfinite(v)) return support::fail(core::GeometryError::non_finite_coordinate());
       }
       elevation.records.push_back(r);
@@ -58,7 +58,7 @@ support::Result<Elevation, OpenDriveReadError> read_elevation(const OdrElement& 
   }
   if (elevation.records.empty()) elevation.records.push_back(ElevationRecord{});
   std::stable_sort(elevation.records.begin(), elevation.records.end(),
-                   [](const ElevationRecord& a, const ElevationRecord& b) { return a.s < b.s; });
+                   [](const ElevationRecord& a, const ElevationRecord& b) { return a.station < b.station; });
   return elevation;
 }
 

@@ -3,22 +3,15 @@
 
 #include <vector>
 
+#include "core/geometry/poly3_profile.hpp"
 #include "opendrive/document.hpp"
 #include "opendrive/read/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-// a + b·t + c·t² + d·t³ with t measured from s.
-struct ElevationRecord {
-  double s = 0;
-  double a = 0;
-  double b = 0;
-  double c = 0;
-  double d = 0;
-
-  friend bool operator==(const ElevationRecord&, const ElevationRecord&) = default;
-};
+// a + b·t + c·t² + d·t³ with t measured from the record's station.
+using ElevationRecord = core::Poly3Piece;
 
 // A record begins to hold this far before its station.
 inline constexpr double kStationSlack = 1e-9;
@@ -26,7 +19,7 @@ inline constexpr double kStationSlack = 1e-9;
 struct Elevation {
   std::vector<ElevationRecord> records;  // by station, stably; never empty
 
-  // The last record whose s ≤ x + 1e-9, else the first; by bisection.
+  // The last record whose station ≤ x + 1e-9, else the first; by bisection.
   const ElevationRecord& in_force(double x) const;
   double height(double x) const;
   // Whether a record starts strictly between `from` and `to`.
