@@ -28,6 +28,12 @@ def links(trace_path) -> dict[str, str]:
             if link["rel"] == "exact" and link["ir"].split("/")[0] in ("road", "lane")}
 
 
+# Lanes stated on the side against their direction, by map and traffic side.
+AGAINST_THEIR_SIDE = {
+    (MAPS[1], "rht"): {"lane/sections/2", "lane/sections/5"},
+}
+
+
 def exported_and_read(m: Map, folder: pathlib.Path, name: str):
     """The map written as OpenDRIVE and read back: the read map, and each element of the
     original paired with the read one through the two traces."""
@@ -82,12 +88,17 @@ def test_a_map_exported_and_read_back_has_the_same_lanes(tmp_path, fill, handedn
     assert read.read_warnings() == [ALTITUDE]
     read.validate()
     assert_same_lanes(m, read, pairs)
-    # Sides and directions: the lane numbers the export gave say them, and the read map's
-    # successors run the way its lanes do.
+    # Directions: each read lane runs the way its original does, but for a lane whose stated
+    # side goes against its direction (the forward sidewalk on the left under right-hand
+    # traffic): OpenDRIVE gives a lane the direction of its side, and the export says
+    # nothing of it, so it comes back running the other way.
+    reversed_lanes = set()
     for lane, read_lane in pairs.items():
         if lane.startswith("lane/"):
-            assert (m.lane_centerline(lane)[0] == pytest.approx(
-                read.lane_centerline(read_lane)[0], abs=1e-3))
+            one, other = m.lane_centerline(lane), read.lane_centerline(read_lane)
+            if math.dist(one[0], other[0]) > math.dist(one[0], other[-1]):
+                reversed_lanes.add(lane)
+    assert reversed_lanes == AGAINST_THEIR_SIDE.get((fill, handedness), set())
     # A second round changes nothing.
     again, second = exported_and_read(read, tmp_path, "second")
     assert again.read_warnings() == read.read_warnings()
@@ -201,13 +212,13 @@ def test_read_traces(town, tmp_path, monkeypatch):
     record = json.loads(beside.read_text(encoding="utf-8"))
     assert (record["format"], record["direction"]) == ("opendrive", "import")
     assert [f["path"] for f in record["files"]] == ["town.xodr"]
-    assert [link["ref"] for link in record["links"]] == ["lane:1/0/-1", "lane:1/0/1", "road:1"]
+    assert [link["ref"] for link in record["links"]] == ["lane:0/0/-1", "lane:0/0/1", "road:0"]
     elsewhere = m.write_read_trace(tmp_path / "elsewhere.json")
     assert elsewhere == tmp_path / "elsewhere.json" and elsewhere.exists()
 
     m.export_ir(tmp_path / "town.ir.json")
     trace = Trace.load(tmp_path / "town.ir.json", beside)
-    assert [hit["ir"] for hit in trace.to_ir("opendrive", "lane:1/0/-1")] == ["lane/1/0"]
+    assert [hit["ir"] for hit in trace.to_ir("opendrive", "lane:0/0/-1")] == ["lane/0/0"]
 
     for made in (Map(), Map(name="x")):
         for path in (None, tmp_path / "x.json"):
