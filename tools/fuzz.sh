@@ -5,8 +5,10 @@
 #   bash tools/fuzz.sh [TARGET] [SECONDS]      (default: opendrive_read 60)
 #
 # Needs Debian's clang and libclang-rt-14-dev. Seeds of opendrive_read: the .xodr files under
-# tests/ and, when the korvane package imports, exports of the README's example maps and the
-# test maps; findings land in build/fuzz/findings/TARGET/ (crash-*, leak-*, timeout-*).
+# tests/ and, when the korvane package imports (PYTHON names an interpreter where it does),
+# exports of the README's example maps and the test maps, and netconvert's OpenDRIVE output
+# of the networks the eclipse-sumo wheel ships. Findings land in build/fuzz/findings/TARGET/
+# (crash-*, leak-*, timeout-*); each becomes a case of tests/native/opendrive/read/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target="${1:-opendrive_read}"
@@ -26,7 +28,7 @@ corpus="$build/corpus/$target"
 mkdir -p "$seeds" "$findings" "$corpus"
 if [ "$target" = opendrive_read ]; then
   find tests -name '*.xodr' -exec cp {} "$seeds/" \; 2>/dev/null || true
-  python3 tools/fuzz_seeds.py "$seeds" || echo "fuzz: no exported seeds (korvane not importable)"
+  "${PYTHON:-python3}" tools/fuzz_seeds.py "$seeds" || echo "fuzz: no exported seeds (korvane not importable)"
 fi
 "$build/korvane_fuzz_$target" "$corpus" "$seeds" -max_total_time="$seconds" \
   -max_len=1000000 -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$findings/" \

@@ -48,8 +48,8 @@ def netconvert_outputs(folder: pathlib.Path) -> int:
     home = pathlib.Path(sumo.SUMO_HOME)
     netconvert = shutil.which("netconvert") or str(home / "bin" / "netconvert")
     written = 0
-    for net in sorted((home / "tools" / "game").glob("*.net.xml")):
-        out = folder / (net.name.replace(".net.xml", "") + ".netconvert.xodr")
+    for net in sorted((home / "tools" / "game").rglob("*.net.xml")):
+        out = folder / (net.parent.name + "_" + net.name.replace(".net.xml", "") + ".xodr")
         done = subprocess.run([netconvert, "-s", str(net), "--opendrive-output", str(out)],
                               capture_output=True)
         written += done.returncode == 0
