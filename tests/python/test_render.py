@@ -34,7 +34,8 @@ def small_town() -> korvane.Map:
 def test_the_render_functions_among_the_module_functions():
     names = korvane._korvane.__all__
     assert names[names.index("Trace") + 1:] == [
-        "render_sumo", "render_clipgt", "render_gpudrive", "building_presets", "building_rules"]
+        "read_opendrive", "render_sumo", "render_clipgt", "render_gpudrive", "building_presets",
+        "building_rules"]
     assert str(inspect.signature(korvane.render_sumo)) == "(directory)"
     assert str(inspect.signature(korvane.render_gpudrive)) == "(path)"
     assert korvane.render_sumo.__doc__ == (
