@@ -23,13 +23,6 @@ constexpr double kKeptSpacing = 1.0;
 
 bool by_station(const CurveSample& a, const CurveSample& b) { return a.station < b.station; }
 
-bool inside_a_span(const core::Road& road, double s) {
-  return std::any_of(road.structure.spans.begin(), road.structure.spans.end(),
-                     [&](const core::StructureSpan& span) {
-                       return span.from + kSameStation < s && s < span.to - kSameStation;
-                     });
-}
-
 // Samples ascending: whether one lies within 1e-6 of s (the added ones scanned too).
 bool sampled_near(std::span<const CurveSample> sorted, std::span<const CurveSample> added,
                   double s) {
@@ -54,7 +47,7 @@ std::vector<double> densified_stations(const core::Road& road,
   for (std::size_t k = 1; k < samples.size(); ++k) {
     const double s0 = samples[k - 1].station;
     const double s1 = samples[k].station;
-    if (inside_a_span(road, (s0 + s1) / 2)) continue;
+    if (strictly_inside_a_span(road, (s0 + s1) / 2)) continue;
     const std::uint64_t n = core::to_count(std::ceil((s1 - s0) / step));
     if (n < 2) continue;
     total += static_cast<double>(n - 1);
@@ -67,6 +60,13 @@ std::vector<double> densified_stations(const core::Road& road,
 }
 
 }  // namespace
+
+bool strictly_inside_a_span(const core::Road& road, double s) {
+  return std::any_of(road.structure.spans.begin(), road.structure.spans.end(),
+                     [&](const core::StructureSpan& span) {
+                       return span.from + kSameStation < s && s < span.to - kSameStation;
+                     });
+}
 
 std::optional<double> densify_step(const core::Map& map, const core::SurfaceOptions& options) {
   double base = 0;

@@ -34,6 +34,9 @@ struct RoadFrame {
 // when `ground_extent` > 0; none otherwise, or when that is not positive.
 std::optional<double> densify_step(const core::Map& map, const core::SurfaceOptions& options);
 
+// Whether s lies inside one of the road's structure spans, more than 1e-6 from both its ends.
+bool strictly_inside_a_span(const core::Road& road, double s);
+
 // The stations where something along the road changes, sorted ascending (repeats kept): its
 // sections, its structure spans' ends, its pavement spans, the width and height knots of every
 // lane of the road.

@@ -16,13 +16,6 @@ using core::Point3;
 // Stations within this of a span's ends are at them.
 constexpr double kAtSpan = 1e-6;
 
-bool strictly_inside_a_span(const core::Road& road, double s) {
-  for (const core::StructureSpan& span : road.structure.spans) {
-    if (span.from + kAtSpan < s && s < span.to - kAtSpan) return true;
-  }
-  return false;
-}
-
 bool at_a_span_start(const core::Road& road, double s) {
   for (const core::StructureSpan& span : road.structure.spans) {
     if (std::fabs(s - span.from) < kAtSpan) return true;

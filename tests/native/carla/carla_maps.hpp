@@ -66,6 +66,15 @@ inline core::Road& road_of(core::Map& map, const core::RoadId& id) {
   return *map.roads.get_mut(id);
 }
 
+// Makes `link` a road of junction "junction/j" from the end of `from` to the start of `to`.
+inline void link_in_junction(core::Map& map, const core::RoadId& link, const core::RoadId& from,
+                             const core::RoadId& to) {
+  core::Road& road = road_of(map, link);
+  road.junction = core::JunctionId("junction/j");
+  road.link.predecessor = core::RoadEndpoint{from, core::End::End};
+  road.link.successor = core::RoadEndpoint{to, core::End::Start};
+}
+
 // The town of examples/small_town.py: four streets of a backward and a forward 3.5 m lane and
 // a raised 2 m pavement (0.15 m) on each side meeting at a signalised crossroads, with stop
 // lines, lights and crosswalks on every approach, and a bypass 8 m up on a bridge over the

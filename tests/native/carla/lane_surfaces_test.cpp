@@ -266,49 +266,41 @@ TEST(CarlaLaneSurfaces, EmptyMeshesKeepTheirNumbers) {
 // Every lane's surface and gutter strips tile the section from its left outer edge to its
 // right one at every row, within 1e-9 m: neither gap nor overlap between neighbours.
 void expect_rows_tiled(const core::Map& map) {
-  core::SurfaceOptions options;
-  for (const core::Road& road : map.roads) {
-    const auto frames = road_frames(map, road, densify_step(map, options));
-    ASSERT_TRUE(frames) << road.id.str();
-    for (std::size_t k = 0; k < road.sections.size(); ++k) {
-      const auto section = section_lanes(map, road.id, k, options);
-      if (!section) continue;
-      const auto rows = section_rows(*frames, *section);
-      if (rows.size() < 2) continue;
-      std::vector<Mesh> meshes;
-      core::MeshNumbers numbers;
-      build_lane_surfaces(*section, rows, "T", numbers, meshes);
-      // Per row, the (left, right) offsets of every strip's pair of vertices there.
-      std::vector<std::vector<std::pair<double, double>>> spans(rows.size());
-      for (const Mesh& mesh : meshes) {
-        if (mesh.kind == MeshKind::Curb) continue;
-        for (std::size_t v = 0; v + 1 < mesh.positions.size(); v += 2) {
-          const auto row = test::row_of_pair(rows, mesh.positions[v], mesh.positions[v + 1]);
-          ASSERT_TRUE(row) << mesh.name;
-          const core::Frame& f = rows[*row].frame->frame;
-          spans[*row].push_back({core::dot(mesh.positions[v] - f.origin, f.left),
-                                 core::dot(mesh.positions[v + 1] - f.origin, f.left)});
-        }
-      }
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        SCOPED_TRACE(road.id.str() + " row " + std::to_string(r));
-        auto& list = spans[r];
-        std::sort(list.begin(), list.end(), [](auto a, auto b) { return a.first > b.first; });
-        const std::vector<double>& offsets = rows[r].offsets;
-        ASSERT_FALSE(list.empty());
-        EXPECT_NEAR(list.front().first, offsets.front(), 1e-9);
-        EXPECT_NEAR(list.back().second, offsets.back(), 1e-9);
-        for (std::size_t i = 1; i < list.size(); ++i) {
-          EXPECT_NEAR(list[i].first, list[i - 1].second, 1e-9);
-        }
-        for (const double boundary : offsets) {
-          EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto span) {
-            return std::fabs(span.first - boundary) < 1e-9 || std::fabs(span.second - boundary) < 1e-9;
-          })) << boundary;
-        }
+  test::for_each_section(map, [](const core::Road& road, const SectionLanes& section,
+                                 std::span<const SectionRow> rows) {
+    std::vector<Mesh> meshes;
+    core::MeshNumbers numbers;
+    build_lane_surfaces(section, rows, "T", numbers, meshes);
+    // Per row, the (left, right) offsets of every strip's pair of vertices there.
+    std::vector<std::vector<std::pair<double, double>>> spans(rows.size());
+    for (const Mesh& mesh : meshes) {
+      if (mesh.kind == MeshKind::Curb) continue;
+      for (std::size_t v = 0; v + 1 < mesh.positions.size(); v += 2) {
+        const auto row = test::row_of_pair(rows, mesh.positions[v], mesh.positions[v + 1]);
+        ASSERT_TRUE(row) << mesh.name;
+        const core::Frame& f = rows[*row].frame->frame;
+        spans[*row].push_back({core::dot(mesh.positions[v] - f.origin, f.left),
+                               core::dot(mesh.positions[v + 1] - f.origin, f.left)});
       }
     }
-  }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      SCOPED_TRACE(road.id.str() + " row " + std::to_string(r));
+      auto& list = spans[r];
+      std::sort(list.begin(), list.end(), [](auto a, auto b) { return a.first > b.first; });
+      const std::vector<double>& offsets = rows[r].offsets;
+      ASSERT_FALSE(list.empty());
+      EXPECT_NEAR(list.front().first, offsets.front(), 1e-9);
+      EXPECT_NEAR(list.back().second, offsets.back(), 1e-9);
+      for (std::size_t i = 1; i < list.size(); ++i) {
+        EXPECT_NEAR(list[i].first, list[i - 1].second, 1e-9);
+      }
+      for (const double boundary : offsets) {
+        EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto span) {
+          return std::fabs(span.first - boundary) < 1e-9 || std::fabs(span.second - boundary) < 1e-9;
+        })) << boundary;
+      }
+    }
+  });
 }
 
 TEST(CarlaLaneSurfaces, TheSmallTownsLanesFaceUpMeetAndStepDownAtKerbs) {

@@ -384,62 +384,55 @@ TEST(CarlaObjectMarkings, StopLinesAndCrosswalks) {
 void expect_paint_above_surface(const core::Map& map) {
   const core::SurfaceOptions options;
   std::size_t checked = 0;
-  for (const core::Road& road : map.roads) {
-    const auto frames = road_frames(map, road, densify_step(map, options));
-    ASSERT_TRUE(frames);
-    for (std::size_t k = 0; k < road.sections.size(); ++k) {
-      const auto section = section_lanes(map, road.id, k, options);
-      if (!section) continue;
-      const auto rows = section_rows(*frames, *section);
-      if (rows.size() < 2) continue;
-      std::vector<Mesh> meshes;
-      core::MeshNumbers numbers;
-      build_lane_surfaces(*section, rows, "T", numbers, meshes);
-      build_section_markings(*section, rows, "T", numbers, meshes);
-      const Mesh& paint = meshes.back();
-      for (const core::Triangle& t : paint.triangles) {
-        EXPECT_GT(test::unit_normal(paint, t).z, 0.999) << paint.name;
-      }
-      for (const core::Point3& p : paint.positions) {
-        std::optional<std::size_t> row;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-          const core::Frame& f = rows[r].frame->frame;
-          if (std::fabs(core::dot(p - f.origin, f.tangent)) < 1e-9) row = r;
-        }
-        if (!row) continue;  // a dash's end between rows
-        const core::Frame& f = rows[*row].frame->frame;
-        const double t = core::dot(p - f.origin, f.left);
-        const double s = rows[*row].frame->station;
-        const std::vector<double>& offsets = rows[*row].offsets;
-        // The boundary the vertex was painted on, and whether its two lanes meet level there.
-        std::size_t e = 0;
-        for (std::size_t b = 1; b < offsets.size(); ++b) {
-          if (std::fabs(offsets[b] - t) < std::fabs(offsets[e] - t)) e = b;
-        }
-        if (e == 0 || e + 1 == offsets.size()) continue;
-        if (edge_height(*section, e - 1, e, s) != edge_height(*section, e, e, s)) continue;
-        // The surface strips at that row: the one spanning t gives the surface's height.
-        std::optional<double> surface;
-        for (std::size_t m = 0; m + 1 < meshes.size(); ++m) {
-          const Mesh& mesh = meshes[m];
-          if (mesh.kind == core::MeshKind::Curb) continue;
-          for (std::size_t v = 0; v + 1 < mesh.positions.size(); v += 2) {
-            const core::Point3& a = mesh.positions[v];
-            const core::Point3& b = mesh.positions[v + 1];
-            if (std::fabs(core::dot(a - f.origin, f.tangent)) > 1e-9) continue;
-            const double ta = core::dot(a - f.origin, f.left);
-            const double tb = core::dot(b - f.origin, f.left);
-            if (t > ta || t < tb) continue;
-            const double w = (ta - t) / (ta - tb);
-            surface = core::dot(a - f.origin, f.up) + w * core::dot(b - a, f.up);
-          }
-        }
-        ASSERT_TRUE(surface) << road.id.str() << " " << t;
-        EXPECT_NEAR(core::dot(p - f.origin, f.up), *surface + options.marking_lift, 1e-9);
-        ++checked;
-      }
+  test::for_each_section(map, [&](const core::Road& road, const SectionLanes& section,
+                                  std::span<const SectionRow> rows) {
+    std::vector<Mesh> meshes;
+    core::MeshNumbers numbers;
+    build_lane_surfaces(section, rows, "T", numbers, meshes);
+    build_section_markings(section, rows, "T", numbers, meshes);
+    const Mesh& paint = meshes.back();
+    for (const core::Triangle& t : paint.triangles) {
+      EXPECT_GT(test::unit_normal(paint, t).z, 0.999) << paint.name;
     }
-  }
+    for (const core::Point3& p : paint.positions) {
+      std::optional<std::size_t> row;
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        const core::Frame& f = rows[r].frame->frame;
+        if (std::fabs(core::dot(p - f.origin, f.tangent)) < 1e-9) row = r;
+      }
+      if (!row) continue;  // a dash's end between rows
+      const core::Frame& f = rows[*row].frame->frame;
+      const double t = core::dot(p - f.origin, f.left);
+      const double s = rows[*row].frame->station;
+      const std::vector<double>& offsets = rows[*row].offsets;
+      // The boundary the vertex was painted on, and whether its two lanes meet level there.
+      std::size_t e = 0;
+      for (std::size_t b = 1; b < offsets.size(); ++b) {
+        if (std::fabs(offsets[b] - t) < std::fabs(offsets[e] - t)) e = b;
+      }
+      if (e == 0 || e + 1 == offsets.size()) continue;
+      if (edge_height(section, e - 1, e, s) != edge_height(section, e, e, s)) continue;
+      // The surface strips at that row: the one spanning t gives the surface's height.
+      std::optional<double> surface;
+      for (std::size_t m = 0; m + 1 < meshes.size(); ++m) {
+        const Mesh& mesh = meshes[m];
+        if (mesh.kind == core::MeshKind::Curb) continue;
+        for (std::size_t v = 0; v + 1 < mesh.positions.size(); v += 2) {
+          const core::Point3& a = mesh.positions[v];
+          const core::Point3& b = mesh.positions[v + 1];
+          if (std::fabs(core::dot(a - f.origin, f.tangent)) > 1e-9) continue;
+          const double ta = core::dot(a - f.origin, f.left);
+          const double tb = core::dot(b - f.origin, f.left);
+          if (t > ta || t < tb) continue;
+          const double w = (ta - t) / (ta - tb);
+          surface = core::dot(a - f.origin, f.up) + w * core::dot(b - a, f.up);
+        }
+      }
+      ASSERT_TRUE(surface) << road.id.str() << " " << t;
+      EXPECT_NEAR(core::dot(p - f.origin, f.up), *surface + options.marking_lift, 1e-9);
+      ++checked;
+    }
+  });
   EXPECT_GT(checked, 0u);
 }
 

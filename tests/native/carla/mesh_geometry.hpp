@@ -1,6 +1,9 @@
 // Geometry read back from meshes for the CARLA mesh tests: a triangle's normal and centroid,
-// the surface height under a plan point, the section row a strip's vertex pair stands on.
+// the surface height under a plan point, the section row a strip's vertex pair stands on; and
+// a walk over every lane section of a map with its rows.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
@@ -8,7 +11,10 @@
 #include <span>
 #include <vector>
 
+#include "carla/road_frames.hpp"
+#include "carla/section_lanes.hpp"
 #include "carla/section_rows.hpp"
+#include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
 
 namespace korvane::carla::test {
@@ -58,6 +64,24 @@ inline std::optional<std::size_t> row_of_pair(std::span<const SectionRow> rows,
     }
   }
   return std::nullopt;
+}
+
+// Calls visit(road, section, rows) for every lane section of the map with two rows or more,
+// the frames made with the default options' densify step; a road without frames fails.
+template <class Visit>
+void for_each_section(const core::Map& map, Visit visit) {
+  const core::SurfaceOptions options;
+  for (const core::Road& road : map.roads) {
+    const auto frames = road_frames(map, road, densify_step(map, options));
+    ASSERT_TRUE(frames) << road.id.str();
+    for (std::size_t k = 0; k < road.sections.size(); ++k) {
+      const auto section = section_lanes(map, road.id, k, options);
+      if (!section) continue;
+      const std::vector<SectionRow> rows = section_rows(*frames, *section);
+      if (rows.size() < 2) continue;
+      visit(road, *section, std::span<const SectionRow>(rows));
+    }
+  }
 }
 
 }  // namespace korvane::carla::test

@@ -106,9 +106,7 @@ TEST(CarlaRoadFrames, DensifiedOffStructuresAndNeverOnALinkedRoad) {
   const core::RoadId link = test::add_line(map, "link", {0, 0, 0}, {100, 0, 0});
   road_of(map, a).structure.spans.push_back({50, 100, core::StructureId("structure/a")});
   road_of(map, b).structure.spans.push_back({0, 50, core::StructureId("structure/b")});
-  road_of(map, link).junction = core::JunctionId("junction/j");
-  road_of(map, link).link.predecessor = core::RoadEndpoint{a, core::End::End};
-  road_of(map, link).link.successor = core::RoadEndpoint{b, core::End::Start};
+  test::link_in_junction(map, link, a, b);
   ASSERT_TRUE(core::linked_road_on_structure(map, link));
   expect_stations(stations(road_frames(map, *map.roads.get(link), 20.0)), {0, 50, 100});
 }

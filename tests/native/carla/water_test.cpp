@@ -13,7 +13,6 @@
 #include "carla_maps.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/mesh/materials.hpp"
-#include "project/land_edits.hpp"
 #include "project/site_edits.hpp"
 #include "terrain/tin_maps.hpp"
 
@@ -253,27 +252,16 @@ double bed_min_of(const core::Map& map, const std::vector<Point3>& ring) {
 }
 
 TEST(CarlaWaterMeshes, AGeneratedRiverAndAPondOnTheLand) {
-  core::Project project = core::generated_project(core::fixtures::four_arm_crossroads());
-  environment::PitSpec pit;
-  pit.name = "Pit";
-  pit.centre = {0, 250, 0};
-  pit.floor_length = 60;
-  pit.floor_width = 40;
-  pit.benches = 1;
-  ASSERT_TRUE(core::add_pit(project, pit));
+  core::Project project = test::crossroads_with_pit(1);
   environment::RiverSpec brook;
   brook.name = "Brook";
   brook.centre = {{-150, -250, 3}, {0, -255, 1.5}, {150, -250, 0}};
   brook.width = 14;
   brook.depth = 2;
   ASSERT_TRUE(core::add_river(project, brook));
-  environment::GroundSettings settings;
-  settings.cell = 10;
-  settings.margin = 60;
-  ASSERT_TRUE(core::generate_land(project, true, settings));
-  auto generated = core::generate(project, core::ValidationOptions{});
-  ASSERT_TRUE(generated.ok()) << generated.error().message();
-  core::Map map = std::move(generated->map);
+  std::optional<core::Map> built = test::built_with_land(std::move(project), 10);
+  ASSERT_TRUE(built);
+  core::Map map = std::move(*built);
   // A pond over the pit's hole.
   std::vector<Point3> pit_ring;
   for (const core::LandCover& cover : map.land_covers) {

@@ -170,9 +170,7 @@ TEST(CarlaSurfaceOutlines, NothingOnAJunctionRoadBetweenTwoDecks) {
   const core::RoadId link = core::fixtures::add_road(map, "link", {0, 0, 8}, {30, 0, 8}, kStreet);
   road_of(map, a).structure.spans.push_back({0, 100, core::StructureId("structure/a")});
   road_of(map, b).structure.spans.push_back({0, 100, core::StructureId("structure/b")});
-  road_of(map, link).junction = core::JunctionId("junction/j");
-  road_of(map, link).link.predecessor = core::RoadEndpoint{a, core::End::End};
-  road_of(map, link).link.successor = core::RoadEndpoint{b, core::End::Start};
+  test::link_in_junction(map, link, a, b);
   ASSERT_TRUE(core::linked_road_on_structure(map, link));
   const JunctionCentres centres{{core::JunctionId("junction/j"), {15, -20, 8}}};
   const Built built = outlines_of(map, link, 8, centres);

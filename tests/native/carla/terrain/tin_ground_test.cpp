@@ -11,8 +11,6 @@
 #include "../carla_maps.hpp"
 #include "carla/terrain/tin_ground.hpp"
 #include "core/mesh/materials.hpp"
-#include "project/land_edits.hpp"
-#include "project/site_edits.hpp"
 #include "tin_maps.hpp"
 
 namespace korvane::carla {
@@ -119,21 +117,9 @@ TEST(CarlaTinGround, DrapedOutlineSteps) {
 }
 
 TEST(CarlaTinGround, TheLandOfAGeneratedMapWithAPit) {
-  core::Project project = core::generated_project(core::fixtures::four_arm_crossroads());
-  environment::PitSpec pit;
-  pit.name = "North Pit";
-  pit.centre = {0, 250, 0};
-  pit.floor_length = 60;
-  pit.floor_width = 40;
-  pit.benches = 2;
-  ASSERT_TRUE(core::add_pit(project, pit));
-  environment::GroundSettings settings;
-  settings.cell = 20;
-  settings.margin = 60;
-  ASSERT_TRUE(core::generate_land(project, true, settings));
-  auto generated = core::generate(project, core::ValidationOptions{});
-  ASSERT_TRUE(generated.ok()) << generated.error().message();
-  const core::Map& map = generated->map;
+  const std::optional<core::Map> built = test::built_with_land(test::crossroads_with_pit(2), 20);
+  ASSERT_TRUE(built);
+  const core::Map& map = *built;
   ASSERT_EQ(map.tin_surfaces.size(), 1u);
   const auto ground = build_tin_ground(map);
   ASSERT_TRUE(ground);

@@ -8,12 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/map/map.hpp"
+#include "fixtures/junctions.hpp"
+#include "project/generate.hpp"
+#include "project/land_edits.hpp"
+#include "project/site_edits.hpp"
 
 namespace korvane::carla::test {
 
@@ -59,6 +65,38 @@ inline void add_cover(core::Map& map, const std::string& kind, std::vector<core:
   cover.area.ring = std::move(ring);
   const core::LandCoverId key = cover.id;
   EXPECT_FALSE(map.land_covers.insert(key, std::move(cover)));
+}
+
+// The four-arm crossroads with a pit of `benches` benches north of it, its 60 m × 40 m floor
+// centred at (0, 250).
+inline core::Project crossroads_with_pit(std::uint64_t benches) {
+  core::Project project = core::generated_project(core::fixtures::four_arm_crossroads());
+  environment::PitSpec pit;
+  pit.name = "North Pit";
+  pit.centre = {0, 250, 0};
+  pit.floor_length = 60;
+  pit.floor_width = 40;
+  pit.benches = benches;
+  EXPECT_TRUE(core::add_pit(project, pit));
+  return project;
+}
+
+// The project's land generated in `cell` m cells with a 60 m margin, and the map built; none
+// (the failure reported) when either step fails.
+inline std::optional<core::Map> built_with_land(core::Project project, double cell) {
+  environment::GroundSettings settings;
+  settings.cell = cell;
+  settings.margin = 60;
+  if (!core::generate_land(project, true, settings)) {
+    ADD_FAILURE() << "the land generates";
+    return std::nullopt;
+  }
+  auto generated = core::generate(project, core::ValidationOptions{});
+  if (!generated.ok()) {
+    ADD_FAILURE() << generated.error().message();
+    return std::nullopt;
+  }
+  return std::move(generated->map);
 }
 
 }  // namespace korvane::carla::test
