@@ -148,9 +148,11 @@ void build_section_markings(const SectionLanes& section, std::span<const Section
           dash_layout(along.stations.back(), options.dash_length, options.dash_gap);
       for (const auto& [start, end] : dashes) {
         std::vector<LinePoint> dash{sample_line_frame(along, start)};
-        for (std::size_t k = 0; k < along.points.size(); ++k) {
-          const double st = along.stations[k];
-          if (st > start + kDashSlack && st < end - kDashSlack) dash.push_back(along.points[k]);
+        // Stations never fall: the points inside the dash follow one another.
+        const auto& st = along.stations;
+        for (auto it = std::upper_bound(st.begin(), st.end(), start + kDashSlack);
+             it != st.end() && *it < end - kDashSlack; ++it) {
+          dash.push_back(along.points[static_cast<std::size_t>(it - st.begin())]);
         }
         dash.push_back(sample_line_frame(along, end));
         add_band(mesh, dash, options.marking_width, slot);
