@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "carla/carla_names.hpp"
+#include "carla/numbered_mesh.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/mesh/materials.hpp"
 #include "support/fault.hpp"
@@ -115,9 +115,7 @@ void build_section_markings(const SectionLanes& section, std::span<const Section
                             std::string_view map_name, core::MeshNumbers& numbers,
                             std::vector<core::Mesh>& meshes) {
   const core::SurfaceOptions& options = section.options;
-  core::Mesh mesh =
-      core::Mesh::new_marking(mesh_name(map_name, core::MeshKind::Marking,
-                                        numbers.next(core::MeshKind::Marking)));
+  core::Mesh mesh = numbered_marking(map_name, numbers);
   const std::size_t n = section.lanes.size();
   for (std::size_t e = 0; e <= n; ++e) {
     const core::BoundaryMarking& marking =

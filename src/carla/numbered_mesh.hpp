@@ -22,4 +22,10 @@ inline core::Mesh numbered_mesh(std::string_view map_name, core::MeshKind kind,
                           std::move(slots));
 }
 
+// A new white Marking mesh (slots [1]), named and numbered as above.
+inline core::Mesh numbered_marking(std::string_view map_name, core::MeshNumbers& numbers) {
+  return core::Mesh::new_marking(
+      mesh_name(map_name, core::MeshKind::Marking, numbers.next(core::MeshKind::Marking)));
+}
+
 }  // namespace korvane::carla

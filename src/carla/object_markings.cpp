@@ -5,7 +5,7 @@
 #include <optional>
 #include <variant>
 
-#include "carla/carla_names.hpp"
+#include "carla/numbered_mesh.hpp"
 #include "carla/section_lanes.hpp"
 #include "core/geometry/count.hpp"
 #include "core/geometry/curve.hpp"
@@ -52,11 +52,6 @@ void add_band(core::Mesh& mesh, const core::Frame& a, const core::Frame& b, doub
   mesh.add_strip(left, right, 0);
 }
 
-core::Mesh new_marking(std::string_view map_name, core::MeshNumbers& numbers) {
-  return core::Mesh::new_marking(
-      mesh_name(map_name, core::MeshKind::Marking, numbers.next(core::MeshKind::Marking)));
-}
-
 void stop_line(const core::Map& map, const core::Road& road, const core::Lane& lane,
                const core::Curve& line, double lift, RoadSamples& samples,
                std::string_view map_name, core::MeshNumbers& numbers,
@@ -78,7 +73,7 @@ void stop_line(const core::Map& map, const core::Road& road, const core::Lane& l
   const auto at_back = core::road_frame_at(road, s_back, step);
   if (!at_line || !at_back) return;
   const bool back_first = s_back < s_line;
-  core::Mesh mesh = new_marking(map_name, numbers);
+  core::Mesh mesh = numbered_marking(map_name, numbers);
   add_band(mesh, back_first ? *at_back : *at_line, back_first ? *at_line : *at_back, high, low,
            lift);
   meshes.push_back(std::move(mesh));
@@ -111,7 +106,7 @@ void crosswalk(const core::Map& map, const core::Road& road, const core::BandGeo
   const auto a = core::road_frame_at(road, s_low, step);
   const auto b = core::road_frame_at(road, s_high, step);
   if (!a || !b) return;
-  core::Mesh mesh = new_marking(map_name, numbers);
+  core::Mesh mesh = numbered_marking(map_name, numbers);
   const double width = t_a - t_b;
   const std::uint64_t stripes = core::to_count(std::floor(width + kStripeWidth));
   const double first = t_a - (width - (static_cast<double>(stripes) - kStripeWidth)) / 2;
