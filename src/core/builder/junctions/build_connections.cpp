@@ -41,6 +41,7 @@ struct Step {
   End from_end;
   End to_end;
   bool repeated;  // a movement met before: the first one stands
+  RoadId road_id;  // a movement's connecting road
   std::optional<EditResult<ConnectingRoad>> road;
 };
 
@@ -90,16 +91,19 @@ BuildResult<void> build_connections(MapBuilder& builder) {
         KORVANE_TRY(resolve_lane(builder.map, connection.from));
         KORVANE_TRY(resolve_lane(builder.map, connection.to));
       }
-      Step step{&connection, from, to, leaving_end(*from), entering_end(*to), false, {}};
+      Step step{&connection, from, to, leaving_end(*from), entering_end(*to), false, {}, {}};
       if (connection.junction) {
         if (connection.ends) {
           step.from_end = connection.ends->from;
           step.to_end = connection.ends->to;
         }
-        const LaneId lane = lane_id(connecting_road_id(*connection.junction, from->id, to->id), 0);
+        step.road_id = connecting_road_id(*connection.junction, from->id, to->id);
+        // The same movement met again (described twice, or described and then a corner) is
+        // the first one, as a repeated direct connection is.
+        const ConnectionId into =
+            connection_id(*connection.junction, from->id, lane_id(step.road_id, 0));
         step.repeated =
-            movement_entered(builder.map, *connection.junction, from->id, to->id) ||
-            !movements.insert(connection_id(*connection.junction, from->id, lane)).second;
+            builder.map.connections.contains(into) || !movements.insert(into).second;
       }
       steps.push_back(step);
       ++next;
@@ -108,8 +112,9 @@ BuildResult<void> build_connections(MapBuilder& builder) {
     support::run_parallel(steps.size(), [&](std::size_t i) {
       Step& step = steps[i];
       if (!step.connection->junction || step.repeated) return;
-      step.road.emplace(lay_out_connecting_road(reading, *step.connection->junction, *step.from,
-                                                step.from_end, *step.to, step.to_end));
+      step.road.emplace(lay_out_connecting_road(reading, *step.connection->junction, step.road_id,
+                                                *step.from, step.from_end, *step.to,
+                                                step.to_end));
     });
     // Entering moves the lane arena: the steps' lanes are not read from here on.
     for (Step& step : steps) {
@@ -123,8 +128,7 @@ BuildResult<void> build_connections(MapBuilder& builder) {
       }
       if (step.repeated) continue;
       // A movement through a junction is built as its connecting road.
-      const RoadId road_id = connecting_road_id(*junction, from.lane, to.lane);
-      const std::string_view element = road_id.text();
+      const std::string_view element = step.road_id.text();
       KORVANE_TRY_ASSIGN(auto road, building(std::move(*step.road), element));
       KORVANE_TRY(
           building(enter_connecting_road(builder, *junction, from, to, std::move(road)), element));

@@ -16,25 +16,17 @@ struct ConnectingRoad {
   RoadFrames end_frames;  // the end samples of its frames, all later stages read
 };
 
-// Whether the movement from lane `a` to lane `b` through the junction is on the map already.
-bool movement_entered(const Map& map, const JunctionId& junction, const LaneId& a,
-                      const LaneId& b);
-
-// Lays out the connecting road from lane `a` at end `a_end` to lane `b` at end `b_end`;
-// reads the builder only.
+// Lays out the connecting road `id` (connecting_road_id of the junction and the two lanes)
+// from lane `a` at end `a_end` to lane `b` at end `b_end`; reads the builder only.
 EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
-                                                   const JunctionId& junction, const Lane& a,
-                                                   End a_end, const Lane& b, End b_end);
+                                                   const JunctionId& junction, const RoadId& id,
+                                                   const Lane& a, End a_end, const Lane& b,
+                                                   End b_end);
 
 // Enters a laid-out connecting road, lists it in its junction, and enters the two lane
 // connections into and out of it.
 EditResult<void> enter_connecting_road(MapBuilder& builder, const JunctionId& junction,
                                        const LaneEndpoint& from, const LaneEndpoint& to,
                                        ConnectingRoad road);
-
-// Builds the connecting road from lane `a` at end `a_end` to lane `b` at end `b_end` inside
-// the junction, enters it and the two lane connections into and out of it.
-EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId& junction,
-                                          const Lane& a, End a_end, const Lane& b, End b_end);
 
 }  // namespace korvane::core

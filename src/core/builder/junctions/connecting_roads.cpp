@@ -171,25 +171,10 @@ std::optional<Pavement> pavement_at_end(const Road& road, End end) {
   return in_force ? in_force->second : spans.front().second;
 }
 
-bool movement_entered(const Map& map, const JunctionId& junction, const LaneId& a,
-                      const LaneId& b) {
-  const LaneId lane = lane_id(connecting_road_id(junction, a, b), 0);
-  return map.connections.contains(connection_id(junction, a, lane));
-}
-
-EditResult<void> connect_through_junction(MapBuilder& builder, const JunctionId& junction,
-                                          const Lane& a, End a_end, const Lane& b, End b_end) {
-  // The same movement met again (described twice, or described and then a corner) is the
-  // first one, as a repeated direct connection is.
-  if (movement_entered(builder.map, junction, a.id, b.id)) return {};
-  KORVANE_TRY_ASSIGN(auto road, lay_out_connecting_road(builder, junction, a, a_end, b, b_end));
-  return enter_connecting_road(builder, junction, {a.id, a_end}, {b.id, b_end}, std::move(road));
-}
-
 EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
-                                                   const JunctionId& junction, const Lane& a,
-                                                   End a_end, const Lane& b, End b_end) {
-  const RoadId id = connecting_road_id(junction, a.id, b.id);
+                                                   const JunctionId& junction, const RoadId& id,
+                                                   const Lane& a, End a_end, const Lane& b,
+                                                   End b_end) {
   const double step = builder.map.metadata.sampling.max_segment_length;
   const bool right_hand = builder.map.metadata.handedness == Handedness::RightHand;
 
