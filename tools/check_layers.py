@@ -115,8 +115,10 @@ RULES: dict[str, tuple[str, ...]] = {
     "gpudrive": EXPORTER + ("core/structure",),
     "clipgt": EXPORTER,
     # Viewers read exported files back and draw them, as an exporter reads the map; the
-    # GPUDrive viewer keeps a scene's map_element_id as the GPUDrive export's code check does.
-    "viewer": EXPORTER + ("gpudrive",),
+    # GPUDrive viewer keeps a scene's map_element_id as the GPUDrive export's code check does,
+    # and the OpenDRIVE viewer parses with the OpenDRIVE document model (its own geometry, not
+    # the reader's).
+    "viewer": EXPORTER + ("gpudrive", "opendrive"),
     # The binding layer knows the interpreter, nothing of the map.
     "module/bind": ("support",),
     # The extension: converts arguments, calls the project (or a query, an export), translates

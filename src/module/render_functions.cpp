@@ -8,6 +8,7 @@
 #include "module/render_frame.hpp"
 #include "viewer/clipgt_drawing.hpp"
 #include "viewer/gpudrive_drawing.hpp"
+#include "viewer/opendrive_drawing.hpp"
 #include "viewer/sumo_drawing.hpp"
 #include "viewer/svg_writer.hpp"
 #include "viewer/viewer_files.hpp"
@@ -34,6 +35,12 @@ namespace {
 
 using bind::arg;
 
+constexpr auto kRenderOpenDrive = bind::signature("render_opendrive", arg<bind::Path>("path"));
+
+bind::PyResult render_opendrive(std::string path) {
+  return render(path, RenderSource::FileText, &viewer::opendrive_drawing);
+}
+
 constexpr auto kRenderSumo = bind::signature("render_sumo", arg<bind::Path>("directory"));
 
 bind::PyResult render_sumo(std::string directory) {
@@ -58,6 +65,9 @@ bind::PyResult render_gpudrive(std::string path) {
 
 }  // namespace
 
+const bind::Method render_opendrive_function =
+    bind::function<render_opendrive, kRenderOpenDrive>(bind::returns("str"), "");
+
 const bind::Method render_sumo_function = bind::function<render_sumo, kRenderSumo>(
     bind::returns("str"),
     "Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote.");
@@ -71,7 +81,8 @@ const bind::Method render_gpudrive_function = bind::function<render_gpudrive, kR
     "Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote.");
 
 // Registered with the module's functions (module/classes.hpp).
-const bind::MethodGroup registered(module_functions, {&render_sumo_function,
+const bind::MethodGroup registered(module_functions, {&render_opendrive_function,
+                                                      &render_sumo_function,
                                                       &render_clipgt_function,
                                                       &render_gpudrive_function});
 
