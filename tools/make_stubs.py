@@ -442,7 +442,8 @@ def definition(indent: str, member: Member, tail: str) -> list[str]:
 
 
 def member_lines(indent: str, member: Member) -> list[str]:
-    if member.kind == "constructor":
+    # A constructor, or a callable whose docstring is its signature alone, has no body to show.
+    if member.kind == "constructor" or not member.doc:
         return definition(indent, member, ": ...")
     out = []
     if member.kind == "getter":

@@ -919,6 +919,8 @@ def read_opendrive(
 
     `Map.read_warnings()` says what the file stated that the map could not keep."""
 
+def render_opendrive(path: str | PathLike[str]) -> str: ...
+
 def render_sumo(directory: str | PathLike[str]) -> str:
     """Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote."""
 
