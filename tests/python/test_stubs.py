@@ -118,4 +118,6 @@ def test_each_function_stub_matches_the_live_function(name):
     live = getattr(korvane, name)
     assert comparable(stub_parameters(FUNCTIONS[name])) == comparable(
         live_parameters(inspect.signature(live)))
-    assert ast.get_docstring(FUNCTIONS[name]) == inspect.cleandoc(live.__doc__)
+    # A function whose docstring is its signature alone has none in either.
+    live_doc = None if live.__doc__ is None else inspect.cleandoc(live.__doc__)
+    assert ast.get_docstring(FUNCTIONS[name]) == live_doc
