@@ -4,7 +4,8 @@
 #
 #   bash tools/fuzz.sh [TARGET] [SECONDS]      (default: opendrive_read 60)
 #
-# Needs Debian's clang and libclang-rt-14-dev. Seeds of opendrive_read: the .xodr files under
+# Needs Debian's clang and libclang-rt-14-dev. Seeds of opendrive_read and opendrive_view (the
+# OpenDRIVE viewer and the SVG writer): the .xodr files under
 # tests/ and, when the korvane package imports (PYTHON names an interpreter where it does),
 # exports of the README's example maps and the test maps, and netconvert's OpenDRIVE output
 # of the networks the eclipse-sumo wheel ships. Findings land in build/fuzz/findings/TARGET/
@@ -26,7 +27,7 @@ seeds="$build/seeds/$target"
 findings="$build/findings/$target"
 corpus="$build/corpus/$target"
 mkdir -p "$seeds" "$findings" "$corpus"
-if [ "$target" = opendrive_read ]; then
+if [ "$target" = opendrive_read ] || [ "$target" = opendrive_view ]; then
   find tests -name '*.xodr' -exec cp {} "$seeds/" \; 2>/dev/null || true
   "${PYTHON:-python3}" tools/fuzz_seeds.py "$seeds" || echo "fuzz: no exported seeds (korvane not importable)"
 fi

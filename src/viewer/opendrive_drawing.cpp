@@ -73,22 +73,24 @@ struct Budget {
   double spiral_steps = kMaxSpiralSteps;
 
   support::Result<void, ViewerError> take_stations(const ViewerRoad& road, double count) {
-    if (!(count <= stations)) {
-      return support::fail(ViewerError::shape(support::format(
-          "road {} needs more than the {} stations a file may be sampled at",
-          support::quoted_literal(road.id), static_cast<std::int64_t>(kMaxStations))));
-    }
-    stations -= count;
-    return {};
+    return take(stations, count, road, kMaxStations, "stations a file may be sampled at");
+  }
+  support::Result<void, ViewerError> take_spiral_steps(const ViewerRoad& road, double count) {
+    return take(spiral_steps, count, road, kMaxSpiralSteps,
+                "spiral integration steps a file may take");
   }
 
-  support::Result<void, ViewerError> take_spiral_steps(const ViewerRoad& road, double count) {
-    if (!(count <= spiral_steps)) {
-      return support::fail(ViewerError::shape(support::format(
-          "road {} needs more than the {} spiral integration steps a file may take",
-          support::quoted_literal(road.id), static_cast<std::int64_t>(kMaxSpiralSteps))));
+ private:
+  // A count that is NaN or infinite never fits.
+  static support::Result<void, ViewerError> take(double& left, double count,
+                                                 const ViewerRoad& road, double most,
+                                                 std::string_view what) {
+    if (!(count <= left)) {
+      return support::fail(ViewerError::shape(
+          support::format("road {} needs more than the {} {}", support::quoted_literal(road.id),
+                          static_cast<std::int64_t>(most), what)));
     }
-    spiral_steps -= count;
+    left -= count;
     return {};
   }
 };

@@ -23,6 +23,7 @@ from error_capture import error_of
 from opendrive_eval import lane_numbers
 from sumo_tools import NETCONVERT, SUMO_HOME
 from svg_render import points
+from test_read_opendrive import sg_files  # the reading tests' roads of another writer
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 GAME = SUMO_HOME / "tools" / "game"
@@ -437,30 +438,9 @@ def test_netconvert_opendrive_drawn(netconvert_opendrive, name, tmp_path):
     assert median <= NETCONVERT_MEDIAN and p99 <= NETCONVERT_P99, (median, p99, misses.max())
 
 
-def scenariogeneration_files(folder: pathlib.Path) -> list[pathlib.Path]:
-    """Roads another writer made: lines, spirals and arcs with a lane offset, and a road whose
-    lanes widen over several lane sections."""
-    from scenariogeneration import xodr
-
-    curves = xodr.create_road(
-        [xodr.Line(50), xodr.Spiral(0.0001, 0.02, 30), xodr.Arc(0.02, 40),
-         xodr.Spiral(0.02, 0.0001, 30), xodr.Line(40)], id=1, left_lanes=2, right_lanes=2)
-    curves.lanes.add_laneoffset(xodr.LaneOffset(0, 0.5, 0, 0, 0))
-    widening = xodr.create_road(xodr.Line(200), id=1, left_lanes=1,
-                                right_lanes=[xodr.LaneDef(60, 120, 1, 2, -2)], lane_width=3.5)
-    files = []
-    for name, road in (("curves", curves), ("widening", widening)):
-        odr = xodr.OpenDrive(name)
-        odr.add_road(road)
-        odr.adjust_roads_and_lanes()
-        odr.write_xml(str(folder / f"{name}.xodr"))
-        files.append(folder / f"{name}.xodr")
-    return files
-
-
 def test_scenariogeneration_files_drawn(tmp_path):
     pytest.importorskip("scenariogeneration")
-    for xodr in scenariogeneration_files(tmp_path):
+    for xodr in sg_files(tmp_path):
         svg = korvane.render_opendrive(xodr)
         root = check_opendrive_document(svg, xodr)
         assert Counter(cls for _, cls, _ in svg_render.shapes(root))["kv-center"] >= 2
