@@ -43,13 +43,13 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
     if (p.y != q.y) return p.y < q.y;
     return p.index < q.index;
   });
-  std::vector<double> height(count);
+  std::vector<std::size_t> last(count);  // for the first point at a place, the last one there
   std::vector<bool> first(count, false);
   for (std::size_t s = 0; s < count;) {
     std::size_t e = s + 1;
     while (e < count && by_place[e].x == by_place[s].x && by_place[e].y == by_place[s].y) ++e;
     first[by_place[s].index] = true;
-    height[by_place[s].index] = points[by_place[e - 1].index].z;
+    last[by_place[s].index] = by_place[e - 1].index;
     s = e;
   }
   by_place = {};
@@ -59,7 +59,10 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
     return fail(CdtError{CdtError::Kind::TooManyVertices, vertex_limit});
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (first[i]) cdt.vertices_.push_back({points[i].x, points[i].y, height[i]});
+    if (first[i]) {
+      const CdtVertex& carried = points[last[i]];
+      cdt.vertices_.push_back({points[i].x, points[i].y, carried.z, carried.outline});
+    }
   }
   if (stop()) return fail(CdtError{CdtError::Kind::Stopped, 0});
   cdt.corner_of_.assign(cdt.vertices_.size(), kNoTriangle);
@@ -96,6 +99,7 @@ Result<std::uint32_t, CdtError> Cdt::insert(const CdtVertex& point, std::uint32_
   }
   if (where.kind == Location::Kind::Vertex) {
     vertices_[where.index].z = point.z;
+    vertices_[where.index].outline = point.outline;
     last_ = where.index;
     return where.index;
   }

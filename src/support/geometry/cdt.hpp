@@ -3,6 +3,8 @@
 //   auto cdt = Cdt::load(points);               // one pass; equal plan positions merged
 //   auto v = cdt->insert({x, y, z}, hint);      // walks from the hint vertex
 //   if (!cdt->crosses_constraint(a, b)) cdt->insert_constraint(a, b);
+//   cdt->insert_constraint_splitting(a, b, [](double x, double y) { return CdtVertex{x, y, 0}; });
+//   for (const CdtWalkStep& step : cdt->walk(a, b)) ...   // vertices passed, edges along, crossed
 //   for (auto cursor = cdt->faces(); auto face = cursor.next();) ...
 //
 // Vertices keep the order they were added in (the loaded points, then each insertion) and are
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -31,10 +34,13 @@
 
 namespace korvane::support {
 
+// A vertex's plan position with what it carries: a height and a flag byte of the caller's
+// (the terrain marks the vertices of road outlines with it).
 struct CdtVertex {
   double x = 0;
   double y = 0;
   double z = 0;
+  std::uint8_t outline = 0;
 
   friend bool operator==(const CdtVertex&, const CdtVertex&) = default;
 };
@@ -43,6 +49,20 @@ struct CdtVertex {
 using CdtFace = std::array<std::uint32_t, 3>;
 
 inline constexpr std::uint32_t kNoVertex = 0xFFFFFFFFu;
+
+// One step of a walk along the straight line between two vertices: a vertex the line passes
+// through (`b` is kNoVertex), an edge it runs along, or an edge it crosses, in order from the
+// start. The start and end vertices themselves are not steps.
+struct CdtWalkStep {
+  enum class Kind : std::uint8_t { Vertex, Along, Crossed };
+
+  Kind kind = Kind::Vertex;
+  std::uint32_t a = kNoVertex;
+  std::uint32_t b = kNoVertex;
+  bool constraint = false;  // the edge is a constraint
+
+  friend bool operator==(const CdtWalkStep&, const CdtWalkStep&) = default;
+};
 
 struct CdtError {
   enum class Kind : std::uint8_t {
@@ -68,15 +88,15 @@ class Cdt {
 
   // A triangulation of `points`, refused whole when a coordinate fails `plan_coordinate_ok` or
   // there would be more than `vertex_limit` vertices. Points at one plan position make one
-  // vertex, at the index of the first of them, with the height of the last. With a
+  // vertex, at the index of the first of them, with the height and outline byte of the last. With a
   // cancellation, asked vertex by vertex, a stop ends it with Stopped.
   static Result<Cdt, CdtError> load(std::span<const CdtVertex> points,
                                     std::uint32_t vertex_limit = kMaxVertices,
                                     Cancellation* cancellation = nullptr);
 
-  // Adds a vertex, or gives the vertex already at that plan position its height. The search
-  // starts at `hint` (any vertex; by default the one added or found last). Refused, with nothing
-  // changed, for a bad coordinate or a vertex beyond the limit.
+  // Adds a vertex, or gives the vertex already at that plan position its height and outline
+  // byte. The search starts at `hint` (any vertex; by default the one added or found last).
+  // Refused, with nothing changed, for a bad coordinate or a vertex beyond the limit.
   Result<std::uint32_t, CdtError> insert(const CdtVertex& point, std::uint32_t hint = kNoVertex);
 
   // Whether the segment between vertices a and b crosses a constraint edge at a point inside
@@ -87,6 +107,19 @@ class Cdt {
   // vertex lying on it. Returns false, with nothing changed, when the segment crosses a
   // constraint edge (see `crosses_constraint`).
   bool insert_constraint(std::uint32_t a, std::uint32_t b);
+
+  // As insert_constraint, but where the segment crosses a constraint edge at a point inside
+  // both, a vertex is added there, carrying what `at(x, y)` gives for the crossing point (its
+  // own x and y are set to the point), and both constraints are split at it. The first vertex
+  // that cannot be added (the vertex limit) ends it with that error, the pieces before it made.
+  // The crossing point is rounded: where it does not lie exactly on the crossed edge, that
+  // edge is replaced by the two constraint edges to the new vertex.
+  using CrossingData = std::function<CdtVertex(double x, double y)>;
+  Result<void, CdtError> insert_constraint_splitting(std::uint32_t a, std::uint32_t b,
+                                                     const CrossingData& at);
+
+  // The steps along the straight line from vertex a to vertex b (see CdtWalkStep).
+  std::vector<CdtWalkStep> walk(std::uint32_t a, std::uint32_t b) const;
 
   // How many edges are constraints.
   std::uint64_t constraint_count() const { return constraints_; }
@@ -195,7 +228,13 @@ class Cdt {
   struct Segment;
   void walk_segment(std::uint32_t from, std::uint32_t to, Segment& out) const;
   void fix_edge(std::uint32_t t, int e);
+  void unfix_edge(std::uint32_t a, std::uint32_t b);
   void fix_line(std::uint32_t a, std::uint32_t b);
+  // Makes the piece `walk_segment` found from `from` a constraint edge.
+  void constrain_piece(std::uint32_t from, Segment& piece);
+  // A vertex at `point` on the constraint edge (p, q), which the constraint then passes through.
+  Result<std::uint32_t, CdtError> split_constraint(std::uint32_t p, std::uint32_t q,
+                                                   const CdtVertex& point);
   // Flips the edges crossing the segment away; returns the edges made that do not cross it.
   std::vector<EdgeRef> open_segment(std::uint32_t from, std::uint32_t to,
                                     const std::vector<EdgeRef>& crossing);

@@ -1,7 +1,9 @@
 // Constraint edges: a straight walk along the segment finds the edges it crosses; those are
 // flipped away until the segment is an edge (always possible with no vertex inside the
 // segment), and the edges the flips made are flipped back towards Delaunay.
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include "support/fault.hpp"
 #include "support/geometry/cdt.hpp"
@@ -21,12 +23,14 @@ struct Cdt::Segment {
   // When the piece is an edge already: a triangle with it and the edge's index there.
   std::uint32_t triangle = kNoTriangle;
   int edge = 0;
-  std::vector<EdgeRef> crossed;  // otherwise the edges it crosses, in order
-  bool crosses_fixed = false;    // one of them is a constraint
+  std::vector<EdgeRef> crossed;     // otherwise the edges it crosses, in order
+  std::vector<bool> crossed_fixed;  // whether each is a constraint
+  bool crosses_fixed = false;       // one of them is a constraint
 };
 
 void Cdt::walk_segment(std::uint32_t from, std::uint32_t to, Segment& out) const {
   out.crossed.clear();
+  out.crossed_fixed.clear();
   out.crosses_fixed = false;
   const Departure d = depart(from, vertices_[to]);
   const int i = static_cast<int>(d.index);
@@ -44,7 +48,9 @@ void Cdt::walk_segment(std::uint32_t from, std::uint32_t to, Segment& out) const
     KORVANE_ASSERT(steps <= triangles_.size(), "a walk along a segment does not end");
     const Triangle& from_tri = triangles_[prev_t];
     out.crossed.push_back({prev_t, from_tri.v[next(e)], from_tri.v[prev(e)]});
-    if ((from_tri.fixed >> e) & 1u) out.crosses_fixed = true;
+    const bool fixed = (from_tri.fixed >> e) & 1u;
+    out.crossed_fixed.push_back(fixed);
+    if (fixed) out.crosses_fixed = true;
     const std::uint32_t t = from_tri.n[e];
     const Triangle& tri = triangles_[t];
     const int j = facing(tri, prev_t);
@@ -86,17 +92,153 @@ bool Cdt::insert_constraint(std::uint32_t a, std::uint32_t b) {
   Segment piece;
   for (std::uint32_t at = a; at != b; at = piece.end) {
     walk_segment(at, b, piece);
-    if (piece.crossed.empty()) {
-      fix_edge(piece.triangle, piece.edge);
-      continue;
-    }
-    std::vector<EdgeRef> made = open_segment(at, piece.end, piece.crossed);
-    const auto edge = find_edge(at, piece.end, corner_of_[at]);
-    KORVANE_ASSERT(edge.has_value(), "flipping left a segment without its edge");
-    fix_edge(edge->first, edge->second);
-    make_delaunay(made);
+    constrain_piece(at, piece);
   }
   return true;
+}
+
+void Cdt::constrain_piece(std::uint32_t from, Segment& piece) {
+  if (piece.crossed.empty()) {
+    fix_edge(piece.triangle, piece.edge);
+    return;
+  }
+  std::vector<EdgeRef> made = open_segment(from, piece.end, piece.crossed);
+  const auto edge = find_edge(from, piece.end, corner_of_[from]);
+  KORVANE_ASSERT(edge.has_value(), "flipping left a segment without its edge");
+  fix_edge(edge->first, edge->second);
+  make_delaunay(made);
+}
+
+Result<void, CdtError> Cdt::insert_constraint_splitting(std::uint32_t a, std::uint32_t b,
+                                                        const CrossingData& at) {
+  KORVANE_ASSERT(a < vertices_.size() && b < vertices_.size(), "no such vertex");
+  if (a == b) return {};
+  if (triangles_.empty()) {
+    fix_line(a, b);  // segments along one line never cross
+    return {};
+  }
+  // Pieces still to make, the next one last. A piece that crosses a constraint is cut at the
+  // first crossing; each cut adds a vertex, and the pieces on either side of it cross fewer
+  // constraints than the whole did.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> todo{{a, b}};
+  Segment piece;
+  const std::size_t bound = 64 + 8 * (vertices_.size() + constraints_);
+  for (std::size_t steps = 0; !todo.empty(); ++steps) {
+    KORVANE_ASSERT(steps <= bound, "splitting a segment at its crossings does not end");
+    const auto [from, to] = todo.back();
+    todo.pop_back();
+    if (from == to) continue;
+    walk_segment(from, to, piece);
+    if (!piece.crosses_fixed) {
+      constrain_piece(from, piece);
+      if (piece.end != to) todo.push_back({piece.end, to});
+      continue;
+    }
+    std::size_t k = 0;
+    while (!piece.crossed_fixed[k]) ++k;
+    const std::uint32_t p = piece.crossed[k].a, q = piece.crossed[k].b;
+    const CdtVertex &u = vertices_[from], &w = vertices_[to];
+    const CdtVertex &pv = vertices_[p], &qv = vertices_[q];
+    // The crossing by the parameter along (from, to), which crosses (p, q) strictly inside.
+    const double dx = w.x - u.x, dy = w.y - u.y;
+    const double ex = qv.x - pv.x, ey = qv.y - pv.y;
+    const double cross = dx * ey - dy * ex;
+    const double t = std::clamp(((pv.x - u.x) * ey - (pv.y - u.y) * ex) / cross, 0.0, 1.0);
+    const double x = u.x + t * dx, y = u.y + t * dy;
+    CdtVertex made = at(x, y);
+    made.x = x;
+    made.y = y;
+    auto split = split_constraint(p, q, made);
+    if (!split) return fail(split.error());
+    todo.push_back({*split, to});
+    todo.push_back({from, *split});
+  }
+  return {};
+}
+
+Result<std::uint32_t, CdtError> Cdt::split_constraint(std::uint32_t p, std::uint32_t q,
+                                                     const CdtVertex& point) {
+  if (!plan_coordinate_ok(point.x) || !plan_coordinate_ok(point.y)) {
+    return fail(CdtError{CdtError::Kind::BadCoordinate, 0});
+  }
+  const Location where = locate(point, p);
+  std::uint32_t v;
+  if (where.kind == Location::Kind::Vertex) {
+    v = where.index;
+    vertices_[v].z = point.z;
+    vertices_[v].outline = point.outline;
+  } else {
+    if (vertices_.size() >= limit_) return fail(CdtError{CdtError::Kind::TooManyVertices, limit_});
+    v = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.push_back(point);
+    corner_of_.push_back(kNoTriangle);
+    place(v, where);  // on the edge (p, q) itself the constraint is split with it
+  }
+  last_ = v;
+  if (v != p && v != q && is_constraint(p, q)) {
+    // The rounded point lies beside the edge: the constraint is led through it instead.
+    unfix_edge(p, q);
+    if (const auto edge = find_edge(p, q, corner_of_[p])) {
+      std::vector<EdgeRef> check{{edge->first, p, q}};
+      make_delaunay(check);  // the thin triangle (p, q, v) flips away where it should
+    }
+    insert_constraint(p, v);
+    insert_constraint(v, q);
+  }
+  return v;
+}
+
+void Cdt::unfix_edge(std::uint32_t a, std::uint32_t b) {
+  const auto edge = find_edge(a, b, corner_of_[a]);
+  KORVANE_ASSERT(edge.has_value(), "no edge to unfix");
+  Triangle& tri = triangles_[edge->first];
+  const int e = edge->second;
+  if (!((tri.fixed >> e) & 1u)) return;
+  tri.fixed = static_cast<std::uint8_t>(tri.fixed & ~(1u << e));
+  Triangle& other = triangles_[tri.n[e]];
+  other.fixed = static_cast<std::uint8_t>(other.fixed & ~(1u << facing(other, edge->first)));
+  --constraints_;
+}
+
+std::vector<CdtWalkStep> Cdt::walk(std::uint32_t a, std::uint32_t b) const {
+  KORVANE_ASSERT(a < vertices_.size() && b < vertices_.size(), "no such vertex");
+  std::vector<CdtWalkStep> steps;
+  if (a == b) return steps;
+  if (triangles_.empty()) {
+    // Along the line from a to b, in the line's order or against it.
+    auto lo = on_line(a);
+    auto hi = on_line(b);
+    const bool forward = lo->first < hi->first;
+    if (!forward) std::swap(lo, hi);
+    std::vector<CdtWalkStep> run;
+    for (auto it = lo; it != hi; ++it) {
+      const auto after = std::next(it);
+      if (it != lo) run.push_back({CdtWalkStep::Kind::Vertex, it->second.vertex, kNoVertex, false});
+      run.push_back({CdtWalkStep::Kind::Along, it->second.vertex, after->second.vertex,
+                     it->second.fixed_next});
+    }
+    if (!forward) {
+      std::reverse(run.begin(), run.end());
+      for (CdtWalkStep& step : run) {
+        if (step.kind == CdtWalkStep::Kind::Along) std::swap(step.a, step.b);
+      }
+    }
+    return run;
+  }
+  Segment piece;
+  for (std::uint32_t at = a; at != b; at = piece.end) {
+    walk_segment(at, b, piece);
+    if (piece.crossed.empty()) {
+      const bool fixed = (triangles_[piece.triangle].fixed >> piece.edge) & 1u;
+      steps.push_back({CdtWalkStep::Kind::Along, at, piece.end, fixed});
+    }
+    for (std::size_t k = 0; k < piece.crossed.size(); ++k) {
+      steps.push_back({CdtWalkStep::Kind::Crossed, piece.crossed[k].a, piece.crossed[k].b,
+                       piece.crossed_fixed[k]});
+    }
+    if (piece.end != b) steps.push_back({CdtWalkStep::Kind::Vertex, piece.end, kNoVertex, false});
+  }
+  return steps;
 }
 
 void Cdt::fix_edge(std::uint32_t t, int e) {

@@ -296,3 +296,163 @@ TEST(Cdt, CrossingsAndSplits) {
   }
   EXPECT_EQ(joined(cdt_faults(cdt, std::vector<Segment>{{0, 2}, {1, 3}, {3, 4}, {1, 6}})), "");
 }
+
+TEST(Cdt, OutlineBytesTravelWithHeights) {
+  // Load: the first index, the last height and outline byte at one place.
+  const std::vector<CdtVertex> points = {{0, 0, 1, 0}, {4, 0, 2, 1}, {0, 0, 3, 1}, {0, 4, 4, 0}};
+  Cdt cdt = loaded(points);
+  EXPECT_EQ(cdt.vertices()[0], (CdtVertex{0, 0, 3, 1}));
+  EXPECT_EQ(cdt.vertices()[1], (CdtVertex{4, 0, 2, 1}));
+  // Insert at a taken place replaces both.
+  EXPECT_EQ(*cdt.insert({4, 0, 9, 0}), 1u);
+  EXPECT_EQ(cdt.vertices()[1], (CdtVertex{4, 0, 9, 0}));
+  EXPECT_EQ(*cdt.insert({1, 1, 5, 1}), 3u);
+  EXPECT_EQ(cdt.vertices()[3], (CdtVertex{1, 1, 5, 1}));
+  // And on the line the vertices make before there are faces.
+  Cdt line;
+  ASSERT_TRUE(line.insert({0, 0, 1, 1}).ok());
+  EXPECT_EQ(*line.insert({0, 0, 2, 0}), 0u);
+  EXPECT_EQ(line.vertices()[0], (CdtVertex{0, 0, 2, 0}));
+}
+
+TEST(Cdt, WalksReportVerticesEdgesAlongAndEdgesCrossed) {
+  using K = CdtWalkStep::Kind;
+  // 0 (0,0), 1 (4,0), 2 (4,4), 3 (0,4), 4 (2,2), 5 (2,0), 6 (6,2)
+  Cdt cdt = loaded({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {2, 2, 0}, {2, 0, 0}, {6, 2, 0}});
+  ASSERT_TRUE(cdt.insert_constraint(0, 2));
+  // Along the constraint through vertex 4, and back.
+  EXPECT_EQ(cdt.walk(0, 2), (std::vector<CdtWalkStep>{{K::Along, 0, 4, true},
+                                                       {K::Vertex, 4, kNoVertex, false},
+                                                       {K::Along, 4, 2, true}}));
+  EXPECT_EQ(cdt.walk(2, 0), (std::vector<CdtWalkStep>{{K::Along, 2, 4, true},
+                                                       {K::Vertex, 4, kNoVertex, false},
+                                                       {K::Along, 4, 0, true}}));
+  // From 5 to 3 the line crosses the constraint 0-4 and then what lies between 4 and 3.
+  const std::vector<CdtWalkStep> across = cdt.walk(5, 3);
+  ASSERT_FALSE(across.empty());
+  std::size_t fixed = 0;
+  for (const CdtWalkStep& step : across) {
+    EXPECT_EQ(step.kind, K::Crossed);
+    EXPECT_EQ(step.constraint, cdt.is_constraint(step.a, step.b));
+    fixed += step.constraint ? 1 : 0;
+  }
+  EXPECT_EQ(fixed, 1u);
+  EXPECT_TRUE((across.front().a == 0 && across.front().b == 4) ||
+              (across.front().a == 4 && across.front().b == 0) || !across.front().constraint);
+  EXPECT_TRUE(cdt.walk(3, 3).empty());
+  // Before there are faces: along the line, in the direction asked.
+  Cdt line;
+  for (const double x : {4.0, 0.0, 2.0, 8.0}) ASSERT_TRUE(line.insert({x, x / 2, 0}).ok());
+  ASSERT_TRUE(line.insert_constraint(2, 0));
+  EXPECT_EQ(line.walk(3, 1), (std::vector<CdtWalkStep>{{K::Along, 3, 0, false},
+                                                        {K::Vertex, 0, kNoVertex, false},
+                                                        {K::Along, 0, 2, true},
+                                                        {K::Vertex, 2, kNoVertex, false},
+                                                        {K::Along, 2, 1, false}}));
+}
+
+TEST(Cdt, SplittingAtCrossingsMakesVerticesFromTheCallback) {
+  // The square's two diagonals cross at (2, 2), a point the doubles hold exactly.
+  Cdt cdt = loaded({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  ASSERT_TRUE(cdt.insert_constraint(0, 2));
+  std::vector<std::pair<double, double>> asked;
+  const auto data = [&](double x, double y) {
+    asked.emplace_back(x, y);
+    return CdtVertex{0, 0, 7, 1};
+  };
+  ASSERT_TRUE(cdt.insert_constraint_splitting(1, 3, data).ok());
+  ASSERT_EQ(asked, (std::vector<std::pair<double, double>>{{2, 2}}));
+  ASSERT_EQ(cdt.vertex_count(), 5u);
+  EXPECT_EQ(cdt.vertices()[4], (CdtVertex{2, 2, 7, 1}));
+  EXPECT_EQ(cdt.constraint_count(), 4u);
+  EXPECT_EQ(joined(cdt_faults(cdt, std::vector<Segment>{{0, 4}, {4, 2}, {1, 4}, {4, 3}})), "");
+  // Nothing to cross: as insert_constraint, and the callback is not asked.
+  ASSERT_TRUE(cdt.insert_constraint_splitting(0, 1, data).ok());
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(cdt.is_constraint(0, 1));
+}
+
+TEST(Cdt, SplittingAtRoundedCrossingsKeepsBothConstraintsThroughTheNewVertex) {
+  // Ten posts at x = 1 … 10 crossed by one slanted segment, and a segment crossing a slanted
+  // constraint at a point no double holds exactly: each crossing gets one vertex, and the
+  // constraints run through it whether or not its rounded position lies on the crossed edge.
+  std::vector<CdtVertex> points = {{0, 0.3, 0}, {10.5, 9.7, 0}};
+  for (int i = 1; i <= 10; ++i) {
+    points.push_back({static_cast<double>(i), 0, 0});
+    points.push_back({static_cast<double>(i), 10, 0});
+  }
+  points.push_back({0, 11, 0});    // 22
+  points.push_back({3, 12.1, 0});  // 23
+  points.push_back({0.1, 12.9, 0});  // 24
+  points.push_back({2.2, 10.4, 0});  // 25
+  Cdt cdt = loaded(points);
+  std::vector<Segment> segments;
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    ASSERT_TRUE(cdt.insert_constraint(2 + 2 * i, 3 + 2 * i));
+  }
+  ASSERT_TRUE(cdt.insert_constraint(22, 23));
+  const std::uint32_t n = cdt.vertex_count();
+  int calls = 0;
+  const auto data = [&](double x, double y) {
+    ++calls;
+    return CdtVertex{x, y, x + y, 1};
+  };
+  ASSERT_TRUE(cdt.insert_constraint_splitting(0, 1, data).ok());
+  ASSERT_TRUE(cdt.insert_constraint_splitting(24, 25, data).ok());
+  EXPECT_EQ(calls, 11);
+  ASSERT_EQ(cdt.vertex_count(), n + 11);
+  // The new vertices in order along the slanted segment, each near the post it crosses.
+  std::uint32_t from = 0;
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    const std::uint32_t x = n + i;
+    EXPECT_NEAR(cdt.vertices()[x].x, i + 1.0, 1e-12);
+    EXPECT_EQ(cdt.vertices()[x].outline, 1);
+    segments.push_back({from, x});
+    segments.push_back({2 + 2 * i, x});
+    segments.push_back({x, 3 + 2 * i});
+    from = x;
+  }
+  segments.push_back({from, 1});
+  segments.push_back({24, n + 10});
+  segments.push_back({n + 10, 25});
+  segments.push_back({22, n + 10});
+  segments.push_back({n + 10, 23});
+  EXPECT_EQ(cdt.constraint_count(), segments.size());
+  EXPECT_EQ(joined(cdt_faults(cdt, segments)), "");
+  for (const auto& [a, b] : segments) EXPECT_TRUE(cdt.is_constraint(a, b)) << a << "-" << b;
+}
+
+TEST(Cdt, SplittingIsDeterministicAndSoundOnLatticeRings) {
+  // Overlapping square rings of a jittered lattice, each edge split where it crosses earlier
+  // ones: the same calls give the same triangulation, and it is sound.
+  const auto build = [] {
+    Cdt cdt = loaded(jittered(20, 10, 3));
+    Sequence s;
+    for (int r = 0; r < 12; ++r) {
+      const double x0 = 5 + s.next() * 120, y0 = 5 + s.next() * 120, side = 20 + s.next() * 40;
+      std::vector<std::uint32_t> ring;
+      for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}) {
+        ring.push_back(*cdt.insert({x0 + dx, y0 + dy, 0, 1}));
+      }
+      const auto rim = [](double x, double y) { return CdtVertex{x, y, 0, 1}; };
+      for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_TRUE(cdt.insert_constraint_splitting(ring[k], ring[(k + 1) % 4], rim).ok());
+      }
+    }
+    return cdt;
+  };
+  const Cdt one = build();
+  const Cdt two = build();
+  EXPECT_EQ(all_faces(one), all_faces(two));
+  EXPECT_EQ(std::vector<CdtVertex>(one.vertices().begin(), one.vertices().end()),
+            std::vector<CdtVertex>(two.vertices().begin(), two.vertices().end()));
+  // No two constraint edges cross: the walk along each finds none crossed.
+  std::vector<Segment> fixed;
+  for (std::uint32_t a = 0; a < one.vertex_count(); ++a) {
+    for (const std::uint32_t b : one.neighbours(a)) {
+      if (a < b && one.is_constraint(a, b)) fixed.push_back({a, b});
+    }
+  }
+  EXPECT_EQ(fixed.size(), one.constraint_count());
+  EXPECT_EQ(joined(cdt_faults(one, fixed)), "");
+}
