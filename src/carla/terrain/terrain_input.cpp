@@ -1,0 +1,200 @@
+#include "carla/terrain/terrain_input.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "carla/terrain/ground_height.hpp"
+#include "carla/terrain/terrain_indexes.hpp"
+#include "core/geometry/grid_cells.hpp"
+
+namespace korvane::carla {
+
+using core::Point3;
+using core::SurfaceOutline;
+
+namespace {
+
+constexpr double kRingSnap = 1e-6;
+constexpr double kEdgeLimitFactor = 0.999999999;
+
+struct Trim {
+  std::span<const SurfaceOutline> outlines;
+  const OutlineIndex& outlines_at;
+  const std::optional<EdgeIndex>& edges;
+  double limit2;
+
+  bool inside(double x, double y) const {
+    return inside_any_outline(outlines, outlines_at, x, y);
+  }
+  bool near(double x, double y, std::optional<std::pair<std::size_t, std::size_t>> owner = std::nullopt) const {
+    return edges && near_outline_edge(*edges, x, y, limit2, owner);
+  }
+};
+
+// Each point replaced by the line vertex it snaps to, or registered as a new one; then the
+// points equal to the one before them removed (a ring's first is not compared with its last).
+void register_vertices(std::vector<std::vector<Point3>>& lines, std::size_t ring_count,
+                       VertexIndex& index, std::vector<Point3>& line_vertices) {
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const double limit = l < ring_count ? kRingSnap : kLineVertexReach;
+    std::vector<Point3>& line = lines[l];
+    for (Point3& p : line) {
+      if (const auto snap = find_snap_vertex(index, line_vertices, p.x, p.y, limit)) {
+        p = line_vertices[*snap];
+        continue;
+      }
+      const std::size_t k = line_vertices.size();
+      line_vertices.push_back(p);
+      insert_vertex(index, {VertexKind::LineVertex, k}, p.x, p.y);
+    }
+    line.erase(std::unique(line.begin(), line.end()), line.end());
+  }
+}
+
+// The registered line vertices strictly inside segment a → b, in order along it, each once;
+// ground points that close to it marked dropped.
+void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& index,
+                         std::span<const Point3> line_vertices, std::span<const Point3> ground,
+                         std::vector<bool>& dropped, std::vector<Point3>& out) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len = std::hypot(dx, dy);
+  const double tol = std::fmin(0.01 * len, kLineVertexReach);
+  if (!(tol > 0) || !std::isfinite(len)) return;
+  const double len2 = len * len;
+  const auto m = static_cast<std::uint64_t>(std::fmax(std::ceil(len / kVertexCell), 1.0));
+  const double reach = 0.5 * kVertexCell + tol;
+  std::vector<std::pair<double, std::size_t>> found;
+  for (std::uint64_t s = 0; s <= m; ++s) {
+    const double f = static_cast<double>(s) / static_cast<double>(m);
+    const double cx = a.x + f * dx, cy = a.y + f * dy;
+    const core::CellRange cells{core::grid_cell_index(cx - reach, kVertexCell),
+                                core::grid_cell_index(cx + reach, kVertexCell),
+                                core::grid_cell_index(cy - reach, kVertexCell),
+                                core::grid_cell_index(cy + reach, kVertexCell)};
+    index.visit(cells, [&](const VertexRef& item) {
+      const bool line_vertex = item.kind == VertexKind::LineVertex;
+      const Point3& p = line_vertex ? line_vertices[item.index] : ground[item.index];
+      const double px = p.x - a.x, py = p.y - a.y;
+      const double t = (px * dx + py * dy) / len2;
+      if (!(t > 0 && t < 1)) return;
+      if (!(std::fabs(px * dy - py * dx) / len < tol)) return;
+      if (p == a || p == b) return;
+      if (line_vertex) {
+        found.emplace_back(t, item.index);
+      } else {
+        dropped[item.index] = true;
+      }
+    });
+  }
+  std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) {
+    const auto order = std::strong_order(l.first, r.first);
+    if (order != 0) return order < 0;
+    return l.second < r.second;
+  });
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    if (k > 0 && found[k].second == found[k - 1].second) continue;
+    out.push_back(line_vertices[found[k].second]);
+  }
+}
+
+}  // namespace
+
+TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
+                                   const GroundSource* ground, double clearance) {
+  TerrainInput input;
+  // 1. Indexes.
+  const OutlineIndex outlines_at = outline_index(outlines);
+  const std::optional<EdgeIndex> edges = edge_index(outlines, clearance);
+  const Trim trim{outlines, outlines_at, edges, clearance * clearance * kEdgeLimitFactor};
+
+  // 2. Ground points from the source, with their own heights.
+  const auto offer = [&](const Point3& p) {
+    if (!trim.inside(p.x, p.y) && !trim.near(p.x, p.y)) input.ground.push_back(p);
+  };
+  const auto* grid_ground = ground ? std::get_if<core::HeightGrid>(ground) : nullptr;
+  const auto* tin_ground = ground ? std::get_if<TinGround>(ground) : nullptr;
+  if (grid_ground) {
+    const core::HeightGrid& grid = *grid_ground;
+    for (std::size_t k = 0; k < grid.node_count(); ++k) offer(grid.node(k));
+  } else if (tin_ground) {
+    for (const Point3& p : tin_ground->nodes) offer(p);
+  }
+
+  // 3. Verge points, with the ground's heights.
+  for (std::size_t k = 0; k < outlines.size(); ++k) {
+    for (const core::RingValue& verge : outlines[k].vertex_values) {
+      const Point3& q = verge.value;
+      if (trim.inside(q.x, q.y)) continue;
+      const std::pair<std::size_t, std::size_t> owner{k, verge.ring_index};
+      if (trim.near(q.x, q.y, owner)) continue;
+      input.ground.push_back({q.x, q.y, ground_height_at(ground, q.x, q.y).value_or(q.z)});
+    }
+  }
+
+  // 4. Lines: the rings, then the TIN lines in runs off the surfaces and their clearance.
+  for (const SurfaceOutline& outline : outlines) input.lines.push_back(outline.ring);
+  input.ring_count = outlines.size();
+  if (tin_ground) {
+    for (const std::vector<Point3>& line : tin_ground->lines) {
+      std::vector<Point3> run;
+      for (const Point3& p : line) {
+        if (trim.inside(p.x, p.y) || trim.near(p.x, p.y)) {
+          if (!run.empty()) input.lines.push_back(std::move(run));
+          run.clear();
+          continue;
+        }
+        run.push_back(p);
+      }
+      if (!run.empty()) input.lines.push_back(std::move(run));
+    }
+  }
+
+  // 5. Shared vertices.
+  VertexIndex index = vertex_index();
+  std::vector<Point3> line_vertices;
+  register_vertices(input.lines, input.ring_count, index, line_vertices);
+
+  // 6. Ground points near a line vertex go; the others are indexed.
+  std::vector<bool> dropped(input.ground.size(), false);
+  for (std::size_t g = 0; g < input.ground.size(); ++g) {
+    const Point3& p = input.ground[g];
+    if (near_line_vertex(index, line_vertices, p.x, p.y)) {
+      dropped[g] = true;
+    } else {
+      insert_vertex(index, {VertexKind::GroundPoint, g}, p.x, p.y);
+    }
+  }
+
+  // 7. Line vertices lying on a segment are inserted into it.
+  for (std::size_t l = 0; l < input.lines.size(); ++l) {
+    std::vector<Point3>& line = input.lines[l];
+    const std::size_t n = line.size();
+    if (n < 2) continue;
+    const bool ring = l < input.ring_count;
+    const std::size_t segments = ring ? n : n - 1;
+    std::vector<Point3> out;
+    out.reserve(n);
+    for (std::size_t s = 0; s < segments; ++s) {
+      const Point3& a = line[s];
+      const Point3& b = line[(s + 1) % n];
+      out.push_back(a);
+      vertices_on_segment(a, b, index, line_vertices, input.ground, dropped, out);
+    }
+    if (!ring) out.push_back(line.back());
+    line = std::move(out);
+  }
+
+  // 8. The dropped ground points go.
+  std::size_t kept = 0;
+  for (std::size_t g = 0; g < input.ground.size(); ++g) {
+    if (!dropped[g]) input.ground[kept++] = input.ground[g];
+  }
+  input.ground.resize(kept);
+  return input;
+}
+
+}  // namespace korvane::carla

@@ -1,0 +1,182 @@
+#include "carla/terrain/terrain_mesh.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "carla/carla_names.hpp"
+#include "carla/terrain/terrain_indexes.hpp"
+#include "carla/terrain/terrain_input.hpp"
+#include "core/geometry/rings.hpp"
+#include "core/mesh/materials.hpp"
+#include "support/geometry/cdt.hpp"
+
+namespace korvane::carla {
+
+using core::Point3;
+using support::Cdt;
+using support::CdtVertex;
+using support::CdtWalkStep;
+
+namespace {
+
+constexpr std::uint32_t kUnset = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint8_t kOnRing = 1;
+
+struct MaterialGroup {
+  std::vector<Point3> positions;
+  std::vector<std::uint32_t> remap;  // per triangulation vertex: its position here, or kUnset
+  std::uint32_t material = core::kMaterialTerrainGrass;
+  std::vector<core::Triangle> triangles;
+};
+
+bool finite(const Point3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// The ring edges, each split where it crosses an earlier constraint, the crossing's height
+// taken along the edge being added.
+void add_ring(Cdt& cdt, const std::vector<Point3>& ring) {
+  std::vector<std::pair<std::uint32_t, Point3>> accepted;
+  for (const Point3& p : ring) {
+    const auto handle = cdt.insert({p.x, p.y, p.z, kOnRing});
+    if (handle) accepted.emplace_back(*handle, p);
+  }
+  const std::size_t n = accepted.size();
+  if (n < 2) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto& [va, a] = accepted[k];
+    const auto& [vb, b] = accepted[(k + 1) % n];
+    if (va == vb || (n == 2 && k == 1)) continue;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double d2 = dx * dx + dy * dy;
+    const auto crossing = [&](double x, double y) {
+      double t = 0;
+      if (!(d2 < 1e-18)) t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / d2, 0.0, 1.0);
+      return CdtVertex{x, y, a.z + t * (b.z - a.z), kOnRing};
+    };
+    // A crossing vertex beyond the triangulator's limit leaves the rest of this edge out.
+    (void)cdt.insert_constraint_splitting(va, vb, crossing);
+  }
+}
+
+// The line's segments that cross no constraint, as constraints. A line vertex that lands on a
+// ring vertex (`on_ring`, by handle) leaves it marked as on a ring, so the faces inside the
+// road surface round it are still left out.
+void add_line(Cdt& cdt, const std::vector<Point3>& line, const std::vector<bool>& on_ring) {
+  std::uint32_t before = support::kNoVertex;
+  for (const Point3& p : line) {
+    const auto handle = cdt.insert({p.x, p.y, p.z, 0});
+    if (!handle) {
+      before = support::kNoVertex;
+      continue;
+    }
+    const std::uint32_t v = *handle;
+    if (v < on_ring.size() && on_ring[v]) (void)cdt.insert({p.x, p.y, p.z, kOnRing}, v);
+    if (before != support::kNoVertex && before != v) {
+      const std::vector<CdtWalkStep> steps = cdt.walk(before, v);
+      const bool crosses = std::any_of(steps.begin(), steps.end(), [](const CdtWalkStep& s) {
+        return s.kind == CdtWalkStep::Kind::Crossed && s.constraint;
+      });
+      if (!crosses) cdt.insert_constraint(before, v);
+    }
+    before = v;
+  }
+}
+
+}  // namespace
+
+std::uint32_t land_cover_material(const TinGround& ground, double x, double y) {
+  for (auto cover = ground.covers.rbegin(); cover != ground.covers.rend(); ++cover) {
+    if (!cover->ring.empty() && core::point_in_ring({x, y}, cover->ring)) return cover->material;
+  }
+  return core::kMaterialTerrainGrass;
+}
+
+std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutline> outlines,
+                                             const GroundSource* ground, std::string_view map_name,
+                                             core::MeshNumbers& numbers, double clearance) {
+  if (outlines.empty()) return std::nullopt;
+  TerrainInput input = prepare_terrain_input(outlines, ground, clearance);
+
+  std::vector<CdtVertex> points;
+  points.reserve(input.ground.size());
+  for (const Point3& p : input.ground) {
+    if (finite(p)) points.push_back({p.x, p.y, p.z, 0});
+  }
+  input.ground = {};
+  Cdt cdt;
+  if (!points.empty()) {
+    auto loaded = Cdt::load(points);
+    if (!loaded) return std::nullopt;
+    cdt = std::move(*loaded);
+  }
+  points = {};
+
+  for (std::size_t l = 0; l < input.ring_count; ++l) add_ring(cdt, input.lines[l]);
+  std::vector<bool> on_ring(cdt.vertex_count(), false);
+  for (std::uint32_t v = 0; v < cdt.vertex_count(); ++v) {
+    on_ring[v] = cdt.vertices()[v].outline == kOnRing;
+  }
+  for (std::size_t l = input.ring_count; l < input.lines.size(); ++l) {
+    add_line(cdt, input.lines[l], on_ring);
+  }
+
+  const OutlineIndex outlines_at = outline_index(outlines);
+  const auto* tin = ground ? std::get_if<TinGround>(ground) : nullptr;
+  const std::span<const CdtVertex> vertices = cdt.vertices();
+  std::vector<MaterialGroup> groups;
+  for (auto faces = cdt.faces(); const auto face = faces.next();) {
+    const CdtVertex& p = vertices[(*face)[0]];
+    const CdtVertex& q = vertices[(*face)[1]];
+    const CdtVertex& r = vertices[(*face)[2]];
+    const double cx = p.x / 3 + q.x / 3 + r.x / 3;
+    const double cy = p.y / 3 + q.y / 3 + r.y / 3;
+    if (p.outline == kOnRing && q.outline == kOnRing && r.outline == kOnRing &&
+        inside_any_outline(outlines, outlines_at, cx, cy)) {
+      continue;
+    }
+    const std::uint32_t material =
+        tin ? land_cover_material(*tin, cx, cy) : core::kMaterialTerrainGrass;
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const MaterialGroup& g) { return g.material == material; });
+    if (group == groups.end()) {
+      groups.push_back({{}, std::vector<std::uint32_t>(vertices.size(), kUnset), material, {}});
+      group = std::prev(groups.end());
+    }
+    core::Triangle triangle{};
+    for (int c = 0; c < 3; ++c) {
+      const std::uint32_t v = (*face)[c];
+      if (group->remap[v] == kUnset) {
+        group->remap[v] = static_cast<std::uint32_t>(group->positions.size());
+        group->positions.push_back({vertices[v].x, vertices[v].y, vertices[v].z});
+      }
+      triangle[c] = group->remap[v];
+    }
+    group->triangles.push_back(triangle);
+  }
+  if (groups.empty()) return std::nullopt;
+  std::stable_sort(groups.begin(), groups.end(), [](const MaterialGroup& a, const MaterialGroup& b) {
+    return a.material == core::kMaterialTerrainGrass && b.material != core::kMaterialTerrainGrass;
+  });
+
+  const std::uint64_t number = numbers.next(core::MeshKind::Ground);
+  core::Mesh mesh = core::Mesh::make(mesh_name(map_name, core::MeshKind::Ground, number),
+                                     core::MeshKind::Ground, {groups.front().material});
+  for (const MaterialGroup& group : groups) {
+    auto slot = std::find(mesh.slots.begin(), mesh.slots.end(), group.material);
+    if (slot == mesh.slots.end()) {
+      mesh.slots.push_back(group.material);
+      slot = std::prev(mesh.slots.end());
+    }
+    mesh.add_planar(group.positions, group.triangles,
+                    static_cast<std::uint32_t>(slot - mesh.slots.begin()));
+  }
+  return mesh;
+}
+
+}  // namespace korvane::carla
