@@ -9,6 +9,7 @@
 
 #include "carla/carla_names.hpp"
 #include "carla/structures/barrier_meshes.hpp"
+#include "carla/terrain/ground_height.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/mesh/materials.hpp"
 #include "core/structure/linked_road.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "carla/terrain/ground_source.hpp"
+#include "carla/terrain/terrain_indexes.hpp"
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
 #include "core/mesh/mesh_numbers.hpp"

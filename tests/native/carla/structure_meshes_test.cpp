@@ -181,7 +181,7 @@ TEST(StructureMeshes, PierWallsReachDownToTheirBaseOrTheGround) {
   high.cell = 100;
   core::HeightGrid low = high;
   low.heights = {2, 2, 2, 2};
-  const GroundSource on_high = GroundSource::of(high), on_low = GroundSource::of(low);
+  const GroundSource on_high{high}, on_low{low};
   struct Case {
     std::optional<double> base;
     const GroundSource* ground;
@@ -319,7 +319,7 @@ TEST(StructureMeshes, AnOverpassBuiltByTheMapBuilderStandsOnItsGround) {
   }
   const auto grid = carla_ground_grid(map, std::span(&roads, 1), core::SurfaceOptions{});
   ASSERT_TRUE(grid.ok() && grid->has_value());
-  const GroundSource ground = GroundSource::of(**grid);
+  const GroundSource ground{**grid};
 
   core::MeshNumbers numbers;
   const std::vector<Mesh> meshes = build_structure_meshes(map, &ground, "Town", numbers);
