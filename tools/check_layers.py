@@ -116,9 +116,9 @@ RULES: dict[str, tuple[str, ...]] = {
     "clipgt": EXPORTER,
     # Viewers read exported files back and draw them, as an exporter reads the map; the
     # GPUDrive viewer keeps a scene's map_element_id as the GPUDrive export's code check does,
-    # and the OpenDRIVE viewer parses with the OpenDRIVE document model (its own geometry, not
-    # the reader's).
-    "viewer": EXPORTER + ("gpudrive", "opendrive"),
+    # the OpenDRIVE viewer parses with the OpenDRIVE document model (its own geometry, not
+    # the reader's), and the CARLA viewer classes meshes by name as the CARLA package does.
+    "viewer": EXPORTER + ("gpudrive", "opendrive", "carla"),
     # The binding layer knows the interpreter, nothing of the map.
     "module/bind": ("support",),
     # The extension: converts arguments, calls the project (or a query, an export), translates

@@ -6,6 +6,7 @@
 #include "module/errors.hpp"
 #include "module/parquet_source.hpp"
 #include "module/render_frame.hpp"
+#include "viewer/carla_drawing.hpp"
 #include "viewer/clipgt_drawing.hpp"
 #include "viewer/gpudrive_drawing.hpp"
 #include "viewer/opendrive_drawing.hpp"
@@ -63,6 +64,12 @@ bind::PyResult render_gpudrive(std::string path) {
   return render(path, RenderSource::FileText, &viewer::gpudrive_drawing);
 }
 
+constexpr auto kRenderCarla = bind::signature("render_carla", arg<bind::Path>("path"));
+
+bind::PyResult render_carla(std::string path) {
+  return render(path, RenderSource::FileText, &viewer::carla_drawing);
+}
+
 }  // namespace
 
 const bind::Method render_opendrive_function =
@@ -80,10 +87,20 @@ const bind::Method render_gpudrive_function = bind::function<render_gpudrive, kR
     bind::returns("str"),
     "Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote.");
 
+const bind::Method render_carla_function = bind::function<render_carla, kRenderCarla>(
+    bind::returns("str"),
+    "Draws the FBX at `path` — the one `export_carla` wrote.\n"
+    "\n"
+    "Coloured by the semantic class CARLA will give each mesh, worked out from the\n"
+    "mesh's *name* by the same substring match CARLA's own import uses. So a mesh drawn\n"
+    "in the wrong colour is one that will segment wrongly in the simulator, and the\n"
+    "picture is the only place that is visible before the map is loaded.");
+
 // Registered with the module's functions (module/classes.hpp).
 const bind::MethodGroup registered(module_functions, {&render_opendrive_function,
                                                       &render_sumo_function,
                                                       &render_clipgt_function,
-                                                      &render_gpudrive_function});
+                                                      &render_gpudrive_function,
+                                                      &render_carla_function});
 
 }  // namespace korvane::module
