@@ -8,8 +8,10 @@
 # OpenDRIVE viewer and the SVG writer): the .xodr files under
 # tests/ and, when the korvane package imports (PYTHON names an interpreter where it does),
 # exports of the README's example maps and the test maps, and netconvert's OpenDRIVE output
-# of the networks the eclipse-sumo wheel ships. Findings land in build/fuzz/findings/TARGET/
-# (crash-*, leak-*, timeout-*); each becomes a case of tests/native/opendrive/read/.
+# of the networks the eclipse-sumo wheel ships. Seeds of fbx_read: the .fbx files under tests/
+# and assimp's ASCII FBX of tests/data/viewer/carla_scene.obj.
+# Findings land in build/fuzz/findings/TARGET/ (crash-*, leak-*, timeout-*); each becomes a
+# case of the target's tests (tests/native/opendrive/read/, tests/native/viewer/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target="${1:-opendrive_read}"
@@ -30,6 +32,11 @@ mkdir -p "$seeds" "$findings" "$corpus"
 if [ "$target" = opendrive_read ] || [ "$target" = opendrive_view ]; then
   find tests -name '*.xodr' -exec cp {} "$seeds/" \; 2>/dev/null || true
   "${PYTHON:-python3}" tools/fuzz_seeds.py "$seeds" || echo "fuzz: no exported seeds (korvane not importable)"
+elif [ "$target" = fbx_read ]; then
+  find tests -name '*.fbx' -exec cp {} "$seeds/" \; 2>/dev/null || true
+  if command -v assimp >/dev/null; then
+    assimp export tests/data/viewer/carla_scene.obj "$seeds/carla_scene_assimp.fbx" -ffbxa >/dev/null
+  fi
 fi
 "$build/korvane_fuzz_$target" "$corpus" "$seeds" -max_total_time="$seconds" \
   -max_len=1000000 -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$findings/" \

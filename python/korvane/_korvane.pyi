@@ -930,6 +930,14 @@ def render_clipgt(directory: str | PathLike[str]) -> str:
 def render_gpudrive(path: str | PathLike[str]) -> str:
     """Draws the GPUDrive scene at `path` — the one `export_gpudrive` wrote."""
 
+def render_carla(path: str | PathLike[str]) -> str:
+    """Draws the FBX at `path` — the one `export_carla` wrote.
+
+    Coloured by the semantic class CARLA will give each mesh, worked out from the
+    mesh's *name* by the same substring match CARLA's own import uses. So a mesh drawn
+    in the wrong colour is one that will segment wrongly in the simulator, and the
+    picture is the only place that is visible before the map is loaded."""
+
 def building_presets() -> list[str]:
     """The names of the built-in building rule sets."""
 

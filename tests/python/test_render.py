@@ -39,7 +39,7 @@ def test_the_render_functions_among_the_module_functions():
     names = korvane._korvane.__all__
     assert names[names.index("Trace") + 1:] == [
         "read_opendrive", "render_opendrive", "render_sumo", "render_clipgt", "render_gpudrive",
-        "building_presets", "building_rules"]
+        "render_carla", "building_presets", "building_rules"]
     assert str(inspect.signature(korvane.render_opendrive)) == "(path)"
     assert korvane.render_opendrive.__doc__ is None  # the signature is the whole docstring
     assert korvane.render_opendrive.__text_signature__ == "(path)"
