@@ -15,21 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/point.hpp"
 #include "viewer/fbx_nodes.hpp"
 
 namespace korvane::viewer {
 
-struct FbxVertex {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-
-  friend bool operator==(const FbxVertex&, const FbxVertex&) = default;
-};
-
 struct FbxMesh {
   std::string name;
-  std::vector<FbxVertex> vertices;
+  std::vector<core::Point3> vertices;
   // Each polygon at least three indices long, every index below the vertex count.
   std::vector<std::vector<std::size_t>> polygons;
   std::vector<std::string> materials;  // in connection order

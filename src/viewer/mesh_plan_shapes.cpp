@@ -21,12 +21,12 @@ struct Welded {
   std::vector<std::size_t> first_vertex;  // welded number -> its lowest vertex
 };
 
-Welded weld(const std::vector<FbxVertex>& vertices) {
+Welded weld(const std::vector<core::Point3>& vertices) {
   Welded welded;
   welded.of_vertex.reserve(vertices.size());
   std::map<WeldKey, std::size_t> numbers;
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    const FbxVertex& v = vertices[i];
+    const core::Point3& v = vertices[i];
     const WeldKey key{micrometres(v.x), micrometres(v.y), micrometres(v.z)};
     const auto [found, added] = numbers.try_emplace(key, welded.first_vertex.size());
     if (added) welded.first_vertex.push_back(i);
@@ -58,7 +58,7 @@ struct Components {
   void join(std::size_t a, std::size_t b) { parent[root(a)] = root(b); }
 };
 
-Point plan_point(const FbxVertex& v) { return {v.x, v.y}; }
+Point plan_point(const core::Point3& v) { return {v.x, v.y}; }
 
 // The rings along the edges met once, walked from each welded vertex in ascending number,
 // always taking the first neighbour (in the order the edges were added) not walked yet.

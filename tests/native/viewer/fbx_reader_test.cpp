@@ -301,7 +301,7 @@ TEST(FbxMeshes, VerticesAndPolygons) {
   const auto meshes = meshes_of(document({{"1", "G", six + ", 7, 8", "0,1,-3"}}, "", ""));
   ASSERT_EQ(meshes.size(), 1u);
   EXPECT_EQ(meshes[0].vertices.size(), 6u);  // the two numbers left over are no vertex
-  EXPECT_EQ(meshes[0].vertices[5], (FbxVertex{3, 1, 0}));
+  EXPECT_EQ(meshes[0].vertices[5], (core::Point3{3, 1, 0}));
 
   // Geometries without their arrays, or with no Array first, give no mesh.
   const std::string broken =
@@ -329,7 +329,7 @@ TEST(FbxMeshes, TenMillionIndicesPastTheVertices) {
   EXPECT_TRUE(meshes[0].polygons.empty());
 }
 
-FbxMesh mesh(std::vector<FbxVertex> vertices, std::vector<std::vector<std::size_t>> polygons) {
+FbxMesh mesh(std::vector<core::Point3> vertices, std::vector<std::vector<std::size_t>> polygons) {
   return FbxMesh{"m", std::move(vertices), std::move(polygons), {}};
 }
 
@@ -342,7 +342,7 @@ Texts rings(const std::vector<std::vector<Point>>& list) {
 // A unit cube of twelve triangles, each with vertices of its own (as assimp writes them) when
 // `split`, else on eight shared corners.
 FbxMesh cube(bool split) {
-  const std::vector<FbxVertex> corners{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+  const std::vector<core::Point3> corners{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   const std::vector<std::vector<std::size_t>> quads{{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                                     {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
@@ -407,7 +407,7 @@ TEST(MeshPlanShapes, FacesAndOutlines) {
   // A closed cube beside an open quad in one mesh: both lists.
   FbxMesh both = cube(false);
   const std::size_t base = both.vertices.size();
-  for (const FbxVertex v : {FbxVertex{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}}) {
+  for (const core::Point3 v : {core::Point3{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}}) {
     both.vertices.push_back(v);
   }
   both.polygons.push_back({base, base + 1, base + 2, base + 3});
