@@ -1,0 +1,103 @@
+#include "carla/meshes/surface_build.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "carla/lane_markings.hpp"
+#include "carla/lane_surfaces.hpp"
+#include "carla/object_markings.hpp"
+#include "carla/road_frames.hpp"
+#include "carla/section_lanes.hpp"
+#include "carla/section_rows.hpp"
+#include "carla/structures/barrier_meshes.hpp"
+#include "carla/structures/structure_meshes.hpp"
+#include "carla/terrain/ground_grid.hpp"
+#include "carla/terrain/surface_outlines.hpp"
+#include "carla/terrain/terrain_mesh.hpp"
+#include "carla/terrain/tin_ground.hpp"
+#include "carla/water_meshes.hpp"
+
+namespace korvane::carla {
+
+SurfaceSettings surface_settings(const core::Map& map, const SurfaceOptions& options) {
+  SurfaceSettings settings;
+  settings.tin_ground = !map.tin_surfaces.empty();
+  settings.densify_step = densify_step(map, options);
+  const double verge = options.verge_width;
+  settings.verge = std::isfinite(verge) && verge > 0 ? verge : 0.0;
+  settings.outline_verge = settings.tin_ground ? 0.0 : settings.verge;
+  settings.options = options;
+  settings.options.verge_width = settings.verge;
+  settings.section_options = options;
+  settings.section_options.verge_width = settings.outline_verge;
+  return settings;
+}
+
+namespace {
+
+void append(std::vector<core::Mesh>& to, std::vector<core::Mesh> from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+}  // namespace
+
+SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_name,
+                                   const SurfaceOptions& options) {
+  const SurfaceSettings settings = surface_settings(map, options);
+  SurfaceMeshes out;
+  std::vector<core::Mesh>& meshes = out.meshes;
+  core::MeshNumbers& numbers = out.numbers;
+  std::vector<core::SurfaceOutline> outlines;
+
+  MapRoadFrames frames;
+  frames.reserve(map.roads.size());
+  for (const core::Road& road : map.roads) {
+    frames.push_back(road_frames(map, road, settings.densify_step));
+  }
+  const JunctionCentres centres = junction_centres(map, frames);
+
+  for (std::size_t r = 0; r < map.roads.size(); ++r) {
+    if (!frames[r]) continue;
+    const core::Road& road = map.roads[r];
+    for (std::size_t i = 0; i < road.sections.size(); ++i) {
+      const auto section = section_lanes(map, road.id, i, settings.section_options);
+      if (!section) continue;
+      const std::vector<SectionRow> rows = section_rows(*frames[r], *section);
+      if (rows.size() < 2) continue;
+      build_lane_surfaces(*section, rows, map_name, numbers, meshes);
+      build_section_markings(*section, rows, map_name, numbers, meshes);
+      build_surface_outlines(map, road, *section, rows, centres, settings.outline_verge,
+                             map_name, numbers, meshes, outlines);
+    }
+  }
+
+  build_object_markings(map, map_name, settings.options, numbers, meshes);
+
+  std::optional<GroundSource> ground;
+  double clearance = settings.verge;
+  if (std::optional<TinGround> tin = build_tin_ground(map)) {
+    ground.emplace(std::move(*tin));
+    clearance = std::min(settings.verge, 1.0);
+  } else {
+    auto grid = carla_ground_grid(map, meshes, settings.options);
+    if (!grid) {
+      out.ground_limit = grid.error().message();
+    } else if (*grid) {
+      ground.emplace(std::move(**grid));
+    }
+  }
+  const GroundSource* source = ground ? &*ground : nullptr;
+
+  if (auto terrain = build_terrain_mesh(outlines, source, map_name, numbers, clearance)) {
+    meshes.push_back(std::move(*terrain));
+  }
+  append(meshes, build_water_meshes(map, map_name, numbers));
+  append(meshes, build_structure_meshes(map, source, map_name, numbers));
+  append(meshes, build_barrier_meshes(map, map_name, numbers));
+
+  std::erase_if(meshes, [](const core::Mesh& mesh) { return mesh.triangles.empty(); });
+  return out;
+}
+
+}  // namespace korvane::carla
