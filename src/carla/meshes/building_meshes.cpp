@@ -32,6 +32,7 @@ std::optional<std::size_t> door_wall(const core::Map& map, const core::Building&
                                              map.metadata.sampling.max_segment_length);
   if (!sample) return std::nullopt;
   const Point3 front = sample->point;
+  if (!std::isfinite(front.x) || !std::isfinite(front.y)) return std::nullopt;
   const std::vector<Point3>& ring = part.solid.footprint.ring;
   if (ring.size() < 2) return std::nullopt;
   std::optional<std::size_t> nearest;

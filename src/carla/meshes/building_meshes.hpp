@@ -28,7 +28,8 @@ std::uint32_t building_wall_material(std::string_view kind);
 // The footprint edge (from point k to point k + 1, the last closing to point 0) whose midpoint
 // lies nearest in plan to the point of the frontage road's reference line at the frontage's
 // station; the first of equally near edges. None without a frontage, when its road is not on
-// the map or cannot be sampled there, or for a footprint of fewer than two points.
+// the map or cannot be sampled there (a point that is not finite included), or for a
+// footprint of fewer than two points.
 std::optional<std::size_t> door_wall(const core::Map& map, const core::Building& building,
                                      const core::BuildingPart& part);
 

@@ -27,6 +27,7 @@ SurfaceSettings surface_settings(const core::Map& map, const SurfaceOptions& opt
   const double verge = options.verge_width;
   settings.verge = std::isfinite(verge) && verge > 0 ? verge : 0.0;
   settings.outline_verge = settings.tin_ground ? 0.0 : settings.verge;
+  settings.clearance = settings.tin_ground ? std::min(settings.verge, 1.0) : settings.verge;
   settings.options = options;
   settings.options.verge_width = settings.verge;
   settings.section_options = options;
@@ -75,10 +76,8 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
   build_object_markings(map, map_name, settings.options, numbers, meshes);
 
   std::optional<GroundSource> ground;
-  double clearance = settings.verge;
   if (std::optional<TinGround> tin = build_tin_ground(map)) {
     ground.emplace(std::move(*tin));
-    clearance = std::min(settings.verge, 1.0);
   } else {
     auto grid = carla_ground_grid(map, meshes, settings.options);
     if (!grid) {
@@ -89,7 +88,8 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
   }
   const GroundSource* source = ground ? &*ground : nullptr;
 
-  if (auto terrain = build_terrain_mesh(outlines, source, map_name, numbers, clearance)) {
+  auto terrain = build_terrain_mesh(outlines, source, map_name, numbers, settings.clearance);
+  if (terrain) {
     meshes.push_back(std::move(*terrain));
   }
   append(meshes, build_water_meshes(map, map_name, numbers));

@@ -31,6 +31,7 @@ struct SurfaceSettings {
   // so that no verge point and no clearance lies out at infinity.
   double verge = 0;
   double outline_verge = 0;            // 0 with TIN ground, else `verge`
+  double clearance = 0;                // the terrain's: min(verge, 1.0) with TIN ground, else verge
   // The options with verge_width set to `verge`: what the ground grid and the markings read.
   SurfaceOptions options;
   // `options` with verge_width set to `outline_verge`: every section's SectionLanes options.
