@@ -25,5 +25,6 @@ cmake --build build/native -j "$jobs"
 python3 -m pip install -q --no-build-isolation \
   --config-settings=cmake.define.KORVANE_WERROR=ON \
   --config-settings=cmake.define.CMAKE_CXX_COMPILER_LAUNCHER=ccache ".[test]"
-# Run from outside the checkout so the installed package is the one imported.
-python3 -m pytest -q -p no:cacheprovider --rootdir=. tests/python
+# Run from outside the checkout so the installed package is the one imported. The C++ tests
+# wrote the small town's CARLA meshes as OBJ for test_carla_meshes.py.
+KORVANE_CARLA_MESHES_OBJ="$PWD/build/native/carla_surface_meshes.obj" python3 -m pytest -q -p no:cacheprovider --rootdir=. tests/python

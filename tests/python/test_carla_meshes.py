@@ -1,0 +1,82 @@
+"""The small town's CARLA meshes read back by trimesh: the OBJ that
+tests/native/carla/surface_build_test.cpp writes into the build folder (one object per mesh, the
+surface meshes and then two buildings) with the list of what it wrote beside it. tools/test.sh
+names the file in KORVANE_CARLA_MESHES_OBJ; once named, a missing file is a failure."""
+
+import os
+import pathlib
+
+import numpy as np
+import pytest
+import trimesh
+
+NAMED = os.environ.get("KORVANE_CARLA_MESHES_OBJ")
+
+
+@pytest.fixture(scope="module")
+def written():
+    if not NAMED:
+        pytest.skip("KORVANE_CARLA_MESHES_OBJ names no file (tools/test.sh names it)")
+    obj = pathlib.Path(NAMED)
+    listing = obj.with_suffix(".txt")
+    assert obj.is_file(), f"{obj} was not written: run the C++ tests first"
+    assert listing.is_file(), f"{listing} was not written: run the C++ tests first"
+    rows = [line.split() for line in listing.read_text().splitlines()]
+    expected = {name: (kind, int(vertices), int(faces)) for name, kind, vertices, faces in rows}
+    assert len(expected) == len(rows)  # names are unique
+    scene = trimesh.load(obj, process=False, split_objects=True, group_material=False,
+                         maintain_order=False)
+    return expected, scene.geometry
+
+
+def test_one_object_per_mesh_with_its_counts(written):
+    expected, objects = written
+    assert sorted(objects) == sorted(expected)
+    for name, (_, vertices, faces) in expected.items():
+        mesh = objects[name]
+        assert (len(mesh.vertices), len(mesh.faces)) == (vertices, faces), name
+    kinds = [kind for kind, _, _ in expected.values()]
+    for kind in ("Road", "Marking", "Sidewalk", "Curb", "Gutter", "Ground", "Part"):
+        assert kind in kinds
+
+
+def normals(mesh):
+    v = np.asarray(mesh.vertices)
+    f = np.asarray(mesh.faces)
+    n = np.cross(v[f[:, 1]] - v[f[:, 0]], v[f[:, 2]] - v[f[:, 0]])
+    length = np.linalg.norm(n, axis=1)
+    keep = length > 1e-6  # faces written to four decimals may lose their area
+    return n[keep] / length[keep, None]
+
+
+def test_roads_and_markings_face_up(written):
+    expected, objects = written
+    checked = 0
+    for name, (kind, _, _) in expected.items():
+        if kind not in ("Road", "Marking"):
+            continue
+        up = normals(objects[name])[:, 1]  # the OBJ is y-up
+        assert len(up) and up.min() > 0.9, name
+        checked += 1
+    assert checked > 20
+
+
+def test_buildings_are_closed_shells_dressed_with_flat_quads(written):
+    expected, objects = written
+    buildings = [name for name, (kind, _, _) in expected.items() if kind == "Part"]
+    assert len(buildings) == 2
+    for name in buildings:
+        mesh = objects[name].copy()
+        mesh.merge_vertices()
+        parts = mesh.split(only_watertight=False)
+        shells = [p for p in parts if len(p.faces) > 2]
+        assert len(shells) == 1, name
+        shell = shells[0]
+        assert shell.is_watertight and shell.is_winding_consistent, name
+        assert shell.volume > 10 * 12 * 7 - 1e-3, name
+        quads = [p for p in parts if len(p.faces) == 2]
+        assert len(quads) == len(parts) - 1 and len(quads) > 20, name
+        # Each quad flat and standing upright in front of a wall.
+        for quad in quads:
+            n = normals(quad)
+            assert len(n) == 2 and abs(n[:, 1]).max() < 1e-9 and np.dot(n[0], n[1]) > 0.999
