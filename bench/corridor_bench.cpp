@@ -16,7 +16,6 @@
 // which shows the costs that grow with the length of one road rather than with their number.
 //
 //   korvane_corridor_bench [--plain] [KM ...]     default: 5 10 20 40
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "peak_memory.hpp"
 #include "core/builder/build_map.hpp"
 #include "core/validation/validate_map.hpp"
 #include "corridors/planner/corridor_requests.hpp"
@@ -183,11 +183,7 @@ double cpu_seconds(F&& f) {
   return cpu_now() - start;
 }
 
-double peak_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
+using korvane::bench::peak_mb;
 
 struct StageTimes {
   double ground = 0, structures = 0, clearances = 0, earthworks = 0, footprints = 0, land = 0,

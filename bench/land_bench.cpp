@@ -14,7 +14,6 @@
 //
 //   korvane_land_bench [N ...]             default: 20 50 100 (about 2, 5 and 10 km square)
 //   korvane_land_bench --river [KM ...]    default: 5 10 20 30
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "peak_memory.hpp"
 #include "core/builder/build_map.hpp"
 #include "core/description/map_description.hpp"
 #include "environment/land/land_constraints.hpp"
@@ -132,11 +132,7 @@ struct Clock {
   double cpu_s() const { return static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC; }
 };
 
-double peak_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
+using korvane::bench::peak_mb;
 
 template <class R>
 auto value_or_die(R result) {

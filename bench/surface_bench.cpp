@@ -4,28 +4,17 @@
 // the process's peak memory (sizes run in the order given: run one per process for its own).
 //
 //   korvane_surface_bench [N ...]     default: 10 20 40
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "peak_memory.hpp"
 #include "carla/meshes/surface_build.hpp"
 #include "core/builder/build_map.hpp"
 #include "fixtures/grid_town.hpp"
 #include "support/format.hpp"
-
-namespace {
-
-double peak_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::size_t> sizes;
@@ -43,7 +32,7 @@ int main(int argc, char** argv) {
     for (const auto& mesh : built.meshes) triangles += mesh.triangles.size();
     const std::string line = korvane::support::format(
         "surface grid_town n={} roads={} meshes={} triangles={} seconds={:.2} peak_mb={:.0}\n",
-        n, map.roads.size(), built.meshes.size(), triangles, seconds, peak_mb());
+        n, map.roads.size(), built.meshes.size(), triangles, seconds, korvane::bench::peak_mb());
     std::fputs(line.c_str(), stdout);
   }
 }

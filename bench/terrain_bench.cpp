@@ -5,8 +5,6 @@
 // process's peak memory (run one side per process for its own peak).
 //
 //   korvane_terrain_bench [SIDE_M ...]     default: 2000 5000
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "peak_memory.hpp"
 #include "carla/terrain/terrain_input.hpp"
 #include "carla/terrain/terrain_mesh.hpp"
 #include "core/terrain/height_grid.hpp"
@@ -42,11 +41,7 @@ void add_block(std::vector<SurfaceOutline>& outlines, double at, double from, bo
   korvane::core::surface_outline_from_edges(outlines, std::move(left), std::move(right));
 }
 
-double peak_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
+using korvane::bench::peak_mb;
 
 }  // namespace
 
