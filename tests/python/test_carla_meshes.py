@@ -1,7 +1,7 @@
-"""The small town's CARLA meshes read back by trimesh: the OBJ that
+"""The small town's CARLA meshes read back by trimesh and assimp: the OBJ and the FBX that
 tests/native/carla/surface_build_test.cpp writes into the build folder (one object per mesh, the
-surface meshes and then two buildings) with the list of what it wrote beside it. tools/test.sh
-names the file in KORVANE_CARLA_MESHES_OBJ; once named, a missing file is a failure."""
+surface meshes and then two buildings) with the list of what it wrote beside them. tools/test.sh
+names the OBJ in KORVANE_CARLA_MESHES_OBJ; once named, a missing file is a failure."""
 
 import os
 import pathlib
@@ -9,6 +9,8 @@ import pathlib
 import numpy as np
 import pytest
 import trimesh
+
+from assimp_info import assimp_info
 
 NAMED = os.environ.get("KORVANE_CARLA_MESHES_OBJ")
 
@@ -27,6 +29,18 @@ def written():
     scene = trimesh.load(obj, process=False, split_objects=True, group_material=False,
                          maintain_order=False)
     return expected, scene.geometry
+
+
+def test_the_fbx_holds_every_mesh_under_its_name(written):
+    expected, _ = written
+    fbx = pathlib.Path(NAMED).with_suffix(".fbx")
+    assert fbx.is_file(), f"{fbx} was not written: run the C++ tests first"
+    info = assimp_info(fbx)
+    assert list(info.nodes) == list(expected)
+    assert info.totals["Faces"] == sum(faces for _, _, faces in expected.values())
+    # assimp splits a mesh of several materials into one mesh per material: count per node.
+    for name, (_, _, faces) in expected.items():
+        assert sum(info.mesh_faces[m] for m in info.nodes[name]) == faces, name
 
 
 def test_one_object_per_mesh_with_its_counts(written):

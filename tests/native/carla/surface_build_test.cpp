@@ -1,6 +1,7 @@
 // The surface build: the settings it derives, the order, kinds and numbers of the meshes it
 // hands back, the ground it drapes the terrain on, the map's meshes with the buildings, and
-// the OBJ of the small town's meshes that tests/python/test_carla_meshes.py reads back.
+// the OBJ and FBX of the small town's meshes that tests/python/test_carla_meshes.py reads
+// back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "carla/carla_maps.hpp"
 #include "carla/carla_names.hpp"
+#include "carla/fbx_writer.hpp"
 #include "carla/meshes/building_meshes.hpp"
 #include "carla/meshes/surface_build.hpp"
 #include "carla/obj_writer.hpp"
@@ -238,9 +240,9 @@ TEST(SurfaceBuild, MapMeshesWithTheBuildings) {
   }
 }
 
-// The OBJ of the small town's meshes with its buildings, one object per mesh, and beside it a
-// list of what was written (name, kind's part word, vertices, triangles), for
-// tests/python/test_carla_meshes.py.
+// The OBJ of the small town's meshes with its buildings, one object per mesh, the same meshes
+// as an FBX document, and beside them a list of what was written (name, kind's part word,
+// vertices, triangles), for tests/python/test_carla_meshes.py.
 TEST(SurfaceBuild, WritesTheSmallTownAsObj) {
   const core::Map map = town_with_buildings();
   const MapMeshes built = build_map_meshes(map, carla_options_default("Town"));
@@ -254,6 +256,8 @@ TEST(SurfaceBuild, WritesTheSmallTownAsObj) {
   }
   const std::string folder = KORVANE_TEST_OUTPUT_DIR;
   ASSERT_TRUE(support::write_whole_file(folder + "/carla_surface_meshes.obj", obj.pieces));
+  ASSERT_TRUE(support::write_whole_file(folder + "/carla_surface_meshes.fbx",
+                                        fbx_document_pieces(built.meshes, "korvane test")));
   ASSERT_TRUE(support::write_whole_file(folder + "/carla_surface_meshes.txt", list));
 }
 
