@@ -190,7 +190,8 @@ TEST(SurfaceBuild, GroundGridOverItsLimit) {
   fine.ground_cell = 0.01;
   const SurfaceMeshes built = build_surface_meshes(test::small_town(), "Town", fine);
   ASSERT_TRUE(built.ground_limit);
-  EXPECT_TRUE(built.ground_limit->starts_with("the ground grid would need ")) << *built.ground_limit;
+  EXPECT_TRUE(built.ground_limit->starts_with("the ground grid would need "))
+      << *built.ground_limit;
   EXPECT_TRUE(built.ground_limit->ends_with("use a larger cell or a smaller margin"));
   // The terrain is still laid round the roads, without a ground.
   ASSERT_EQ(built.meshes.size(), 65u);
@@ -234,7 +235,8 @@ TEST(SurfaceBuild, MapMeshesWithTheBuildings) {
   EXPECT_EQ(std::vector<Mesh>(in_map.meshes.begin(), in_map.meshes.end() - 2), surface.meshes);
   EXPECT_EQ(in_map.meshes[surface.meshes.size()].name, "Town_Building_Part_0");
   EXPECT_EQ(in_map.meshes.back().name, "Town_Building_Part_1");
-  for (const BuildingsPlacement elsewhere : {BuildingsPlacement::Props, BuildingsPlacement::Omitted}) {
+  for (const BuildingsPlacement elsewhere :
+       {BuildingsPlacement::Props, BuildingsPlacement::Omitted}) {
     options.buildings = elsewhere;
     EXPECT_EQ(build_map_meshes(map, options).meshes, surface.meshes);
   }
