@@ -175,7 +175,7 @@ support::Result<ReadMap, OpenDriveReadError> read_georeference(const OdrElement&
   metadata.sampling.max_segment_length = options.sampling;
 
   ReadContext context{core::Map(std::move(metadata)), std::move(warnings), {}, document,
-                      options, {}, {}, {}, std::nullopt};
+                      options, {}, {}, {}, std::nullopt, {}};
   context.trace.format = "opendrive";
   context.trace.imported = true;
   for (const OdrElement* road : children_named(document, "road")) {

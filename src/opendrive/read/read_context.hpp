@@ -50,6 +50,8 @@ struct ReadContext {
   std::unordered_map<DocumentLane, core::LaneId, DocumentLaneHash> lane_ids;
   // The lanes with a lane connection into each lane; made on first use.
   std::optional<std::unordered_map<core::LaneId, std::vector<core::LaneId>>> lane_predecessors;
+  // For each object id base, the first suffix not yet known to be taken (0: the bare base).
+  std::unordered_map<std::string, std::uint64_t> object_id_suffixes;
 };
 
 }  // namespace korvane::opendrive

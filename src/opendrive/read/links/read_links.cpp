@@ -5,7 +5,11 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "core/structure/grade_separations.hpp"
+#include "opendrive/read/furniture/read_furniture.hpp"
 #include "opendrive/read/geometry/read_roads.hpp"
+#include "opendrive/read/links/lane_links.hpp"
+#include "opendrive/read/links/structures.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -37,6 +41,15 @@ support::Result<ReadMap, OpenDriveReadError> read_links(ReadContext& context) {
   const auto roads = children_named(context.document, "road");
   context.map.roads.reserve(roads.size());
   for (const OdrElement* road : roads) KORVANE_TRY(read_roads(context, *road));
+  {
+    SeenMovements seen;
+    KORVANE_TRY(read_lane_links(context, seen));
+    KORVANE_TRY(read_junction_connections(context, seen));
+  }
+  add_linked_incoming_roads(context);
+  KORVANE_TRY(read_furniture(context));
+  KORVANE_TRY(read_structures(context));
+  core::build_grade_separations(context.map);
 
   ReadMap read;
   read.warnings = context.warnings.finish();

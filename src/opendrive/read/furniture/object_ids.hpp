@@ -1,0 +1,29 @@
+// How a read object gets its identifier and enters the map.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+
+namespace korvane::opendrive {
+
+// "object/{base}": the base is the name without "object/" when it has that prefix (and is at
+// least seven bytes), else the fallback. While the id is on the map the base gets "-1",
+// "-2", ... in turn. `suffixes` remembers per base where the last search ended, so ids of one
+// base are found in constant time each; it must be used with this map only.
+core::ObjectId unique_object_id(const core::Map& map,
+                                std::unordered_map<std::string, std::uint64_t>& suffixes,
+                                const std::optional<std::string>& name,
+                                std::string_view fallback);
+
+// Puts the object on the map under `id`; an object already there under that id stays.
+void insert_read_object(core::Map& map, core::ObjectId id, core::ObjectKind kind,
+                        std::vector<core::LaneId> lanes, core::ObjectGeometry geometry);
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,287 @@
+#include "opendrive/read/links/lane_links.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/ids/names.hpp"
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+constexpr const char* kPastRoadEnd =
+    "{n} lane links point past a road end that leads to a junction or to nothing, and are "
+    "dropped: a movement into a junction is the junction's to state";
+constexpr const char* kOneWay =
+    "{n} lane links join two lanes that both leave, or both enter, at the ends they meet, and "
+    "are dropped: a movement runs one way";
+constexpr const char* kNoRoads =
+    "{n} junction connections name no incoming or connecting road and are dropped";
+constexpr const char* kNearerEnd =
+    "{n} junction connections come from a road whose links do not name the junction; the end "
+    "nearer the connecting road is taken";
+
+core::End entry_end(const core::Lane& lane) {
+  return lane.direction == core::Direction::Forward ? core::End::Start : core::End::End;
+}
+
+std::optional<core::JunctionId> junction_of_lane(const core::Map& map, const core::Lane& lane) {
+  const core::Road* road = map.roads.get(lane.road);
+  return road != nullptr ? road->junction : std::nullopt;
+}
+
+std::uint64_t section_at(const core::Road& road, core::End end) {
+  if (end == core::End::Start || road.sections.empty()) return 0;
+  return road.sections.size() - 1;
+}
+
+bool names_junction(const std::optional<core::LinkTarget>& link, const core::JunctionId& id) {
+  if (!link) return false;
+  const auto* junction = std::get_if<core::JunctionId>(&*link);
+  return junction != nullptr && *junction == id;
+}
+
+std::vector<const OdrElement*> section_lanes_of(const OdrElement& section) {
+  std::vector<const OdrElement*> out;
+  for (const char* side : {"left", "right"}) {
+    const OdrElement* group = section.child(side);
+    if (group == nullptr) continue;
+    for (const OdrElement* lane : children_named(*group, "lane")) out.push_back(lane);
+  }
+  return out;
+}
+
+// The section and end a lane's links reach in one direction (predecessors: its Start), or
+// nothing when they point past a road end into a junction or nowhere.
+struct LinkTargetSection {
+  core::RoadId road;
+  std::uint64_t section = 0;
+  core::End end = core::End::Start;
+};
+
+support::Result<std::optional<LinkTargetSection>, OpenDriveReadError> link_target(
+    const ReadContext& context, const core::Road& road, std::uint64_t s, std::uint64_t last,
+    bool predecessors) {
+  if (predecessors && s > 0) return std::optional(LinkTargetSection{road.id, s - 1, core::End::End});
+  if (!predecessors && s < last) {
+    return std::optional(LinkTargetSection{road.id, s + 1, core::End::Start});
+  }
+  const std::optional<core::LinkTarget>& link =
+      predecessors ? road.link.predecessor : road.link.successor;
+  const auto* end = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+  if (end == nullptr) return std::optional<LinkTargetSection>();
+  const core::Road* target = context.map.roads.get(end->road);
+  if (target == nullptr) {
+    return support::fail(OpenDriveReadError::contradiction(support::format(
+        "road {} links to road {}, which was not read", road.id, end->road)));
+  }
+  return std::optional(LinkTargetSection{end->road, section_at(*target, end->end), end->end});
+}
+
+support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& context,
+                                                               SeenMovements& seen,
+                                                               const OdrElement& element) {
+  KORVANE_TRY_ASSIGN(const std::string id, required_text(element, "id"));
+  const core::RoadId road_id = core::RoadId::named(id);
+  const OdrElement* lanes = element.child("lanes");
+  if (lanes == nullptr) return {};
+  const auto sections = children_named(*lanes, "laneSection");
+  if (sections.empty()) return {};
+  const std::uint64_t last = sections.size() - 1;
+  for (std::uint64_t s = 0; s < sections.size(); ++s) {
+    for (const OdrElement* lane : section_lanes_of(*sections[s])) {
+      const OdrElement* link = lane->child("link");
+      if (link == nullptr) continue;
+      KORVANE_TRY_ASSIGN(const std::int64_t number, integer(*lane, "id"));
+      const auto own = context.lane_ids.find(DocumentLane{road_id, s, number});
+      if (own == context.lane_ids.end()) {
+        return support::fail(OpenDriveReadError::contradiction(
+            support::format("{} names lane {} of section {} of {}, which has no such lane",
+                            "a lane link", number, s, road_id)));
+      }
+      const core::LaneId own_lane = own->second;
+      const core::Road* road = context.map.roads.get(road_id);
+      if (road == nullptr) continue;
+      for (const bool predecessors : {true, false}) {
+        const auto listed = children_named(*link, predecessors ? "predecessor" : "successor");
+        if (listed.empty()) continue;
+        KORVANE_TRY_ASSIGN(const std::optional<LinkTargetSection> target,
+                           link_target(context, *road, s, last, predecessors));
+        if (!target) {
+          context.warnings.note(kPastRoadEnd);
+          continue;
+        }
+        const core::End own_end = predecessors ? core::End::Start : core::End::End;
+        for (const OdrElement* entry : listed) {
+          KORVANE_TRY_ASSIGN(const std::int64_t other, integer(*entry, "id"));
+          const auto found =
+              context.lane_ids.find(DocumentLane{target->road, target->section, other});
+          if (found == context.lane_ids.end()) {
+            return support::fail(OpenDriveReadError::contradiction(support::format(
+                "the link of lane {} of road {} names lane {} of section {} of {}, which has "
+                "no such lane",
+                number, id, other, target->section, target->road)));
+          }
+          const core::LaneId linked = found->second;
+          connect_lane_ends(context, seen, core::LaneEndpoint{own_lane, own_end},
+                            core::LaneEndpoint{linked, target->end});
+        }
+      }
+    }
+  }
+  return {};
+}
+
+// The incoming road's end at the junction: the one whose link names the junction, else
+// (none or both) the one nearer the connecting road's contact point.
+core::End incoming_end(ReadContext& context, const core::Road& incoming,
+                       const core::JunctionId& junction, const core::Point3& contact) {
+  const bool start = names_junction(incoming.link.predecessor, junction);
+  const bool end = names_junction(incoming.link.successor, junction);
+  if (start != end) return start ? core::End::Start : core::End::End;
+  if (!start) context.warnings.note(kNearerEnd);
+  const double to_start = core::distance(core::Curve::start(incoming.reference_line), contact);
+  const double to_end = core::distance(core::Curve::end(incoming.reference_line), contact);
+  return to_end < to_start ? core::End::End : core::End::Start;
+}
+
+support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
+                                                          SeenMovements& seen,
+                                                          const OdrElement& junction,
+                                                          const std::string& junction_doc_id,
+                                                          const core::JunctionId& junction_id,
+                                                          const OdrElement& connection) {
+  const std::optional<std::string> incoming_doc = attribute_text(connection, "incomingRoad");
+  const std::optional<std::string> connecting_doc = attribute_text(connection, "connectingRoad");
+  if (!incoming_doc || !connecting_doc) {
+    context.warnings.note(kNoRoads);
+    return {};
+  }
+  const core::RoadId connecting_id = core::RoadId::named(*connecting_doc);
+  const core::Road* connecting = context.map.roads.get(connecting_id);
+  if (connecting == nullptr) {
+    return support::fail(OpenDriveReadError::contradiction(support::format(
+        "junction {} connects through road {}, which the document does not describe",
+        junction_doc_id, connecting_id)));
+  }
+  const core::End connecting_end =
+      attribute_text(connection, "contactPoint") == "end" ? core::End::End : core::End::Start;
+  const std::uint64_t connecting_section = section_at(*connecting, connecting_end);
+  const core::RoadId incoming_id = core::RoadId::named(*incoming_doc);
+  const core::Road* incoming = context.map.roads.get(incoming_id);
+  if (incoming == nullptr) {
+    return support::fail(OpenDriveReadError::contradiction(support::format(
+        "junction {} is entered from road {}, which the document does not describe",
+        junction_id, incoming_id)));
+  }
+  const core::Point3 contact = connecting_end == core::End::Start
+                                   ? core::Curve::start(connecting->reference_line)
+                                   : core::Curve::end(connecting->reference_line);
+  const core::End end = incoming_end(context, *incoming, junction_id, contact);
+  const std::uint64_t incoming_section = section_at(*incoming, end);
+  for (const OdrElement* lane_link : children_named(connection, "laneLink")) {
+    KORVANE_TRY_ASSIGN(const std::int64_t from_number, integer(*lane_link, "from"));
+    KORVANE_TRY_ASSIGN(const std::int64_t to_number, integer(*lane_link, "to"));
+    KORVANE_TRY_ASSIGN(const core::LaneId from,
+                       resolve_connection_lane(context, incoming_id, incoming_section,
+                                               from_number, connection, junction));
+    KORVANE_TRY_ASSIGN(const core::LaneId to,
+                       resolve_connection_lane(context, connecting_id, connecting_section,
+                                               to_number, connection, junction));
+    connect_lane_ends(context, seen, core::LaneEndpoint{from, end},
+                      core::LaneEndpoint{to, connecting_end});
+  }
+  add_incoming_road(context, junction_id, incoming_id);
+  return {};
+}
+
+}  // namespace
+
+void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::LaneEndpoint& a,
+                       const core::LaneEndpoint& b) {
+  const core::Lane* lane_a = context.map.lanes.get(a.lane);
+  const core::Lane* lane_b = context.map.lanes.get(b.lane);
+  if (lane_a == nullptr || lane_b == nullptr) return;
+  const bool a_enters = a.end == entry_end(*lane_a);
+  const bool b_enters = b.end == entry_end(*lane_b);
+  if (a_enters == b_enters) {
+    context.warnings.note(kOneWay);
+    return;
+  }
+  const core::LaneEndpoint& from = a_enters ? b : a;
+  const core::LaneEndpoint& to = a_enters ? a : b;
+  if (!seen.emplace(from.lane, to.lane).second) return;
+  std::optional<core::JunctionId> junction =
+      junction_of_lane(context.map, a_enters ? *lane_b : *lane_a);
+  if (!junction) junction = junction_of_lane(context.map, a_enters ? *lane_a : *lane_b);
+  core::ConnectionId id = core::connection_id(junction, from.lane, to.lane);
+  if (context.map.connections.contains(id)) return;
+  core::ConnectionId key = id;
+  context.map.connections.insert(std::move(key),
+                                 core::LaneConnection{std::move(id), from, to, junction});
+}
+
+support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
+                                                          SeenMovements& seen) {
+  for (const OdrElement* road : children_named(context.document, "road")) {
+    KORVANE_TRY(read_road_lane_links(context, seen, *road));
+  }
+  return {};
+}
+
+support::Result<core::LaneId, OpenDriveReadError> resolve_connection_lane(
+    const ReadContext& context, const core::RoadId& road, std::uint64_t section,
+    std::int64_t lane, const OdrElement& connection, const OdrElement& junction) {
+  const auto found = context.lane_ids.find(DocumentLane{road, section, lane});
+  if (found != context.lane_ids.end()) return found->second;
+  const std::string who = support::format(
+      "connection {} of junction {}", attribute_text(connection, "id").value_or(""),
+      attribute_text(junction, "id").value_or(""));
+  return support::fail(OpenDriveReadError::contradiction(support::format(
+      "{} names lane {} of section {} of {}, which has no such lane", who, lane, section, road)));
+}
+
+void add_incoming_road(ReadContext& context, const core::JunctionId& junction,
+                       const core::RoadId& road) {
+  core::Junction* held = context.map.junctions.get_mut(junction);
+  if (held == nullptr) return;
+  for (const core::RoadId& listed : held->incoming_roads) {
+    if (listed == road) return;
+  }
+  held->incoming_roads.push_back(road);
+}
+
+support::Result<void, OpenDriveReadError> read_junction_connections(ReadContext& context,
+                                                                    SeenMovements& seen) {
+  for (const OdrElement* junction : children_named(context.document, "junction")) {
+    KORVANE_TRY_ASSIGN(const std::string id, required_text(*junction, "id"));
+    const core::JunctionId junction_id = core::JunctionId::named(id);
+    for (const OdrElement* connection : children_named(*junction, "connection")) {
+      KORVANE_TRY(read_connection(context, seen, *junction, id, junction_id, *connection));
+    }
+  }
+  return {};
+}
+
+void add_linked_incoming_roads(ReadContext& context) {
+  std::vector<std::pair<core::JunctionId, core::RoadId>> incoming;
+  for (const core::Road& road : context.map.roads) {
+    for (const auto* link : {&road.link.predecessor, &road.link.successor}) {
+      if (!*link) continue;
+      if (const auto* junction = std::get_if<core::JunctionId>(&**link)) {
+        incoming.emplace_back(*junction, road.id);
+      }
+    }
+  }
+  for (const auto& [junction, road] : incoming) add_incoming_road(context, junction, road);
+}
+
+}  // namespace korvane::opendrive

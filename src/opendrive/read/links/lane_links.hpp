@@ -1,0 +1,56 @@
+// Lane links and junction connections turned into movements (LaneConnection), each running
+// the way traffic runs: from a lane's exit end into another lane's entry end. A lane end is
+// an entry end where traffic enters the lane: the Start of a Forward lane, the End of a
+// Backward one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+
+#include "core/ids/id.hpp"
+#include "core/map/lane.hpp"
+#include "opendrive/document.hpp"
+#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/read_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+struct LanePairHash {
+  std::size_t operator()(const std::pair<core::LaneId, core::LaneId>& pair) const noexcept {
+    const std::size_t h = pair.first.hash();
+    return h ^ (pair.second.hash() + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+};
+
+// The (from, to) lane pairs already made movements in this read.
+using SeenMovements = std::unordered_set<std::pair<core::LaneId, core::LaneId>, LanePairHash>;
+
+// At most one movement between the two ends as a link states them; a pair of two entries or
+// two exits is counted and dropped, a lane not on the map ignored. Never fails.
+void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::LaneEndpoint& a,
+                       const core::LaneEndpoint& b);
+
+// Every lane's `link` of every road, in document order.
+support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
+                                                          SeenMovements& seen);
+
+// The lane of (road, section, number) that a connection names, or the contradiction.
+support::Result<core::LaneId, OpenDriveReadError> resolve_connection_lane(
+    const ReadContext& context, const core::RoadId& road, std::uint64_t section,
+    std::int64_t lane, const OdrElement& connection, const OdrElement& junction);
+
+// Appends the road to the junction's incoming roads unless listed or the junction is absent.
+void add_incoming_road(ReadContext& context, const core::JunctionId& junction,
+                       const core::RoadId& road);
+
+// Every `connection` of every `junction`, its lane links and its incoming road.
+support::Result<void, OpenDriveReadError> read_junction_connections(ReadContext& context,
+                                                                    SeenMovements& seen);
+
+// Each road's predecessor, then successor, that is a junction lists the road as incoming.
+void add_linked_incoming_roads(ReadContext& context);
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,195 @@
+#include "opendrive/read/links/structures.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/description/structure_desc.hpp"
+#include "core/structure/build_structure.hpp"
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+struct Tally {
+  std::uint64_t unnamed_bridges = 0;
+  std::uint64_t standard_tunnels = 0;
+};
+
+// The structures being gathered. Named stretches of one road go to successive groups of
+// their (kind, name), so the groups holding a road are always the first ones of their key:
+// counting them per (kind, name, road) finds the group to join in constant time.
+class Groups {
+ public:
+  void add(bool bridge, const std::optional<std::string>& name, core::RoadSpan span,
+           const std::variant<core::BridgeSpec, core::TunnelSpec>& kind) {
+    if (!name) {
+      start(std::move(span), name, kind);
+      return;
+    }
+    std::vector<std::size_t>& keyed = by_name_[{bridge, *name}];
+    std::size_t& held = holding_[{bridge, *name, span.road.str()}];
+    if (held < keyed.size()) {
+      specs_[keyed[held]].spans.push_back(std::move(span));
+    } else {
+      keyed.push_back(specs_.size());
+      start(std::move(span), name, kind);
+    }
+    ++held;
+  }
+
+  const std::vector<core::StructureSpec>& specs() const { return specs_; }
+
+ private:
+  void start(core::RoadSpan span, const std::optional<std::string>& name,
+             const std::variant<core::BridgeSpec, core::TunnelSpec>& kind) {
+    core::StructureSpec spec;
+    spec.spans.push_back(std::move(span));
+    spec.name = name;
+    spec.kind = kind;
+    specs_.push_back(std::move(spec));
+  }
+
+  std::vector<core::StructureSpec> specs_;
+  std::map<std::pair<bool, std::string>, std::vector<std::size_t>> by_name_;
+  std::map<std::tuple<bool, std::string, std::string>, std::size_t> holding_;
+};
+
+std::optional<std::string> form_word(const OdrElement& element) {
+  for (const OdrElement* data : children_named(element, "userData")) {
+    if (attribute_text(*data, "code") == "structureForm") return attribute_text(*data, "value");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> structure_name(const OdrElement& element) {
+  const std::optional<std::string> name = attribute_text(element, "name");
+  if (!name) return std::nullopt;
+  const std::string_view trimmed = trim_xml_space(*name);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+core::BridgeSpec bridge_spec(const OdrElement& element) {
+  core::BridgeSpec spec;
+  const std::optional<std::string> form = form_word(element);
+  spec.form = form == "viaduct"    ? core::BridgeForm::Viaduct
+              : form == "overpass" ? core::BridgeForm::Overpass
+                                   : core::BridgeForm::Bridge;
+  spec.deck_depth = spec.form == core::BridgeForm::Overpass ? 1.8 : 2.5;
+  spec.pier_spacing = 40.0;
+  spec.curb = 0.6;
+  const std::optional<std::string> type = attribute_text(element, "type");
+  spec.material = type == "steel"   ? core::BridgeMaterial::Steel
+                  : type == "brick" ? core::BridgeMaterial::Masonry
+                  : type == "wood"  ? core::BridgeMaterial::Timber
+                                    : core::BridgeMaterial::Concrete;
+  return spec;
+}
+
+support::Result<core::TunnelSpec, OpenDriveReadError> tunnel_spec(const OdrElement& element,
+                                                                  Tally& tally) {
+  core::TunnelSpec spec;
+  const std::optional<std::string> form = form_word(element);
+  if (form == "bored") {
+    spec.form = core::TunnelForm::Bored;
+  } else if (form == "cut_and_cover") {
+    spec.form = core::TunnelForm::CutAndCover;
+  } else if (form == "underpass") {
+    spec.form = core::TunnelForm::Underpass;
+  } else {
+    const std::optional<std::string> type = attribute_text(element, "type");
+    if (type == "underpass") {
+      spec.form = core::TunnelForm::Underpass;
+    } else {
+      spec.form = core::TunnelForm::Bored;
+      if (type == "standard") ++tally.standard_tunnels;
+    }
+  }
+  spec.clear_height = 5.0;
+  spec.lining = 0.6;
+  spec.walkway = 0.75;
+  KORVANE_TRY_ASSIGN(const std::optional<double> lighting, optional_number(element, "lighting"));
+  spec.lighting = !lighting || *lighting > 0.5;
+  return spec;
+}
+
+support::Result<core::RoadSpan, OpenDriveReadError> stretch(const core::RoadId& road,
+                                                            const OdrElement& element) {
+  KORVANE_TRY_ASSIGN(const double s, number(element, "s"));
+  KORVANE_TRY_ASSIGN(const double length, number(element, "length"));
+  return core::RoadSpan{road, s, s + length};
+}
+
+std::string stretches_text(const std::vector<core::RoadSpan>& spans) {
+  std::string out;
+  for (const core::RoadSpan& span : spans) {
+    if (!out.empty()) out += ", ";
+    out += support::format("{} {:.1}–{:.1}", span.road, span.from, span.to);
+  }
+  return out;
+}
+
+}  // namespace
+
+support::Result<void, OpenDriveReadError> read_structures(ReadContext& context) {
+  Groups groups;
+  Tally tally;
+  bool any_bridge = false;
+  for (const OdrElement* road : children_named(context.document, "road")) {
+    const OdrElement* objects = road->child("objects");
+    if (objects == nullptr) continue;
+    KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
+    const core::RoadId road_id = core::RoadId::named(id);
+    for (const OdrElement* bridge : children_named(*objects, "bridge")) {
+      KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(road_id, *bridge));
+      const std::optional<std::string> name = structure_name(*bridge);
+      if (!name) ++tally.unnamed_bridges;
+      any_bridge = true;
+      groups.add(true, name, std::move(span), bridge_spec(*bridge));
+    }
+    for (const OdrElement* tunnel : children_named(*objects, "tunnel")) {
+      KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(road_id, *tunnel));
+      KORVANE_TRY_ASSIGN(const core::TunnelSpec spec, tunnel_spec(*tunnel, tally));
+      groups.add(false, structure_name(*tunnel), std::move(span), spec);
+    }
+  }
+
+  if (any_bridge) {
+    context.warnings.push_plain(
+        "a <bridge> is a stretch of road and a type, so each bridge's deck outline, abutments "
+        "and piers are laid out again from its road rather than read");
+  }
+  if (tally.unnamed_bridges > 1) {
+    context.warnings.push_plain(support::format(
+        "{} bridges have no name to tell which stretches one deck carries, so a deck over "
+        "several roads comes back as one bridge on each",
+        tally.unnamed_bridges));
+  }
+  if (tally.standard_tunnels > 0) {
+    context.warnings.push_plain(support::format(
+        "{} standard tunnels do not say how they were built, and are read as bored rather "
+        "than cut and cover",
+        tally.standard_tunnels));
+  }
+  for (const core::StructureSpec& spec : groups.specs()) {
+    auto built = core::build_structure(context.map, spec, false);
+    if (built.ok()) continue;
+    const bool bridge = std::holds_alternative<core::BridgeSpec>(spec.kind);
+    context.warnings.push_plain(support::format(
+        "the {} over {} cannot be placed ({}) and is left out", bridge ? "bridge" : "tunnel",
+        stretches_text(spec.spans), built.error().message()));
+  }
+  return {};
+}
+
+}  // namespace korvane::opendrive
