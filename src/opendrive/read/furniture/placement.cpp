@@ -115,8 +115,9 @@ support::Result<std::optional<core::ObjectId>, core::GeometryError> place_furnit
     geometry = core::PointGeometry{raised + frame.left * placement.t};
   }
   if (lanes.empty()) {
-    context.warnings.note(support::format(
-        "{n} {}s govern no lane of the road they are on, and are not read", kind_word(kind)));
+    // "{n}" is the warning's own placeholder, so the kind word is put in by hand.
+    context.warnings.note("{n} " + std::string(kind_word(kind)) +
+                          "s govern no lane of the road they are on, and are not read");
     return std::optional<core::ObjectId>();
   }
   return std::optional(insert_furniture_object(context, kind, std::move(geometry),
