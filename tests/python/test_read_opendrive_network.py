@@ -134,3 +134,109 @@ def test_an_unnamed_deck_over_two_roads_comes_back_as_one_bridge_on_each(tmp_pat
     read.validate()
     [(kind, form, spans)] = structures(m, pairs)
     assert structures(read) == sorted((kind, form, (span,)) for span in spans)
+
+
+# Files no one here wrote. netconvert's OpenDRIVE output of the networks the eclipse-sumo
+# wheel ships, and of netgenerate's grid and spider, with what reading them gives today:
+#  - "undescribed junction": netconvert links roads to junctions it does not write (nodes
+#    without internal lanes), which the road reader refuses as a contradiction;
+#  - "gaps": the file is read, but the map fails validation, every issue a movement whose
+#    lanes do not meet: netconvert states each connecting road's length up to 1.6 cm short
+#    of its paramPoly3 curve, and lanes end at the stated length; at turns its connecting
+#    roads start metres away from the lanes they continue.
+GAME = {
+    "cross/cross.net.xml": "undescribed junction",
+    "A10KW/osm.net.xml": "undescribed junction",
+    "highway/highway.net.xml": "gaps",
+    "ramp/ramp.net.xml": "gaps",
+    "square/square.net.xml": "gaps",
+    "racing/spreewaldring.net.xml": "gaps",
+}
+UTM = ("the `<geoReference>` \"\\n +proj=utm +zone=33 +ellps=WGS84 +datum=WGS84 +units=m "
+       "+no_defs\\n\" is not one of the forms")
+
+
+def game_files(folder: pathlib.Path):
+    import shutil
+    import subprocess
+    sumo = pytest.importorskip("sumo")
+    home = pathlib.Path(sumo.SUMO_HOME)
+    tools = {name: shutil.which(name) or str(home / "bin" / name)
+             for name in ("netconvert", "netgenerate")}
+    nets = {name: home / "tools" / "game" / name for name in GAME}
+    for kind in ("grid", "spider"):
+        nets[kind] = folder / f"{kind}.net.xml"
+        subprocess.run([tools["netgenerate"], f"--{kind}", "-o", str(nets[kind])], check=True,
+                       capture_output=True)
+    for name, net in nets.items():
+        out = folder / (name.replace("/", "_") + ".xodr")
+        subprocess.run([tools["netconvert"], "-s", str(net), "--opendrive-output", str(out)],
+                       check=True, capture_output=True)
+        yield name, out
+
+
+def test_netconvert_output_is_read_or_its_issue_listed(tmp_path):
+    import re
+    import time
+    outcomes = dict(GAME, grid="gaps", spider="gaps")
+    for name, path in game_files(tmp_path):
+        started = time.monotonic()
+        if outcomes[name] == "undescribed junction":
+            with pytest.raises(ValueError, match=r"^the document contradicts itself: road \d+ "
+                               r"links to junction \d+, which the document does not describe$"):
+                korvane.read_opendrive(path)
+            continue
+        m = korvane.read_opendrive(path)
+        if name == "racing/spreewaldring.net.xml":
+            assert m.read_warnings()[0].startswith(UTM), m.read_warnings()
+        with pytest.raises(ValueError) as failed:
+            m.validate()
+        assert time.monotonic() - started < 10, name
+        issues = str(failed.value).splitlines()[1:]
+        assert issues, name
+        for issue in issues:
+            assert re.fullmatch(r"  - (connection \S+ joins lanes that are [0-9.]+ m apart|the "
+                                r"lane boundaries of connection \S+ do not meet: discontinuity "
+                                r"of [0-9.]+ m)", issue), (name, issue)
+
+
+def test_scenariogeneration_junctions_have_a_movement_for_every_lane_link(tmp_path):
+    xodr = pytest.importorskip("scenariogeneration").xodr
+    import xml.etree.ElementTree as ET
+    roads = [xodr.create_road(xodr.Line(100), id=i, left_lanes=1, right_lanes=2)
+             for i in range(3)]
+    creator = xodr.CommonJunctionCreator(id=100, name="tee", startnum=100)
+    for road, angle, end in ((0, 0, "successor"), (1, math.pi / 2, "predecessor"),
+                             (2, math.pi, "successor")):
+        creator.add_incoming_road_circular_geometry(road=roads[road], radius=20, angle=angle,
+                                                    road_connection=end)
+    for one, two in ((0, 1), (0, 2), (1, 2)):
+        creator.add_connection(road_one_id=one, road_two_id=two)
+    odr = xodr.OpenDrive("tee")
+    for road in roads:
+        odr.add_road(road)
+    odr.add_junction_creator(creator)
+    odr.adjust_roads_and_lanes()
+    path = tmp_path / "tee.xodr"
+    odr.write_xml(str(path))
+
+    m = korvane.read_opendrive(path)
+    assert m.read_warnings() == ["the document has no `<geoReference>`, so the map is placed "
+                                 "at latitude 0, longitude 0"]
+    m.validate()
+    record = json.loads(m.write_read_trace().read_text(encoding="utf-8"))
+    lanes = {link["ref"]: link["ir"] for link in record["links"]}
+    movements = set(m.connections())
+    root = ET.parse(path).getroot()
+    links = 0
+    for connection in root.iter("connection"):
+        incoming, connecting = connection.get("incomingRoad"), connection.get("connectingRoad")
+        for link in connection.iter("laneLink"):
+            one = lanes[f"lane:{incoming}/0/{link.get('from')}"]
+            other = lanes[f"lane:{connecting}/0/{link.get('to')}"]
+            assert (one, other) in movements or (other, one) in movements, (one, other)
+            links += 1
+    assert links > 0
+    junction = json.loads(pathlib.Path(m.export_ir(tmp_path / "tee.ir.json") or
+                                       tmp_path / "tee.ir.json").read_text())["junctions"]
+    assert [sorted(j["incoming"]) for j in junction] == [["road/0", "road/1", "road/2"]]

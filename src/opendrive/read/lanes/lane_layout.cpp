@@ -19,6 +19,9 @@ support::Result<std::vector<double>, OpenDriveReadError> frame_stations(
     const core::Road& road, const std::vector<SectionRead>& sections, double step) {
   std::vector<double> stations;
   for (const SectionRead& section : sections) stations.push_back(section.start);
+  // The last section ends at the document's road length, which may fall short of the
+  // reference line's measured length: its lanes end there, so a frame is needed there.
+  stations.push_back(sections.back().end);
   for (const SectionRead& section : sections) {
     for (const core::LaneSpec& lane : section.lanes) {
       for (const core::HeightKnot& knot : lane.height.knots) stations.push_back(knot.station);
