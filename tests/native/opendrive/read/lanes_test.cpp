@@ -252,3 +252,24 @@ TEST(ReadLanes, SectionsAndHeights) {
 
 }  // namespace
 }  // namespace korvane::opendrive
+
+namespace korvane::opendrive {
+namespace {
+
+TEST(ReadLanes, LanesEndAtTheStatedRoadLength) {
+  // The plan view runs 10 m, the road says 9 m: the lanes end at 9 m, not at the last
+  // sample before it (8 m with a 2 m step).
+  const std::string text = std::string(
+      "<road id=\"1\" length=\"9\" junction=\"-1\"><planView>" +
+      testing::geometry(0, 0, 0, 0, 10) +
+      "</planView><lanes><laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center>"
+      "<right>" + lane(-1) + "</right></laneSection></lanes></road>");
+  const ReadMap read = read_ok(text);
+  const auto lanes = lanes_of(read);
+  ASSERT_EQ(lanes.size(), 1u);
+  EXPECT_NEAR(core::Curve::end(lanes[0]->centerline).x, 9.0, 1e-9);
+  EXPECT_NEAR(core::Curve::start(lanes[0]->centerline).x, 0.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace korvane::opendrive
