@@ -15,7 +15,8 @@ namespace {
 using testing::document;
 using testing::geometry;
 using testing::read_failure;
-using testing::read_text;
+using testing::read_ok;
+using testing::without_georeference;
 
 constexpr const char* kPastEnd =
     "1 lane links point past a road end that leads to a junction or to nothing, and are "
@@ -61,17 +62,6 @@ std::string link_to(std::string_view which, std::string_view type, std::string_v
   return support::format("<{} elementType=\"{}\" elementId=\"{}\" {}/>", which, type, id,
                          contact.empty() ? std::string()
                                          : support::format("contactPoint=\"{}\"", contact));
-}
-
-ReadMap read_ok(const std::string& body) {
-  auto read = read_text(document(body));
-  EXPECT_TRUE(read.ok()) << read.error().message();
-  return read.ok() ? std::move(read).value() : ReadMap{};
-}
-
-std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
-  if (warnings.empty()) return {"(no georeference warning)"};
-  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
 }
 
 // The lane of that road, section and document number.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "opendrive/read/read_opendrive_document.hpp"
 #include "support/format.hpp"
@@ -69,6 +71,19 @@ inline std::string elevations(std::initializer_list<std::array<double, 5>> recor
 inline support::Result<ReadMap, OpenDriveReadError> read_text(std::string_view text,
                                                               double sampling = 2.0) {
   return read_opendrive_document(text, ReadOptions{sampling, std::nullopt});
+}
+
+// The read of document(body), expected to succeed; an empty map when it does not.
+inline ReadMap read_ok(std::string_view body) {
+  auto read = read_text(document(body));
+  EXPECT_TRUE(read.ok()) << read.error().message();
+  return read.ok() ? std::move(read).value() : ReadMap{};
+}
+
+// The warnings after the first (the georeference's, which every fixture document earns).
+inline std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return {"(no georeference warning)"};
+  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
 }
 
 // The error's display, or "" when the read succeeded.
