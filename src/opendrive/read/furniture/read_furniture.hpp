@@ -1,14 +1,42 @@
-// The furniture stage of a read: the document's signals and objects on the read map.
+// The furniture stage of a read: each road's signals and objects, then the controllers and
+// the stop lines they need, then each junction's priorities.
+//
+//   signals   traffic lights (lamps from "lightBulb" user data) and signs, with the lanes
+//             they govern (a light's lanes inside a junction become the approaches)
+//   objects   buildings (one part per outline), crosswalks, road-mark stop lines; parapets
+//             skipped (the bridge brings them back), every other type counted
+//   junction  `priority` elements as right-of-way rules
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+#include "core/map/object.hpp"
+#include "opendrive/document.hpp"
 #include "opendrive/read/read_context.hpp"
 #include "opendrive/read/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-// Signals and objects are not read yet: the stage keeps its place in the order of a read
-// and adds nothing.
 support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context);
+
+// One "lightBulb" user-data value as the writer puts it ("color=red;arrow=up;x=1;y=2;z=3");
+// nothing when it does not say a colour and a finite position that way.
+std::optional<core::LightBulb> read_lamp(const std::optional<std::string>& value);
+
+// The sign code of a type and subtype: the type alone for a blank or "-1" subtype.
+std::string sign_code(const std::string& type, const std::optional<std::string>& subtype);
+
+// The candidates on the map serving at least one of the lanes, most lanes served first,
+// candidate order on a tie.
+std::vector<core::ObjectId> objects_serving_lanes(const core::Map& map,
+                                                  const std::vector<core::ObjectId>& candidates,
+                                                  const std::vector<core::LaneId>& lanes);
 
 }  // namespace korvane::opendrive
