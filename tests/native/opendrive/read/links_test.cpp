@@ -15,7 +15,11 @@ namespace {
 using testing::document;
 using testing::geometry;
 using testing::read_failure;
+using testing::lane;
+using testing::link_to;
 using testing::read_ok;
+using testing::road;
+using testing::section;
 using testing::without_georeference;
 
 constexpr const char* kPastEnd =
@@ -30,39 +34,6 @@ constexpr const char* kNearer =
 constexpr const char* kRelaid =
     "a <bridge> is a stretch of road and a type, so each bridge's deck outline, abutments and "
     "piers are laid out again from its road rather than read";
-
-// <lane> with a 3.5 m width and an optional <link> body.
-std::string lane(std::int64_t id, std::string_view link = "") {
-  return support::format(
-      "<lane id=\"{}\" type=\"driving\">{}<width sOffset=\"0\" a=\"3.5\" b=\"0\" c=\"0\" "
-      "d=\"0\"/></lane>",
-      id, link.empty() ? std::string() : support::format("<link>{}</link>", link));
-}
-
-std::string section(double s, std::string_view left, std::string_view right) {
-  return support::format(
-      "<laneSection s=\"{}\"><left>{}</left><center><lane id=\"0\" type=\"none\"/></center>"
-      "<right>{}</right></laneSection>",
-      s, left, right);
-}
-
-// A straight road from (x, y) along `hdg`, `length` m long.
-std::string road(std::string_view id, double x, double y, double hdg, double length,
-                 std::string_view sections, std::string_view road_link = "",
-                 std::string_view junction = "-1", std::string_view objects = "") {
-  return support::format(
-      "<road id=\"{}\" length=\"{}\" junction=\"{}\"><link>{}</link><planView>{}</planView>"
-      "<lanes>{}</lanes>{}</road>\n",
-      id, length, junction, road_link, geometry(0, x, y, hdg, length), sections,
-      objects.empty() ? std::string() : support::format("<objects>{}</objects>", objects));
-}
-
-std::string link_to(std::string_view which, std::string_view type, std::string_view id,
-                    std::string_view contact = "") {
-  return support::format("<{} elementType=\"{}\" elementId=\"{}\" {}/>", which, type, id,
-                         contact.empty() ? std::string()
-                                         : support::format("contactPoint=\"{}\"", contact));
-}
 
 // The lane of that road, section and document number.
 std::string lane_at(const ReadMap& read, std::string_view road_id, std::uint64_t section,

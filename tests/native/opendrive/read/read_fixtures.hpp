@@ -68,6 +68,43 @@ inline std::string elevations(std::initializer_list<std::array<double, 5>> recor
   return out + "</elevationProfile>";
 }
 
+// <lane> with a 3.5 m width and an optional <link> body.
+inline std::string lane(std::int64_t id, std::string_view link = "") {
+  return support::format(
+      "<lane id=\"{}\" type=\"driving\">{}<width sOffset=\"0\" a=\"3.5\" b=\"0\" c=\"0\" "
+      "d=\"0\"/></lane>",
+      id, link.empty() ? std::string() : support::format("<link>{}</link>", link));
+}
+
+inline std::string section(double s, std::string_view left, std::string_view right) {
+  return support::format(
+      "<laneSection s=\"{}\"><left>{}</left><center><lane id=\"0\" type=\"none\"/></center>"
+      "<right>{}</right></laneSection>",
+      s, left, right);
+}
+
+// A straight road from (x, y) along `hdg`, `length` m long, with these sections, <link>
+// children, junction, and <objects> and <signals> bodies.
+inline std::string road(std::string_view id, double x, double y, double hdg, double length,
+                        std::string_view sections, std::string_view road_link = "",
+                        std::string_view junction = "-1", std::string_view objects = "",
+                        std::string_view signals = "") {
+  return support::format(
+      "<road id=\"{}\" length=\"{}\" junction=\"{}\"><link>{}</link><planView>{}</planView>"
+      "<lanes>{}</lanes>{}{}</road>\n",
+      id, length, junction, road_link, geometry(0, x, y, hdg, length), sections,
+      objects.empty() ? std::string() : support::format("<objects>{}</objects>", objects),
+      signals.empty() ? std::string() : support::format("<signals>{}</signals>", signals));
+}
+
+// A <predecessor> or <successor> of a road's <link>.
+inline std::string link_to(std::string_view which, std::string_view type, std::string_view id,
+                           std::string_view contact = "") {
+  return support::format("<{} elementType=\"{}\" elementId=\"{}\" {}/>", which, type, id,
+                         contact.empty() ? std::string()
+                                         : support::format("contactPoint=\"{}\"", contact));
+}
+
 inline support::Result<ReadMap, OpenDriveReadError> read_text(std::string_view text,
                                                               double sampling = 2.0) {
   return read_opendrive_document(text, ReadOptions{sampling, std::nullopt});
