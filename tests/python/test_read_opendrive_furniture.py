@@ -1,0 +1,147 @@
+"""read_opendrive of furniture and rules: lights with their lamps, signs, stop lines,
+crosswalks, buildings and rules of maps exported and read back, and the warnings they earn."""
+
+from __future__ import annotations
+
+import json
+import math
+import pathlib
+import xml.etree.ElementTree as ET
+
+import pytest
+
+import korvane
+from korvane import Map
+from maps import straight_road, t_junction
+from test_pad_and_town_buildings import PAD_RULES
+from test_read_opendrive import ALTITUDE
+from test_read_opendrive_network import RELAID, grid_town, small_town
+
+FLAT = ("an outline is a ring of corner heights and has no ridge in it, so {} buildings are "
+        "read with flat roofs")
+
+
+def pad_town():
+    m = Map(name="pad")
+    straight_road(m, "main", length=150)
+    m.add_pad([(0, 5, 0), (100, 5, 0), (100, 40, 0), (0, 40, 0)], buildings=PAD_RULES)
+    return m
+
+
+def trace_links(path) -> dict[str, str]:
+    record = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
+    return {link["ref"]: link["ir"] for link in record["links"] if link["rel"] == "exact"}
+
+
+def dump(m: Map, path: pathlib.Path):
+    m.export_ir(path)
+    return json.loads(path.read_text(encoding="utf-8"))
+
+
+def elements(path) -> dict[str, ET.Element]:
+    """Each signal and object of the document under its trace reference."""
+    root = ET.parse(path).getroot()
+    out = {}
+    for road in root.iter("road"):
+        for tag, word in (("signal", "signal"), ("object", "object")):
+            for e in road.iter(tag):
+                out[f"{word}:{e.get('id')}"] = e
+    return out
+
+
+def round_trip(m: Map, folder: pathlib.Path, name: str):
+    path = folder / f"{name}.xodr"
+    m.export_opendrive(path)
+    read = korvane.read_opendrive(path)
+    read.write_read_trace()
+    original, again = trace_links(f"{path}.trace.json"), trace_links(f"{path}.read.trace.json")
+    pairs = {original[ref]: again[ref] for ref in original if ref in again}
+    return path, read, pairs
+
+
+def rule_key(rule, pairs):
+    return (rule["kind"], tuple(sorted(pairs.get(x, x) for x in rule["lanes"])),
+            tuple(sorted(pairs.get(x, x) for x in rule["objects"])))
+
+
+CASES = [
+    ("small_town", small_town, [ALTITUDE, RELAID]),
+    ("grid_town", grid_town, [ALTITUDE]),
+    ("pad_town", pad_town, [ALTITUDE, FLAT.format(6)]),
+]
+
+
+@pytest.mark.parametrize("name,make,warnings", CASES, ids=[c[0] for c in CASES])
+def test_furniture_exported_and_read_back(tmp_path, name, make, warnings):
+    m = make()
+    path, read, pairs = round_trip(m, tmp_path, "first")
+    assert read.read_warnings() == warnings
+    read.validate()
+    before, after = dump(m, tmp_path / "a.json"), dump(read, tmp_path / "b.json")
+
+    # Objects: the same kind, code and lanes (a crosswalk's in section order), each paired
+    # through the traces.
+    read_objects = {o["id"]: o for o in after["objects"]}
+    assert len(before["objects"]) == len(read_objects)
+    for o in (o for o in before["objects"] if o["kind"] != "barrier"):
+        twin = read_objects[pairs[o["id"]]]
+        assert (twin["kind"], twin["code"]) == (o["kind"], o["code"])
+        assert sorted(twin["lanes"]) == sorted(pairs[lane] for lane in o["lanes"])
+    # A bridge's parapets come back with the bridge, laid out again from the read road.
+    assert sorted([pairs[lane] for lane in o["lanes"]] for o in before["objects"]
+                  if o["kind"] == "barrier") == \
+        sorted(o["lanes"] for o in after["objects"] if o["kind"] == "barrier")
+    # Rules: the same lights, stop lines and lanes.
+    assert sorted(rule_key(r, pairs) for r in before["rules"]) == \
+        sorted(rule_key(r, {}) for r in after["rules"])
+
+    # Buildings: the same parts, wall heights, levels and footprints.
+    assert len(m.building_ids()) == len(read.building_ids())
+    for building in m.building_ids():
+        twin = pairs[building]
+        parts, read_parts = m.building_parts(building), read.building_parts(twin)
+        assert len(parts) == len(read_parts)
+        for part, read_part in zip(parts, read_parts):
+            wall, levels = m.building_part_shape(part)[1], m.building_part_shape(part)[5]
+            shape = read.building_part_shape(read_part)
+            assert shape[1] == pytest.approx(wall, abs=1e-6) and shape[5] == levels
+            assert shape[2] == "flat"
+            ring, read_ring = m.building_footprint(part), read.building_footprint(read_part)
+            assert len(ring) == len(read_ring)
+            for p in ring:
+                assert min(math.dist(p, q) for q in read_ring) < 0.001
+
+    # Exported again: each signal and object stands where it stood, within 1 mm, with the
+    # same lamps and sign codes; and that document reads to the same map.
+    again_path, again, second = round_trip(read, tmp_path, "second")
+    first_elements, second_elements = elements(path), elements(again_path)
+    first_refs = {v: k for k, v in trace_links(f"{path}.trace.json").items()}
+    second_refs = {v: k for k, v in trace_links(f"{again_path}.trace.json").items()}
+    for o in (o for o in before["objects"] if o["kind"] != "barrier"):
+        one = first_elements[first_refs[o["id"]]]
+        other = second_elements[second_refs[pairs[o["id"]]]]
+        for key in ("s", "t", "zOffset"):
+            assert float(other.get(key)) == pytest.approx(float(one.get(key)), abs=0.001)
+        assert (other.get("type"), other.get("subtype")) == (one.get("type"), one.get("subtype"))
+        lamps = [[u.get("value") for u in e.iter("userData") if u.get("code") == "lightBulb"]
+                 for e in (one, other)]
+        assert lamps[0] == lamps[1]
+    assert again.read_warnings() == warnings
+    assert [(o["kind"], o["code"], o["lanes"]) for o in dump(again, tmp_path / "c.json")["objects"]
+            if o["kind"] != "barrier"] == [
+        (o["kind"], o["code"], [second[x] for x in o["lanes"]]) for o in after["objects"]
+        if o["kind"] != "barrier"]
+
+
+def test_a_right_of_way_rule_comes_back_as_one_rule_per_connecting_road_of_way(tmp_path):
+    m = t_junction(Map(name="tee"))
+    _, read, pairs = round_trip(m, tmp_path, "tee")
+    assert read.read_warnings() == [ALTITUDE]
+    read.validate()
+    [rule] = dump(m, tmp_path / "a.json")["rules"]
+    rules = dump(read, tmp_path / "b.json")["rules"]
+    # The file states priorities between connecting roads: one rule per connecting road
+    # that has the way, together the original's lanes and its stop line.
+    assert len(rules) == 4 and {r["kind"] for r in rules} == {"right_of_way"}
+    assert set().union(*(r["lanes"] for r in rules)) == {pairs[x] for x in rule["lanes"]}
+    assert {tuple(r["objects"]) for r in rules} == {tuple(pairs[x] for x in rule["objects"])}
