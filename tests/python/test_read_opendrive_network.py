@@ -136,22 +136,15 @@ def test_an_unnamed_deck_over_two_roads_comes_back_as_one_bridge_on_each(tmp_pat
     assert structures(read) == sorted((kind, form, (span,)) for span in spans)
 
 
-# Files no one here wrote. netconvert's OpenDRIVE output of the networks the eclipse-sumo
-# wheel ships, and of netgenerate's grid and spider, with what reading them gives today:
-#  - "undescribed junction": netconvert links roads to junctions it does not write (nodes
-#    without internal lanes), which the road reader refuses as a contradiction;
-#  - "gaps": the file is read, but the map fails validation, every issue a movement whose
-#    lanes do not meet: netconvert states each connecting road's length up to 1.6 cm short
-#    of its paramPoly3 curve, and lanes end at the stated length; at turns its connecting
-#    roads start metres away from the lanes they continue.
-GAME = {
-    "cross/cross.net.xml": "undescribed junction",
-    "A10KW/osm.net.xml": "undescribed junction",
-    "highway/highway.net.xml": "gaps",
-    "ramp/ramp.net.xml": "gaps",
-    "square/square.net.xml": "gaps",
-    "racing/spreewaldring.net.xml": "gaps",
-}
+# Files no one here wrote: netconvert's OpenDRIVE output of the networks the eclipse-sumo
+# wheel ships, and of netgenerate's grid and spider. Each is read within seconds (netconvert's
+# links to nodes it writes no junction for lead nowhere, with a counted warning), but the map
+# fails validation, every issue a movement whose lanes do not meet: netconvert states each
+# connecting road's length up to 1.6 cm short of its paramPoly3 curve, and lanes end at the
+# stated length; at some turns its connecting roads start metres away from the lanes they
+# continue (kinked at the start, or beside a lane of type none it leaves out).
+GAME = ["cross/cross.net.xml", "A10KW/osm.net.xml", "highway/highway.net.xml",
+        "ramp/ramp.net.xml", "square/square.net.xml", "racing/spreewaldring.net.xml"]
 UTM = ("the `<geoReference>` \"\\n +proj=utm +zone=33 +ellps=WGS84 +datum=WGS84 +units=m "
        "+no_defs\\n\" is not one of the forms")
 
@@ -175,20 +168,18 @@ def game_files(folder: pathlib.Path):
         yield name, out
 
 
-def test_netconvert_output_is_read_or_its_issue_listed(tmp_path):
+def test_netconvert_output_is_read_and_its_issues_listed(tmp_path):
     import re
     import time
-    outcomes = dict(GAME, grid="gaps", spider="gaps")
     for name, path in game_files(tmp_path):
         started = time.monotonic()
-        if outcomes[name] == "undescribed junction":
-            with pytest.raises(ValueError, match=r"^the document contradicts itself: road \d+ "
-                               r"links to junction \d+, which the document does not describe$"):
-                korvane.read_opendrive(path)
-            continue
         m = korvane.read_opendrive(path)
-        if name == "racing/spreewaldring.net.xml":
-            assert m.read_warnings()[0].startswith(UTM), m.read_warnings()
+        warnings = m.read_warnings()
+        if name in ("racing/spreewaldring.net.xml", "A10KW/osm.net.xml"):
+            assert warnings[0].startswith(UTM), warnings
+        if name in ("cross/cross.net.xml", "A10KW/osm.net.xml"):
+            assert any(w.endswith("road links name a junction the document does not describe, "
+                                  "and are read as leading nowhere") for w in warnings), warnings
         with pytest.raises(ValueError) as failed:
             m.validate()
         assert time.monotonic() - started < 10, name

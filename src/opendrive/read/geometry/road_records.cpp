@@ -48,8 +48,9 @@ core::RoadType road_type_of(ReadContext& context, std::string_view word) {
   return nearest.type;
 }
 
-// A link's target by `elementType`: a road end, or a junction.
-support::Result<core::LinkTarget, OpenDriveReadError> link_target(ReadContext& context,
+// A link's target by `elementType`: a road end, or a junction; nothing for a junction the
+// document does not describe (netconvert links roads to nodes it writes no junction for).
+support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target(ReadContext& context,
                                                                   const OdrElement& link,
                                                                   std::string_view road_id,
                                                                   core::End near_end) {
@@ -62,10 +63,12 @@ support::Result<core::LinkTarget, OpenDriveReadError> link_target(ReadContext& c
       kind == "junction" || (kind != "road" && !as_road && junction != context.junction_ids.end());
   if (as_junction) {
     if (junction == context.junction_ids.end()) {
-      return support::fail(OpenDriveReadError::contradiction(support::format(
-          "road {} links to junction {}, which the document does not describe", road_id, id)));
+      context.warnings.note_str(
+          "{n} road links name a junction the document does not describe, and are read as "
+          "leading nowhere");
+      return std::optional<core::LinkTarget>();
     }
-    return core::LinkTarget(junction->second);
+    return std::optional(core::LinkTarget(junction->second));
   }
   if (road == context.road_ids.end()) {
     return support::fail(OpenDriveReadError::contradiction(support::format(
@@ -78,7 +81,7 @@ support::Result<core::LinkTarget, OpenDriveReadError> link_target(ReadContext& c
         "{n} road links name no contact point and are read as meeting the neighbour's nearer "
         "end in the direction of travel");
   }
-  return core::LinkTarget(core::RoadEndpoint{road->second, end.value_or(near_end)});
+  return std::optional(core::LinkTarget(core::RoadEndpoint{road->second, end.value_or(near_end)}));
 }
 
 }  // namespace
@@ -131,14 +134,14 @@ support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext&
   const OdrElement* link = road.child("link");
   if (link == nullptr) return links;
   if (const OdrElement* predecessor = link->child("predecessor")) {
-    KORVANE_TRY_ASSIGN(core::LinkTarget target,
+    KORVANE_TRY_ASSIGN(std::optional<core::LinkTarget> target,
                        link_target(context, *predecessor, road_id, core::End::End));
-    links.set_end(core::End::Start, std::move(target));
+    if (target) links.set_end(core::End::Start, std::move(target));
   }
   if (const OdrElement* successor = link->child("successor")) {
-    KORVANE_TRY_ASSIGN(core::LinkTarget target,
+    KORVANE_TRY_ASSIGN(std::optional<core::LinkTarget> target,
                        link_target(context, *successor, road_id, core::End::Start));
-    links.set_end(core::End::End, std::move(target));
+    if (target) links.set_end(core::End::End, std::move(target));
   }
   return links;
 }

@@ -31,7 +31,8 @@ std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
                                                          const OdrElement& road,
                                                          std::string_view road_id);
 
-// Predecessor and successor: a road end or a junction the document describes.
+// Predecessor and successor: a road end or a junction the document describes; a link to a
+// junction it does not describe is counted and read as none.
 support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext& context,
                                                                     const OdrElement& road,
                                                                     std::string_view road_id);

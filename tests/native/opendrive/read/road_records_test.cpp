@@ -141,6 +141,13 @@ TEST(ReadRoadRecord, Links) {
   EXPECT_EQ(without_georeference(both.warnings), std::vector<std::string>{});
   const ReadMap untyped = linked("<successor elementId=\"3\"/>");
   EXPECT_EQ(road(untyped).link.successor, core::LinkTarget(core::JunctionId("junction/3")));
+  // A junction the document does not describe (netconvert links roads to nodes it writes no
+  // junction for): the link leads nowhere.
+  const ReadMap undescribed = linked("<predecessor elementType=\"junction\" elementId=\"9\"/>");
+  EXPECT_EQ(road(undescribed).link.predecessor, std::nullopt);
+  EXPECT_EQ(without_georeference(undescribed.warnings),
+            std::vector<std::string>{"1 road links name a junction the document does not "
+                                     "describe, and are read as leading nowhere"});
 
   const struct {
     const char* link;
@@ -150,8 +157,6 @@ TEST(ReadRoadRecord, Links) {
        "road 1 links to road 8, which the document does not describe"},
       {"<successor elementId=\"8\"/>",
        "road 1 links to road 8, which the document does not describe"},
-      {"<predecessor elementType=\"junction\" elementId=\"9\"/>",
-       "road 1 links to junction 9, which the document does not describe"},
       {"<predecessor elementType=\"road\" elementId=\"3\"/>",
        "road 1 links to road 3, which the document does not describe"},
   };
