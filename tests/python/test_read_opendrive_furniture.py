@@ -145,3 +145,46 @@ def test_a_right_of_way_rule_comes_back_as_one_rule_per_connecting_road_of_way(t
     assert len(rules) == 4 and {r["kind"] for r in rules} == {"right_of_way"}
     assert set().union(*(r["lanes"] for r in rules)) == {pairs[x] for x in rule["lanes"]}
     assert {tuple(r["objects"]) for r in rules} == {tuple(pairs[x] for x in rule["objects"])}
+
+
+def test_scenariogeneration_signals_and_objects_read_with_their_warnings(tmp_path):
+    xodr = pytest.importorskip("scenariogeneration").xodr
+    road = xodr.create_road(xodr.Line(100), id=1, left_lanes=1, right_lanes=1)
+    road.add_signal(xodr.Signal(s=20, t=-4, country="DEU", Type="206", id="5"))
+    road.add_signal(xodr.Signal(s=30, t=-4, country="DEU", Type="274", subtype="56", id="6"))
+    road.add_signal(xodr.Signal(s=95, t=-4, country="DEU", Type="1000001", id="7",
+                                dynamic=xodr.Dynamic.yes))
+    for s, t, kind, oid, corners, height in (
+            (50, 0, xodr.ObjectType.crosswalk, "10", ((0, -3.5), (0, 3.5), (3, 3.5), (3, -3.5)), 0),
+            (60, -20, xodr.ObjectType.building, "11", ((0, 0), (10, 0), (10, 8), (0, 8)), 9)):
+        thing = xodr.Object(s=s, t=t, Type=kind, id=oid)
+        outline = xodr.Outline()
+        for u, v in corners:
+            outline.add_corner(xodr.CornerLocal(u, v, 0, height))
+        thing.add_outline(outline)
+        road.add_object(thing)
+    road.add_object(xodr.Object(s=70, t=-6, Type=xodr.ObjectType.pole, id="12"))
+    odr = xodr.OpenDrive("furniture")
+    odr.add_road(road)
+    odr.adjust_roads_and_lanes()
+    path = tmp_path / "furniture.xodr"
+    odr.write_xml(str(path))
+
+    m = korvane.read_opendrive(path)
+    # scenariogeneration puts an outline inside <outlines>, which a crosswalk does not take.
+    assert m.read_warnings() == [
+        "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0",
+        "3 signals or objects name no lanes, and are read as governing every lane of their "
+        "section that runs the way they face",
+        "1 crosswalks have no outline and are not read",
+        FLAT.format(1),
+        "the IR has no object of type Pole, so 1 of them are not read"]
+    m.validate()
+    ir = dump(m, tmp_path / "furniture.json")
+    assert [(o["id"], o["kind"], o["code"]) for o in ir["objects"]] == [
+        ("object/5", "traffic_sign", "206"), ("object/6", "traffic_sign", "274-56"),
+        ("object/7", "traffic_light", None)]
+    [part] = m.building_parts("building/11")
+    assert m.building_part_shape(part)[1] == 9 and m.building_part_shape(part)[5] == 3
+    assert sorted(p[:2] for p in m.building_footprint(part)) == pytest.approx(
+        sorted([(60, -20), (70, -20), (70, -12), (60, -12)]))
