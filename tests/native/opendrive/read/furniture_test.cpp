@@ -419,6 +419,19 @@ TEST(ReadControllers, RulesAndStopLines) {
        junction_network(light, "", "", controller("c", {"5"}) + controller("d", {"5", "8"})),
        {"object/5 | object/stopline/1/end | road/1:-1 road/1:-2",
         "object/5 | object/stopline/1/end | road/1:-1 road/1:-2"}, 1},
+      {"two lights of two controllers on lanes of one mouth: one line, lanes merged",
+       junction_network(signal("5", "dynamic=\"yes\"",
+                               "<validity fromLane=\"-1\" toLane=\"-1\"/>", 45) +
+                            signal("6", "dynamic=\"yes\"",
+                                   "<validity fromLane=\"-2\" toLane=\"-2\"/>", 45),
+                        "", "", controller("c", {"5"}) + controller("d", {"6"})),
+       {"object/5 | object/stopline/1/end | road/1:-1",
+        "object/6 | object/stopline/1/end | road/1:-2"}, 1},
+      {"a light inside a junction governs its approach, stopped at the approach's mouth",
+       junction_network("", signal("7", "dynamic=\"yes\"",
+                                   "<validity fromLane=\"-1\" toLane=\"-1\"/>", 5),
+                        "", controller("c", {"7"})),
+       {"object/7 | object/stopline/1/end | road/1:-1"}, 1},
       {"file stop lines: the one serving more lanes first",
        junction_network(light, "",
                         stop_line("s1", "<validity fromLane=\"-1\" toLane=\"-1\"/>") +
@@ -451,7 +464,9 @@ TEST(ReadControllers, RulesAndStopLines) {
     std::vector<std::string> expected;
     if (c.drawn > 0) expected.push_back(support::format(kDrawn, c.drawn));
     std::vector<std::string> warnings = without_georeference(read.warnings);
-    std::erase_if(warnings, [](const std::string& w) { return w.starts_with("1 signals or"); });
+    std::erase_if(warnings, [](const std::string& w) {
+      return w.starts_with("1 signals or") || w.starts_with("1 traffic lights name");
+    });
     EXPECT_EQ(warnings, expected) << c.name;
   }
 
