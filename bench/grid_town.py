@@ -14,7 +14,8 @@ and the bytes written. Each size runs in a process of its own, so that its peak 
 own; the `process` line is that whole process measured from outside, interpreter start and
 import included. `--exports lanelet2` leaves OpenDRIVE out, so that the Lanelet2 stage's peak
 is its own (and so for `--exports osm`, `--exports gpudrive`, `--exports sumo` and
-`--exports clipgt`).
+`--exports clipgt`). `--exports opendrive-xml` makes the OpenDRIVE text by
+`Map.to_opendrive_xml()` instead of writing it, to set its peak beside the file export's.
 
 When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
 guessed) goes through `netgenerate` and then `netconvert --opendrive-output` in the same
@@ -25,7 +26,7 @@ package `eclipse-sumo`), then on PATH.
 
     python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
     PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo]
-        [--exports opendrive,lanelet2,osm,gpudrive,sumo,clipgt] [N ...]
+        [--exports opendrive,lanelet2,osm,gpudrive,sumo,clipgt,opendrive-xml] [N ...]
 
 Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
 least wall time is shown. A `growth` line compares N=20 with N=60 when both were run.
@@ -57,6 +58,8 @@ def peak_bytes() -> int:
 
 
 EXPORTS = ("opendrive", "lanelet2", "osm", "gpudrive", "sumo", "clipgt")
+# Stages run only when asked for.
+EXTRA_EXPORTS = ("opendrive-xml",)
 
 
 def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
@@ -98,6 +101,12 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
             directories[export](directory)
             size = sum(f.stat().st_size for f in directory.iterdir())
             stage(f"{export}+trace", size)
+        elif export == "opendrive-xml":
+            text = town.map.to_opendrive_xml()
+            # An ASCII str's length is its size in UTF-8, with no copy to count it.
+            size = len(text) if text.isascii() else len(text.encode())
+            del text
+            stage("opendrive text", size)
         elif export == "lanelet2":
             text = town.map.to_lanelet2_osm()
             size = len(text.encode())
@@ -268,8 +277,9 @@ def main(argv: list[str]) -> None:
     if sumo is None and not args.no_sumo:
         print("netgenerate/netconvert not found: korvane alone (see --setup-sumo)")
     exports = [e for e in args.exports.split(",") if e]
-    if not exports or any(e not in EXPORTS for e in exports):
-        parser.error(f"--exports takes {', '.join(EXPORTS)}, got {args.exports!r}")
+    if not exports or any(e not in EXPORTS + EXTRA_EXPORTS for e in exports):
+        parser.error(f"--exports takes {', '.join(EXPORTS + EXTRA_EXPORTS)}, "
+                     f"got {args.exports!r}")
     if "clipgt" in exports and importlib.util.find_spec("pyarrow") is None:
         print("pyarrow not found: the clipgt stage is left out (pip install 'korvane[parquet]')")
         exports.remove("clipgt")

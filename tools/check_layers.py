@@ -28,10 +28,6 @@ MAP = ("support", "core/ids", "core/errors", "core/geometry", "core/map", "core/
 # What an exporter reads: the built map, traces, the export contract, projections, meshes.
 EXPORTER = MAP + ("trace", "export", "geo", "core/mesh")
 
-# The projections, while they are still Lanelet2's: what the exporters that project reach
-# for until they move to geo.
-PROJECTIONS = ("lanelet2",)
-
 # The C++ tests' shared fixtures, checked with src/; they include one another as "fixtures/...".
 FIXTURES = "tests/native/fixtures"
 
@@ -86,26 +82,27 @@ RULES: dict[str, tuple[str, ...]] = {
     "project": MAP + ("core/terrain", "core/description", "core/structure", "core/builder",
                       "core/validation", "buildings", "environment", "corridors"),
     "trace": MAP,
-    # Projections and grid references, which every format uses.
-    "geo": MAP,
+    # Projections and grid references, which every format uses: arithmetic on coordinates.
+    "geo": ("support",),
     # The export contract: an exporter's output, its errors, atomic writing, the fingerprint.
     "export": MAP + ("trace", "geo"),
-    # The Lanelet2 object model.
-    "lanelet2": MAP,
+    # The Lanelet2 object model, projected to latitude and longitude.
+    "lanelet2": MAP + ("geo",),
     # Exporters read the built map (and traces, the export contract, projections, meshes);
-    # never the builder, the description or the module. Some also use another format's model.
-    "opendrive": EXPORTER + PROJECTIONS,
+    # never the builder, the description or the module. Some also use another format's model;
+    # only the Lanelet2 and OSM exporters use the Lanelet2 object model.
+    "opendrive": EXPORTER,
     # The OpenDRIVE reader builds a map, so it is no exporter: it reads the document model
     # and parses with the words the writer writes with (opendrive), lays lanes out as the
     # builder does (core/builder), lays out structures and finds grade separations
     # (core/structure, whose layout takes a structure's description, core/description),
-    # keeps its trace links (trace) and reads the georeference's projection. Nothing of the
-    # builder, the exporters or the project includes it; the module calls it.
+    # keeps its trace links (trace) and reads the georeference's projection (geo). Nothing of
+    # the builder, the exporters or the project includes it; the module calls it.
     "opendrive/read": MAP + ("trace", "opendrive", "core/builder", "core/structure",
-                             "core/description") + PROJECTIONS,
+                             "core/description", "geo"),
     "lanelet2_export": EXPORTER + ("lanelet2",),
     "osm": EXPORTER + ("lanelet2",),
-    "sumo": EXPORTER + PROJECTIONS,
+    "sumo": EXPORTER,
     # The CARLA meshes are drawn from the terrain's records and helpers (height grids, TIN
     # locators, structure stations) and from the laid-out structures (a connecting road on a
     # deck, span frames, deck neighbours), which no other exporter draws.

@@ -1,13 +1,13 @@
 #include "clipgt/clipgt_export.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "clipgt/ego.hpp"
 #include "clipgt/layer_tables.hpp"
 #include "clipgt/scenario_document.hpp"
 #include "core/ids/names.hpp"
-#include "support/file_io.hpp"
 #include "support/format.hpp"
 #include "support/json_writer.hpp"
 #include "support/path_text.hpp"
@@ -38,10 +38,6 @@ std::string frame_list_json(const std::vector<EgoPose>& poses) {
   }
   json.end_array();
   return json.take();
-}
-
-ClipGtError io_error(std::string_view path, const support::FileError& error) {
-  return ClipGtError::io(error.message(path));
 }
 
 }  // namespace
@@ -94,54 +90,58 @@ support::Result<ClipTables, ClipGtError> build_clip_tables(const core::Map& map,
   return tables;
 }
 
-support::Result<void, ClipGtError> write_clip_parquet_file(const std::string& path,
-                                                           const LayerTable& table,
-                                                           ParquetSink& sink) {
-  return sink.write_parquet(path, table);
+exports::ExportError export_error(const ClipGtError& error) {
+  return exports::ExportError::format(error.message());
 }
 
-support::Result<void, ClipGtError> write_camera_frame_files(const core::Map& map,
-                                                            std::string_view directory,
-                                                            std::string_view clip_id,
-                                                            const ClipScenario& scenario) {
-  if (scenario.cameras.empty()) return {};
+support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_files(
+    const core::Map& map, std::string_view directory, std::string_view clip_id,
+    const ClipScenario& scenario) {
+  std::vector<exports::OutputFile> files;
+  if (scenario.cameras.empty()) return files;
   KORVANE_TRY_ASSIGN(const std::vector<EgoPose> poses, scenario_ego_track(map, scenario));
   const std::string text = frame_list_json(poses);
   for (const ClipCamera& camera : scenario.cameras) {
     std::string camera_word = camera.name;
     std::replace(camera_word.begin(), camera_word.end(), ':', '_');
-    const std::string name = format("{}.{}.json", clip_id, camera_word);
-    const std::string path = trace::join_to_folder(directory, name);
+    std::string name = format("{}.{}.json", clip_id, camera_word);
     if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
       return fail(ClipGtError::io(format(
           "{}: a camera's frame list is named after the camera, and this name would leave the "
           "clip's directory",
-          support::path_text(path))));
+          support::path_text(trace::join_to_folder(directory, name)))));
     }
-    if (auto written = support::write_whole_file(path, text); !written) {
-      return fail(io_error(path, written.error()));
-    }
+    files.push_back({std::move(name), std::vector<std::string>{text}, false});
   }
-  return {};
+  return files;
 }
 
-support::Result<trace::ExportTrace, ClipGtError> write_clip(const core::Map& map,
-                                                            const ClipScenario& scenario,
-                                                            std::string_view directory,
-                                                            ParquetSink& sink) {
-  if (auto made = support::make_directories(directory); !made) {
-    return fail(io_error(directory, made.error()));
+support::Result<exports::ExportOutput, exports::ExportError> clip_export(
+    const core::Map& map, const ClipScenario& scenario, std::string_view directory,
+    ParquetSink& sink) {
+  auto tables = build_clip_tables(map, scenario);
+  if (!tables) return fail(export_error(tables.error()));
+  auto cameras = camera_frame_files(map, directory, scenario.clip_id, scenario);
+  if (!cameras) return fail(export_error(cameras.error()));
+  exports::ExportOutput output;
+  output.trace = std::move(tables->trace);
+  for (LayerTable& layer : tables->layers) {
+    std::string name = format("{}.{}.parquet", scenario.clip_id, layer.layer);
+    const std::string path = trace::join_to_folder(directory, name);
+    // The table goes once its file is written.
+    auto table = std::make_shared<LayerTable>(std::move(layer));
+    exports::FileAtPath file{[&sink, path, table = std::move(table)](
+                                 const std::string& temporary) mutable
+                             -> support::Result<void, exports::ExportError> {
+      auto written = sink.write_parquet(temporary, path, *table);
+      table.reset();
+      if (!written) return fail(export_error(written.error()));
+      return {};
+    }};
+    output.files.push_back({std::move(name), std::move(file)});
   }
-  KORVANE_TRY_ASSIGN(ClipTables tables, build_clip_tables(map, scenario));
-  for (LayerTable& table : tables.layers) {
-    const std::string path =
-        trace::join_to_folder(directory, format("{}.{}.parquet", scenario.clip_id, table.layer));
-    KORVANE_TRY(write_clip_parquet_file(path, table, sink));
-    tables.trace.files.push_back(path);
-    table = LayerTable{};  // its arrays are no longer needed
-  }
-  KORVANE_TRY(write_camera_frame_files(map, directory, scenario.clip_id, scenario));
-  return std::move(tables.trace);
+  for (exports::OutputFile& file : *cameras) output.files.push_back(std::move(file));
+  return output;
 }
 
 }  // namespace korvane::clipgt

@@ -5,7 +5,8 @@
 //   KORVANE_TRY_ASSIGN(scenario, read_clip_scenario(path, std::move(scenario)));
 //   apply_clip_overrides(scenario, overrides);
 //   KORVANE_TRY(check_clip_id(scenario.clip_id));
-//   KORVANE_TRY_ASSIGN(auto trace, write_clip(map, scenario, "out/clip", sink));
+//   KORVANE_TRY_ASSIGN(auto output, clip_export(map, scenario, "out/clip", sink));
+//   KORVANE_TRY(exports::write_export(map, std::move(output), "out/clip", trace));
 //
 // A clip is a directory of files named after its clip id: "{clip_id}.{layer}.parquet" per
 // layer (written through a ParquetSink, in the layers' order; the trace lists them), and
@@ -22,6 +23,8 @@
 #include "clipgt/layer_table.hpp"
 #include "clipgt/scenario.hpp"
 #include "core/map/map.hpp"
+#include "export/export_error.hpp"
+#include "export/export_output.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -65,31 +68,31 @@ support::Result<ClipTables, ClipGtError> build_clip_tables(const core::Map& map,
 class ParquetSink {
  public:
   virtual ~ParquetSink() = default;
-  // The table written whole at `path`, replacing any file there. Io "{path}: {why}" when the
-  // file cannot be made or finished, Tables with the writer's words when it refuses the table.
-  virtual support::Result<void, ClipGtError> write_parquet(const std::string& path,
+  // The table written whole at `temporary` (a file made already, which it replaces); its
+  // errors name `path`, the file's place in the clip. Io "{path}: {why}" when the file cannot
+  // be written, Tables with the writer's words when it refuses the table.
+  virtual support::Result<void, ClipGtError> write_parquet(const std::string& temporary,
+                                                           const std::string& path,
                                                            const LayerTable& table) = 0;
 };
 
-support::Result<void, ClipGtError> write_clip_parquet_file(const std::string& path,
-                                                           const LayerTable& table,
-                                                           ParquetSink& sink);
+// The ClipGT error as the export's, of the format's own kind with the same sentence.
+exports::ExportError export_error(const ClipGtError& error);
 
-// One frame list per camera of the scenario in `directory`, the same text in each; nothing
-// (and no ego track) without cameras. A failed write is Io "{path}: {why}" and ends the
-// writing; the files before it stay. A file name that would leave the directory is refused.
-support::Result<void, ClipGtError> write_camera_frame_files(const core::Map& map,
-                                                            std::string_view directory,
-                                                            std::string_view clip_id,
-                                                            const ClipScenario& scenario);
+// One frame list per camera of the scenario, "{clip_id}.{camera}.json" (the camera's name with
+// ":" written "_"), the same text in each and not listed in the trace; none (and no ego track)
+// without cameras. A file name that would leave the clip's directory is refused as Io, naming
+// the path under `directory`.
+support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_files(
+    const core::Map& map, std::string_view directory, std::string_view clip_id,
+    const ClipScenario& scenario);
 
-// The clip in `directory` (made with its parents): the tables built, each written as
-// "{clip_id}.{layer}.parquet", then the camera frame lists. Returns the trace with the Parquet
-// files in layer order. The clip id must have been checked. Files written before a failure
-// stay.
-support::Result<trace::ExportTrace, ClipGtError> write_clip(const core::Map& map,
-                                                            const ClipScenario& scenario,
-                                                            std::string_view directory,
-                                                            ParquetSink& sink);
+// The clip as an export (export/export_output.hpp) to be written in `directory`, which the
+// caller makes: the tables built here, each layer's "{clip_id}.{layer}.parquet" made through
+// `sink` while it is written, in the layers' order and listed in the trace; then the camera
+// frame lists. The clip id must have been checked; the map and `sink` must outlive the output.
+support::Result<exports::ExportOutput, exports::ExportError> clip_export(
+    const core::Map& map, const ClipScenario& scenario, std::string_view directory,
+    ParquetSink& sink);
 
 }  // namespace korvane::clipgt

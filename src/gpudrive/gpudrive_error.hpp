@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors/geometry_error.hpp"
+#include "export/export_error.hpp"
 
 namespace korvane::gpudrive {
 
@@ -38,6 +39,9 @@ struct GpuDriveError {
 
   // The display text.
   std::string message() const;
+
+  // The export's error of the format's own kind, with this sentence.
+  operator exports::ExportError() const { return exports::ExportError::format(message()); }
 
   friend bool operator==(const GpuDriveError&, const GpuDriveError&) = default;
 

@@ -16,12 +16,8 @@ namespace korvane::gpudrive {
 
 namespace {
 
-// The scene's text is handed on in pieces of about this size as it is written.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-
-void keep_piece(void* pieces, std::string_view text) {
-  static_cast<std::vector<std::string>*>(pieces)->emplace_back(text);
-}
+// The scene's text goes into the file in runs of about this size as it is written.
+constexpr std::size_t kRunBytes = std::size_t{1} << 16;
 
 ScenarioAgent& first_agent(Scenario& scenario) {
   if (scenario.agents.empty()) scenario.agents.push_back(default_scenario_agent());
@@ -67,23 +63,24 @@ support::Result<std::string, GpuDriveError> gpudrive_scene_json(const core::Map&
   return scene_json(build.scene);
 }
 
-support::Result<trace::ExportTrace, GpuDriveError> write_gpudrive_file(const core::Map& map,
-                                                                       const Scenario& scenario,
-                                                                       const std::string& path) {
-  KORVANE_TRY_ASSIGN(SceneBuild build, build_gpudrive_scene(map, scenario));
-  std::vector<std::string> pieces;
-  {
-    support::JsonWriter writer(support::JsonLayout::Compact);
-    writer.drain_into(&keep_piece, &pieces, kPieceBytes);
-    write_scene_json(build.scene, writer);
-    pieces.push_back(writer.take());
-  }
-  build.scene = Scene{};
-  if (auto written = support::write_whole_file(path, pieces); !written) {
-    return support::fail(GpuDriveError::io(written.error().message(path)));
-  }
-  build.trace.files.push_back(path);
-  return std::move(build.trace);
+support::Result<exports::ExportOutput, exports::ExportError> write_gpudrive(
+    const core::Map& map, Scenario scenario, std::string path) {
+  exports::ExportOutput output;
+  output.trace.format = "gpudrive";
+  exports::FileWriter writer = [&map, scenario = std::move(scenario)](
+                                   support::TextSink& out, trace::ExportTrace* trace,
+                                   std::vector<std::string>&)
+      -> support::Result<void, exports::ExportError> {
+    KORVANE_TRY_ASSIGN(SceneBuild build, build_gpudrive_scene(map, scenario));
+    support::JsonWriter json(support::JsonLayout::Compact);
+    json.drain_into(out, kRunBytes);
+    write_scene_json(build.scene, json);
+    out.append(json.take());
+    if (trace != nullptr) trace->links = std::move(build.trace.links);
+    return {};
+  };
+  output.files.push_back({std::move(path), std::move(writer)});
+  return output;
 }
 
 }  // namespace korvane::gpudrive

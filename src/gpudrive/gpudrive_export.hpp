@@ -4,7 +4,7 @@
 //   Scenario scenario = default_gpudrive_scenario(map);
 //   KORVANE_TRY_ASSIGN(scenario, read_gpudrive_scenario(path, std::move(scenario)));
 //   apply_gpudrive_overrides(scenario, overrides);
-//   KORVANE_TRY_ASSIGN(auto trace, write_gpudrive_file(map, scenario, "scene.json"));
+//   KORVANE_TRY_ASSIGN(auto output, write_gpudrive(map, std::move(scenario), "scene.json"));
 #pragma once
 
 #include <optional>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/map/map.hpp"
+#include "export/export_error.hpp"
+#include "export/export_output.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scenario.hpp"
 #include "support/result.hpp"
@@ -47,11 +49,10 @@ void apply_gpudrive_overrides(Scenario& scenario, const GpuDriveOverrides& overr
 support::Result<std::string, GpuDriveError> gpudrive_scene_json(const core::Map& map,
                                                                 const Scenario& scenario);
 
-// The scene written whole at `path` (created or truncated; its folder must exist), or nothing
-// written when it cannot be built. Returns the trace with `path` as its one file; a failed
-// write is Io "{path}: {the system's description} (os error {n})".
-support::Result<trace::ExportTrace, GpuDriveError> write_gpudrive_file(const core::Map& map,
-                                                                       const Scenario& scenario,
-                                                                       const std::string& path);
+// The export of one file at `path` (export/export_output.hpp), format "gpudrive": the scene is
+// built while the file is written and its compact JSON goes straight into it. The map must
+// outlive the output; a GpuDriveError becomes the export's error with the same sentence.
+support::Result<exports::ExportOutput, exports::ExportError> write_gpudrive(
+    const core::Map& map, Scenario scenario, std::string path);
 
 }  // namespace korvane::gpudrive

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/map/metadata.hpp"
-#include "lanelet2/projection_error.hpp"
-#include "lanelet2/projector.hpp"
+#include "geo/projection_error.hpp"
+#include "geo/projector.hpp"
 #include "support/result.hpp"
 
 namespace korvane::lanelet2 {
@@ -13,7 +13,7 @@ namespace korvane::lanelet2 {
 // UTM maps: UTM grid metres of the origin's zone and hemisphere, offset by the origin's grid
 // position, not strict (points beyond the zone stay in it); an origin outside the UTM band is
 // refused. Every other map (local Cartesian and MGRS): the tangent plane at the origin.
-support::Result<std::unique_ptr<Projector>, ProjectionError> map_projector(
+support::Result<std::unique_ptr<geo::Projector>, geo::ProjectionError> map_projector(
     const core::MapMetadata& metadata);
 
 }  // namespace korvane::lanelet2

@@ -23,7 +23,7 @@ std::vector<Handle> layer(const LaneletMap& map, Layer which) {
   return out;
 }
 
-void nodes_from_points(const LaneletMap& map, const Projector& projector, OsmConversion& out) {
+void nodes_from_points(const LaneletMap& map, const geo::Projector& projector, OsmConversion& out) {
   for (const LaneletPoint& point : layer<LaneletPoint>(map, Layer::Points)) {
     const Coordinates c = point.coordinates();
     auto geo = projector.reverse({c.x, c.y, c.z});
@@ -165,7 +165,7 @@ void check_relations(OsmConversion& out) {
 
 }  // namespace
 
-OsmConversion lanelet_map_to_osm(const LaneletMap& map, const Projector& projector) {
+OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& projector) {
   OsmConversion out;
   nodes_from_points(map, projector, out);
   ways_from_paths(map, out);

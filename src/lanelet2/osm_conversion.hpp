@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geo/projector.hpp"
 #include "lanelet2/lanelet_map.hpp"
 #include "lanelet2/osm_document.hpp"
-#include "lanelet2/projector.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -20,6 +20,6 @@ struct OsmConversion {
 };
 
 // Reads the map only: computes no centre line and changes nothing. Never fails as a whole.
-OsmConversion lanelet_map_to_osm(const LaneletMap& map, const Projector& projector);
+OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& projector);
 
 }  // namespace korvane::lanelet2

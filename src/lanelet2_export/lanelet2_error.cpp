@@ -26,4 +26,9 @@ std::string Lanelet2Error::message() const {
   return text;
 }
 
+Lanelet2Error::operator exports::ExportError() const {
+  if (kind == Kind::ProjectionFailed) return exports::ExportError::georeference(text, message());
+  return exports::ExportError::format(message());
+}
+
 }  // namespace korvane::lanelet2_export

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/errors/geometry_error.hpp"
+#include "export/export_error.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -47,6 +48,10 @@ struct Lanelet2Error {
 
   // The display text: one complete sentence.
   std::string message() const;
+
+  // The export's error with this sentence: ProjectionFailed as a georeference that fails,
+  // every other kind as the format's own.
+  operator exports::ExportError() const;
 
   friend bool operator==(const Lanelet2Error&, const Lanelet2Error&) = default;
 

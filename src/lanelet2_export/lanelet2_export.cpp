@@ -43,7 +43,7 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(const core::Map& 
   return build_lanelet2_primitives(Lanelet2Builder(std::move(frame), map));
 }
 
-support::Result<std::unique_ptr<lanelet2::Projector>, Lanelet2Error> lanelet2_projector(
+support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map) {
   auto projector = lanelet2::map_projector(map.metadata);
   if (!projector) {
@@ -54,7 +54,7 @@ support::Result<std::unique_ptr<lanelet2::Projector>, Lanelet2Error> lanelet2_pr
 
 support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map) {
   KORVANE_TRY_ASSIGN(Lanelet2Map built, build_lanelet2_map(map));
-  KORVANE_TRY_ASSIGN(const std::unique_ptr<lanelet2::Projector> projector,
+  KORVANE_TRY_ASSIGN(const std::unique_ptr<geo::Projector> projector,
                      lanelet2_projector(map));
   lanelet2::OsmConversion records = lanelet2::lanelet_map_to_osm(*built.map, *projector);
   if (!records.errors.empty()) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/map/map.hpp"
+#include "geo/projector.hpp"
 #include "lanelet2/lanelet_map.hpp"
-#include "lanelet2/projector.hpp"
 #include "lanelet2_export/lanelet2_builder.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
 #include "support/result.hpp"
@@ -36,7 +36,7 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(const core::Map& 
 
 // UTM maps: the UTM projector at the origin's grid position, not strict, so points beyond
 // the origin's zone stay in it. Every other map: the tangent plane at the origin.
-support::Result<std::unique_ptr<lanelet2::Projector>, Lanelet2Error> lanelet2_projector(
+support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map);
 
 // The OSM XML text (upload false, elevations to eleven decimals) and the export's trace.

@@ -1,19 +1,15 @@
 #include "lanelet2_export/lanelet2_file.hpp"
 
+#include <utility>
+
 #include "lanelet2_export/lanelet2_export.hpp"
-#include "support/file_io.hpp"
-#include "support/try.hpp"
 
 namespace korvane::lanelet2_export {
 
-support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_file(const core::Map& map,
-                                                                       const std::string& path) {
-  KORVANE_TRY_ASSIGN(Lanelet2Text text, lanelet2_osm(map));
-  if (auto written = support::write_whole_file(path, text.xml); !written) {
-    return support::fail(Lanelet2Error::io(written.error().message(path)));
-  }
-  text.trace.files.push_back(path);
-  return std::move(text.trace);
+support::Result<exports::ExportOutput, exports::ExportError> write_lanelet2(const core::Map& map,
+                                                                            std::string path) {
+  return exports::one_file_made_when_written("lanelet2", std::move(path),
+                                             [&map] { return lanelet2_osm(map); });
 }
 
 }  // namespace korvane::lanelet2_export

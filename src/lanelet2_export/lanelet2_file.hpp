@@ -1,19 +1,18 @@
-// Writes the Lanelet2 export of a built map to a file, whole.
+// The Lanelet2 export as one file of the export contract (export/export_output.hpp).
 #pragma once
 
 #include <string>
 
 #include "core/map/map.hpp"
-#include "lanelet2_export/lanelet2_error.hpp"
+#include "export/export_error.hpp"
+#include "export/export_output.hpp"
 #include "support/result.hpp"
-#include "trace/export_trace.hpp"
 
 namespace korvane::lanelet2_export {
 
-// The file is created or truncated (its folder must exist) once the whole text is made, or
-// the export fails before it is opened. Returns the export's trace with `path` in its files;
-// a failed write is Io "{path}: {the system's description} (os error {n})".
-support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_file(const core::Map& map,
-                                                                       const std::string& path);
+// One file at `path` holding lanelet2_osm's text, made while the file is written; format
+// "lanelet2". A Lanelet2Error becomes the export's error with the same sentence.
+support::Result<exports::ExportOutput, exports::ExportError> write_lanelet2(const core::Map& map,
+                                                                            std::string path);
 
 }  // namespace korvane::lanelet2_export

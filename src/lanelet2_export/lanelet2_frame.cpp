@@ -1,7 +1,7 @@
 #include "lanelet2_export/lanelet2_frame.hpp"
 
-#include "lanelet2/mgrs.hpp"
-#include "lanelet2/utm.hpp"
+#include "geo/mgrs.hpp"
+#include "geo/utm.hpp"
 #include "support/format.hpp"
 
 namespace korvane::lanelet2_export {
@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kSquareSide = 100000;
 
-Lanelet2Error projection_failed(const lanelet2::ProjectionError& error) {
+Lanelet2Error projection_failed(const geo::ProjectionError& error) {
   return Lanelet2Error::projection_failed(error.message());
 }
 
@@ -19,12 +19,12 @@ char hemisphere_letter(bool north) { return north ? 'N' : 'S'; }
 }  // namespace
 
 support::Result<MgrsSquare, Lanelet2Error> mgrs_grid_square(const core::GeoOrigin& origin) {
-  auto utm = lanelet2::latlon_to_utm(origin.latitude, origin.longitude);
+  auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);
   if (!utm) return support::fail(projection_failed(utm.error()));
-  auto name = lanelet2::format_mgrs(utm->zone, utm->north, 0, utm->easting, utm->northing,
-                                    origin.latitude);
+  auto name = geo::format_mgrs(utm->zone, utm->north, 0, utm->easting, utm->northing,
+                               origin.latitude);
   if (!name) return support::fail(projection_failed(name.error()));
-  auto corner = lanelet2::parse_mgrs(*name);
+  auto corner = geo::parse_mgrs(*name);
   if (!corner) return support::fail(projection_failed(corner.error()));
   return MgrsSquare{std::move(name).value(), corner->easting, corner->northing, corner->zone,
                     corner->north};
@@ -35,15 +35,14 @@ support::Result<Lanelet2Frame, Lanelet2Error> lanelet2_frame(const core::MapMeta
   auto square = mgrs_grid_square(metadata.origin);
   if (!square) return support::fail(std::move(square).error());
   const core::GeoOrigin& o = metadata.origin;
-  return Lanelet2Frame{MgrsFrame{std::move(square).value(), lanelet2::LocalCartesianProjector(
-                                                                {o.latitude, o.longitude,
-                                                                 o.altitude})}};
+  const geo::GeoPoint centre{o.latitude, o.longitude, o.altitude};
+  return Lanelet2Frame{MgrsFrame{std::move(square).value(), geo::LocalCartesianProjector(centre)}};
 }
 
 support::Result<FrameOffset, Lanelet2Error> mgrs_square_offset(const MgrsSquare& square,
                                                                double latitude,
                                                                double longitude) {
-  auto utm = lanelet2::latlon_to_utm(latitude, longitude);
+  auto utm = geo::latlon_to_utm(latitude, longitude);
   if (!utm) return support::fail(projection_failed(utm.error()));
   if (utm->zone != square.zone || utm->north != square.north) {
     return support::fail(Lanelet2Error::outside_mgrs_square(

@@ -10,7 +10,7 @@
 
 #include "core/geometry/point.hpp"
 #include "core/map/metadata.hpp"
-#include "lanelet2/local_cartesian_projector.hpp"
+#include "geo/local_cartesian_projector.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
 #include "support/result.hpp"
 
@@ -30,7 +30,7 @@ struct MgrsSquare {
 // its latitude and longitude.
 struct MgrsFrame {
   MgrsSquare square;
-  lanelet2::LocalCartesianProjector projector;
+  geo::LocalCartesianProjector projector;
 };
 
 // No square: the map's own coordinates.

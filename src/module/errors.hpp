@@ -14,9 +14,9 @@
 #include "project/generate.hpp"
 #include <string>
 
-#include "module/bind/error.hpp"
+#include "export/export_error.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
-#include "opendrive/export_error.hpp"
+#include "module/bind/error.hpp"
 #include "osm/osm_error.hpp"
 #include "viewer/viewer_error.hpp"
 
@@ -45,7 +45,7 @@ struct ExceptionOf<core::GenerateError> {
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
 KORVANE_EXCEPTION_OF(environment::CorridorError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
-KORVANE_EXCEPTION_OF(opendrive::OpenDriveExportError, Runtime);
+KORVANE_EXCEPTION_OF(exports::ExportError, Runtime);
 KORVANE_EXCEPTION_OF(lanelet2_export::Lanelet2Error, Runtime);
 KORVANE_EXCEPTION_OF(osm::OsmError, Runtime);
 // A viewer that cannot read or understand an export on disk.

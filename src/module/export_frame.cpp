@@ -2,55 +2,51 @@
 
 #include <utility>
 
-#include "module/trace_export.hpp"
-#include "support/file_io.hpp"
+#include "support/fault.hpp"
+#include "trace/build_trace_file.hpp"
 
 namespace korvane::module {
 
-std::string trace_path_beside(std::string_view path) {
-  std::string out(path);
-  out += ".trace.json";
-  return out;
+support::Result<exports::WrittenExport, exports::ExportError> write_map_export(
+    MapState& map, exports::ExportOutput output, std::string_view directory,
+    std::optional<std::string> trace_path, exports::FingerprintAhead ahead) {
+  KORVANE_ASSERT(map.built != nullptr, "an export is written for a built map");
+  if (!ahead.started()) ahead = map_fingerprint_ahead(map, trace_path.has_value());
+  const exports::TraceOptions trace{std::move(trace_path), map.fingerprint};
+  auto written = exports::write_export_keeping(*map.built, std::move(output), directory, trace,
+                                               ahead);
+  if (!written) {
+    // Not waited for: a Ctrl-C is not held up by it; the next trace takes it.
+    if (ahead.started()) map.pending_fingerprint = ahead.release();
+    return written;
+  }
+  if (written->fingerprint) map.fingerprint = written->fingerprint;
+  return written;
 }
 
-std::string path_in(std::string_view directory, std::string_view name) {
-  std::string out(directory);
-  if (!out.empty() && out.back() != '/') out += '/';
-  out += name;
-  return out;
-}
-
-std::string trace_path_in(std::string_view directory, std::string_view name,
-                          std::string_view kind) {
-  std::string file(name);
-  file += '.';
-  file += kind;
-  file += ".trace.json";
-  return path_in(directory, file);
-}
-
-support::Result<void, bind::PyError> write_export_file(std::string_view path,
-                                                       std::string_view bytes) {
-  if (auto written = support::write_whole_file(path, bytes); !written) {
-    return support::fail(bind::PyError::runtime_error(written.error().message(path)));
+support::Result<void, bind::PyError> write_map_trace(MapState& map,
+                                                     const trace::ExportTrace& traced,
+                                                     std::string_view trace_path) {
+  KORVANE_ASSERT(map.built != nullptr, "a trace is written for a built map");
+  if (!map.fingerprint) {
+    exports::FingerprintAhead ahead = map_fingerprint_ahead(map, true);
+    map.fingerprint = ahead.take();
+  }
+  auto record = trace::build_trace_file(traced, *map.fingerprint, trace_path);
+  if (!record) return support::fail(bind::PyError::runtime_error(record.error().message()));
+  if (auto written = record->write(trace_path); !written) {
+    return support::fail(bind::PyError::runtime_error(written.error().message()));
   }
   return {};
 }
 
-support::Result<void, bind::PyError> write_export_file(std::string_view path,
-                                                       const std::vector<std::string>& pieces) {
-  if (auto written = support::write_whole_file(path, pieces); !written) {
-    return support::fail(bind::PyError::runtime_error(written.error().message(path)));
+exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace) {
+  KORVANE_ASSERT(map.built != nullptr, "a fingerprint is worked out for a built map");
+  if (!trace || map.fingerprint) return {};
+  if (map.pending_fingerprint.valid()) {
+    return exports::FingerprintAhead(std::move(map.pending_fingerprint));
   }
-  return {};
-}
-
-support::Result<void, bind::PyError> finish_export(MapState& map,
-                                                   const trace::ExportTrace& exported,
-                                                   bool trace, std::string_view trace_path,
-                                                   FingerprintAhead ahead) {
-  if (!trace) return {};
-  return write_export_trace(map, exported, trace_path, std::move(ahead));
+  return exports::fingerprint_ahead(*map.built, true);
 }
 
 }  // namespace korvane::module

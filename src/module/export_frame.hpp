@@ -1,52 +1,54 @@
 // The frame every export method of Map stands on. The binding layer matches the arguments,
 // takes the map exclusively (released on every way out) and converts `path` with os.fspath;
-// the method then builds the map (ensure_built), runs its exporter, writes each file whole
-// with write_export_file and, unless `trace` is false, the trace with finish_export.
+// the method builds the map (ensure_built), runs its exporter and hands the output to
+// write_map_export, which writes the files and, unless told not to, the trace:
 //
-//   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));    // ValueError
-//   FingerprintAhead ahead = fingerprint_ahead(map, trace);            // on its own thread
-//   KORVANE_TRY_ASSIGN(auto exported, exporter(*built, path));        // RuntimeError
-//   KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path), std::move(ahead)));
+//   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));                // ValueError
+//   KORVANE_TRY_ASSIGN(auto output, opendrive::write_opendrive(*built, {}, path)); // RuntimeError
+//   KORVANE_TRY(write_map_export(map, std::move(output), "", trace_path));        // RuntimeError
 //
-// An exporter's error becomes RuntimeError with its sentence through module/errors.hpp.
+// An exporter that makes its files whole before they are written starts the fingerprint
+// first, so that it is worked out beside the exporter:
+//
+//   exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
+//   KORVANE_TRY_ASSIGN(auto output, exporter(*built));
+//   KORVANE_TRY(write_map_export(map, std::move(output), directory, trace_path, std::move(ahead)));
+//
+// An exporter's error and a file that cannot be written become RuntimeError with their
+// sentence through module/errors.hpp.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "export/export_error.hpp"
+#include "export/export_output.hpp"
+#include "export/write_export.hpp"
 #include "module/bind/error.hpp"
 #include "module/map_state.hpp"
-#include "module/trace_export.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::module {
 
-// The output path's text with ".trace.json" appended: town.xodr gives town.xodr.trace.json.
-std::string trace_path_beside(std::string_view path);
+// exports::write_export of the built map's output, its trace at `trace_path` unless none, with
+// the map's fingerprint cache: a cached fingerprint is used, one worked out is kept (only when
+// the export succeeds). One still being worked out when the export fails is left pending on
+// the map (MapState::pending_fingerprint), not waited for, and the next trace takes it.
+support::Result<exports::WrittenExport, exports::ExportError> write_map_export(
+    MapState& map, exports::ExportOutput output, std::string_view directory,
+    std::optional<std::string> trace_path, exports::FingerprintAhead ahead = {});
 
-// `name` in `directory`, joined as os.path.join does: a "/" between them unless the directory
-// is empty or ends in one.
-std::string path_in(std::string_view directory, std::string_view name);
+// The trace alone of files already on disk (a map read from a file: the read trace), written
+// at `trace_path` with the map's fingerprint (cached, pending or worked out now, then cached).
+// A failure is RuntimeError with the trace layer's sentence.
+support::Result<void, bind::PyError> write_map_trace(MapState& map,
+                                                     const trace::ExportTrace& traced,
+                                                     std::string_view trace_path);
 
-// The trace of a directory export: "{name}.{kind}.trace.json" in the directory
-// (town.sumo.trace.json).
-std::string trace_path_in(std::string_view directory, std::string_view name,
-                          std::string_view kind);
-
-// The bytes written whole at `path`; a failure is RuntimeError "{path}: {description}".
-support::Result<void, bind::PyError> write_export_file(std::string_view path,
-                                                       std::string_view bytes);
-// The same for a text in pieces, written one after another.
-support::Result<void, bind::PyError> write_export_file(std::string_view path,
-                                                       const std::vector<std::string>& pieces);
-
-// The trace of what was written, at `trace_path`, unless `trace` is false (then no
-// fingerprint is computed either). The export's own files stay whatever happens here.
-support::Result<void, bind::PyError> finish_export(MapState& map,
-                                                   const trace::ExportTrace& exported,
-                                                   bool trace, std::string_view trace_path,
-                                                   FingerprintAhead ahead = {});
+// The built map's fingerprint started now (or the one pending on the map taken), unless no
+// trace is wanted or the cache holds it.
+exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace);
 
 }  // namespace korvane::module

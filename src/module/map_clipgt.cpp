@@ -8,12 +8,13 @@
 
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
+#include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/parquet_sink.hpp"
-#include "module/trace_export.hpp"
+#include "support/file_io.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -70,11 +71,17 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
     return support::fail(bind::PyError::runtime_error(checked.error().message()));
   }
   KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());
-  FingerprintAhead ahead = fingerprint_ahead(map, trace);
-  auto exported = clipgt::write_clip(*prepared.map, prepared.scenario, directory, sink);
-  if (!exported) return support::fail(sink.error_of(exported.error()));
-  KORVANE_TRY(finish_export(map, *exported, trace, trace_path_in(directory, id, exported->format),
-                            std::move(ahead)));
+  if (auto made = support::make_directories(directory); !made) {
+    return support::fail(bind::PyError::runtime_error(made.error().message(directory)));
+  }
+  exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
+  auto output = clipgt::clip_export(*prepared.map, prepared.scenario, directory, sink);
+  if (!output) return support::fail(sink.error_of(output.error()));
+  std::optional<std::string> trace_path;
+  if (trace) trace_path = exports::trace_path_in(directory, id, output->trace.format);
+  auto written = write_map_export(map, std::move(output).value(), directory, std::move(trace_path),
+                                  std::move(ahead));
+  if (!written) return support::fail(sink.error_of(written.error()));
   return bind::to_python(id);
 }
 

@@ -1,6 +1,13 @@
 // Map.export_ir: the IR dump of the built map, written whole.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "export/export_output.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
+#include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
@@ -16,7 +23,15 @@ constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::Path>("p
 bind::PyResult export_ir(MapState& map, std::string path) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   trace::IrDocument document = trace::ir_document_for_map(*built);
-  KORVANE_TRY(write_export_file(path, trace::ir_dump_text(document)));
+  exports::ExportOutput output;
+  output.files.push_back(
+      {std::move(path),
+       exports::FileWriter([&document](support::TextSink& out, trace::ExportTrace*,
+                                       std::vector<std::string>&) {
+         trace::write_ir_dump(document, out);
+         return support::Result<void, exports::ExportError>{};
+       })});
+  KORVANE_TRY(write_map_export(map, std::move(output), "", std::nullopt));
   // Traces written from now on carry the fingerprint of the dump on disk.
   map.fingerprint = std::move(document.fingerprint);
   return bind::none();

@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "export/write_export.hpp"
 #include "gpudrive/gpudrive_export.hpp"
 #include "gpudrive/gpudrive_warnings.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
+#include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
-#include "module/trace_export.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -84,10 +85,11 @@ bind::PyResult export_gpudrive(MapState& map, std::string path, std::optional<st
                      prepare_gpudrive_scenario(map, scenario,
                                                {std::move(name), std::move(scenario_id), steps,
                                                 time_step, speed, std::move(route)}));
-  FingerprintAhead ahead = fingerprint_ahead(map, trace);
-  auto exported = gpudrive::write_gpudrive_file(*prepared.map, prepared.scenario, path);
-  if (!exported) return support::fail(runtime_error(exported.error()));
-  KORVANE_TRY(finish_export(map, *exported, trace, trace_path_beside(path), std::move(ahead)));
+  std::optional<std::string> trace_path;
+  if (trace) trace_path = exports::trace_path_beside(path);
+  KORVANE_TRY_ASSIGN(exports::ExportOutput output,
+                     gpudrive::write_gpudrive(*prepared.map, prepared.scenario, std::move(path)));
+  KORVANE_TRY(write_map_export(map, std::move(output), "", std::move(trace_path)));
   return bind::none();
 }
 

@@ -1,7 +1,9 @@
 // The Lanelet2 methods of Map: export_lanelet2, to_lanelet2_osm and mgrs_grid.
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "export/write_export.hpp"
 #include "lanelet2_export/lanelet2_export.hpp"
 #include "lanelet2_export/lanelet2_file.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
@@ -11,7 +13,6 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
-#include "module/trace_export.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -25,10 +26,11 @@ constexpr auto kMgrsGrid = bind::signature("mgrs_grid");
 
 bind::PyResult export_lanelet2(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
-  FingerprintAhead ahead = fingerprint_ahead(map, trace);
-  KORVANE_TRY_ASSIGN(const trace::ExportTrace exported,
-                     lanelet2_export::write_lanelet2_file(*built, path));
-  KORVANE_TRY(finish_export(map, exported, trace, trace_path_beside(path), std::move(ahead)));
+  std::optional<std::string> trace_path;
+  if (trace) trace_path = exports::trace_path_beside(path);
+  KORVANE_TRY_ASSIGN(exports::ExportOutput output,
+                     lanelet2_export::write_lanelet2(*built, std::move(path)));
+  KORVANE_TRY(write_map_export(map, std::move(output), "", std::move(trace_path)));
   return bind::none();
 }
 

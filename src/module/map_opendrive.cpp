@@ -1,20 +1,21 @@
 // The OpenDRIVE methods of Map: export_opendrive, to_opendrive_xml and format_warnings.
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "export/write_export.hpp"
 #include "lanelet2_export/format_warnings.hpp"
 #include "module/bind/bind.hpp"
+#include "module/bind/str_sink.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
 #include "module/signal_check.hpp"
-#include "module/trace_export.hpp"
 #include "opendrive/format_warnings.hpp"
-#include "opendrive/opendrive_file.hpp"
 #include "opendrive/write_opendrive.hpp"
 #include "support/try.hpp"
 
@@ -27,37 +28,30 @@ constexpr auto kExportOpenDrive = bind::signature(
 constexpr auto kToOpenDriveXml = bind::signature("to_opendrive_xml");
 constexpr auto kFormatWarnings = bind::signature("format_warnings");
 
-// The file written under the interpreter's signal check: Ctrl-C stops the export between two
-// roads, before anything is written. Running out of memory is MemoryError naming the export.
-support::Result<trace::ExportTrace, bind::PyError> interruptible_file(const core::Map& map,
-                                                                     const std::string& path) {
+bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
+  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  std::optional<std::string> trace_path;
+  if (trace) trace_path = exports::trace_path_beside(path);
   SignalCheck signals;
   opendrive::OpenDriveOptions options;
   options.cancellation = signals.cancellation();
   try {
-    auto exported = opendrive::write_opendrive_file(map, path, options);
-    if (!exported) return support::fail(signals.raised_or(bind::PyError(exported.error())));
-    return std::move(exported).value();
+    auto output = opendrive::write_opendrive(*built, options, std::move(path));
+    if (!output) return support::fail(signals.raised_or(bind::PyError(output.error())));
+    auto written = write_map_export(map, std::move(output).value(), "", std::move(trace_path));
+    if (!written) return support::fail(signals.raised_or(bind::PyError(written.error())));
   } catch (const std::bad_alloc&) {
     return support::fail(bind::PyError::memory_error("OpenDRIVE export: out of memory"));
   }
-}
-
-bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
-  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
-  FingerprintAhead ahead = fingerprint_ahead(map, trace);
-  auto exported = interruptible_file(*built, path);
-  if (!exported) {
-    leave_pending(map, std::move(ahead));
-    return support::fail(std::move(exported).error());
-  }
-  KORVANE_TRY(finish_export(map, *exported, trace, trace_path_beside(path), std::move(ahead)));
   return bind::none();
 }
 
+// The text goes straight into the str as it is made; it is never held twice.
 bind::PyResult to_opendrive_xml(const core::Map& map) {
-  KORVANE_TRY_ASSIGN(const std::string xml, opendrive::opendrive_xml(map));
-  return bind::to_python(xml);
+  KORVANE_TRY_ASSIGN(exports::ExportOutput output, opendrive::write_opendrive(map, {}, ""));
+  bind::StrSink text;
+  KORVANE_TRY(exports::write_content(output.files.front(), text, output, false));
+  return std::move(text).finish();
 }
 
 bind::PyResult format_warnings(const core::Map& map) {

@@ -1,15 +1,16 @@
 // The plain OpenStreetMap methods of Map: export_osm, to_osm_xml and osm_warnings.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
-#include "module/trace_export.hpp"
 #include "osm/osm_export.hpp"
 #include "osm/osm_warnings.hpp"
 #include "support/try.hpp"
@@ -25,12 +26,10 @@ constexpr auto kOsmWarnings = bind::signature("osm_warnings");
 
 bind::PyResult export_osm(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
-  FingerprintAhead ahead = fingerprint_ahead(map, trace);
-  KORVANE_TRY_ASSIGN(osm::OsmExport exported, osm::write_osm_export(*built));
-  KORVANE_TRY(write_export_file(path, exported.xml));
-  exported.trace.files.push_back(path);
-  KORVANE_TRY(
-      finish_export(map, exported.trace, trace, trace_path_beside(path), std::move(ahead)));
+  std::optional<std::string> trace_path;
+  if (trace) trace_path = exports::trace_path_beside(path);
+  KORVANE_TRY_ASSIGN(exports::ExportOutput output, osm::write_osm(*built, std::move(path)));
+  KORVANE_TRY(write_map_export(map, std::move(output), "", std::move(trace_path)));
   return bind::none();
 }
 

@@ -13,9 +13,9 @@
 #include "module/bind/lookup.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
+#include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
-#include "module/trace_export.hpp"
 #include "opendrive/read/read_opendrive_document.hpp"
 #include "support/file_io.hpp"
 #include "support/format.hpp"
@@ -105,7 +105,7 @@ bind::PyResult write_read_trace(MapState& map, std::optional<std::string> path) 
           "{} has changed since the map was read from it; read it again to trace it", file)));
     }
   }
-  KORVANE_TRY(write_export_trace(map, read.trace, trace_path));
+  KORVANE_TRY(write_map_trace(map, read.trace, trace_path));
   KORVANE_TRY_ASSIGN(PyObject* path_class, bind::path_type());
   bind::Ref text = bind::Ref::steal(
       PyUnicode_DecodeFSDefaultAndSize(trace_path.data(), static_cast<Py_ssize_t>(trace_path.size())));

@@ -4,12 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
+#include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
-#include "module/trace_export.hpp"
 #include "sumo/export/build_sumo_export.hpp"
 #include "sumo/export/sumo_files.hpp"
 #include "sumo/warnings/sumo_warnings.hpp"
@@ -39,19 +40,15 @@ support::Result<sumo::SumoFiles, bind::PyError> sumo_export(
 bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
                            std::optional<double> curve_lateral_acceleration) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
-  FingerprintAhead ahead = fingerprint_ahead(map, trace);
+  exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
   KORVANE_TRY_ASSIGN(sumo::SumoFiles files, sumo_export(*built, curve_lateral_acceleration));
   if (auto made = support::make_directories(directory); !made) {
     return support::fail(bind::PyError::runtime_error(made.error().message(directory)));
   }
-  for (const sumo::SumoFile& file : sumo::sumo_file_list(files)) {
-    std::string path = path_in(directory, file.name);
-    KORVANE_TRY(write_export_file(path, *file.text));
-    files.trace.files.push_back(std::move(path));
-  }
-  KORVANE_TRY(finish_export(map, files.trace, trace,
-                            trace_path_in(directory, files.prefix, files.trace.format),
-                            std::move(ahead)));
+  std::optional<std::string> trace_path;
+  if (trace) trace_path = exports::trace_path_in(directory, files.prefix, files.trace.format);
+  KORVANE_TRY(write_map_export(map, sumo::sumo_export_output(files), directory,
+                               std::move(trace_path), std::move(ahead)));
   return bind::to_python(files.prefix);
 }
 

@@ -1,7 +1,5 @@
 #include "module/parquet_sink.hpp"
 
-#include <unistd.h>
-
 #include <memory>
 #include <utility>
 
@@ -86,15 +84,6 @@ bind::ClassDef define_clip_layer_table() {
 constinit bind::Class<ClipLayerTable> clip_layer_table_class("ClipLayerTable",
                                                              &define_clip_layer_table);
 
-// "{dir}/.{name}.{pid}.{n}.tmp" beside `path`.
-std::string temporary_name(const std::string& path, unsigned attempt) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return support::format("{}.{}.{}.{}.tmp", folder, name, static_cast<std::int64_t>(::getpid()),
-                         attempt);
-}
-
 }  // namespace
 
 support::Result<PyArrowParquetSink, bind::PyError> PyArrowParquetSink::load() {
@@ -104,32 +93,6 @@ support::Result<PyArrowParquetSink, bind::PyError> PyArrowParquetSink::load() {
 }
 
 support::Result<void, ClipGtError> PyArrowParquetSink::write_parquet(
-    const std::string& path, const clipgt::LayerTable& table) {
-  std::string temporary;
-  for (unsigned attempt = 0;; ++attempt) {
-    temporary = temporary_name(path, attempt);
-    auto created = support::create_new_file(temporary);
-    if (created) break;
-    const support::FileError& error = created.error();
-    if (error.kind != support::FileError::Kind::System || error.error_number != EEXIST ||
-        attempt == 99) {
-      // The system's reason concerns the directory, which the path names too.
-      return fail(ClipGtError::io(error.message(path)));
-    }
-  }
-  auto written = write_whole(temporary, path, table);
-  if (!written) {
-    support::remove_file(temporary);
-    return written;
-  }
-  if (auto renamed = support::rename_file(temporary, path); !renamed) {
-    support::remove_file(temporary);
-    return fail(ClipGtError::io(renamed.error().message(path)));
-  }
-  return {};
-}
-
-support::Result<void, ClipGtError> PyArrowParquetSink::write_whole(
     const std::string& temporary, const std::string& path, const clipgt::LayerTable& table) {
   // An exception of pyarrow's: OSError is the file's, anything else the table's.
   const auto failure = [&]() -> support::Result<void, ClipGtError> {
@@ -173,7 +136,7 @@ support::Result<void, ClipGtError> PyArrowParquetSink::write_whole(
   return {};
 }
 
-bind::PyError PyArrowParquetSink::error_of(const ClipGtError& error) {
+bind::PyError PyArrowParquetSink::error_of(const exports::ExportError& error) {
   if (raised_) {
     bind::PyError raised = std::move(*raised_);
     raised_.reset();

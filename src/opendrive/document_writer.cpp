@@ -72,10 +72,12 @@ class DocumentWriter {
       const OdrAttribute& a = e.attributes[order[k]];
       if (const double* real = std::get_if<double>(&a.value)) {
         if (!std::isfinite(*real)) {
-          return support::fail(OdrWriteError{support::format(
-              "The xml write process failed because of an internal error: the attribute {} "
-              "of <{}> is {}, which no real of the schema can hold",
-              a.name, e.name, *real)});
+          return support::fail(OdrWriteError{
+              support::format(
+                  "The xml write process failed because of an internal error: the attribute {} "
+                  "of <{}> is {}, which no real of the schema can hold",
+                  a.name, e.name, *real),
+              e.name, a.name, support::format("{}", *real)});
         }
         scratch_.clear();
         append_odr_real(scratch_, *real);
@@ -98,6 +100,7 @@ class DocumentWriter {
   void open(std::string_view name) { xml_.start_element(name); }
   void close() { xml_.end_element(); }
   std::size_t written_bytes() const { return xml_.written_bytes(); }
+  void drain_to(support::TextSink& out) { xml_.drain_to(out); }
   std::string take_written() { return xml_.take_written(); }
   // The markup alone, without the declaration and the final line feed.
   std::string finish_markup() && { return std::move(xml_).finish(); }
@@ -145,34 +148,57 @@ support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root
   return std::move(writer).finish();
 }
 
-// The text goes into pieces of about this size, so that no one buffer grows with the whole.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// The text goes to the sink in runs of about this size, so that no buffer grows with the whole.
+constexpr std::size_t kRunBytes = std::size_t{1} << 16;
 
 struct OdrStreamWriter::State {
+  support::TextSink& out;
   DocumentWriter writer;
-  std::vector<std::string> pieces{std::string(kDeclaration)};
+  bool wrote_child = false;
+  // Kept children: whole elements without a root, in runs and what follows them.
+  std::vector<std::string> kept_runs;
+  DocumentWriter kept;
 };
 
-OdrStreamWriter::OdrStreamWriter(std::string_view root_name) : state_(std::make_unique<State>()) {
+OdrStreamWriter::OdrStreamWriter(support::TextSink& out, std::string_view root_name)
+    : state_(std::make_unique<State>(out)) {
+  out.append(kDeclaration);
   state_->writer.open(root_name);
 }
 
 OdrStreamWriter::~OdrStreamWriter() = default;
 
 support::Result<void, OdrWriteError> OdrStreamWriter::write(const OdrElement& child) {
+  state_->wrote_child = true;
   auto written = state_->writer.element(child);
-  if (written && state_->writer.written_bytes() >= kPieceBytes) {
-    state_->pieces.push_back(state_->writer.take_written());
+  if (written && state_->writer.written_bytes() >= kRunBytes) state_->writer.drain_to(state_->out);
+  return written;
+}
+
+support::Result<void, OdrWriteError> OdrStreamWriter::keep(const OdrElement& child) {
+  auto written = state_->kept.element(child);
+  if (written && state_->kept.written_bytes() >= kRunBytes) {
+    state_->kept_runs.push_back(state_->kept.take_written());
   }
   return written;
 }
 
-std::vector<std::string> OdrStreamWriter::finish() && {
+void OdrStreamWriter::write_kept() {
+  // A child written before closed the root's start tag: the kept text follows it as it is.
+  KORVANE_ASSERT(state_->wrote_child, "kept OpenDRIVE records written before any other");
+  state_->writer.drain_to(state_->out);
+  for (std::string& run : state_->kept_runs) {
+    state_->out.append(run);
+    std::string().swap(run);
+  }
+  state_->kept_runs.clear();
+  state_->kept.drain_to(state_->out);
+}
+
+void OdrStreamWriter::finish() && {
   state_->writer.close();
-  std::string rest = std::move(state_->writer).finish_markup();
-  rest += '\n';
-  state_->pieces.push_back(std::move(rest));
-  return std::move(state_->pieces);
+  state_->out.append(std::move(state_->writer).finish_markup());
+  state_->out.append('\n');
 }
 
 }  // namespace korvane::opendrive

@@ -18,12 +18,17 @@
 
 #include "opendrive/document.hpp"
 #include "support/result.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::opendrive {
 
-// The writer's failure; its text begins with a capital letter.
+// The writer's failure: the attribute of the element whose value no form of the schema holds.
+// Its text begins with a capital letter.
 struct OdrWriteError {
   std::string message;
+  std::string element;
+  std::string attribute;
+  std::string value;
 
   friend bool operator==(const OdrWriteError&, const OdrWriteError&) = default;
 };
@@ -35,19 +40,23 @@ void append_odr_real(std::string& out, double value);
 // The whole document text of the root element.
 support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root);
 
-// The same text written as the root's children are made, so that a child can be dropped once
-// it is written: open with the root's name (the root has no attributes), write each child in
-// order, finish. The text comes back in pieces (no buffer grows with the whole document);
-// joined, they equal write_odr_xml's text for the whole tree.
+// The same text written into `out` as the root's children are made, so that a child can be
+// dropped once it is written: open with the root's name (the root has no attributes), write
+// each child in order, finish. No buffer grows with the whole document; what reaches `out`
+// equals write_odr_xml's text for the whole tree.
 class OdrStreamWriter {
  public:
-  explicit OdrStreamWriter(std::string_view root_name);
+  OdrStreamWriter(support::TextSink& out, std::string_view root_name);
   ~OdrStreamWriter();
   OdrStreamWriter(const OdrStreamWriter&) = delete;
   OdrStreamWriter& operator=(const OdrStreamWriter&) = delete;
 
   support::Result<void, OdrWriteError> write(const OdrElement& child);
-  std::vector<std::string> finish() &&;
+  // A child made now to be written later: its text is kept aside (far smaller than its tree)
+  // until write_kept() writes every kept child, in order, at that point of the document.
+  support::Result<void, OdrWriteError> keep(const OdrElement& child);
+  void write_kept();
+  void finish() &&;
 
  private:
   struct State;

@@ -35,11 +35,12 @@ std::span<const core::CurveSample> ProjectionSamples::of(const core::Map& map,
   return samples_;
 }
 
-TraceLinks::TraceLinks() { trace_.format = "opendrive"; }
+TraceLinks::TraceLinks(bool kept) : kept_(kept) { trace_.format = "opendrive"; }
 
 void TraceLinks::push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
                       std::optional<std::string> role) {
   const Borrow borrow(borrowed_);
+  if (!kept_) return;
   trace_.link(std::move(ir), std::move(ref), rel, std::move(role));
 }
 

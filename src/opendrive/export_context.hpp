@@ -21,10 +21,11 @@
 namespace korvane::opendrive {
 
 // The export's trace links behind a run-time borrow flag: each push takes the list for the
-// moment of the push. A second taker is an internal fault no input can cause.
+// moment of the push. A second taker is an internal fault no input can cause. Links nobody
+// will read (no trace is written) are not kept.
 class TraceLinks {
  public:
-  TraceLinks();
+  explicit TraceLinks(bool kept = true);
 
   void push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
             std::optional<std::string> role = std::nullopt);
@@ -33,6 +34,7 @@ class TraceLinks {
 
  private:
   trace::ExportTrace trace_;
+  bool kept_ = true;
   bool borrowed_ = false;
 };
 

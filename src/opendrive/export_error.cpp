@@ -1,5 +1,8 @@
 #include "opendrive/export_error.hpp"
 
+#include <utility>
+
+#include "opendrive/document_writer.hpp"
 #include "support/format.hpp"
 
 namespace korvane::opendrive {
@@ -11,14 +14,23 @@ std::string OpenDriveExportError::message() const {
     case Kind::MissingId:
       return support::format("no OpenDRIVE id was assigned to {}", text);
     case Kind::Other:
-    case Kind::File:
       return text;
-    case Kind::Georeference:
-      return support::format("the map's origin cannot be georeferenced: {}", text);
-    case Kind::Write:
-      return support::format("the OpenDRIVE document could not be written: {}", text);
   }
   return text;
+}
+
+exports::ExportError georeference_error(std::string reason) {
+  std::string sentence =
+      support::format("the map's origin cannot be georeferenced: {}", reason);
+  return exports::ExportError::georeference(std::move(reason), std::move(sentence));
+}
+
+exports::ExportError unrepresentable_error(OdrWriteError error) {
+  std::string sentence =
+      support::format("the OpenDRIVE document could not be written: {}", error.message);
+  return exports::ExportError::unrepresentable(std::move(error.element),
+                                               std::move(error.attribute),
+                                               std::move(error.value), std::move(sentence));
 }
 
 }  // namespace korvane::opendrive

@@ -1,22 +1,25 @@
-// The one error of the OpenDRIVE export. Every writer returns it instead of throwing; the
-// first one ends the export and nothing is written.
+// The OpenDRIVE writers' own error. Every writer returns it instead of throwing; the first one
+// ends the export and nothing is written. It becomes the export's ExportError as the format's
+// own kind; the kinds every format shares (a georeference that fails, a value the document
+// cannot hold) are made in the OpenDRIVE words by the two functions below.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/errors/geometry_error.hpp"
+#include "export/export_error.hpp"
 
 namespace korvane::opendrive {
 
+struct OdrWriteError;
+
 struct OpenDriveExportError {
   enum class Kind : std::uint8_t {
-    Geometry,      // a geometry kernel's error, its own text
-    MissingId,     // "no OpenDRIVE id was assigned to {}"
-    Other,         // a complete sentence
-    Georeference,  // "the map's origin cannot be georeferenced: {}"
-    Write,         // "the OpenDRIVE document could not be written: {}"
-    File,          // a bare message: the file writer's "{path}: {description}"
+    Geometry,   // a geometry kernel's error, its own text
+    MissingId,  // "no OpenDRIVE id was assigned to {}"
+    Other,      // a complete sentence
   };
 
   Kind kind = Kind::Other;
@@ -32,20 +35,20 @@ struct OpenDriveExportError {
   static OpenDriveExportError other(std::string sentence) {
     return {Kind::Other, {}, std::move(sentence)};
   }
-  static OpenDriveExportError georeference(std::string message) {
-    return {Kind::Georeference, {}, std::move(message)};
-  }
-  static OpenDriveExportError write(std::string message) {
-    return {Kind::Write, {}, std::move(message)};
-  }
-  static OpenDriveExportError file(std::string message) {
-    return {Kind::File, {}, std::move(message)};
-  }
 
   // The display text: one complete sentence.
   std::string message() const;
 
+  // The export's error of the format's own kind, with this sentence.
+  operator exports::ExportError() const { return exports::ExportError::format(message()); }
+
   friend bool operator==(const OpenDriveExportError&, const OpenDriveExportError&) = default;
 };
+
+// "the map's origin cannot be georeferenced: {reason}"
+exports::ExportError georeference_error(std::string reason);
+
+// "the OpenDRIVE document could not be written: {the serialiser's sentence}"
+exports::ExportError unrepresentable_error(OdrWriteError error);
 
 }  // namespace korvane::opendrive

@@ -36,6 +36,11 @@ std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
 }  // namespace
 
 std::vector<std::string> opendrive_format_warnings(const core::Map& map) {
+  return opendrive_format_warnings(map, ConnectionIndex(map));
+}
+
+std::vector<std::string> opendrive_format_warnings(const core::Map& map,
+                                                   const ConnectionIndex& connections) {
   std::vector<std::string> out;
   const std::size_t tins = map.tin_surfaces.size();
   const std::size_t covers = map.land_covers.size();
@@ -79,7 +84,6 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map) {
         roofs));
   }
 
-  const ConnectionIndex connections(map);
   for (const core::Lane& lane : map.lanes) {
     const core::Road* road = map.roads.get(lane.road);
     if (road != nullptr && road->junction) continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/map/map.hpp"
+#include "opendrive/connection_index.hpp"
 
 namespace korvane::opendrive {
 
@@ -12,5 +13,8 @@ namespace korvane::opendrive {
 // lanes with several links outside junctions, then junctions the file cannot hold although
 // roads name them.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map);
+// The same with the map's connection index made already.
+std::vector<std::string> opendrive_format_warnings(const core::Map& map,
+                                                   const ConnectionIndex& connections);
 
 }  // namespace korvane::opendrive

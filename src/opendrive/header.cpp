@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/geometry/curve.hpp"
-#include "lanelet2/utm.hpp"
+#include "geo/utm.hpp"
 #include "support/format.hpp"
 
 namespace korvane::opendrive {
@@ -45,13 +45,13 @@ support::Result<BoundingBox, Error> network_bounds(const core::Map& map) {
   return box;
 }
 
-support::Result<std::string, Error> georeference_text(const core::MapMetadata& metadata,
-                                                      const OpenDriveOptions& options) {
+support::Result<std::string, exports::ExportError> georeference_text(
+    const core::MapMetadata& metadata, const OpenDriveOptions& options) {
   if (options.georeference) return *options.georeference;
   const core::GeoOrigin& origin = metadata.origin;
   if (metadata.projection == core::Projection::Utm) {
-    const auto utm = lanelet2::latlon_to_utm(origin.latitude, origin.longitude);
-    if (!utm) return support::fail(Error::georeference(utm.error().message()));
+    const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);
+    if (!utm) return support::fail(georeference_error(utm.error().message()));
     const double lon_0 = static_cast<double>(utm->zone) * 6 - 183;
     const double y_0 = utm->north ? -utm->northing : 10000000 - utm->northing;
     return support::format(
@@ -64,8 +64,8 @@ support::Result<std::string, Error> georeference_text(const core::MapMetadata& m
       origin.latitude, origin.longitude);
 }
 
-support::Result<OdrElement, Error> header_record(const core::Map& map,
-                                                 const OpenDriveOptions& options) {
+support::Result<OdrElement, exports::ExportError> header_record(const core::Map& map,
+                                                                const OpenDriveOptions& options) {
   auto bounds = network_bounds(map);
   if (!bounds) return support::fail(std::move(bounds).error());
   auto georeference = georeference_text(map.metadata, options);

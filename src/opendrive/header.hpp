@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/map/map.hpp"
+#include "export/export_error.hpp"
 #include "opendrive/document.hpp"
 #include "opendrive/export_error.hpp"
 #include "opendrive/options.hpp"
@@ -24,10 +25,11 @@ support::Result<BoundingBox, OpenDriveExportError> network_bounds(const core::Ma
 
 // The options' text when given; else a transverse Mercator text that puts the map's origin at
 // local (0, 0): the UTM zone's own for a UTM map, one centred on the origin otherwise.
-support::Result<std::string, OpenDriveExportError> georeference_text(
+// A UTM origin outside the zones fails as the export's georeference error.
+support::Result<std::string, exports::ExportError> georeference_text(
     const core::MapMetadata& metadata, const OpenDriveOptions& options);
 
-support::Result<OdrElement, OpenDriveExportError> header_record(const core::Map& map,
+support::Result<OdrElement, exports::ExportError> header_record(const core::Map& map,
                                                                 const OpenDriveOptions& options);
 
 }  // namespace korvane::opendrive

@@ -1,14 +1,15 @@
 #include "opendrive/write_opendrive.hpp"
 
+#include <iterator>
 #include <utility>
 
 #include "opendrive/buildings_to_roads.hpp"
 #include "opendrive/controller_writer.hpp"
 #include "opendrive/document_writer.hpp"
+#include "opendrive/format_warnings.hpp"
 #include "opendrive/header.hpp"
 #include "opendrive/junction_writer.hpp"
 #include "opendrive/road_writer.hpp"
-#include "support/text_pieces.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -26,13 +27,15 @@ std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by
   return out;
 }
 
-// Makes the root's children in document order and hands each to `emit` as it is made.
-template <class Emit>
-support::Result<void, OpenDriveExportError> emit_opendrive(ExportContext& context, Emit&& emit) {
+// Makes the root's children in document order and hands each to `out.write` as it is made.
+// Junctions are made before the controllers, since their links come first in the trace, but
+// written after them: each goes to `out.keep` when made, and `out.write_kept` writes them.
+template <class Out>
+support::Result<void, exports::ExportError> emit_opendrive(ExportContext& context, Out& out) {
   const core::Map& map = context.map;
   auto header = header_record(map, context.options);
   if (!header) return support::fail(std::move(header).error());
-  KORVANE_TRY(emit(std::move(header).value()));
+  KORVANE_TRY(out.write(std::move(header).value()));
   support::Cancellation* const cancellation = context.options.cancellation;
   for (const core::Road& road : map.roads) {
     if (cancellation && cancellation->stop_requested()) {
@@ -40,24 +43,60 @@ support::Result<void, OpenDriveExportError> emit_opendrive(ExportContext& contex
     }
     auto record = road_record(context, road);
     if (!record) return support::fail(std::move(record).error());
-    KORVANE_TRY(emit(std::move(record).value()));
+    KORVANE_TRY(out.write(std::move(record).value()));
   }
-  // Junctions are written after the controllers but their links come first.
-  std::vector<OdrElement> junctions;
   const JunctionLookups lookups(map, context.connections, context.controllers);
   for (const core::Junction& junction : map.junctions) {
     auto record = junction_record(context, lookups, junction);
     if (!record) return support::fail(std::move(record).error());
-    if (*record) junctions.push_back(std::move(**record));
+    if (*record) KORVANE_TRY(out.keep(std::move(**record)));
   }
   auto controllers = controller_records(context);
   if (!controllers) return support::fail(std::move(controllers).error());
-  for (OdrElement& controller : *controllers) KORVANE_TRY(emit(std::move(controller)));
-  for (OdrElement& junction : junctions) KORVANE_TRY(emit(std::move(junction)));
-  return {};
+  for (OdrElement& controller : *controllers) KORVANE_TRY(out.write(std::move(controller)));
+  return out.write_kept();
 }
 
-ExportContext export_context(const core::Map& map, const OpenDriveOptions& options) {
+using Done = support::Result<void, exports::ExportError>;
+
+// The children added to the root element.
+struct TreeOut {
+  OdrElement& root;
+  std::vector<OdrElement> kept;
+
+  Done write(OdrElement&& child) {
+    root.add(std::move(child));
+    return {};
+  }
+  Done keep(OdrElement&& child) {
+    kept.push_back(std::move(child));
+    return {};
+  }
+  Done write_kept() {
+    for (OdrElement& child : kept) root.add(std::move(child));
+    kept.clear();
+    return {};
+  }
+};
+
+// The children written as text; a kept one is held as its text, not its tree.
+struct StreamOut {
+  OdrStreamWriter& writer;
+
+  static Done written(support::Result<void, OdrWriteError> result) {
+    if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
+    return {};
+  }
+  Done write(OdrElement&& child) { return written(writer.write(child)); }
+  Done keep(OdrElement&& child) { return written(writer.keep(child)); }
+  Done write_kept() {
+    writer.write_kept();
+    return {};
+  }
+};
+
+ExportContext export_context(const core::Map& map, const OpenDriveOptions& options,
+                             bool links = true) {
   return ExportContext{
       .map = map,
       .options = options,
@@ -66,24 +105,22 @@ ExportContext export_context(const core::Map& map, const OpenDriveOptions& optio
       .buildings_by_road = buildings_by_road(map),
       .connections = ConnectionIndex(map),
       .objects_by_road = objects_by_road(map),
-      .trace = TraceLinks(),
+      .trace = TraceLinks(links),
   };
 }
 
 }  // namespace
 
-support::Result<OdrElement, OpenDriveExportError> assemble_opendrive(ExportContext& context) {
+support::Result<OdrElement, exports::ExportError> assemble_opendrive(ExportContext& context) {
   OdrElement root("OpenDRIVE");
   root.children.reserve(1 + context.map.roads.size() + context.controllers.size() +
                         context.map.junctions.size());
-  KORVANE_TRY(emit_opendrive(context, [&](OdrElement&& child) {
-    root.add(std::move(child));
-    return support::Result<void, OpenDriveExportError>{};
-  }));
+  TreeOut out{root, {}};
+  KORVANE_TRY(emit_opendrive(context, out));
   return root;
 }
 
-support::Result<OpenDriveDocument, OpenDriveExportError> build_opendrive_document(
+support::Result<OpenDriveDocument, exports::ExportError> build_opendrive_document(
     const core::Map& map, const OpenDriveOptions& options) {
   ExportContext context = export_context(map, options);
   auto root = assemble_opendrive(context);
@@ -91,25 +128,39 @@ support::Result<OpenDriveDocument, OpenDriveExportError> build_opendrive_documen
   return OpenDriveDocument{std::move(root).value(), context.trace.take()};
 }
 
-// Each record is written as soon as it is made and dropped: the whole tree is never held.
-support::Result<OpenDriveText, OpenDriveExportError> write_opendrive(
-    const core::Map& map, const OpenDriveOptions& options) {
-  ExportContext context = export_context(map, options);
-  OdrStreamWriter writer("OpenDRIVE");
-  KORVANE_TRY(emit_opendrive(context, [&](OdrElement&& child)
-                                          -> support::Result<void, OpenDriveExportError> {
-    if (auto written = writer.write(child); !written) {
-      return support::fail(OpenDriveExportError::write(std::move(written).error().message));
+support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
+    const core::Map& map, const OpenDriveOptions& options, std::string path) {
+  exports::ExportOutput output;
+  output.trace.format = "opendrive";
+  auto write = [&map, options](support::TextSink& out, trace::ExportTrace* trace,
+                               std::vector<std::string>& warnings)
+      -> support::Result<void, exports::ExportError> {
+    ExportContext context = export_context(map, options, trace != nullptr);
+    OdrStreamWriter writer(out, "OpenDRIVE");
+    StreamOut stream{writer};
+    KORVANE_TRY(emit_opendrive(context, stream));
+    std::move(writer).finish();
+    if (trace != nullptr) {
+      std::vector<trace::TraceLink> links = context.trace.take().links;
+      if (trace->links.empty()) {
+        trace->links = std::move(links);
+      } else {
+        trace->links.insert(trace->links.end(), std::make_move_iterator(links.begin()),
+                            std::make_move_iterator(links.end()));
+      }
+    }
+    for (std::string& sentence : opendrive_format_warnings(map, context.connections)) {
+      warnings.push_back(std::move(sentence));
     }
     return {};
-  }));
-  return OpenDriveText{std::move(writer).finish(), context.trace.take()};
+  };
+  output.files.push_back({std::move(path), exports::FileWriter(std::move(write))});
+  return output;
 }
 
-support::Result<std::string, OpenDriveExportError> opendrive_xml(const core::Map& map) {
-  auto text = write_opendrive(map, OpenDriveOptions{});
-  if (!text) return support::fail(std::move(text).error());
-  return support::join_pieces(text->xml);
+support::Result<std::string, exports::ExportError> opendrive_xml(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(exports::ExportOutput output, write_opendrive(map, OpenDriveOptions{}, ""));
+  return exports::content_text(output.files.front(), output, false);
 }
 
 }  // namespace korvane::opendrive

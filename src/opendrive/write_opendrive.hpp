@@ -4,9 +4,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/map/map.hpp"
+#include "export/export_error.hpp"
+#include "export/export_output.hpp"
 #include "opendrive/document.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
@@ -21,21 +22,20 @@ struct OpenDriveDocument {
   trace::ExportTrace trace;   // format "opendrive", no files
 };
 
-struct OpenDriveText {
-  std::vector<std::string> xml;  // the text in pieces, one after another
-  trace::ExportTrace trace;
-};
-
-support::Result<OpenDriveDocument, OpenDriveExportError> build_opendrive_document(
+support::Result<OpenDriveDocument, exports::ExportError> build_opendrive_document(
     const core::Map& map, const OpenDriveOptions& options);
 
 // The document's elements from a prepared context: header, roads, controllers, junctions.
-support::Result<OdrElement, OpenDriveExportError> assemble_opendrive(ExportContext& context);
+support::Result<OdrElement, exports::ExportError> assemble_opendrive(ExportContext& context);
 
-support::Result<OpenDriveText, OpenDriveExportError> write_opendrive(
-    const core::Map& map, const OpenDriveOptions& options);
+// The export of one file at `path` (see export/write_export.hpp): its text is made while the
+// file is written, each record written as soon as it is made and dropped, so the whole tree
+// is never held; the trace's format is "opendrive" and its warnings opendrive_format_warnings.
+// The map must outlive the output.
+support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
+    const core::Map& map, const OpenDriveOptions& options, std::string path);
 
-// write_opendrive with empty options, the text alone.
-support::Result<std::string, OpenDriveExportError> opendrive_xml(const core::Map& map);
+// The document with empty options as one text.
+support::Result<std::string, exports::ExportError> opendrive_xml(const core::Map& map);
 
 }  // namespace korvane::opendrive

@@ -38,7 +38,7 @@ std::size_t PositionKeyHash::operator()(const PositionKey& k) const noexcept {
   return static_cast<std::size_t>(mix(mix(mix(0, k.x), k.y), k.z));
 }
 
-OsmBuilder::OsmBuilder(const core::Map& map, std::unique_ptr<lanelet2::Projector> projector)
+OsmBuilder::OsmBuilder(const core::Map& map, std::unique_ptr<geo::Projector> projector)
     : map(map), projector(std::move(projector)) {
   trace.format = "osm";
 }
@@ -48,7 +48,7 @@ support::Result<OsmId, OsmError> OsmBuilder::node_at(const core::Point3& point) 
   if (const auto found = position_index.find(key); found != position_index.end()) {
     return found->second;
   }
-  auto geo = projector->reverse(lanelet2::LocalPoint{point.x, point.y, point.z});
+  auto geo = projector->reverse(geo::LocalPoint{point.x, point.y, point.z});
   if (!geo) return support::fail(OsmError(std::move(geo).error()));
   const OsmId id = take_id();
   document.insert(lanelet2::OsmNode{id, geo->latitude, geo->longitude, point.z, {}});

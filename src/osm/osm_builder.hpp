@@ -14,8 +14,8 @@
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
+#include "geo/projector.hpp"
 #include "lanelet2/osm_document.hpp"
-#include "lanelet2/projector.hpp"
 #include "osm/osm_error.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
@@ -47,7 +47,7 @@ using NodePositions = std::unordered_map<OsmId, core::Point3>;
 struct OsmBuilder {
   trace::ExportTrace trace;
   const core::Map& map;
-  std::unique_ptr<lanelet2::Projector> projector;
+  std::unique_ptr<geo::Projector> projector;
   std::unordered_map<PositionKey, OsmId, PositionKeyHash> position_index;
   NodePositions node_positions;
   // Roads outside junctions that got at least one way: their ways from start to end.
@@ -56,7 +56,7 @@ struct OsmBuilder {
   lanelet2::OsmDocument document;
   OsmId next_id = -1;
 
-  OsmBuilder(const core::Map& map, std::unique_ptr<lanelet2::Projector> projector);
+  OsmBuilder(const core::Map& map, std::unique_ptr<geo::Projector> projector);
 
   // The id the next element takes; the counter moves on.
   OsmId take_id() { return next_id--; }

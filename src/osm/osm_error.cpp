@@ -16,4 +16,9 @@ std::string OsmError::message() const {
   return text;
 }
 
+OsmError::operator exports::ExportError() const {
+  if (kind == Kind::ProjectionFailed) return exports::ExportError::georeference(text, message());
+  return exports::ExportError::format(message());
+}
+
 }  // namespace korvane::osm

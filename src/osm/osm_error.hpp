@@ -6,7 +6,8 @@
 #include <string>
 
 #include "core/errors/geometry_error.hpp"
-#include "lanelet2/projection_error.hpp"
+#include "export/export_error.hpp"
+#include "geo/projection_error.hpp"
 
 namespace korvane::osm {
 
@@ -24,7 +25,7 @@ struct OsmError {
   OsmError() = default;
   // KORVANE_TRY carries a kernel's or a projector's error on as one of these.
   explicit OsmError(core::GeometryError error) : kind(Kind::Geometry), geometry(error) {}
-  explicit OsmError(const lanelet2::ProjectionError& error)
+  explicit OsmError(const geo::ProjectionError& error)
       : kind(Kind::ProjectionFailed), text(error.message()) {}
 
   static OsmError from_geometry(core::GeometryError error) { return OsmError(error); }
@@ -43,6 +44,10 @@ struct OsmError {
 
   // The display text: one complete sentence.
   std::string message() const;
+
+  // The export's error with this sentence: ProjectionFailed as a georeference that fails,
+  // every other kind as the format's own.
+  operator exports::ExportError() const;
 
   friend bool operator==(const OsmError&, const OsmError&) = default;
 };

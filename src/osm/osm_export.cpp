@@ -28,6 +28,12 @@ support::Result<OsmExport, OsmError> write_osm_export(const core::Map& map) {
                    std::move(builder.trace)};
 }
 
+support::Result<exports::ExportOutput, exports::ExportError> write_osm(const core::Map& map,
+                                                                       std::string path) {
+  return exports::one_file_made_when_written("osm", std::move(path),
+                                             [&map] { return write_osm_export(map); });
+}
+
 support::Result<std::string, OsmError> osm_xml(const core::Map& map) {
   KORVANE_TRY_ASSIGN(const OsmExport exported, write_osm_export(map));
   return support::join_pieces(exported.xml);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "lanelet2/transverse_mercator_projector.hpp"
-#include "lanelet2/utm_projector.hpp"
+#include "geo/transverse_mercator_projector.hpp"
+#include "geo/utm_projector.hpp"
 #include "sumo/network_queries.hpp"
 #include "support/number.hpp"
 #include "support/try.hpp"
@@ -51,24 +51,24 @@ std::string joined_fixed(std::initializer_list<double> values, int decimals) {
   return out;
 }
 
-support::Result<std::unique_ptr<lanelet2::Projector>, SumoError> projector_for(
+support::Result<std::unique_ptr<geo::Projector>, SumoError> projector_for(
     const core::Map& map) {
   const core::GeoOrigin& o = map.metadata.origin;
-  const lanelet2::GeoPoint origin{o.latitude, o.longitude, o.altitude};
+  const geo::GeoPoint origin{o.latitude, o.longitude, o.altitude};
   if (map.metadata.projection != core::Projection::Utm) {
-    return std::unique_ptr<lanelet2::Projector>(
-        std::make_unique<lanelet2::TransverseMercatorProjector>(origin));
+    return std::unique_ptr<geo::Projector>(
+        std::make_unique<geo::TransverseMercatorProjector>(origin));
   }
-  auto utm = lanelet2::UtmProjector::create(origin, false);
+  auto utm = geo::UtmProjector::create(origin, false);
   if (!utm) return support::fail(SumoError::georeference(utm.error().message()));
-  return std::unique_ptr<lanelet2::Projector>(
-      std::make_unique<lanelet2::UtmProjector>(std::move(utm).value()));
+  return std::unique_ptr<geo::Projector>(
+      std::make_unique<geo::UtmProjector>(std::move(utm).value()));
 }
 
 // Both boxes over the points, one reverse projection each.
 class Fold {
  public:
-  explicit Fold(const lanelet2::Projector& projector) : projector_(projector) {}
+  explicit Fold(const geo::Projector& projector) : projector_(projector) {}
 
   support::Result<void, SumoError> add(const core::Point3& p) {
     plan.add(p.x, p.y);
@@ -87,7 +87,7 @@ class Fold {
   Box globe;  // latitude, longitude
 
  private:
-  const lanelet2::Projector& projector_;
+  const geo::Projector& projector_;
 };
 
 }  // namespace
@@ -96,7 +96,7 @@ support::Result<LocationAttributes, SumoError> sumo_location(
     const core::Map& map, const std::map<std::string, SumoNode, std::less<>>& nodes,
     const std::vector<SumoEdge>& edges, const std::map<ConnectionKey, ConnectionSources>& connections) {
   KORVANE_TRY_ASSIGN(ProjParameter proj, proj_parameter(map));
-  KORVANE_TRY_ASSIGN(std::unique_ptr<lanelet2::Projector> projector, projector_for(map));
+  KORVANE_TRY_ASSIGN(std::unique_ptr<geo::Projector> projector, projector_for(map));
   Fold fold(*projector);
   for (const auto& [id, node] : nodes) KORVANE_TRY(fold.add(node.position));
   for (const SumoEdge& edge : edges) {

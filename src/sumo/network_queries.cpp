@@ -5,8 +5,8 @@
 #include <tuple>
 #include <variant>
 
-#include "lanelet2/transverse_mercator_projector.hpp"
-#include "lanelet2/utm.hpp"
+#include "geo/transverse_mercator_projector.hpp"
+#include "geo/utm.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/utf8.hpp"
@@ -155,7 +155,7 @@ std::vector<std::string> describe_rule_objects(const core::Map& map) {
 support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
   const core::GeoOrigin& origin = map.metadata.origin;
   if (map.metadata.projection == core::Projection::Utm) {
-    const auto utm = lanelet2::latlon_to_utm(origin.latitude, origin.longitude);
+    const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);
     if (!utm) return support::fail(SumoError::georeference(utm.error().message()));
     return ProjParameter{
         support::format("+proj=utm +zone={}{} +ellps=WGS84 +datum=WGS84 +units=m +no_defs",
@@ -163,7 +163,7 @@ support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
         -utm->easting, -utm->northing};
   }
   // The scale of the projector the location element projects with.
-  const lanelet2::TransverseMercatorProjector projector(
+  const geo::TransverseMercatorProjector projector(
       {origin.latitude, origin.longitude, origin.altitude});
   return ProjParameter{
       support::format(

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
+#include "support/atomic_file.hpp"
 #include "support/format.hpp"
 #include "support/path_text.hpp"
 
@@ -25,19 +25,23 @@ std::string os_error_text(int error_number) {
   return format("{} (os error {})", std::generic_category().message(error_number), error_number);
 }
 
-std::string FileError::message(std::string_view path) const {
+std::string FileError::reason() const {
   switch (kind) {
     case Kind::System:
       break;
     case Kind::NulInPath:
-      return format("{}: file name contained an unexpected NUL byte", path_text(path));
+      return "file name contained an unexpected NUL byte";
     case Kind::NotRegular:
-      return format("{}: not a regular file", path_text(path));
+      return "not a regular file";
     case Kind::TooLarge:
-      return format("{}: the file holds {} bytes, more than the {} a file read whole may hold",
-                    path_text(path), size, limit);
+      return format("the file holds {} bytes, more than the {} a file read whole may hold", size,
+                    limit);
   }
-  return format("{}: {}", path_text(path), os_error_text(error_number));
+  return os_error_text(error_number);
+}
+
+std::string FileError::message(std::string_view path) const {
+  return format("{}: {}", path_text(path), reason());
 }
 
 Result<ReadableFile, FileError> ReadableFile::open(std::string_view path, FileKinds kinds) {
@@ -116,28 +120,11 @@ namespace {
 
 template <class Pieces>
 Result<void, FileError> write_pieces(std::string_view path, const Pieces& pieces) {
-  if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
-  const std::string terminated(path);
-  int fd;
-  do {
-    fd = ::open(terminated.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return system_error();
-  for (const std::string_view bytes : pieces) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        const int error = errno;
-        ::close(fd);
-        return fail(FileError{FileError::Kind::System, error});
-      }
-      written += static_cast<std::size_t>(n);
-    }
-  }
-  if (::close(fd) != 0 && errno != EINTR) return system_error();
-  return {};
+  auto file = AtomicFile::create(path);
+  if (!file) return fail(file.error());
+  for (const std::string_view bytes : pieces) file->append(bytes);
+  if (auto finished = file->finish(); !finished) return finished;
+  return file->commit();
 }
 
 }  // namespace
@@ -158,29 +145,6 @@ Result<void, FileError> make_directories(std::string_view path) {
     return fail(FileError{FileError::Kind::System, error == EEXIST ? ENOTDIR : error});
   }
   return {};
-}
-
-Result<void, FileError> create_new_file(std::string_view path) {
-  if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
-  const std::string terminated(path);
-  int fd;
-  do {
-    fd = ::open(terminated.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return system_error();
-  if (::close(fd) != 0 && errno != EINTR) return system_error();
-  return {};
-}
-
-Result<void, FileError> rename_file(std::string_view from, std::string_view to) {
-  if (holds_nul(from) || holds_nul(to)) return fail(FileError{FileError::Kind::NulInPath, 0});
-  if (::rename(std::string(from).c_str(), std::string(to).c_str()) != 0) return system_error();
-  return {};
-}
-
-void remove_file(std::string_view path) {
-  if (holds_nul(path)) return;
-  (void)::unlink(std::string(path).c_str());
 }
 
 Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes) {

@@ -27,10 +27,12 @@ struct FileError {
   std::uint64_t size = 0;   // TooLarge: the file's size (at least the bytes met)
   std::uint64_t limit = 0;  // TooLarge: the most the reader holds
 
-  // "{path}: {what}", the path as text (support/path_text.hpp): "No such file or directory
-  // (os error 2)", "file name contained an unexpected NUL byte", "not a regular file",
-  // "the file holds {size} bytes, more than the {limit} a file read whole may hold".
+  // "{path}: {reason}", the path as text (support/path_text.hpp).
   std::string message(std::string_view path) const;
+  // What went wrong: "No such file or directory (os error 2)", "file name contained an
+  // unexpected NUL byte", "not a regular file", "the file holds {size} bytes, more than the
+  // {limit} a file read whole may hold".
+  std::string reason() const;
 };
 
 // "{the system's description} (os error {n})".
@@ -75,14 +77,8 @@ Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds 
 // directory, is the error.
 Result<void, FileError> make_directories(std::string_view path);
 
-// Creates an empty file at `path`, which must not exist yet (mode 0666 before the umask).
-Result<void, FileError> create_new_file(std::string_view path);
-// Renames `from` to `to`, replacing a file there.
-Result<void, FileError> rename_file(std::string_view from, std::string_view to);
-// Removes the file when it is there; a failure is not reported.
-void remove_file(std::string_view path);
-
-// Creates the file (mode 0666 before the umask) or truncates it, and writes `bytes` whole.
+// Replaces the file with `bytes` whole, or leaves it as it was (support/atomic_file.hpp): a new
+// file is made with mode 0666 before the umask, a replaced one keeps its mode.
 Result<void, FileError> write_whole_file(std::string_view path, std::string_view bytes);
 // The pieces one after another, as one file.
 Result<void, FileError> write_whole_file(std::string_view path,

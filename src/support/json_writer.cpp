@@ -117,6 +117,13 @@ void JsonWriter::drain_into(Drain drain, void* context, std::size_t threshold) {
   drain_threshold_ = threshold;
 }
 
+void JsonWriter::drain_into(TextSink& sink, std::size_t threshold) {
+  const Drain append = [](void* context, std::string_view text) {
+    static_cast<TextSink*>(context)->append(text);
+  };
+  drain_into(append, &sink, threshold);
+}
+
 void JsonWriter::before_value() {
   if (drain_ && out_.size() >= drain_threshold_) {
     drain_(drain_context_, out_);

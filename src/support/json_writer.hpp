@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/text_sink.hpp"
+
 namespace korvane::support {
 
 enum class JsonLayout : std::uint8_t { Compact, Readable };
@@ -59,6 +61,8 @@ class JsonWriter {
   // value begins, and keeps only what follows; text() and take() then hold the rest.
   using Drain = void (*)(void* context, std::string_view text);
   void drain_into(Drain drain, void* context, std::size_t threshold);
+  // The same into a sink, which must outlive the writer's last value.
+  void drain_into(TextSink& sink, std::size_t threshold);
 
   const std::string& text() const { return out_; }
   // The text written; the writer is empty afterwards.

@@ -229,6 +229,11 @@ std::string XmlWriter::take_written() {
   return written;
 }
 
+void XmlWriter::drain_to(TextSink& out) {
+  out.append(out_);
+  out_.clear();
+}
+
 std::string XmlWriter::finish() && {
   KORVANE_ASSERT(open_.empty() && !start_tag_open_, "an XML element left open");
   if (style_.line_breaks && !first_item_) out_ += '\n';

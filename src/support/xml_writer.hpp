@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/text_sink.hpp"
+
 namespace korvane::support {
 
 // Which characters an attribute value writes as references, besides & < and the double
@@ -80,6 +82,8 @@ class XmlWriter {
   // The text written so far, handed over; the writer goes on into a fresh buffer, so a long
   // document can be kept in pieces. finish() then returns only what follows.
   std::string take_written();
+  // The text written so far, appended to `out`; the writer goes on in the same buffer.
+  void drain_to(TextSink& out);
   std::size_t written_bytes() const { return out_.size(); }
   // The whole text; every element must be closed.
   std::string finish() &&;

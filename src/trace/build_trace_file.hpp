@@ -1,10 +1,12 @@
-// The trace record of one export, from what the exporter hands over.
+// The trace record of one export, from what the exporter hands over, and its text.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "support/result.hpp"
+#include "support/text_sink.hpp"
 #include "trace/export_trace.hpp"
 #include "trace/trace_error.hpp"
 #include "trace/trace_file.hpp"
@@ -17,5 +19,11 @@ namespace korvane::trace {
 support::Result<TraceFile, TraceError> build_trace_file(const ExportTrace& trace,
                                                         std::string ir_fingerprint,
                                                         std::string_view trace_path);
+
+// The trace file's text of the same record written straight into `out` (the readable layout
+// and a line feed, as TraceFile::write writes it), for the files of `files` in order, with
+// no record in between: neither the links nor the text are held twice.
+void write_export_trace_text(const ExportTrace& trace, std::string_view ir_fingerprint,
+                             std::span<const FileDigest> files, support::TextSink& out);
 
 }  // namespace korvane::trace

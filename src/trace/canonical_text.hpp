@@ -17,9 +17,12 @@
 #include <utility>
 
 #include "core/map/map.hpp"
-#include "trace/text_sink.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::trace {
+
+using support::StringSink;
+using support::TextSink;
 
 // The elements of the map.
 void append_canonical(TextSink& sink, const core::MapMetadata& metadata);

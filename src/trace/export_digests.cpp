@@ -62,17 +62,18 @@ std::string relative_file_text(std::string_view folder, std::string_view file) {
   return text;
 }
 
+std::string listed_file_path(std::string_view trace_path, std::string_view file) {
+  return relative_file_text(canonical_or_given(trace_folder(trace_path)), canonical_or_given(file));
+}
+
 support::Result<std::vector<FileDigest>, TraceError> digest_export_files(
     std::string_view trace_path, const std::vector<std::string>& files) {
   std::vector<FileDigest> digests;
-  if (files.empty()) return digests;
-  const std::string folder = canonical_or_given(trace_folder(trace_path));
   digests.reserve(files.size());
   for (const std::string& file : files) {
-    std::string path = relative_file_text(folder, canonical_or_given(file));
     auto digest = hash_file(file);
     if (!digest) return support::fail(std::move(digest).error());
-    digests.push_back({std::move(path), std::move(digest).value()});
+    digests.push_back({listed_file_path(trace_path, file), std::move(digest).value()});
   }
   return digests;
 }

@@ -20,6 +20,9 @@ namespace korvane::trace {
 support::Result<std::vector<FileDigest>, TraceError> digest_export_files(
     std::string_view trace_path, const std::vector<std::string>& files);
 
+// The path text digest_export_files lists for `file` beside the trace at `trace_path`.
+std::string listed_file_path(std::string_view trace_path, std::string_view file);
+
 // The path text digest_export_files lists for `file` under `folder`, both already
 // canonicalised as far as the system could.
 std::string relative_file_text(std::string_view folder, std::string_view file);

@@ -1,10 +1,12 @@
 #include "trace/geometry_digest.hpp"
 
 #include "support/sha256.hpp"
+#include "support/text_sink.hpp"
 #include "trace/canonical_text.hpp"
-#include "trace/text_sink.hpp"
 
 namespace korvane::trace {
+
+using support::Sha256Sink;
 
 namespace {
 

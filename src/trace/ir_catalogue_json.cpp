@@ -1,5 +1,9 @@
 #include "trace/ir_catalogue_json.hpp"
 
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
 #include "core/geometry/overload.hpp"
 
 namespace korvane::trace {
@@ -323,16 +327,22 @@ void write_generator(const Generator& generator, JsonWriter& writer) {
 }
 
 std::string ir_dump_text(const IrDocument& document) {
+  support::StringSink text;
+  write_ir_dump(document, text);
+  return std::move(text.text);
+}
+
+void write_ir_dump(const IrDocument& document, support::TextSink& out) {
   JsonWriter writer(JsonLayout::Readable);
+  writer.drain_into(out, std::size_t{1} << 16);
   writer.begin_object();
   writer.key("schema").string(document.schema);
   write_generator(document.generator, writer.key("generator"));
   writer.key("fingerprint").string(document.fingerprint);
   format_ir_document(document.catalogue, writer);
   writer.end_object();
-  std::string text = writer.take();
-  text += '\n';
-  return text;
+  out.append(writer.take());
+  out.append('\n');
 }
 
 }  // namespace korvane::trace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/json_writer.hpp"
+#include "support/text_sink.hpp"
 #include "trace/ir_document.hpp"
 
 namespace korvane::trace {
@@ -22,6 +23,8 @@ void format_ir_document(const IrCatalogue& catalogue, support::JsonWriter& write
 // The readable dump: `schema`, `generator` and `fingerprint`, then the catalogue's members,
 // in one object, and a line feed after its closing brace.
 std::string ir_dump_text(const IrDocument& document);
+// The same text into `out` as it is written.
+void write_ir_dump(const IrDocument& document, support::TextSink& out);
 
 // The generator object at the writer's next value: `name`, then `version`.
 void write_generator(const Generator& generator, support::JsonWriter& writer);

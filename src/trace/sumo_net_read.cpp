@@ -1,11 +1,16 @@
 #include <algorithm>
 
-#include "support/utf8.hpp"
 #include "support/format.hpp"
+#include "support/utf8.hpp"
+#include "support/xml_reader.hpp"
 #include "trace/sumo_net.hpp"
-#include "trace/xml_walk.hpp"
 
 namespace korvane::trace {
+
+using support::walk_xml;
+using support::xml_number;
+using support::XmlAttributes;
+using support::XmlVisitor;
 
 namespace {
 

@@ -1,7 +1,16 @@
 // The two texts of a trace record: the compact one its digest hashes and the readable one
-// written to disk.
+// written to disk, from a record read back or straight from an export's trace.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "support/file_io.hpp"
 #include "support/json_writer.hpp"
 #include "support/sha256.hpp"
+#include "support/text_sink.hpp"
+#include "trace/build_trace_file.hpp"
 #include "trace/ir_catalogue_json.hpp"
 #include "trace/trace_file.hpp"
 
@@ -12,15 +21,47 @@ namespace {
 using support::JsonLayout;
 using support::JsonWriter;
 
-void write_record(const TraceFile& record, std::string_view digest, JsonWriter& w) {
+constexpr std::size_t kDrainBytes = std::size_t{1} << 16;
+
+// The record's values in order; `links` gives each link's ir, ref, rel and role.
+struct RecordHead {
+  std::string_view schema;
+  const Generator& generator;
+  std::string_view format;
+  std::string_view direction;
+  std::string_view ir_fingerprint;
+  std::span<const FileDigest> files;
+};
+
+void write_link(std::string_view ir, std::string_view ref, std::string_view rel,
+                const std::optional<std::string>& role, JsonWriter& w) {
   w.begin_object();
-  w.key("schema").string(record.schema);
-  write_generator(record.generator, w.key("generator"));
-  w.key("format").string(record.format);
-  w.key("direction").string(record.direction);
-  w.key("ir_fingerprint").string(record.ir_fingerprint);
+  w.key("ir").string(ir);
+  w.key("ref").string(ref);
+  w.key("rel").string(rel);
+  if (role) w.key("role").string(*role);
+  w.end_object();
+}
+
+void write_link(const LinkRecord& link, JsonWriter& w) {
+  write_link(link.ir, link.ref, link.rel, link.role, w);
+}
+
+void write_link(const TraceLink& link, JsonWriter& w) {
+  write_link(link.ir.text(), link.ref, link_rel_word(link.rel), link.role, w);
+}
+
+template <class Link>
+void write_record(const RecordHead& head, std::span<const Link> links, std::string_view digest,
+                  JsonWriter& w) {
+  w.begin_object();
+  w.key("schema").string(head.schema);
+  write_generator(head.generator, w.key("generator"));
+  w.key("format").string(head.format);
+  w.key("direction").string(head.direction);
+  w.key("ir_fingerprint").string(head.ir_fingerprint);
   w.key("files").begin_array();
-  for (const FileDigest& file : record.files) {
+  for (const FileDigest& file : head.files) {
     w.begin_object();
     w.key("path").string(file.path);
     w.key("sha256").string(file.sha256);
@@ -28,33 +69,58 @@ void write_record(const TraceFile& record, std::string_view digest, JsonWriter& 
   }
   w.end_array();
   w.key("links").begin_array();
-  for (const LinkRecord& link : record.links) {
-    w.begin_object();
-    w.key("ir").string(link.ir);
-    w.key("ref").string(link.ref);
-    w.key("rel").string(link.rel);
-    if (link.role) w.key("role").string(*link.role);
-    w.end_object();
-  }
+  for (const Link& link : links) write_link(link, w);
   w.end_array();
   w.key("digest").string(digest);
   w.end_object();
 }
 
+RecordHead head_of(const TraceFile& record) {
+  return {record.schema,    record.generator,      record.format,
+          record.direction, record.ir_fingerprint, record.files};
+}
+
+// The digest of the compact text, hashed as it is written.
+template <class Link>
+std::string record_digest(const RecordHead& head, std::span<const Link> links) {
+  support::Sha256Sink hash;
+  JsonWriter writer(JsonLayout::Compact);
+  writer.drain_into(hash, kDrainBytes);
+  write_record(head, links, "", writer);
+  hash.append(writer.take());
+  return support::sha256_text(hash.finish());
+}
+
 }  // namespace
 
 std::string trace_file_digest(const TraceFile& record) {
-  JsonWriter writer(JsonLayout::Compact);
-  write_record(record, "", writer);
-  return support::sha256_text(support::sha256(writer.text()));
+  return record_digest(head_of(record), std::span<const LinkRecord>(record.links));
 }
 
 std::string trace_file_text(const TraceFile& record) {
   JsonWriter writer(JsonLayout::Readable);
-  write_record(record, record.digest, writer);
+  write_record(head_of(record), std::span<const LinkRecord>(record.links), record.digest, writer);
   std::string text = writer.take();
   text += '\n';
   return text;
+}
+
+void write_export_trace_text(const ExportTrace& trace, std::string_view ir_fingerprint,
+                             std::span<const FileDigest> files, support::TextSink& out) {
+  const Generator generator = korvane_generator();
+  const RecordHead head{kTraceSchema,
+                        generator,
+                        trace.format,
+                        trace.imported ? "import" : "export",
+                        ir_fingerprint,
+                        files};
+  const std::span<const TraceLink> links(trace.links);
+  const std::string digest = record_digest(head, links);
+  JsonWriter writer(JsonLayout::Readable);
+  writer.drain_into(out, kDrainBytes);
+  write_record(head, links, digest, writer);
+  out.append(writer.take());
+  out.append('\n');
 }
 
 support::Result<void, TraceError> TraceFile::write(std::string_view path) const {

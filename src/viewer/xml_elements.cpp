@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "support/format.hpp"
-#include "trace/xml_walk.hpp"
+#include "support/xml_reader.hpp"
 
 namespace korvane::viewer {
 
@@ -28,8 +28,8 @@ support::Result<std::vector<XmlElement>, ViewerError> collect_xml_elements(
     text.remove_prefix(skipped);
   }
   std::vector<XmlElement> elements;
-  trace::XmlVisitor visitor;
-  visitor.element = [&](std::string_view name, const trace::XmlAttributes& attributes,
+  support::XmlVisitor visitor;
+  visitor.element = [&](std::string_view name, const support::XmlAttributes& attributes,
                         bool) -> std::optional<std::string> {
     if (std::find(names.begin(), names.end(), name) == names.end()) return std::nullopt;
     XmlElement element{std::string(name), {}};
@@ -39,7 +39,7 @@ support::Result<std::vector<XmlElement>, ViewerError> collect_xml_elements(
     return std::nullopt;
   };
   visitor.end = [](std::string_view) {};
-  if (auto stop = trace::walk_xml_elements(text, visitor)) {
+  if (auto stop = support::walk_xml_elements(text, visitor)) {
     if (!stop->syntax) return support::fail(ViewerError::read(std::move(stop->message)));
     return support::fail(ViewerError::read(
         support::format("at byte {}: {}", stop->offset + skipped, stop->message)));

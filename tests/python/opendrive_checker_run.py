@@ -1,6 +1,6 @@
 """Runs the asam-qc-opendrive checker bundle on one file and prints its findings as JSON.
 
-Run with the interpreter of the checker's own environment (see opendrive_tools.py):
+Run with the interpreter of the checker's own environment (see consumers.py):
 
     python opendrive_checker_run.py FILE.xodr
 

@@ -13,7 +13,7 @@ import korvane
 import maps
 from error_capture import error_of
 from korvane import Map
-from opendrive_tools import opendrive_checker  # noqa: F401
+from consumers import opendrive_checker  # noqa: F401
 
 BOXES = textwrap.dedent("""\
     attr LotWidth = 14

@@ -279,15 +279,14 @@ def directory_not_made(tmp_path):
 
 
 def layer_file_taken(tmp_path):
-    # A file is written under a temporary name and renamed into place: when the place is
-    # taken, the export fails there and leaves no partial or temporary file behind.
+    # Every file is written under a temporary name and the clip renamed into place once whole:
+    # when a file's place is taken, the export fails there and leaves no file of the clip, no
+    # partial and no temporary file behind.
     (tmp_path / "demo.lane.parquet").mkdir()
     path = tmp_path / "demo.lane.parquet"
     assert error_of(lambda: one_road().export_clipgt(tmp_path)) == (
         RuntimeError, f"{path}: Is a directory (os error 21)", [])
-    assert sorted(p.name for p in tmp_path.iterdir()) == [
-        "demo.calibration_estimate.parquet", "demo.egomotion_estimate.parquet",
-        "demo.lane.parquet"]
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["demo.lane.parquet"]
 
 
 def no_trace(tmp_path):

@@ -7,11 +7,10 @@ import math
 
 import lanelet2
 import pytest
-from lanelet2.io import Origin
-from lanelet2.projection import LocalCartesianProjector, UtmProjector
 from lanelet2.traffic_rules import Locations, Participants
 
 import maps
+from consumers import lanelet2_projector, load_lanelet2
 from korvane import Lane, Map, Trace
 
 WRITTEN_TYPES = {"driving", "sidewalk", "biking"}
@@ -58,10 +57,8 @@ class Exported:
         self.trace = json.loads((tmp_path / "map.osm.trace.json").read_text())
         self.trace_path = tmp_path / "map.osm.trace.json"
         self.ir_path = tmp_path / "map.ir.json"
-        make = UtmProjector if projection == "utm" else LocalCartesianProjector
-        self.projector = make(Origin(*origin))
-        self.lanelet_map, errors = lanelet2.io.loadRobust(str(self.path), self.projector)
-        self.errors = list(errors)
+        self.projector = lanelet2_projector(origin, projection)
+        self.lanelet_map, self.errors = load_lanelet2(self.path, self.projector)
 
     def refs(self, ir, role=None):
         """The ids of what `ir` became (links with that role)."""

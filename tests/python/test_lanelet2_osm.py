@@ -4,17 +4,17 @@ tests/data/lanelet2/two_lanes.osm by the C++ tests), read by the real consumers.
 from pathlib import Path
 
 import lanelet2
-import osmium
 import pytest
+
+from consumers import lanelet2_projector, load_lanelet2, read_osm
 
 OSM = Path(__file__).resolve().parents[1] / "data" / "lanelet2" / "two_lanes.osm"
 ORIGIN = (48.0, 11.0, 0.0)
 
 
 def test_lanelet2_loads_the_map():
-    projector = lanelet2.projection.LocalCartesianProjector(lanelet2.io.Origin(*ORIGIN))
-    lanelet_map, errors = lanelet2.io.loadRobust(str(OSM), projector)
-    assert list(errors) == []
+    lanelet_map, errors = load_lanelet2(OSM, lanelet2_projector(ORIGIN))
+    assert errors == []
 
     assert sorted(ll.id for ll in lanelet_map.laneletLayer) == [1201, 1202]
     assert [re.id for re in lanelet_map.regulatoryElementLayer] == [1301]
@@ -39,19 +39,12 @@ def test_lanelet2_loads_the_map():
 
 
 def test_osmium_finds_every_reference():
-    nodes, ways, relations = set(), {}, {}
-    for obj in osmium.FileProcessor(str(OSM)):
-        if obj.is_node():
-            nodes.add(obj.id)
-        elif obj.is_way():
-            ways[obj.id] = [n.ref for n in obj.nodes]
-        elif obj.is_relation():
-            relations[obj.id] = [(m.type, m.ref) for m in obj.members]
-    assert len(nodes) == 17 and len(ways) == 7 and len(relations) == 4
-    for refs in ways.values():
-        assert set(refs) <= nodes
-    known = {"n": nodes, "w": set(ways), "r": set(relations)}
-    for members in relations.values():
+    osm = read_osm(OSM)
+    assert (len(osm.nodes), len(osm.ways), len(osm.relations)) == (17, 7, 4)
+    for refs, _ in osm.ways.values():
+        assert set(refs) <= set(osm.nodes)
+    known = {"n": osm.nodes, "w": osm.ways, "r": osm.relations}
+    for members, _ in osm.relations.values():
         assert members
-        for kind, ref in members:
+        for kind, ref, _ in members:
             assert ref in known[kind]

@@ -52,6 +52,7 @@ def test_the_tree_keeps_its_layers_and_has_no_folder_cycle():
     ("opendrive/read/a.cpp", "core/description/structure_desc.hpp", False),
     ("opendrive/read/a.cpp", "project/project.hpp", True),
     ("opendrive/read/a.cpp", "export/export_output.hpp", True),
+    ("opendrive/read/a.cpp", "geo/utm.hpp", False),
     ("core/builder/a.cpp", "opendrive/read/read_map.hpp", True),
     ("project/a.cpp", "opendrive/read/read_map.hpp", True),
     ("project/a.cpp", "environment/records/environment_desc.hpp", False),
@@ -62,6 +63,15 @@ def test_the_tree_keeps_its_layers_and_has_no_folder_cycle():
     ("gpudrive/a.cpp", "core/structure/plan_path.hpp", False),
     ("gpudrive/a.cpp", "core/description/map_description.hpp", True),
     ("opendrive/a.cpp", "core/structure/plan_path.hpp", True),
+    ("opendrive/a.cpp", "lanelet2/lanelet_map.hpp", True),
+    ("sumo/a.cpp", "lanelet2/lanelet_map.hpp", True),
+    ("geo/a.cpp", "core/map/map.hpp", True),
+    ("core/terrain/a.cpp", "core/mesh/surface_section.hpp", True),
+    ("export/a.cpp", "opendrive/write_opendrive.hpp", True),
+    ("opendrive/a.cpp", "geo/utm.hpp", False),
+    ("sumo/a.cpp", "export/export_output.hpp", False),
+    ("clipgt/a.cpp", "core/mesh/surface_section.hpp", False),
+    ("lanelet2/a.cpp", "geo/projector.hpp", False),
 ])
 def test_an_include_outside_the_layer_is_reported(tmp_path, source, include, faulty):
     file = tmp_path / source

@@ -10,7 +10,7 @@ import pytest
 import maps
 from error_capture import error_of
 from korvane import Lane, Map
-from opendrive_tools import netconvert, opendrive_checker, read_net  # noqa: F401
+from consumers import netconvert, opendrive_checker, read_net  # noqa: F401
 
 
 def one_road():
@@ -37,6 +37,19 @@ def test_writes_the_text_and_its_trace(tmp_path):
         ("lane/main/1", "lane:0/0/1", "exact"),
         ("lane/main/0", "lane:0/0/-1", "exact"),
     ]
+
+
+def test_text_beyond_ascii_is_the_files(tmp_path):
+    # The text goes into the str as written; from the first character beyond ASCII on, it is
+    # decoded apart and joined on.
+    for name, road in (("Ströme", "main"), ("town", "Hauptstraße")):
+        m = Map(name=name)
+        maps.straight_road(m, name=road)
+        path = tmp_path / "named.xodr"
+        m.export_opendrive(path, trace=False)
+        text = m.to_opendrive_xml()
+        assert text == path.read_text(encoding="utf-8")
+        assert f'name="{name}"' in text and f'name="{road}"' in text
 
 
 def test_roads_joined_end_to_end_add_collapsed_lane_links(tmp_path):

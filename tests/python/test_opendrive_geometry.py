@@ -11,7 +11,7 @@ import pytest
 import maps
 from korvane import Alignment, Lane, Map
 from opendrive_eval import OpenDriveDoc, curvature_steps, lane_centre_misses, lane_numbers
-from opendrive_tools import opendrive_checker  # noqa: F401
+from consumers import opendrive_checker  # noqa: F401
 
 
 class Written:

@@ -9,7 +9,7 @@ import pytest
 
 import maps
 from korvane import Lane, Map
-from opendrive_tools import netconvert, opendrive_checker, read_net  # noqa: F401
+from consumers import netconvert, opendrive_checker, read_net  # noqa: F401
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 

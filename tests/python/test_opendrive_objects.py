@@ -9,7 +9,7 @@ from lxml import etree
 import pytest
 
 from korvane import Lane, Map
-from opendrive_tools import netconvert, opendrive_checker, read_net  # noqa: F401
+from consumers import netconvert, opendrive_checker, read_net  # noqa: F401
 
 
 def two_way(m, name, start, end, **kw):

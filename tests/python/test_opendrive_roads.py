@@ -6,7 +6,7 @@ import math
 import pytest
 
 from korvane import Alignment, Lane, Map
-from opendrive_tools import (assert_lanes_follow_map, netconvert, opendrive_checker,  # noqa: F401
+from consumers import (assert_lanes_follow_map, netconvert, opendrive_checker,  # noqa: F401
                              read_net)
 
 

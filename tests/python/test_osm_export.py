@@ -14,9 +14,9 @@ import pyproj
 import pytest
 
 import maps
+from consumers import check_references, exact_nodes, read_osm
 from error_capture import error_of
 from korvane import Lane, Map
-from osm_files import check_references, exact_nodes, read_osm
 
 ORIGIN = (48.1, 11.5, 520.0)
 LANES_SENTENCE = ("OSM has no lane geometry: a lane is a count in a tag, so lane widths, "

@@ -11,9 +11,9 @@ import subprocess
 import pytest
 
 import maps
+from consumers import check_references, read_osm
 from korvane import Map
 from maps import BACKWARD, FORWARD, street_lanes
-from osm_files import check_references, read_osm
 
 ORIGIN = (48.1, 11.5, 520.0)
 

@@ -12,7 +12,7 @@ import pytest
 
 import korvane
 from korvane import Lane, Map, Trace
-from opendrive_tools import assert_lanes_follow_map, netconvert, read_net
+from consumers import assert_lanes_follow_map, netconvert, read_net
 from test_opendrive_roads import MAPS, TAPERING
 
 ALTITUDE = ("a PROJ string carries no altitude, so the origin is read at 0 m; the map's own "

@@ -20,8 +20,8 @@ import korvane
 import maps
 import svg_render
 from error_capture import error_of
+from consumers import NETCONVERT, SUMO_HOME
 from opendrive_eval import lane_numbers
-from sumo_tools import NETCONVERT, SUMO_HOME
 from svg_render import points
 from test_read_opendrive import sg_files  # the reading tests' roads of another writer
 

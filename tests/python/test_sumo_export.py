@@ -15,8 +15,8 @@ import pyproj
 import pytest
 
 import maps
+from consumers import SUMO_HOME, check_network, netconvert_config, read_xml
 from korvane import Lane, Map, Trace
-from sumo_tools import SUMO_HOME, check_network, netconvert, read_xml
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 FORBIDDEN = ("Could not set loaded connection", "Discarding invalid crossing", "stopOffset")
@@ -79,7 +79,7 @@ def built(request, tmp_path_factory):
     m = make()
     directory = tmp_path_factory.mktemp(request.param)
     prefix = m.export_sumo(directory, curve_lateral_acceleration=acceleration)
-    return request.param, m, directory, prefix, netconvert(directory, f"{prefix}.netccfg")
+    return request.param, m, directory, prefix, netconvert_config(directory, f"{prefix}.netccfg")
 
 
 def test_netconvert_builds_every_export(built):
@@ -205,7 +205,7 @@ def test_random_trips_stay_on_the_larger_network(tmp_path):
         b = maps.straight_road(m, f"{name}_b", length=length, start=(x0 + length, 0, 0))
         m.connect(a, b, ends=("end", "start"))
     prefix = m.export_sumo(tmp_path)
-    assert netconvert(tmp_path, f"{prefix}.netccfg").returncode == 0
+    assert netconvert_config(tmp_path, f"{prefix}.netccfg").returncode == 0
     trips = random_trips(tmp_path, prefix)
     assert trips
     assert {edge.split(".")[0] for trip in trips for edge in trip} <= {"large_a", "large_b"}
@@ -269,7 +269,8 @@ def test_arguments_and_failures(tmp_path):
     with pytest.raises(RuntimeError) as raised:
         m.export_sumo(tmp_path / "taken")
     assert str(raised.value) == f"{tmp_path}/taken/road.edg.xml: Is a directory (os error 21)"
-    assert files_of(tmp_path / "taken") == ["road.edg.xml", "road.nod.xml"]
+    # The set is written whole or not at all: the node file made before is not left behind.
+    assert files_of(tmp_path / "taken") == ["road.edg.xml"]
 
 
 def test_sumo_lane_ids(tmp_path):

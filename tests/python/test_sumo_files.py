@@ -10,7 +10,7 @@ import shutil
 import pytest
 from lxml import etree
 
-from sumo_tools import check_network, netconvert, read_xml, schema
+from consumers import check_network, netconvert_config, read_xml, schema
 
 DATA = pathlib.Path(__file__).resolve().parents[1] / "data" / "sumo"
 
@@ -69,7 +69,7 @@ def built(request, tmp_path_factory):
     directory = tmp_path_factory.mktemp(request.param)
     for path in (DATA / request.param).iterdir():
         shutil.copy(path, directory / path.name)
-    run = netconvert(directory, f"{request.param}.netccfg")
+    run = netconvert_config(directory, f"{request.param}.netccfg")
     return request.param, directory, run
 
 

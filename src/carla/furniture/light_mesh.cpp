@@ -14,7 +14,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/map/road_frame.hpp"
 #include "core/mesh/materials.hpp"
-#include "core/terrain/light_stop_lines.hpp"
+#include "core/mesh/light_stop_lines.hpp"
 #include "opendrive/placement.hpp"
 #include "support/number.hpp"
 

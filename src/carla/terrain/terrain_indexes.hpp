@@ -28,7 +28,7 @@
 #include "core/geometry/rings.hpp"
 #include "core/geometry/spatial_grid.hpp"
 #include "core/terrain/height_grid.hpp"
-#include "core/terrain/surface_outline.hpp"
+#include "core/mesh/surface_outline.hpp"
 
 namespace korvane::carla {
 

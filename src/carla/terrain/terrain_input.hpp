@@ -10,7 +10,7 @@
 
 #include "carla/terrain/terrain_indexes.hpp"
 #include "core/geometry/point.hpp"
-#include "core/terrain/surface_outline.hpp"
+#include "core/mesh/surface_outline.hpp"
 
 namespace korvane::carla {
 

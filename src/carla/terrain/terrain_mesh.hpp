@@ -16,7 +16,7 @@
 #include "carla/terrain/tin_ground.hpp"
 #include "core/mesh/mesh.hpp"
 #include "core/mesh/mesh_numbers.hpp"
-#include "core/terrain/surface_outline.hpp"
+#include "core/mesh/surface_outline.hpp"
 
 namespace korvane::carla {
 

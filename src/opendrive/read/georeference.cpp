@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "lanelet2/utm.hpp"
+#include "geo/utm.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
@@ -45,7 +45,7 @@ std::optional<ReadOrigin> utm_origin(double lon_0, double x_0, double y_0) {
   const double easting = kFalseEasting - x_0;
   const double northing = north ? -y_0 : kFalseNorthingSouth - y_0;
   const auto latlon =
-      lanelet2::utm_to_latlon(static_cast<std::uint32_t>(zone), north, easting, northing);
+      geo::utm_to_latlon(static_cast<std::uint32_t>(zone), north, easting, northing);
   if (!latlon || !valid_latlon(latlon->lat, latlon->lon)) return std::nullopt;
   return ReadOrigin{core::GeoOrigin{latlon->lat, latlon->lon, 0},
                     core::Projection::Utm};

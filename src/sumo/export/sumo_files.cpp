@@ -1,5 +1,6 @@
 #include "sumo/export/sumo_files.hpp"
 
+#include <string_view>
 #include <utility>
 
 #include "sumo/files/connection_file.hpp"
@@ -12,6 +13,30 @@
 #include "sumo/sumo_trace_links.hpp"
 
 namespace korvane::sumo {
+
+namespace {
+
+// Hands `visit` each file's name ending and text, in writing order.
+template <class Files, class Visit>
+void each_file(Files& files, Visit visit) {
+  visit("nod.xml", files.nodes);
+  visit("edg.xml", files.edges);
+  visit("con.xml", files.connections);
+  if (files.tl_logics) visit("tll.xml", *files.tl_logics);
+  visit("netccfg", files.netccfg);
+  visit("safe.src.xml", files.safe_src);
+  visit("safe.dst.xml", files.safe_dst);
+  visit("safe.via.xml", files.safe_via);
+}
+
+std::string file_name(const SumoFiles& files, std::string_view ending) {
+  std::string name = files.prefix;
+  name += '.';
+  name += ending;
+  return name;
+}
+
+}  // namespace
 
 SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix) {
   SumoFiles files;
@@ -34,22 +59,20 @@ SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix) {
 }
 
 std::vector<SumoFile> sumo_file_list(const SumoFiles& files) {
-  const auto named = [&](std::string_view ending, const FileText& text) {
-    std::string name = files.prefix;
-    name += '.';
-    name += ending;
-    return SumoFile{std::move(name), &text};
-  };
   std::vector<SumoFile> list;
-  list.push_back(named("nod.xml", files.nodes));
-  list.push_back(named("edg.xml", files.edges));
-  list.push_back(named("con.xml", files.connections));
-  if (files.tl_logics) list.push_back(named("tll.xml", *files.tl_logics));
-  list.push_back(named("netccfg", files.netccfg));
-  list.push_back(named("safe.src.xml", files.safe_src));
-  list.push_back(named("safe.dst.xml", files.safe_dst));
-  list.push_back(named("safe.via.xml", files.safe_via));
+  each_file(files, [&](std::string_view ending, const FileText& text) {
+    list.push_back(SumoFile{file_name(files, ending), &text});
+  });
   return list;
+}
+
+exports::ExportOutput sumo_export_output(SumoFiles& files) {
+  exports::ExportOutput output;
+  each_file(files, [&](std::string_view ending, FileText& text) {
+    output.files.push_back({file_name(files, ending), std::move(text)});
+  });
+  output.trace = std::move(files.trace);
+  return output;
 }
 
 }  // namespace korvane::sumo

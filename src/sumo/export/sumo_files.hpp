@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ids/id.hpp"
+#include "export/export_output.hpp"
 #include "sumo/files/sumo_xml.hpp"
 #include "sumo/sumo_network.hpp"
 #include "trace/export_trace.hpp"
@@ -44,5 +45,9 @@ struct SumoFile {
 // In writing order: nod.xml, edg.xml, con.xml, tll.xml (only with programs), netccfg,
 // safe.src.xml, safe.dst.xml, safe.via.xml.
 std::vector<SumoFile> sumo_file_list(const SumoFiles& files);
+
+// The files of sumo_file_list as the export's output (export/export_output.hpp), their texts
+// and the trace moved out of `files`; paths are the files' names, relative to the directory.
+exports::ExportOutput sumo_export_output(SumoFiles& files);
 
 }  // namespace korvane::sumo

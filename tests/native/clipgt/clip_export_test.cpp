@@ -11,8 +11,12 @@
 
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
+#include "export/write_export.hpp"
 #include "fixtures/built_maps.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "support/file_io.hpp"
+#include "support/sha256.hpp"
+#include "support/try.hpp"
 
 namespace korvane::clipgt {
 namespace {
@@ -20,42 +24,47 @@ namespace {
 using namespace core;
 using namespace core::fixtures;
 
-// A fresh directory under the system's temporary one, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "clipgt-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::string read(const std::string& path) {
   auto text = support::read_whole_file(path, support::FileKinds::RegularOnly);
   EXPECT_TRUE(text.ok()) << path;
   return text.ok() ? *text : std::string();
 }
 
-// Records what it is asked to write and writes the layer's name there; refuses one layer.
+// Records the places it is asked to write and writes the layer's name at the temporary path
+// it is handed; refuses one layer.
 class RecordingSink : public ParquetSink {
  public:
   std::vector<std::string> written;
   std::string refuse;
 
-  support::Result<void, ClipGtError> write_parquet(const std::string& path,
+  support::Result<void, ClipGtError> write_parquet(const std::string& temporary,
+                                                   const std::string& path,
                                                    const LayerTable& table) override {
     if (table.layer == refuse) return support::fail(ClipGtError::tables("refused"));
     written.push_back(path);
-    return support::write_whole_file(path, table.layer).ok()
+    return support::write_whole_file(temporary, table.layer).ok()
                ? support::Result<void, ClipGtError>()
                : support::fail(ClipGtError::io(path));
   }
 };
+
+// The clip made and written in `directory` (made first, as the module does), its trace at
+// "{directory}/{id}.clipgt.trace.json" when `trace`.
+support::Result<exports::WrittenExport, exports::ExportError> write_clip(
+    const Map& map, const ClipScenario& scenario, const std::string& directory,
+    ParquetSink& sink, bool trace = false) {
+  if (auto made = support::make_directories(directory); !made) {
+    return support::fail(exports::ExportError::file(directory, made.error()));
+  }
+  KORVANE_TRY_ASSIGN(exports::ExportOutput output,
+                     clip_export(map, scenario, directory, sink));
+  exports::TraceOptions options;
+  if (trace) {
+    options.path = exports::trace_path_in(directory, scenario.clip_id, "clipgt");
+    options.fingerprint = "fingerprint";
+  }
+  return exports::write_export(map, std::move(output), directory, options);
+}
 
 TEST(ClipGtExport, DefaultScenario) {
   const std::pair<std::optional<std::string>, std::string> names[] = {
@@ -83,7 +92,7 @@ TEST(ClipGtExport, ClipIds) {
 }
 
 TEST(ClipGtExport, ScenarioFileAndOverrides) {
-  TempDir dir;
+  korvane::fixtures::TempDir dir;
   const std::string path = dir / "s.yaml";
   ASSERT_TRUE(support::write_whole_file(path, "clip_id: from-file\nspeed: 4\nframe_rate: 5\n").ok());
   ClipScenario base;
@@ -122,7 +131,7 @@ ClipCamera camera(const std::string& name) {
 }
 
 TEST(ClipGtExport, WritesTheClip) {
-  TempDir dir;
+  korvane::fixtures::TempDir dir;
   Map map;
   add_two_way_road(map, "a", {0, 0, 0}, {1, 0, 0});
   ClipScenario scenario;
@@ -130,8 +139,8 @@ TEST(ClipGtExport, WritesTheClip) {
   scenario.cameras = {camera("camera:front"), camera("camera:rear")};
   RecordingSink sink;
   const std::string clip = dir / "deep/er";
-  auto trace = write_clip(map, scenario, clip, sink);
-  ASSERT_TRUE(trace.ok()) << trace.error().message();
+  auto written = write_clip(map, scenario, clip, sink, true);
+  ASSERT_TRUE(written.ok()) << written.error().message();
   const std::vector<std::string> layers = {
       "calibration_estimate", "egomotion_estimate", "lane",          "lane_line",
       "road_boundary",        "crosswalk",          "wait_line",     "traffic_light",
@@ -139,9 +148,13 @@ TEST(ClipGtExport, WritesTheClip) {
   std::vector<std::string> expected;
   for (const std::string& layer : layers) expected.push_back(clip + "/run-7_b." + layer + ".parquet");
   EXPECT_EQ(sink.written, expected);
-  EXPECT_EQ(trace->files, expected);
-  EXPECT_EQ(trace->format, "clipgt");
   EXPECT_EQ(read(expected[2]), "lane");
+  // The trace lists the layers' files with their digests, not the frame lists.
+  const std::string trace = read(clip + "/run-7_b.clipgt.trace.json");
+  EXPECT_NE(trace.find("\"clipgt\""), std::string::npos) << trace;
+  EXPECT_NE(trace.find("run-7_b.lane.parquet"), std::string::npos);
+  EXPECT_NE(trace.find(support::sha256_text(support::sha256("lane"))), std::string::npos);
+  EXPECT_EQ(trace.find("camera_front"), std::string::npos);
   // 1 m at 10 m/s and 30 Hz: a third of a metre a frame.
   const std::string frames =
       "[{\"timestamp\":0},{\"timestamp\":33333},{\"timestamp\":66667},{\"timestamp\":100000}]";
@@ -157,7 +170,7 @@ TEST(ClipGtExport, WritesTheClip) {
 }
 
 TEST(ClipGtExport, Failures) {
-  TempDir dir;
+  korvane::fixtures::TempDir dir;
   Map map;
   add_two_way_road(map, "a", {0, 0, 0}, {1, 0, 0});
   ClipScenario scenario;
@@ -165,40 +178,47 @@ TEST(ClipGtExport, Failures) {
   RecordingSink sink;
 
   ASSERT_TRUE(support::write_whole_file(dir / "file", "").ok());
-  EXPECT_EQ(write_clip(map, scenario, dir / "file/clip", sink).error(),
-            ClipGtError::io(dir / "file/clip" + ": Not a directory (os error 20)"));
-  EXPECT_EQ(write_clip(map, scenario, dir / "file", sink).error(),
-            ClipGtError::io(dir / "file" + ": Not a directory (os error 20)"));
+  EXPECT_EQ(write_clip(map, scenario, dir / "file/clip", sink).error().message(),
+            dir / "file/clip" + ": Not a directory (os error 20)");
+  EXPECT_EQ(write_clip(map, scenario, dir / "file", sink).error().message(),
+            dir / "file" + ": Not a directory (os error 20)");
 
-  // A refused layer ends the clip; the files before it stay, nothing after it is written.
+  // A refused layer ends the clip before any file of it is in place: the layers written
+  // before it are gone with their temporary files, nothing after it is written.
   sink.refuse = "lane";
   scenario.cameras = {camera("camera:front")};
-  EXPECT_EQ(write_clip(map, scenario, dir / "clip", sink).error(), ClipGtError::tables("refused"));
+  EXPECT_EQ(write_clip(map, scenario, dir / "clip", sink).error(),
+            export_error(ClipGtError::tables("refused")));
   EXPECT_EQ(sink.written.size(), 2u);
-  EXPECT_FALSE(std::filesystem::exists(dir / "clip/c.camera_front.json"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "clip"));
 
   // The tables fail before any file: the directory is made, nothing is in it.
   sink.written.clear();
   scenario.route = EgoRoute{std::vector<LaneId>{}};
   EXPECT_EQ(write_clip(map, scenario, dir / "empty", sink).error(),
-            ClipGtError::no_ego_route("the route is empty"));
+            export_error(ClipGtError::no_ego_route("the route is empty")));
   EXPECT_TRUE(sink.written.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir / "empty"));
 
-  // A camera whose name would leave the directory writes nothing there.
+  // A camera whose name would leave the directory is refused before anything is written.
   scenario.route.reset();
   scenario.cameras = {camera("camera:ok"), camera("camera:../x")};
-  EXPECT_EQ(write_camera_frame_files(map, dir.path(), "c", scenario).error().message(),
+  EXPECT_EQ(camera_frame_files(map, dir.path(), "c", scenario).error().message(),
             dir / "c.camera_../x.json" +
                 ": a camera's frame list is named after the camera, and this name would leave "
                 "the clip's directory");
-  EXPECT_TRUE(std::filesystem::exists(dir / "c.camera_ok.json"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "x.json"));
+  EXPECT_EQ(write_clip(map, scenario, dir / "cameras", sink).error().message(),
+            dir / "cameras/c.camera_../x.json" +
+                ": a camera's frame list is named after the camera, and this name would leave "
+                "the clip's directory");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "cameras"));
 
-  // No cameras: no ego track either, so an unusable route writes no file and no error.
+  // No cameras: no ego track either, so an unusable route makes no file and no error.
   scenario.cameras.clear();
   scenario.route = EgoRoute{std::vector<LaneId>{}};
-  EXPECT_TRUE(write_camera_frame_files(map, dir.path(), "none", scenario).ok());
+  auto none = camera_frame_files(map, dir.path(), "none", scenario);
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->empty());
 }
 
 TEST(ClipGtWarnings, Table) {

@@ -8,6 +8,10 @@
 
 using namespace korvane::lanelet2;
 using namespace korvane::lanelet2::fixtures;
+using korvane::geo::GeoPoint;
+using korvane::geo::LocalPoint;
+using korvane::geo::ProjectionError;
+using korvane::geo::Projector;
 
 namespace {
 

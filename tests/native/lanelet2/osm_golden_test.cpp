@@ -7,13 +7,14 @@
 #include <sstream>
 #include <string>
 
-#include "lanelet2/local_cartesian_projector.hpp"
+#include "geo/local_cartesian_projector.hpp"
 #include "lanelet2/osm_conversion.hpp"
 #include "lanelet2/osm_writer.hpp"
 #include "support/number.hpp"
 #include "support/text_pieces.hpp"
 
 using namespace korvane::lanelet2;
+using korvane::geo::LocalCartesianProjector;
 
 namespace {
 

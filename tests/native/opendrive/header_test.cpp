@@ -1,7 +1,7 @@
 // The header's bounding box and the georeference texts.
 #include <gtest/gtest.h>
 
-#include "lanelet2/utm.hpp"
+#include "geo/utm.hpp"
 #include "opendrive/document_writer.hpp"
 #include "opendrive/header.hpp"
 #include "opendrive/odr_fixtures.hpp"
@@ -20,7 +20,7 @@ core::MapMetadata at(double latitude, double longitude, core::Projection project
 }
 
 std::string utm_text(double latitude, double longitude, int lon_0) {
-  const auto utm = lanelet2::latlon_to_utm(latitude, longitude);
+  const auto utm = geo::latlon_to_utm(latitude, longitude);
   EXPECT_TRUE(utm.ok());
   const double y_0 = utm->north ? -utm->northing : 10000000 - utm->northing;
   return support::format(

@@ -20,8 +20,8 @@ const core::JunctionId kJ = core::JunctionId::named("j");
 
 TEST(OsmBuilder, NodesAreSharedToTheMicrometreInThreeDimensions) {
   core::Map map;
-  OsmBuilder builder(map, std::make_unique<lanelet2::LocalCartesianProjector>(
-                              lanelet2::GeoPoint{48, 11, 0}));
+  OsmBuilder builder(map,
+                     std::make_unique<geo::LocalCartesianProjector>(geo::GeoPoint{48, 11, 0}));
   const OsmId a = *builder.node_at({1, 2, 3});
   EXPECT_EQ(a, -1);
   EXPECT_EQ(*builder.node_at({1.0000004, 2 - 4e-7, 3}), a);
@@ -37,8 +37,8 @@ TEST(OsmBuilder, NodesAreSharedToTheMicrometreInThreeDimensions) {
 
 TEST(OsmBuilder, AreaWaysCloseTheirRingOrAreNotMade) {
   core::Map map;
-  OsmBuilder builder(map, std::make_unique<lanelet2::LocalCartesianProjector>(
-                              lanelet2::GeoPoint{48, 11, 0}));
+  OsmBuilder builder(map,
+                     std::make_unique<geo::LocalCartesianProjector>(geo::GeoPoint{48, 11, 0}));
   // Two distinct positions, even when the ring comes back to its first point.
   for (const std::vector<core::Point3>& flat : std::vector<std::vector<core::Point3>>{
            {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}}}) {

@@ -21,7 +21,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/map/map.hpp"
 #include "fixtures/export_maps.hpp"
-#include "lanelet2/local_cartesian_projector.hpp"
+#include "geo/local_cartesian_projector.hpp"
 #include "osm/build_osm_document.hpp"
 #include "osm/osm_builder.hpp"
 
@@ -114,10 +114,10 @@ inline core::GradeSeparation& add_separation(core::Map& map, std::string_view na
 using Built = std::unique_ptr<OsmBuilder>;
 
 inline Built build(const core::Map& map) {
-  const lanelet2::GeoPoint origin{map.metadata.origin.latitude, map.metadata.origin.longitude,
+  const geo::GeoPoint origin{map.metadata.origin.latitude, map.metadata.origin.longitude,
                                   map.metadata.origin.altitude};
   auto builder =
-      std::make_unique<OsmBuilder>(map, std::make_unique<lanelet2::LocalCartesianProjector>(origin));
+      std::make_unique<OsmBuilder>(map, std::make_unique<geo::LocalCartesianProjector>(origin));
   auto built = build_osm_document(*builder);
   EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message());
   return builder;

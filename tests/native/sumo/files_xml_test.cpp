@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "lanelet2/utm.hpp"
+#include "geo/utm.hpp"
 #include "sumo/files/netconvert_config.hpp"
 #include "sumo/files/node_file.hpp"
 #include "sumo/files/sumo_xml.hpp"
@@ -205,7 +205,7 @@ TEST(SumoLocation, ProjectionTextsAndOffsets) {
 
   const LocationAttributes south =
       location_of(map_at(-33.9, 18.4, 0, core::Projection::Utm), {{0, 0, 0}});
-  auto utm = lanelet2::latlon_to_utm(-33.9, 18.4);
+  auto utm = geo::latlon_to_utm(-33.9, 18.4);
   ASSERT_TRUE(utm.ok());
   EXPECT_GT(utm->northing, 6e6);
   EXPECT_EQ(value_of(south, "netOffset"),

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/temp_dir.hpp"
 #include "trace/build_trace_file.hpp"
 #include "trace/export_digests.hpp"
 #include "trace/file_reading.hpp"
-#include "trace/temp_dir.hpp"
 
 using namespace korvane::trace;
 
@@ -24,7 +24,7 @@ std::vector<std::string> listed(const std::string& trace, const std::vector<std:
 }  // namespace
 
 TEST(ExportDigests, PathsRelativeToTheTraceFolder) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   const std::string map = dir.write("out/map.xodr", "m");
   const std::string tile = dir.write("out/tiles/a.fbx", "t");
   const std::string outside = dir.write("elsewhere/x.xodr", "x");
@@ -40,12 +40,12 @@ TEST(ExportDigests, PathsRelativeToTheTraceFolder) {
   EXPECT_EQ(listed(trace, {dir / "out/link/a.fbx", dir / "out/away/x.xodr", dir / "out/./b"}),
             (std::vector<std::string>{"tiles/a.fbx", dir / "elsewhere/x.xodr", "b"}));
   {
-    fixtures::InFolder in(dir / "out");
+    korvane::fixtures::InFolder in(dir / "out");
     EXPECT_EQ(listed("map.xodr.trace.json", {"map.xodr", "tiles/../tiles/a.fbx"}),
               (std::vector<std::string>{"map.xodr", "tiles/a.fbx"}));
   }
   {
-    fixtures::InFolder in(dir.path());
+    korvane::fixtures::InFolder in(dir.path());
     EXPECT_EQ(listed("out/map.xodr.trace.json", {"out/map.xodr", "out/tiles/a.fbx"}),
               (std::vector<std::string>{"map.xodr", "tiles/a.fbx"}));
   }
@@ -79,7 +79,7 @@ TEST(ExportDigests, PathTextsPartByPart) {
 }
 
 TEST(BuildTraceFile, RecordOfAnExport) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   ExportTrace trace;
   trace.format = "sumo";
   trace.files = {dir.write("out/net.nod.xml", "<nodes/>")};

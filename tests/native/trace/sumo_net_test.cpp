@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/temp_dir.hpp"
 #include "trace/file_reading.hpp"
 #include "trace/sumo_net.hpp"
 #include "trace/sumo_net_check.hpp"
-#include "trace/temp_dir.hpp"
 #include "trace/trace_loading.hpp"
 
 using namespace korvane::trace;
@@ -75,7 +75,7 @@ std::string edited(std::string text, const Edits& edits) {
 }
 
 // A loaded SUMO trace of the export behind kNet, with its node and light files in `dir`.
-LoadedTrace sumo_trace(const fixtures::TempDir& dir, bool with_files = true) {
+LoadedTrace sumo_trace(const korvane::fixtures::TempDir& dir, bool with_files = true) {
   LoadedTrace trace;
   if (with_files) {
     trace.files = {dir.write("out/net.nod.xml", kNodes), dir.write("out/net.tll.xml", kControls)};
@@ -140,7 +140,7 @@ TEST(SumoNet, UnreadableNetworks) {
 }
 
 TEST(SumoNetCheck, ReasonsInOrder) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   const LoadedTrace trace = sumo_trace(dir);
   const struct {
     Edits edits;
@@ -185,7 +185,7 @@ TEST(SumoNetCheck, ReasonsInOrder) {
 }
 
 TEST(SumoNetTrace, InternalAndCrossingLanesTraceBack) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   const std::string net = dir.write("out/net.net.xml", kNet);
   Trace trace(false);
   EXPECT_EQ(add_sumo_net_file(trace, net).error().message(), "no `sumo` trace is loaded");

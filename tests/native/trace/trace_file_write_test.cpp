@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/temp_dir.hpp"
 #include "support/file_io.hpp"
 #include "support/json_value.hpp"
 #include "support/json_writer.hpp"
 #include "support/sha256.hpp"
 #include "trace/file_reading.hpp"
-#include "trace/temp_dir.hpp"
 #include "trace/trace_file.hpp"
 
 using namespace korvane::trace;
@@ -75,7 +75,7 @@ TEST(TraceFileDigest, IsTheCompactTextOfTheValues) {
 }
 
 TEST(TraceFileWrite, EmptyListsAndReadingBack) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   TraceFile empty = escaped_record();
   empty.files.clear();
   empty.links.clear();
@@ -167,7 +167,7 @@ TEST(TraceFileRead, ChecksInOrder) {
 }
 
 TEST(FileReading, HashesRegularFilesOnly) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   const std::string big(20000, 'k');
   const struct {
     std::string content;
@@ -214,7 +214,7 @@ TEST(FileReading, HashesRegularFilesOnly) {
 }
 
 TEST(TraceFileCheck, ReportsTheFirstListedDifference) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   TraceFile record = escaped_record();
   record.files = {{"map.xodr", *hash_file(dir.write("out/map.xodr", "a"))},
                   {"tiles/a.fbx", *hash_file(dir.write("out/tiles/a.fbx", "b"))},
@@ -232,7 +232,7 @@ TEST(TraceFileCheck, ReportsTheFirstListedDifference) {
             dir / "out/map.xodr" + ": No such file or directory (os error 2)");
 
   // A bare trace name looks in ".".
-  fixtures::InFolder in(dir / "out");
+  korvane::fixtures::InFolder in(dir / "out");
   record.files = {{"tiles/a.fbx", *hash_file("tiles/a.fbx")}};
   EXPECT_TRUE(record.check_files("map.xodr.trace.json").ok());
   dir.write("out/tiles/a.fbx", "again");

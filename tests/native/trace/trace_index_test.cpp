@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/temp_dir.hpp"
 #include "trace/built_crossroads.hpp"
 #include "trace/file_reading.hpp"
 #include "trace/ir_fingerprint.hpp"
-#include "trace/temp_dir.hpp"
 #include "trace/trace_index.hpp"
 
 using namespace korvane::trace;
@@ -138,7 +138,7 @@ TEST(TraceIndex, TheFirstFileFixesTheMap) {
 }
 
 TEST(TraceIndex, OutputFilesAreHashedBeforeAnythingElse) {
-  fixtures::TempDir dir;
+  korvane::fixtures::TempDir dir;
   TraceFile file = trace_file("sumo", kMap, {});
   file.files = {{"net.nod.xml", *hash_file(dir.write("out/net.nod.xml", "<nodes/>"))}};
   const std::string path = dir / "out/net.sumo.trace.json";

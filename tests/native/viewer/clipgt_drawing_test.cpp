@@ -11,7 +11,7 @@
 
 #include "support/arrow/arrow_column.hpp"
 #include "support/arrow_hand.hpp"
-#include "trace/temp_dir.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "viewer/shape_text.hpp"
 
 namespace korvane::viewer {
@@ -23,7 +23,7 @@ using support::float64_column;
 using support::list_column;
 using support::struct_column;
 using support::utf8_column;
-using trace::fixtures::TempDir;
+using korvane::fixtures::TempDir;
 using Texts = std::vector<std::string>;
 
 constexpr std::string_view kLaneNote =

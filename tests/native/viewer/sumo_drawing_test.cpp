@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "trace/temp_dir.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "viewer/shape_text.hpp"
 
 namespace korvane::viewer {
 namespace {
 
 using fixtures::shape_texts;
-using trace::fixtures::TempDir;
+using korvane::fixtures::TempDir;
 using Texts = std::vector<std::string>;
 
 constexpr std::string_view kMovementNote =

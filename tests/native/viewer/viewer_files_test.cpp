@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "trace/temp_dir.hpp"
+#include "fixtures/temp_dir.hpp"
 
 namespace korvane::viewer {
 namespace {
 
-using trace::fixtures::TempDir;
+using korvane::fixtures::TempDir;
 
 TEST(ViewerError, DisplayTexts) {
   EXPECT_EQ(ViewerError::read("line 3: unclosed tag").message(),

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/mesh/local_points.hpp"
 #include "core/terrain/land_groups.hpp"
 #include "core/terrain/land_regions.hpp"
-#include "core/terrain/local_points.hpp"
 #include "core/terrain/site_slug.hpp"
 
 using namespace korvane::core;

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "core/terrain/span_edge_lines.hpp"
+#include "core/mesh/span_edge_lines.hpp"
 #include "core/terrain/structure_stations.hpp"
 
 using namespace korvane::core;

@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/terrain/highway_offset_points.hpp"
+#include "core/mesh/highway_offset_points.hpp"
+#include "core/mesh/light_stop_lines.hpp"
+#include "core/mesh/nearest_in_cells.hpp"
 #include "core/terrain/junction_site_roads.hpp"
-#include "core/terrain/light_stop_lines.hpp"
-#include "core/terrain/nearest_in_cells.hpp"
 
 using namespace korvane::core;
 

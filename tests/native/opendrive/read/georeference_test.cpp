@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lanelet2/utm.hpp"
+#include "geo/utm.hpp"
 #include "opendrive/header.hpp"
 #include "opendrive/read/georeference.hpp"
 #include "opendrive/read/read_fixtures.hpp"

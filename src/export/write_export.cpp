@@ -1,0 +1,154 @@
+#include "export/write_export.hpp"
+
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "support/atomic_file.hpp"
+#include "support/format.hpp"
+#include "support/sha256.hpp"
+#include "support/try.hpp"
+#include "trace/build_trace_file.hpp"
+#include "trace/export_digests.hpp"
+#include "trace/ir_catalogue.hpp"
+#include "trace/ir_fingerprint.hpp"
+
+namespace korvane::exports {
+
+namespace {
+
+std::string fingerprint_of(const core::Map& map) {
+  return trace::ir_fingerprint(trace::build_ir_catalogue(map));
+}
+
+bool one_thread() {
+  const char* threads = std::getenv("KORVANE_THREADS");
+  return threads != nullptr && std::string_view(threads) == "1";
+}
+
+support::Err<ExportError> file_error(std::string_view path, const support::FileError& error) {
+  return support::fail(ExportError::file(path, error));
+}
+
+// The SHA-256 of a file another writer made, read back in blocks.
+support::Result<support::Sha256Digest, support::FileError> digest_of_file(
+    const std::string& path) {
+  KORVANE_TRY_ASSIGN(support::ReadableFile file,
+                     support::ReadableFile::open(path, support::FileKinds::RegularOnly));
+  support::Sha256 hash;
+  std::vector<char> block(std::size_t{1} << 16);
+  for (;;) {
+    KORVANE_TRY_ASSIGN(const std::size_t got, file.read(block));
+    if (got == 0) break;
+    hash.update(std::string_view(block.data(), got));
+  }
+  return hash.finish();
+}
+
+}  // namespace
+
+// A future of std::async waits for its thread when it goes. Without a thread to spare the
+// work waits for take(), on the caller's thread.
+FingerprintAhead fingerprint_ahead(const core::Map& map, bool needed) {
+  if (!needed) return {};
+  const auto policy = one_thread() ? std::launch::deferred
+                                   : std::launch::async | std::launch::deferred;
+  return FingerprintAhead(std::async(policy, fingerprint_of, std::cref(map)));
+}
+
+std::string export_file_path(std::string_view directory, std::string_view name) {
+  std::string out(directory);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string trace_path_beside(std::string_view path) {
+  std::string out(path);
+  out += ".trace.json";
+  return out;
+}
+
+std::string trace_path_in(std::string_view directory, std::string_view name,
+                          std::string_view kind) {
+  return export_file_path(directory, support::format("{}.{}.trace.json", name, kind));
+}
+
+support::Result<WrittenExport, ExportError> write_export(const core::Map& map,
+                                                         ExportOutput output,
+                                                         std::string_view directory,
+                                                         const TraceOptions& trace,
+                                                         FingerprintAhead ahead) {
+  return write_export_keeping(map, std::move(output), directory, trace, ahead);
+}
+
+support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map& map,
+                                                                 ExportOutput output,
+                                                                 std::string_view directory,
+                                                                 const TraceOptions& trace,
+                                                                 FingerprintAhead& ahead) {
+  if (!ahead.started()) ahead = fingerprint_ahead(map, trace.path && !trace.fingerprint);
+
+  const bool traced = trace.path.has_value();
+  std::vector<support::AtomicFile> pending;
+  std::vector<support::Sha256Digest> listed;  // the listed files' digests, in order
+  pending.reserve(output.files.size());
+  for (OutputFile& file : output.files) {
+    const std::string path = export_file_path(directory, file.path);
+    auto* at_path = std::get_if<FileAtPath>(&file.content);
+    auto created = support::AtomicFile::create(path, traced && !at_path);
+    if (!created) return file_error(path, created.error());
+    support::AtomicFile& sink = pending.emplace_back(std::move(created).value());
+    if (at_path) {
+      const FileAtPath writer = std::exchange(*at_path, {});
+      KORVANE_TRY(writer.write(sink.temporary_path()));
+    } else {
+      KORVANE_TRY(write_content(file, sink, output, traced));
+    }
+    if (traced && at_path && file.listed) {
+      auto digest = digest_of_file(sink.temporary_path());
+      if (!digest) return file_error(path, digest.error());
+      listed.push_back(*digest);
+    }
+    if (auto finished = sink.finish(); !finished) return file_error(path, finished.error());
+    if (traced && !at_path && file.listed) listed.push_back(*sink.digest());
+  }
+
+  WrittenExport written;
+  written.files.reserve(pending.size());
+  output.trace.files.clear();
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    support::AtomicFile& file = pending[i];
+    if (auto committed = file.commit(); !committed) {
+      return file_error(file.path(), committed.error());
+    }
+    written.files.push_back(file.path());
+    if (output.files[i].listed) output.trace.files.push_back(file.path());
+  }
+  written.warnings = std::move(output.warnings);
+  if (!trace.path) return written;
+
+  written.fingerprint = trace.fingerprint ? *trace.fingerprint : ahead.take();
+  std::vector<trace::FileDigest> digests;
+  digests.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    digests.push_back({trace::listed_file_path(*trace.path, output.trace.files[i]),
+                       support::sha256_text(listed[i])});
+  }
+  auto created = support::AtomicFile::create(*trace.path);
+  if (!created) return file_error(*trace.path, created.error());
+  trace::write_export_trace_text(output.trace, *written.fingerprint, digests, *created);
+  if (auto finished = created->finish(); !finished) {
+    return file_error(*trace.path, finished.error());
+  }
+  if (auto committed = created->commit(); !committed) {
+    return file_error(*trace.path, committed.error());
+  }
+  return written;
+}
+
+}  // namespace korvane::exports

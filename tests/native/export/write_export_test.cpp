@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+#include "export/export_error.hpp"
+#include "export/export_output.hpp"
+#include "export/write_export.hpp"
+#include "fixtures/temp_dir.hpp"
+#include "support/file_io.hpp"
+#include "support/sha256.hpp"
+#include "trace/file_reading.hpp"
+#include "trace/ir_catalogue.hpp"
+#include "trace/ir_fingerprint.hpp"
+#include "trace/trace_file.hpp"
+
+namespace korvane::exports {
+namespace {
+
+using fixtures::TempDir;
+using trace::FileDigest;
+using trace::LinkRecord;
+
+// A format of two files: the first made already, in pieces; the second made by its writer
+// while it is written, with a link and a warning of its own. With `failing`, the writer
+// fails after writing part of its file.
+support::Result<ExportOutput, ExportError> fake_export(const core::Map&, bool failing = false) {
+  ExportOutput output;
+  output.trace.format = "fake";
+  output.trace.link(core::RoadId("road/a"), "edge:a", trace::LinkRel::Exact);
+  output.warnings.push_back("the fake format has no lanes");
+  output.files.push_back({"one.txt", std::vector<std::string>{"first ", "file\n"}});
+  output.files.push_back(
+      {"two.txt", FileWriter([failing](support::TextSink& out, trace::ExportTrace* trace,
+                                       std::vector<std::string>& warnings)
+                                 -> support::Result<void, ExportError> {
+         out.append("second file, half");
+         if (failing) return support::fail(ExportError::format("the fake format cannot say it"));
+         out.append(" and whole\n");
+         if (trace) trace->link(core::RoadId("road/b"), "edge:b", trace::LinkRel::Part, "left");
+         warnings.push_back("a warning met while writing");
+         return {};
+       })});
+  return output;
+}
+
+std::string digest_of(const std::string& bytes) {
+  return support::sha256_text(support::sha256(bytes));
+}
+
+trace::TraceFile read_trace(const std::string& path) {
+  auto text = trace::read_text_file(path);
+  EXPECT_TRUE(text.ok());
+  auto record = trace::read_trace_file(*text, path);
+  EXPECT_TRUE(record.ok()) << (record.ok() ? "" : record.error().message());
+  return record.ok() ? *record : trace::TraceFile{};
+}
+
+TEST(WriteExport, EveryFileThenTheTraceThatDescribesThem) {
+  TempDir dir;
+  const core::Map map;
+  auto written =
+      write_export(map, *fake_export(map), dir.path(), {.path = dir / "fake.trace.json"});
+  ASSERT_TRUE(written.ok()) << written.error().message();
+  EXPECT_EQ(written->files, (std::vector<std::string>{dir / "one.txt", dir / "two.txt"}));
+  EXPECT_EQ(written->warnings, (std::vector<std::string>{"the fake format has no lanes",
+                                                         "a warning met while writing"}));
+  const std::string fingerprint = trace::ir_fingerprint(trace::build_ir_catalogue(map));
+  EXPECT_EQ(written->fingerprint, fingerprint);
+  EXPECT_EQ(dir.read("one.txt"), "first file\n");
+  EXPECT_EQ(dir.read("two.txt"), "second file, half and whole\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"fake.trace.json", "one.txt", "two.txt"}));
+
+  const trace::TraceFile record = read_trace(dir / "fake.trace.json");
+  EXPECT_EQ(record.format, "fake");
+  EXPECT_EQ(record.direction, "export");
+  EXPECT_EQ(record.ir_fingerprint, fingerprint);
+  EXPECT_EQ(record.files, (std::vector<FileDigest>{{"one.txt", digest_of("first file\n")},
+                                                   {"two.txt", digest_of(dir.read("two.txt"))}}));
+  EXPECT_EQ(record.links, (std::vector<LinkRecord>{{"road/a", "edge:a", "exact", std::nullopt},
+                                                   {"road/b", "edge:b", "part", "left"}}));
+  EXPECT_TRUE(record.check_files(dir / "fake.trace.json").ok());
+}
+
+// A file a library writes itself at the temporary path it is handed, and a side file the
+// trace does not list: both renamed into place with the rest; the trace lists the first with
+// the digest of what is on disk. A writer that fails there leaves no file of the export.
+TEST(WriteExport, FilesMadeAtAPathAndSideFiles) {
+  const core::Map map;
+  const auto output = [](bool failing) {
+    ExportOutput out;
+    out.trace.format = "fake";
+    out.files.push_back({"table.bin", FileAtPath{[failing](const std::string& temporary)
+                                                     -> support::Result<void, ExportError> {
+      EXPECT_NE(temporary.find("/.table.bin."), std::string::npos) << temporary;
+      EXPECT_TRUE(support::write_whole_file(temporary, "made elsewhere").ok());
+      if (failing) return support::fail(ExportError::format("the library refused"));
+      return {};
+    }}});
+    out.files.push_back({"side.json", std::vector<std::string>{"[]"}, false});
+    return out;
+  };
+  TempDir dir;
+  auto written = write_export(map, output(false), dir.path(),
+                              {.path = dir / "t.json", .fingerprint = "sha256:given"});
+  ASSERT_TRUE(written.ok()) << written.error().message();
+  EXPECT_EQ(written->files, (std::vector<std::string>{dir / "table.bin", dir / "side.json"}));
+  EXPECT_EQ(dir.read("table.bin"), "made elsewhere");
+  EXPECT_EQ(dir.read("side.json"), "[]");
+  EXPECT_EQ(read_trace(dir / "t.json").files,
+            (std::vector<FileDigest>{{"table.bin", digest_of("made elsewhere")}}));
+
+  TempDir failed;
+  auto refused = write_export(map, output(true), failed.path(), {.path = failed / "t.json"});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), ExportError::format("the library refused"));
+  EXPECT_TRUE(failed.names().empty());
+}
+
+// A fingerprint still running when the export fails stays with the caller that asked to keep
+// it, for the next export to take.
+TEST(WriteExport, AFailedExportLeavesItsFingerprintToTheCaller) {
+  TempDir dir;
+  const core::Map map;
+  FingerprintAhead ahead = fingerprint_ahead(map, true);
+  auto failed = write_export_keeping(map, *fake_export(map, true), dir.path(),
+                                     {.path = dir / "t.json"}, ahead);
+  ASSERT_FALSE(failed.ok());
+  ASSERT_TRUE(ahead.started());
+  auto written = write_export_keeping(map, *fake_export(map), dir.path(),
+                                      {.path = dir / "t.json"}, ahead);
+  ASSERT_TRUE(written.ok());
+  EXPECT_FALSE(ahead.started());
+  EXPECT_EQ(written->fingerprint, trace::ir_fingerprint(trace::build_ir_catalogue(map)));
+}
+
+TEST(WriteExport, OnOneThreadTheSameBytes) {
+  TempDir threaded;
+  TempDir one;
+  const core::Map map;
+  ASSERT_TRUE(
+      write_export(map, *fake_export(map), threaded.path(), {.path = threaded / "t.json"}).ok());
+  ::setenv("KORVANE_THREADS", "1", 1);
+  const auto written = write_export(map, *fake_export(map), one.path(), {.path = one / "t.json"});
+  ::unsetenv("KORVANE_THREADS");
+  ASSERT_TRUE(written.ok());
+  for (const char* name : {"one.txt", "two.txt", "t.json"}) {
+    EXPECT_EQ(one.read(name), threaded.read(name)) << name;
+  }
+}
+
+TEST(WriteExport, AFingerprintGivenIsTheTracesAndNoTraceMakesNone) {
+  TempDir dir;
+  const core::Map map;
+  auto given = write_export(map, *fake_export(map), dir.path(),
+                            {.path = dir / "t.json", .fingerprint = "sha256:given"});
+  ASSERT_TRUE(given.ok());
+  EXPECT_EQ(given->fingerprint, "sha256:given");
+  EXPECT_EQ(read_trace(dir / "t.json").ir_fingerprint, "sha256:given");
+
+  TempDir bare;
+  auto untraced = write_export(map, *fake_export(map), bare.path(), {});
+  ASSERT_TRUE(untraced.ok());
+  EXPECT_EQ(untraced->fingerprint, std::nullopt);
+  EXPECT_EQ(bare.names(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+TEST(WriteExport, AFailureLeavesEveryTargetAsItWasAndNoTemporaryFile) {
+  const core::Map map;
+  const struct {
+    const char* what;
+    bool failing;
+    bool two_is_a_folder;
+    std::string message;  // after the folder's path, for a file's
+    ExportError::Kind kind;
+  } cases[] = {
+      {"the second file's writer fails", true, false, "", ExportError::Kind::Format},
+      {"the second file cannot be written", false, true, "/two.txt: Is a directory (os error 21)",
+       ExportError::Kind::File},
+  };
+  for (const auto& c : cases) {
+    for (const bool old_files : {false, true}) {
+      TempDir dir;
+      if (old_files) dir.write("one.txt", "old one");
+      if (c.two_is_a_folder) std::filesystem::create_directory(dir / "two.txt");
+      const auto before = dir.names();
+      auto written =
+          write_export(map, *fake_export(map, c.failing), dir.path(), {.path = dir / "t.json"});
+      ASSERT_FALSE(written.ok()) << c.what;
+      EXPECT_EQ(written.error().kind, c.kind) << c.what;
+      EXPECT_EQ(written.error().message(),
+                c.message.empty() ? "the fake format cannot say it" : dir.path() + c.message)
+          << c.what;
+      EXPECT_EQ(dir.names(), before) << c.what;
+      EXPECT_EQ(dir.read("one.txt"), old_files ? "old one" : "") << c.what;
+    }
+  }
+}
+
+TEST(WriteExport, FilesAndTraceThatCannotBeWrittenAreNamed) {
+  const core::Map map;
+  {
+    TempDir dir;
+    const std::string folder = dir / "missing";
+    auto written = write_export(map, *fake_export(map), folder, {});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind, ExportError::Kind::File);
+    EXPECT_EQ(written.error().path, folder + "/one.txt");
+    EXPECT_EQ(written.error().detail, "No such file or directory (os error 2)");
+    EXPECT_EQ(written.error().message(),
+              folder + "/one.txt: No such file or directory (os error 2)");
+  }
+  {
+    // The files stay when their trace fails.
+    TempDir dir;
+    std::filesystem::create_directory(dir / "t.json");
+    auto written = write_export(map, *fake_export(map), dir.path(), {.path = dir / "t.json"});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().message(), dir / "t.json: Is a directory (os error 21)");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"one.txt", "t.json", "two.txt"}));
+    EXPECT_EQ(dir.read("two.txt"), "second file, half and whole\n");
+  }
+}
+
+TEST(WriteExport, ContentAsOneText) {
+  const core::Map map;
+  auto output = *fake_export(map);
+  EXPECT_EQ(*content_text(output.files[0], output), "first file\n");
+  EXPECT_EQ(*content_text(output.files[1], output, false), "second file, half and whole\n");
+  EXPECT_EQ(output.trace.links.size(), 1u);  // no links asked for
+  EXPECT_EQ(output.warnings.size(), 2u);
+  auto failing = *fake_export(map, true);
+  EXPECT_EQ(content_text(failing.files[1], failing).error().message(),
+            "the fake format cannot say it");
+}
+
+TEST(WriteExport, WhereFilesAndTracesGo) {
+  EXPECT_EQ(export_file_path("", "town.xodr"), "town.xodr");
+  EXPECT_EQ(export_file_path("out", "town.net.xml"), "out/town.net.xml");
+  EXPECT_EQ(export_file_path("out/", "town.net.xml"), "out/town.net.xml");
+  EXPECT_EQ(trace_path_beside("out/town.xodr"), "out/town.xodr.trace.json");
+  EXPECT_EQ(trace_path_in("out", "town", "sumo"), "out/town.sumo.trace.json");
+  EXPECT_EQ(trace_path_in("out/", "clip", "clipgt"), "out/clip.clipgt.trace.json");
+}
+
+}  // namespace
+}  // namespace korvane::exports
