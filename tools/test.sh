@@ -26,5 +26,7 @@ python3 -m pip install -q --no-build-isolation \
   --config-settings=cmake.define.KORVANE_WERROR=ON \
   --config-settings=cmake.define.CMAKE_CXX_COMPILER_LAUNCHER=ccache ".[test]"
 # Run from outside the checkout so the installed package is the one imported. The C++ tests
-# wrote the small town's CARLA meshes as OBJ for test_carla_meshes.py.
-KORVANE_CARLA_MESHES_OBJ="$PWD/build/native/carla_surface_meshes.obj" python3 -m pytest -q -p no:cacheprovider --rootdir=. tests/python
+# wrote the small town's CARLA meshes as OBJ for test_carla_meshes.py, and its CARLA package for
+# test_carla_package.py.
+KORVANE_CARLA_MESHES_OBJ="$PWD/build/native/carla_surface_meshes.obj" \
+  KORVANE_CARLA_PACKAGE="$PWD/build/native/carla_package" python3 -m pytest -q -p no:cacheprovider --rootdir=. tests/python

@@ -12,18 +12,6 @@ namespace korvane::carla {
 
 namespace {
 
-std::string joined(std::string_view folder, std::string_view file) {
-  std::string path(folder);
-  path += '/';
-  path += file;
-  return path;
-}
-
-std::string creator() {
-  const trace::Generator generator = trace::korvane_generator();
-  return generator.name + " " + generator.version;
-}
-
 // "{name}_{tag}s".
 std::string layer_name(std::string_view name, std::string_view tag) {
   std::string layer(name);
@@ -52,6 +40,18 @@ FurnitureEntry furniture_entry(const core::Map& map, const opendrive::OpenDriveI
 }
 
 }  // namespace
+
+std::string package_path(std::string_view folder, std::string_view file) {
+  std::string path(folder);
+  path += '/';
+  path += file;
+  return path;
+}
+
+std::string fbx_creator() {
+  const trace::Generator generator = trace::korvane_generator();
+  return generator.name + " " + generator.version;
+}
 
 std::string prop_asset_path(std::string_view package, std::string_view tag,
                             std::string_view layer, std::string_view mesh) {
@@ -94,8 +94,8 @@ support::Result<PackageLayers, CarlaError> write_furniture_package(
       meshes.push_back(piece.mesh);
       if (piece.lamps) meshes.push_back(*piece.lamps);
     }
-    const std::string path = joined(folder, file);
-    KORVANE_TRY(write_package_file(path, fbx_document_pieces(meshes, creator())));
+    const std::string path = package_path(folder, file);
+    KORVANE_TRY(write_package_file(path, fbx_document_pieces(meshes, fbx_creator())));
     meshes.clear();
     props.push_back(PackageProp{layer, package_relative_path(options.name, file), "medium",
                                 std::string(tag)});
@@ -110,7 +110,7 @@ support::Result<PackageLayers, CarlaError> write_furniture_package(
     manifest.buildings.push_back(BuildingEntry{
         mesh.name, prop_asset_path(options.package, "Building", building_layer, mesh.name)});
   }
-  layers.manifest = joined(folder, "furniture.manifest");
+  layers.manifest = package_path(folder, "furniture.manifest");
   KORVANE_TRY(write_package_file(layers.manifest, furniture_manifest_json(manifest)));
   if (!furniture.lights.empty()) {
     const LightTiming timing = light_timing(options.furniture);
@@ -120,7 +120,7 @@ support::Result<PackageLayers, CarlaError> write_furniture_package(
       logic.push_back(traffic_light_logic(map, ids, controllers, light.object, light.lanes,
                                           light.mesh.name, timing));
     }
-    const std::string path = joined(folder, "map_logic.carla");
+    const std::string path = package_path(folder, "map_logic.carla");
     KORVANE_TRY(write_package_file(path, map_logic_json(logic)));
     layers.map_logic = path;
   }

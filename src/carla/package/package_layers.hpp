@@ -55,6 +55,12 @@ support::Result<PackageLayers, CarlaError> write_furniture_package(
     const LightControllers& controllers, std::vector<PackageProp>& props,
     trace::ExportTrace& trace);
 
+// "{folder}/{file}".
+std::string package_path(std::string_view folder, std::string_view file);
+
+// The creator text of every FBX of the package: "korvane {version}".
+std::string fbx_creator();
+
 // "/Game/{package}/Static/{tag}/{layer}/{layer}_{mesh}": the static mesh CARLA makes of a mesh
 // of a prop layer.
 std::string prop_asset_path(std::string_view package, std::string_view tag,
