@@ -20,13 +20,17 @@ is its own (and so for `--exports osm`, `--exports gpudrive`, `--exports sumo` a
 When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
 guessed) goes through `netgenerate` and then `netconvert --opendrive-output` in the same
 run, each a process of its own, and a `ratio` line compares korvane's process with the two
-of them (time: their sum; memory: the larger peak). The tools are looked for in the bench's
+of them (time: their sum; memory: the larger peak). `--threads 1` runs korvane with
+`KORVANE_THREADS=1` (one thread, as `korvane1`), `--threads both` runs it both ways in the
+same run, each with its ratio line; the default uses the machine's threads. The tools are
+looked for in the bench's
 own virtual environment (made by `--setup-sumo`), then in this interpreter (the PyPI
 package `eclipse-sumo`), then on PATH.
 
     python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
     PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo]
-        [--exports opendrive,lanelet2,osm,gpudrive,sumo,clipgt,opendrive-xml] [N ...]
+        [--exports opendrive,lanelet2,osm,gpudrive,sumo,clipgt,opendrive-xml]
+        [--threads machine|1|both] [N ...]
 
 Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
 least wall time is shown. A `growth` line compares N=20 with N=60 when both were run.
@@ -143,9 +147,14 @@ def run_process(argv: list[str], env: dict | None = None) -> dict:
             "stdout": out}
 
 
-def korvane_size(n: int, exports: list[str]) -> dict:
+def korvane_size(n: int, exports: list[str], threads: str | None = None) -> dict:
+    """One size in a process of its own; `threads` sets KORVANE_THREADS, None leaves it."""
+    env = dict(os.environ)
+    if threads is not None:
+        env["KORVANE_THREADS"] = threads
     with tempfile.TemporaryDirectory(prefix=f"grid{n}-") as out:
-        proc = run_process([sys.executable, __file__, "--one", str(n), out, ",".join(exports)])
+        proc = run_process([sys.executable, __file__, "--one", str(n), out, ",".join(exports)],
+                           env)
     row = json.loads(proc["stdout"])
     row["process"] = {k: proc[k] for k in ("wall", "cpu", "peak")}
     return row
@@ -210,23 +219,34 @@ def line(n: int, tool: str, stage: str, wall: float, cpu: float, peak: int,
           f"  {note}".rstrip(), flush=True)
 
 
-def run(sizes: list[int], repeats: int, sumo, exports: list[str]) -> None:
+# The korvane runs of each --threads mode: the tool's name and KORVANE_THREADS (None: unset).
+THREAD_MODES = {"machine": [("korvane", None)], "1": [("korvane1", "1")],
+                "both": [("korvane", None), ("korvane1", "1")]}
+
+
+def run(sizes: list[int], repeats: int, sumo, exports: list[str],
+        threads: str = "machine") -> None:
     print(f"{'N':>4}  {'tool':<8} {'stage':<16} {'wall s':>8} {'cpu s':>8} {'peak MiB':>9} "
           f"{'bytes':>12}")
     totals: dict[int, dict] = {}
     for n in sizes:
-        row = best([korvane_size(n, exports) for _ in range(repeats)],
-                   lambda r: r["process"]["wall"])
-        for s in row["stages"]:
-            line(n, "korvane", s["stage"], s["wall"], s["cpu"], s["peak"], s["bytes"])
-        written = row["written"]
-        line(n, "korvane", "stages", sum(s["wall"] for s in row["stages"]),
-             sum(s["cpu"] for s in row["stages"]), row["stages"][-1]["peak"], written,
-             f"{row['roads']:,} roads; {(row['stages'][-1]['peak'] - row['imported']) / MIB:.1f}"
-             " MiB over import")
-        p = row["process"]
-        line(n, "korvane", "process", p["wall"], p["cpu"], p["peak"], written)
-        totals[n] = {"korvane": p, "korvane_roads": row["roads"]}
+        totals[n] = {}
+        processes = []
+        for tool, variable in THREAD_MODES[threads]:
+            row = best([korvane_size(n, exports, variable) for _ in range(repeats)],
+                       lambda r: r["process"]["wall"])
+            for s in row["stages"]:
+                line(n, tool, s["stage"], s["wall"], s["cpu"], s["peak"], s["bytes"])
+            written = row["written"]
+            line(n, tool, "stages", sum(s["wall"] for s in row["stages"]),
+                 sum(s["cpu"] for s in row["stages"]), row["stages"][-1]["peak"], written,
+                 f"{row['roads']:,} roads; "
+                 f"{(row['stages'][-1]['peak'] - row['imported']) / MIB:.1f} MiB over import")
+            p = row["process"]
+            line(n, tool, "process", p["wall"], p["cpu"], p["peak"], written)
+            processes.append((tool, p, written))
+            totals[n][tool] = p
+            totals[n]["korvane_roads"] = row["roads"]
         if sumo is None:
             continue
         tools, env = sumo
@@ -240,18 +260,19 @@ def run(sizes: list[int], repeats: int, sumo, exports: list[str]) -> None:
                 "peak": max(g["peak"], c["peak"])}
         line(n, "sumo", "process", both["wall"], both["cpu"], both["peak"], c["bytes"])
         totals[n]["sumo"] = both
-        print(f"{n:>4}  {'ratio':<8} {'korvane/sumo':<16} {p['wall'] / both['wall']:>8.2f} "
-              f"{p['cpu'] / both['cpu']:>8.2f} {p['peak'] / both['peak']:>9.2f} "
-              f"{written / c['bytes']:>12.2f}", flush=True)
+        for tool, p, written in processes:
+            print(f"{n:>4}  {'ratio':<8} {tool + '/sumo':<16} {p['wall'] / both['wall']:>8.2f} "
+                  f"{p['cpu'] / both['cpu']:>8.2f} {p['peak'] / both['peak']:>9.2f} "
+                  f"{written / c['bytes']:>12.2f}", flush=True)
     if 20 in totals and 60 in totals:
         small, large = totals[20], totals[60]
-        for tool in ("korvane", "sumo"):
+        for tool in ("korvane", "korvane1", "sumo"):
             if tool in small and tool in large:
                 a, b = small[tool], large[tool]
                 print(f"growth N=20 -> 60 {tool}: wall x{b['wall'] / a['wall']:.1f}, "
                       f"cpu x{b['cpu'] / a['cpu']:.1f}, peak x{b['peak'] / a['peak']:.1f}"
                       + (f", roads x{large['korvane_roads'] / small['korvane_roads']:.1f}"
-                         if tool == "korvane" else ""))
+                         if tool != "sumo" else ""))
 
 
 def main(argv: list[str]) -> None:
@@ -266,6 +287,9 @@ def main(argv: list[str]) -> None:
     parser.add_argument("--exports", default=",".join(EXPORTS),
                         help="the exports to time, comma-separated, in this order: "
                              + ", ".join(EXPORTS))
+    parser.add_argument("--threads", choices=tuple(THREAD_MODES), default="machine",
+                        help="korvane on the machine's threads, on one (KORVANE_THREADS=1), "
+                             "or both ways")
     parser.add_argument("--sumo-venv", type=pathlib.Path, default=DEFAULT_SUMO_VENV)
     parser.add_argument("--setup-sumo", action="store_true",
                         help="make the virtual environment with eclipse-sumo and stop")
@@ -285,7 +309,7 @@ def main(argv: list[str]) -> None:
         exports.remove("clipgt")
         if not exports:
             return
-    run(args.sizes, args.repeats, sumo, exports)
+    run(args.sizes, args.repeats, sumo, exports, args.threads)
 
 
 if __name__ == "__main__":
