@@ -123,6 +123,11 @@ class DocumentWriter {
 
 void append_odr_real(std::string& out, double value) {
   KORVANE_ASSERT(std::isfinite(value), "an OpenDRIVE real that is not finite");
+  // Most reals of a document are a positive zero: its text without formatting.
+  if (value == 0 && !std::signbit(value)) {
+    out.append("0.00000000000000000e0");
+    return;
+  }
   char buffer[40];
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
