@@ -197,6 +197,14 @@ void JsonWriter::null() {
   out_ += "null";
 }
 
+void JsonWriter::elements(std::string_view text) {
+  KORVANE_ASSERT(layout_ == JsonLayout::Compact && !has_items_.empty() && !after_key_,
+                 "JSON elements outside a compact array");
+  if (text.empty()) return;
+  before_value();
+  out_ += text;
+}
+
 std::string JsonWriter::take() {
   std::string text = std::move(out_);
   out_.clear();

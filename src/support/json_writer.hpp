@@ -56,6 +56,10 @@ class JsonWriter {
   void integer(std::int64_t value);
   void flag(bool value);
   void null();
+  // Elements already written compact and joined by commas (`1.0,{"a":2}`), into the array
+  // that is open, after a comma when it has elements; nothing when `text` is empty. Compact
+  // layout only: lets a long array be formatted in runs elsewhere and joined here in order.
+  void elements(std::string_view text);
 
   // Hands the text written so far to `drain` whenever it has reached `threshold` bytes as a
   // value begins, and keeps only what follows; text() and take() then hold the rest.

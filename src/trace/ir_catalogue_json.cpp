@@ -1,10 +1,13 @@
 #include "trace/ir_catalogue_json.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/geometry/overload.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::trace {
 
@@ -286,25 +289,72 @@ void write(JsonWriter& w, const InterchangeEntry& e) {
   w.end_object();
 }
 
+// The catalogue's members with each top-level list written by `list(w, items)`.
+template <class WriteList>
+void format_members(const IrCatalogue& c, JsonWriter& w, const WriteList& list) {
+  write(w.key("metadata"), c.metadata);
+  list(w.key("roads"), c.roads);
+  list(w.key("lanes"), c.lanes);
+  list(w.key("junctions"), c.junctions);
+  list(w.key("connections"), c.connections);
+  list(w.key("objects"), c.objects);
+  list(w.key("rules"), c.rules);
+  list(w.key("buildings"), c.buildings);
+  const auto non_empty = [&](std::string_view key, const auto& items) {
+    if (!items.empty()) list(w.key(key), items);
+  };
+  non_empty("sites", c.sites);
+  non_empty("tin_surfaces", c.tin_surfaces);
+  non_empty("tin_breaklines", c.tin_breaklines);
+  non_empty("land_covers", c.land_covers);
+  non_empty("structures", c.structures);
+  non_empty("grade_separations", c.grade_separations);
+  non_empty("interchanges", c.interchanges);
+  w.key("geometry").string(c.geometry);
+}
+
+// Elements a run formats at a time, and runs per thread held at once: the text in hand stays
+// a few runs per thread, however long the list.
+constexpr std::size_t kRunElements = 128;
+constexpr std::size_t kRunsPerThread = 4;
+
+// The list as `write(w, items)` writes it, its elements formatted in runs on several threads
+// and joined in order.
+template <class T>
+void write_in_runs(JsonWriter& w, const std::vector<T>& items) {
+  w.begin_array();
+  const std::size_t runs = (items.size() + kRunElements - 1) / kRunElements;
+  const std::size_t batch = kRunsPerThread * support::thread_count();
+  std::vector<std::string> texts;
+  for (std::size_t first = 0; first < runs; first += batch) {
+    texts.assign(std::min(batch, runs - first), std::string());
+    support::run_parallel(texts.size(), [&](std::size_t i) {
+      const std::size_t begin = (first + i) * kRunElements;
+      const std::size_t end = std::min(items.size(), begin + kRunElements);
+      JsonWriter run(JsonLayout::Compact);
+      run.begin_array();
+      for (std::size_t k = begin; k < end; ++k) write(run, items[k]);
+      run.end_array();
+      texts[i] = run.take();
+    });
+    for (const std::string& text : texts) {
+      w.elements(std::string_view(text).substr(1, text.size() - 2));
+    }
+  }
+  w.end_array();
+}
+
 }  // namespace
 
 void format_ir_document(const IrCatalogue& c, JsonWriter& w) {
-  write(w.key("metadata"), c.metadata);
-  write(w.key("roads"), c.roads);
-  write(w.key("lanes"), c.lanes);
-  write(w.key("junctions"), c.junctions);
-  write(w.key("connections"), c.connections);
-  write(w.key("objects"), c.objects);
-  write(w.key("rules"), c.rules);
-  write(w.key("buildings"), c.buildings);
-  write_non_empty(w, "sites", c.sites);
-  write_non_empty(w, "tin_surfaces", c.tin_surfaces);
-  write_non_empty(w, "tin_breaklines", c.tin_breaklines);
-  write_non_empty(w, "land_covers", c.land_covers);
-  write_non_empty(w, "structures", c.structures);
-  write_non_empty(w, "grade_separations", c.grade_separations);
-  write_non_empty(w, "interchanges", c.interchanges);
-  w.key("geometry").string(c.geometry);
+  format_members(c, w, [](JsonWriter& writer, const auto& items) { write(writer, items); });
+}
+
+void write_ir_catalogue_in_runs(const IrCatalogue& catalogue, JsonWriter& writer) {
+  writer.begin_object();
+  format_members(catalogue, writer,
+                 [](JsonWriter& w, const auto& items) { write_in_runs(w, items); });
+  writer.end_object();
 }
 
 void write_ir_catalogue(const IrCatalogue& catalogue, JsonWriter& writer) {

@@ -16,6 +16,11 @@ std::string ir_catalogue_json(const IrCatalogue& catalogue);
 // The same object at the writer's next value, for a writer set up by the caller.
 void write_ir_catalogue(const IrCatalogue& catalogue, support::JsonWriter& writer);
 
+// The same compact object, the top-level lists formatted on several threads in runs of
+// elements joined in order: the same bytes, with only a few runs per thread in hand at once.
+// `writer` must be compact.
+void write_ir_catalogue_in_runs(const IrCatalogue& catalogue, support::JsonWriter& writer);
+
 // Writes the catalogue's members, `metadata` to `geometry`, into the object the writer has
 // open; opens and closes no object of its own.
 void format_ir_document(const IrCatalogue& catalogue, support::JsonWriter& writer);

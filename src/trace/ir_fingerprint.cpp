@@ -12,13 +12,13 @@
 namespace korvane::trace {
 
 std::string ir_fingerprint(const IrCatalogue& catalogue) {
-  // The compact catalogue text, hashed a mebibyte at a time as it is written.
+  // The compact catalogue text, hashed in order a mebibyte at a time as its runs are joined.
   support::Sha256 hasher;
   support::JsonWriter writer(support::JsonLayout::Compact);
   writer.drain_into(
       [](void* context, std::string_view text) { static_cast<support::Sha256*>(context)->update(text); },
       &hasher, std::size_t{1} << 20);
-  write_ir_catalogue(catalogue, writer);
+  write_ir_catalogue_in_runs(catalogue, writer);
   hasher.update(writer.take());
   return support::sha256_text(hasher.finish());
 }

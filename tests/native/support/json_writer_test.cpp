@@ -91,6 +91,22 @@ TEST(JsonWriter, Compact) {
   EXPECT_EQ(sample(JsonLayout::Compact), R"({"a":[1,{"b":null}],"e":[],"o":{},"f":false,"n":2.0})");
 }
 
+TEST(JsonWriter, ElementsJoinRunsFormattedElsewhere) {
+  JsonWriter w(JsonLayout::Compact);
+  w.begin_object();
+  w.key("a").begin_array();
+  w.elements("");
+  w.elements("1.0,{\"b\":[]}");
+  w.elements("");
+  w.elements("2.0");
+  w.end_array();
+  w.key("e").begin_array();
+  w.elements("");
+  w.end_array();
+  w.end_object();
+  EXPECT_EQ(w.take(), R"({"a":[1.0,{"b":[]},2.0],"e":[]})");
+}
+
 TEST(JsonWriter, Readable) {
   EXPECT_EQ(sample(JsonLayout::Readable),
             "{\n"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "support/sha256.hpp"
 #include "trace/ir_catalogue.hpp"
 #include "trace/ir_catalogue_json.hpp"
 #include "trace/ir_fingerprint.hpp"
@@ -164,6 +166,32 @@ TEST(IrFingerprint, FollowsTheCatalogueText) {
   EXPECT_NE(ir_fingerprint(a), ir_fingerprint(b));
   b.geometry = a.geometry;
   EXPECT_EQ(a, b);
+}
+
+TEST(IrFingerprint, RunsOnSeveralThreadsHashTheCatalogueText) {
+  // Lists long enough for several batches of runs on eight threads, and one of a single
+  // element; the digest is that of the text written in one piece.
+  IrCatalogue catalogue = build_ir_catalogue(fixtures::every_case_map());
+  const IrCatalogue one = catalogue;
+  while (catalogue.lanes.size() < 9000) {
+    catalogue.lanes.insert(catalogue.lanes.end(), one.lanes.begin(), one.lanes.end());
+    catalogue.connections.insert(catalogue.connections.end(), one.connections.begin(),
+                                 one.connections.end());
+  }
+  catalogue.roads.resize(1);
+  const std::string whole = ir_catalogue_json(catalogue);
+  const std::string expected = korvane::support::sha256_text(korvane::support::sha256(whole));
+  const char* old = std::getenv("KORVANE_THREADS");
+  const std::string kept = old ? old : "";
+  for (const char* threads : {"1", "3", "8"}) {
+    setenv("KORVANE_THREADS", threads, 1);
+    EXPECT_EQ(ir_fingerprint(catalogue), expected) << threads << " threads";
+  }
+  if (old) {
+    setenv("KORVANE_THREADS", kept.c_str(), 1);
+  } else {
+    unsetenv("KORVANE_THREADS");
+  }
 }
 
 TEST(IrFingerprint, VerifyComparesTheStatedText) {
