@@ -358,6 +358,65 @@ class Map:
 
         Also writes `<path>.trace.json` — which road element each lane and object became,
         and which lanes each agent drives — unless `trace` is false."""
+    def export_carla(
+        self,
+        directory: str | PathLike[str],
+        name: str | None = None,
+        package: str | None = None,
+        buildings: str | None = None,
+        use_carla_materials: bool | None = None,
+        kerb_height: float | None = None,
+        verge_width: float | None = None,
+        ground_extent: float | None = None,
+        furniture: bool | None = None,
+        carla_root: str | None = None,
+        engine: str | None = None,
+        sun_altitude: float | None = None,
+        sun_azimuth: float | None = None,
+        trace: bool = True,
+    ) -> dict[str, object]:
+        """Writes the map as a CARLA UE5 asset package.
+
+        `directory` gets the descriptor CARLA's `Import.py` reads and, under it, a folder with
+        the `.fbx`, the `.xodr` of the same name and the manifest that fetches the textures;
+        CARLA's importer is pointed at `directory`. The result says what was written: the
+        paths of the descriptor, the script, the `.obj`, the `.fbx`, the `.xodr`, the props,
+        the furniture manifest and the map logic (None where there is none), the lights,
+        signs, meshes and triangles built, the meshes per semantic label and the textures
+        still to fetch.
+
+        `name` decides how the whole map segments: CARLA gives each mesh its semantic class
+        by matching its name, and every mesh is named after the map (`carla_warnings` says
+        when that would go wrong). `buildings` is `in_map` (they stand in the level, tagged
+        Terrain), `props` (tagged Buildings, stood in the level by the package's script) or
+        `omitted`; CARLA's import pipeline will not do both of the first two.
+        `use_carla_materials` lets CARLA replace the package's materials with its own, as its
+        documentation recommends; turned off, the Poly Haven textures the package ships show.
+        `furniture` builds each traffic light and sign as a pole on the pavement, a mast arm
+        reaching over the lanes it governs and a head over each, as props placed from the
+        package's manifest, with the `map_logic` that makes CARLA adopt them as its own
+        lights; with it off CARLA spawns its own blueprints at the signals, which the `.xodr`
+        places over the middle of the lane.
+
+        Also writes `<name>.carla.trace.json` in `directory`, unless `trace` is false: the
+        `.xodr`'s identifiers as the OpenDRIVE export's, and the actor each light and sign
+        became. Meshes are not traced."""
+    def carla_warnings(
+        self,
+        name: str | None = None,
+        package: str | None = None,
+        buildings: str | None = None,
+        use_carla_materials: bool | None = None,
+        kerb_height: float | None = None,
+        verge_width: float | None = None,
+        ground_extent: float | None = None,
+        furniture: bool | None = None,
+    ) -> list[str]:
+        """What a CARLA package cannot carry, and what its import will get wrong quietly.
+
+        Kept apart from `format_warnings` because most are properties of CARLA's import,
+        which classifies a mesh by its name and cannot report a wrong classification. Takes
+        the same arguments as `export_carla`, and writes nothing."""
     def to_gpudrive_json(
         self,
         scenario: str | PathLike[str] | None = None,

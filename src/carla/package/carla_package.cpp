@@ -25,6 +25,7 @@
 #include "support/atomic_file.hpp"
 #include "support/fault.hpp"
 #include "support/file_io.hpp"
+#include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/try.hpp"
 
@@ -105,6 +106,16 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(const core::Map& 
                                                                const CarlaExportOptions& options) {
   // 1-2. The name, the folders.
   if (options.name.empty()) return support::fail(CarlaError::name("the map has no name"));
+  // Both names reach file names and the placement script's text as they are.
+  if (carla_safe_name(options.name) != options.name) {
+    return support::fail(CarlaError::name(support::format(
+        "`{}` is not CARLA-safe (ASCII letters, digits and inner \"_\" only)", options.name)));
+  }
+  if (carla_safe_name(options.package) != options.package) {
+    return support::fail(CarlaError::name(support::format(
+        "the package `{}` is not CARLA-safe (ASCII letters, digits and inner \"_\" only)",
+        options.package)));
+  }
   const std::string folder = package_path(directory, options.name);
   if (auto made = support::make_directories(package_path(folder, "Textures")); !made) {
     return support::fail(CarlaError::message_text(error_text(made.error())));

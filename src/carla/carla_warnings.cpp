@@ -1,0 +1,301 @@
+#include "carla/carla_warnings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "carla/carla_classes.hpp"
+#include "carla/carla_names.hpp"
+#include "carla/furniture/furniture_build.hpp"
+#include "carla/package/map_meshes.hpp"
+#include "carla/texture_manifest.hpp"
+#include "opendrive/controllers.hpp"
+#include "support/format.hpp"
+
+namespace korvane::carla {
+
+namespace {
+
+using core::MeshKind;
+using support::format;
+
+// The word a misclassified mesh of that kind is called by; none for a building part.
+constexpr std::array<std::string_view, core::kMeshKindCount> kKindWords{
+    "road", "marking", "sidewalk", "curb", "gutter", "terrain", "", "traffic light",
+    "traffic sign"};
+
+std::string_view label_word(CarlaLabel label) { return kCarlaLabelWords.word(label); }
+
+// Steps 2 to 4: the meshes' names against what CARLA does with them. False when there is no
+// mesh at all.
+bool mesh_warnings(const MapMeshes& built, std::vector<std::string>& out) {
+  if (built.meshes.empty()) {
+    out.emplace_back(
+        "the map produced no surface at all: a CARLA package needs a mesh, and an .xodr on its "
+        "own imports as an empty level");
+    return false;
+  }
+  std::uint64_t dropped = 0;
+  std::map<std::pair<MeshKind, CarlaLabel>, std::uint64_t> misread;  // ordered by kind, label
+  for (const core::Mesh& mesh : built.meshes) {
+    if (carla_drop_word(mesh.name)) ++dropped;
+    const CarlaLabel meant = mesh_kind_label(mesh.kind);
+    const CarlaLabel given = carla_class_label(carla_class_of(mesh.name));
+    if (meant != given) ++misread[{mesh.kind, given}];
+  }
+  if (dropped > 0) {
+    out.push_back(format(
+        "{} mesh names hold `light` or `sign`; CARLA's ValidateStaticMesh drops any mesh whose "
+        "name or material holds either word, before it is placed, without logging it. Those "
+        "meshes will not be in the map",
+        dropped));
+  }
+  for (const auto& [pair, count] : misread) {
+    const auto [kind, given] = pair;
+    if (kind == MeshKind::Building) continue;
+    out.push_back(format("{} {} meshes will be tagged `{}` ({}) rather than `{}`", count,
+                         kKindWords[static_cast<std::size_t>(kind)], label_word(given),
+                         carla_label_tag(given), label_word(mesh_kind_label(kind))));
+  }
+  return true;
+}
+
+void building_warning(const core::Map& map, const CarlaExportOptions& options,
+                      std::vector<std::string>& out) {
+  const std::uint64_t n = map.buildings.size();
+  if (n == 0) return;
+  switch (options.buildings) {
+    case BuildingsPlacement::InMap:
+      out.push_back(format(
+          "{} buildings are in the map's FBX, so they will stand in the level \u2014 and CARLA "
+          "will tag every one of them `Terrain` ({}) rather than `Buildings` ({}). Its MoveAssets "
+          "commandlet knows six mesh names, none of them a building, and sorts everything else "
+          "into Terrain. Export them as props to be tagged correctly and stood in the level by "
+          "the package's script instead",
+          n, 10, 3));
+      return;
+    case BuildingsPlacement::Props:
+      out.push_back(format(
+          "{} buildings are props, tagged `Buildings` ({}) and stood in the level by the "
+          "package's script rather than by CARLA's importer, which places what it finds in a "
+          "map's four semantic folders and nothing else: until `{}.py` has run "
+          "`korvane.carla_furniture`, the town waits in the content browser",
+          n, 3, options.package));
+      return;
+    case BuildingsPlacement::Omitted:
+      out.push_back(
+          format("{} buildings were not written: the package has roads and no town", n));
+      return;
+  }
+}
+
+void land_warning(const core::Map& map, const CarlaExportOptions& options,
+                  std::vector<std::string>& out) {
+  const double verge = options.surface.verge_width;
+  const double ground = options.surface.ground_extent;
+  if (!map.tin_surfaces.empty()) {
+    std::uint64_t nodes = 0;
+    for (const core::TinSurface& surface : map.tin_surfaces) nodes += surface.tin.nodes.size();
+    const double seam = std::isnan(verge) ? 1.0 : std::min(verge, 1.0);
+    out.push_back(format(
+        "the land is the map's own terrain \u2014 {} TIN surfaces, {} nodes, their breaklines "
+        "kept as edges \u2014 re-triangulated round the roads as this exporter samples them, "
+        "with at most a {:.0} m seam; it stops where the terrain does, and it is tagged "
+        "`Terrain` ({}) throughout",
+        map.tin_surfaces.size(), nodes, seam, 10));
+  } else if (ground > 0) {
+    out.push_back(format(
+        "the land past the {:.0} m verge is at the roads' own heights, out to {:.0} m beyond "
+        "the network: flat where the roads are flat and sloping between roads at different "
+        "heights, because a road network says nothing more about the land it runs through. "
+        "Hills are CARLA's editor's to add",
+        verge, ground));
+  } else if (verge > 0) {
+    out.push_back(format(
+        "the land is a {:.0} m verge either side of each road and nothing further: a road "
+        "network says nothing about the shape of the land it runs through, so there is no "
+        "landscape here to invent one from. CARLA's editor is where a map gets terrain",
+        verge));
+  } else {
+    out.emplace_back(
+        "there is no ground at all past the roads: the verge and the ground are both switched "
+        "off, so the land stops at the network's outermost edges and a vehicle that leaves a "
+        "road there drives off the map");
+  }
+}
+
+bool asphalt(const core::Pavement& pavement) {
+  const auto* paved = std::get_if<core::PavedSurface>(&pavement);
+  return paved && *paved == core::PavedSurface::Asphalt;
+}
+
+void road_warnings(const core::Map& map, const CarlaExportOptions& options,
+                   std::vector<std::string>& out) {
+  std::uint64_t surfaced = 0;
+  std::uint64_t connectors = 0;
+  for (const core::Road& road : map.roads) {
+    const auto& spans = road.pavement.spans;
+    if (std::any_of(spans.begin(), spans.end(), [](const auto& span) {
+          return !asphalt(span.second);
+        })) {
+      ++surfaced;
+    }
+    if (road.junction) ++connectors;
+  }
+  if (surfaced > 0 && options.use_carla_materials) {
+    out.push_back(format(
+        "{} roads are surfaced in something other than asphalt \u2014 gravel, concrete, dirt "
+        "\u2014 and drawn so here, but CARLA's own materials are on and will repaint every road "
+        "surface as its asphalt; turn them off to keep what the map says",
+        surfaced));
+  }
+  std::uint64_t barriers = 0;
+  for (const core::MapObject& object : map.objects) {
+    const auto* barrier = std::get_if<core::BarrierObject>(&object.kind);
+    if (barrier && !barrier->structure) ++barriers;
+  }
+  if (barriers > 0) {
+    out.push_back(format("{} barriers are ridges in the map's FBX, tagged `Terrain` ({}): CARLA "
+                         "has no class for a berm",
+                         barriers, 10));
+  }
+  if (connectors > 0) {
+    out.push_back(format(
+        "{} junction connectors each carry their own surface, so the carriageway inside a "
+        "junction is written once per movement through it. The overlap is coplanar and will "
+        "z-fight; CARLA's own maps have a single junction surface, which a road network has no "
+        "way to describe",
+        connectors));
+  }
+}
+
+void placed_furniture_warnings(const core::Map& map, const CarlaExportOptions& options,
+                               std::uint64_t lights, std::uint64_t signs,
+                               std::vector<std::string>& out) {
+  const FurnitureMeshes placed =
+      build_furniture_meshes(map, options.name, options.surface, *options.furniture);
+  const std::uint64_t l = placed.lights.size();
+  const std::uint64_t s = placed.signs.size();
+  if (l + s < lights + signs) {
+    out.push_back(format(
+        "{} of the {} lights and signs could not be placed \u2014 each governs no lane of a road "
+        "with a carriageway to stand beside \u2014 and stay as signals CARLA spawns its own "
+        "furniture for",
+        lights + signs - l - s, lights + signs));
+  }
+  if (l > 0 || s > 0) {
+    out.push_back(format(
+        "{} lights and {} signs are props, placed by the package's script rather than by "
+        "CARLA's importer: until `{}.py` has run `korvane.carla_furniture`, the level has their "
+        "signals and none of their meshes",
+        l, s, options.package));
+  }
+  std::uint64_t loose = 0;
+  for (const opendrive::Controller& controller : opendrive::build_controllers(map)) {
+    if (!controller.junction) loose += controller.lights.size();
+  }
+  if (loose > 0) {
+    out.push_back(format(
+        "{} lights govern lanes that lead into no junction, so their controllers belong to "
+        "none: CARLA runs each on its own and logs an error for the timing in map_logic.json it "
+        "cannot apply",
+        loose));
+  }
+  if (s > 0) {
+    const auto count_signs = [&](auto test) {
+      return static_cast<std::uint64_t>(
+          std::count_if(placed.signs.begin(), placed.signs.end(), test));
+    };
+    const std::uint64_t unknown = count_signs(
+        [](const FurnitureRecord& sign) { return sign.sign.kind == SignKind::Unknown; });
+    if (unknown > 0) {
+      out.push_back(format(
+          "{} signs have codes CARLA has no meaning for and are written with them verbatim: "
+          "they stand, segment as signs, and govern nothing. CARLA knows stop, yield and a speed "
+          "limit \u2014 `stop`, `de205`, `de274-50`, `speed_limit_50`",
+          unknown));
+    }
+    const std::uint64_t fast = count_signs([](const FurnitureRecord& sign) {
+      return sign.sign.kind == SignKind::SpeedLimit && sign.sign.number == 110;
+    });
+    if (fast > 0) {
+      out.push_back(format(
+          "{} 110 km/h signs will get CARLA's own plate spawned beside them: it has a model for "
+          "that limit and no sign state to match a placed one against",
+          fast));
+    }
+  }
+  if (l > 0) {
+    const auto long_arms = static_cast<std::uint64_t>(
+        std::count_if(placed.lights.begin(), placed.lights.end(),
+                      [](const FurnitureRecord& light) { return light.arm_length > 12.0; }));
+    if (long_arms > 0) {
+      out.push_back(format(
+          "{} lights have mast arms longer than 12 m, because the lane they govern is that far "
+          "from the nearest pavement; a real one would be hung from a gantry or a second pole",
+          long_arms));
+    }
+  }
+}
+
+void furniture_warnings(const core::Map& map, const CarlaExportOptions& options,
+                        std::vector<std::string>& out) {
+  std::uint64_t lights = 0;
+  std::uint64_t signs = 0;
+  for (const core::MapObject& object : map.objects) {
+    if (std::holds_alternative<core::TrafficLightObject>(object.kind)) ++lights;
+    if (std::holds_alternative<core::TrafficSignObject>(object.kind)) ++signs;
+  }
+  if (lights + signs == 0) return;
+  if (options.furniture) {
+    placed_furniture_warnings(map, options, lights, signs, out);
+    return;
+  }
+  out.push_back(format(
+      "{} traffic lights and {} signs are in the .xodr and not in the FBX, so CARLA spawns its "
+      "own: a BP_TLOpenDrive at every light's signal and a blueprint at every stop, yield and "
+      "speed-limit sign's, each standing where the signal is \u2014 over the middle of the lane, "
+      "for a signal written where the IR put it. Export the furniture to put poles on the "
+      "pavement instead",
+      lights, signs));
+}
+
+}  // namespace
+
+std::vector<std::string> carla_warnings_text(const core::Map& map,
+                                             const CarlaExportOptions& options) {
+  std::vector<std::string> out;
+  if (const auto word = carla_name_hazard(options.name)) {
+    out.push_back(format(
+        "the map is called `{}`, which holds `{}`: every mesh in the FBX is named after the map "
+        "and CARLA classifies a mesh by looking for that word in its name, so the whole map "
+        "would be tagged as though it were one thing. Rename the map",
+        options.name, *word));
+  }
+  const MapMeshes built = build_map_meshes(map, options);
+  mesh_warnings(built, out);
+  building_warning(map, options, out);
+  land_warning(map, options, out);
+  // Why the ground stops short of ground_extent, when its grid was refused.
+  if (built.ground_limit) out.push_back(*built.ground_limit);
+  road_warnings(map, options, out);
+  furniture_warnings(map, options, out);
+  constexpr std::array<std::uint32_t, 1> kAsphalt{0};
+  const std::vector<TextureFetch> asphalt_files = texture_fetch_list(kAsphalt);
+  if (std::any_of(asphalt_files.begin(), asphalt_files.end(),
+                  [](const TextureFetch& file) { return file.map == "Rough"; })) {
+    out.emplace_back(
+        "roughness maps are fetched into the package but not wired into the FBX: the format's "
+        "material model is Phong, which has a shininess exponent and no roughness map. They are "
+        "there for a material rebuilt in the editor");
+  }
+  return out;
+}
+
+}  // namespace korvane::carla

@@ -1,0 +1,224 @@
+// The CARLA methods of Map: export_carla and carla_warnings. Both build their options with
+// carla_options_from_args, which builds the map first (its ValueError passes through) and then
+// reads the `buildings` word; a package that cannot be written is RuntimeError with the
+// CarlaError's sentence.
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "carla/carla_names.hpp"
+#include "carla/carla_options.hpp"
+#include "carla/carla_warnings.hpp"
+#include "carla/package/carla_package.hpp"
+#include "export/write_export.hpp"
+#include "module/bind/bind.hpp"
+#include "module/carla_args.hpp"
+#include "module/classes.hpp"
+#include "module/export_frame.hpp"
+#include "module/map_build.hpp"
+#include "support/ascii.hpp"
+#include "support/format.hpp"
+#include "support/path_text.hpp"
+#include "support/try.hpp"
+#include "support/utf8.hpp"
+
+namespace korvane::module {
+
+using carla::BuildingsPlacement;
+using carla::CarlaExportOptions;
+
+support::Result<std::optional<BuildingsPlacement>, bind::PyError> carla_buildings_word(
+    const std::optional<std::string>& word) {
+  if (!word) return std::optional<BuildingsPlacement>{};
+  const std::string lower = support::ascii_lower(*word);
+  for (std::string_view in_map : {"in_map", "in-map", "map"}) {
+    if (lower == in_map) return std::optional{BuildingsPlacement::InMap};
+  }
+  for (std::string_view props : {"props", "prop"}) {
+    if (lower == props) return std::optional{BuildingsPlacement::Props};
+  }
+  for (std::string_view omitted : {"omitted", "none", "off"}) {
+    if (lower == omitted) return std::optional{BuildingsPlacement::Omitted};
+  }
+  return support::fail(bind::PyError::value_error(support::format(
+      "`{}` is not a place to put buildings: `in_map` stands them in the level and lets CARLA "
+      "tag them Terrain, `props` has them tagged Buildings and not placed, `omitted` leaves "
+      "them out",
+      lower)));
+}
+
+support::Result<CarlaArgsResult, bind::PyError> carla_options_from_args(MapState& state,
+                                                                        const CarlaArgs& args) {
+  KORVANE_TRY_ASSIGN(const core::Map* map, ensure_built(state));
+  CarlaExportOptions options;
+  if (args.name) {
+    options = carla::carla_options_default(*args.name);
+  } else if (const auto& own = map->metadata.name;
+             own && !support::trim_white_space(*own).empty()) {
+    options = carla::carla_options_default(*own);
+  } else {
+    options = carla::carla_options_default("korvane");
+  }
+  if (args.package) options.package = carla::carla_safe_name(*args.package);
+  KORVANE_TRY_ASSIGN(const std::optional<BuildingsPlacement> buildings,
+                     carla_buildings_word(args.buildings));
+  if (buildings) options.buildings = *buildings;
+  if (args.use_carla_materials) options.use_carla_materials = *args.use_carla_materials;
+  if (args.kerb_height) options.surface.kerb_height = *args.kerb_height;
+  if (args.verge_width) options.surface.verge_width = *args.verge_width;
+  if (args.ground_extent) options.surface.ground_extent = *args.ground_extent;
+  if (args.furniture && !*args.furniture) options.furniture.reset();
+  return CarlaArgsResult{map, std::move(options)};
+}
+
+namespace {
+
+using bind::arg;
+using bind::none_default;
+
+constexpr auto kExportCarla = bind::signature(
+    "export_carla", arg<bind::Path>("directory"),
+    arg<bind::Optional<bind::Str>>("name", none_default),
+    arg<bind::Optional<bind::Str>>("package", none_default),
+    arg<bind::Optional<bind::Str>>("buildings", none_default),
+    arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
+    arg<bind::Optional<bind::Float>>("kerb_height", none_default),
+    arg<bind::Optional<bind::Float>>("verge_width", none_default),
+    arg<bind::Optional<bind::Float>>("ground_extent", none_default),
+    arg<bind::Optional<bind::Bool>>("furniture", none_default),
+    arg<bind::Optional<bind::Str>>("carla_root", none_default),
+    arg<bind::Optional<bind::Str>>("engine", none_default),
+    arg<bind::Optional<bind::Float>>("sun_altitude", none_default),
+    arg<bind::Optional<bind::Float>>("sun_azimuth", none_default), arg<bind::Bool>("trace", true));
+constexpr auto kCarlaWarnings = bind::signature(
+    "carla_warnings", arg<bind::Optional<bind::Str>>("name", none_default),
+    arg<bind::Optional<bind::Str>>("package", none_default),
+    arg<bind::Optional<bind::Str>>("buildings", none_default),
+    arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
+    arg<bind::Optional<bind::Float>>("kerb_height", none_default),
+    arg<bind::Optional<bind::Float>>("verge_width", none_default),
+    arg<bind::Optional<bind::Float>>("ground_extent", none_default),
+    arg<bind::Optional<bind::Bool>>("furniture", none_default));
+
+// The variable's value when it is set and valid UTF-8 (an empty value included).
+std::optional<std::string> environment_text(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr || !support::is_utf8(value)) return std::nullopt;
+  return std::string(value);
+}
+
+bind::PyResult package_dict(const carla::CarlaPackage& package) {
+  const auto text = [](const std::optional<std::string>& path) -> std::optional<std::string> {
+    if (!path) return std::nullopt;
+    return support::path_text(*path);
+  };
+  bind::Dict labels;
+  for (const auto& [label, count] : package.labels) {
+    if (count > 0) labels.set(carla::kCarlaLabelWords.word(label), count);
+  }
+  std::vector<std::string> textures;
+  textures.reserve(package.textures_to_fetch.size());
+  for (const carla::TextureFetch& file : package.textures_to_fetch) textures.push_back(file.path);
+  bind::Dict dict;
+  dict.set("descriptor", support::path_text(package.descriptor))
+      .set("script", support::path_text(package.script))
+      .set("obj", support::path_text(package.obj))
+      .set("fbx", support::path_text(package.fbx))
+      .set("xodr", support::path_text(package.xodr))
+      .set("props", text(package.props))
+      .set("furniture", text(package.furniture))
+      .set("map_logic", text(package.map_logic))
+      .set("lights", package.lights)
+      .set("signs", package.signs)
+      .set("meshes", package.meshes)
+      .set("triangles", package.triangles)
+      .set("labels", std::move(labels).result())
+      .set("textures", textures);
+  return std::move(dict).result();
+}
+
+bind::PyResult export_carla(MapState& map, std::string directory, std::optional<std::string> name,
+                            std::optional<std::string> package,
+                            std::optional<std::string> buildings,
+                            std::optional<bool> use_carla_materials,
+                            std::optional<double> kerb_height, std::optional<double> verge_width,
+                            std::optional<double> ground_extent, std::optional<bool> furniture,
+                            std::optional<std::string> carla_root,
+                            std::optional<std::string> engine, std::optional<double> sun_altitude,
+                            std::optional<double> sun_azimuth, bool trace) {
+  KORVANE_TRY_ASSIGN(CarlaArgsResult made,
+                     carla_options_from_args(
+                         map, {std::move(name), std::move(package), std::move(buildings),
+                               use_carla_materials, kerb_height, verge_width, ground_extent,
+                               furniture}));
+  CarlaExportOptions& options = made.options;
+  options.carla_root = carla_root ? std::move(carla_root) : environment_text("CARLA_ROOT");
+  options.engine = engine ? std::move(engine) : environment_text("CARLA_UNREAL_ENGINE_PATH");
+  if (sun_altitude) options.sun_altitude = *sun_altitude;
+  if (sun_azimuth) options.sun_azimuth = *sun_azimuth;
+  auto written = carla::export_carla_package(*made.map, directory, options);
+  if (!written) return support::fail(bind::PyError::runtime_error(written.error().message()));
+  if (trace) {
+    KORVANE_TRY(write_map_trace(map, written->trace,
+                                exports::trace_path_in(directory, options.name, "carla")));
+  }
+  return package_dict(*written);
+}
+
+bind::PyResult carla_warnings(MapState& map, std::optional<std::string> name,
+                              std::optional<std::string> package,
+                              std::optional<std::string> buildings,
+                              std::optional<bool> use_carla_materials,
+                              std::optional<double> kerb_height,
+                              std::optional<double> verge_width,
+                              std::optional<double> ground_extent,
+                              std::optional<bool> furniture) {
+  KORVANE_TRY_ASSIGN(const CarlaArgsResult made,
+                     carla_options_from_args(
+                         map, {std::move(name), std::move(package), std::move(buildings),
+                               use_carla_materials, kerb_height, verge_width, ground_extent,
+                               furniture}));
+  return bind::to_python(carla::carla_warnings_text(*made.map, made.options));
+}
+
+}  // namespace
+
+const bind::Method map_export_carla = bind::method<export_carla, kExportCarla>(
+    bind::returns("dict[str, object]"),
+    "Writes the map as a CARLA UE5 asset package.\n\n"
+    "`directory` gets the descriptor CARLA's `Import.py` reads and, under it, a folder with\n"
+    "the `.fbx`, the `.xodr` of the same name and the manifest that fetches the textures;\n"
+    "CARLA's importer is pointed at `directory`. The result says what was written: the\n"
+    "paths of the descriptor, the script, the `.obj`, the `.fbx`, the `.xodr`, the props,\n"
+    "the furniture manifest and the map logic (None where there is none), the lights,\n"
+    "signs, meshes and triangles built, the meshes per semantic label and the textures\n"
+    "still to fetch.\n\n"
+    "`name` decides how the whole map segments: CARLA gives each mesh its semantic class\n"
+    "by matching its name, and every mesh is named after the map (`carla_warnings` says\n"
+    "when that would go wrong). `buildings` is `in_map` (they stand in the level, tagged\n"
+    "Terrain), `props` (tagged Buildings, stood in the level by the package's script) or\n"
+    "`omitted`; CARLA's import pipeline will not do both of the first two.\n"
+    "`use_carla_materials` lets CARLA replace the package's materials with its own, as its\n"
+    "documentation recommends; turned off, the Poly Haven textures the package ships show.\n"
+    "`furniture` builds each traffic light and sign as a pole on the pavement, a mast arm\n"
+    "reaching over the lanes it governs and a head over each, as props placed from the\n"
+    "package's manifest, with the `map_logic` that makes CARLA adopt them as its own\n"
+    "lights; with it off CARLA spawns its own blueprints at the signals, which the `.xodr`\n"
+    "places over the middle of the lane.\n\n"
+    "Also writes `<name>.carla.trace.json` in `directory`, unless `trace` is false: the\n"
+    "`.xodr`'s identifiers as the OpenDRIVE export's, and the actor each light and sign\n"
+    "became. Meshes are not traced.");
+
+const bind::Method map_carla_warnings = bind::method<carla_warnings, kCarlaWarnings>(
+    bind::returns("list[str]"),
+    "What a CARLA package cannot carry, and what its import will get wrong quietly.\n\n"
+    "Kept apart from `format_warnings` because most are properties of CARLA's import,\n"
+    "which classifies a mesh by its name and cannot report a wrong classification. Takes\n"
+    "the same arguments as `export_carla`, and writes nothing.");
+
+// Registered with the Map class (module/classes.hpp).
+const bind::MethodGroup registered(map_methods, {&map_export_carla, &map_carla_warnings});
+
+}  // namespace korvane::module

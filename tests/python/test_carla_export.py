@@ -1,0 +1,272 @@
+"""Map.export_carla and Map.carla_warnings from Python.
+
+The README's small town (lights, crosswalks, a bridge) exported and read back by real readers:
+the FBX by `assimp info`, the OBJ by trimesh, the .xodr by the 1.7 schema, the JSON files and
+the trace by json and hashlib. Then the options as one table, and the warnings as another."""
+
+import hashlib
+import json
+import pathlib
+import re
+import runpy
+
+import pytest
+import trimesh
+
+from assimp_info import assimp_info
+from consumers import opendrive_checker  # noqa: F401
+from korvane import Map
+from maps import crossroads, straight_road
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+KEYS = ["descriptor", "script", "obj", "fbx", "xodr", "props", "furniture", "map_logic",
+        "lights", "signs", "meshes", "triangles", "labels", "textures"]
+LABEL_ORDER = ["None", "Roads", "Sidewalks", "Buildings", "Fences", "Vegetation", "Terrain",
+               "RoadLines", "Ground", "TrafficLight", "TrafficSigns"]
+
+
+def small_town():
+    return runpy.run_path(str(ROOT / "examples" / "small_town.py"))["m"]
+
+
+def sha256(path):
+    return "sha256:" + hashlib.sha256(pathlib.Path(path).read_bytes()).hexdigest()
+
+
+@pytest.fixture(scope="module")
+def town_package(tmp_path_factory):
+    directory = tmp_path_factory.mktemp("carla")
+    return directory, small_town().export_carla(directory)
+
+
+def test_the_small_town_package_reads_back(town_package, opendrive_checker):
+    directory, result = town_package
+    assert list(result) == KEYS
+    folder = directory / "small_town"
+    assert result["fbx"] == str(folder / "small_town.fbx")
+    assert result["descriptor"] == str(directory / "small_townPackage.json")
+    assert (result["lights"], result["signs"]) == (4, 0)
+    assert list(result["labels"]) == [k for k in LABEL_ORDER if k in result["labels"]]
+    assert result["labels"]["TrafficLight"] == 4 and all(result["labels"].values())
+    assert result["textures"] and all(t.startswith("Textures/") for t in result["textures"])
+
+    info = assimp_info(result["fbx"])
+    assert info.totals["Faces"] == result["triangles"]
+    assert len(info.nodes) == result["meshes"]
+    objects = trimesh.load(result["obj"], process=False, split_objects=True,
+                           group_material=False).geometry
+    assert objects and sum(name.startswith("object/") for name in objects) == 4  # crosswalks
+
+    assert opendrive_checker.schema_errors(result["xodr"]) == []
+    text = pathlib.Path(result["xodr"]).read_text()
+    (georeference,) = re.findall(r"<geoReference><!\[CDATA\[(.*?)\]\]></geoReference>", text)
+    assert georeference == ("+proj=tmerc +lat_0=0 +lon_0=0 +k=1 +x_0=0 +y_0=0 +datum=WGS84"
+                            " +units=m +no_defs")
+
+    descriptor = json.loads(pathlib.Path(result["descriptor"]).read_text())
+    assert descriptor["maps"][0]["xodr"] == "./small_town/small_town.xodr"
+    manifest = json.loads(pathlib.Path(result["furniture"]).read_text())
+    assert len(manifest["lights"]) == 4
+    assert json.loads(pathlib.Path(result["map_logic"]).read_text())
+
+    trace = json.loads((directory / "small_town.carla.trace.json").read_text())
+    assert trace["format"] == "carla"
+    listed = [directory / f["path"] for f in trace["files"]]
+    textures = folder / "Textures"
+    assert listed == [pathlib.Path(p) for p in (
+        result["descriptor"], result["xodr"], result["furniture"], result["map_logic"], result["script"],
+        textures / "polyhaven.manifest", textures / "CREDITS.md")]
+    assert [f["sha256"] for f in trace["files"]] == [sha256(p) for p in listed]
+    actors = [link for link in trace["links"] if link["ref"].startswith("actor:")]
+    assert len(actors) == 4
+
+
+@pytest.mark.parametrize("buildings, written", [("props", True), ("omitted", False)])
+def test_buildings_as_props_or_left_out(tmp_path, buildings, written):
+    m = Map(name="Row")
+    straight_road(m, "main", length=120)
+    m.add_pad([(10, 5, 0), (110, 5, 0), (110, 40, 0), (10, 40, 0)], buildings="town")
+    result = m.export_carla(tmp_path, buildings=buildings, furniture=False)
+    props = tmp_path / "Row" / "Row_Buildings.fbx"
+    assert props.exists() is written and (tmp_path / "Row" / "furniture.manifest").exists() is written
+    assert result["props"] == (str(props) if written else None)
+    assert result["furniture"] == (str(tmp_path / "Row" / "furniture.manifest") if written else None)
+    if written:
+        assert assimp_info(props).totals["Faces"] > 0
+
+
+# ---- the options ------------------------------------------------------------------------
+
+@pytest.mark.parametrize("map_name, kwargs, name, package", [
+    ("3 lanes", {}, "M3_lanes", "M3_lanesPackage"),
+    ("3 lanes", {"package": "my pkg"}, "M3_lanes", "my_pkg"),
+    (None, {}, "korvane", "korvanePackage"),
+    ("   ", {}, "korvane", "korvanePackage"),
+    ("!?.", {}, "Map", "MapPackage"),
+    ("ignored", {"name": "Given Name"}, "Given_Name", "Given_NamePackage"),
+])
+def test_names_and_packages(tmp_path, map_name, kwargs, name, package):
+    m = Map(name=map_name) if map_name is not None else Map()
+    straight_road(m)
+    result = m.export_carla(tmp_path, furniture=False, **kwargs)
+    assert result["fbx"] == str(tmp_path / name / f"{name}.fbx")
+    assert result["descriptor"] == str(tmp_path / f"{package}.json")
+    assert (tmp_path / f"{name}.carla.trace.json").is_file()
+
+
+BUILDINGS_REFUSAL = ("`{}` is not a place to put buildings: `in_map` stands them in the level "
+                     "and lets CARLA tag them Terrain, `props` has them tagged Buildings and not "
+                     "placed, `omitted` leaves them out")
+
+
+@pytest.mark.parametrize("word, refused_as", [
+    ("IN-MAP", None), ("Map", None), ("OFF", None), ("PROPS", None),
+    ("Attic", "attic"), ("roof", "roof"), (" map", " map"), ("", ""),
+])
+def test_buildings_words(word, refused_as):
+    m = Map()
+    straight_road(m)
+    if refused_as is None:
+        assert isinstance(m.carla_warnings(buildings=word), list)
+    else:
+        with pytest.raises(ValueError) as raised:
+            m.carla_warnings(buildings=word)
+        assert str(raised.value) == BUILDINGS_REFUSAL.format(refused_as)
+
+
+def script_root(result):
+    (line,) = [l for l in pathlib.Path(result["script"]).read_text().splitlines()
+               if l.startswith("CARLA_ROOT = ")]
+    return line.removeprefix("CARLA_ROOT = ")
+
+
+@pytest.mark.parametrize("environment, argument, recorded", [
+    (None, None, "None"),
+    ("/opt/env-carla", None, '"/opt/env-carla"'),
+    ("/opt/env-carla", "/opt/arg-carla", '"/opt/arg-carla"'),
+    ("", None, '""'),
+])
+def test_the_carla_root(tmp_path, monkeypatch, environment, argument, recorded):
+    if environment is None:
+        monkeypatch.delenv("CARLA_ROOT", raising=False)
+    else:
+        monkeypatch.setenv("CARLA_ROOT", environment)
+    m = Map(name="Root")
+    straight_road(m)
+    assert script_root(m.export_carla(tmp_path, carla_root=argument)) == recorded
+
+
+def test_carla_root_must_be_a_str(tmp_path):
+    m = Map()
+    straight_road(m)
+    with pytest.raises(TypeError):
+        m.export_carla(tmp_path, carla_root=pathlib.Path("/opt/carla"))
+
+
+def test_no_trace_and_no_furniture(tmp_path):
+    m = Map(name="Cross")
+    crossroads(m)
+    with_trace = m.export_carla(tmp_path / "a")
+    without = m.export_carla(tmp_path / "b", trace=False)
+    assert (tmp_path / "a" / "Cross.carla.trace.json").is_file()
+    assert not (tmp_path / "b" / "Cross.carla.trace.json").exists()
+    assert [with_trace[k] for k in KEYS[8:]] == [without[k] for k in KEYS[8:]]
+    assert with_trace["lights"] > 0
+    bare = m.export_carla(tmp_path / "c", furniture=False)
+    assert (bare["lights"], bare["signs"]) == (0, 0)
+    assert "TrafficLight" not in bare["labels"] and "TrafficSigns" not in bare["labels"]
+
+
+def test_a_name_that_is_not_carla_safe_never_reaches_the_package(tmp_path):
+    m = Map(name="Town")
+    straight_road(m)
+    result = m.export_carla(tmp_path, name='x"""; import os', package="p\nq")
+    assert result["descriptor"] == str(tmp_path / "p_q.json")
+    script = pathlib.Path(result["script"]).read_text()
+    assert "beside the package for x_____import_os." in script
+    compile(script, result["script"], "exec")
+
+
+# ---- the warnings -----------------------------------------------------------------------
+
+LAND_ROADS = ("the land past the 8 m verge is at the roads' own heights, out to 150 m beyond "
+              "the network: flat where the roads are flat and sloping between roads at "
+              "different heights, because a road network says nothing more about the land it "
+              "runs through. Hills are CARLA's editor's to add")
+ROUGHNESS = ("roughness maps are fetched into the package but not wired into the FBX: the "
+             "format's material model is Phong, which has a shininess exponent and no "
+             "roughness map. They are there for a material rebuilt in the editor")
+NO_GROUND = ("there is no ground at all past the roads: the verge and the ground are both "
+             "switched off, so the land stops at the network's outermost edges and a vehicle "
+             "that leaves a road there drives off the map")
+NO_SURFACE = ("the map produced no surface at all: a CARLA package needs a mesh, and an .xodr "
+              "on its own imports as an empty level")
+
+
+def signed_road(m, codes=(), lights=0):
+    road = straight_road(m, lanes=None)
+    for code in codes:
+        m.add_traffic_sign(road.lane(0), code)
+    for i in range(lights):
+        m.add_traffic_light(road.lane(i % 2), "end" if i < 2 else "start")
+    return m
+
+
+def sidewalk_road(m):
+    from maps import street_lanes
+    return m.add_road(street_lanes(), start=(0, 0, 0), end=(80, 0, 0), name="main")
+
+
+def test_warnings_of_a_road_only_map():
+    m = Map()
+    straight_road(m)
+    warnings = m.carla_warnings()
+    assert warnings[0] == LAND_ROADS and warnings[-1] == ROUGHNESS
+    assert m.carla_warnings(verge_width=0, ground_extent=0)[0] == NO_GROUND
+
+
+def test_a_map_named_terrain_is_tagged_terrain_throughout():
+    m = Map(name="Terrain Park")
+    sidewalk_road(m)
+    warnings = m.carla_warnings()
+    assert warnings[0].startswith("the map is called `Terrain_Park`, which holds `Terrain`:")
+    tagged = [w for w in warnings if " meshes will be tagged " in w]
+    assert tagged and all("`Terrain` (10) rather than `Sidewalks`" in w for w in tagged)
+    assert {w.split()[1] for w in tagged} <= {"sidewalk", "curb", "gutter"}
+    assert "sidewalk" in {w.split()[1] for w in tagged}
+
+
+def test_a_map_with_no_surface():
+    m = Map()
+    warnings = m.carla_warnings()
+    assert warnings[0] == NO_SURFACE
+    assert not any("will be tagged" in w or "ValidateStaticMesh" in w for w in warnings)
+    assert warnings[-1] == ROUGHNESS
+
+
+@pytest.mark.parametrize("codes, lights, furniture, expected, absent", [
+    (["stop"], 2, False,
+     "2 traffic lights and 1 signs are in the .xodr and not in the FBX, so CARLA spawns its own",
+     "are props, placed by the package's script"),
+    (["speed_limit_110", "speed_limit_25"], 0, None,
+     "1 110 km/h signs will get CARLA's own plate spawned beside them",
+     "codes CARLA has no meaning for"),
+])
+def test_furniture_warnings(codes, lights, furniture, expected, absent):
+    m = Map()
+    signed_road(m, codes, lights)
+    warnings = m.carla_warnings(furniture=furniture)
+    assert any(w.startswith(expected) for w in warnings), warnings
+    assert not any(absent in w for w in warnings)
+
+
+def test_buildings_omitted_are_counted_and_not_classed():
+    m = Map(name="Row")
+    straight_road(m, "main", length=120)
+    m.add_pad([(10, 5, 0), (110, 5, 0), (110, 40, 0), (10, 40, 0)], buildings="town")
+    n = len(m.building_ids())
+    assert n > 0
+    warnings = m.carla_warnings(buildings="omitted")
+    assert f"{n} buildings were not written: the package has roads and no town" in warnings
+    in_map = m.carla_warnings()
+    assert any(w.startswith(f"{n} buildings are in the map's FBX") for w in in_map)
