@@ -14,7 +14,8 @@ and the bytes written. Each size runs in a process of its own, so that its peak 
 own; the `process` line is that whole process measured from outside, interpreter start and
 import included. `--exports lanelet2` leaves OpenDRIVE out, so that the Lanelet2 stage's peak
 is its own (and so for `--exports osm`, `--exports gpudrive`, `--exports sumo` and
-`--exports clipgt`). `--exports opendrive-xml` makes the OpenDRIVE text by
+`--exports clipgt`; `--exports carla` and `--exports pointcloud` run only when asked for).
+`--exports opendrive-xml` makes the OpenDRIVE text by
 `Map.to_opendrive_xml()` instead of writing it, to set its peak beside the file export's.
 
 When SUMO's tools are at hand, the same grid (N x N junctions 100 m apart, traffic lights
@@ -29,7 +30,7 @@ package `eclipse-sumo`), then on PATH.
 
     python3 bench/grid_town.py --setup-sumo [--sumo-venv DIR]     once: DIR/ gets eclipse-sumo
     PYTHONPATH=build/dev/pkg python3 bench/grid_town.py [--repeats R] [--no-sumo]
-        [--exports opendrive,lanelet2,osm,gpudrive,sumo,clipgt,opendrive-xml]
+        [--exports opendrive,lanelet2,osm,gpudrive,sumo,clipgt,opendrive-xml,carla,pointcloud]
         [--threads machine|1|both] [N ...]
 
 Default sizes 10 20 40 60. With --repeats R each process runs R times and the run with the
@@ -62,8 +63,9 @@ def peak_bytes() -> int:
 
 
 EXPORTS = ("opendrive", "lanelet2", "osm", "gpudrive", "sumo", "clipgt")
-# Stages run only when asked for.
-EXTRA_EXPORTS = ("opendrive-xml",)
+# Stages run only when asked for: `carla` writes the CARLA package with its trace, `pointcloud`
+# Autoware's point-cloud map of the same surface.
+EXTRA_EXPORTS = ("opendrive-xml", "carla", "pointcloud")
 
 
 def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
@@ -92,7 +94,8 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
     files = {"opendrive": (town.map.export_opendrive, "xodr"),
              "gpudrive": (town.map.export_gpudrive, "gpudrive.json")}
     # The directory exports: every file they write, the trace included, counts.
-    directories = {"sumo": town.map.export_sumo, "clipgt": town.map.export_clipgt}
+    directories = {"sumo": town.map.export_sumo, "clipgt": town.map.export_clipgt,
+                   "carla": town.map.export_carla, "pointcloud": town.map.export_pointcloud_map}
     for export in exports:
         if export in files:
             method, suffix = files[export]
@@ -103,8 +106,8 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
         elif export in directories:
             directory = out / f"grid{n}.{export}"
             directories[export](directory)
-            size = sum(f.stat().st_size for f in directory.iterdir())
-            stage(f"{export}+trace", size)
+            size = sum(f.stat().st_size for f in directory.rglob("*") if f.is_file())
+            stage(export if export == "pointcloud" else f"{export}+trace", size)
         elif export == "opendrive-xml":
             text = town.map.to_opendrive_xml()
             # An ASCII str's length is its size in UTF-8, with no copy to count it.

@@ -106,7 +106,8 @@ RULES: dict[str, tuple[str, ...]] = {
     # The CARLA meshes are drawn from the terrain's records and helpers (height grids, TIN
     # locators, structure stations) and from the laid-out structures (a connecting road on a
     # deck, span frames, deck neighbours), which no other exporter draws.
-    "carla": EXPORTER + ("opendrive", "core/terrain", "core/structure"),
+    # The point-cloud map is put in the Lanelet2 export's frame.
+    "carla": EXPORTER + ("opendrive", "core/terrain", "core/structure", "lanelet2_export"),
     # GPUDrive cuts a road's edges where another road crosses it, round the crossing road's
     # surface drawn by structure_plan_path.
     "gpudrive": EXPORTER + ("core/structure",),

@@ -401,6 +401,30 @@ class Map:
         Also writes `<name>.carla.trace.json` in `directory`, unless `trace` is false: the
         `.xodr`'s identifiers as the OpenDRIVE export's, and the actor each light and sign
         became. Meshes are not traced."""
+    def export_pointcloud_map(
+        self,
+        directory: str | PathLike[str],
+        name: str | None = None,
+        buildings: str | None = None,
+        kerb_height: float | None = None,
+        verge_width: float | None = None,
+        ground_extent: float | None = None,
+        spacing: float | None = None,
+        cell_size: float | None = None,
+    ) -> dict[str, object]:
+        """Writes Autoware's point-cloud map of the surface a CARLA package is built of.
+
+        Autoware localises by matching its LiDAR against a point-cloud map, and the meshes
+        CARLA's level is built from are what the simulated LiDAR sees. They are sampled
+        every `spacing` metres, one point per voxel of that size, and written as Autoware's
+        map loader reads a divided map: `pointcloud_map/` with one `.pcd` file per cell and
+        `pointcloud_map_metadata.yaml`. `cell_size` is a whole number because that loader
+        reads a cell's corner as an integer. `directory` is the Autoware map directory, next
+        to `lanelet2_map.osm`; points are in the Lanelet2 map's frame (`local_x`, `local_y`,
+        `ele`), MGRS included. `name`, `buildings`, `kerb_height`, `verge_width` and
+        `ground_extent` mean what they mean to `export_carla` and should be given the same
+        values: the town is in the cloud wherever it goes, the lights and signs are not.
+        Returns the cell directory, the metadata file, and the cells and points written."""
     def carla_warnings(
         self,
         name: str | None = None,

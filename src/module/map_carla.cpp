@@ -1,4 +1,4 @@
-// The CARLA methods of Map: export_carla and carla_warnings. Both build their options with
+// The CARLA methods of Map: export_carla, carla_warnings and export_pointcloud_map. All build their options with
 // carla_options_from_args, which builds the map first (its ValueError passes through) and then
 // reads the `buildings` word; a package that cannot be written is RuntimeError with the
 // CarlaError's sentence.
@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "carla/carla_names.hpp"
 #include "carla/carla_options.hpp"
-#include "carla/carla_warnings.hpp"
+#include "carla/package/carla_warnings.hpp"
 #include "carla/package/carla_package.hpp"
+#include "carla/pointcloud/pointcloud_map.hpp"
+#include "lanelet2_export/lanelet2_frame.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/carla_args.hpp"
@@ -92,6 +95,15 @@ constexpr auto kExportCarla = bind::signature(
     arg<bind::Optional<bind::Str>>("engine", none_default),
     arg<bind::Optional<bind::Float>>("sun_altitude", none_default),
     arg<bind::Optional<bind::Float>>("sun_azimuth", none_default), arg<bind::Bool>("trace", true));
+constexpr auto kExportPointcloudMap = bind::signature(
+    "export_pointcloud_map", arg<bind::Path>("directory"),
+    arg<bind::Optional<bind::Str>>("name", none_default),
+    arg<bind::Optional<bind::Str>>("buildings", none_default),
+    arg<bind::Optional<bind::Float>>("kerb_height", none_default),
+    arg<bind::Optional<bind::Float>>("verge_width", none_default),
+    arg<bind::Optional<bind::Float>>("ground_extent", none_default),
+    arg<bind::Optional<bind::Float>>("spacing", none_default),
+    arg<bind::Optional<bind::Float>>("cell_size", none_default));
 constexpr auto kCarlaWarnings = bind::signature(
     "carla_warnings", arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("package", none_default),
@@ -183,6 +195,44 @@ bind::PyResult carla_warnings(MapState& map, std::optional<std::string> name,
   return bind::to_python(carla::carla_warnings_text(*made.map, made.options));
 }
 
+bind::PyResult export_pointcloud_map(MapState& map, std::string directory,
+                                     std::optional<std::string> name,
+                                     std::optional<std::string> buildings,
+                                     std::optional<double> kerb_height,
+                                     std::optional<double> verge_width,
+                                     std::optional<double> ground_extent,
+                                     std::optional<double> spacing,
+                                     std::optional<double> cell_size) {
+  CarlaArgs args;
+  args.name = std::move(name);
+  args.buildings = std::move(buildings);
+  args.kerb_height = kerb_height;
+  args.verge_width = verge_width;
+  args.ground_extent = ground_extent;
+  args.furniture = false;
+  KORVANE_TRY_ASSIGN(const CarlaArgsResult made, carla_options_from_args(map, args));
+  carla::PointCloudSettings settings;
+  if (spacing) settings.spacing = *spacing;
+  if (cell_size) settings.cell_size = *cell_size;
+  if (auto refused = carla::pointcloud_settings_refusal(settings)) {
+    return support::fail(bind::PyError::value_error(std::move(*refused)));
+  }
+  auto frame = lanelet2_export::lanelet2_frame(made.map->metadata);
+  if (!frame) return support::fail(bind::PyError::runtime_error(frame.error().message()));
+  const std::vector<core::Mesh> meshes = carla::pointcloud_meshes(*made.map, made.options);
+  if (auto refused = carla::voxel_sample_refusal(meshes, settings.spacing)) {
+    return support::fail(bind::PyError::value_error(std::move(*refused)));
+  }
+  auto written = carla::write_pointcloud_map(meshes, *frame, directory, settings);
+  if (!written) return support::fail(bind::PyError::runtime_error(written.error().message()));
+  bind::Dict dict;
+  dict.set("directory", support::path_text(written->directory))
+      .set("metadata", support::path_text(written->metadata))
+      .set("cells", written->cells)
+      .set("points", written->points);
+  return std::move(dict).result();
+}
+
 }  // namespace
 
 const bind::Method map_export_carla = bind::method<export_carla, kExportCarla>(
@@ -218,7 +268,24 @@ const bind::Method map_carla_warnings = bind::method<carla_warnings, kCarlaWarni
     "which classifies a mesh by its name and cannot report a wrong classification. Takes\n"
     "the same arguments as `export_carla`, and writes nothing.");
 
+const bind::Method map_export_pointcloud_map =
+    bind::method<export_pointcloud_map, kExportPointcloudMap>(
+        bind::returns("dict[str, object]"),
+        "Writes Autoware's point-cloud map of the surface a CARLA package is built of.\n\n"
+        "Autoware localises by matching its LiDAR against a point-cloud map, and the meshes\n"
+        "CARLA's level is built from are what the simulated LiDAR sees. They are sampled\n"
+        "every `spacing` metres, one point per voxel of that size, and written as Autoware's\n"
+        "map loader reads a divided map: `pointcloud_map/` with one `.pcd` file per cell and\n"
+        "`pointcloud_map_metadata.yaml`. `cell_size` is a whole number because that loader\n"
+        "reads a cell's corner as an integer. `directory` is the Autoware map directory, next\n"
+        "to `lanelet2_map.osm`; points are in the Lanelet2 map's frame (`local_x`, `local_y`,\n"
+        "`ele`), MGRS included. `name`, `buildings`, `kerb_height`, `verge_width` and\n"
+        "`ground_extent` mean what they mean to `export_carla` and should be given the same\n"
+        "values: the town is in the cloud wherever it goes, the lights and signs are not.\n"
+        "Returns the cell directory, the metadata file, and the cells and points written.");
+
 // Registered with the Map class (module/classes.hpp).
-const bind::MethodGroup registered(map_methods, {&map_export_carla, &map_carla_warnings});
+const bind::MethodGroup registered(map_methods, {&map_export_carla, &map_carla_warnings,
+                                                 &map_export_pointcloud_map});
 
 }  // namespace korvane::module

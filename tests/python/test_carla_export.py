@@ -15,7 +15,7 @@ import trimesh
 
 from assimp_info import assimp_info
 from consumers import opendrive_checker  # noqa: F401
-from korvane import Map
+from korvane import Lane, Map
 from maps import crossroads, straight_road
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -270,3 +270,122 @@ def test_buildings_omitted_are_counted_and_not_classed():
     assert f"{n} buildings were not written: the package has roads and no town" in warnings
     in_map = m.carla_warnings()
     assert any(w.startswith(f"{n} buildings are in the map's FBX") for w in in_map)
+
+
+# ---- the point-cloud map ----------------------------------------------------------------
+
+PCD_HEADER_LINES = 11
+
+
+def pcd_header_length(data: bytes) -> int:
+    return data.index(b"DATA binary\n") + len(b"DATA binary\n")
+
+
+def read_cells(folder):
+    import pypcd4
+    cells = {}
+    for path in sorted(folder.glob("*.pcd")):
+        cloud = pypcd4.PointCloud.from_path(path)
+        data = path.read_bytes()
+        assert data.count(b"\n", 0, pcd_header_length(data)) == PCD_HEADER_LINES
+        assert cloud.metadata.width == cloud.metadata.points == cloud.points
+        assert len(data) == pcd_header_length(data) + 12 * cloud.points
+        cells[path.name] = cloud.numpy(("x", "y", "z"))
+    return cells
+
+
+def test_the_small_town_point_cloud_reads_back(tmp_path):
+    import yaml
+    result = small_town().export_pointcloud_map(tmp_path, spacing=1.0, ground_extent=20.0)
+    assert list(result) == ["directory", "metadata", "cells", "points"]
+    assert result["directory"] == str(tmp_path / "pointcloud_map")
+    cells = read_cells(tmp_path / "pointcloud_map")
+    metadata = yaml.safe_load((tmp_path / "pointcloud_map_metadata.yaml").read_text())
+    assert metadata.pop("x_resolution") == metadata.pop("y_resolution") == 20.0
+    assert sorted(metadata) == sorted(cells) and result["cells"] == len(cells)
+    assert result["points"] == sum(len(points) for points in cells.values())
+    for name, points in cells.items():
+        ix, iy = (int(i) for i in name.removesuffix(".pcd").split("_"))
+        assert metadata[name] == [ix * 20, iy * 20]
+        assert (points[:, 0] // 20 == ix).all() and (points[:, 1] // 20 == iy).all()
+    # The bridge deck 8 m up is in the cloud, with the map's own heights.
+    assert max(points[:, 2].max() for points in cells.values()) > 7.5
+
+
+def test_an_mgrs_cloud_is_in_the_lanelet2_frame(tmp_path):
+    import lanelet2
+    origin = (59.91, 10.75, 5.0)
+    clouds = {}
+    for projection in ("local_cartesian", "mgrs"):
+        m = Map(name="small", origin=origin, projection=projection)
+        straight_road(m, start=(10.0, 10.0, 0.0))
+        # One cell holds everything in both frames, so the two clouds pair point by point.
+        m.export_pointcloud_map(tmp_path / projection, verge_width=0, ground_extent=0,
+                                cell_size=1000000)
+        (clouds[projection],) = read_cells(tmp_path / projection / "pointcloud_map").values()
+        if projection == "mgrs":
+            m.export_lanelet2(tmp_path / "mgrs.osm")
+    projector = lanelet2.projection.LocalCartesianProjector(lanelet2.io.Origin(*origin))
+    loaded, errors = lanelet2.io.loadRobust(str(tmp_path / "mgrs.osm"), projector)
+    assert list(errors) == []
+    plain, framed = clouds["local_cartesian"], clouds["mgrs"]
+    assert plain.shape == framed.shape
+    assert (plain[:, 2] == framed[:, 2]).all()  # z is the map's
+    matched = 0
+    for point in loaded.pointLayer:
+        local = (float(point.attributes["local_x"]), float(point.attributes["local_y"]))
+        near = ((plain[:, 0] - point.x) ** 2 + (plain[:, 1] - point.y) ** 2) < 1e-6
+        for x, y in framed[near][:, :2]:
+            assert (x, y) == pytest.approx(local, abs=0.01)
+            matched += 1
+    assert matched >= 3  # lane-end corners that are also mesh vertices
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    ({"spacing": -1, "cell_size": 0}, "spacing is a length in metres, greater than zero; got -1"),
+    ({"spacing": float("nan")}, "spacing is a length in metres, greater than zero; got NaN"),
+    ({"cell_size": 0}, "cell_size is a length in metres, greater than zero; got 0"),
+    ({"cell_size": 20.5}, "cell_size is a whole number of metres, since Autoware's map loader "
+                          "reads a cell's corner as an integer; got 20.5"),
+    ({"cell_size": 1e300}, "cell_size is a whole number of metres, at most 9007199254740992; got "
+                           "1" + "0" * 300),
+    ({"spacing": 1e-6}, "a spacing of 0.000001 m would sample the surface at about"),
+    ({"buildings": "roof", "spacing": -1}, BUILDINGS_REFUSAL.format("roof")),
+])
+def test_point_cloud_refusals_come_before_anything_is_written(tmp_path, kwargs, message):
+    m = Map()
+    straight_road(m)
+    with pytest.raises(ValueError) as raised:
+        m.export_pointcloud_map(tmp_path / "out", **kwargs)
+    assert str(raised.value).startswith(message)
+    assert not (tmp_path / "out").exists()
+
+
+def test_cells_of_an_earlier_export_go_and_other_files_stay(tmp_path):
+    folder = tmp_path / "pointcloud_map"
+    folder.mkdir()
+    for name in ("old.pcd", "notes.txt", ".pcd"):
+        (folder / name).write_text("x")
+    (folder / "dir.pcd").mkdir()
+    (tmp_path / "target.pcd").write_text("kept")
+    (folder / "link.pcd").symlink_to(tmp_path / "target.pcd")
+    m = Map()
+    # One short road at x just below zero: its points fall in column -1.
+    m.add_road([Lane(3.5)], start=(-0.9, 5.0, 0.0), end=(-0.1, 5.0, 0.0), name="tiny")
+    result = m.export_pointcloud_map(tmp_path, verge_width=0, ground_extent=0, kerb_height=0)
+    names = sorted(p.name for p in folder.iterdir())
+    assert names == sorted([".pcd", "-1_0.pcd", "dir.pcd", "notes.txt"])
+    assert (tmp_path / "target.pcd").read_text() == "kept"
+    assert (tmp_path / "pointcloud_map_metadata.yaml").read_text() == (
+        "x_resolution: 20.0\ny_resolution: 20.0\n-1_0.pcd: [-20, 0]\n")
+    assert result["cells"] == 1
+
+
+def test_buildings_in_the_cloud_unless_omitted(tmp_path):
+    m = Map(name="Row")
+    straight_road(m, "main", length=120)
+    m.add_pad([(10, 5, 0), (110, 5, 0), (110, 40, 0), (10, 40, 0)], buildings="town")
+    counts = {word: m.export_pointcloud_map(tmp_path / word, buildings=word, spacing=1.0,
+                                            ground_extent=0)["points"]
+              for word in ("props", "in_map", "omitted")}
+    assert counts["props"] == counts["in_map"] > counts["omitted"]

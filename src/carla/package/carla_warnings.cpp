@@ -1,4 +1,4 @@
-#include "carla/carla_warnings.hpp"
+#include "carla/package/carla_warnings.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,82 @@
+// Autoware's point-cloud map of the surfaces a CARLA package is built of: the meshes sampled on
+// a grid, one point per voxel, in the Lanelet2 map's frame, split into square cells:
+//
+//   <directory>/pointcloud_map/{ix}_{iy}.pcd        one binary PCD v0.7 file per cell
+//   <directory>/pointcloud_map_metadata.yaml        "x_resolution: 20.0" ... "0_0.pcd: [0, 0]"
+//
+//   if (auto refused = pointcloud_settings_refusal(settings)) -> ValueError *refused
+//   std::vector<core::Mesh> meshes = pointcloud_meshes(map, options);
+//   if (auto refused = voxel_sample_refusal(meshes, settings.spacing)) -> ValueError
+//   auto written = write_pointcloud_map(meshes, frame, "autoware", settings);
+//
+// Cells of an earlier export are deleted first (every "*.pcd" regular file or symlink in the
+// cell directory); the metadata file is written last.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "carla/carla_error.hpp"
+#include "carla/carla_options.hpp"
+#include "core/geometry/point.hpp"
+#include "core/map/map.hpp"
+#include "core/mesh/mesh.hpp"
+#include "lanelet2_export/lanelet2_frame.hpp"
+#include "support/file_io.hpp"
+#include "support/result.hpp"
+
+namespace korvane::carla {
+
+struct PointCloudSettings {
+  double spacing = 0.5;     // metres: the sampling step and the voxel's side
+  double cell_size = 20.0;  // metres, whole: the side of a cell
+};
+
+struct PointCloudMap {
+  std::string directory;  // <directory>/pointcloud_map
+  std::string metadata;   // <directory>/pointcloud_map_metadata.yaml
+  std::uint64_t cells = 0;
+  std::uint64_t points = 0;
+};
+
+// The most samples a point-cloud map takes before voxel thinning.
+inline constexpr double kMaxVoxelSamples = 1e9;
+// The largest cell size whose corners stay whole numbers in a double: 2^53.
+inline constexpr double kMaxCellSize = 9007199254740992.0;
+
+// The sentence refusing the settings, in check order: spacing, then cell_size positive and
+// finite, whole, at most 2^53. None when they are sound.
+std::optional<std::string> pointcloud_settings_refusal(const PointCloudSettings& settings);
+
+// The surface meshes, then the building meshes unless the buildings are omitted.
+std::vector<core::Mesh> pointcloud_meshes(const core::Map& map, const CarlaExportOptions& options);
+
+// The samples sample_voxel_points would take, before thinning, worked out in floating point.
+double voxel_sample_estimate(std::span<const core::Mesh> meshes, double spacing);
+// The sentence refusing a spacing that would take more than kMaxVoxelSamples samples.
+std::optional<std::string> voxel_sample_refusal(std::span<const core::Mesh> meshes,
+                                                double spacing);
+
+// Every triangle sampled every `spacing` metres along its edges, the first sample in each
+// voxel of side `spacing` kept, sorted by x, y, z. The meshes' invariants are checked first
+// (a broken one is an internal fault); call voxel_sample_refusal before.
+std::vector<core::Point3> sample_voxel_points(std::span<const core::Mesh> meshes, double spacing);
+
+// One cell's PCD file: the eleven header lines, then x, y, z little-endian per point.
+std::string pcd_cell_bytes(std::span<const std::array<float, 3>> points);
+
+// "{path}: {system's description}" as CarlaError Message.
+CarlaError pointcloud_error(std::string_view path, const support::FileError& error);
+
+// Steps from sampling on: the points moved into the Lanelet2 frame (z kept), the cell
+// directory made and cleared of "*.pcd", every cell and then the metadata written.
+support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
+    std::span<const core::Mesh> meshes, const lanelet2_export::Lanelet2Frame& frame,
+    std::string_view directory, const PointCloudSettings& settings);
+
+}  // namespace korvane::carla

@@ -1,0 +1,91 @@
+// The point-cloud map's sampling, cells and PCD bytes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "carla/pointcloud/pointcloud_map.hpp"
+#include "core/mesh/mesh.hpp"
+
+namespace korvane::carla {
+namespace {
+
+using core::Mesh;
+using core::Point3;
+
+Mesh triangle_mesh(std::vector<Point3> positions, core::MeshKind kind = core::MeshKind::Road) {
+  Mesh mesh = Mesh::make("T_Road_Road_0", kind, {0});
+  mesh.uvs.assign(positions.size(), {0, 0});
+  mesh.positions = std::move(positions);
+  mesh.triangles.push_back({0, 1, 2});
+  mesh.triangle_slot.push_back(0);
+  return mesh;
+}
+
+TEST(SampleVoxelPoints, ATriangleShorterThanTheSpacingGivesItsCornersSorted) {
+  // Edges of 2 cm against 0.35 m: n = 1, the three corners, each in a voxel of its own across
+  // the voxels' boundaries at 0.35, sorted by x then y.
+  const std::vector<Mesh> meshes{
+      triangle_mesh({{0.36, 0.34, 0}, {0.34, 0.34, 0}, {0.34, 0.36, 0}})};
+  EXPECT_EQ(sample_voxel_points(meshes, 0.35),
+            (std::vector<Point3>{{0.34, 0.34, 0}, {0.34, 0.36, 0}, {0.36, 0.34, 0}}));
+  EXPECT_EQ(voxel_sample_estimate(meshes, 1.0), 3.0);
+}
+
+TEST(SampleVoxelPoints, AVoxelKeepsTheSampleOfTheFirstMesh) {
+  // Two triangles over the same ground, 1 cm apart in height: the first mesh's samples win.
+  const std::vector<Mesh> meshes{triangle_mesh({{0, 0, 0.01}, {2, 0, 0.01}, {0, 2, 0.01}}),
+                                 triangle_mesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}})};
+  const std::vector<Point3> points = sample_voxel_points(meshes, 1.0);
+  // n = ceil(2 sqrt 2) = 3: ten samples in five voxels of 1 m.
+  ASSERT_EQ(points.size(), 5u);
+  for (const Point3& p : points) EXPECT_EQ(p.z, 0.01);
+  EXPECT_EQ(voxel_sample_estimate(meshes, 1.0), 20.0);
+}
+
+TEST(SampleVoxelPoints, ATinySpacingIsRefusedBeforeSampling) {
+  const std::vector<Mesh> meshes{triangle_mesh({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}})};
+  EXPECT_FALSE(voxel_sample_refusal(meshes, 0.01));
+  const auto refused = voxel_sample_refusal(meshes, 1e-4);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->substr(0, 45), "a spacing of 0.0001 m would sample the surfac");
+  EXPECT_NE(refused->find("more than the 1000000000 a point-cloud map may take"), std::string::npos);
+  EXPECT_TRUE(voxel_sample_refusal(meshes, 1e-300));  // L / spacing past any integer
+}
+
+TEST(PointCloudSettings, RefusalsInCheckOrder) {
+  const std::vector<std::pair<PointCloudSettings, std::string>> cases{
+      {{-1, 0}, "spacing is a length in metres, greater than zero; got -1"},
+      {{0.5, 0}, "cell_size is a length in metres, greater than zero; got 0"},
+      {{0.5, -std::numeric_limits<double>::infinity()}, "cell_size is a length in metres, greater than zero; got -inf"},
+      {{0.5, 12.5},
+       "cell_size is a whole number of metres, since Autoware's map loader reads a cell's "
+       "corner as an integer; got 12.5"},
+      {{0.5, 18014398509481984.0},
+       "cell_size is a whole number of metres, at most 9007199254740992; got "
+       "18014398509481984"},
+  };
+  for (const auto& [settings, message] : cases) {
+    EXPECT_EQ(pointcloud_settings_refusal(settings), message);
+  }
+  EXPECT_FALSE(pointcloud_settings_refusal({0.5, 9007199254740992.0}));
+}
+
+TEST(PcdCellBytes, HeaderThenTwelveLittleEndianBytesAPoint) {
+  const std::vector<std::array<float, 3>> points{{1.0f, -2.0f, 0.5f}};
+  const std::string bytes = pcd_cell_bytes(points);
+  const std::string header =
+      "# .PCD v0.7 - Point Cloud Data file format\nVERSION 0.7\nFIELDS x y z\nSIZE 4 4 4\n"
+      "TYPE F F F\nCOUNT 1 1 1\nWIDTH 1\nHEIGHT 1\nVIEWPOINT 0 0 0 1 0 0 0\nPOINTS 1\n"
+      "DATA binary\n";
+  ASSERT_EQ(bytes.size(), header.size() + 12);
+  EXPECT_EQ(bytes.substr(0, header.size()), header);
+  EXPECT_EQ(bytes.substr(header.size()),
+            std::string("\x00\x00\x80\x3f\x00\x00\x00\xc0\x00\x00\x00\x3f", 12));
+  EXPECT_EQ(pcd_cell_bytes({}).size(), header.size());
+}
+
+}  // namespace
+}  // namespace korvane::carla
