@@ -216,6 +216,19 @@ TEST(CarlaPackage, Failures) {
     EXPECT_EQ(package.error(), CarlaError::name("the map has no name"));
     EXPECT_FALSE(fs::exists(folder));
   }
+  for (const auto& [name, package_name] :
+       std::vector<std::pair<std::string, std::string>>{{"x\"\"\"y", "TownPackage"},
+                                                        {"Town", "Town Package"}}) {
+    SCOPED_TRACE("a name the script would take as code: nothing is written");
+    const std::string folder = fresh_folder("unsafe");
+    CarlaExportOptions options = carla_options_default("Town");
+    options.name = name;
+    options.package = package_name;
+    const auto package = export_carla_package(map, folder, options);
+    ASSERT_FALSE(package.ok());
+    EXPECT_EQ(package.error().kind, CarlaError::Kind::Name);
+    EXPECT_FALSE(fs::exists(folder));
+  }
   {
     SCOPED_TRACE("a file where the map folder goes: the system's text alone");
     const std::string folder = fresh_folder("blocked");
