@@ -185,8 +185,11 @@ std::optional<std::string> voxel_sample_refusal(std::span<const Mesh> meshes, do
       spacing_text(spacing), estimate, static_cast<std::uint64_t>(kMaxVoxelSamples));
 }
 
-std::vector<Point3> sample_voxel_points(std::span<const Mesh> meshes, double spacing) {
-  for (const Mesh& mesh : meshes) core::require_valid_mesh(mesh);
+namespace {
+
+// The first sample of each voxel, in sampling order. The voxel set lives here only, so that it
+// is freed before the samples are sorted.
+std::vector<Point3> first_in_each_voxel(std::span<const Mesh> meshes, double spacing) {
   std::vector<Point3> kept;
   std::unordered_set<Key3, Key3Hash> voxels;
   for (const Mesh& mesh : meshes) {
@@ -210,6 +213,14 @@ std::vector<Point3> sample_voxel_points(std::span<const Mesh> meshes, double spa
       }
     }
   }
+  return kept;
+}
+
+}  // namespace
+
+std::vector<Point3> sample_voxel_points(std::span<const Mesh> meshes, double spacing) {
+  for (const Mesh& mesh : meshes) core::require_valid_mesh(mesh);
+  std::vector<Point3> kept = first_in_each_voxel(meshes, spacing);
   std::stable_sort(kept.begin(), kept.end(), [](const Point3& l, const Point3& r) {
     if (l.x != r.x) return l.x < r.x;
     if (l.y != r.y) return l.y < r.y;
@@ -255,6 +266,7 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
                     saturating_floor(rounded[1] / settings.cell_size)};
     cells[cell].push_back(rounded);
   }
+  std::vector<Point3>().swap(points);  // the cells hold them now
   const auto side = static_cast<std::int64_t>(settings.cell_size);
   std::string metadata;
   const std::string resolution = support::fixed(settings.cell_size, 1);
