@@ -91,3 +91,19 @@ def test_road_network_builds_and_validates(tmp_path):
     printed = run_example("road_network.py", tmp_path)
     assert printed.startswith("korvane ") and "example town" in printed
     assert list(tmp_path.iterdir()) == []
+
+
+def test_the_readme_quickstart_writes_what_the_example_writes(tmp_path):
+    """The README's Python block, run as it stands in an empty folder, writes the same files
+    as examples/quickstart.py."""
+    readme = (ROOT / "README.md").read_text(encoding="utf-8")
+    (code,) = [block.split("```", 1)[0] for block in readme.split("```python\n")[1:]]
+    (tmp_path / "readme.py").write_text(code, encoding="utf-8")
+    done = subprocess.run([sys.executable, "readme.py"], cwd=tmp_path, capture_output=True,
+                          text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    run_example("quickstart.py", tmp_path, "example")
+    for name in ("quickstart.xodr", "quickstart.osm", "sumo/quickstart.edg.xml",
+                 "carla/quickstart/quickstart.fbx", "clipgt/quickstart.lane.parquet",
+                 "quickstart.svg"):
+        assert (tmp_path / "town" / name).read_bytes() == (tmp_path / "example" / name).read_bytes()
