@@ -4,6 +4,7 @@ Lanelet2 by lanelet2's reader, the SUMO set by netconvert with SUMO's schemas an
 the CARLA package by `assimp info` and trimesh, ClipGT by pyarrow, the picture by lxml."""
 
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -12,8 +13,9 @@ import trimesh
 from lxml import etree
 
 from assimp_info import assimp_info
-from consumers import (check_network, lanelet2_projector, load_lanelet2, netconvert,
-                       netconvert_config, opendrive_checker, read_net)  # noqa: F401
+from consumers import (check_network, check_references, lanelet2_projector, load_lanelet2,
+                       netconvert, netconvert_config, opendrive_checker, read_net,  # noqa: F401
+                       read_osm, read_xml)
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLES = ROOT / "examples"
@@ -29,7 +31,8 @@ def run_example(name: str, cwd: pathlib.Path, *args: str) -> str:
 
 
 def test_every_example_has_a_test():
-    tested = {"quickstart.py", "road_network.py", "small_town.py"}
+    tested = {"quickstart.py", "road_network.py", "small_town.py", "trace_through_formats.py",
+              "read_back.py", "mine.py", "town_buildings.py", "motorway.py"}
     assert {p.name for p in EXAMPLES.glob("*.py")} == tested
 
 
@@ -74,7 +77,8 @@ def test_quickstart_writes_every_format(tmp_path, opendrive_checker):
 
 def test_the_committed_picture_is_what_the_quickstart_draws(tmp_path):
     run_example("quickstart.py", tmp_path, str(tmp_path / "town"), "--svg", "picture.svg")
-    assert (tmp_path / "picture.svg").read_bytes() == (ROOT / "docs" / "quickstart.svg").read_bytes()
+    committed = (ROOT / "docs" / "quickstart.svg").read_bytes()
+    assert (tmp_path / "picture.svg").read_bytes() == committed
     assert not (tmp_path / "town" / "quickstart.svg").exists()
 
 
@@ -107,3 +111,82 @@ def test_the_readme_quickstart_writes_what_the_example_writes(tmp_path):
                  "carla/quickstart/quickstart.fbx", "clipgt/quickstart.lane.parquet",
                  "quickstart.svg"):
         assert (tmp_path / "town" / name).read_bytes() == (tmp_path / "example" / name).read_bytes()
+
+
+def test_trace_through_formats_names_what_each_reader_finds(tmp_path):
+    printed = run_example("trace_through_formats.py", tmp_path, "out")
+    out = tmp_path / "out"
+    assert "with the traces of clipgt, lanelet2, opendrive, sumo" in printed
+    found = {}
+    for format_, ref in re.findall(r"^  (\w+): (\S+) \(exact", printed, re.M):
+        found.setdefault(format_, ref)  # the first: the lane itself, not its centreline
+    assert set(found) == {"clipgt", "lanelet2", "opendrive", "sumo"}
+
+    kind, lanelet = found["lanelet2"].split(":")
+    lanelets, errors = load_lanelet2(out / "town.osm", lanelet2_projector((0.0, 0.0, 0.0)))
+    assert errors == [] and kind == "lanelet" and int(lanelet) in lanelets.laneletLayer
+
+    road, section, lane = found["opendrive"].removeprefix("lane:").split("/")
+    (road_xml,) = read_xml(out / "town.xodr").findall(f"road[@id='{road}']")
+    assert road_xml.findall(f"lanes/laneSection[{int(section) + 1}]//lane[@id='{lane}']")
+
+    assert netconvert_config(out / "sumo", "quickstart.netccfg").errors == []
+    sumo_lane = found["sumo"].removeprefix("lane:")
+    assert check_network(out / "sumo", "quickstart").getLane(sumo_lane).getLength() > 50
+    # Translated back from SUMO, the lane is the same lanelet.
+    assert f"{found['lanelet2']} from lane/High Street west/1" in printed.split("in lanelet2:")[1]
+
+    pq = pytest.importorskip("pyarrow.parquet")
+    assert pq.read_table(out / "clipgt" / "quickstart.lane.parquet").num_rows > 0
+
+
+def test_read_back_finds_the_same_map(tmp_path, opendrive_checker):
+    printed = run_example("read_back.py", tmp_path, "out")
+    assert opendrive_checker.schema_errors(tmp_path / "out" / "town.xodr") == []
+    counts = re.findall(r"^(\w+): (\d+) written, (\d+) read$", printed, re.M)
+    assert [c[0] for c in counts] == ["road_ids", "lane_ids", "connections", "structure_ids"]
+    assert all(written == read != "0" for _, written, read in counts)
+    (apart,) = re.findall(r"^centrelines: ([\d.]+) mm apart", printed, re.M)
+    assert float(apart) < 10.0
+    assert "the issues of the read map: none" in printed
+
+
+def test_mine_writes_opendrive_and_a_carla_package(tmp_path, opendrive_checker):
+    printed = run_example("mine.py", tmp_path, "out")
+    out = tmp_path / "out"
+    assert "site/north_pit: open_pit_mine" in printed
+    assert "landcover/land/north_pit" in printed and "surfaces: tin/land" in printed
+    assert opendrive_checker.schema_errors(out / "mine.xodr") == []
+    assert len(read_net(netconvert(out / "mine.xodr")).getEdges()) >= 2
+    heights = [float(e.get("a")) for e in read_xml(out / "mine.xodr").iter("elevation")]
+    assert min(heights) < 0.0 < max(heights)  # the ramp goes down into the pit
+    meshes = trimesh.load(out / "carla" / "mine" / "mine.obj", process=False,
+                          split_objects=True, group_material=False).geometry
+    assert meshes and assimp_info(out / "carla" / "mine" / "mine.fbx").totals["Faces"] > 0
+
+
+def test_town_buildings_writes_every_building_to_osm(tmp_path):
+    printed = run_example("town_buildings.py", tmp_path, "out")
+    (count,) = re.findall(r": (\d+) buildings,", printed)
+    osm = read_osm(tmp_path / "out" / "town.osm")
+    check_references(osm)
+    assert len(osm.ways_tagged("building")) == int(count) > 10
+    meshes = trimesh.load(tmp_path / "out" / "carla" / "quickstart" / "quickstart.obj",
+                          process=False, split_objects=True, group_material=False).geometry
+    assert sum("building" in name.lower() for name in meshes) > 0
+
+
+def test_motorway_writes_opendrive_and_sumo(tmp_path, opendrive_checker):
+    printed = run_example("motorway.py", tmp_path, "out")
+    out = tmp_path / "out"
+    assert "interchange/eastfield: a diamond" in printed
+    assert "interchange/westgate: a trumpet" in printed
+    assert opendrive_checker.schema_errors(out / "motorway.xodr") == []
+    assert len(read_net(netconvert(out / "motorway.xodr")).getEdges()) > 20
+    run = netconvert_config(out / "sumo", "motorway.netccfg")
+    assert run.returncode == 0 and run.errors == [], run.output
+    # (check_network is not used here: netconvert rounds lane widths to centimetres, and the
+    # ramps' tapering lanes are written to the millimetre.)
+    net = read_net(out / "sumo" / "motorway.net.xml")
+    assert {e.get("id") for e in read_xml(out / "sumo" / "motorway.edg.xml").findall("edge")} <= {
+        edge.getID() for edge in net.getEdges()}
