@@ -3,7 +3,7 @@
 #pragma once
 
 #include "corridors/plan/corridor_plan.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::module {
 

@@ -7,7 +7,7 @@
 #include "core/ids/id.hpp"
 #include "corridors/plan/corridor_plan.hpp"
 #include "environment/records/corridor_error.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "project/project.hpp"
 #include "support/result.hpp"
 

@@ -57,7 +57,7 @@ def test_the_tree_keeps_its_layers_and_has_no_folder_cycle():
     ("project/a.cpp", "opendrive/read/read_map.hpp", True),
     ("project/a.cpp", "environment/records/environment_desc.hpp", False),
     ("project/a.cpp", "corridors/planner/plan_corridor.hpp", False),
-    ("corridors/planner/a.cpp", "environment/records/corridor_spec.hpp", False),
+    ("corridors/planner/a.cpp", "environment/records/corridor_records.hpp", False),
     ("environment/stage/a.cpp", "environment/motorway/motorway_site.hpp", False),
     ("module/a.cpp", "core/builder/build_map.hpp", False),
     ("gpudrive/a.cpp", "core/structure/plan_path.hpp", False),

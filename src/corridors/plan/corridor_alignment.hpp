@@ -7,7 +7,7 @@
 #include "core/geometry/vertical_profile.hpp"
 #include "corridors/plan/sampled_line.hpp"
 #include "environment/records/corridor_error.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -13,7 +13,7 @@
 #include "core/map/road.hpp"
 #include "core/map/values.hpp"
 #include "corridors/plan/plan_structure.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

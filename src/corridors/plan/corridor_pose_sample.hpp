@@ -8,7 +8,7 @@
 #include "core/geometry/point.hpp"
 #include "core/geometry/vertical_profile.hpp"
 #include "corridors/plan/sampled_line.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/map/values.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "support/word_table.hpp"
 
 namespace korvane::environment {

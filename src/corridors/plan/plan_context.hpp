@@ -12,7 +12,7 @@
 #include "corridors/plan/corridor_plan.hpp"
 #include "corridors/plan/slip_request.hpp"
 #include "environment/records/corridor_error.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "environment/records/design_standard.hpp"
 #include "support/result.hpp"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "environment/records/corridor_error.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

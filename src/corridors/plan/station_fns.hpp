@@ -10,7 +10,7 @@
 #include "core/geometry/point.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/geometry/vertical_profile.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

@@ -7,7 +7,7 @@
 #include "core/map/metadata.hpp"
 #include "corridors/plan/corridor_plan.hpp"
 #include "environment/records/corridor_error.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

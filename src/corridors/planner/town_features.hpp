@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/description/map_description.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "environment/records/environment_desc.hpp"
 
 namespace korvane::environment {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/map/map.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

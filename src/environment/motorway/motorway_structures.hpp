@@ -9,7 +9,7 @@
 
 #include "core/description/structure_desc.hpp"
 #include "core/map/map.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

@@ -9,7 +9,7 @@
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
 #include "environment/motorway/structure_ranges.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

@@ -10,7 +10,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "environment/motorway/corridor_profile.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "environment/records/environment_desc.hpp"
 
 namespace korvane::environment {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

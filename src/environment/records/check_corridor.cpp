@@ -1,5 +1,5 @@
 #include "core/ids/names.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 
 namespace korvane::environment {
 

@@ -12,9 +12,9 @@
 
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "environment/records/ground_settings.hpp"
-#include "environment/records/site_part_specs.hpp"
+#include "environment/records/site_part_records.hpp"
 
 namespace korvane::environment {
 

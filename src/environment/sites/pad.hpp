@@ -10,7 +10,7 @@
 #include "core/geometry/point.hpp"
 #include "environment/records/environment_error.hpp"
 #include "environment/records/site_output.hpp"
-#include "environment/records/site_part_specs.hpp"
+#include "environment/records/site_part_records.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -12,7 +12,7 @@
 #include "core/geometry/rings.hpp"
 #include "environment/records/environment_error.hpp"
 #include "environment/records/site_output.hpp"
-#include "environment/records/site_part_specs.hpp"
+#include "environment/records/site_part_records.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ids/names.hpp"
-#include "environment/records/corridor_spec.hpp"
+#include "environment/records/corridor_records.hpp"
 #include "environment/records/design_standard.hpp"
 
 namespace korvane::environment {
