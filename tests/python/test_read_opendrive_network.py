@@ -7,13 +7,17 @@ from __future__ import annotations
 import json
 import math
 import pathlib
+import re
 import runpy
+import time
 
 import pytest
+from lxml import etree
 
 import korvane
 from korvane import Map
 from maps import build_grid_town, crossroads, t_junction
+from netconvert_networks import document_lane, lane_ends, networks, travel_ends
 from test_opendrive_objects import tunnel_then_bridge, twin_bridge
 from test_read_opendrive import ALTITUDE
 
@@ -138,57 +142,156 @@ def test_an_unnamed_deck_over_two_roads_comes_back_as_one_bridge_on_each(tmp_pat
 
 # Files no one here wrote: netconvert's OpenDRIVE output of the networks the eclipse-sumo
 # wheel ships, and of netgenerate's grid and spider. Each is read within seconds (netconvert's
-# links to nodes it writes no junction for lead nowhere, with a counted warning), but the map
-# fails validation, every issue a movement whose lanes do not meet: netconvert states each
-# connecting road's length up to 1.6 cm short of its paramPoly3 curve, and lanes end at the
-# stated length; at some turns its connecting roads start metres away from the lanes they
-# continue (kinked at the start, or beside a lane of type none it leaves out).
-GAME = ["cross/cross.net.xml", "A10KW/osm.net.xml", "highway/highway.net.xml",
-        "ramp/ramp.net.xml", "square/square.net.xml", "racing/spreewaldring.net.xml"]
+# links to nodes it writes no junction for lead nowhere, with a counted warning). Their maps
+# fail validation, and every issue is a gap the document itself holds: netconvert places some
+# connecting roads off the lanes they continue (a turnaround starting 0.74 m aside and kinked,
+# a connecting road laid across the lanes it joins). The test works each gap out from the
+# document alone, then leaves those connecting roads out, and compares what remains with the
+# source network through sumolib: every lane, and every connection between lanes.
 UTM = ("the `<geoReference>` \"\\n +proj=utm +zone=33 +ellps=WGS84 +datum=WGS84 +units=m "
        "+no_defs\\n\" is not one of the forms")
+NOWHERE = ("road links name a junction the document does not describe, and are read as "
+           "leading nowhere")
+ISSUE = re.compile(r"connection (\S+) joins lanes that are ([0-9.]+) m apart|the lane "
+                   r"boundaries of connection (\S+) do not meet: discontinuity of [0-9.]+ m")
+SOURCE_TOLERANCE = 0.2  # netconvert writes widths to the centimetre and fits curved edges
+FILE_TOLERANCE = 2e-3   # the read lanes against the document's own lane ends
 
 
-def game_files(folder: pathlib.Path):
-    import shutil
-    import subprocess
-    sumo = pytest.importorskip("sumo")
-    home = pathlib.Path(sumo.SUMO_HOME)
-    tools = {name: shutil.which(name) or str(home / "bin" / name)
-             for name in ("netconvert", "netgenerate")}
-    nets = {name: home / "tools" / "game" / name for name in GAME}
-    for kind in ("grid", "spider"):
-        nets[kind] = folder / f"{kind}.net.xml"
-        subprocess.run([tools["netgenerate"], f"--{kind}", "-o", str(nets[kind])], check=True,
-                       capture_output=True)
-    for name, net in nets.items():
-        out = folder / (name.replace("/", "_") + ".xodr")
-        subprocess.run([tools["netconvert"], "-s", str(net), "--opendrive-output", str(out)],
-                       check=True, capture_output=True)
-        yield name, out
+def connection_lanes(connection: str):
+    """The two read lanes of a connection "connection/{junction}/{road}_{k}/{road}_{k}"."""
+    return ["lane/" + "/".join(end.rsplit("_", 1)) for end in connection.split("/")[2:]]
 
 
-def test_netconvert_output_is_read_and_its_issues_listed(tmp_path):
-    import re
-    import time
-    for name, path in game_files(tmp_path):
+def documents_gaps(path, issues):
+    """The connecting roads named by the issues, after checking that the document alone puts
+    each gap there: the lanes' ends, worked out from the document, lie as far apart as the
+    issue says."""
+    tree = etree.parse(str(path))
+    ends = lane_ends(tree)
+    apart, boundaries = {}, set()
+    for issue in issues:
+        match = ISSUE.fullmatch(issue)
+        assert match, issue
+        if match.group(1):
+            apart[match.group(1)] = float(match.group(2))
+        else:
+            boundaries.add(match.group(3))
+    assert boundaries <= set(apart)
+    misplaced = set()
+    for connection, gap in apart.items():
+        one, other = (document_lane(tree, lane) for lane in connection_lanes(connection))
+        held = math.dist(travel_ends(ends, one)[1], travel_ends(ends, other)[0])
+        assert held == pytest.approx(gap, abs=FILE_TOLERANCE), (connection, held, gap)
+        misplaced |= {road for road, _ in (one, other)
+                      if tree.find(f"road[@id='{road}']").get("junction") != "-1"}
+    return tree, misplaced
+
+
+def without(tree, roads, out):
+    """The document without these connecting roads and their junction connections."""
+    for road in tree.iterfind("road"):
+        if road.get("id") in roads:
+            tree.getroot().remove(road)
+    for connection in tree.iterfind("junction/connection"):
+        if connection.get("connectingRoad") in roads:
+            connection.getparent().remove(connection)
+    tree.write(str(out))
+    return out
+
+
+def near_lanes(centres, ends, tolerance):
+    """Lanes whose travel-order ends both lie within `tolerance` of `ends`."""
+    (x, y), _ = ends
+    cell = (int(x // 50), int(y // 50))
+    found = []
+    for dx in (-1, 0, 1):
+        for dy in (-1, 0, 1):
+            for lane in centres.get((cell[0] + dx, cell[1] + dy), ()):
+                first, last = lane[1]
+                if (math.dist(first, ends[0]) <= tolerance
+                        and math.dist(last, ends[1]) <= tolerance):
+                    found.append(lane[0])
+    return found
+
+
+def grid_of(lanes):
+    cells = {}
+    for key, (first, last) in lanes.items():
+        cells.setdefault((int(first[0] // 50), int(first[1] // 50)), []).append(
+            (key, (first, last)))
+    return cells
+
+
+def test_netconvert_output_is_read_and_its_gaps_are_the_documents(tmp_path):
+    for name, _, path in networks(tmp_path):
         started = time.monotonic()
         m = korvane.read_opendrive(path)
+        issues = m.issues()
+        assert time.monotonic() - started < 10, name
         warnings = m.read_warnings()
         if name in ("racing/spreewaldring.net.xml", "A10KW/osm.net.xml"):
             assert warnings[0].startswith(UTM), warnings
         if name in ("cross/cross.net.xml", "A10KW/osm.net.xml"):
-            assert any(w.endswith("road links name a junction the document does not describe, "
-                                  "and are read as leading nowhere") for w in warnings), warnings
-        with pytest.raises(ValueError) as failed:
-            m.validate()
-        assert time.monotonic() - started < 10, name
-        issues = str(failed.value).splitlines()[1:]
-        assert issues, name
-        for issue in issues:
-            assert re.fullmatch(r"  - (connection \S+ joins lanes that are [0-9.]+ m apart|the "
-                                r"lane boundaries of connection \S+ do not meet: discontinuity "
-                                r"of [0-9.]+ m)", issue), (name, issue)
+            assert any(w.endswith(NOWHERE) for w in warnings), warnings
+        # cross and ramp hold no gap; a lane ending at a paramPoly3's stated length instead of
+        # its curve's end left one of up to 1.6 cm at most of their connections.
+        assert bool(issues) == (name not in ("cross/cross.net.xml", "ramp/ramp.net.xml")), name
+        documents_gaps(path, issues)
+
+
+def test_netconvert_output_has_the_source_networks_lanes_and_connections(tmp_path):
+    sumolib = pytest.importorskip("sumolib")
+    for name, net, path in networks(tmp_path):
+        tree, misplaced = documents_gaps(path, korvane.read_opendrive(path).issues())
+        names = {road.get("name"): road.get("id") for road in tree.iterfind("road")}
+        m = korvane.read_opendrive(without(tree, misplaced, tmp_path / "kept.xodr"))
+        m.validate()
+        document = lane_ends(tree)
+        # Every read lane where the document puts it.
+        read = {}
+        for lane in m.lane_ids():
+            line = m.lane_centerline(lane)
+            read[lane] = ((line[0][0], line[0][1]), (line[-1][0], line[-1][1]))
+            held = travel_ends(document, document_lane(tree, lane))
+            assert max(math.dist(read[lane][0], held[0]),
+                       math.dist(read[lane][1], held[1])) < FILE_TOLERANCE, (name, lane)
+        # Every lane of the source has a read lane, unless netconvert's document puts none
+        # there either (it fits curved edges with cubics and shortens some: 171 of A10KW's
+        # 602 lanes and 24 of spreewaldring's 27 end more than 0.2 m from their source).
+        read_cells = grid_of(read)
+        document_cells = grid_of({key: travel_ends(document, key) for key in document})
+        source = sumolib.net.readNet(str(net))
+        matched, departed = {}, []
+        for edge in source.getEdges():
+            for lane in edge.getLanes():
+                shape = lane.getShape()
+                ends = (shape[0], shape[-1])
+                found = near_lanes(read_cells, ends, SOURCE_TOLERANCE)
+                if found:
+                    matched[lane.getID()] = found[0]
+                else:
+                    assert not near_lanes(document_cells, ends, SOURCE_TOLERANCE), lane.getID()
+                    departed.append(lane.getID())
+        if name in ("cross/cross.net.xml", "ramp/ramp.net.xml", "square/square.net.xml",
+                    "grid", "spider"):
+            assert not departed, (name, departed)  # networks of straight edges
+        # Every connection between matched lanes is a movement, through the connecting road
+        # netconvert wrote for it, unless that road was left out above.
+        onward = {}
+        for one, other in m.connections():
+            onward.setdefault(one, set()).add(other)
+        for edge in source.getEdges():
+            for lane in edge.getLanes():
+                for link in lane.getOutgoing():
+                    one, other = matched.get(lane.getID()), matched.get(link.getToLane().getID())
+                    via = link.getViaLaneID().rsplit("_", 1)[0]
+                    if one is None or other is None or names.get(via) in misplaced:
+                        continue
+                    reached = {one}
+                    for _ in range(3):
+                        reached |= {b for a in reached for b in onward.get(a, ())}
+                    assert other in reached, (name, lane.getID(), link.getToLane().getID())
 
 
 def test_scenariogeneration_junctions_have_a_movement_for_every_lane_link(tmp_path):

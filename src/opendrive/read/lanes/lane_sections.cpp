@@ -146,15 +146,34 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
 
 }  // namespace
 
+support::Result<double, OpenDriveReadError> read_road_end(const OdrElement& road,
+                                                          double measured_length) {
+  KORVANE_TRY_ASSIGN(const double length, number(road, "length"));
+  const OdrElement* plan_view = road.child("planView");
+  if (plan_view == nullptr) return length;
+  bool reckoned = false;
+  for (const OdrElement* piece : children_named(*plan_view, "geometry")) {
+    reckoned = reckoned || piece->child("paramPoly3") != nullptr || piece->child("poly3") != nullptr;
+  }
+  if (!reckoned) return length;
+  double last_start = 0;
+  if (const OdrElement* lanes = road.child("lanes")) {
+    for (const OdrElement* section : children_named(*lanes, "laneSection")) {
+      KORVANE_TRY_ASSIGN(const double s, number(*section, "s"));
+      last_start = s;
+    }
+  }
+  return measured_length > last_start ? measured_length : length;
+}
+
 support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
     ReadContext& context, const OdrElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset) {
+    const core::Poly3Profile& lane_offset, double road_end) {
   std::vector<SectionRead> sections;
   const OdrElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
   const std::vector<const OdrElement*> elements = children_named(*lanes, "laneSection");
   if (elements.empty()) return sections;
-  KORVANE_TRY_ASSIGN(const double road_length, number(road, "length"));
   std::vector<double> starts;
   for (const OdrElement* element : elements) {
     KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
@@ -164,7 +183,7 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections
   for (std::size_t i = 0; i < elements.size(); ++i) {
     SectionRead section;
     section.start = starts[i];
-    section.end = i + 1 < elements.size() ? starts[i + 1] : road_length;
+    section.end = i + 1 < elements.size() ? starts[i + 1] : road_end;
     // A section whose s is no number has no length either.
     if (!(section.end - section.start > 0)) {
       return support::fail(OpenDriveReadError::contradiction(support::format(

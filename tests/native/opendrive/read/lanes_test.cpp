@@ -271,5 +271,57 @@ TEST(ReadLanes, LanesEndAtTheStatedRoadLength) {
   EXPECT_NEAR(core::Curve::start(lanes[0]->centerline).x, 0.0, 1e-9);
 }
 
+
+TEST(ReadLanes, LanesEndWhereAMeasuredReferenceLineEnds) {
+  // u = 10 p, v = 2 p² over p in [0, 1]: the curve ends at (10, 2), about 10.26 m along.
+  const std::string cubic =
+      "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" "
+      "dV=\"0\" pRange=\"normalized\"/>";
+  // v = 0.02 u², walked into a polyline ending at (10, 2).
+  const std::string walked = "<poly3 a=\"0\" b=\"0\" c=\"0.02\" d=\"0\"/>";
+  struct Case {
+    const char* name;
+    std::string geometries;
+    double length;         // the road's stated length
+    double end_x, end_y;   // where the lane's centre line ends (lane centre 1.75 m right)
+  };
+  const std::vector<Case> cases = {
+      // Lines: the stated length holds, even where the plan view runs on.
+      {"line", testing::geometry(0, 0, 0, 0, 10), 9.5, 9.5, -1.75},
+      // A cubic closes the plan view: the lanes reach its end whatever length is stated.
+      {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},
+      {"cubic stated long", testing::geometry(0, 0, 0, 0, 10.4, cubic), 10.4, 0, 0},
+      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0},
+      // A cubic followed by a line: the line ends where the measured cubic leaves it.
+      {"cubic then line",
+       testing::geometry(0, 0, 0, 0, 10.2, cubic) +
+           testing::geometry(10.2, 10, 2, std::atan2(4.0, 10.0), 5),
+       15.2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sections =
+        "<laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center><right>" +
+        lane(-1) + "</right></laneSection>";
+    const ReadMap read = read_ok(support::format(
+        "<road id=\"1\" length=\"{}\" junction=\"-1\"><planView>{}</planView><lanes>{}"
+        "</lanes></road>",
+        c.length, c.geometries, sections));
+    const auto lanes = lanes_of(read);
+    ASSERT_FALSE(lanes.empty());
+    const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
+    const core::Point3 reference_end = core::Curve::end(road->reference_line);
+    const core::Point3 lane_end = core::Curve::end(lanes.back()->centerline);
+    if (c.end_x != 0 || c.end_y != 0) {
+      EXPECT_NEAR(lane_end.x, c.end_x, 1e-9);
+      EXPECT_NEAR(lane_end.y, c.end_y, 1e-9);
+    } else {
+      // The lane's centre line ends 1.75 m to the right of the reference line's end.
+      const double gap = std::hypot(lane_end.x - reference_end.x, lane_end.y - reference_end.y);
+      EXPECT_NEAR(gap, 1.75, 1e-6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane::opendrive

@@ -1,0 +1,125 @@
+"""netconvert's OpenDRIVE output of networks no one here wrote, and what those documents say
+about their own lanes, worked out here from the document alone.
+
+netconvert writes every road as one lane section of constant-width lanes on a plan view of
+`line` and `paramPoly3` pieces, with right-hand traffic; `lane_ends` evaluates exactly that
+and refuses anything else, so a reader fault cannot hide behind a shared evaluator.
+"""
+from __future__ import annotations
+
+import math
+import pathlib
+import re
+import shutil
+import subprocess
+
+import pytest
+
+GAME = ["cross/cross.net.xml", "A10KW/osm.net.xml", "highway/highway.net.xml",
+        "ramp/ramp.net.xml", "square/square.net.xml", "racing/spreewaldring.net.xml"]
+
+
+def sumo_home() -> pathlib.Path:
+    return pathlib.Path(pytest.importorskip("sumo").SUMO_HOME)
+
+
+def tool(name: str) -> str:
+    return shutil.which(name) or str(sumo_home() / "bin" / name)
+
+
+def convert(net: pathlib.Path, out: pathlib.Path) -> pathlib.Path:
+    subprocess.run([tool("netconvert"), "-s", str(net), "--opendrive-output", str(out)],
+                   check=True, capture_output=True)
+    return out
+
+
+def networks(folder: pathlib.Path, names=None):
+    """(name, source .net.xml, netconvert's .xodr) for the wheel's game networks and
+    netgenerate's grid and spider; `names` picks some of them."""
+    nets = {name: sumo_home() / "tools" / "game" / name for name in GAME}
+    for kind in ("grid", "spider"):
+        nets[kind] = folder / f"{kind}.net.xml"
+    for name, net in nets.items():
+        if names is not None and name not in names:
+            continue
+        if name in ("grid", "spider"):
+            subprocess.run([tool("netgenerate"), f"--{name}", "-o", str(net)], check=True,
+                           capture_output=True)
+        yield name, net, convert(net, folder / (name.replace("/", "_") + ".xodr"))
+
+
+def _poly(record, ds: float) -> float:
+    a, b, c, d = (float(record.get(k)) for k in "abcd")
+    return a + ds * (b + ds * (c + ds * d))
+
+
+def _in_force(records, s: float, key: str = "s", base: float = 0.0):
+    held = [r for r in records if base + float(r.get(key)) <= s + 1e-9]
+    return held[-1] if held else records[0]
+
+
+def _piece_end(geometry):
+    x, y, hdg, length = (float(geometry.get(k)) for k in ("x", "y", "hdg", "length"))
+    (kind,) = list(geometry)
+    if kind.tag == "line":
+        return x + length * math.cos(hdg), y + length * math.sin(hdg), hdg
+    assert kind.tag == "paramPoly3", kind.tag
+    p = 1.0 if kind.get("pRange") == "normalized" else length
+    u = sum(float(kind.get(k + "U")) * p ** i for i, k in enumerate("abcd"))
+    v = sum(float(kind.get(k + "V")) * p ** i for i, k in enumerate("abcd"))
+    du = sum(i * float(kind.get(k + "U")) * p ** (i - 1) for i, k in enumerate("abcd") if i)
+    dv = sum(i * float(kind.get(k + "V")) * p ** (i - 1) for i, k in enumerate("abcd") if i)
+    return (x + u * math.cos(hdg) - v * math.sin(hdg), y + u * math.sin(hdg) + v * math.cos(hdg),
+            hdg + math.atan2(dv, du))
+
+
+def _lane_centres(road, s: float, x: float, y: float, hdg: float):
+    (section,) = road.iterfind("lanes/laneSection")
+    offsets = road.findall("lanes/laneOffset")
+    offset = _poly(_in_force(offsets, s), s - float(_in_force(offsets, s).get("s"))) \
+        if offsets else 0.0
+    out = {}
+    for side, sign in (("right", -1), ("left", 1)):
+        lanes = sorted(section.iterfind(f"{side}/lane"), key=lambda lane: abs(int(lane.get("id"))))
+        edge = offset
+        for lane in lanes:
+            widths = lane.findall("width")
+            record = _in_force(widths, s, "sOffset")
+            width = _poly(record, s - float(record.get("sOffset")))
+            t = edge + sign * width / 2
+            edge += sign * width
+            out[int(lane.get("id"))] = (x - t * math.sin(hdg), y + t * math.cos(hdg))
+    return out
+
+
+def lane_ends(tree):
+    """{(road id, document lane id): ((x, y) at s = 0, (x, y) at the road's end)} as the
+    document places them: the road's end is where its last plan-view piece ends."""
+    ends = {}
+    for road in tree.iterfind("road"):
+        pieces = road.findall("planView/geometry")
+        first = pieces[0]
+        start = _lane_centres(road, 0.0, float(first.get("x")), float(first.get("y")),
+                              float(first.get("hdg")))
+        x, y, hdg = _piece_end(pieces[-1])
+        end = _lane_centres(road, float(road.get("length")), x, y, hdg)
+        for lane_id in start:
+            ends[(road.get("id"), lane_id)] = (start[lane_id], end[lane_id])
+    return ends
+
+
+def document_lane(tree, lane: str):
+    """(road id, document lane id) of a read lane "lane/{road}/{k}": a road's lanes are its
+    right lanes -1, -2, … and then its left lanes 1, 2, … under right-hand traffic."""
+    road_id, index = re.fullmatch(r"lane/(.+)/(\d+)", lane).groups()
+    index = int(index)
+    road = tree.find(f"road[@id='{road_id}']")
+    right = len(road.findall("lanes/laneSection/right/lane"))
+    return road_id, -(index + 1) if index < right else index - right + 1
+
+
+def travel_ends(ends, key):
+    """A document lane's ends (from `lane_ends`) in its direction of travel: left lanes run
+    backward."""
+    start, end = ends[key]
+    return (start, end) if key[1] < 0 else (end, start)
