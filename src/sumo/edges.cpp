@@ -197,7 +197,8 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
   const bool forward = direction == Direction::Forward;
   edge.from = forward ? ends.start : ends.end;
   edge.to = forward ? ends.end : ends.start;
-  edge.name = road.name;
+  // An empty name is no name: SUMO refuses an empty name attribute.
+  if (road.name && !road.name->empty()) edge.name = road.name;
   edge.road = road.id;
   edge.section = k;
   edge.speed = road.speed_limit ? road.speed_limit->value : default_speed(road.road_type);

@@ -14,6 +14,7 @@ import shutil
 import subprocess
 
 import pytest
+from lxml import etree
 
 GAME = ["cross/cross.net.xml", "A10KW/osm.net.xml", "highway/highway.net.xml",
         "ramp/ramp.net.xml", "square/square.net.xml", "racing/spreewaldring.net.xml"]
@@ -123,3 +124,50 @@ def travel_ends(ends, key):
     backward."""
     start, end = ends[key]
     return (start, end) if key[1] < 0 else (end, start)
+
+
+ISSUE = re.compile(r"connection (\S+) joins lanes that are ([0-9.]+) m apart|the lane "
+                   r"boundaries of connection (\S+) do not meet: discontinuity of [0-9.]+ m")
+FILE_TOLERANCE = 2e-3   # the read lanes against the document's own lane ends
+
+
+def connection_lanes(connection: str):
+    """The two read lanes of a connection "connection/{junction}/{road}_{k}/{road}_{k}"."""
+    return ["lane/" + "/".join(end.rsplit("_", 1)) for end in connection.split("/")[2:]]
+
+
+def documents_gaps(path, issues):
+    """The connecting roads named by the issues, after checking that the document alone puts
+    each gap there: the lanes' ends, worked out from the document, lie as far apart as the
+    issue says."""
+    tree = etree.parse(str(path))
+    ends = lane_ends(tree)
+    apart, boundaries = {}, set()
+    for issue in issues:
+        match = ISSUE.fullmatch(issue)
+        assert match, issue
+        if match.group(1):
+            apart[match.group(1)] = float(match.group(2))
+        else:
+            boundaries.add(match.group(3))
+    assert boundaries <= set(apart)
+    misplaced = set()
+    for connection, gap in apart.items():
+        one, other = (document_lane(tree, lane) for lane in connection_lanes(connection))
+        held = math.dist(travel_ends(ends, one)[1], travel_ends(ends, other)[0])
+        assert held == pytest.approx(gap, abs=FILE_TOLERANCE), (connection, held, gap)
+        misplaced |= {road for road, _ in (one, other)
+                      if tree.find(f"road[@id='{road}']").get("junction") != "-1"}
+    return tree, misplaced
+
+
+def without(tree, roads, out):
+    """The document without these connecting roads and their junction connections."""
+    for road in tree.iterfind("road"):
+        if road.get("id") in roads:
+            tree.getroot().remove(road)
+    for connection in tree.iterfind("junction/connection"):
+        if connection.get("connectingRoad") in roads:
+            connection.getparent().remove(connection)
+    tree.write(str(out))
+    return out

@@ -1,5 +1,6 @@
 """read_opendrive of furniture and rules: lights with their lamps, signs, stop lines,
-crosswalks, buildings and rules of maps exported and read back, and the warnings they earn."""
+crosswalks, buildings and rules of maps exported and read back, the warnings they earn, and
+the lights of a network no one here wrote followed from its OpenDRIVE to SUMO."""
 
 from __future__ import annotations
 
@@ -12,7 +13,9 @@ import pytest
 
 import korvane
 from korvane import Map
+from consumers import netconvert_config
 from maps import straight_road, t_junction
+from netconvert_networks import documents_gaps, networks, without
 from test_pad_and_town_buildings import PAD_RULES
 from test_read_opendrive import ALTITUDE
 from test_read_opendrive_network import RELAID, grid_town, small_town
@@ -188,3 +191,40 @@ def test_scenariogeneration_signals_and_objects_read_with_their_warnings(tmp_pat
     assert m.building_part_shape(part)[1] == 9 and m.building_part_shape(part)[5] == 3
     assert sorted(p[:2] for p in m.building_footprint(part)) == pytest.approx(
         sorted([(60, -20), (70, -20), (70, -12), (60, -12)]))
+
+
+def test_a_netconvert_light_is_followed_to_the_sumo_links_it_controls(tmp_path):
+    """The `write_read_trace` example on netconvert's OpenDRIVE of the wheel's A10KW network,
+    its connecting roads placed off their lanes left out (see test_read_opendrive_network)."""
+    [(_, _, path)] = networks(tmp_path, {"A10KW/osm.net.xml"})
+    tree, misplaced = documents_gaps(path, korvane.read_opendrive(path).issues())
+    controlled = {control.get("signalId"): controller.get("id")
+                  for controller in tree.iterfind("controller")
+                  for control in controller.iterfind("control")}
+    lights = [signal.get("id") for signal in tree.iter("signal")
+              if signal.get("dynamic") == "yes"]
+    assert len(lights) == 22 and set(lights) == set(controlled)
+    m = korvane.read_opendrive(without(tree, misplaced, tmp_path / "a10kw.xodr"))
+    m.export_ir(tmp_path / "a10kw.ir.json")
+    read_trace = m.write_read_trace()
+    m.export_sumo(tmp_path / "sumo")
+    [sumo_trace] = (tmp_path / "sumo").glob("*.sumo.trace.json")
+    trace = korvane.Trace.load(tmp_path / "a10kw.ir.json", read_trace, sumo_trace)
+    # netconvert builds the exported network (an empty road name must not become an empty
+    # edge name, which it refuses).
+    [config] = (tmp_path / "sumo").glob("*.netccfg")
+    run = netconvert_config(tmp_path / "sumo", config.name)
+    assert run.returncode == 0 and run.errors == [], run.output[-2000:]
+    # No node far from the junction its roads meet at (a lane split's nodes stood 31 km off).
+    far = [w for w in run.warnings("Shape for junction")
+           if float(w.split("distance ")[1].split()[0]) > 100]
+    assert not far, far
+    [tll] = (tmp_path / "sumo").glob("*.tll.xml")
+    links = {(c.get("tl"), c.get("linkIndex")) for c in ET.parse(tll).iter("connection")}
+    for light in lights:
+        found = trace.translate("opendrive", f"signal:{light}", to="sumo")
+        [program] = {f["ref"] for f in found if f["role"] == "traffic_light"}
+        named = [f["ref"].removeprefix(program + "/") for f in found if f["role"] == "link"]
+        assert named, light
+        tls = program.removeprefix("tls:")
+        assert all((tls, index) in links for index in named), (light, named)

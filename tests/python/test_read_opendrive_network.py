@@ -17,7 +17,8 @@ from lxml import etree
 import korvane
 from korvane import Map
 from maps import build_grid_town, crossroads, t_junction
-from netconvert_networks import document_lane, lane_ends, networks, travel_ends
+from netconvert_networks import (FILE_TOLERANCE, document_lane, documents_gaps, lane_ends,
+                                 networks, travel_ends, without)
 from test_opendrive_objects import tunnel_then_bridge, twin_bridge
 from test_read_opendrive import ALTITUDE
 
@@ -152,52 +153,7 @@ UTM = ("the `<geoReference>` \"\\n +proj=utm +zone=33 +ellps=WGS84 +datum=WGS84 
        "+no_defs\\n\" is not one of the forms")
 NOWHERE = ("road links name a junction the document does not describe, and are read as "
            "leading nowhere")
-ISSUE = re.compile(r"connection (\S+) joins lanes that are ([0-9.]+) m apart|the lane "
-                   r"boundaries of connection (\S+) do not meet: discontinuity of [0-9.]+ m")
 SOURCE_TOLERANCE = 0.2  # netconvert writes widths to the centimetre and fits curved edges
-FILE_TOLERANCE = 2e-3   # the read lanes against the document's own lane ends
-
-
-def connection_lanes(connection: str):
-    """The two read lanes of a connection "connection/{junction}/{road}_{k}/{road}_{k}"."""
-    return ["lane/" + "/".join(end.rsplit("_", 1)) for end in connection.split("/")[2:]]
-
-
-def documents_gaps(path, issues):
-    """The connecting roads named by the issues, after checking that the document alone puts
-    each gap there: the lanes' ends, worked out from the document, lie as far apart as the
-    issue says."""
-    tree = etree.parse(str(path))
-    ends = lane_ends(tree)
-    apart, boundaries = {}, set()
-    for issue in issues:
-        match = ISSUE.fullmatch(issue)
-        assert match, issue
-        if match.group(1):
-            apart[match.group(1)] = float(match.group(2))
-        else:
-            boundaries.add(match.group(3))
-    assert boundaries <= set(apart)
-    misplaced = set()
-    for connection, gap in apart.items():
-        one, other = (document_lane(tree, lane) for lane in connection_lanes(connection))
-        held = math.dist(travel_ends(ends, one)[1], travel_ends(ends, other)[0])
-        assert held == pytest.approx(gap, abs=FILE_TOLERANCE), (connection, held, gap)
-        misplaced |= {road for road, _ in (one, other)
-                      if tree.find(f"road[@id='{road}']").get("junction") != "-1"}
-    return tree, misplaced
-
-
-def without(tree, roads, out):
-    """The document without these connecting roads and their junction connections."""
-    for road in tree.iterfind("road"):
-        if road.get("id") in roads:
-            tree.getroot().remove(road)
-    for connection in tree.iterfind("junction/connection"):
-        if connection.get("connectingRoad") in roads:
-            connection.getparent().remove(connection)
-    tree.write(str(out))
-    return out
 
 
 def near_lanes(centres, ends, tolerance):

@@ -187,7 +187,16 @@ std::optional<Point3> meeting_point(const std::vector<Approach>& approaches) {
   mean = mean / static_cast<double>(approaches.size());
   const double det = axx * ayy - axy * axy;
   if (std::abs(det) < 1e-9) return mean;
-  return Point3{(ayy * bx - axy * by) / det, (axx * by - axy * bx) / det, mean.z};
+  const Point3 met{(ayy * bx - axy * by) / det, (axx * by - axy * bx) / det, mean.z};
+  // Nearly parallel approaches (a lane split, a road running on through) meet far away, or
+  // wherever rounding puts them: then too the mean of their ends. Where the lines of a real
+  // junction meet lies within a few times the ends' own spread.
+  double reach = 0;
+  for (const Approach& a : approaches) {
+    reach = std::max(reach, std::hypot(a.point.x - mean.x, a.point.y - mean.y));
+  }
+  if (std::hypot(met.x - mean.x, met.y - mean.y) > 10 * reach + 10) return mean;
+  return met;
 }
 
 }  // namespace

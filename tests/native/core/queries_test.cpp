@@ -143,6 +143,19 @@ TEST(Junctions, Centre) {
   insert(parallel, inside);
   EXPECT_EQ(junction_centre(parallel.roads, j), (Point3{-10, 2, 0}));
 
+  // A lane split: one road arrives, two leave almost side by side (1e-4 rad apart). Their
+  // lines meet some 40 km away; the centre is the mean of the ends instead.
+  const JunctionId split("junction/split");
+  Map fork;
+  Road in = road("road/in", {-50, 0, 0}, {0, 0, 0});
+  in.link.successor = split;
+  Road left = road("road/l", {0, 2, 0}, {50, 2.005, 0});
+  left.link.predecessor = split;
+  Road right = road("road/r", {0, -2, 0}, {50, -2, 0});
+  right.link.predecessor = split;
+  for (const Road& r : {in, left, right}) insert(fork, r);
+  EXPECT_EQ(junction_centre(fork.roads, split), (Point3{0, 0, 0}));
+
   // All at once, the same points; a road end without a direction gives its junction none.
   const JunctionId k("junction/k");
   Road degenerate = road("road/d", {5, 5, 0}, {5, 5, 0});
