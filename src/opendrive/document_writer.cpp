@@ -200,10 +200,31 @@ void OdrStreamWriter::write_kept() {
   state_->kept.drain_to(state_->out);
 }
 
+void OdrStreamWriter::write_text(std::string_view children) {
+  // As for the kept text: a child written before closed the root's start tag.
+  KORVANE_ASSERT(state_->wrote_child, "OpenDRIVE records as text written before any other");
+  state_->writer.drain_to(state_->out);
+  state_->out.append(children);
+}
+
 void OdrStreamWriter::finish() && {
   state_->writer.close();
   state_->out.append(std::move(state_->writer).finish_markup());
   state_->out.append('\n');
 }
+
+struct OdrElementsText::State {
+  DocumentWriter writer;
+};
+
+OdrElementsText::OdrElementsText() : state_(std::make_unique<State>()) {}
+
+OdrElementsText::~OdrElementsText() = default;
+
+support::Result<void, OdrWriteError> OdrElementsText::add(const OdrElement& element) {
+  return state_->writer.element(element);
+}
+
+std::string OdrElementsText::take() && { return std::move(state_->writer).finish_markup(); }
 
 }  // namespace korvane::opendrive

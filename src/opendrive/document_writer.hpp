@@ -56,7 +56,28 @@ class OdrStreamWriter {
   // until write_kept() writes every kept child, in order, at that point of the document.
   support::Result<void, OdrWriteError> keep(const OdrElement& child);
   void write_kept();
+  // Children already written as text by OdrElementsText, at this point of the document; at
+  // least one child must have been written before.
+  void write_text(std::string_view children);
   void finish() &&;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Whole elements as text without a root, each as OdrStreamWriter writes a child: lets runs of
+// children be written on other threads and joined in order by OdrStreamWriter::write_text.
+class OdrElementsText {
+ public:
+  OdrElementsText();
+  ~OdrElementsText();
+  OdrElementsText(const OdrElementsText&) = delete;
+  OdrElementsText& operator=(const OdrElementsText&) = delete;
+
+  support::Result<void, OdrWriteError> add(const OdrElement& element);
+  // The elements' text; nothing is left.
+  std::string take() &&;
 
  private:
   struct State;

@@ -1,6 +1,8 @@
 #include "opendrive/export_context.hpp"
 
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "core/map/queries.hpp"
 #include "support/fault.hpp"
@@ -50,6 +52,24 @@ trace::ExportTrace TraceLinks::take() {
   trace_ = trace::ExportTrace{};
   trace_.format = "opendrive";
   return out;
+}
+
+void TraceLinks::append(TraceLinks&& more) {
+  const Borrow borrow(borrowed_);
+  std::vector<trace::TraceLink>& links = more.trace_.links;
+  if (trace_.links.empty()) {
+    trace_.links = std::move(links);
+  } else {
+    trace_.links.insert(trace_.links.end(), std::make_move_iterator(links.begin()),
+                        std::make_move_iterator(links.end()));
+  }
+  links.clear();
+}
+
+ExportContext ExportContext::on_another_thread() const {
+  return ExportContext{map,         options,         ids,
+                       controllers, buildings_by_road, connections,
+                       objects_by_road, TraceLinks(trace.kept())};
 }
 
 void push_object_link(ExportContext& context, const core::ObjectId& object, std::string ref) {

@@ -31,6 +31,9 @@ class TraceLinks {
             std::optional<std::string> role = std::nullopt);
   // The finished trace (format "opendrive", no files); the list is left empty.
   trace::ExportTrace take();
+  // Another list's links after these, in their order.
+  void append(TraceLinks&& more);
+  bool kept() const { return kept_; }
 
  private:
   trace::ExportTrace trace_;
@@ -50,17 +53,30 @@ class ProjectionSamples {
   std::vector<core::CurveSample> samples_;
 };
 
-struct ExportContext {
-  const core::Map& map;
-  const OpenDriveOptions& options;
+// What the writers look up, made once for an export and read by every thread writing roads.
+struct ExportTables {
   OpenDriveIds ids;
   std::vector<Controller> controllers;
   std::unordered_map<core::RoadId, std::vector<const core::Building*>> buildings_by_road;
   ConnectionIndex connections;
   // The objects whose first lane lies on each road, in objects-arena order.
   std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by_road;
+};
+
+struct ExportContext {
+  const core::Map& map;
+  const OpenDriveOptions& options;
+  const OpenDriveIds& ids;
+  const std::vector<Controller>& controllers;
+  const std::unordered_map<core::RoadId, std::vector<const core::Building*>>& buildings_by_road;
+  const ConnectionIndex& connections;
+  const std::unordered_map<core::RoadId, std::vector<const core::MapObject*>>& objects_by_road;
   TraceLinks trace;
   ProjectionSamples projection_samples = {};
+
+  // The same lookups with links and samples of its own, for another thread; its links are
+  // kept when this context keeps its own.
+  ExportContext on_another_thread() const;
 
   double step() const { return map.metadata.sampling.max_segment_length; }
 };

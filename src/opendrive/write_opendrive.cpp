@@ -1,6 +1,10 @@
 #include "opendrive/write_opendrive.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "opendrive/buildings_to_roads.hpp"
@@ -10,6 +14,7 @@
 #include "opendrive/header.hpp"
 #include "opendrive/junction_writer.hpp"
 #include "opendrive/road_writer.hpp"
+#include "support/threads.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -27,6 +32,28 @@ std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by
   return out;
 }
 
+using Done = support::Result<void, exports::ExportError>;
+
+Done stopped_if_asked(const ExportContext& context) {
+  support::Cancellation* const cancellation = context.options.cancellation;
+  if (cancellation && cancellation->stop_requested()) {
+    return support::fail(OpenDriveExportError::other(support::Stopped{}.message()));
+  }
+  return {};
+}
+
+// Roads one after another, each record handed to `out.write` as it is made.
+template <class Out>
+Done emit_roads(ExportContext& context, Out& out) {
+  for (const core::Road& road : context.map.roads) {
+    KORVANE_TRY(stopped_if_asked(context));
+    auto record = road_record(context, road);
+    if (!record) return support::fail(std::move(record).error());
+    KORVANE_TRY(out.write(std::move(record).value()));
+  }
+  return {};
+}
+
 // Makes the root's children in document order and hands each to `out.write` as it is made.
 // Junctions are made before the controllers, since their links come first in the trace, but
 // written after them: each goes to `out.keep` when made, and `out.write_kept` writes them.
@@ -36,15 +63,7 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
   auto header = header_record(map, context.options);
   if (!header) return support::fail(std::move(header).error());
   KORVANE_TRY(out.write(std::move(header).value()));
-  support::Cancellation* const cancellation = context.options.cancellation;
-  for (const core::Road& road : map.roads) {
-    if (cancellation && cancellation->stop_requested()) {
-      return support::fail(OpenDriveExportError::other(support::Stopped{}.message()));
-    }
-    auto record = road_record(context, road);
-    if (!record) return support::fail(std::move(record).error());
-    KORVANE_TRY(out.write(std::move(record).value()));
-  }
+  KORVANE_TRY(out.roads(context));
   const JunctionLookups lookups(map, context.connections, context.controllers);
   for (const core::Junction& junction : map.junctions) {
     auto record = junction_record(context, lookups, junction);
@@ -57,12 +76,12 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
   return out.write_kept();
 }
 
-using Done = support::Result<void, exports::ExportError>;
-
 // The children added to the root element.
 struct TreeOut {
   OdrElement& root;
   std::vector<OdrElement> kept;
+
+  Done roads(ExportContext& context) { return emit_roads(context, *this); }
 
   Done write(OdrElement&& child) {
     root.add(std::move(child));
@@ -79,12 +98,71 @@ struct TreeOut {
   }
 };
 
+// Roads a run writes at a time, and runs per thread in hand at once: the text held stays a
+// few runs per thread, however many roads.
+constexpr std::size_t kRoadsPerRun = 32;
+constexpr std::size_t kRunsPerThread = 4;
+
+Done written(support::Result<void, OdrWriteError> result) {
+  if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
+  return {};
+}
+
+// One run of roads written as text on a thread of its own, with its links and the first
+// failure among its roads.
+struct RoadRun {
+  std::string text;
+  std::optional<TraceLinks> links;
+  Done done;
+};
+
+RoadRun road_run(const ExportContext& shared, std::size_t begin, std::size_t end) {
+  RoadRun run;
+  ExportContext context = shared.on_another_thread();
+  OdrElementsText text;
+  for (std::size_t i = begin; i < end && run.done; ++i) {
+    run.done = stopped_if_asked(context);
+    if (!run.done) break;
+    auto record = road_record(context, context.map.roads[i]);
+    if (!record) {
+      run.done = support::fail(std::move(record).error());
+    } else {
+      run.done = written(text.add(*record));
+    }
+  }
+  // A record that failed part-way leaves its element open: the run's text is then not taken.
+  if (run.done) run.text = std::move(text).take();
+  run.links.emplace(std::move(context.trace));
+  return run;
+}
+
 // The children written as text; a kept one is held as its text, not its tree.
 struct StreamOut {
   OdrStreamWriter& writer;
 
-  static Done written(support::Result<void, OdrWriteError> result) {
-    if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
+  // The roads in runs on several threads, each run's text and links joined in road order;
+  // the first road that fails is the one reported, as on one thread.
+  Done roads(ExportContext& context) {
+    const std::size_t count = context.map.roads.size();
+    if (support::thread_count() <= 1) return emit_roads(context, *this);
+    const std::size_t runs = (count + kRoadsPerRun - 1) / kRoadsPerRun;
+    const std::size_t batch = kRunsPerThread * support::thread_count();
+    std::vector<RoadRun> made;
+    for (std::size_t first = 0; first < runs; first += batch) {
+      KORVANE_TRY(stopped_if_asked(context));
+      made.clear();
+      made.resize(std::min(batch, runs - first));
+      const ExportContext& shared = context;
+      support::run_parallel(made.size(), [&](std::size_t i) {
+        const std::size_t begin = (first + i) * kRoadsPerRun;
+        made[i] = road_run(shared, begin, std::min(count, begin + kRoadsPerRun));
+      });
+      for (RoadRun& run : made) {
+        if (!run.done) return run.done;
+        writer.write_text(run.text);
+        context.trace.append(std::move(*run.links));
+      }
+    }
     return {};
   }
   Done write(OdrElement&& child) { return written(writer.write(child)); }
@@ -95,16 +173,27 @@ struct StreamOut {
   }
 };
 
-ExportContext export_context(const core::Map& map, const OpenDriveOptions& options,
-                             bool links = true) {
-  return ExportContext{
-      .map = map,
-      .options = options,
+ExportTables export_tables(const core::Map& map) {
+  return ExportTables{
       .ids = OpenDriveIds::assign(map),
       .controllers = build_controllers(map),
       .buildings_by_road = buildings_by_road(map),
       .connections = ConnectionIndex(map),
       .objects_by_road = objects_by_road(map),
+  };
+}
+
+// A context reading `tables`, which must outlive it.
+ExportContext export_context(const core::Map& map, const OpenDriveOptions& options,
+                             const ExportTables& tables, bool links = true) {
+  return ExportContext{
+      .map = map,
+      .options = options,
+      .ids = tables.ids,
+      .controllers = tables.controllers,
+      .buildings_by_road = tables.buildings_by_road,
+      .connections = tables.connections,
+      .objects_by_road = tables.objects_by_road,
       .trace = TraceLinks(links),
   };
 }
@@ -122,7 +211,8 @@ support::Result<OdrElement, exports::ExportError> assemble_opendrive(ExportConte
 
 support::Result<OpenDriveDocument, exports::ExportError> build_opendrive_document(
     const core::Map& map, const OpenDriveOptions& options) {
-  ExportContext context = export_context(map, options);
+  const ExportTables tables = export_tables(map);
+  ExportContext context = export_context(map, options, tables);
   auto root = assemble_opendrive(context);
   if (!root) return support::fail(std::move(root).error());
   return OpenDriveDocument{std::move(root).value(), context.trace.take()};
@@ -135,7 +225,8 @@ support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
   auto write = [&map, options](support::TextSink& out, trace::ExportTrace* trace,
                                std::vector<std::string>& warnings)
       -> support::Result<void, exports::ExportError> {
-    ExportContext context = export_context(map, options, trace != nullptr);
+    const ExportTables tables = export_tables(map);
+    ExportContext context = export_context(map, options, tables, trace != nullptr);
     OdrStreamWriter writer(out, "OpenDRIVE");
     StreamOut stream{writer};
     KORVANE_TRY(emit_opendrive(context, stream));
