@@ -1,5 +1,10 @@
 #include "trace/ir_catalogue.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "support/threads.hpp"
 #include "trace/geometry_digest.hpp"
 #include "trace/ir_catalogue_entries.hpp"
 
@@ -7,11 +12,19 @@ namespace korvane::trace {
 
 namespace {
 
+// Elements a block makes entries for on one thread.
+constexpr std::size_t kEntryBlock = 256;
+
+// The list's entries in list order, made on several threads a block at a time, each entry
+// into its own slot.
 template <class Entry, class List, class Make>
 std::vector<Entry> entries(const List& list, Make make) {
-  std::vector<Entry> out;
-  out.reserve(list.size());
-  for (const auto& element : list) out.push_back(make(element));
+  std::vector<Entry> out(list.size());
+  const std::size_t blocks = (list.size() + kEntryBlock - 1) / kEntryBlock;
+  support::run_parallel(blocks, [&](std::size_t block) {
+    const std::size_t end = std::min(list.size(), (block + 1) * kEntryBlock);
+    for (std::size_t i = block * kEntryBlock; i < end; ++i) out[i] = make(list[i]);
+  });
   return out;
 }
 
