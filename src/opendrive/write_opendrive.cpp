@@ -1,6 +1,5 @@
 #include "opendrive/write_opendrive.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -98,10 +97,8 @@ struct TreeOut {
   }
 };
 
-// Roads a run writes at a time, and runs per thread in hand at once: the text held stays a
-// few runs per thread, however many roads.
+// Roads a run writes at a time.
 constexpr std::size_t kRoadsPerRun = 32;
-constexpr std::size_t kRunsPerThread = 4;
 
 Done written(support::Result<void, OdrWriteError> result) {
   if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
@@ -143,27 +140,22 @@ struct StreamOut {
   // The roads in runs on several threads, each run's text and links joined in road order;
   // the first road that fails is the one reported, as on one thread.
   Done roads(ExportContext& context) {
-    const std::size_t count = context.map.roads.size();
     if (support::thread_count() <= 1) return emit_roads(context, *this);
-    const std::size_t runs = (count + kRoadsPerRun - 1) / kRoadsPerRun;
-    const std::size_t batch = kRunsPerThread * support::thread_count();
-    std::vector<RoadRun> made;
-    for (std::size_t first = 0; first < runs; first += batch) {
-      KORVANE_TRY(stopped_if_asked(context));
-      made.clear();
-      made.resize(std::min(batch, runs - first));
-      const ExportContext& shared = context;
-      support::run_parallel(made.size(), [&](std::size_t i) {
-        const std::size_t begin = (first + i) * kRoadsPerRun;
-        made[i] = road_run(shared, begin, std::min(count, begin + kRoadsPerRun));
-      });
-      for (RoadRun& run : made) {
-        if (!run.done) return run.done;
-        writer.write_text(run.text);
-        context.trace.append(std::move(*run.links));
-      }
-    }
-    return {};
+    const ExportContext& shared = context;
+    Done done;
+    support::runs_in_order<RoadRun>(
+        context.map.roads.size(), kRoadsPerRun,
+        [&](std::size_t begin, std::size_t end) { return road_run(shared, begin, end); },
+        [&](RoadRun& run) {
+          if (!run.done) {
+            done = std::move(run.done);
+            return false;
+          }
+          writer.write_text(run.text);
+          context.trace.append(std::move(*run.links));
+          return true;
+        });
+    return done;
   }
   Done write(OdrElement&& child) { return written(writer.write(child)); }
   Done keep(OdrElement&& child) { return written(writer.keep(child)); }

@@ -6,8 +6,10 @@
 //   support::run_parallel(checks.size(), [&](std::size_t i) { checks[i](map, found[i]); });
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace korvane::support {
 
@@ -21,5 +23,32 @@ unsigned thread_count();
 // With one thread the tasks run in index order on the caller's thread, and the first
 // exception ends the run.
 void run_parallel(std::size_t count, const std::function<void(std::size_t)>& task);
+
+// Splits [0, count) into runs of `run_size`, makes each run's result by `make(begin, end)` on
+// several threads a batch of a few runs per thread at a time, and hands the results to
+// `take` in run order until it returns false. What is in hand at once stays a few runs per
+// thread, however long the list.
+//
+//   support::runs_in_order<std::string>(items.size(), 128,
+//       [&](std::size_t begin, std::size_t end) { return text_of(items, begin, end); },
+//       [&](std::string& text) { sink.append(text); return true; });
+template <class Made, class Make, class Take>
+void runs_in_order(std::size_t count, std::size_t run_size, const Make& make, const Take& take) {
+  constexpr std::size_t kRunsPerThread = 4;
+  const std::size_t runs = (count + run_size - 1) / run_size;
+  const std::size_t batch = kRunsPerThread * thread_count();
+  std::vector<Made> made;
+  for (std::size_t first = 0; first < runs; first += batch) {
+    made.clear();
+    made.resize(std::min(batch, runs - first));
+    run_parallel(made.size(), [&](std::size_t i) {
+      const std::size_t begin = (first + i) * run_size;
+      made[i] = make(begin, std::min(count, begin + run_size));
+    });
+    for (Made& result : made) {
+      if (!take(result)) return;
+    }
+  }
+}
 
 }  // namespace korvane::support

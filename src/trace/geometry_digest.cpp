@@ -1,10 +1,8 @@
 #include "trace/geometry_digest.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
-#include <vector>
 
 
 #include "support/sha256.hpp"
@@ -18,33 +16,27 @@ using support::Sha256Sink;
 
 namespace {
 
-// Elements a run formats at a time, and runs per thread in hand at once: the text held stays
-// a few runs per thread, however long the list.
+// Elements a run formats at a time.
 constexpr std::size_t kRunElements = 256;
-constexpr std::size_t kRunsPerThread = 4;
 
 // Each element's canonical text and a line feed, in list order: formatted on several threads
 // a run at a time and hashed in order.
 template <class List>
 void feed_all(Sha256Sink& sink, const List& elements) {
-  const std::size_t count = elements.size();
-  const std::size_t runs = (count + kRunElements - 1) / kRunElements;
-  const std::size_t batch = kRunsPerThread * support::thread_count();
-  std::vector<std::string> texts;
-  for (std::size_t first = 0; first < runs; first += batch) {
-    texts.assign(std::min(batch, runs - first), std::string());
-    support::run_parallel(texts.size(), [&](std::size_t i) {
-      const std::size_t begin = (first + i) * kRunElements;
-      const std::size_t end = std::min(count, begin + kRunElements);
-      support::StringSink run;
-      for (std::size_t k = begin; k < end; ++k) {
-        append_canonical(run, elements[k]);
-        run.append('\n');
-      }
-      texts[i] = std::move(run.text);
-    });
-    for (const std::string& text : texts) sink.append(text);
-  }
+  support::runs_in_order<std::string>(
+      elements.size(), kRunElements,
+      [&](std::size_t begin, std::size_t end) {
+        support::StringSink run;
+        for (std::size_t k = begin; k < end; ++k) {
+          append_canonical(run, elements[k]);
+          run.append('\n');
+        }
+        return std::move(run.text);
+      },
+      [&](const std::string& text) {
+        sink.append(text);
+        return true;
+      });
 }
 
 }  // namespace

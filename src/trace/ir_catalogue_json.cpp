@@ -1,6 +1,5 @@
 #include "trace/ir_catalogue_json.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -313,34 +312,27 @@ void format_members(const IrCatalogue& c, JsonWriter& w, const WriteList& list) 
   w.key("geometry").string(c.geometry);
 }
 
-// Elements a run formats at a time, and runs per thread held at once: the text in hand stays
-// a few runs per thread, however long the list.
+// Elements a run formats at a time.
 constexpr std::size_t kRunElements = 128;
-constexpr std::size_t kRunsPerThread = 4;
 
 // The list as `write(w, items)` writes it, its elements formatted in runs on several threads
 // and joined in order.
 template <class T>
 void write_in_runs(JsonWriter& w, const std::vector<T>& items) {
   w.begin_array();
-  const std::size_t runs = (items.size() + kRunElements - 1) / kRunElements;
-  const std::size_t batch = kRunsPerThread * support::thread_count();
-  std::vector<std::string> texts;
-  for (std::size_t first = 0; first < runs; first += batch) {
-    texts.assign(std::min(batch, runs - first), std::string());
-    support::run_parallel(texts.size(), [&](std::size_t i) {
-      const std::size_t begin = (first + i) * kRunElements;
-      const std::size_t end = std::min(items.size(), begin + kRunElements);
-      JsonWriter run(JsonLayout::Compact);
-      run.begin_array();
-      for (std::size_t k = begin; k < end; ++k) write(run, items[k]);
-      run.end_array();
-      texts[i] = run.take();
-    });
-    for (const std::string& text : texts) {
-      w.elements(std::string_view(text).substr(1, text.size() - 2));
-    }
-  }
+  support::runs_in_order<std::string>(
+      items.size(), kRunElements,
+      [&](std::size_t begin, std::size_t end) {
+        JsonWriter run(JsonLayout::Compact);
+        run.begin_array();
+        for (std::size_t k = begin; k < end; ++k) write(run, items[k]);
+        run.end_array();
+        return run.take();
+      },
+      [&](const std::string& text) {
+        w.elements(std::string_view(text).substr(1, text.size() - 2));
+        return true;
+      });
   w.end_array();
 }
 

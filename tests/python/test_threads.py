@@ -31,7 +31,13 @@ def grid_with_gaps(m: Map):
         m.connect(a, b)
 
 
-@pytest.mark.parametrize("make", [grid_with_gaps, maps.interchange_corridor])
+def grid_town(m: Map):
+    """A 6 x 6 grid town without issues: its OpenDRIVE file and its trace, the IR fingerprint
+    over several runs of lanes and connections among it, compared byte for byte."""
+    maps.build_grid_town(m, 6)
+
+
+@pytest.mark.parametrize("make", [grid_with_gaps, grid_town, maps.interchange_corridor])
 def test_one_thread_and_eight_agree(make, monkeypatch, tmp_path):
     seen = []
     for threads in ("1", "8"):

@@ -75,5 +75,26 @@ TEST(Threads, TheFirstFailureByIndexIsThrownAfterEveryTaskEnded) {
   EXPECT_EQ(runs, std::vector<int>(100, 1));
 }
 
+TEST(Threads, RunsAreTakenInOrderUntilTheTakerStops) {
+  for (const char* threads : {"1", "8"}) {
+    const ThreadsVariable variable(threads);
+    // 1000 items in runs of 7: many batches on eight threads, the last run short.
+    std::vector<std::size_t> seen;
+    runs_in_order<std::vector<std::size_t>>(
+        1000, 7,
+        [](std::size_t begin, std::size_t end) {
+          std::vector<std::size_t> run;
+          for (std::size_t i = begin; i < end; ++i) run.push_back(i);
+          return run;
+        },
+        [&](const std::vector<std::size_t>& run) {
+          seen.insert(seen.end(), run.begin(), run.end());
+          return seen.size() < 700;
+        });
+    ASSERT_EQ(seen.size(), 700u) << threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], i) << threads;
+  }
+}
+
 }  // namespace
 }  // namespace korvane::support
