@@ -17,7 +17,7 @@ namespace korvane::opendrive {
 namespace {
 
 using Error = OpenDriveExportError;
-using Maybe = support::Result<std::optional<OdrElement>, Error>;
+using Done = support::Result<void, Error>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kLeastArea = 1e-9;  // m², as the ring kernels judge an area
@@ -53,23 +53,23 @@ std::optional<std::size_t> lowest_part(std::span<const core::BuildingPart* const
   return lowest;
 }
 
-Maybe building_object_record(ExportContext& context, const core::Road& road,
-                             const core::Building& building) {
+Done write_building_object(ExportContext& context, const core::Road& road,
+                           const core::Building& building, OdrGroup& objects) {
   const std::vector<const core::BuildingPart*> parts =
       core::building_parts_of(context.map, building.id);
   const auto lowest = lowest_part(parts);
-  if (!lowest) return std::optional<OdrElement>{};
+  if (!lowest) return {};
   // A footprint enclosing no area has no centroid to stand the building on.
   const std::vector<core::Point3>& lowest_ring = parts[*lowest]->solid.footprint.ring;
   if (!(std::abs(core::ring_signed_area(lowest_ring)) >= kLeastArea)) {
-    return std::optional<OdrElement>{};
+    return {};
   }
   const core::Point3 c = core::ring_centroid(lowest_ring);
-  if (!core::is_finite(c)) return std::optional<OdrElement>{};
+  if (!core::is_finite(c)) return {};
   const auto at = project_onto_road(context, road, c);
-  if (!at) return std::optional<OdrElement>{};
+  if (!at) return {};
   const auto origin = core::Curve::sample_at(road.reference_line, at->s, context.step());
-  if (!origin) return std::optional<OdrElement>{};
+  if (!origin) return {};
   const double theta = std::atan2(origin->tangent.y, origin->tangent.x);
   const double cs = std::cos(theta);
   const double sn = std::sin(theta);
@@ -79,27 +79,11 @@ Maybe building_object_record(ExportContext& context, const core::Road& road,
   const double u_c = u_of(c);
   const double v_c = v_of(c);
 
-  OdrElement outlines("outlines");
   std::vector<std::size_t> outline_parts;
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    const core::Solid& solid = parts[k]->solid;
-    if (solid.footprint.ring.empty()) continue;
-    OdrElement& outline = outlines.add("outline");
-    outline.integer("id", static_cast<std::int64_t>(k))
-        .text("closed", "true")
-        .text("outer", "true");
-    for (std::size_t j = 0; j < solid.footprint.ring.size(); ++j) {
-      const core::Point3& p = solid.footprint.ring[j];
-      outline.add("cornerLocal")
-          .integer("id", static_cast<std::int64_t>(j))
-          .real("u", u_of(p) - u_c)
-          .real("v", v_of(p) - v_c)
-          .real("z", p.z - c.z)
-          .real("height", part_height(*parts[k]));
-    }
-    outline_parts.push_back(k);
+    if (!parts[k]->solid.footprint.ring.empty()) outline_parts.push_back(k);
   }
-  if (outline_parts.empty()) return std::optional<OdrElement>{};
+  if (outline_parts.empty()) return {};
 
   const std::string* id = context.ids.building(building.id);
   if (id == nullptr) return support::fail(Error::missing_id(building.id.str()));
@@ -118,20 +102,40 @@ Maybe building_object_record(ExportContext& context, const core::Road& road,
     bottom = std::min(bottom, low);
   }
 
-  OdrElement out("object");
-  out.text("type", "building")
-      .text("subtype", building.kind)
-      .text("id", *id)
-      .text("name", building.id.str())
-      .real("s", at->s)
-      .real("t", v_c)
-      .real("zOffset", c.z - o.z)
+  OdrOut& out = objects.child();
+  out.open("object");
+  out.text("dynamic", "no")
       .real("hdg", 0)
       .real("height", top - bottom)
+      .text("id", *id)
+      .text("name", building.id.str())
       .text("orientation", "none")
-      .text("dynamic", "no");
-  out.add(std::move(outlines));
-  return std::optional<OdrElement>(std::move(out));
+      .real("s", at->s)
+      .text("subtype", building.kind)
+      .real("t", v_c)
+      .text("type", "building")
+      .real("zOffset", c.z - o.z);
+  out.open("outlines");
+  for (const std::size_t k : outline_parts) {
+    const core::BuildingPart& part = *parts[k];
+    const std::vector<core::Point3>& ring = part.solid.footprint.ring;
+    out.open("outline");
+    out.text("closed", "true").integer("id", static_cast<std::int64_t>(k)).text("outer", "true");
+    for (std::size_t j = 0; j < ring.size(); ++j) {
+      const core::Point3& p = ring[j];
+      out.open("cornerLocal");
+      out.real("height", part_height(part))
+          .integer("id", static_cast<std::int64_t>(j))
+          .real("u", u_of(p) - u_c)
+          .real("v", v_of(p) - v_c)
+          .real("z", p.z - c.z);
+      out.close();
+    }
+    out.close();
+  }
+  out.close();
+  out.close();
+  return {};
 }
 
 }  // namespace korvane::opendrive

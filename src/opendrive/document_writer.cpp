@@ -1,18 +1,16 @@
 #include "opendrive/document_writer.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "support/ascii.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
+#include "support/try.hpp"
 #include "support/xml_writer.hpp"
 
 namespace korvane::opendrive {
@@ -27,105 +25,17 @@ constexpr support::XmlStyle kStyle{
     .escapes = {.greater_than = true, .apostrophe = false, .whitespace = true},
 };
 
-bool name_before(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return support::ascii_lower(x) < support::ascii_lower(y);
-  });
-}
-
-// Writes the element's attributes in the order they are written into `order`, which holds
-// at least as many places; an insertion sort keeps equal names in their filled order.
-void attribute_order(const OdrElement& element, std::size_t* order) {
-  const std::size_t count = element.attributes.size();
-  for (std::size_t i = 0; i < count; ++i) order[i] = i;
-  if (element.name == "header") return;
-  const bool type_first = element.name == "lane";
-  const auto before = [&](std::size_t i, std::size_t j) {
-    const std::string_view a = element.attributes[i].name;
-    const std::string_view b = element.attributes[j].name;
-    if (type_first && (a == "type") != (b == "type")) return a == "type";
-    return name_before(a, b);
-  };
-  for (std::size_t i = 1; i < count; ++i) {
-    const std::size_t moving = order[i];
-    std::size_t at = i;
-    for (; at > 0 && before(moving, order[at - 1]); --at) order[at] = order[at - 1];
-    order[at] = moving;
-  }
-}
-
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-class DocumentWriter {
- public:
-  support::Result<void, OdrWriteError> element(const OdrElement& e) {
-    xml_.start_element(e.name);
-    std::size_t inline_order[16];
-    std::vector<std::size_t> long_order;
-    std::size_t* order = inline_order;
-    if (e.attributes.size() > std::size(inline_order)) {
-      long_order.resize(e.attributes.size());
-      order = long_order.data();
-    }
-    attribute_order(e, order);
-    for (std::size_t k = 0; k < e.attributes.size(); ++k) {
-      const OdrAttribute& a = e.attributes[order[k]];
-      if (const double* real = std::get_if<double>(&a.value)) {
-        if (!std::isfinite(*real)) {
-          return support::fail(OdrWriteError{
-              support::format(
-                  "The xml write process failed because of an internal error: the attribute {} "
-                  "of <{}> is {}, which no real of the schema can hold",
-                  a.name, e.name, *real),
-              e.name, a.name, support::format("{}", *real)});
-        }
-        scratch_.clear();
-        append_odr_real(scratch_, *real);
-        xml_.attribute_number(a.name, scratch_);
-      } else if (const std::int64_t* integer = std::get_if<std::int64_t>(&a.value)) {
-        xml_.attribute_int(a.name, *integer);
-      } else {
-        xml_.attribute(a.name, std::get<std::string>(a.value));
-      }
-    }
-    if (e.cdata) xml_.cdata(*e.cdata);
-    for (const OdrElement& child : e.children) {
-      auto written = element(child);
-      if (!written) return written;
-    }
-    xml_.end_element();
-    return {};
-  }
-
-  void open(std::string_view name) { xml_.start_element(name); }
-  void close() { xml_.end_element(); }
-  std::size_t written_bytes() const { return xml_.written_bytes(); }
-  void drain_to(support::TextSink& out) { xml_.drain_to(out); }
-  std::string take_written() { return xml_.take_written(); }
-  // The markup alone, without the declaration and the final line feed.
-  std::string finish_markup() && { return std::move(xml_).finish(); }
-
-  // The declaration line, the markup and a final line feed.
-  std::string finish() && {
-    std::string text = std::move(xml_).finish();
-    // Inserted in place: the buffer has room to spare, so the text is not copied whole.
-    text.insert(0, kDeclaration);
-    text += '\n';
-    return text;
-  }
-
- private:
-  support::XmlWriter xml_{kStyle, 1 << 16};
-  std::string scratch_;
-};
+// Most reals of a document are a positive zero: its text as it stands, without formatting.
+constexpr std::string_view kPositiveZero = "0.00000000000000000e0";
 
 }  // namespace
 
 void append_odr_real(std::string& out, double value) {
   KORVANE_ASSERT(std::isfinite(value), "an OpenDRIVE real that is not finite");
-  // Most reals of a document are a positive zero: its text without formatting.
   if (value == 0 && !std::signbit(value)) {
-    out.append("0.00000000000000000e0");
+    out.append(kPositiveZero);
     return;
   }
   char buffer[40];
@@ -146,11 +56,60 @@ void append_odr_real(std::string& out, double value) {
   out.append(exponent);
 }
 
+OdrTextOut::OdrTextOut() : xml_(kStyle, 1 << 16) {}
+
+support::Result<void, OdrWriteError> OdrTextOut::failure() const {
+  if (failure_) return support::fail(*failure_);
+  return {};
+}
+
+void OdrTextOut::do_open(std::string_view name) {
+  xml_.start_element(name);
+  element_ = name;
+}
+
+void OdrTextOut::do_real(std::string_view name, double value) {
+  if (value == 0 && !std::signbit(value)) {
+    xml_.attribute_number(name, kPositiveZero);
+    return;
+  }
+  if (!std::isfinite(value)) {
+    if (!failure_) {
+      failure_ = OdrWriteError{
+          support::format(
+              "The xml write process failed because of an internal error: the attribute {} "
+              "of <{}> is {}, which no real of the schema can hold",
+              name, element_, value),
+          std::string(element_), std::string(name), support::format("{}", value)};
+    }
+    return;
+  }
+  scratch_.clear();
+  append_odr_real(scratch_, value);
+  xml_.attribute_number(name, scratch_);
+}
+
+void OdrTextOut::do_integer(std::string_view name, std::int64_t value) {
+  xml_.attribute_int(name, value);
+}
+
+void OdrTextOut::do_text(std::string_view name, std::string_view value) {
+  xml_.attribute(name, value);
+}
+
+void OdrTextOut::do_cdata(std::string_view value) { xml_.cdata(value); }
+
+void OdrTextOut::do_close() { xml_.end_element(); }
+
 support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root) {
-  DocumentWriter writer;
-  auto written = writer.element(root);
-  if (!written) return support::fail(std::move(written).error());
-  return std::move(writer).finish();
+  OdrTextOut out;
+  write_element(out, root);
+  KORVANE_TRY(out.failure());
+  std::string text = std::move(out).finish();
+  // Inserted in place: the buffer has room to spare, so the text is not copied whole.
+  text.insert(0, kDeclaration);
+  text += '\n';
+  return text;
 }
 
 // The text goes to the sink in runs of about this size, so that no buffer grows with the whole.
@@ -158,11 +117,11 @@ constexpr std::size_t kRunBytes = std::size_t{1} << 16;
 
 struct OdrStreamWriter::State {
   support::TextSink& out;
-  DocumentWriter writer;
+  OdrTextOut writer;
   bool wrote_child = false;
   // Kept children: whole elements without a root, in runs and what follows them.
   std::vector<std::string> kept_runs;
-  DocumentWriter kept;
+  OdrTextOut kept;
 };
 
 OdrStreamWriter::OdrStreamWriter(support::TextSink& out, std::string_view root_name)
@@ -173,19 +132,35 @@ OdrStreamWriter::OdrStreamWriter(support::TextSink& out, std::string_view root_n
 
 OdrStreamWriter::~OdrStreamWriter() = default;
 
-support::Result<void, OdrWriteError> OdrStreamWriter::write(const OdrElement& child) {
+OdrOut& OdrStreamWriter::child() {
   state_->wrote_child = true;
-  auto written = state_->writer.element(child);
-  if (written && state_->writer.written_bytes() >= kRunBytes) state_->writer.drain_to(state_->out);
-  return written;
+  return state_->writer;
+}
+
+support::Result<void, OdrWriteError> OdrStreamWriter::written() {
+  KORVANE_TRY(state_->writer.failure());
+  if (state_->writer.written_bytes() >= kRunBytes) state_->writer.drain_to(state_->out);
+  return {};
+}
+
+support::Result<void, OdrWriteError> OdrStreamWriter::write(const OdrElement& child) {
+  write_element(this->child(), child);
+  return written();
+}
+
+OdrOut& OdrStreamWriter::kept_child() { return state_->kept; }
+
+support::Result<void, OdrWriteError> OdrStreamWriter::kept() {
+  KORVANE_TRY(state_->kept.failure());
+  if (state_->kept.written_bytes() >= kRunBytes) {
+    state_->kept_runs.push_back(state_->kept.take_written());
+  }
+  return {};
 }
 
 support::Result<void, OdrWriteError> OdrStreamWriter::keep(const OdrElement& child) {
-  auto written = state_->kept.element(child);
-  if (written && state_->kept.written_bytes() >= kRunBytes) {
-    state_->kept_runs.push_back(state_->kept.take_written());
-  }
-  return written;
+  write_element(state_->kept, child);
+  return kept();
 }
 
 void OdrStreamWriter::write_kept() {
@@ -209,22 +184,8 @@ void OdrStreamWriter::write_text(std::string_view children) {
 
 void OdrStreamWriter::finish() && {
   state_->writer.close();
-  state_->out.append(std::move(state_->writer).finish_markup());
+  state_->out.append(std::move(state_->writer).finish());
   state_->out.append('\n');
 }
-
-struct OdrElementsText::State {
-  DocumentWriter writer;
-};
-
-OdrElementsText::OdrElementsText() : state_(std::make_unique<State>()) {}
-
-OdrElementsText::~OdrElementsText() = default;
-
-support::Result<void, OdrWriteError> OdrElementsText::add(const OdrElement& element) {
-  return state_->writer.element(element);
-}
-
-std::string OdrElementsText::take() && { return std::move(state_->writer).finish_markup(); }
 
 }  // namespace korvane::opendrive

@@ -1,9 +1,11 @@
-// The one serialiser of the OpenDRIVE document model. It owns the text's form:
+// The OpenDRIVE text, of the document model or of records written straight into it. It owns
+// the text's form:
 //   - `<?xml version="1.0" encoding="UTF-8"?>`, a line feed, the root element as one run of
 //     markup (no indentation, no line breaks), a final line feed;
 //   - elements without children self-closed as "<name ... />";
 //   - attributes in alphabetical order of their names, a capital ranking as its small letter,
-//     except that `header` keeps the order it was filled in and `lane` writes `type` first;
+//     except that `header` keeps the order it was filled in and `lane` writes `type` first
+//     (write_element puts a tree's in that order; a record writer gives them so);
 //   - reals as 1.50000000000000000e0 (one digit, seventeen decimals, a bare exponent),
 //     integers in plain decimal, texts escaped (& < > " and tab, line feed, carriage return
 //     as references; the apostrophe raw); character data as CDATA.
@@ -11,14 +13,19 @@
 // schema: writing fails naming the element and the attribute.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "opendrive/document.hpp"
+#include "opendrive/record_out.hpp"
 #include "support/result.hpp"
 #include "support/text_sink.hpp"
+#include "support/xml_writer.hpp"
 
 namespace korvane::opendrive {
 
@@ -37,13 +44,43 @@ struct OdrWriteError {
 // -183 is -1.83000000000000000e2, 0.25 is 2.50000000000000000e-1.
 void append_odr_real(std::string& out, double value);
 
+// The document's text of what a writer puts (record_out.hpp), as it comes: no tree, the
+// attributes in the order given, elements without children self-closed. A real that is not
+// finite is not written; the first one is the failure, kept until failure() is asked.
+class OdrTextOut final : public OdrOut {
+ public:
+  OdrTextOut();
+
+  // The first real that had no form, if any.
+  support::Result<void, OdrWriteError> failure() const;
+  std::size_t written_bytes() const { return xml_.written_bytes(); }
+  // The text so far, appended to `out` or handed over; writing goes on after it.
+  void drain_to(support::TextSink& out) { xml_.drain_to(out); }
+  std::string take_written() { return xml_.take_written(); }
+  // What follows the text taken so far; every element must be closed.
+  std::string finish() && { return std::move(xml_).finish(); }
+
+ private:
+  void do_open(std::string_view name) override;
+  void do_real(std::string_view name, double value) override;
+  void do_integer(std::string_view name, std::int64_t value) override;
+  void do_text(std::string_view name, std::string_view value) override;
+  void do_cdata(std::string_view value) override;
+  void do_close() override;
+
+  support::XmlWriter xml_;
+  std::string scratch_;
+  // The element last opened: the one attributes are being written to.
+  std::string_view element_;
+  std::optional<OdrWriteError> failure_;
+};
+
 // The whole document text of the root element.
 support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root);
 
-// The same text written into `out` as the root's children are made, so that a child can be
-// dropped once it is written: open with the root's name (the root has no attributes), write
-// each child in order, finish. No buffer grows with the whole document; what reaches `out`
-// equals write_odr_xml's text for the whole tree.
+// The document written into `out` as the root's children are made, so that no buffer grows
+// with the whole: open with the root's name (the root has no attributes), write each child in
+// order, finish. What reaches `out` equals write_odr_xml's text for the same tree.
 class OdrStreamWriter {
  public:
   OdrStreamWriter(support::TextSink& out, std::string_view root_name);
@@ -51,33 +88,22 @@ class OdrStreamWriter {
   OdrStreamWriter(const OdrStreamWriter&) = delete;
   OdrStreamWriter& operator=(const OdrStreamWriter&) = delete;
 
+  // Where the next child is written, element by element; written() ends each child.
+  OdrOut& child();
+  support::Result<void, OdrWriteError> written();
+  // A whole child from a tree.
   support::Result<void, OdrWriteError> write(const OdrElement& child);
-  // A child made now to be written later: its text is kept aside (far smaller than its tree)
-  // until write_kept() writes every kept child, in order, at that point of the document.
+  // A child made now to be written later: its text is kept aside until write_kept() writes
+  // every kept child, in order, at that point of the document. kept_child() is where one is
+  // written element by element, kept() ends it.
+  OdrOut& kept_child();
+  support::Result<void, OdrWriteError> kept();
   support::Result<void, OdrWriteError> keep(const OdrElement& child);
   void write_kept();
-  // Children already written as text by OdrElementsText, at this point of the document; at
+  // Children already written as text by an OdrTextOut, at this point of the document; at
   // least one child must have been written before.
   void write_text(std::string_view children);
   void finish() &&;
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
-
-// Whole elements as text without a root, each as OdrStreamWriter writes a child: lets runs of
-// children be written on other threads and joined in order by OdrStreamWriter::write_text.
-class OdrElementsText {
- public:
-  OdrElementsText();
-  ~OdrElementsText();
-  OdrElementsText(const OdrElementsText&) = delete;
-  OdrElementsText& operator=(const OdrElementsText&) = delete;
-
-  support::Result<void, OdrWriteError> add(const OdrElement& element);
-  // The elements' text; nothing is left.
-  std::string take() &&;
 
  private:
   struct State;

@@ -13,33 +13,33 @@
 #include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::opendrive {
 
 namespace {
 
-using Result = support::Result<OdrElement, OpenDriveExportError>;
+using Done = support::Result<void, OpenDriveExportError>;
 
 constexpr double kMarkWidth = 0.13;
 // A width or height record starting this close to its lane's end covers nothing.
 constexpr double kEmptyRecord = 1e-9;
 
-OdrElement road_mark(const core::BoundaryMarking& marking) {
-  OdrElement mark("roadMark");
-  mark.real("sOffset", 0)
-      .text("type", std::string(road_mark_type_word(marking.marking)))
-      .text("color", std::string(road_mark_color_word(marking.color)));
-  if (marking.marking != core::LineStyle::None) mark.real("width", kMarkWidth);
-  return mark;
+void write_road_mark(OdrOut& out, const core::BoundaryMarking& marking) {
+  out.open("roadMark");
+  out.text("color", road_mark_color_word(marking.color))
+      .real("sOffset", 0)
+      .text("type", road_mark_type_word(marking.marking));
+  if (marking.marking != core::LineStyle::None) out.real("width", kMarkWidth);
+  out.close();
 }
 
 std::string lane_ref(std::string_view road, std::uint64_t section, std::int64_t number) {
   return support::format("lane:{}/{}/{}", road, section, number);
 }
 
-support::Result<void, OpenDriveExportError> add_link(ExportContext& context,
-                                                     const core::Road& road,
-                                                     const core::Lane& lane, OdrElement& out) {
+Done write_link(ExportContext& context, const core::Road& road, const core::Lane& lane,
+                OdrOut& out) {
   std::vector<std::int64_t> predecessors;
   std::vector<std::int64_t> successors;
   std::string self_ref;
@@ -73,9 +73,18 @@ support::Result<void, OpenDriveExportError> add_link(ExportContext& context,
     if (!taken) return taken;
   }
   if (predecessors.empty() && successors.empty()) return {};
-  OdrElement& link = out.add("link");
-  for (const std::int64_t id : predecessors) link.add("predecessor").integer("id", id);
-  for (const std::int64_t id : successors) link.add("successor").integer("id", id);
+  out.open("link");
+  for (const std::int64_t id : predecessors) {
+    out.open("predecessor");
+    out.integer("id", id);
+    out.close();
+  }
+  for (const std::int64_t id : successors) {
+    out.open("successor");
+    out.integer("id", id);
+    out.close();
+  }
+  out.close();
   return {};
 }
 
@@ -88,7 +97,7 @@ bool covers_nothing(double s_offset, double length, bool first) {
   return !first && s_offset >= length - kEmptyRecord;
 }
 
-void add_widths(const core::Lane& lane, const FileStations& stations, OdrElement& out) {
+void write_widths(const core::Lane& lane, const FileStations& stations, OdrOut& out) {
   const auto [start, end] = lane.station_range;
   const double base = stations(start);
   const double length = written_length(lane, stations);
@@ -103,17 +112,18 @@ void add_widths(const core::Lane& lane, const FileStations& stations, OdrElement
     const core::Poly3Piece& piece = pieces[i];
     const double s_offset = std::max(piece.station, 0.0);
     if (covers_nothing(s_offset, length, i == 0)) continue;
-    out.add("width")
-        .real("sOffset", s_offset)
-        .real("a", piece.a)
+    out.open("width");
+    out.real("a", piece.a)
         .real("b", piece.b)
         .real("c", piece.c)
-        .real("d", piece.d);
+        .real("d", piece.d)
+        .real("sOffset", s_offset);
+    out.close();
   }
 }
 
-void add_materials(const core::Road& road, const core::Lane& lane, const FileStations& stations,
-                   OdrElement& out) {
+void write_materials(const core::Road& road, const core::Lane& lane,
+                     const FileStations& stations, OdrOut& out) {
   const auto& spans = road.pavement.spans;
   const auto [start, end] = lane.station_range;
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -122,15 +132,16 @@ void add_materials(const core::Road& road, const core::Lane& lane, const FileSta
         i + 1 < spans.size() ? spans[i + 1].first : std::numeric_limits<double>::infinity();
     if (!(from < end && to > start)) continue;
     const SurfaceMaterial material = surface_material(spans[i].second);
-    out.add("material")
+    out.open("material");
+    out.real("friction", material.friction)
+        .real("roughness", material.roughness)
         .real("sOffset", std::max(stations(from) - stations(start), 0.0))
-        .text("surface", std::string(material.surface))
-        .real("friction", material.friction)
-        .real("roughness", material.roughness);
+        .text("surface", material.surface);
+    out.close();
   }
 }
 
-void add_heights(const core::Lane& lane, const FileStations& stations, OdrElement& out) {
+void write_heights(const core::Lane& lane, const FileStations& stations, OdrOut& out) {
   const auto& knots = lane.height.knots;
   if (knots.empty()) return;
   const auto [start, end] = lane.station_range;
@@ -150,10 +161,9 @@ void add_heights(const core::Lane& lane, const FileStations& stations, OdrElemen
     if (covers_nothing(s_offset, length, first)) continue;
     first = false;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
-    out.add("height")
-        .real("sOffset", s_offset)
-        .real("inner", h.inner)
-        .real("outer", h.outer);
+    out.open("height");
+    out.real("inner", h.inner).real("outer", h.outer).real("sOffset", s_offset);
+    out.close();
   }
 }
 
@@ -181,26 +191,27 @@ core::Poly3Profile lane_width_pieces(const core::Lane& lane) {
   return profile;
 }
 
-Result lane_record(ExportContext& context, const core::Road& road, const core::Lane& lane) {
-  OdrElement out("lane");
-  out.text("type", std::string(lane_type_word(lane.lane_type)));
-  auto linked = add_link(context, road, lane, out);
-  if (!linked) return support::fail(std::move(linked).error());
+Done write_lane(ExportContext& context, const core::Road& road, const core::Lane& lane,
+                std::int64_t id, OdrOut& out) {
+  out.open("lane");
+  out.text("type", lane_type_word(lane.lane_type)).integer("id", id);
+  KORVANE_TRY(write_link(context, road, lane, out));
   const FileStations stations = FileStations::of(road);
-  add_widths(lane, stations, out);
-  out.add(road_mark(lane.side == core::Side::Left ? lane.left_marking : lane.right_marking));
-  add_materials(road, lane, stations, out);
+  write_widths(lane, stations, out);
+  write_road_mark(out, lane.side == core::Side::Left ? lane.left_marking : lane.right_marking);
+  write_materials(road, lane, stations, out);
   if (lane.speed_limit) {
-    out.add("speed").real("sOffset", 0).real("max", lane.speed_limit->value).text("unit", "m/s");
+    out.open("speed");
+    out.real("max", lane.speed_limit->value).real("sOffset", 0).text("unit", "m/s");
+    out.close();
   }
-  add_heights(lane, stations, out);
-  return out;
+  write_heights(lane, stations, out);
+  out.close();
+  return {};
 }
 
-Result lane_section_record(ExportContext& context, const core::Road& road,
-                           std::size_t position) {
-  OdrElement section("laneSection");
-  section.real("s", FileStations::of(road)(road.sections[position].station));
+Done write_lane_section(ExportContext& context, const core::Road& road, std::size_t position,
+                        OdrOut& out) {
   std::vector<const core::Lane*> left;
   std::vector<const core::Lane*> right;
   for (const core::Lane* lane : core::section_lanes(context.map, road.id, position)) {
@@ -235,30 +246,30 @@ Result lane_section_record(ExportContext& context, const core::Road& road,
   } else if (!left.empty()) {
     centre_marking = left.back()->right_marking;
   }
-  OdrElement centre("lane");
-  centre.text("type", "none").integer("id", 0);
-  centre.add(road_mark(centre_marking));
 
+  out.open("laneSection");
+  out.real("s", FileStations::of(road)(road.sections[position].station));
   std::size_t n = 0;
-  const auto group = [&](std::string name, const std::vector<const core::Lane*>& lanes)
-      -> support::Result<OdrElement, OpenDriveExportError> {
-    OdrElement out(std::move(name));
+  const auto group = [&](std::string_view name, const std::vector<const core::Lane*>& lanes)
+      -> Done {
+    if (lanes.empty()) return {};
+    out.open(name);
     for (const core::Lane* lane : lanes) {
-      auto record = lane_record(context, road, *lane);
-      if (!record) return record;
-      record->integer("id", numbers[n++]);
-      out.add(std::move(record).value());
+      KORVANE_TRY(write_lane(context, road, *lane, numbers[n++], out));
     }
-    return out;
+    out.close();
+    return {};
   };
-  auto left_group = group("left", left);
-  if (!left_group) return left_group;
-  auto right_group = group("right", right);
-  if (!right_group) return right_group;
-  if (!left.empty()) section.add(std::move(left_group).value());
-  section.add("center").add(std::move(centre));
-  if (!right.empty()) section.add(std::move(right_group).value());
-  return section;
+  KORVANE_TRY(group("left", left));
+  out.open("center");
+  out.open("lane");
+  out.text("type", "none").integer("id", 0);
+  write_road_mark(out, centre_marking);
+  out.close();
+  out.close();
+  KORVANE_TRY(group("right", right));
+  out.close();
+  return {};
 }
 
 }  // namespace korvane::opendrive

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/map/map.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/record_out.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
 #include "support/result.hpp"
@@ -13,14 +14,15 @@
 namespace korvane::opendrive {
 
 // The `laneSection` of the road's section at `position`; pushes the lane and lane-link links.
-support::Result<OdrElement, OpenDriveExportError> lane_section_record(ExportContext& context,
-                                                                      const core::Road& road,
-                                                                      std::size_t position);
+support::Result<void, OpenDriveExportError> write_lane_section(ExportContext& context,
+                                                               const core::Road& road,
+                                                               std::size_t position, OdrOut& out);
 
-// One `lane` without its `id`: link, widths, road mark, materials, speed and heights.
-support::Result<OdrElement, OpenDriveExportError> lane_record(ExportContext& context,
-                                                              const core::Road& road,
-                                                              const core::Lane& lane);
+// One `lane` numbered `id`: link, widths, road mark, materials, speed and heights.
+support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
+                                                       const core::Road& road,
+                                                       const core::Lane& lane, std::int64_t id,
+                                                       OdrOut& out);
 
 // The lane's width profile as cubic pieces from its range start: the piece in force at the
 // start re-expanded about it, earlier pieces dropped, and a constant piece at 0 when the

@@ -30,20 +30,8 @@ bool one_equation(const core::Poly3Piece& p, const core::Poly3Piece& q) {
   return true;
 }
 
-double number(const OdrElement& e, std::string_view attribute) {
-  const OdrValue* value = e.find(attribute);
-  return value != nullptr && std::holds_alternative<double>(*value) ? std::get<double>(*value)
-                                                                     : std::nan("");
-}
-
-void set_number(OdrElement& e, std::string_view attribute, double value) {
-  for (OdrAttribute& a : e.attributes) {
-    if (a.name == attribute) a.value = value;
-  }
-}
-
-bool is_line(const OdrElement& geometry) {
-  return geometry.children.size() == 1 && geometry.children.front().name == "line";
+bool is_line(const PlanGeometry& geometry) {
+  return std::holds_alternative<PlanLine>(geometry.shape);
 }
 
 }  // namespace
@@ -69,21 +57,21 @@ std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece
   return out;
 }
 
-std::vector<OdrElement> with_lines_joined(std::vector<OdrElement> geometries) {
-  std::vector<OdrElement> out;
+std::vector<PlanGeometry> with_lines_joined(std::vector<PlanGeometry> geometries) {
+  std::vector<PlanGeometry> out;
   out.reserve(geometries.size());
-  for (OdrElement& geometry : geometries) {
+  for (const PlanGeometry& geometry : geometries) {
     if (!out.empty() && is_line(out.back()) && is_line(geometry)) {
-      OdrElement& last = out.back();
-      const double s0 = number(last, "s");
-      const double x0 = number(last, "x");
-      const double y0 = number(last, "y");
-      const double h0 = number(last, "hdg");
-      const double s = number(geometry, "s");
-      const double x = number(geometry, "x");
-      const double y = number(geometry, "y");
-      const double h = number(geometry, "hdg");
-      const double length = number(geometry, "length");
+      PlanGeometry& last = out.back();
+      const double s0 = last.s;
+      const double x0 = last.x;
+      const double y0 = last.y;
+      const double h0 = last.hdg;
+      const double s = geometry.s;
+      const double x = geometry.x;
+      const double y = geometry.y;
+      const double h = geometry.hdg;
+      const double length = geometry.length;
       const double c0 = std::cos(h0);
       const double n0 = std::sin(h0);
       // How far a point lies from the last line's extension: along it (from where the
@@ -95,14 +83,14 @@ std::vector<OdrElement> with_lines_joined(std::vector<OdrElement> geometries) {
       };
       const double ex = x + length * std::cos(h);
       const double ey = y + length * std::sin(h);
-      const double last_end = s0 + number(last, "length");
+      const double last_end = s0 + last.length;
       const bool along = off(x, y, s) < kMergeTolerance && off(ex, ey, s + length) < kMergeTolerance;
       if (std::abs(s - last_end) < kMergeTolerance && (along || std::abs(h - h0) < kSameEquation)) {
-        set_number(last, "length", s + length - s0);
+        last.length = s + length - s0;
         continue;
       }
     }
-    out.push_back(std::move(geometry));
+    out.push_back(geometry);
   }
   return out;
 }

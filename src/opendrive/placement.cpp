@@ -30,7 +30,7 @@ CenterAndLength object_center_and_length(const core::ObjectGeometry& geometry) {
   return CenterAndLength{(a + b) * 0.5, core::distance(a, b)};
 }
 
-support::Result<std::vector<OdrElement>, OpenDriveExportError> lane_validity(
+support::Result<std::optional<LaneValidity>, OpenDriveExportError> lane_validity(
     const core::Map& map, const OpenDriveIds& ids, std::span<const core::LaneId> lanes,
     const core::RoadId& road) {
   std::optional<std::int64_t> lowest;
@@ -43,11 +43,15 @@ support::Result<std::vector<OdrElement>, OpenDriveExportError> lane_validity(
     lowest = lowest ? std::min(*lowest, *number) : *number;
     highest = highest ? std::max(*highest, *number) : *number;
   }
-  std::vector<OdrElement> out;
-  if (lowest) {
-    out.emplace_back("validity").integer("fromLane", *lowest).integer("toLane", *highest);
-  }
-  return out;
+  if (!lowest) return std::optional<LaneValidity>();
+  return std::optional<LaneValidity>(LaneValidity{*lowest, *highest});
+}
+
+void write_validity(OdrOut& out, const std::optional<LaneValidity>& validity) {
+  if (!validity) return;
+  out.open("validity");
+  out.integer("fromLane", validity->from_lane).integer("toLane", validity->to_lane);
+  out.close();
 }
 
 std::string_view first_lane_orientation(const core::Map& map, const core::MapObject& object) {

@@ -3,6 +3,7 @@
 // project_onto_road exactly as it is.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "core/map/object.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/record_out.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
 #include "opendrive/opendrive_ids.hpp"
@@ -29,11 +30,18 @@ struct CenterAndLength {
 // and the end of its right curve.
 CenterAndLength object_center_and_length(const core::ObjectGeometry& geometry);
 
-// One `validity` from the lowest to the highest lane number of the listed lanes that lie on
-// `road`; empty when none does.
-support::Result<std::vector<OdrElement>, OpenDriveExportError> lane_validity(
+// The lowest and the highest lane number of the listed lanes that lie on a road.
+struct LaneValidity {
+  std::int64_t from_lane = 0;
+  std::int64_t to_lane = 0;
+};
+
+// The validity of the listed lanes that lie on `road`; nothing when none does.
+support::Result<std::optional<LaneValidity>, OpenDriveExportError> lane_validity(
     const core::Map& map, const OpenDriveIds& ids, std::span<const core::LaneId> lanes,
     const core::RoadId& road);
+// Its `validity` element; none for nothing.
+void write_validity(OdrOut& out, const std::optional<LaneValidity>& validity);
 
 // "+" when the object's first lane runs forward or is not on the map, "-" when it runs
 // backward.

@@ -13,15 +13,14 @@ namespace {
 
 using core::Point3;
 
-OdrElement geometry(double s, const Point3& start, double hdg, double length) {
-  OdrElement g("geometry");
-  g.real("s", s).real("x", start.x).real("y", start.y).real("hdg", hdg).real("length", length);
-  return g;
+PlanGeometry geometry(double s, const Point3& start, double hdg, double length) {
+  return PlanGeometry{.s = s, .x = start.x, .y = start.y, .hdg = hdg, .length = length,
+                      .shape = PlanLine{}};
 }
 
 double heading_of(const Point3& tangent) { return std::atan2(tangent.y, tangent.x); }
 
-OdrElement param_poly3(const core::Bezier3& bezier, double s, const Point3& first_tangent) {
+PlanGeometry param_poly3(const core::Bezier3& bezier, double s, const Point3& first_tangent) {
   const std::vector<double> lengths = core::Bezier3::segment_lengths(bezier);
   const double length = std::accumulate(lengths.begin(), lengths.end(), 0.0);
   const double hdg = heading_of(first_tangent);
@@ -35,24 +34,24 @@ OdrElement param_poly3(const core::Bezier3& bezier, double s, const Point3& firs
     u[k] = d.x * co + d.y * si;
     v[k] = d.y * co - d.x * si;
   }
-  OdrElement g = geometry(s, p0, hdg, length);
-  OdrElement& poly = g.add("paramPoly3");
-  poly.real("aU", 0).real("aV", 0);
-  poly.real("bU", 3 * u[1]).real("bV", 3 * v[1]);
-  poly.real("cU", 3 * u[2] - 6 * u[1]).real("cV", 3 * v[2] - 6 * v[1]);
-  poly.real("dU", u[3] - 3 * u[2] + 3 * u[1]).real("dV", v[3] - 3 * v[2] + 3 * v[1]);
-  poly.text("pRange", "normalized");
+  PlanGeometry g = geometry(s, p0, hdg, length);
+  g.shape = PlanParamPoly3{.b_u = 3 * u[1],
+                           .b_v = 3 * v[1],
+                           .c_u = 3 * u[2] - 6 * u[1],
+                           .c_v = 3 * v[2] - 6 * v[1],
+                           .d_u = u[3] - 3 * u[2] + 3 * u[1],
+                           .d_v = v[3] - 3 * v[2] + 3 * v[1]};
   return g;
 }
 
 }  // namespace
 
-support::Result<std::vector<OdrElement>, core::GeometryError> plan_view_geometries(
+support::Result<std::vector<PlanGeometry>, core::GeometryError> plan_view_geometries(
     const core::Curve& curve, std::span<const core::CurveSample> samples, double start_station,
     double step) {
   KORVANE_ASSERT(!samples.empty(), "a curve samples both ends");
   const core::CurveSample& first = samples.front();
-  std::vector<OdrElement> out;
+  std::vector<PlanGeometry> out;
   auto composite = [&](const core::CompositeCurve& c)
       -> support::Result<void, core::GeometryError> {
     double s = start_station;
@@ -61,7 +60,7 @@ support::Result<std::vector<OdrElement>, core::GeometryError> plan_view_geometri
       if (!piece_samples) return support::fail(piece_samples.error());
       auto records = plan_view_geometries(piece, *piece_samples, s, step);
       if (!records) return support::fail(records.error());
-      for (OdrElement& record : *records) out.push_back(std::move(record));
+      for (PlanGeometry& record : *records) out.push_back(record);
       s += core::Curve::length(piece);
     }
     return {};
@@ -69,25 +68,21 @@ support::Result<std::vector<OdrElement>, core::GeometryError> plan_view_geometri
   auto done = std::visit(
       core::Overload{
           [&](const core::Line3& line) -> support::Result<void, core::GeometryError> {
-            OdrElement& g = out.emplace_back(geometry(start_station, line.start,
-                                                      heading_of(first.tangent),
-                                                      core::Curve::length(curve)));
-            g.add("line");
+            out.push_back(geometry(start_station, line.start, heading_of(first.tangent),
+                                   core::Curve::length(curve)));
             return {};
           },
           [&](const core::Arc3& arc) -> support::Result<void, core::GeometryError> {
-            OdrElement& g = out.emplace_back(
+            PlanGeometry& g = out.emplace_back(
                 geometry(start_station, arc.start, arc.heading, arc.horizontal_length));
-            g.add("arc").real("curvature", arc.curvature);
+            g.shape = PlanArc{arc.curvature};
             return {};
           },
           [&](const core::Clothoid3& clothoid) -> support::Result<void, core::GeometryError> {
-            OdrElement& g = out.emplace_back(geometry(start_station, clothoid.start,
-                                                      clothoid.heading,
-                                                      clothoid.horizontal_length));
-            g.add("spiral")
-                .real("curvStart", clothoid.curvature_start)
-                .real("curvEnd", clothoid.curvature_end);
+            PlanGeometry& g = out.emplace_back(geometry(start_station, clothoid.start,
+                                                        clothoid.heading,
+                                                        clothoid.horizontal_length));
+            g.shape = PlanSpiral{clothoid.curvature_start, clothoid.curvature_end};
             return {};
           },
           [&](const core::Bezier3& bezier) -> support::Result<void, core::GeometryError> {
@@ -98,10 +93,9 @@ support::Result<std::vector<OdrElement>, core::GeometryError> plan_view_geometri
             for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
               const Point3& a = samples[i].point;
               const Point3& b = samples[i + 1].point;
-              OdrElement& g = out.emplace_back(
-                  geometry(start_station + samples[i].station, a, std::atan2(b.y - a.y, b.x - a.x),
-                           samples[i + 1].station - samples[i].station));
-              g.add("line");
+              out.push_back(geometry(start_station + samples[i].station, a,
+                                     std::atan2(b.y - a.y, b.x - a.x),
+                                     samples[i + 1].station - samples[i].station));
             }
             return {};
           },
@@ -110,6 +104,30 @@ support::Result<std::vector<OdrElement>, core::GeometryError> plan_view_geometri
       curve.shape);
   if (!done) return support::fail(done.error());
   return out;
+}
+
+void write_plan_geometry(OdrOut& out, const PlanGeometry& g) {
+  out.open("geometry");
+  out.real("hdg", g.hdg).real("length", g.length).real("s", g.s).real("x", g.x).real("y", g.y);
+  std::visit(core::Overload{
+                 [&](const PlanLine&) { out.open("line"); },
+                 [&](const PlanArc& arc) { out.open("arc"); out.real("curvature", arc.curvature); },
+                 [&](const PlanSpiral& spiral) {
+                   out.open("spiral");
+                   out.real("curvEnd", spiral.curv_end).real("curvStart", spiral.curv_start);
+                 },
+                 [&](const PlanParamPoly3& poly) {
+                   out.open("paramPoly3");
+                   out.real("aU", 0).real("aV", 0);
+                   out.real("bU", poly.b_u).real("bV", poly.b_v);
+                   out.real("cU", poly.c_u).real("cV", poly.c_v);
+                   out.real("dU", poly.d_u).real("dV", poly.d_v);
+                   out.text("pRange", "normalized");
+                 },
+             },
+             g.shape);
+  out.close();
+  out.close();
 }
 
 }  // namespace korvane::opendrive

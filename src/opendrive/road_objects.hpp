@@ -2,23 +2,24 @@
 // then the buildings written with it, then the tunnels and the bridges of its structure spans.
 #pragma once
 
-#include <optional>
-
 #include "core/map/map.hpp"
-#include "opendrive/document.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
+#include "opendrive/record_out.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
 // Nothing when the road has nothing to put in the group.
-support::Result<std::optional<OdrElement>, OpenDriveExportError> road_objects_record(
-    ExportContext& context, const core::Road& road);
+support::Result<void, OpenDriveExportError> write_road_objects(ExportContext& context,
+                                                               const core::Road& road,
+                                                               OdrOut& out);
 
-// One stop line, crosswalk or barrier of the road; nothing for other kinds and for one that
-// cannot be placed. Pushes the object's link.
-support::Result<std::optional<OdrElement>, OpenDriveExportError> road_object_record(
-    ExportContext& context, const core::Road& road, const core::MapObject& object);
+// One stop line, crosswalk or barrier of the road into the group; nothing for other kinds and
+// for one that cannot be placed. Pushes the object's link.
+support::Result<void, OpenDriveExportError> write_road_object(ExportContext& context,
+                                                              const core::Road& road,
+                                                              const core::MapObject& object,
+                                                              OdrGroup& objects);
 
 }  // namespace korvane::opendrive

@@ -1,6 +1,8 @@
 #include "opendrive/road_writer.hpp"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "opendrive/plan_view.hpp"
 #include "opendrive/road_objects.hpp"
 #include "opendrive/signal_writer.hpp"
+#include "support/try.hpp"
 
 namespace korvane::opendrive {
 
@@ -30,15 +33,43 @@ bool all_zero(const core::Poly3Profile& profile) {
   return true;
 }
 
-OdrElement poly3(std::string name, const core::Poly3Piece& p) {
-  OdrElement e(std::move(name));
-  e.real("s", p.station).real("a", p.a).real("b", p.b).real("c", p.c).real("d", p.d);
-  return e;
+void write_poly3(OdrOut& out, std::string_view name, const core::Poly3Piece& p) {
+  out.open(name);
+  out.real("a", p.a).real("b", p.b).real("c", p.c).real("d", p.d).real("s", p.station);
+  out.close();
+}
+
+// One end of the road's `link`: what it leads to.
+struct LinkTarget {
+  std::string_view element_type;
+  std::string_view element_id;
+  std::optional<std::string_view> contact_point;  // for a road
+};
+
+support::Result<std::optional<LinkTarget>, Error> link_target(const OpenDriveIds& ids,
+                                                              const core::Road& road,
+                                                              bool predecessor) {
+  const auto& target = predecessor ? road.link.predecessor : road.link.successor;
+  if (!target) return std::optional<LinkTarget>{};
+  if (const auto* other = std::get_if<core::RoadEndpoint>(&*target)) {
+    KORVANE_TRY_ASSIGN(const std::string_view id, ids.require_road(other->road));
+    return std::optional<LinkTarget>(LinkTarget{"road", id, contact_point_word(other->end)});
+  }
+  KORVANE_TRY_ASSIGN(const std::string_view id,
+                     ids.require_junction(std::get<core::JunctionId>(*target)));
+  return std::optional<LinkTarget>(LinkTarget{"junction", id, std::nullopt});
+}
+
+void write_link_target(OdrOut& out, std::string_view name, const LinkTarget& target) {
+  out.open(name);
+  if (target.contact_point) out.text("contactPoint", *target.contact_point);
+  out.text("elementId", target.element_id).text("elementType", target.element_type);
+  out.close();
 }
 
 }  // namespace
 
-std::vector<OdrElement> elevation_records(std::span<const core::CurveSample> samples) {
+std::vector<core::Poly3Piece> elevation_records(std::span<const core::CurveSample> samples) {
   std::vector<core::Poly3Piece> pieces;
   pieces.reserve(samples.size());
   for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
@@ -50,112 +81,88 @@ std::vector<OdrElement> elevation_records(std::span<const core::CurveSample> sam
   }
   if (pieces.empty() && samples.size() == 1) pieces.push_back({0, samples[0].point.z, 0, 0, 0});
   const double end = samples.empty() ? 0.0 : samples.back().station;
-  std::vector<OdrElement> out;
-  for (const core::Poly3Piece& p : without_continuations(std::move(pieces), end)) {
-    out.push_back(poly3("elevation", p));
-  }
-  return out;
+  return without_continuations(std::move(pieces), end);
 }
 
-support::Result<std::optional<OdrElement>, Error> road_link_record(const OpenDriveIds& ids,
-                                                                   const core::Road& road,
-                                                                   LinkEnd end) {
-  const auto& target = end == LinkEnd::Predecessor ? road.link.predecessor : road.link.successor;
-  if (!target) return std::optional<OdrElement>{};
-  OdrElement out(end == LinkEnd::Predecessor ? "predecessor" : "successor");
-  if (const auto* other = std::get_if<core::RoadEndpoint>(&*target)) {
-    auto id = ids.require_road(other->road);
-    if (!id) return support::fail(std::move(id).error());
-    out.text("elementType", "road")
-        .text("elementId", std::string(*id))
-        .text("contactPoint", std::string(contact_point_word(other->end)));
-  } else {
-    auto id = ids.require_junction(std::get<core::JunctionId>(*target));
-    if (!id) return support::fail(std::move(id).error());
-    out.text("elementType", "junction").text("elementId", std::string(*id));
-  }
-  return std::optional<OdrElement>(std::move(out));
-}
-
-support::Result<OdrElement, Error> road_record(ExportContext& context, const core::Road& road) {
+support::Result<void, Error> write_road(ExportContext& context, const core::Road& road,
+                                        OdrOut& out) {
   const core::Map& map = context.map;
   auto samples = core::Curve::sample(road.reference_line, context.step());
   if (!samples) return support::fail(Error::from_geometry(samples.error()));
   const double length = core::Curve::length(road.reference_line);
 
-  auto id = context.ids.require_road(road.id);
-  if (!id) return support::fail(std::move(id).error());
-  context.trace.push(road.id, "road:" + std::string(*id), trace::LinkRel::Exact);
-
-  OdrElement out("road");
-  out.text("id", std::string(*id));
+  KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_road(road.id));
+  context.trace.push(road.id, "road:" + std::string(id), trace::LinkRel::Exact);
+  std::string_view junction = "-1";
   if (road.junction) {
-    auto junction = context.ids.require_junction(*road.junction);
-    if (!junction) return support::fail(std::move(junction).error());
-    out.text("junction", std::string(*junction));
-  } else {
-    out.text("junction", "-1");
+    KORVANE_TRY_ASSIGN(junction, context.ids.require_junction(*road.junction));
   }
-  out.real("length", length);
+  KORVANE_TRY_ASSIGN(const auto predecessor, link_target(context.ids, road, true));
+  KORVANE_TRY_ASSIGN(const auto successor, link_target(context.ids, road, false));
+
+  out.open("road");
+  out.text("id", id).text("junction", junction).real("length", length);
   if (road.name) out.text("name", *road.name);
-  out.text("rule", std::string(traffic_rule_word(map.metadata.handedness)));
-
-  auto predecessor = road_link_record(context.ids, road, LinkEnd::Predecessor);
-  if (!predecessor) return support::fail(std::move(predecessor).error());
-  auto successor = road_link_record(context.ids, road, LinkEnd::Successor);
-  if (!successor) return support::fail(std::move(successor).error());
-  if (*predecessor || *successor) {
-    OdrElement& link = out.add("link");
-    if (*predecessor) link.add(std::move(**predecessor));
-    if (*successor) link.add(std::move(**successor));
+  out.text("rule", traffic_rule_word(map.metadata.handedness));
+  if (predecessor || successor) {
+    out.open("link");
+    if (predecessor) write_link_target(out, "predecessor", *predecessor);
+    if (successor) write_link_target(out, "successor", *successor);
+    out.close();
   }
 
-  OdrElement& type = out.add("type");
-  type.real("s", 0).text("type", std::string(road_type_word(road.road_type)));
-  if (road.speed_limit) type.add("speed").real("max", road.speed_limit->value).text("unit", "m/s");
+  out.open("type");
+  out.real("s", 0).text("type", road_type_word(road.road_type));
+  if (road.speed_limit) {
+    out.open("speed");
+    out.real("max", road.speed_limit->value).text("unit", "m/s");
+    out.close();
+  }
+  out.close();
 
   auto geometries = plan_view_geometries(road.reference_line, *samples, 0, context.step());
   if (!geometries) return support::fail(Error::from_geometry(geometries.error()));
   if (geometries->empty()) return support::fail(Error::other("a road has no plan-view geometry"));
-  OdrElement& plan_view = out.add("planView");
-  plan_view.children = with_lines_joined(std::move(geometries).value());
+  out.open("planView");
+  for (const PlanGeometry& g : with_lines_joined(std::move(geometries).value())) {
+    write_plan_geometry(out, g);
+  }
+  out.close();
 
   const FileStations stations = FileStations::of(road);
+  out.open("elevationProfile");
   if (const auto heights = stations.bezier_heights()) {
-    out.add("elevationProfile").add(poly3("elevation", *heights));
+    write_poly3(out, "elevation", *heights);
   } else {
-    out.add("elevationProfile").children = elevation_records(*samples);
+    for (const core::Poly3Piece& p : elevation_records(*samples)) write_poly3(out, "elevation", p);
   }
+  out.close();
   // A profile's pieces on the file's stations, less those that continue the one before.
   const auto written = [&](const core::Poly3Profile& profile) {
     return without_continuations(stations.pieces(profile.pieces, length), stations(length));
   };
   if (!all_zero(road.superelevation)) {
-    OdrElement& lateral = out.add("lateralProfile");
+    out.open("lateralProfile");
     for (const core::Poly3Piece& p : written(road.superelevation)) {
-      lateral.add(poly3("superelevation", p));
+      write_poly3(out, "superelevation", p);
     }
+    out.close();
   }
 
   if (road.sections.empty()) return support::fail(Error::other("a road has no lane section"));
-  OdrElement lanes("lanes");
+  out.open("lanes");
   if (!all_zero(road.lane_offset)) {
-    for (const core::Poly3Piece& p : written(road.lane_offset)) lanes.add(poly3("laneOffset", p));
+    for (const core::Poly3Piece& p : written(road.lane_offset)) write_poly3(out, "laneOffset", p);
   }
   for (std::size_t i = 0; i < road.sections.size(); ++i) {
-    auto section = lane_section_record(context, road, i);
-    if (!section) return support::fail(std::move(section).error());
-    lanes.add(std::move(section).value());
+    KORVANE_TRY(write_lane_section(context, road, i, out));
   }
-  out.add(std::move(lanes));
+  out.close();
 
-  auto objects = road_objects_record(context, road);
-  if (!objects) return support::fail(std::move(objects).error());
-  if (*objects) out.add(std::move(**objects));
-  auto signals = road_signals_record(context, road);
-  if (!signals) return support::fail(std::move(signals).error());
-  if (*signals) out.add(std::move(**signals));
-  return out;
+  KORVANE_TRY(write_road_objects(context, road, out));
+  KORVANE_TRY(write_road_signals(context, road, out));
+  out.close();
+  return {};
 }
 
 }  // namespace korvane::opendrive

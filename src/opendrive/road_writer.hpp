@@ -2,31 +2,24 @@
 // lateral profile, lanes with their offsets and sections, then its objects and signals.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/geometry/curve.hpp"
-
+#include "core/geometry/poly3_profile.hpp"
 #include "core/map/map.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/record_out.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-support::Result<OdrElement, OpenDriveExportError> road_record(ExportContext& context,
-                                                              const core::Road& road);
-
-enum class LinkEnd : std::uint8_t { Predecessor, Successor };
-
-// The `predecessor` or `successor` of the road's `link`; nothing when that end is not linked.
-support::Result<std::optional<OdrElement>, OpenDriveExportError> road_link_record(
-    const OpenDriveIds& ids, const core::Road& road, LinkEnd end);
+// The road's record into `out`; on a failure part of it may have been written.
+support::Result<void, OpenDriveExportError> write_road(ExportContext& context,
+                                                       const core::Road& road, OdrOut& out);
 
 // The elevation records of a road from its reference-line samples: one per change of grade.
-std::vector<OdrElement> elevation_records(std::span<const core::CurveSample> samples);
+std::vector<core::Poly3Piece> elevation_records(std::span<const core::CurveSample> samples);
 
 }  // namespace korvane::opendrive

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -18,13 +19,13 @@ using Error = OpenDriveExportError;
 
 constexpr std::string_view kTrafficLightType = "1000001";
 
-// The signal of one light or sign; nothing when it is neither or does not project.
-support::Result<std::optional<OdrElement>, Error> signal_record(ExportContext& context,
-                                                                const core::Road& road,
-                                                                const core::MapObject& object) {
+// The signal of one light or sign into the group; nothing when it is neither or does not
+// project.
+support::Result<void, Error> write_signal(ExportContext& context, const core::Road& road,
+                                          const core::MapObject& object, OdrGroup& signals) {
   const auto* light = std::get_if<core::TrafficLightObject>(&object.kind);
   const auto* sign = std::get_if<core::TrafficSignObject>(&object.kind);
-  if (light == nullptr && sign == nullptr) return std::optional<OdrElement>{};
+  if (light == nullptr && sign == nullptr) return {};
   const CenterAndLength centre = object_center_and_length(object.geometry);
   const auto found = context.options.signal_placements.find(object.id);
   const SignalPlacement* placement =
@@ -33,11 +34,11 @@ support::Result<std::optional<OdrElement>, Error> signal_record(ExportContext& c
   const core::Point3 anchor =
       placement != nullptr && placement->anchor ? *placement->anchor : centre.center;
   auto position = project_onto_road(context, road, anchor);
-  if (!position) return std::optional<OdrElement>{};
+  if (!position) return {};
 
-  OdrElement out("signal");
-  std::string type(light != nullptr ? kTrafficLightType : std::string_view(sign->code));
-  std::string subtype = "-1";
+  std::string_view type = light != nullptr ? kTrafficLightType : std::string_view(sign->code);
+  std::string_view subtype = "-1";
+  const SignalCatalogue* catalogue = nullptr;
   std::optional<double> h_offset;
   if (placement != nullptr) {
     if (const auto stands = project_onto_road(context, road, placement->position)) {
@@ -45,12 +46,9 @@ support::Result<std::optional<OdrElement>, Error> signal_record(ExportContext& c
       position->h = stands->h;
     }
     if (placement->catalogue) {
-      type = placement->catalogue->type;
-      subtype = placement->catalogue->subtype;
-      if (placement->catalogue->country) out.text("country", *placement->catalogue->country);
-      if (placement->catalogue->value) {
-        out.real("value", *placement->catalogue->value).text("unit", "km/h");
-      }
+      catalogue = &*placement->catalogue;
+      type = catalogue->type;
+      subtype = catalogue->subtype;
     }
     if (placement->heading) {
       const auto frame = core::road_frame_at(road, position->s, context.step());
@@ -66,29 +64,43 @@ support::Result<std::optional<OdrElement>, Error> signal_record(ExportContext& c
   auto validity = lane_validity(context.map, context.ids, object.lanes, road.id);
   if (!validity) return support::fail(std::move(validity).error());
 
-  out.real("s", position->s).real("t", position->t).real("zOffset", position->h);
-  out.text("id", std::string(*id)).text("name", object.id.str());
+  OdrOut& out = signals.child();
+  out.open("signal");
+  if (catalogue != nullptr && catalogue->country) out.text("country", *catalogue->country);
   out.text("dynamic", light != nullptr ? "yes" : "no");
-  out.text("orientation", std::string(first_lane_orientation(context.map, object)));
-  out.text("type", std::move(type)).text("subtype", std::move(subtype));
-  if (h_offset) out.real("hOffset", *h_offset);
   if (light != nullptr && light->head.height) out.real("height", *light->head.height);
+  if (h_offset) out.real("hOffset", *h_offset);
+  out.text("id", *id)
+      .text("name", object.id.str())
+      .text("orientation", first_lane_orientation(context.map, object))
+      .real("s", position->s)
+      .text("subtype", subtype)
+      .real("t", position->t)
+      .text("type", type);
+  if (catalogue != nullptr && catalogue->value) {
+    out.text("unit", "km/h").real("value", *catalogue->value);
+  }
   if (placement == nullptr && centre.length > 0) out.real("width", centre.length);
+  out.real("zOffset", position->h);
 
-  for (OdrElement& v : *validity) out.add(std::move(v));
+  write_validity(out, *validity);
   if (placement != nullptr) {
-    out.add("positionInertial")
+    out.open("positionInertial");
+    out.real("hdg", placement->heading.value_or(0.0))
         .real("x", placement->position.x)
         .real("y", placement->position.y)
-        .real("z", placement->position.z)
-        .real("hdg", placement->heading.value_or(0.0));
+        .real("z", placement->position.z);
+    out.close();
   }
   if (light != nullptr) {
     for (const core::LightBulb& bulb : light->head.bulbs) {
-      out.add("userData").text("code", "lightBulb").text("value", bulb_user_data(bulb));
+      out.open("userData");
+      out.text("code", "lightBulb").text("value", bulb_user_data(bulb));
+      out.close();
     }
   }
-  return std::optional<OdrElement>(std::move(out));
+  out.close();
+  return {};
 }
 
 }  // namespace
@@ -117,18 +129,17 @@ double heading_offset(double heading, double road_heading) {
   return offset;
 }
 
-support::Result<std::optional<OdrElement>, Error> road_signals_record(ExportContext& context,
-                                                                      const core::Road& road) {
+support::Result<void, Error> write_road_signals(ExportContext& context, const core::Road& road,
+                                                OdrOut& out) {
   const auto objects = context.objects_by_road.find(road.id);
-  if (objects == context.objects_by_road.end()) return std::optional<OdrElement>{};
-  OdrElement signals("signals");
+  if (objects == context.objects_by_road.end()) return {};
+  OdrGroup signals(out, "signals");
   for (const core::MapObject* object : objects->second) {
-    auto signal = signal_record(context, road, *object);
-    if (!signal) return support::fail(std::move(signal).error());
-    if (*signal) signals.add(std::move(**signal));
+    auto written = write_signal(context, road, *object, signals);
+    if (!written) return written;
   }
-  if (signals.children.empty()) return std::optional<OdrElement>{};
-  return std::optional<OdrElement>(std::move(signals));
+  signals.close();
+  return {};
 }
 
 }  // namespace korvane::opendrive

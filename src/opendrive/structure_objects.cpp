@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "opendrive/file_stations.hpp"
 #include "opendrive/opendrive_words.hpp"
@@ -14,10 +15,41 @@ namespace {
 
 using Error = OpenDriveExportError;
 
-OdrElement structure_form(std::string_view form) {
-  OdrElement data("userData");
-  data.text("code", "structureForm").text("value", std::string(form));
-  return data;
+void write_structure_form(OdrOut& out, std::string_view form) {
+  out.open("userData");
+  out.text("code", "structureForm").text("value", form);
+  out.close();
+}
+
+// A span's deck, found and linked before any is written.
+struct Deck {
+  const core::Structure* structure;
+  const std::string* id;
+  double from;  // on the file's stations
+  double to;
+};
+
+void write_deck(OdrOut& out, const Deck& deck) {
+  const core::Structure& structure = *deck.structure;
+  if (const auto* bridge = std::get_if<core::Bridge>(&structure.kind)) {
+    out.open("bridge");
+    out.text("id", *deck.id).real("length", deck.to - deck.from);
+    if (structure.name) out.text("name", *structure.name);
+    out.real("s", deck.from).text("type", bridge_material_word(bridge->material));
+    write_structure_form(out, bridge_form_word(bridge->form));
+  } else {
+    const core::Tunnel& tunnel = std::get<core::Tunnel>(structure.kind);
+    const bool underpass = tunnel.form == core::TunnelForm::Underpass;
+    out.open("tunnel");
+    out.real("daylight", underpass ? 0.5 : 0.0)
+        .text("id", *deck.id)
+        .real("length", deck.to - deck.from)
+        .real("lighting", tunnel.lighting ? 1.0 : 0.0);
+    if (structure.name) out.text("name", *structure.name);
+    out.real("s", deck.from).text("type", underpass ? "underpass" : "standard");
+    write_structure_form(out, tunnel_form_word(tunnel.form));
+  }
+  out.close();
 }
 
 }  // namespace
@@ -40,9 +72,9 @@ std::size_t carried_position(const core::Structure& structure, const core::RoadI
   return best;
 }
 
-support::Result<StructureRecords, Error> structure_records(ExportContext& context,
-                                                           const core::Road& road) {
-  StructureRecords out;
+support::Result<void, Error> write_structures(ExportContext& context, const core::Road& road,
+                                              OdrGroup& objects) {
+  std::vector<Deck> decks;
   const FileStations stations = FileStations::of(road);
   for (const core::StructureSpan& span : road.structure.spans) {
     const core::Structure* structure = context.map.structures.get(span.structure);
@@ -50,30 +82,20 @@ support::Result<StructureRecords, Error> structure_records(ExportContext& contex
     const std::size_t position = carried_position(*structure, road.id, span.from);
     const std::string* deck = context.ids.deck(structure->id, position);
     if (deck == nullptr) return support::fail(Error::missing_id(structure->id.str()));
-    const auto* bridge = std::get_if<core::Bridge>(&structure->kind);
+    const bool bridge = std::holds_alternative<core::Bridge>(structure->kind);
     const trace::LinkRel rel =
         structure->carries.size() > 1 ? trace::LinkRel::Part : trace::LinkRel::Exact;
-    context.trace.push(structure->id, (bridge != nullptr ? "bridge:" : "tunnel:") + *deck, rel);
-
-    OdrElement element(bridge != nullptr ? "bridge" : "tunnel");
-    const double from = stations(span.from);
-    element.real("s", from).real("length", stations(span.to) - from).text("id", *deck);
-    if (structure->name) element.text("name", *structure->name);
-    if (bridge != nullptr) {
-      element.text("type", std::string(bridge_material_word(bridge->material)));
-      element.add(structure_form(bridge_form_word(bridge->form)));
-      out.bridges.push_back(std::move(element));
-    } else {
-      const core::Tunnel& tunnel = std::get<core::Tunnel>(structure->kind);
-      const bool underpass = tunnel.form == core::TunnelForm::Underpass;
-      element.text("type", underpass ? "underpass" : "standard")
-          .real("lighting", tunnel.lighting ? 1.0 : 0.0)
-          .real("daylight", underpass ? 0.5 : 0.0);
-      element.add(structure_form(tunnel_form_word(tunnel.form)));
-      out.tunnels.push_back(std::move(element));
+    context.trace.push(structure->id, (bridge ? "bridge:" : "tunnel:") + *deck, rel);
+    decks.push_back(Deck{structure, deck, stations(span.from), stations(span.to)});
+  }
+  for (const bool bridges : {false, true}) {
+    for (const Deck& deck : decks) {
+      if (std::holds_alternative<core::Bridge>(deck.structure->kind) == bridges) {
+        write_deck(objects.child(), deck);
+      }
     }
   }
-  return out;
+  return {};
 }
 
 }  // namespace korvane::opendrive

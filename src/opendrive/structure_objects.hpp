@@ -4,22 +4,19 @@
 #include <vector>
 
 #include "core/map/map.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/record_out.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-struct StructureRecords {
-  std::vector<OdrElement> tunnels;  // in span order
-  std::vector<OdrElement> bridges;  // in span order
-};
-
-// Pushes one link per deck written, in span order. A span whose structure is not on the map
-// is left out.
-support::Result<StructureRecords, OpenDriveExportError> structure_records(ExportContext& context,
-                                                                          const core::Road& road);
+// The road's tunnels, then its bridges, each in span order, into the `objects` group; pushes
+// one link per deck written, in span order. A span whose structure is not on the map is left
+// out.
+support::Result<void, OpenDriveExportError> write_structures(ExportContext& context,
+                                                             const core::Road& road,
+                                                             OdrGroup& objects);
 
 // The position in the structure's `carries` of the entry of `road` whose `from` lies nearest
 // `from` (the first of equals); 0 when the structure does not carry the road.

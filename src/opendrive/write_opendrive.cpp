@@ -12,6 +12,7 @@
 #include "opendrive/format_warnings.hpp"
 #include "opendrive/header.hpp"
 #include "opendrive/junction_writer.hpp"
+#include "opendrive/record_out.hpp"
 #include "opendrive/road_writer.hpp"
 #include "support/threads.hpp"
 #include "support/try.hpp"
@@ -41,14 +42,18 @@ Done stopped_if_asked(const ExportContext& context) {
   return {};
 }
 
-// Roads one after another, each record handed to `out.write` as it is made.
+Done written(support::Result<void, OdrWriteError> result) {
+  if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
+  return {};
+}
+
+// Roads one after another, each written into `out.road()` and ended by `out.road_written()`.
 template <class Out>
 Done emit_roads(ExportContext& context, Out& out) {
   for (const core::Road& road : context.map.roads) {
     KORVANE_TRY(stopped_if_asked(context));
-    auto record = road_record(context, road);
-    if (!record) return support::fail(std::move(record).error());
-    KORVANE_TRY(out.write(std::move(record).value()));
+    KORVANE_TRY(write_road(context, road, out.road()));
+    KORVANE_TRY(out.road_written());
   }
   return {};
 }
@@ -79,8 +84,11 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
 struct TreeOut {
   OdrElement& root;
   std::vector<OdrElement> kept;
+  OdrTreeOut roads_out{root};
 
   Done roads(ExportContext& context) { return emit_roads(context, *this); }
+  OdrOut& road() { return roads_out; }
+  Done road_written() { return {}; }
 
   Done write(OdrElement&& child) {
     root.add(std::move(child));
@@ -100,11 +108,6 @@ struct TreeOut {
 // Roads a run writes at a time.
 constexpr std::size_t kRoadsPerRun = 32;
 
-Done written(support::Result<void, OdrWriteError> result) {
-  if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
-  return {};
-}
-
 // One run of roads written as text on a thread of its own, with its links and the first
 // failure among its roads.
 struct RoadRun {
@@ -116,19 +119,15 @@ struct RoadRun {
 RoadRun road_run(const ExportContext& shared, std::size_t begin, std::size_t end) {
   RoadRun run;
   ExportContext context = shared.on_another_thread();
-  OdrElementsText text;
+  OdrTextOut text;
   for (std::size_t i = begin; i < end && run.done; ++i) {
     run.done = stopped_if_asked(context);
     if (!run.done) break;
-    auto record = road_record(context, context.map.roads[i]);
-    if (!record) {
-      run.done = support::fail(std::move(record).error());
-    } else {
-      run.done = written(text.add(*record));
-    }
+    auto road = write_road(context, context.map.roads[i], text);
+    run.done = road ? written(text.failure()) : support::fail(std::move(road).error());
   }
   // A record that failed part-way leaves its element open: the run's text is then not taken.
-  if (run.done) run.text = std::move(text).take();
+  if (run.done) run.text = std::move(text).finish();
   run.links.emplace(std::move(context.trace));
   return run;
 }
@@ -157,6 +156,8 @@ struct StreamOut {
         });
     return done;
   }
+  OdrOut& road() { return writer.child(); }
+  Done road_written() { return written(writer.written()); }
   Done write(OdrElement&& child) { return written(writer.write(child)); }
   Done keep(OdrElement&& child) { return written(writer.keep(child)); }
   Done write_kept() {

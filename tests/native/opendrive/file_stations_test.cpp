@@ -124,7 +124,7 @@ TEST(MergedRecords, LinesThatRunOnAreJoined) {
   ASSERT_TRUE(samples.ok());
   auto records = plan_view_geometries(polyline, *samples, 0, 10.0);
   ASSERT_TRUE(records.ok());
-  const auto joined = with_lines_joined(*records);
+  const auto joined = geometry_elements(with_lines_joined(*records));
   ASSERT_EQ(joined.size(), 3u);
   EXPECT_DOUBLE_EQ(real(joined[0], "length"), 15);
   EXPECT_DOUBLE_EQ(real(joined[1], "s"), 15);

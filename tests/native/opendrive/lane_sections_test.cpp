@@ -67,6 +67,16 @@ TEST(LaneSection, OnlyRightLanesOrNoLanesAtAll) {
   EXPECT_EQ(mark.find("width"), nullptr);
 }
 
+// The lane's record written on its own, numbered 1.
+std::optional<OdrElement> lane_record(ExportContext& context, const core::Road& road,
+                                      const core::Lane& lane) {
+  bool ok = false;
+  auto written = written_elements(
+      [&](OdrOut& out) { ok = write_lane(context, road, lane, 1, out).ok(); });
+  if (!ok || written.size() != 1) return std::nullopt;
+  return std::move(written.front());
+}
+
 TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   core::Map map;
   core::Road& road = add_road(map, "r", line({0, 0, 0}, {40, 0, 0}));
@@ -84,7 +94,7 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
                         ConnectionIndex(map), {}, TraceLinks()};
 
   const auto record = lane_record(context, road, lane);
-  ASSERT_TRUE(record.ok());
+  ASSERT_TRUE(record.has_value());
   const auto widths = all(*record, "width");
   ASSERT_EQ(widths.size(), 2u);
   EXPECT_DOUBLE_EQ(real(*widths[0], "a"), 3);
@@ -108,7 +118,7 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   EXPECT_DOUBLE_EQ(real(*materials[1], "friction"), 0.6);
 
   const auto bare = lane_record(context, road, plain);
-  ASSERT_TRUE(bare.ok());
+  ASSERT_TRUE(bare.has_value());
   EXPECT_EQ(nth(*bare, "speed"), nullptr);
   EXPECT_EQ(nth(*bare, "height"), nullptr);
   EXPECT_EQ(all(*bare, "width").size(), 1u);
@@ -126,7 +136,7 @@ TEST(LaneRecord, ALaterSectionCountsFromItsOwnStart) {
   ExportContext context{map, OpenDriveOptions{}, OpenDriveIds::assign(map), {}, {},
                         ConnectionIndex(map), {}, TraceLinks()};
   const auto record = lane_record(context, road, lane);
-  ASSERT_TRUE(record.ok());
+  ASSERT_TRUE(record.has_value());
   const auto widths = all(*record, "width");
   ASSERT_EQ(widths.size(), 1u);
   EXPECT_DOUBLE_EQ(real(*widths[0], "sOffset"), 0);

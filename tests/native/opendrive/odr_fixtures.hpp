@@ -22,6 +22,8 @@
 #include "core/geometry/curve.hpp"
 #include "core/map/map.hpp"
 #include "fixtures/export_maps.hpp"
+#include "opendrive/plan_view.hpp"
+#include "opendrive/record_out.hpp"
 #include "opendrive/write_opendrive.hpp"
 
 namespace korvane::opendrive::testing {
@@ -69,6 +71,22 @@ inline OpenDriveDocument export_document(const core::Map& map,
   auto document = build_opendrive_document(map, options);
   EXPECT_TRUE(document.ok()) << (document.ok() ? "" : document.error().message());
   return std::move(document).value();
+}
+
+// What `write(out)` puts into an OdrTreeOut: the elements it opened at the top.
+template <class Write>
+std::vector<OdrElement> written_elements(const Write& write) {
+  OdrElement holder;
+  OdrTreeOut out(holder);
+  write(out);
+  return std::move(holder.children);
+}
+
+// Plan-view records as their `geometry` elements.
+inline std::vector<OdrElement> geometry_elements(const std::vector<PlanGeometry>& records) {
+  return written_elements([&](OdrOut& out) {
+    for (const PlanGeometry& g : records) write_plan_geometry(out, g);
+  });
 }
 
 // The n-th child of that name, or null.

@@ -22,7 +22,7 @@ std::vector<OdrElement> geometries_of(const core::Curve& curve) {
   EXPECT_TRUE(samples.ok());
   auto records = plan_view_geometries(curve, *samples, 0, kStep);
   EXPECT_TRUE(records.ok());
-  return std::move(records).value();
+  return geometry_elements(*records);
 }
 
 TEST(PlanView, AStraightRoadRisingFiveMetres) {
@@ -107,12 +107,12 @@ TEST(Elevation, CollapsesStraightGradesAndKeepsChanges) {
   EXPECT_EQ(elevation_records(samples({{0, 0}, {10, 1}, {20, 2}})).size(), 1u);
   const auto bent = elevation_records(samples({{0, 0}, {10, 1}, {20, 1}}));
   ASSERT_EQ(bent.size(), 2u);
-  EXPECT_DOUBLE_EQ(real(bent[1], "s"), 10);
-  EXPECT_DOUBLE_EQ(real(bent[1], "a"), 1);
-  EXPECT_DOUBLE_EQ(real(bent[1], "b"), 0);
+  EXPECT_DOUBLE_EQ(bent[1].station, 10);
+  EXPECT_DOUBLE_EQ(bent[1].a, 1);
+  EXPECT_DOUBLE_EQ(bent[1].b, 0);
   const auto single = elevation_records(samples({{0, 4}}));
   ASSERT_EQ(single.size(), 1u);
-  EXPECT_DOUBLE_EQ(real(single[0], "a"), 4);
+  EXPECT_DOUBLE_EQ(single[0].a, 4);
 }
 
 TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
