@@ -14,16 +14,13 @@
 #include "support/try.hpp"
 #include "trace/build_trace_file.hpp"
 #include "trace/export_digests.hpp"
-#include "trace/ir_catalogue.hpp"
 #include "trace/ir_fingerprint.hpp"
 
 namespace korvane::exports {
 
 namespace {
 
-std::string fingerprint_of(const core::Map& map) {
-  return trace::ir_fingerprint(trace::build_ir_catalogue(map));
-}
+std::string fingerprint_of(const core::Map& map) { return trace::map_ir_fingerprint(map); }
 
 bool one_thread() {
   const char* threads = std::getenv("KORVANE_THREADS");

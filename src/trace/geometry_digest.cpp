@@ -16,8 +16,9 @@ using support::Sha256Sink;
 
 namespace {
 
-// Elements a run formats at a time.
-constexpr std::size_t kRunElements = 256;
+// Elements a run formats at a time: a road's text runs to kilobytes, and a few runs per thread
+// are in hand at once.
+constexpr std::size_t kRunElements = 32;
 
 // Each element's canonical text and a line feed, in list order: formatted on several threads
 // a run at a time and hashed in order.

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/geometry/overload.hpp"
 #include "support/threads.hpp"
+#include "trace/geometry_digest.hpp"
+#include "trace/ir_catalogue_entries.hpp"
 
 namespace korvane::trace {
 
@@ -288,9 +291,10 @@ void write(JsonWriter& w, const InterchangeEntry& e) {
   w.end_object();
 }
 
-// The catalogue's members with each top-level list written by `list(w, items)`.
-template <class WriteList>
-void format_members(const IrCatalogue& c, JsonWriter& w, const WriteList& list) {
+// The catalogue's members with each top-level list written by `list(w, items)`: the lists of
+// an IrCatalogue, or of MapEntries.
+template <class Catalogue, class WriteList>
+void format_members(const Catalogue& c, JsonWriter& w, const WriteList& list) {
   write(w.key("metadata"), c.metadata);
   list(w.key("roads"), c.roads);
   list(w.key("lanes"), c.lanes);
@@ -315,10 +319,48 @@ void format_members(const IrCatalogue& c, JsonWriter& w, const WriteList& list) 
 // Elements a run formats at a time.
 constexpr std::size_t kRunElements = 128;
 
+// A map list's entries, each made when it is asked for: entries[k] is the k-th element's.
+template <class Entry, class List>
+struct MadeEntries {
+  using Element = std::remove_cvref_t<decltype(std::declval<const List&>()[0])>;
+
+  const List& list;
+  Entry (*make)(const Element&, std::size_t position);
+
+  std::size_t size() const { return list.size(); }
+  bool empty() const { return list.size() == 0; }
+  Entry operator[](std::size_t k) const { return make(list[k], k); }
+};
+
+template <auto make>
+auto made_alone(const auto& element, std::size_t) {
+  return make(element);
+}
+
+// The catalogue of a map as format_members reads it, without the entries made beforehand.
+struct MapEntries {
+  MetadataEntry metadata;
+  MadeEntries<RoadEntry, decltype(core::Map::roads)> roads;
+  MadeEntries<LaneEntry, decltype(core::Map::lanes)> lanes;
+  MadeEntries<JunctionEntry, decltype(core::Map::junctions)> junctions;
+  MadeEntries<ConnectionEntry, decltype(core::Map::connections)> connections;
+  MadeEntries<ObjectEntry, decltype(core::Map::objects)> objects;
+  MadeEntries<RuleEntry, decltype(core::Map::rules)> rules;
+  MadeEntries<BuildingEntry, decltype(core::Map::buildings)> buildings;
+  MadeEntries<SiteEntry, decltype(core::Map::sites)> sites;
+  MadeEntries<TinSurfaceEntry, decltype(core::Map::tin_surfaces)> tin_surfaces;
+  MadeEntries<TinBreaklineEntry, decltype(core::Map::tin_breaklines)> tin_breaklines;
+  MadeEntries<LandCoverEntry, decltype(core::Map::land_covers)> land_covers;
+  MadeEntries<StructureEntry, decltype(core::Map::structures)> structures;
+  MadeEntries<GradeSeparationEntry, decltype(core::Map::grade_separations)> grade_separations;
+  MadeEntries<InterchangeEntry, decltype(core::Map::interchanges)> interchanges;
+  std::string geometry;
+};
+
 // The list as `write(w, items)` writes it, its elements formatted in runs on several threads
 // and joined in order.
-template <class T>
-void write_in_runs(JsonWriter& w, const std::vector<T>& items) {
+template <class Items>
+void write_in_runs(JsonWriter& w, const Items& items) {
   w.begin_array();
   support::runs_in_order<std::string>(
       items.size(), kRunElements,
@@ -352,6 +394,30 @@ void write_ir_catalogue_in_runs(const IrCatalogue& catalogue, JsonWriter& writer
 void write_ir_catalogue(const IrCatalogue& catalogue, JsonWriter& writer) {
   writer.begin_object();
   format_ir_document(catalogue, writer);
+  writer.end_object();
+}
+
+void write_map_catalogue_in_runs(const core::Map& map, JsonWriter& writer) {
+  const MapEntries entries{
+      .metadata = metadata_entry(map.metadata),
+      .roads = {map.roads, made_alone<road_entry>},
+      .lanes = {map.lanes, made_alone<lane_entry>},
+      .junctions = {map.junctions, made_alone<junction_entry>},
+      .connections = {map.connections, made_alone<connection_entry>},
+      .objects = {map.objects, made_alone<object_entry>},
+      .rules = {map.rules, rule_entry},
+      .buildings = {map.buildings, made_alone<building_entry>},
+      .sites = {map.sites, made_alone<site_entry>},
+      .tin_surfaces = {map.tin_surfaces, made_alone<tin_surface_entry>},
+      .tin_breaklines = {map.tin_breaklines, made_alone<tin_breakline_entry>},
+      .land_covers = {map.land_covers, made_alone<land_cover_entry>},
+      .structures = {map.structures, made_alone<structure_entry>},
+      .grade_separations = {map.grade_separations, made_alone<grade_separation_entry>},
+      .interchanges = {map.interchanges, made_alone<interchange_entry>},
+      .geometry = geometry_digest(map),
+  };
+  writer.begin_object();
+  format_members(entries, writer, [](JsonWriter& w, const auto& items) { write_in_runs(w, items); });
   writer.end_object();
 }
 

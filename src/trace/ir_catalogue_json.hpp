@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/map/map.hpp"
 #include "support/json_writer.hpp"
 #include "support/text_sink.hpp"
 #include "trace/ir_document.hpp"
@@ -20,6 +21,10 @@ void write_ir_catalogue(const IrCatalogue& catalogue, support::JsonWriter& write
 // elements joined in order: the same bytes, with only a few runs per thread in hand at once.
 // `writer` must be compact.
 void write_ir_catalogue_in_runs(const IrCatalogue& catalogue, support::JsonWriter& writer);
+
+// The same bytes as write_ir_catalogue_in_runs of build_ir_catalogue(map), each entry made
+// in its run and dropped once written: the whole catalogue is never held.
+void write_map_catalogue_in_runs(const core::Map& map, support::JsonWriter& writer);
 
 // Writes the catalogue's members, `metadata` to `geometry`, into the object the writer has
 // open; opens and closes no object of its own.

@@ -11,16 +11,32 @@
 
 namespace korvane::trace {
 
-std::string ir_fingerprint(const IrCatalogue& catalogue) {
-  // The compact catalogue text, hashed in order a mebibyte at a time as its runs are joined.
+namespace {
+
+// The compact catalogue text `write(writer)` makes, hashed in order a mebibyte at a time as
+// its runs are joined.
+template <class Write>
+std::string fingerprint_of_text(const Write& write) {
   support::Sha256 hasher;
   support::JsonWriter writer(support::JsonLayout::Compact);
   writer.drain_into(
       [](void* context, std::string_view text) { static_cast<support::Sha256*>(context)->update(text); },
       &hasher, std::size_t{1} << 20);
-  write_ir_catalogue_in_runs(catalogue, writer);
+  write(writer);
   hasher.update(writer.take());
   return support::sha256_text(hasher.finish());
+}
+
+}  // namespace
+
+std::string ir_fingerprint(const IrCatalogue& catalogue) {
+  return fingerprint_of_text(
+      [&](support::JsonWriter& writer) { write_ir_catalogue_in_runs(catalogue, writer); });
+}
+
+std::string map_ir_fingerprint(const core::Map& map) {
+  return fingerprint_of_text(
+      [&](support::JsonWriter& writer) { write_map_catalogue_in_runs(map, writer); });
 }
 
 IrDocument ir_document_for_map(const core::Map& map) {

@@ -13,6 +13,8 @@
 namespace korvane::trace {
 
 std::string ir_fingerprint(const IrCatalogue& catalogue);
+// The same as ir_fingerprint(build_ir_catalogue(map)), without holding the catalogue.
+std::string map_ir_fingerprint(const core::Map& map);
 
 // Schema "korvane-ir/1", this program as generator, the catalogue and its fingerprint.
 IrDocument ir_document_for_map(const core::Map& map);

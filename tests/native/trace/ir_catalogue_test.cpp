@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "support/sha256.hpp"
@@ -168,6 +169,28 @@ TEST(IrFingerprint, FollowsTheCatalogueText) {
   EXPECT_EQ(a, b);
 }
 
+// KORVANE_THREADS set while it lives, as it was after.
+class ThreadsSet {
+ public:
+  explicit ThreadsSet(const char* threads) {
+    const char* old = std::getenv("KORVANE_THREADS");
+    if (old) kept_ = old;
+    setenv("KORVANE_THREADS", threads, 1);
+  }
+  ~ThreadsSet() {
+    if (kept_) {
+      setenv("KORVANE_THREADS", kept_->c_str(), 1);
+    } else {
+      unsetenv("KORVANE_THREADS");
+    }
+  }
+  ThreadsSet(const ThreadsSet&) = delete;
+  ThreadsSet& operator=(const ThreadsSet&) = delete;
+
+ private:
+  std::optional<std::string> kept_;
+};
+
 TEST(IrFingerprint, RunsOnSeveralThreadsHashTheCatalogueText) {
   // Lists long enough for several batches of runs on eight threads, and one of a single
   // element; the digest is that of the text written in one piece.
@@ -181,16 +204,25 @@ TEST(IrFingerprint, RunsOnSeveralThreadsHashTheCatalogueText) {
   catalogue.roads.resize(1);
   const std::string whole = ir_catalogue_json(catalogue);
   const std::string expected = korvane::support::sha256_text(korvane::support::sha256(whole));
-  const char* old = std::getenv("KORVANE_THREADS");
-  const std::string kept = old ? old : "";
   for (const char* threads : {"1", "3", "8"}) {
-    setenv("KORVANE_THREADS", threads, 1);
+    const ThreadsSet set(threads);
     EXPECT_EQ(ir_fingerprint(catalogue), expected) << threads << " threads";
   }
-  if (old) {
-    setenv("KORVANE_THREADS", kept.c_str(), 1);
-  } else {
-    unsetenv("KORVANE_THREADS");
+}
+
+TEST(IrFingerprint, OfAMapIsThatOfItsCatalogue) {
+  Map map = fixtures::every_case_map();
+  // Lanes enough for several batches of runs on eight threads.
+  const korvane::core::Lane first = map.lanes[0];
+  for (int i = 0; i < 9000; ++i) {
+    korvane::core::Lane lane = first;
+    lane.id = korvane::core::LaneId("lane/copy/" + std::to_string(i));
+    ASSERT_FALSE(map.lanes.insert(lane.id, lane).has_value());
+  }
+  const std::string expected = ir_fingerprint(build_ir_catalogue(map));
+  for (const char* threads : {"1", "8"}) {
+    const ThreadsSet set(threads);
+    EXPECT_EQ(map_ir_fingerprint(map), expected) << threads << " threads";
   }
 }
 
