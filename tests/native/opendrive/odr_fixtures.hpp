@@ -22,6 +22,8 @@
 #include "core/geometry/curve.hpp"
 #include "core/map/map.hpp"
 #include "fixtures/export_maps.hpp"
+#include "export/export_output.hpp"
+#include "opendrive/document_writer.hpp"
 #include "opendrive/plan_view.hpp"
 #include "opendrive/record_out.hpp"
 #include "opendrive/write_opendrive.hpp"
@@ -66,10 +68,28 @@ inline core::LaneConnection& add_connection(core::Map& map, const core::LaneId& 
   return *map.connections.get_mut(id);
 }
 
+// The text the export writes straight from its records is that of the tree: the same bytes,
+// or a failure where the tree has a real no form holds.
+inline void expect_written_as_tree(const core::Map& map, const OpenDriveOptions& options,
+                                   const OdrElement& root) {
+  const auto tree_text = write_odr_xml(root);
+  auto output = write_opendrive(map, options, "");
+  ASSERT_TRUE(output.ok());
+  const auto text = exports::content_text(output->files.front(), *output, false);
+  if (!tree_text.ok()) {
+    EXPECT_FALSE(text.ok());
+    return;
+  }
+  ASSERT_TRUE(text.ok()) << text.error().message();
+  EXPECT_EQ(*text, *tree_text);
+}
+
+// The document tree, its text checked against the export's.
 inline OpenDriveDocument export_document(const core::Map& map,
                                          const OpenDriveOptions& options = {}) {
   auto document = build_opendrive_document(map, options);
   EXPECT_TRUE(document.ok()) << (document.ok() ? "" : document.error().message());
+  if (document.ok()) expect_written_as_tree(map, options, document->root);
   return std::move(document).value();
 }
 
