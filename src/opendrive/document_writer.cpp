@@ -158,11 +158,6 @@ support::Result<void, OdrWriteError> OdrStreamWriter::kept() {
   return {};
 }
 
-support::Result<void, OdrWriteError> OdrStreamWriter::keep(const OdrElement& child) {
-  write_element(state_->kept, child);
-  return kept();
-}
-
 void OdrStreamWriter::write_kept() {
   // A child written before closed the root's start tag: the kept text follows it as it is.
   KORVANE_ASSERT(state_->wrote_child, "kept OpenDRIVE records written before any other");

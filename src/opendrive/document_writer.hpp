@@ -98,7 +98,6 @@ class OdrStreamWriter {
   // written element by element, kept() ends it.
   OdrOut& kept_child();
   support::Result<void, OdrWriteError> kept();
-  support::Result<void, OdrWriteError> keep(const OdrElement& child);
   void write_kept();
   // Children already written as text by an OdrTextOut, at this point of the document; at
   // least one child must have been written before.

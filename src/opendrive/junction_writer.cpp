@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -11,6 +12,7 @@
 #include "opendrive/opendrive_words.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
+#include "support/try.hpp"
 
 namespace korvane::opendrive {
 
@@ -100,10 +102,17 @@ bool junction_has_connection(const core::Map& map, const ConnectionIndex& connec
   return false;
 }
 
-support::Result<std::optional<OdrElement>, Error> junction_record(
-    ExportContext& context, const JunctionLookups& lookups, const core::Junction& junction) {
+support::Result<void, Error> write_junction(ExportContext& context, const JunctionLookups& lookups,
+                                            const core::Junction& junction, OdrOut& out) {
   const core::Map& map = context.map;
-  std::vector<OdrElement> connection_records;
+  // One `connection` per group, numbered in order.
+  struct ConnectionRecord {
+    std::string_view incoming_road;
+    std::string_view connecting_road;
+    core::End contact;
+    std::vector<std::pair<std::int64_t, std::int64_t>> lane_links;
+  };
+  std::vector<ConnectionRecord> connection_records;
   std::vector<std::vector<core::ConnectionId>> gathered;
   for (const core::RoadId& connecting_id : junction.connecting_roads) {
     const core::Road* connecting = map.roads.get(connecting_id);
@@ -136,29 +145,19 @@ support::Result<std::optional<OdrElement>, Error> junction_record(
         });
     if (failure) return support::fail(std::move(*failure));
     for (Group& group : groups) {
-      auto connecting_road = context.ids.require_road(connecting->id);
-      if (!connecting_road) return support::fail(std::move(connecting_road).error());
-      auto incoming_road = context.ids.require_road(group.incoming);
-      if (!incoming_road) return support::fail(std::move(incoming_road).error());
-      OdrElement record("connection");
-      std::string id;
-      support::append_uint(id, connection_records.size());
-      record.text("id", std::move(id))
-          .text("incomingRoad", std::string(*incoming_road))
-          .text("connectingRoad", std::string(*connecting_road))
-          .text("contactPoint", std::string(contact_point_word(group.contact)));
-      for (const auto& [from, to] : group.lane_links) {
-        record.add("laneLink").integer("from", from).integer("to", to);
-      }
-      connection_records.push_back(std::move(record));
+      KORVANE_TRY_ASSIGN(const std::string_view connecting_road,
+                         context.ids.require_road(connecting->id));
+      KORVANE_TRY_ASSIGN(const std::string_view incoming_road,
+                         context.ids.require_road(group.incoming));
+      connection_records.push_back(ConnectionRecord{incoming_road, connecting_road, group.contact,
+                                                    std::move(group.lane_links)});
       gathered.push_back(std::move(group.connections));
     }
   }
-  if (connection_records.empty()) return std::optional<OdrElement>{};
+  if (connection_records.empty()) return {};
 
-  auto junction_id = context.ids.require_junction(junction.id);
-  if (!junction_id) return support::fail(std::move(junction_id).error());
-  const std::string jid(*junction_id);
+  KORVANE_TRY_ASSIGN(const std::string_view junction_id, context.ids.require_junction(junction.id));
+  const std::string jid(junction_id);
   context.trace.push(junction.id, "junction:" + jid, trace::LinkRel::Exact);
   for (std::size_t k = 0; k < gathered.size(); ++k) {
     const std::string ref = support::format("connection:{}/{}", jid, k);
@@ -167,10 +166,26 @@ support::Result<std::optional<OdrElement>, Error> junction_record(
     }
   }
 
-  OdrElement out("junction");
+  out.open("junction");
   out.text("id", jid);
   if (junction.name) out.text("name", *junction.name);
-  for (OdrElement& record : connection_records) out.add(std::move(record));
+  std::string number;
+  for (std::size_t k = 0; k < connection_records.size(); ++k) {
+    const ConnectionRecord& record = connection_records[k];
+    number.clear();
+    support::append_uint(number, k);
+    out.open("connection");
+    out.text("connectingRoad", record.connecting_road)
+        .text("contactPoint", contact_point_word(record.contact))
+        .text("id", number)
+        .text("incomingRoad", record.incoming_road);
+    for (const auto& [from, to] : record.lane_links) {
+      out.open("laneLink");
+      out.integer("from", from).integer("to", to);
+      out.close();
+    }
+    out.close();
+  }
 
   if (const auto rules = lookups.rules.find(junction.id); rules != lookups.rules.end()) {
     for (const std::size_t i : rules->second) {
@@ -181,11 +196,11 @@ support::Result<std::optional<OdrElement>, Error> junction_record(
       bool added = false;
       for (const core::RoadId& h : high) {
         for (const core::RoadId& l : low) {
-          auto high_id = context.ids.require_road(h);
-          if (!high_id) return support::fail(std::move(high_id).error());
-          auto low_id = context.ids.require_road(l);
-          if (!low_id) return support::fail(std::move(low_id).error());
-          out.add("priority").text("high", std::string(*high_id)).text("low", std::string(*low_id));
+          KORVANE_TRY_ASSIGN(const std::string_view high_id, context.ids.require_road(h));
+          KORVANE_TRY_ASSIGN(const std::string_view low_id, context.ids.require_road(l));
+          out.open("priority");
+          out.text("high", high_id).text("low", low_id);
+          out.close();
           added = true;
         }
       }
@@ -198,10 +213,13 @@ support::Result<std::optional<OdrElement>, Error> junction_record(
   if (const auto controllers = lookups.controllers.find(junction.id);
       controllers != lookups.controllers.end()) {
     for (const Controller* controller : controllers->second) {
-      out.add("controller").text("id", controller->id);
+      out.open("controller");
+      out.text("id", controller->id);
+      out.close();
     }
   }
-  return std::optional<OdrElement>(std::move(out));
+  out.close();
+  return {};
 }
 
 }  // namespace korvane::opendrive

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "core/map/map.hpp"
 #include "opendrive/connection_index.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/record_out.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
 #include "support/result.hpp"
@@ -29,9 +28,12 @@ struct JunctionLookups {
   std::unordered_map<core::JunctionId, std::vector<const Controller*>> controllers;
 };
 
-// Nothing when no ordinary road enters the junction: then OpenDRIVE cannot hold it.
-support::Result<std::optional<OdrElement>, OpenDriveExportError> junction_record(
-    ExportContext& context, const JunctionLookups& lookups, const core::Junction& junction);
+// The junction's record into `out`; nothing when no ordinary road enters the junction: then
+// OpenDRIVE cannot hold it.
+support::Result<void, OpenDriveExportError> write_junction(ExportContext& context,
+                                                           const JunctionLookups& lookups,
+                                                           const core::Junction& junction,
+                                                           OdrOut& out);
 
 // The distinct connecting roads of the junction that the lanes lead into, first seen first.
 std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,

@@ -42,25 +42,26 @@ Done stopped_if_asked(const ExportContext& context) {
   return {};
 }
 
-Done written(support::Result<void, OdrWriteError> result) {
+Done unrepresentable_if_failed(support::Result<void, OdrWriteError> result) {
   if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
   return {};
 }
 
-// Roads one after another, each written into `out.road()` and ended by `out.road_written()`.
+// Roads one after another, each written into `out.child()` and ended by `out.written()`.
 template <class Out>
 Done emit_roads(ExportContext& context, Out& out) {
   for (const core::Road& road : context.map.roads) {
     KORVANE_TRY(stopped_if_asked(context));
-    KORVANE_TRY(write_road(context, road, out.road()));
-    KORVANE_TRY(out.road_written());
+    KORVANE_TRY(write_road(context, road, out.child()));
+    KORVANE_TRY(out.written());
   }
   return {};
 }
 
-// Makes the root's children in document order and hands each to `out.write` as it is made.
-// Junctions are made before the controllers, since their links come first in the trace, but
-// written after them: each goes to `out.keep` when made, and `out.write_kept` writes them.
+// Writes the root's children in document order: the header (a tree), the roads, the
+// controllers, the junctions. Junctions are made before the controllers, since their links
+// come first in the trace, but written after them: each goes to `out.kept_child()` and is
+// ended by `out.kept()`, and `out.write_kept()` writes them all.
 template <class Out>
 support::Result<void, exports::ExportError> emit_opendrive(ExportContext& context, Out& out) {
   const core::Map& map = context.map;
@@ -70,37 +71,35 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
   KORVANE_TRY(out.roads(context));
   const JunctionLookups lookups(map, context.connections, context.controllers);
   for (const core::Junction& junction : map.junctions) {
-    auto record = junction_record(context, lookups, junction);
-    if (!record) return support::fail(std::move(record).error());
-    if (*record) KORVANE_TRY(out.keep(std::move(**record)));
+    KORVANE_TRY(write_junction(context, lookups, junction, out.kept_child()));
+    KORVANE_TRY(out.kept());
   }
-  auto controllers = controller_records(context);
-  if (!controllers) return support::fail(std::move(controllers).error());
-  for (OdrElement& controller : *controllers) KORVANE_TRY(out.write(std::move(controller)));
+  KORVANE_TRY(write_controllers(context, out.child()));
+  KORVANE_TRY(out.written());
   return out.write_kept();
 }
 
 // The children added to the root element.
 struct TreeOut {
   OdrElement& root;
-  std::vector<OdrElement> kept;
-  OdrTreeOut roads_out{root};
+  OdrTreeOut children{root};
+  // The kept children, as children of an element of their own until they are written.
+  OdrElement kept_holder = {};
+  OdrTreeOut kept_children{kept_holder};
 
   Done roads(ExportContext& context) { return emit_roads(context, *this); }
-  OdrOut& road() { return roads_out; }
-  Done road_written() { return {}; }
+  OdrOut& child() { return children; }
+  Done written() { return {}; }
+  OdrOut& kept_child() { return kept_children; }
+  Done kept() { return {}; }
 
   Done write(OdrElement&& child) {
     root.add(std::move(child));
     return {};
   }
-  Done keep(OdrElement&& child) {
-    kept.push_back(std::move(child));
-    return {};
-  }
   Done write_kept() {
-    for (OdrElement& child : kept) root.add(std::move(child));
-    kept.clear();
+    for (OdrElement& child : kept_holder.children) root.add(std::move(child));
+    kept_holder.children.clear();
     return {};
   }
 };
@@ -124,7 +123,8 @@ RoadRun road_run(const ExportContext& shared, std::size_t begin, std::size_t end
     run.done = stopped_if_asked(context);
     if (!run.done) break;
     auto road = write_road(context, context.map.roads[i], text);
-    run.done = road ? written(text.failure()) : support::fail(std::move(road).error());
+    run.done = road ? unrepresentable_if_failed(text.failure())
+                    : Done(support::fail(std::move(road).error()));
   }
   // A record that failed part-way leaves its element open: the run's text is then not taken.
   if (run.done) run.text = std::move(text).finish();
@@ -156,10 +156,11 @@ struct StreamOut {
         });
     return done;
   }
-  OdrOut& road() { return writer.child(); }
-  Done road_written() { return written(writer.written()); }
-  Done write(OdrElement&& child) { return written(writer.write(child)); }
-  Done keep(OdrElement&& child) { return written(writer.keep(child)); }
+  OdrOut& child() { return writer.child(); }
+  Done written() { return unrepresentable_if_failed(writer.written()); }
+  OdrOut& kept_child() { return writer.kept_child(); }
+  Done kept() { return unrepresentable_if_failed(writer.kept()); }
+  Done write(OdrElement&& child) { return unrepresentable_if_failed(writer.write(child)); }
   Done write_kept() {
     writer.write_kept();
     return {};
@@ -197,7 +198,7 @@ support::Result<OdrElement, exports::ExportError> assemble_opendrive(ExportConte
   OdrElement root("OpenDRIVE");
   root.children.reserve(1 + context.map.roads.size() + context.controllers.size() +
                         context.map.junctions.size());
-  TreeOut out{root, {}};
+  TreeOut out{root};
   KORVANE_TRY(emit_opendrive(context, out));
   return root;
 }
