@@ -30,7 +30,7 @@ bool one_equation(const core::Poly3Piece& p, const core::Poly3Piece& q) {
   return true;
 }
 
-bool is_line(const PlanGeometry& geometry) {
+bool is_line(const PlanRecord& geometry) {
   return std::holds_alternative<PlanLine>(geometry.shape);
 }
 
@@ -57,12 +57,12 @@ std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece
   return out;
 }
 
-std::vector<PlanGeometry> with_lines_joined(std::vector<PlanGeometry> geometries) {
-  std::vector<PlanGeometry> out;
+std::vector<PlanRecord> with_lines_joined(std::vector<PlanRecord> geometries) {
+  std::vector<PlanRecord> out;
   out.reserve(geometries.size());
-  for (const PlanGeometry& geometry : geometries) {
+  for (const PlanRecord& geometry : geometries) {
     if (!out.empty() && is_line(out.back()) && is_line(geometry)) {
-      PlanGeometry& last = out.back();
+      PlanRecord& last = out.back();
       const double s0 = last.s;
       const double x0 = last.x;
       const double y0 = last.y;

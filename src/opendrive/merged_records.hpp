@@ -28,6 +28,6 @@ std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece
 // Plan-view geometry records with every `line` that runs on along the `line` before it (its
 // station where that line ends, and its start and end within kMergeTolerance of that line's
 // extension or its heading within kSameEquation of that line's) folded into it.
-std::vector<PlanGeometry> with_lines_joined(std::vector<PlanGeometry> geometries);
+std::vector<PlanRecord> with_lines_joined(std::vector<PlanRecord> geometries);
 
 }  // namespace korvane::opendrive

@@ -13,14 +13,14 @@ namespace {
 
 using core::Point3;
 
-PlanGeometry geometry(double s, const Point3& start, double hdg, double length) {
-  return PlanGeometry{.s = s, .x = start.x, .y = start.y, .hdg = hdg, .length = length,
+PlanRecord geometry(double s, const Point3& start, double hdg, double length) {
+  return PlanRecord{.s = s, .x = start.x, .y = start.y, .hdg = hdg, .length = length,
                       .shape = PlanLine{}};
 }
 
 double heading_of(const Point3& tangent) { return std::atan2(tangent.y, tangent.x); }
 
-PlanGeometry param_poly3(const core::Bezier3& bezier, double s, const Point3& first_tangent) {
+PlanRecord param_poly3(const core::Bezier3& bezier, double s, const Point3& first_tangent) {
   const std::vector<double> lengths = core::Bezier3::segment_lengths(bezier);
   const double length = std::accumulate(lengths.begin(), lengths.end(), 0.0);
   const double hdg = heading_of(first_tangent);
@@ -34,7 +34,7 @@ PlanGeometry param_poly3(const core::Bezier3& bezier, double s, const Point3& fi
     u[k] = d.x * co + d.y * si;
     v[k] = d.y * co - d.x * si;
   }
-  PlanGeometry g = geometry(s, p0, hdg, length);
+  PlanRecord g = geometry(s, p0, hdg, length);
   g.shape = PlanParamPoly3{.b_u = 3 * u[1],
                            .b_v = 3 * v[1],
                            .c_u = 3 * u[2] - 6 * u[1],
@@ -46,12 +46,12 @@ PlanGeometry param_poly3(const core::Bezier3& bezier, double s, const Point3& fi
 
 }  // namespace
 
-support::Result<std::vector<PlanGeometry>, core::GeometryError> plan_view_geometries(
+support::Result<std::vector<PlanRecord>, core::GeometryError> plan_view_geometries(
     const core::Curve& curve, std::span<const core::CurveSample> samples, double start_station,
     double step) {
   KORVANE_ASSERT(!samples.empty(), "a curve samples both ends");
   const core::CurveSample& first = samples.front();
-  std::vector<PlanGeometry> out;
+  std::vector<PlanRecord> out;
   auto composite = [&](const core::CompositeCurve& c)
       -> support::Result<void, core::GeometryError> {
     double s = start_station;
@@ -60,7 +60,7 @@ support::Result<std::vector<PlanGeometry>, core::GeometryError> plan_view_geomet
       if (!piece_samples) return support::fail(piece_samples.error());
       auto records = plan_view_geometries(piece, *piece_samples, s, step);
       if (!records) return support::fail(records.error());
-      for (PlanGeometry& record : *records) out.push_back(record);
+      for (PlanRecord& record : *records) out.push_back(record);
       s += core::Curve::length(piece);
     }
     return {};
@@ -73,13 +73,13 @@ support::Result<std::vector<PlanGeometry>, core::GeometryError> plan_view_geomet
             return {};
           },
           [&](const core::Arc3& arc) -> support::Result<void, core::GeometryError> {
-            PlanGeometry& g = out.emplace_back(
+            PlanRecord& g = out.emplace_back(
                 geometry(start_station, arc.start, arc.heading, arc.horizontal_length));
             g.shape = PlanArc{arc.curvature};
             return {};
           },
           [&](const core::Clothoid3& clothoid) -> support::Result<void, core::GeometryError> {
-            PlanGeometry& g = out.emplace_back(geometry(start_station, clothoid.start,
+            PlanRecord& g = out.emplace_back(geometry(start_station, clothoid.start,
                                                         clothoid.heading,
                                                         clothoid.horizontal_length));
             g.shape = PlanSpiral{clothoid.curvature_start, clothoid.curvature_end};
@@ -106,7 +106,7 @@ support::Result<std::vector<PlanGeometry>, core::GeometryError> plan_view_geomet
   return out;
 }
 
-void write_plan_geometry(OdrOut& out, const PlanGeometry& g) {
+void write_plan_geometry(OdrOut& out, const PlanRecord& g) {
   out.open("geometry");
   out.real("hdg", g.hdg).real("length", g.length).real("s", g.s).real("x", g.x).real("y", g.y);
   std::visit(core::Overload{

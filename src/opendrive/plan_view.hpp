@@ -26,8 +26,8 @@ struct PlanParamPoly3 {
   double b_u = 0, b_v = 0, c_u = 0, c_v = 0, d_u = 0, d_v = 0;
 };
 
-// One `geometry` record.
-struct PlanGeometry {
+// One `geometry` record as written.
+struct PlanRecord {
   double s = 0;
   double x = 0;
   double y = 0;
@@ -38,11 +38,11 @@ struct PlanGeometry {
 
 // The `geometry` records of `curve`, given its samples (at least one, in station order) and
 // the station it begins at; a composite's pieces are sampled afresh with `step`.
-support::Result<std::vector<PlanGeometry>, core::GeometryError> plan_view_geometries(
+support::Result<std::vector<PlanRecord>, core::GeometryError> plan_view_geometries(
     const core::Curve& curve, std::span<const core::CurveSample> samples, double start_station,
     double step);
 
 // The record as a `geometry` element with its shape inside.
-void write_plan_geometry(OdrOut& out, const PlanGeometry& geometry);
+void write_plan_geometry(OdrOut& out, const PlanRecord& geometry);
 
 }  // namespace korvane::opendrive

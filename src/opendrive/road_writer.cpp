@@ -124,7 +124,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   if (!geometries) return support::fail(Error::from_geometry(geometries.error()));
   if (geometries->empty()) return support::fail(Error::other("a road has no plan-view geometry"));
   out.open("planView");
-  for (const PlanGeometry& g : with_lines_joined(std::move(geometries).value())) {
+  for (const PlanRecord& g : with_lines_joined(std::move(geometries).value())) {
     write_plan_geometry(out, g);
   }
   out.close();

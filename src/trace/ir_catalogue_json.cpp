@@ -417,7 +417,8 @@ void write_map_catalogue_in_runs(const core::Map& map, JsonWriter& writer) {
       .geometry = geometry_digest(map),
   };
   writer.begin_object();
-  format_members(entries, writer, [](JsonWriter& w, const auto& items) { write_in_runs(w, items); });
+  format_members(entries, writer,
+                 [](JsonWriter& w, const auto& items) { write_in_runs(w, items); });
   writer.end_object();
 }
 

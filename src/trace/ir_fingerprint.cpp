@@ -20,7 +20,9 @@ std::string fingerprint_of_text(const Write& write) {
   support::Sha256 hasher;
   support::JsonWriter writer(support::JsonLayout::Compact);
   writer.drain_into(
-      [](void* context, std::string_view text) { static_cast<support::Sha256*>(context)->update(text); },
+      [](void* context, std::string_view text) {
+        static_cast<support::Sha256*>(context)->update(text);
+      },
       &hasher, std::size_t{1} << 20);
   write(writer);
   hasher.update(writer.take());

@@ -103,9 +103,9 @@ std::vector<OdrElement> written_elements(const Write& write) {
 }
 
 // Plan-view records as their `geometry` elements.
-inline std::vector<OdrElement> geometry_elements(const std::vector<PlanGeometry>& records) {
+inline std::vector<OdrElement> geometry_elements(const std::vector<PlanRecord>& records) {
   return written_elements([&](OdrOut& out) {
-    for (const PlanGeometry& g : records) write_plan_geometry(out, g);
+    for (const PlanRecord& g : records) write_plan_geometry(out, g);
   });
 }
 
