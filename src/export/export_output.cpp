@@ -29,7 +29,7 @@ support::Result<std::string, ExportError> content_text(OutputFile& file, ExportO
   if (auto written = write_content(file, sink, output, links); !written) {
     return support::fail(std::move(written).error());
   }
-  return std::move(sink.text);
+  return sink.take();
 }
 
 }  // namespace korvane::exports

@@ -205,6 +205,29 @@ void JsonWriter::elements(std::string_view text) {
   out_ += text;
 }
 
+JsonWriter JsonWriter::elements_writer() const {
+  KORVANE_ASSERT(!has_items_.empty() && !after_key_, "JSON elements outside an array");
+  JsonWriter writer(layout_, numbers_);
+  writer.has_items_ = has_items_;
+  writer.has_items_.back() = true;
+  return writer;
+}
+
+void JsonWriter::join_elements(std::string_view text) {
+  KORVANE_ASSERT(!has_items_.empty() && !after_key_, "JSON elements outside an array");
+  if (text.empty()) return;
+  // Compact "," and readable ",\n  ..." both lose the comma before a first element.
+  if (!has_items_.back()) text.remove_prefix(1);
+  has_items_.back() = true;
+  if (drain_ && out_.size() + text.size() >= drain_threshold_) {
+    if (!out_.empty()) drain_(drain_context_, out_);
+    out_.clear();
+    drain_(drain_context_, text);
+    return;
+  }
+  out_ += text;
+}
+
 std::string JsonWriter::take() {
   std::string text = std::move(out_);
   out_.clear();

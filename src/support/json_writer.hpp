@@ -61,6 +61,14 @@ class JsonWriter {
   // layout only: lets a long array be formatted in runs elsewhere and joined here in order.
   void elements(std::string_view text);
 
+  // A writer, in the same layout, for elements of the array open here made elsewhere (on
+  // another thread, say) and joined by join_elements: each element it writes is laid out as
+  // one following an earlier element of that array, its separator and indent first.
+  JsonWriter elements_writer() const;
+  // Text an elements_writer() made, appended to the array open here; the first element's
+  // separator is laid out as the array's first when it has none yet.
+  void join_elements(std::string_view text);
+
   // Hands the text written so far to `drain` whenever it has reached `threshold` bytes as a
   // value begins, and keeps only what follows; text() and take() then hold the rest.
   using Drain = void (*)(void* context, std::string_view text);

@@ -1,5 +1,8 @@
 #include "support/text_sink.hpp"
 
+#include <algorithm>
+#include <utility>
+
 namespace korvane::support {
 
 void Sha256Sink::flush() {
@@ -14,6 +17,19 @@ void Sha256Sink::overflow(std::string_view run) {
     return;
   }
   append(run);
+}
+
+void StringSink::overflow(std::string_view run) {
+  const std::size_t used = text_.empty() ? 0 : static_cast<std::size_t>(next() - text_.data());
+  text_.resize(std::max({std::size_t{256}, 2 * text_.size(), used + run.size()}));
+  set_buffer(text_.data() + used, text_.data() + text_.size());
+  append(run);
+}
+
+std::string StringSink::take() {
+  text_.resize(text_.empty() ? 0 : static_cast<std::size_t>(next() - text_.data()));
+  set_buffer(nullptr, nullptr);
+  return std::exchange(text_, std::string());
 }
 
 support::Sha256Digest Sha256Sink::finish() {

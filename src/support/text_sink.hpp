@@ -47,13 +47,19 @@ class TextSink {
   char* end_ = nullptr;
 };
 
-// Keeps the text, for tests and messages.
+// Keeps the text in a string that grows as it fills, appends going straight into its room.
 class StringSink final : public TextSink {
  public:
-  std::string text;
+  StringSink() = default;
+  StringSink(const StringSink&) = delete;
+  StringSink& operator=(const StringSink&) = delete;
+  // The text appended; the sink starts over.
+  std::string take();
 
  private:
-  void overflow(std::string_view run) override { text.append(run); }
+  void overflow(std::string_view run) override;
+
+  std::string text_;  // its size is its room; what is used ends at next()
 };
 
 // Feeds the bytes to SHA-256 through a fixed buffer; memory does not grow with the text.

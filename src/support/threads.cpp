@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace korvane::support {
@@ -61,6 +64,81 @@ void run_parallel(std::size_t count, const std::function<void(std::size_t)>& tas
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+}
+
+void make_in_order(std::size_t runs, unsigned threads, std::size_t window,
+                   const std::function<void(std::size_t run, std::size_t slot)>& make,
+                   const std::function<bool(std::size_t slot)>& take) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;   // the next run to make
+  std::size_t taken = 0;  // runs taken so far
+  bool stop = false;
+  std::vector<char> ready(window, 0);
+  std::vector<std::exception_ptr> failures(window);
+  const auto may_start = [&] { return next < runs && next < taken + window; };
+  // Makes the next run, the lock held on entry and on return.
+  const auto make_next = [&](std::unique_lock<std::mutex>& lock) {
+    const std::size_t run = next++;
+    const std::size_t slot = run % window;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      make(run, slot);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    failures[slot] = failure;
+    ready[slot] = 1;
+    changed.notify_all();
+  };
+  const auto work = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return stop || !(next < runs) || may_start(); });
+      if (stop || next >= runs) return;
+      make_next(lock);
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads - 1);
+  try {
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (...) {
+    // No more threads to be had: the ones started and the caller share the work.
+  }
+  std::exception_ptr failure;
+  try {
+    for (std::size_t run = 0; run < runs; ++run) {
+      const std::size_t slot = run % window;
+      std::unique_lock lock(mutex);
+      while (!ready[slot]) {
+        if (may_start()) {
+          make_next(lock);
+        } else {
+          changed.wait(lock);
+        }
+      }
+      ready[slot] = 0;
+      if (failures[slot]) std::rethrow_exception(std::exchange(failures[slot], nullptr));
+      lock.unlock();
+      const bool more = take(slot);
+      lock.lock();
+      ++taken;
+      changed.notify_all();
+      if (!more) break;
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  {
+    const std::lock_guard lock(mutex);
+    stop = true;
+  }
+  changed.notify_all();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace korvane::support

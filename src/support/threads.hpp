@@ -24,10 +24,20 @@ unsigned thread_count();
 // exception ends the run.
 void run_parallel(std::size_t count, const std::function<void(std::size_t)>& task);
 
+// Runs 0 to runs - 1 made by `make(run, slot)` on `threads` threads, the caller's among them,
+// and handed to `take(slot)` in run order on the caller's thread until it returns false. A
+// run is made into slot run % window once the run `window` before it has been taken, so that
+// at most `window` runs are in hand. The threads live for the whole call and are joined
+// before it returns; an exception thrown by `make` is thrown again on the caller's thread when
+// its run's turn to be taken comes (so the first by run), by `take` at once.
+void make_in_order(std::size_t runs, unsigned threads, std::size_t window,
+                   const std::function<void(std::size_t run, std::size_t slot)>& make,
+                   const std::function<bool(std::size_t slot)>& take);
+
 // Splits [0, count) into runs of `run_size`, makes each run's result by `make(begin, end)` on
-// several threads a batch of a few runs per thread at a time, and hands the results to
-// `take` in run order until it returns false. What is in hand at once stays a few runs per
-// thread, however long the list.
+// several threads and hands the results to `take` in run order until it returns false.
+// What is in hand at once stays a few runs per thread, however long the list; the threads
+// start once for the call.
 //
 //   support::runs_in_order<std::string>(items.size(), 128,
 //       [&](std::size_t begin, std::size_t end) { return text_of(items, begin, end); },
@@ -36,19 +46,27 @@ template <class Made, class Make, class Take>
 void runs_in_order(std::size_t count, std::size_t run_size, const Make& make, const Take& take) {
   constexpr std::size_t kRunsPerThread = 4;
   const std::size_t runs = (count + run_size - 1) / run_size;
-  const std::size_t batch = kRunsPerThread * thread_count();
-  std::vector<Made> made;
-  for (std::size_t first = 0; first < runs; first += batch) {
-    made.clear();
-    made.resize(std::min(batch, runs - first));
-    run_parallel(made.size(), [&](std::size_t i) {
-      const std::size_t begin = (first + i) * run_size;
-      made[i] = make(begin, std::min(count, begin + run_size));
-    });
-    for (Made& result : made) {
-      if (!take(result)) return;
+  const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(thread_count(), runs));
+  const auto made_for = [&](std::size_t run) {
+    const std::size_t begin = run * run_size;
+    return make(begin, std::min(count, begin + run_size));
+  };
+  if (threads <= 1) {
+    for (std::size_t run = 0; run < runs; ++run) {
+      Made made = made_for(run);
+      if (!take(made)) return;
     }
+    return;
   }
+  std::vector<Made> slots(kRunsPerThread * threads);
+  make_in_order(
+      runs, threads, slots.size(),
+      [&](std::size_t run, std::size_t slot) { slots[slot] = made_for(run); },
+      [&](std::size_t slot) {
+        const bool more = take(slots[slot]);
+        slots[slot] = Made();
+        return more;
+      });
 }
 
 }  // namespace korvane::support

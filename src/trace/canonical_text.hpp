@@ -119,7 +119,7 @@ template <class T>
 std::string canonical_text(const T& value) {
   StringSink sink;
   append_canonical(sink, value);
-  return std::move(sink.text);
+  return sink.take();
 }
 
 }  // namespace korvane::trace

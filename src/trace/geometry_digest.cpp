@@ -32,7 +32,7 @@ void feed_all(Sha256Sink& sink, const List& elements) {
           append_canonical(run, elements[k]);
           run.append('\n');
         }
-        return std::move(run.text);
+        return run.take();
       },
       [&](const std::string& text) {
         sink.append(text);

@@ -438,7 +438,7 @@ void write_generator(const Generator& generator, JsonWriter& writer) {
 std::string ir_dump_text(const IrDocument& document) {
   support::StringSink text;
   write_ir_dump(document, text);
-  return std::move(text.text);
+  return text.take();
 }
 
 void write_ir_dump(const IrDocument& document, support::TextSink& out) {

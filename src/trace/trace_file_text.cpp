@@ -5,11 +5,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/file_io.hpp"
 #include "support/json_writer.hpp"
 #include "support/sha256.hpp"
 #include "support/text_sink.hpp"
+#include "support/threads.hpp"
 #include "trace/build_trace_file.hpp"
 #include "trace/ir_catalogue_json.hpp"
 #include "trace/trace_file.hpp"
@@ -51,9 +53,8 @@ void write_link(const TraceLink& link, JsonWriter& w) {
   write_link(link.ir.text(), link.ref, link_rel_word(link.rel), link.role, w);
 }
 
-template <class Link>
-void write_record(const RecordHead& head, std::span<const Link> links, std::string_view digest,
-                  JsonWriter& w) {
+// The record up to its links, the links array left open.
+void write_head(const RecordHead& head, JsonWriter& w) {
   w.begin_object();
   w.key("schema").string(head.schema);
   write_generator(head.generator, w.key("generator"));
@@ -69,10 +70,21 @@ void write_record(const RecordHead& head, std::span<const Link> links, std::stri
   }
   w.end_array();
   w.key("links").begin_array();
-  for (const Link& link : links) write_link(link, w);
+}
+
+// The rest after the links.
+void write_tail(std::string_view digest, JsonWriter& w) {
   w.end_array();
   w.key("digest").string(digest);
   w.end_object();
+}
+
+template <class Link>
+void write_record(const RecordHead& head, std::span<const Link> links, std::string_view digest,
+                  JsonWriter& w) {
+  write_head(head, w);
+  for (const Link& link : links) write_link(link, w);
+  write_tail(digest, w);
 }
 
 RecordHead head_of(const TraceFile& record) {
@@ -105,6 +117,12 @@ std::string trace_file_text(const TraceFile& record) {
   return text;
 }
 
+// Links a run formats at a time, in both layouts.
+constexpr std::size_t kRunLinks = 1024;
+
+// The compact text hashed for the digest and the readable one written are made together, the
+// links formatted in runs on several threads and joined in order; the digest comes last in
+// the readable text, so that it is known by the time it is written.
 void write_export_trace_text(const ExportTrace& trace, std::string_view ir_fingerprint,
                              std::span<const FileDigest> files, support::TextSink& out) {
   const Generator generator = korvane_generator();
@@ -114,12 +132,40 @@ void write_export_trace_text(const ExportTrace& trace, std::string_view ir_finge
                         trace.imported ? "import" : "export",
                         ir_fingerprint,
                         files};
-  const std::span<const TraceLink> links(trace.links);
-  const std::string digest = record_digest(head, links);
-  JsonWriter writer(JsonLayout::Readable);
-  writer.drain_into(out, kDrainBytes);
-  write_record(head, links, digest, writer);
-  out.append(writer.take());
+  support::Sha256Sink hash;
+  JsonWriter compact(JsonLayout::Compact);
+  compact.drain_into(hash, kDrainBytes);
+  JsonWriter readable(JsonLayout::Readable);
+  readable.drain_into(out, kDrainBytes);
+  write_head(head, compact);
+  write_head(head, readable);
+  struct Texts {
+    std::string compact;
+    std::string readable;
+  };
+  const JsonWriter compact_run = compact.elements_writer();
+  const JsonWriter readable_run = readable.elements_writer();
+  const std::vector<TraceLink>& links = trace.links;
+  support::runs_in_order<Texts>(
+      links.size(), kRunLinks,
+      [&](std::size_t begin, std::size_t end) {
+        JsonWriter c = compact_run;
+        JsonWriter r = readable_run;
+        for (std::size_t k = begin; k < end; ++k) {
+          write_link(links[k], c);
+          write_link(links[k], r);
+        }
+        return Texts{c.take(), r.take()};
+      },
+      [&](const Texts& texts) {
+        compact.join_elements(texts.compact);
+        readable.join_elements(texts.readable);
+        return true;
+      });
+  write_tail("", compact);
+  hash.append(compact.take());
+  write_tail(support::sha256_text(hash.finish()), readable);
+  out.append(readable.take());
   out.append('\n');
 }
 

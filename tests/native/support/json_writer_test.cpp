@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "support/json_writer.hpp"
 
@@ -105,6 +107,39 @@ TEST(JsonWriter, ElementsJoinRunsFormattedElsewhere) {
   w.end_array();
   w.end_object();
   EXPECT_EQ(w.take(), R"({"a":[1.0,{"b":[]},2.0],"e":[]})");
+}
+
+TEST(JsonWriter, ElementsWritersJoinInEitherLayout) {
+  const struct {
+    JsonLayout layout;
+    const char* text;
+  } cases[] = {
+      {JsonLayout::Compact, R"({"a":[{"k":1},{"k":2},{"k":3}],"e":[]})"},
+      {JsonLayout::Readable,
+       "{\n  \"a\": [\n    {\n      \"k\": 1\n    },\n    {\n      \"k\": 2\n    },\n"
+       "    {\n      \"k\": 3\n    }\n  ],\n  \"e\": []\n}"},
+  };
+  for (const auto& c : cases) {
+    JsonWriter w(c.layout);
+    w.begin_object();
+    w.key("a").begin_array();
+    const JsonWriter run = w.elements_writer();
+    for (const std::vector<std::int64_t>& values : {std::vector<std::int64_t>{1, 2}, {}, {3}}) {
+      JsonWriter made = run;
+      for (const std::int64_t value : values) {
+        made.begin_object();
+        made.key("k").integer(value);
+        made.end_object();
+      }
+      w.join_elements(made.take());
+    }
+    w.end_array();
+    w.key("e").begin_array();
+    w.join_elements(w.elements_writer().take());
+    w.end_array();
+    w.end_object();
+    EXPECT_EQ(w.take(), c.text);
+  }
 }
 
 TEST(JsonWriter, Readable) {

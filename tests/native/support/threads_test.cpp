@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -94,6 +95,38 @@ TEST(Threads, RunsAreTakenInOrderUntilTheTakerStops) {
     ASSERT_EQ(seen.size(), 700u) << threads;
     for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], i) << threads;
   }
+}
+
+TEST(Threads, RunsInHandStayBoundedAndAFailureComesInItsTurn) {
+  const ThreadsVariable variable("4");
+  std::atomic<int> made{0};
+  std::atomic<int> taken{0};
+  std::atomic<int> most_ahead{0};
+  std::vector<std::size_t> seen;
+  try {
+    runs_in_order<std::size_t>(
+        100, 1,
+        [&](std::size_t begin, std::size_t) {
+          const int ahead = ++made - taken.load();
+          int was = most_ahead.load();
+          while (ahead > was && !most_ahead.compare_exchange_weak(was, ahead)) {
+          }
+          if (begin == 70 || begin == 30) throw std::runtime_error("run " + std::to_string(begin));
+          return begin;
+        },
+        [&](std::size_t run) {
+          seen.push_back(run);
+          ++taken;
+          return true;
+        });
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "run 30");
+  }
+  ASSERT_EQ(seen.size(), 30u);
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
+  // Four runs per thread made and not yet taken, at most.
+  EXPECT_LE(most_ahead.load(), 16);
 }
 
 }  // namespace
