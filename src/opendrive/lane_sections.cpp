@@ -196,7 +196,7 @@ Done write_lane(ExportContext& context, const core::Road& road, const core::Lane
   out.open("lane");
   out.text("type", lane_type_word(lane.lane_type)).integer("id", id);
   KORVANE_TRY(write_link(context, road, lane, out));
-  const FileStations stations = FileStations::of(road);
+  const FileStations& stations = context.stations.of(road);
   write_widths(lane, stations, out);
   write_road_mark(out, lane.side == core::Side::Left ? lane.left_marking : lane.right_marking);
   write_materials(road, lane, stations, out);
@@ -248,7 +248,7 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
   }
 
   out.open("laneSection");
-  out.real("s", FileStations::of(road)(road.sections[position].station));
+  out.real("s", context.stations.of(road)(road.sections[position].station));
   std::size_t n = 0;
   const auto group = [&](std::string_view name, const std::vector<const core::Lane*>& lanes)
       -> Done {

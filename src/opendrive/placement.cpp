@@ -71,7 +71,7 @@ std::optional<RoadPosition> project_onto_road(ExportContext& context, const core
   auto at = project_onto_road(context.map, road, context.projection_samples.of(context.map, road),
                               p);
   if (at) {
-    const FileStations stations = FileStations::of(road);
+    const FileStations& stations = context.stations.of(road);
     if (!stations.same()) at->s = stations(at->s);
   }
   return at;

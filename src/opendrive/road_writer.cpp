@@ -129,7 +129,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   }
   out.close();
 
-  const FileStations stations = FileStations::of(road);
+  const FileStations stations = context.stations.of(road);
   out.open("elevationProfile");
   if (const auto heights = stations.bezier_heights()) {
     write_poly3(out, "elevation", *heights);

@@ -75,7 +75,7 @@ std::size_t carried_position(const core::Structure& structure, const core::RoadI
 support::Result<void, Error> write_structures(ExportContext& context, const core::Road& road,
                                               OdrGroup& objects) {
   std::vector<Deck> decks;
-  const FileStations stations = FileStations::of(road);
+  const FileStations& stations = context.stations.of(road);
   for (const core::StructureSpan& span : road.structure.spans) {
     const core::Structure* structure = context.map.structures.get(span.structure);
     if (structure == nullptr) continue;
