@@ -170,6 +170,11 @@ void OdrStreamWriter::write_kept() {
   state_->kept.drain_to(state_->out);
 }
 
+void OdrStreamWriter::keep_text(std::string children) {
+  if (state_->kept.written_bytes() > 0) state_->kept_runs.push_back(state_->kept.take_written());
+  state_->kept_runs.push_back(std::move(children));
+}
+
 void OdrStreamWriter::write_text(std::string_view children) {
   // As for the kept text: a child written before closed the root's start tag.
   KORVANE_ASSERT(state_->wrote_child, "OpenDRIVE records as text written before any other");

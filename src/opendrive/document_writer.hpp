@@ -99,6 +99,8 @@ class OdrStreamWriter {
   OdrOut& kept_child();
   support::Result<void, OdrWriteError> kept();
   void write_kept();
+  // Kept children already written as text by an OdrTextOut, after those kept before.
+  void keep_text(std::string children);
   // Children already written as text by an OdrTextOut, at this point of the document; at
   // least one child must have been written before.
   void write_text(std::string_view children);

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "opendrive/buildings_to_roads.hpp"
 #include "opendrive/controller_writer.hpp"
@@ -58,22 +60,30 @@ Done emit_roads(ExportContext& context, Out& out) {
   return {};
 }
 
-// Writes the root's children in document order: the header (a tree), the roads, the
-// controllers, the junctions. Junctions are made before the controllers, since their links
-// come first in the trace, but written after them: each goes to `out.kept_child()` and is
-// ended by `out.kept()`, and `out.write_kept()` writes them all.
+// Junctions one after another, each written into `out.kept_child()` and ended by `out.kept()`.
 template <class Out>
-support::Result<void, exports::ExportError> emit_opendrive(ExportContext& context, Out& out) {
-  const core::Map& map = context.map;
-  auto header = header_record(map, context.options);
-  if (!header) return support::fail(std::move(header).error());
-  KORVANE_TRY(out.write(std::move(header).value()));
-  KORVANE_TRY(out.roads(context));
-  const JunctionLookups lookups(map, context.connections, context.controllers);
-  for (const core::Junction& junction : map.junctions) {
+Done emit_junctions(ExportContext& context, const JunctionLookups& lookups, Out& out) {
+  for (const core::Junction& junction : context.map.junctions) {
     KORVANE_TRY(write_junction(context, lookups, junction, out.kept_child()));
     KORVANE_TRY(out.kept());
   }
+  return {};
+}
+
+using Header = support::Result<OdrElement, exports::ExportError>;
+
+// Writes the root's children in document order: the header (a tree), the roads, the
+// controllers, the junctions. Junctions are made before the controllers, since their links
+// come first in the trace, but written after them: each is kept by `out.junctions()`, and
+// `out.write_kept()` writes them all.
+template <class Out>
+support::Result<void, exports::ExportError> emit_opendrive(ExportContext& context,
+                                                            Header header, Out& out) {
+  if (!header) return support::fail(std::move(header).error());
+  KORVANE_TRY(out.write(std::move(header).value()));
+  KORVANE_TRY(out.roads(context));
+  const JunctionLookups lookups(context.map, context.connections, context.controllers);
+  KORVANE_TRY(out.junctions(context, lookups));
   KORVANE_TRY(write_controllers(context, out.child()));
   KORVANE_TRY(out.written());
   return out.write_kept();
@@ -88,6 +98,9 @@ struct TreeOut {
   OdrTreeOut kept_children{kept_holder};
 
   Done roads(ExportContext& context) { return emit_roads(context, *this); }
+  Done junctions(ExportContext& context, const JunctionLookups& lookups) {
+    return emit_junctions(context, lookups, *this);
+  }
   OdrOut& child() { return children; }
   Done written() { return {}; }
   OdrOut& kept_child() { return kept_children; }
@@ -104,27 +117,33 @@ struct TreeOut {
   }
 };
 
-// Roads a run writes at a time.
+// Records a run writes at a time: roads, and junctions, whose records are longer.
 constexpr std::size_t kRoadsPerRun = 32;
+constexpr std::size_t kJunctionsPerRun = 8;
 
-// One run of roads written as text on a thread of its own, with its links and the first
-// failure among its roads.
-struct RoadRun {
+// One run of records written as text on a thread of its own, with its links and the first
+// failure among its records.
+struct RecordRun {
   std::string text;
   std::optional<TraceLinks> links;
   Done done;
 };
 
-RoadRun road_run(const ExportContext& shared, std::size_t begin, std::size_t end) {
-  RoadRun run;
+// `write(context, i, out)` for i in [begin, end), asking first whether to stop when `stoppable`.
+template <class Write>
+RecordRun record_run(const ExportContext& shared, std::size_t begin, std::size_t end,
+                     bool stoppable, const Write& write) {
+  RecordRun run;
   ExportContext context = shared.on_another_thread();
   OdrTextOut text;
   for (std::size_t i = begin; i < end && run.done; ++i) {
-    run.done = stopped_if_asked(context);
-    if (!run.done) break;
-    auto road = write_road(context, context.map.roads[i], text);
-    run.done = road ? unrepresentable_if_failed(text.failure())
-                    : Done(support::fail(std::move(road).error()));
+    if (stoppable) {
+      run.done = stopped_if_asked(context);
+      if (!run.done) break;
+    }
+    auto written = write(context, i, text);
+    run.done = written ? unrepresentable_if_failed(text.failure())
+                       : Done(support::fail(std::move(written).error()));
   }
   // A record that failed part-way leaves its element open: the run's text is then not taken.
   if (run.done) run.text = std::move(text).finish();
@@ -136,25 +155,47 @@ RoadRun road_run(const ExportContext& shared, std::size_t begin, std::size_t end
 struct StreamOut {
   OdrStreamWriter& writer;
 
-  // The roads in runs on several threads, each run's text and links joined in road order;
-  // the first road that fails is the one reported, as on one thread.
-  Done roads(ExportContext& context) {
-    if (support::thread_count() <= 1) return emit_roads(context, *this);
+  // `count` records in runs on several threads, each run's text handed to `use` and its links
+  // joined in record order; the first record that fails is the one reported, as on one thread.
+  template <class Write, class Use>
+  Done in_runs(ExportContext& context, std::size_t count, std::size_t run_size, bool stoppable,
+               const Write& write, const Use& use) {
     const ExportContext& shared = context;
     Done done;
-    support::runs_in_order<RoadRun>(
-        context.map.roads.size(), kRoadsPerRun,
-        [&](std::size_t begin, std::size_t end) { return road_run(shared, begin, end); },
-        [&](RoadRun& run) {
+    support::runs_in_order<RecordRun>(
+        count, run_size,
+        [&](std::size_t begin, std::size_t end) {
+          return record_run(shared, begin, end, stoppable, write);
+        },
+        [&](RecordRun& run) {
           if (!run.done) {
             done = std::move(run.done);
             return false;
           }
-          writer.write_text(run.text);
+          use(run.text);
           context.trace.append(std::move(*run.links));
           return true;
         });
     return done;
+  }
+
+  Done roads(ExportContext& context) {
+    if (support::thread_count() <= 1) return emit_roads(context, *this);
+    return in_runs(
+        context, context.map.roads.size(), kRoadsPerRun, true,
+        [](ExportContext& c, std::size_t i, OdrOut& out) {
+          return write_road(c, c.map.roads[i], out);
+        },
+        [&](std::string& text) { writer.write_text(text); });
+  }
+  Done junctions(ExportContext& context, const JunctionLookups& lookups) {
+    if (support::thread_count() <= 1) return emit_junctions(context, lookups, *this);
+    return in_runs(
+        context, context.map.junctions.size(), kJunctionsPerRun, false,
+        [&](ExportContext& c, std::size_t i, OdrOut& out) {
+          return write_junction(c, lookups, c.map.junctions[i], out);
+        },
+        [&](std::string& text) { writer.keep_text(std::move(text)); });
   }
   OdrOut& child() { return writer.child(); }
   Done written() { return unrepresentable_if_failed(writer.written()); }
@@ -174,6 +215,44 @@ ExportTables export_tables(const core::Map& map) {
       .buildings_by_road = buildings_by_road(map),
       .connections = ConnectionIndex(map),
       .objects_by_road = objects_by_road(map),
+  };
+}
+
+// The tables and the header, each made on a thread of its own where there are several.
+ExportTables export_tables(const core::Map& map, const OpenDriveOptions& options,
+                           std::optional<Header>& header) {
+  std::optional<OpenDriveIds> ids;
+  std::vector<Controller> controllers;
+  std::unordered_map<core::RoadId, std::vector<const core::Building*>> buildings;
+  std::optional<ConnectionIndex> connections;
+  std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects;
+  support::run_parallel(6, [&](std::size_t task) {
+    switch (task) {
+      case 0:
+        ids.emplace(OpenDriveIds::assign(map));
+        break;
+      case 1:
+        controllers = build_controllers(map);
+        break;
+      case 2:
+        buildings = buildings_by_road(map);
+        break;
+      case 3:
+        connections.emplace(map);
+        break;
+      case 4:
+        objects = objects_by_road(map);
+        break;
+      default:
+        header.emplace(header_record(map, options));
+    }
+  });
+  return ExportTables{
+      .ids = std::move(*ids),
+      .controllers = std::move(controllers),
+      .buildings_by_road = std::move(buildings),
+      .connections = std::move(*connections),
+      .objects_by_road = std::move(objects),
   };
 }
 
@@ -199,7 +278,7 @@ support::Result<OdrElement, exports::ExportError> assemble_opendrive(ExportConte
   root.children.reserve(1 + context.map.roads.size() + context.controllers.size() +
                         context.map.junctions.size());
   TreeOut out{root};
-  KORVANE_TRY(emit_opendrive(context, out));
+  KORVANE_TRY(emit_opendrive(context, header_record(context.map, context.options), out));
   return root;
 }
 
@@ -219,11 +298,12 @@ support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
   auto write = [&map, options](support::TextSink& out, trace::ExportTrace* trace,
                                std::vector<std::string>& warnings)
       -> support::Result<void, exports::ExportError> {
-    const ExportTables tables = export_tables(map);
+    std::optional<Header> header;
+    const ExportTables tables = export_tables(map, options, header);
     ExportContext context = export_context(map, options, tables, trace != nullptr);
     OdrStreamWriter writer(out, "OpenDRIVE");
     StreamOut stream{writer};
-    KORVANE_TRY(emit_opendrive(context, stream));
+    KORVANE_TRY(emit_opendrive(context, std::move(*header), stream));
     std::move(writer).finish();
     if (trace != nullptr) {
       std::vector<trace::TraceLink> links = context.trace.take().links;
