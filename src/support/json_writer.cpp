@@ -22,12 +22,14 @@ void append_json_number(std::string& out, double value) {
     out += "null";
     return;
   }
+  if (value == 0) {
+    out += std::signbit(value) ? "-0.0" : "0.0";
+    return;
+  }
   const DecimalDigits d = decimal_digits(value);
   if (d.negative) out += '-';
   const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
-  if (value == 0) {
-    out += "0.0";
-  } else if (d.exponent >= 0 && d.exponent <= 15) {
+  if (d.exponent >= 0 && d.exponent <= 15) {
     const auto integer = static_cast<std::size_t>(d.exponent) + 1;
     if (digits.size() <= integer) {
       out += digits;

@@ -19,6 +19,11 @@ void Sha256Sink::overflow(std::string_view run) {
   append(run);
 }
 
+StringSink::StringSink(std::string room) : text_(std::move(room)) {
+  text_.resize(text_.capacity());
+  if (!text_.empty()) set_buffer(text_.data(), text_.data() + text_.size());
+}
+
 void StringSink::overflow(std::string_view run) {
   const std::size_t used = text_.empty() ? 0 : static_cast<std::size_t>(next() - text_.data());
   text_.resize(std::max({std::size_t{256}, 2 * text_.size(), used + run.size()}));

@@ -51,6 +51,8 @@ class TextSink {
 class StringSink final : public TextSink {
  public:
   StringSink() = default;
+  // Appends into `room`'s storage, its text dropped: a string taken before serves again.
+  explicit StringSink(std::string room);
   StringSink(const StringSink&) = delete;
   StringSink& operator=(const StringSink&) = delete;
   // The text appended; the sink starts over.

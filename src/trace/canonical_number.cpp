@@ -11,6 +11,8 @@ namespace korvane::trace {
 std::string_view canonical_number(double value, NumberBuffer& buffer) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // Zero is the commonest value of all (flat ground, straight lines): spared the digits.
+  if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
   char* const begin = buffer.bytes;
   char* out = begin;
   const support::DecimalDigits d = support::decimal_digits(value);

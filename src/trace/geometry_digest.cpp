@@ -1,9 +1,10 @@
 #include "trace/geometry_digest.hpp"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <utility>
-
+#include <vector>
 
 #include "support/sha256.hpp"
 #include "support/threads.hpp"
@@ -20,22 +21,44 @@ namespace {
 // are in hand at once.
 constexpr std::size_t kRunElements = 32;
 
+// Strings whose storage serves the next runs: a run's text is dropped once hashed, and its
+// room saves the next run growing a string of its own.
+class SpareTexts {
+ public:
+  std::string get() {
+    const std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::string text = std::move(spare_.back());
+    spare_.pop_back();
+    return text;
+  }
+  void put(std::string text) {
+    const std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(text));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> spare_;
+};
+
 // Each element's canonical text and a line feed, in list order: formatted on several threads
 // a run at a time and hashed in order.
 template <class List>
-void feed_all(Sha256Sink& sink, const List& elements) {
+void feed_all(Sha256Sink& sink, SpareTexts& spare, const List& elements) {
   support::runs_in_order<std::string>(
       elements.size(), kRunElements,
       [&](std::size_t begin, std::size_t end) {
-        support::StringSink run;
+        support::StringSink run(spare.get());
         for (std::size_t k = begin; k < end; ++k) {
           append_canonical(run, elements[k]);
           run.append('\n');
         }
         return run.take();
       },
-      [&](const std::string& text) {
+      [&](std::string& text) {
         sink.append(text);
+        spare.put(std::move(text));
         return true;
       });
 }
@@ -48,23 +71,24 @@ std::string geometry_digest(const core::Map& map) {
                sites, tin_surfaces, tin_breaklines, land_covers, structures, grade_separations,
                interchanges, metadata] = map;
   Sha256Sink sink;
+  SpareTexts spare;
   append_canonical(sink, metadata);
   sink.append('\n');
-  feed_all(sink, roads);
-  feed_all(sink, lanes);
-  feed_all(sink, junctions);
-  feed_all(sink, connections);
-  feed_all(sink, objects);
-  feed_all(sink, rules);
-  feed_all(sink, buildings);
-  feed_all(sink, building_parts);
-  feed_all(sink, sites);
-  feed_all(sink, tin_surfaces);
-  feed_all(sink, tin_breaklines);
-  feed_all(sink, land_covers);
-  feed_all(sink, structures);
-  feed_all(sink, grade_separations);
-  feed_all(sink, interchanges);
+  feed_all(sink, spare, roads);
+  feed_all(sink, spare, lanes);
+  feed_all(sink, spare, junctions);
+  feed_all(sink, spare, connections);
+  feed_all(sink, spare, objects);
+  feed_all(sink, spare, rules);
+  feed_all(sink, spare, buildings);
+  feed_all(sink, spare, building_parts);
+  feed_all(sink, spare, sites);
+  feed_all(sink, spare, tin_surfaces);
+  feed_all(sink, spare, tin_breaklines);
+  feed_all(sink, spare, land_covers);
+  feed_all(sink, spare, structures);
+  feed_all(sink, spare, grade_separations);
+  feed_all(sink, spare, interchanges);
   return support::sha256_text(sink.finish());
 }
 
