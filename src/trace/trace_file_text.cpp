@@ -49,10 +49,6 @@ void write_link(const LinkRecord& link, JsonWriter& w) {
   write_link(link.ir, link.ref, link.rel, link.role, w);
 }
 
-void write_link(const TraceLink& link, JsonWriter& w) {
-  write_link(link.ir.text(), link.ref, link_rel_word(link.rel), link.role, w);
-}
-
 // The record up to its links, the links array left open.
 void write_head(const RecordHead& head, JsonWriter& w) {
   w.begin_object();
@@ -152,8 +148,11 @@ void write_export_trace_text(const ExportTrace& trace, std::string_view ir_finge
         JsonWriter c = compact_run;
         JsonWriter r = readable_run;
         for (std::size_t k = begin; k < end; ++k) {
-          write_link(links[k], c);
-          write_link(links[k], r);
+          const TraceLink& link = links[k];
+          const std::string ir = link.ir.text();
+          const std::string_view rel = link_rel_word(link.rel);
+          write_link(ir, link.ref, rel, link.role, c);
+          write_link(ir, link.ref, rel, link.role, r);
         }
         return Texts{c.take(), r.take()};
       },
