@@ -36,7 +36,7 @@ void make_in_order(std::size_t runs, unsigned threads, std::size_t window,
 
 // Splits [0, count) into runs of `run_size`, makes each run's result by `make(begin, end)` on
 // several threads and hands the results to `take` in run order until it returns false.
-// What is in hand at once stays a few runs per thread, however long the list; the threads
+// What is in hand at once stays two runs per thread, however long the list; the threads
 // start once for the call.
 //
 //   support::runs_in_order<std::string>(items.size(), 128,
@@ -44,7 +44,7 @@ void make_in_order(std::size_t runs, unsigned threads, std::size_t window,
 //       [&](std::string& text) { sink.append(text); return true; });
 template <class Made, class Make, class Take>
 void runs_in_order(std::size_t count, std::size_t run_size, const Make& make, const Take& take) {
-  constexpr std::size_t kRunsPerThread = 4;
+  constexpr std::size_t kRunsPerThread = 2;
   const std::size_t runs = (count + run_size - 1) / run_size;
   const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(thread_count(), runs));
   const auto made_for = [&](std::size_t run) {

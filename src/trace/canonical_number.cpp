@@ -1,5 +1,6 @@
 #include "trace/canonical_number.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -15,59 +16,43 @@ std::string_view canonical_number(double value, NumberBuffer& buffer) {
   if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
   char* const begin = buffer.bytes;
   char* out = begin;
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-4 && magnitude < 1e16) {
+    // The shortest digits that read back are the fewest decimals that do: the fixed form
+    // straight from the formatter, and ".0" when it has no point.
+    const auto [end, ec] =
+        std::to_chars(begin, begin + sizeof buffer.bytes, value, std::chars_format::fixed);
+    (void)ec;  // the buffer holds every plain text of this range
+    out = end;
+    if (std::memchr(begin, '.', static_cast<std::size_t>(out - begin)) == nullptr) {
+      *out++ = '.';
+      *out++ = '0';
+    }
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
+  }
   const support::DecimalDigits d = support::decimal_digits(value);
   if (d.negative) *out++ = '-';
   const auto count = static_cast<std::size_t>(d.count);
-  const double magnitude = std::fabs(value);
-  if (magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
-    if (d.exponent < 0) {
-      // "0.", -exponent - 1 zeros, the digits.
-      const auto zeros = static_cast<std::size_t>(-d.exponent - 1);
-      *out++ = '0';
-      *out++ = '.';
-      std::memset(out, '0', zeros);
-      out += zeros;
-      std::memcpy(out, d.digits, sizeof d.digits);
-      out += count;
-    } else {
-      // Digits before the point, padded with zeros, then at least one after it.
-      const auto integer = static_cast<std::size_t>(d.exponent) + 1;
-      if (count > integer) {
-        std::memcpy(out, d.digits, sizeof d.digits);
-        out += integer;
-        *out++ = '.';
-        std::memcpy(out, d.digits + integer, sizeof d.digits - integer);
-        out += count - integer;
-      } else {
-        std::memcpy(out, d.digits, sizeof d.digits);
-        out += count;
-        std::memset(out, '0', integer - count);
-        out += integer - count;
-        *out++ = '.';
-        *out++ = '0';
-      }
-    }
-  } else {
-    *out++ = d.digits[0];
-    if (count > 1) {
-      *out++ = '.';
-      std::memcpy(out, d.digits + 1, sizeof d.digits - 1);
-      out += count - 1;
-    }
-    *out++ = 'e';
-    int exponent = d.exponent;
-    if (exponent < 0) {
-      *out++ = '-';
-      exponent = -exponent;
-    }
-    char reversed[4];
-    int n = 0;
-    do {
-      reversed[n++] = static_cast<char>('0' + exponent % 10);
-      exponent /= 10;
-    } while (exponent > 0);
-    while (n > 0) *out++ = reversed[--n];
+  // The exponent form: d[.ddd]e[-]X.
+  *out++ = d.digits[0];
+  if (count > 1) {
+    *out++ = '.';
+    std::memcpy(out, d.digits + 1, sizeof d.digits - 1);
+    out += count - 1;
   }
+  *out++ = 'e';
+  int exponent = d.exponent;
+  if (exponent < 0) {
+    *out++ = '-';
+    exponent = -exponent;
+  }
+  char reversed[4];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + exponent % 10);
+    exponent /= 10;
+  } while (exponent > 0);
+  while (n > 0) *out++ = reversed[--n];
   return std::string_view(begin, static_cast<std::size_t>(out - begin));
 }
 

@@ -114,7 +114,7 @@ std::string trace_file_text(const TraceFile& record) {
 }
 
 // Links a run formats at a time, in both layouts.
-constexpr std::size_t kRunLinks = 1024;
+constexpr std::size_t kRunLinks = 256;
 
 // The compact text hashed for the digest and the readable one written are made together, the
 // links formatted in runs on several threads and joined in order; the digest comes last in

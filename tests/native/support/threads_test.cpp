@@ -125,8 +125,8 @@ TEST(Threads, RunsInHandStayBoundedAndAFailureComesInItsTurn) {
   }
   ASSERT_EQ(seen.size(), 30u);
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
-  // Four runs per thread made and not yet taken, at most.
-  EXPECT_LE(most_ahead.load(), 16);
+  // Two runs per thread made and not yet taken, at most.
+  EXPECT_LE(most_ahead.load(), 8);
 }
 
 }  // namespace
