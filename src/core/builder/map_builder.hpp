@@ -21,9 +21,11 @@ struct MapBuilder {
   MapDescription description;
   // The map under construction; dropped whole when a stage fails.
   Map map;
-  // Every road's sampled reference line, by road. Looked up only, never iterated into output.
+  // Every road's sampled reference line, by road. Looked up only, never iterated into output;
+  // let go at the end of the connections stage.
   std::unordered_map<RoadId, RoadFrames> frames;
   // Every road's section layouts in section order; a later entry replaces the whole list.
+  // Let go at the end of the road objects stage.
   std::unordered_map<RoadId, std::vector<SectionLayout>> section_layouts;
   // The caller's way to stop the build; none: it runs to its end.
   support::Cancellation* cancellation = nullptr;

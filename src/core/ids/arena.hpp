@@ -1,9 +1,11 @@
-// The elements of one kind in insertion order, with a hash index from identifier to position.
+// The elements of one kind in insertion order, with a hash index from identifier to position
+// (open addressing over the identifiers' kept hashes).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "support/fault.hpp"
@@ -24,20 +26,31 @@ class Arena {
     const auto position = position_of(id);
     return position ? &elements_[*position] : nullptr;
   }
-  bool contains(const I& id) const { return index_.find(id) != index_.end(); }
+  bool contains(const I& id) const { return position_of(id).has_value(); }
 
   std::optional<std::size_t> position_of(const I& id) const {
-    const auto found = index_.find(id);
-    if (found == index_.end()) return std::nullopt;
-    KORVANE_ASSERT(found->second < elements_.size(), "arena index points outside its elements");
-    return found->second;
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t hash = std::hash<I>{}(id);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.position == kEmpty) return std::nullopt;
+      if (slot.tag == tag && keys_[slot.position] == id) {
+        KORVANE_ASSERT(slot.position < elements_.size(), "arena index points outside its elements");
+        return slot.position;
+      }
+    }
   }
 
   // Appends the element; when the identifier is already held, nothing changes and the
   // identifier is handed back.
   std::optional<I> insert(I id, T element) {
-    const auto [it, added] = index_.try_emplace(std::move(id), elements_.size());
-    if (!added) return it->first;
+    if (const auto held = position_of(id)) return keys_[*held];
+    KORVANE_ASSERT(elements_.size() < kEmpty, "an arena holds fewer than 2^32 - 1 elements");
+    make_room(elements_.size() + 1);
+    place(std::hash<I>{}(id), static_cast<std::uint32_t>(elements_.size()));
+    keys_.push_back(std::move(id));
     elements_.push_back(std::move(element));
     return std::nullopt;
   }
@@ -63,15 +76,43 @@ class Arena {
 
   void reserve(std::size_t n) {
     elements_.reserve(n);
-    index_.reserve(n);
+    keys_.reserve(n);
+    make_room(n);
   }
 
   // Equal when the elements are equal in order; the index follows from them.
   friend bool operator==(const Arena& a, const Arena& b) { return a.elements_ == b.elements_; }
 
  private:
+  // An open-addressed slot: the element's position (kEmpty: a free slot) and the high half of
+  // its identifier's hash, which spares most comparisons of texts.
+  struct Slot {
+    std::uint32_t position;
+    std::uint32_t tag;
+  };
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+  void place(std::size_t hash, std::uint32_t position) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].position != kEmpty) i = (i + 1) & mask;
+    slots_[i] = Slot{position, static_cast<std::uint32_t>(hash >> 32)};
+  }
+
+  // Slots for n elements at most half full; the index is laid again when it grows.
+  void make_room(std::size_t n) {
+    if (2 * n <= slots_.size()) return;
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, Slot{kEmpty, 0});
+    for (std::size_t p = 0; p < keys_.size(); ++p) {
+      place(std::hash<I>{}(keys_[p]), static_cast<std::uint32_t>(p));
+    }
+  }
+
   std::vector<T> elements_;
-  std::unordered_map<I, std::size_t> index_;
+  std::vector<I> keys_;  // each element's identifier, at its position
+  std::vector<Slot> slots_;
 };
 
 }  // namespace korvane::core

@@ -1,7 +1,9 @@
 // Typed identifiers: immutable shared text "kind/body", compared and hashed by text. The
-// text's hash is taken once, when the text is made, and shared with it.
+// text's hash is taken once, when the text is made, and shared with it; an identifier is one
+// pointer to that counted text (none for the empty identifier).
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <functional>
 #include <memory>
@@ -14,21 +16,30 @@ template <class Tag>
 class Id {
  public:
   // The empty identifier; records use std::optional<Id> where an identifier may be absent.
-  Id() : text_(empty_text()) {}
-  explicit Id(std::string text) : text_(std::make_shared<const Text>(std::move(text))) {}
+  Id() = default;
+  explicit Id(std::string text) : text_(new Text(std::move(text))) {}
   explicit Id(std::string_view text) : Id(std::string(text)) {}
   explicit Id(const char* text) : Id(std::string(text)) {}
-  Id(const Id&) = default;
-  Id& operator=(const Id&) = default;
-  // A moved-from identifier is the empty identifier, never a dangling one.
-  Id(Id&& other) noexcept : text_(std::move(other.text_)) { other.text_ = empty_text(); }
-  Id& operator=(Id&& other) noexcept {
-    if (this != &other) {
-      text_ = std::move(other.text_);
-      other.text_ = empty_text();
+  Id(const Id& other) noexcept : text_(other.text_) { retain(text_); }
+  Id& operator=(const Id& other) noexcept {
+    if (text_ != other.text_) {
+      retain(other.text_);
+      release(text_);
+      text_ = other.text_;
     }
     return *this;
   }
+  // A moved-from identifier is the empty identifier, never a dangling one.
+  Id(Id&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+  Id& operator=(Id&& other) noexcept {
+    if (this != &other) {
+      release(text_);
+      text_ = other.text_;
+      other.text_ = nullptr;
+    }
+    return *this;
+  }
+  ~Id() { release(text_); }
 
   // "{kind}/{name}", the name used as given.
   static Id named(std::string_view name) {
@@ -40,40 +51,52 @@ class Id {
     return Id(std::move(text));
   }
 
-  std::string_view text() const { return text_->text; }
-  const std::string& str() const { return text_->text; }
-  bool empty() const { return text_->text.empty(); }
+  std::string_view text() const { return text_ ? std::string_view(text_->text) : std::string_view(); }
+  const std::string& str() const { return text_ ? text_->text : empty_string(); }
+  bool empty() const { return text().empty(); }
   // std::hash of the text, kept from when the text was made.
-  std::size_t hash() const { return text_->hash; }
+  std::size_t hash() const { return text_ ? text_->hash : empty_hash(); }
 
   // Debug form: the type's name around the text, RoadId(road/main).
   std::string debug() const {
     std::string out(Tag::type_name);
     out += '(';
-    out += text_->text;
+    out += text();
     out += ')';
     return out;
   }
 
   friend bool operator==(const Id& a, const Id& b) {
-    return a.text_ == b.text_ || (a.text_->hash == b.text_->hash && a.text_->text == b.text_->text);
+    return a.text_ == b.text_ || (a.hash() == b.hash() && a.text() == b.text());
   }
   friend std::strong_ordering operator<=>(const Id& a, const Id& b) {
     return a.text() <=> b.text();
   }
 
  private:
+  // The shared text: one allocation per identifier made, counted by the copies holding it.
   struct Text {
     explicit Text(std::string t) : text(std::move(t)), hash(std::hash<std::string_view>{}(text)) {}
     std::string text;
     std::size_t hash;
+    std::atomic<std::size_t> holders{1};
   };
-  static const std::shared_ptr<const Text>& empty_text() {
-    static const auto empty = std::make_shared<const Text>(std::string());
+  static void retain(Text* text) {
+    if (text) text->holders.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void release(Text* text) {
+    if (text && text->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text;
+  }
+  static const std::string& empty_string() {
+    static const std::string empty;
     return empty;
   }
+  static std::size_t empty_hash() {
+    static const std::size_t hash = std::hash<std::string_view>{}(std::string_view());
+    return hash;
+  }
 
-  std::shared_ptr<const Text> text_;
+  Text* text_ = nullptr;  // none: the empty identifier
 };
 
 #define KORVANE_ID_KIND(Tag, Name, Kind)                        \

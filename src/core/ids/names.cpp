@@ -1,5 +1,9 @@
 #include "core/ids/names.hpp"
 
+#include <charconv>
+#include <string>
+#include <utility>
+
 #include "support/format.hpp"
 #include "support/utf8.hpp"
 
@@ -12,8 +16,26 @@ std::string_view strip_prefix(std::string_view text, std::string_view prefix) {
   return text;
 }
 
+namespace {
+
+// The decimal digits of n appended to out.
+void append_decimal(std::string& out, std::uint64_t n) {
+  char digits[20];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, end);
+}
+
+}  // namespace
+
 LaneId lane_id(const RoadId& road, std::uint64_t index) {
-  return LaneId(support::format("lane/{}/{}", strip_prefix(road.text(), "road/"), index));
+  const std::string_view name = strip_prefix(road.text(), "road/");
+  std::string text;
+  text.reserve(5 + name.size() + 1 + 20);
+  text += "lane/";
+  text += name;
+  text += '/';
+  append_decimal(text, index);
+  return LaneId(std::move(text));
 }
 
 LaneId qualified_lane_id(std::string_view name) {
@@ -30,26 +52,32 @@ std::vector<LaneId> qualified_lane_ids(const std::vector<std::string>& names) {
 
 namespace {
 
-std::string connection_lane_part(const LaneId& lane) {
-  std::string part(strip_prefix(lane.text(), "lane/"));
-  for (char& c : part) {
-    if (c == '/') c = '_';
+// The lane without "lane/", every "/" made "_", appended to out.
+void append_connection_lane_part(std::string& out, const LaneId& lane) {
+  const std::size_t from = out.size();
+  out += strip_prefix(lane.text(), "lane/");
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (out[i] == '/') out[i] = '_';
   }
-  return part;
 }
 
 }  // namespace
 
 ConnectionId connection_id(const std::optional<JunctionId>& junction, const LaneId& from,
                            const LaneId& to) {
-  const std::string from_part = connection_lane_part(from);
-  const std::string to_part = connection_lane_part(to);
+  const std::string_view junction_part =
+      junction ? strip_prefix(junction->text(), "junction/") : std::string_view();
+  std::string text;
+  text.reserve(11 + junction_part.size() + 1 + from.text().size() + 1 + to.text().size());
+  text += "connection/";
   if (junction) {
-    return ConnectionId(support::format("connection/{}/{}/{}",
-                                        strip_prefix(junction->text(), "junction/"), from_part,
-                                        to_part));
+    text += junction_part;
+    text += '/';
   }
-  return ConnectionId(support::format("connection/{}/{}", from_part, to_part));
+  append_connection_lane_part(text, from);
+  text += '/';
+  append_connection_lane_part(text, to);
+  return ConnectionId(std::move(text));
 }
 
 BuildingPartId part_id(const BuildingId& building, std::uint64_t number) {

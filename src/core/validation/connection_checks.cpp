@@ -1,8 +1,9 @@
 #include "core/validation/connection_checks.hpp"
 
 #include <cmath>
-#include <unordered_map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/map/lane_lines.hpp"
 #include "core/geometry/width_profile.hpp"
@@ -48,20 +49,23 @@ support::Result<TravelEnds, GeometryError> travel_ends(const Lane& lane, double 
                     Curve::start(lines->right), Curve::end(lines->right)};
 }
 
-// Each lane's travel ends are made once, however many connections use the lane.
+// Each lane's travel ends are made once, however many connections use the lane; a lane of
+// the map is known by its position in the lane arena.
 class TravelEndsCache {
  public:
-  explicit TravelEndsCache(double step) : step_(step) {}
+  TravelEndsCache(const Map& map, double step)
+      : lanes_(map.lanes.elements().data()), step_(step), cache_(map.lanes.size()) {}
 
   const support::Result<TravelEnds, GeometryError>& of(const Lane& lane) {
-    auto found = cache_.find(&lane);
-    if (found == cache_.end()) found = cache_.emplace(&lane, travel_ends(lane, step_)).first;
-    return found->second;
+    auto& held = cache_[static_cast<std::size_t>(&lane - lanes_)];
+    if (!held) held.emplace(travel_ends(lane, step_));
+    return *held;
   }
 
  private:
+  const Lane* lanes_;
   double step_;
-  std::unordered_map<const Lane*, support::Result<TravelEnds, GeometryError>> cache_;
+  std::vector<std::optional<support::Result<TravelEnds, GeometryError>>> cache_;
 };
 
 // The station where traffic leaves or enters a lane.
@@ -131,7 +135,7 @@ void check_boundaries(const LaneConnection& c, const Lane& from, const Lane& to,
 
 void check_lane_connections(const Map& map, double tolerance,
                             std::vector<ValidationIssue>& issues) {
-  TravelEndsCache cache(map.metadata.sampling.max_segment_length);
+  TravelEndsCache cache(map, map.metadata.sampling.max_segment_length);
   for (const LaneConnection& c : map.connections) {
     const Lane* from = map.lanes.get(c.from.lane);
     const Lane* to = map.lanes.get(c.to.lane);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 #include <variant>
 
 #include "core/geometry/overload.hpp"
@@ -31,12 +32,21 @@ bool road_lists_lane(const Road& road, const Lane& lane) {
 }
 
 void check_lanes_listed_by_roads(const Map& map, std::vector<ValidationIssue>& issues) {
-  std::unordered_set<LaneId> listed;
-  listed.reserve(map.lanes.size());
+  // Lanes on the map are marked by their arena position; only missing ones need a set.
+  std::vector<bool> listed(map.lanes.size(), false);
+  std::unordered_set<LaneId> listed_missing;
   for (const Road& road : map.roads) {
     for (const LaneId& id : road.lanes) {
-      if (!listed.insert(id).second) issues.push_back(I::DuplicateId{id.str()});
-      const Lane* lane = map.lanes.get(id);
+      const auto position = map.lanes.position_of(id);
+      bool again = false;
+      if (position) {
+        again = listed[*position];
+        listed[*position] = true;
+      } else {
+        again = !listed_missing.insert(id).second;
+      }
+      if (again) issues.push_back(I::DuplicateId{id.str()});
+      const Lane* lane = position ? &map.lanes[*position] : nullptr;
       if (!lane) {
         issues.push_back(I::MissingLane{road.id.str(), id});
       } else if (lane->road != road.id) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ids/arena.hpp"
@@ -28,6 +31,25 @@ TEST(Identifiers, MovedFromIsEmpty) {
   a = std::move(b);
   EXPECT_EQ(b.text(), "");  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(a.text(), "road/a");
+}
+
+TEST(Identifiers, CopiesShareTheirTextAndOutliveTheOriginal) {
+  std::vector<RoadId> copies;
+  {
+    const RoadId original("road/kept");
+    copies.assign(3, original);
+    copies[1] = std::as_const(copies[1]);  // onto itself
+    copies[2] = RoadId("road/other");
+    copies[2] = copies[0];
+    EXPECT_EQ(copies[0].text().data(), original.text().data());
+  }
+  for (const RoadId& id : copies) EXPECT_EQ(id.text(), "road/kept");
+  EXPECT_EQ(copies[2].hash(), std::hash<std::string_view>{}("road/kept"));
+  const RoadId empty;
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty, RoadId(""));
+  EXPECT_EQ(empty.hash(), RoadId("").hash());
+  EXPECT_EQ(empty.str(), "");
 }
 
 TEST(Identifiers, Making) {
@@ -123,4 +145,25 @@ TEST(Arenas, InsertionOrderAndDuplicates) {
   *arena.get_mut(RoadId("road/b")) = "changed";
   EXPECT_EQ(arena[1], "changed");
   EXPECT_THROW(arena[2], korvane::support::InternalFault);
+}
+
+TEST(Arenas, ManyElementsAcrossRegrowthsAndCopies) {
+  // Enough identifiers to grow the index several times, part of them reserved for ahead; the
+  // empty identifier is a key like any other.
+  Arena<std::string, LaneId> arena;
+  const auto id = [](int i) { return i == 0 ? LaneId() : lane_id(RoadId("road/r"), i); };
+  for (int i = 0; i < 3000; ++i) {
+    if (i == 1000) arena.reserve(2500);
+    EXPECT_FALSE(arena.insert(id(i), std::to_string(i)));
+  }
+  for (int i = 0; i < 3000; i += 7) EXPECT_TRUE(arena.insert(id(i), "again"));
+  const Arena<std::string, LaneId> copy = arena;
+  for (const Arena<std::string, LaneId>* a : {&std::as_const(arena), &copy}) {
+    ASSERT_EQ(a->size(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+      ASSERT_EQ(a->position_of(id(i)), static_cast<std::size_t>(i));
+      EXPECT_EQ(*a->get(id(i)), std::to_string(i));
+    }
+    EXPECT_FALSE(a->contains(lane_id(RoadId("road/r"), 3000)));
+  }
 }

@@ -134,6 +134,8 @@ BuildResult<void> build_connections(MapBuilder& builder) {
           building(enter_connecting_road(builder, *junction, from, to, std::move(road)), element));
     }
   }
+  // No later stage reads the roads' frames: they go now, before the objects are made.
+  decltype(builder.frames)().swap(builder.frames);
   return {};
 }
 

@@ -17,7 +17,6 @@
 #include "core/ids/names.hpp"
 #include "core/map/queries.hpp"
 #include "support/fault.hpp"
-#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
@@ -155,8 +154,12 @@ std::optional<double> speed_of(const std::optional<SpeedLimit>& limit) {
 }  // namespace
 
 RoadId connecting_road_id(const JunctionId& junction, const LaneId& from, const LaneId& to) {
-  return RoadId::named(support::format("{}/{}_{}", strip_prefix(junction.text(), "junction/"),
-                                       connection_part(from), connection_part(to)));
+  std::string name(strip_prefix(junction.text(), "junction/"));
+  name += '/';
+  name += connection_part(from);
+  name += '_';
+  name += connection_part(to);
+  return RoadId::named(name);
 }
 
 std::optional<Pavement> pavement_at_end(const Road& road, End end) {

@@ -193,6 +193,8 @@ BuildResult<void> place_road_objects(MapBuilder& builder) {
       return fail(MapEditError::duplicate_identifier(entry.id.text()));
     }
   }
+  // Crosswalks were the last to read the section layouts.
+  decltype(builder.section_layouts)().swap(builder.section_layouts);
   return {};
 }
 
