@@ -70,6 +70,7 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   map.lanes.reserve(map.lanes.size() + through);
   map.connections.reserve(map.connections.size() + connections.size() + through);
   builder.frames.reserve(builder.frames.size() + through);
+  builder.section_layouts.reserve(builder.section_layouts.size() + through);
   // Movements are laid out on several threads a block at a time (laying out reads the map
   // and the builder only) and entered in the order of the list, so the map, and the first
   // failure, are those of one walk. A block ends before a connection whose lanes are not

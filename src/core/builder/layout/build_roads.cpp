@@ -25,6 +25,7 @@ BuildResult<void> build_roads(MapBuilder& builder) {
   for (const RoadEntry& entry : roads) lanes += lane_count(entry.spec);
   builder.map.roads.reserve(builder.map.roads.size() + roads.size());
   builder.map.lanes.reserve(builder.map.lanes.size() + lanes);
+  builder.section_layouts.reserve(builder.section_layouts.size() + roads.size());
   const Poly3Profile no_offset = Poly3Profile::zero();
   // Roads are laid out on several threads a block at a time (laying out reads the builder
   // only), then entered and linked in road order, so the first road that fails is reported.

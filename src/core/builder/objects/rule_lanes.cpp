@@ -7,9 +7,10 @@ EditResult<std::vector<LaneId>> collect_rule_lanes(const Map& map,
   std::vector<LaneId> lanes;
   lanes.reserve(references.size());
   for (const LaneRef& reference : references) {
-    LaneId id = lane_id(reference);
-    if (!map.lanes.contains(id)) return support::fail(MapEditError::no_such_lane(id.text()));
-    lanes.push_back(std::move(id));
+    const LaneId id = lane_id(reference);
+    const Lane* lane = map.lanes.get(id);
+    if (!lane) return support::fail(MapEditError::no_such_lane(id.text()));
+    lanes.push_back(lane->id);  // the lane's own identifier, sharing its text
   }
   return lanes;
 }
