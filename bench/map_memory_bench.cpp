@@ -1,7 +1,8 @@
-// What the built map of the grid town holds, and what the build holds on the way: the heap in
-// use (mallinfo2) after each build stage and after validation, then the built map's heap by
-// kind of record, worked out from its vectors' capacities (allocator chunk sizes included,
-// hash indexes estimated), and what malloc_trim gives back.
+// What the built map of the grid town holds, and what the build holds on the way: the heap
+// in use (mallinfo2), the free heap kept and the resident memory after each build stage and
+// after validation (the CPU column counts mallinfo2's own walk too), then the built map's heap
+// by kind of record, worked out from its vectors' capacities (allocator chunk sizes included,
+// indexes estimated), and what malloc_trim gives back.
 //
 //   korvane_map_memory_bench [N]     default: 40 (28,880 roads)
 #include <malloc.h>
@@ -33,6 +34,16 @@ double heap_in_use() {
 }
 
 double heap_free_kept() { return static_cast<double>(mallinfo2().fordblks); }
+
+// Resident memory now, from /proc/self/statm (its second field, in pages).
+double resident() {
+  unsigned long pages = 0, resident_pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lu %lu", &pages, &resident_pages) != 2) resident_pages = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident_pages) * 4096.0;
+}
 
 // The size of the chunk glibc hands out for a request of n bytes (none for nothing).
 std::size_t chunk(std::size_t n) {
@@ -164,14 +175,14 @@ int main(int argc, char** argv) {
   MapDescription description = fixtures::grid_town(n);
   const double described = heap_in_use();
   std::printf("grid town %zu x %zu: description %.1f MiB\n", n, n, (described - start_heap) / kMiB);
-  std::printf("%-28s %10s %10s %10s\n", "after", "heap MiB", "kept MiB", "cpu s");
+  std::printf("%-28s %10s %10s %10s %10s\n", "after", "heap MiB", "kept MiB", "RSS MiB", "cpu s");
 
   const auto clock = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
   double cpu = clock();
   const auto report = [&](const char* name) {
     const double now = clock();
-    std::printf("%-28s %10.1f %10.1f %10.3f\n", name, (heap_in_use() - described) / kMiB,
-                heap_free_kept() / kMiB, now - cpu);
+    std::printf("%-28s %10.1f %10.1f %10.1f %10.3f\n", name, (heap_in_use() - described) / kMiB,
+                heap_free_kept() / kMiB, resident() / kMiB, now - cpu);
     cpu = now;
   };
   Map built;

@@ -6,6 +6,7 @@
 #include "core/builder/build_map.hpp"
 #include "core/validation/validate_map.hpp"
 #include "environment/stage/build_sites_and_land.hpp"
+#include "support/free_memory.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
@@ -52,6 +53,9 @@ support::Result<Generated, GenerateError> generate(const Project& project,
     if (stop()) return support::fail(support::Stopped{});
     step = "validation";
     out.issues = validate_map(out.map, options, cancellation);
+    // The build's working state and the checks' lists are gone: what they left free in whole
+    // pages goes back to the system rather than staying with the process beside the map.
+    support::release_free_memory();
   } catch (const std::bad_alloc&) {
     return support::fail(support::OutOfMemory::in(step));
   }

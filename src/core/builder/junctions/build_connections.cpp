@@ -1,8 +1,10 @@
 // The junction-and-connection stage: described junctions entered, then every described
 // connection, directly or through its junction.
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/builder/junctions/connect_through_junction.hpp"
@@ -69,8 +71,20 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   map.roads.reserve(map.roads.size() + through);
   map.lanes.reserve(map.lanes.size() + through);
   map.connections.reserve(map.connections.size() + connections.size() + through);
-  builder.frames.reserve(builder.frames.size() + through);
-  builder.section_layouts.reserve(builder.section_layouts.size() + through);
+  // A connecting road's end frames are read again only when a described connection names one
+  // of its lanes (a lane reference names its road's text without "road/"), its section layouts
+  // only when a crosswalk crosses it: the builder keeps them for those roads alone.
+  std::unordered_set<std::string_view> named_roads;
+  for (const ConnectionSpec& connection : connections) {
+    named_roads.insert(road_short_name(connection.from.road));
+    named_roads.insert(road_short_name(connection.to.road));
+  }
+  std::unordered_set<RoadId> crossed_roads;
+  for (const ObjectEntry& entry : builder.description.objects) {
+    if (const auto* across = std::get_if<ObjectAcrossRoad>(&entry.spec)) {
+      crossed_roads.insert(across->road);
+    }
+  }
   // Movements are laid out on several threads a block at a time (laying out reads the map
   // and the builder only) and entered in the order of the list, so the map, and the first
   // failure, are those of one walk. A block ends before a connection whose lanes are not
@@ -131,8 +145,10 @@ BuildResult<void> build_connections(MapBuilder& builder) {
       // A movement through a junction is built as its connecting road.
       const std::string_view element = step.road_id.text();
       KORVANE_TRY_ASSIGN(auto road, building(std::move(*step.road), element));
-      KORVANE_TRY(
-          building(enter_connecting_road(builder, *junction, from, to, std::move(road)), element));
+      const ConnectingRoadUse use{named_roads.contains(road_short_name(step.road_id)),
+                                  crossed_roads.contains(step.road_id)};
+      KORVANE_TRY(building(
+          enter_connecting_road(builder, *junction, from, to, std::move(road), use), element));
     }
   }
   // No later stage reads the roads' frames: they go now, before the objects are made.

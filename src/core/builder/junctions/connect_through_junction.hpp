@@ -23,10 +23,17 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
                                                    const Lane& a, End a_end, const Lane& b,
                                                    End b_end);
 
+// What a later step reads of a connecting road: its end frames (a movement leaving or
+// entering one of its lanes), its section layouts (a crosswalk across it).
+struct ConnectingRoadUse {
+  bool frames = true;
+  bool layouts = true;
+};
+
 // Enters a laid-out connecting road, lists it in its junction, and enters the two lane
-// connections into and out of it.
+// connections into and out of it; the builder keeps what `use` says is read later.
 EditResult<void> enter_connecting_road(MapBuilder& builder, const JunctionId& junction,
                                        const LaneEndpoint& from, const LaneEndpoint& to,
-                                       ConnectingRoad road);
+                                       ConnectingRoad road, ConnectingRoadUse use = {});
 
 }  // namespace korvane::core

@@ -267,11 +267,11 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
 
 EditResult<void> enter_connecting_road(MapBuilder& builder, const JunctionId& junction,
                                        const LaneEndpoint& from, const LaneEndpoint& to,
-                                       ConnectingRoad road) {
+                                       ConnectingRoad road, ConnectingRoadUse use) {
   const RoadId& id = road.id;
   BuiltRoad& built = road.built;
-  builder.section_layouts.insert_or_assign(id, std::move(built.layouts));
-  builder.frames.insert_or_assign(id, std::move(road.end_frames));
+  if (use.layouts) builder.section_layouts.insert_or_assign(id, std::move(built.layouts));
+  if (use.frames) builder.frames.insert_or_assign(id, std::move(road.end_frames));
   KORVANE_ASSERT(!built.lanes.empty(), "a laid-out connecting road has at least one lane");
   const LaneId connecting_lane = built.lanes.front().id;
   KORVANE_TRY(insert_road(builder.map, std::move(built.road), std::move(built.lanes)));

@@ -200,6 +200,28 @@ TEST(ConnectingRoad, ADescribedConnectionThatRepeatsACornerIsBuiltOnce) {
             1);
 }
 
+// A connection may start on a connecting road's lane and a crosswalk may cross a connecting
+// road (neither can be added through the description's operations): the build keeps that
+// road's end frames and section layouts for them.
+TEST(ConnectingRoad, AMovementAndACrosswalkOnAConnectingRoad) {
+  MapDescription description = facing_lanes(Handedness::RightHand, 3.5, 3.5);
+  const RoadId c = add_road(description, "c", {20, 10, 0}, {60, 10, 0}, {driving(3.5)});
+  const RoadId through("road/j/a_0_b_0");
+  const JunctionId k = description.add_junction("k");
+  description.connections.push_back(ConnectionSpec{{through, 0}, {c, 0}, k, std::nullopt});
+  description.objects.push_back(ObjectEntry{
+      ObjectId("object/walk"), ObjectAcrossRoad{{{through, 0}}, CrosswalkObject{}, through, 6, 2}});
+  const Map map = build(std::move(description));
+  const Road* onward = map.roads.get(RoadId("road/k/j_a_0_b_0_0_c_0"));
+  ASSERT_NE(onward, nullptr);
+  EXPECT_EQ(Curve::start(onward->reference_line), (Point3{6, -1.75, 0}));  // b's lane centre
+  EXPECT_EQ(Curve::end(onward->reference_line), (Point3{20, 8.25, 0}));  // c's lane centre
+  const MapObject* walk = map.objects.get(ObjectId("object/walk"));
+  ASSERT_NE(walk, nullptr);
+  EXPECT_TRUE(std::holds_alternative<BandGeometry>(walk->geometry));
+  EXPECT_EQ(walk->lanes, std::vector<LaneId>{LaneId("lane/j/a_0_b_0/0")});
+}
+
 // The corner connections of a junction, as (from lane, to lane) of their connecting roads.
 std::vector<std::string> corner_roads(const Map& map) {
   std::vector<std::string> names;
