@@ -1,27 +1,76 @@
 #include "opendrive/connection_index.hpp"
 
+#include "opendrive/opendrive_ids.hpp"
+
 namespace korvane::opendrive {
 
-ConnectionIndex::ConnectionIndex(const core::Map& map) {
-  from_.reserve(map.connections.size());
-  to_.reserve(map.connections.size());
+namespace {
+
+// The lists of every lane, each in connection-arena order.
+template <class LaneOf, class Lists>
+void fill(const core::Map& map, const LaneOf& lane_of, Lists& lists) {
+  auto& [starts, entries, elsewhere] = lists;
+  const std::size_t lanes = map.lanes.size();
+  std::vector<std::optional<std::size_t>> positions;
+  positions.reserve(map.connections.size());
+  starts.assign(lanes + 1, 0);
   for (const core::LaneConnection& connection : map.connections) {
-    from_[connection.from.lane].push_back(&connection);
-    to_[connection.to.lane].push_back(&connection);
+    const auto position = map.lanes.position_of(lane_of(connection));
+    positions.push_back(position);
+    if (position) {
+      ++starts[*position + 1];
+    } else {
+      elsewhere[lane_of(connection)].push_back(&connection);
+    }
   }
+  for (std::size_t p = 0; p < lanes; ++p) starts[p + 1] += starts[p];
+  entries.resize(starts[lanes]);
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  std::size_t k = 0;
+  for (const core::LaneConnection& connection : map.connections) {
+    if (const auto position = positions[k++]) entries[next[*position]++] = &connection;
+  }
+}
+
+}  // namespace
+
+ConnectionIndex::ConnectionIndex(const core::Map& map) : map_(&map) {
+  fill(map, [](const core::LaneConnection& c) -> const core::LaneId& { return c.from.lane; },
+       from_);
+  fill(map, [](const core::LaneConnection& c) -> const core::LaneId& { return c.to.lane; },
+       to_);
+}
+
+std::span<const core::LaneConnection* const> ConnectionIndex::Lists::at(std::size_t lane) const {
+  return std::span<const core::LaneConnection* const>(entries).subspan(
+      starts[lane], starts[lane + 1] - starts[lane]);
+}
+
+std::span<const core::LaneConnection* const> ConnectionIndex::Lists::of(
+    const core::Map& map, const core::LaneId& lane) const {
+  if (const auto position = map.lanes.position_of(lane)) return at(*position);
+  const auto found = elsewhere.find(lane);
+  if (found == elsewhere.end()) return {};
+  return found->second;
 }
 
 std::span<const core::LaneConnection* const> ConnectionIndex::from(
     const core::LaneId& lane) const {
-  const auto found = from_.find(lane);
-  if (found == from_.end()) return {};
-  return found->second;
+  return from_.of(*map_, lane);
 }
 
 std::span<const core::LaneConnection* const> ConnectionIndex::to(const core::LaneId& lane) const {
-  const auto found = to_.find(lane);
-  if (found == to_.end()) return {};
-  return found->second;
+  return to_.of(*map_, lane);
+}
+
+std::span<const core::LaneConnection* const> ConnectionIndex::from(const core::Lane& lane) const {
+  const auto held = held_position(map_->lanes, lane);
+  return held ? from_.at(*held) : from(lane.id);
+}
+
+std::span<const core::LaneConnection* const> ConnectionIndex::to(const core::Lane& lane) const {
+  const auto held = held_position(map_->lanes, lane);
+  return held ? to_.at(*held) : to(lane.id);
 }
 
 }  // namespace korvane::opendrive

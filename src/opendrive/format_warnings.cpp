@@ -88,8 +88,8 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     const core::Road* road = map.roads.get(lane.road);
     if (road != nullptr && road->junction) continue;
     const std::pair<std::string_view, std::span<const core::LaneConnection* const>> pairs[] = {
-        {"continuations", connections.from(lane.id)},
-        {"predecessors", connections.to(lane.id)},
+        {"continuations", connections.from(lane)},
+        {"predecessors", connections.to(lane)},
     };
     for (const auto& [word, list] : pairs) {
       const std::size_t k = count_outside_junctions(list);

@@ -33,7 +33,7 @@ template <class Visit>
 void incoming_connections(const core::Map& map, const ConnectionIndex& connections,
                           const core::Road& connecting, Visit&& visit) {
   for (const core::Lane* lane : core::road_lanes(map, connecting.id)) {
-    for (const core::LaneConnection* c : connections.to(lane->id)) {
+    for (const core::LaneConnection* c : connections.to(*lane)) {
       const core::Lane* from = map.lanes.get(c->from.lane);
       if (from == nullptr) continue;
       const core::Road* from_road = map.roads.get(from->road);
@@ -122,12 +122,12 @@ support::Result<void, Error> write_junction(ExportContext& context, const Juncti
     incoming_connections(
         map, context.connections, *connecting,
         [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
-          auto from_number = context.ids.require_lane(from.id);
+          auto from_number = context.ids.require_lane(from);
           if (!from_number) {
             failure = std::move(from_number).error();
             return false;
           }
-          auto to_number = context.ids.require_lane(lane.id);
+          auto to_number = context.ids.require_lane(lane);
           if (!to_number) {
             failure = std::move(to_number).error();
             return false;
@@ -146,7 +146,7 @@ support::Result<void, Error> write_junction(ExportContext& context, const Juncti
     if (failure) return support::fail(std::move(*failure));
     for (Group& group : groups) {
       KORVANE_TRY_ASSIGN(const std::string_view connecting_road,
-                         context.ids.require_road(connecting->id));
+                         context.ids.require_road(*connecting));
       KORVANE_TRY_ASSIGN(const std::string_view incoming_road,
                          context.ids.require_road(group.incoming));
       connection_records.push_back(ConnectionRecord{incoming_road, connecting_road, group.contact,
@@ -156,7 +156,7 @@ support::Result<void, Error> write_junction(ExportContext& context, const Juncti
   }
   if (connection_records.empty()) return {};
 
-  KORVANE_TRY_ASSIGN(const std::string_view junction_id, context.ids.require_junction(junction.id));
+  KORVANE_TRY_ASSIGN(const std::string_view junction_id, context.ids.require_junction(junction));
   const std::string jid(junction_id);
   context.trace.push(junction.id, "junction:" + jid, trace::LinkRel::Exact);
   for (std::size_t k = 0; k < gathered.size(); ++k) {

@@ -49,14 +49,14 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
     if (!connecting && connection.junction) return {};
     const core::Lane* other = context.map.lanes.get(other_id);
     if (other == nullptr) return {};
-    auto number = context.ids.require_lane(other->id);
+    auto number = context.ids.require_lane(*other);
     if (!number) return support::fail(std::move(number).error());
     const bool before = touched == core::End::Start;
     (before ? predecessors : successors).push_back(*number);
     if (self_ref.empty()) {
-      auto road_id = context.ids.require_road(road.id);
+      auto road_id = context.ids.require_road(road);
       if (!road_id) return support::fail(std::move(road_id).error());
-      auto own = context.ids.require_lane(lane.id);
+      auto own = context.ids.require_lane(lane);
       if (!own) return support::fail(std::move(own).error());
       self_ref = lane_ref(*road_id, lane.section, *own);
     }
@@ -64,11 +64,11 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
                                    before ? "predecessor" : "successor");
     return {};
   };
-  for (const core::LaneConnection* c : context.connections.from(lane.id)) {
+  for (const core::LaneConnection* c : context.connections.from(lane)) {
     auto taken = take(*c, c->to.lane, c->from.end);
     if (!taken) return taken;
   }
-  for (const core::LaneConnection* c : context.connections.to(lane.id)) {
+  for (const core::LaneConnection* c : context.connections.to(lane)) {
     auto taken = take(*c, c->from.lane, c->to.end);
     if (!taken) return taken;
   }
@@ -227,12 +227,12 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
   std::stable_sort(left.begin(), left.end(), outer_first);
   std::stable_sort(right.begin(), right.end(), inner_first);
 
-  auto road_id = context.ids.require_road(road.id);
+  auto road_id = context.ids.require_road(road);
   if (!road_id) return support::fail(std::move(road_id).error());
   std::vector<std::int64_t> numbers;
   for (const auto* list : {&left, &right}) {
     for (const core::Lane* lane : *list) {
-      auto number = context.ids.require_lane(lane->id);
+      auto number = context.ids.require_lane(*lane);
       if (!number) return support::fail(std::move(number).error());
       numbers.push_back(*number);
       context.trace.push(lane->id, lane_ref(*road_id, lane->section, *number),

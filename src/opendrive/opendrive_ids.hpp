@@ -10,9 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 #include <utility>
 
+#include "core/ids/arena.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "opendrive/export_error.hpp"
@@ -20,17 +21,40 @@
 
 namespace korvane::opendrive {
 
+// The position of a record held by `arena`, from its address; nothing for a record held
+// elsewhere.
+template <class T, class I>
+std::optional<std::size_t> held_position(const core::Arena<T, I>& arena, const T& record) {
+  const std::vector<T>& elements = arena.elements();
+  const std::less<const T*> before;
+  if (elements.empty() || before(&record, elements.data()) ||
+      !before(&record, elements.data() + elements.size())) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(&record - elements.data());
+}
+
+// Identifiers are kept by arena position; a lookup by identifier goes through the map's own
+// index, one by record (held by the map) through the record's position. The map must outlive
+// the numbering.
 class OpenDriveIds {
  public:
   static OpenDriveIds assign(const core::Map& map);
 
   support::Result<std::string_view, OpenDriveExportError> require_road(
       const core::RoadId& road) const;
+  support::Result<std::string_view, OpenDriveExportError> require_road(
+      const core::Road& road) const;
   support::Result<std::string_view, OpenDriveExportError> require_junction(
       const core::JunctionId& junction) const;
+  support::Result<std::string_view, OpenDriveExportError> require_junction(
+      const core::Junction& junction) const;
   support::Result<std::int64_t, OpenDriveExportError> require_lane(const core::LaneId& lane) const;
+  support::Result<std::int64_t, OpenDriveExportError> require_lane(const core::Lane& lane) const;
   support::Result<std::string_view, OpenDriveExportError> require_object(
       const core::ObjectId& object) const;
+  support::Result<std::string_view, OpenDriveExportError> require_object(
+      const core::MapObject& object) const;
 
   // Nothing when the element was not numbered.
   const std::string* building(const core::BuildingId& building) const;
@@ -48,23 +72,12 @@ class OpenDriveIds {
                                               const core::ObjectId& object);
 
  private:
-  struct DeckKey {
-    core::StructureId structure;
-    std::size_t position = 0;
-    friend bool operator==(const DeckKey&, const DeckKey&) = default;
-  };
-  struct DeckKeyHash {
-    std::size_t operator()(const DeckKey& key) const noexcept {
-      return std::hash<core::StructureId>{}(key.structure) * 31 + key.position;
-    }
-  };
-
-  std::unordered_map<core::RoadId, std::string> roads_;
-  std::unordered_map<core::JunctionId, std::string> junctions_;
-  std::unordered_map<core::LaneId, std::int64_t> lanes_;
-  std::unordered_map<core::ObjectId, std::string> objects_;
-  std::unordered_map<core::BuildingId, std::string> buildings_;
-  std::unordered_map<DeckKey, std::string, DeckKeyHash> decks_;
+  const core::Map* map_ = nullptr;
+  std::vector<std::string> roads_;       // by road position
+  std::vector<std::string> junctions_;   // by junction position
+  std::vector<std::string> objects_;     // by object position
+  std::vector<std::string> buildings_;   // by building position
+  std::vector<std::vector<std::string>> decks_;  // by structure position, then carried entry
 };
 
 }  // namespace korvane::opendrive

@@ -1,7 +1,6 @@
 #include "opendrive/plan_view.hpp"
 
 #include <cmath>
-#include <numeric>
 #include <variant>
 
 #include "core/geometry/overload.hpp"
@@ -21,8 +20,7 @@ PlanRecord geometry(double s, const Point3& start, double hdg, double length) {
 double heading_of(const Point3& tangent) { return std::atan2(tangent.y, tangent.x); }
 
 PlanRecord param_poly3(const core::Bezier3& bezier, double s, const Point3& first_tangent) {
-  const std::vector<double> lengths = core::Bezier3::segment_lengths(bezier);
-  const double length = std::accumulate(lengths.begin(), lengths.end(), 0.0);
+  const double length = core::Bezier3::length(bezier);
   const double hdg = heading_of(first_tangent);
   const double co = std::cos(hdg);
   const double si = std::sin(hdg);

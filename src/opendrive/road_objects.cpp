@@ -32,7 +32,7 @@ struct Identity {
 
 support::Result<Identity, Error> identify(ExportContext& context, const core::Road& road,
                                           const core::MapObject& object) {
-  auto id = context.ids.require_object(object.id);
+  auto id = context.ids.require_object(object);
   if (!id) return support::fail(std::move(id).error());
   auto validity = lane_validity(context.map, context.ids, object.lanes, road.id);
   if (!validity) return support::fail(std::move(validity).error());

@@ -91,7 +91,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   if (!samples) return support::fail(Error::from_geometry(samples.error()));
   const double length = core::Curve::length(road.reference_line);
 
-  KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_road(road.id));
+  KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_road(road));
   context.trace.push(road.id, "road:" + std::string(id), trace::LinkRel::Exact);
   std::string_view junction = "-1";
   if (road.junction) {

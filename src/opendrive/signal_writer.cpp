@@ -58,7 +58,7 @@ support::Result<void, Error> write_signal(ExportContext& context, const core::Ro
     }
   }
 
-  auto id = context.ids.require_object(object.id);
+  auto id = context.ids.require_object(object);
   if (!id) return support::fail(std::move(id).error());
   push_object_link(context, object.id, "signal:" + std::string(*id));
   auto validity = lane_validity(context.map, context.ids, object.lanes, road.id);

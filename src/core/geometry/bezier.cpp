@@ -3,6 +3,7 @@
 
 #include "core/geometry/count.hpp"
 #include "core/geometry/curve.hpp"
+#include "support/fault.hpp"
 
 namespace korvane::core {
 
@@ -36,6 +37,18 @@ std::optional<Point3> leg_direction(const Point3& from, const Point3& to) {
   return v / length;
 }
 
+double measure_segment(const Bezier3& bezier, std::uint32_t i) {
+  const double count = static_cast<double>(bezier.segments);
+  return Bezier3::plan_length(bezier, static_cast<double>(i) / count,
+                              static_cast<double>(i + 1) / count);
+}
+
+std::vector<double> measure_segments(const Bezier3& bezier) {
+  std::vector<double> lengths(bezier.segments);
+  for (std::uint32_t i = 0; i < bezier.segments; ++i) lengths[i] = measure_segment(bezier, i);
+  return lengths;
+}
+
 }  // namespace
 
 Result<Bezier3, GeometryError> Bezier3::make(const Point3& p0, const Point3& p1, const Point3& p2,
@@ -54,12 +67,39 @@ Result<Bezier3, GeometryError> Bezier3::make(const Point3& p0, const Point3& p1,
   if (segments >= kMaxCurvePoints) {
     return support::fail(GeometryError::too_many_points(plus_one(segments)));
   }
-  return Bezier3{{p0, p1, p2, p3}, static_cast<std::uint32_t>(segments)};
+  return measured({p0, p1, p2, p3}, static_cast<std::uint32_t>(segments));
+}
+
+Bezier3 Bezier3::measured(const std::array<Point3, 4>& control, std::uint32_t segments) {
+  KORVANE_ASSERT(segments < kMaxCurvePoints, "a Bezier measured has fewer segments than a curve's most points");
+  Bezier3 bezier{control, segments, nullptr};
+  auto lengths = std::make_shared<BezierLengths>();
+  lengths->control = control;
+  lengths->segments = segments;
+  lengths->segment = measure_segments(bezier);
+  for (const double length : lengths->segment) lengths->total += length;
+  bezier.lengths = std::move(lengths);
+  return bezier;
+}
+
+const BezierLengths* Bezier3::kept_lengths(const Bezier3& bezier) {
+  const BezierLengths* kept = bezier.lengths.get();
+  if (kept == nullptr || kept->segments != bezier.segments || kept->control != bezier.control) {
+    return nullptr;
+  }
+  return kept;
 }
 
 double Bezier3::segment_length(const Bezier3& bezier, std::uint32_t i) {
-  const double count = static_cast<double>(bezier.segments);
-  return plan_length(bezier, static_cast<double>(i) / count, static_cast<double>(i + 1) / count);
+  if (const BezierLengths* kept = kept_lengths(bezier)) return kept->segment[i];
+  return measure_segment(bezier, i);
+}
+
+double Bezier3::length(const Bezier3& bezier) {
+  if (const BezierLengths* kept = kept_lengths(bezier)) return kept->total;
+  double total = 0;
+  for (std::uint32_t i = 0; i < bezier.segments; ++i) total += measure_segment(bezier, i);
+  return total;
 }
 
 double Bezier3::plan_length(const Bezier3& bezier, double a, double b) {
@@ -74,9 +114,8 @@ double Bezier3::plan_length(const Bezier3& bezier, double a, double b) {
 }
 
 std::vector<double> Bezier3::segment_lengths(const Bezier3& bezier) {
-  std::vector<double> lengths(bezier.segments);
-  for (std::uint32_t i = 0; i < bezier.segments; ++i) lengths[i] = segment_length(bezier, i);
-  return lengths;
+  if (const BezierLengths* kept = kept_lengths(bezier)) return kept->segment;
+  return measure_segments(bezier);
 }
 
 std::optional<Point3> Bezier3::tangent_at(const Bezier3& bezier, double t) {

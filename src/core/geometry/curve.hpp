@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <variant>
@@ -86,20 +87,32 @@ struct Clothoid3 {
   friend bool operator==(const Clothoid3&, const Clothoid3&) = default;
 };
 
+struct BezierLengths;
+
 // A cubic Bezier measured and sampled in `segments` equal parameter steps.
 struct Bezier3 {
   std::array<Point3, 4> control;
   std::uint32_t segments = 8;  // at least 8, fixed when built
+  // The segment lengths measured by `make` or `measured`, shared by every copy. They serve only
+  // while control and segments are still the ones measured; otherwise lengths are measured
+  // again when asked for.
+  std::shared_ptr<const BezierLengths> lengths;
 
   // NonFiniteCoordinate for a coordinate that is not finite; TooManyPoints when the step
   // asks for more segments than a curve may have.
   static support::Result<Bezier3, GeometryError> make(const Point3& p0, const Point3& p1,
                                                       const Point3& p2, const Point3& p3,
                                                       double step);
+  // The Bezier with its lengths measured once (segments < kMaxCurvePoints).
+  static Bezier3 measured(const std::array<Point3, 4>& control, std::uint32_t segments);
+  // The lengths kept with the Bezier when they are still its own, else nothing.
+  static const BezierLengths* kept_lengths(const Bezier3& bezier);
   // Horizontal length of each segment (8-point Gauss–Legendre).
   static std::vector<double> segment_lengths(const Bezier3& bezier);
   // Entry i of segment_lengths.
   static double segment_length(const Bezier3& bezier, std::uint32_t i);
+  // The segment lengths summed from the first.
+  static double length(const Bezier3& bezier);
   // Horizontal length from parameter a to b (8-point Gauss–Legendre), as segment_length
   // measures a segment.
   static double plan_length(const Bezier3& bezier, double a, double b);
@@ -107,7 +120,19 @@ struct Bezier3 {
   static std::optional<Point3> tangent_at(const Bezier3& bezier, double t);
   static Point3 point_at(const Bezier3& bezier, double t);
 
-  friend bool operator==(const Bezier3&, const Bezier3&) = default;
+  // The same curve: the lengths kept follow from control and segments.
+  friend bool operator==(const Bezier3& a, const Bezier3& b) {
+    return a.control == b.control && a.segments == b.segments;
+  }
+};
+
+// A Bezier's segment lengths and their sum, with the control points and segment count they
+// were measured on.
+struct BezierLengths {
+  std::array<Point3, 4> control;
+  std::uint32_t segments = 0;
+  std::vector<double> segment;  // one per segment
+  double total = 0;             // segment[0] + segment[1] + ... in that order
 };
 
 // Points joined by straight segments; z is carried at the vertices.

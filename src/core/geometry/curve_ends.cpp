@@ -50,11 +50,7 @@ double Curve::length(const Curve& curve) {
           [](const Line3& l) { return plan_distance(l.start, l.end); },
           [](const Arc3& a) { return a.horizontal_length; },
           [](const Clothoid3& c) { return c.horizontal_length; },
-          [](const Bezier3& b) {
-            double total = 0;
-            for (std::uint32_t i = 0; i < b.segments; ++i) total += Bezier3::segment_length(b, i);
-            return total;
-          },
+          [](const Bezier3& b) { return Bezier3::length(b); },
           [](const Polyline3& p) {
             double total = 0;
             for (std::size_t i = 1; i < p.points.size(); ++i) {

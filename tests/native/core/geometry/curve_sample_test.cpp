@@ -120,11 +120,11 @@ TEST(CurveSample, BezierStationsMatchItsLength) {
 
 TEST(CurveSample, BezierWithAVanishingDerivativeIsNudged) {
   // P0 = P1: the derivative vanishes at t = 0, and the nudge finds the direction.
-  const Bezier3 bezier{{Point3{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 8};
+  const Bezier3 bezier{{Point3{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 8, nullptr};
   const auto t = Bezier3::tangent_at(bezier, 0);
   ASSERT_TRUE(t.has_value());
   expect_near(*t, {1, 0, 0}, 1e-12);
-  const Bezier3 point{{Point3{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 8};
+  const Bezier3 point{{Point3{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 8, nullptr};
   EXPECT_FALSE(Bezier3::tangent_at(point, 0.5).has_value());
   EXPECT_EQ(Curve::sample(Curve{point}, 2).error(), GeometryError::zero_length_vector());
 }
@@ -247,7 +247,7 @@ TEST(CurveSample, TooFineAStepIsRefusedNotAllocated) {
   EXPECT_EQ(Curve::sample(arc(10, 0.05), 1e-5).error(), GeometryError::too_many_points(1000001));
   EXPECT_EQ(Curve::sample(arc(10, 0.05), 1e-5 * 10 / 9.99998).value().size(), 1000000u);
   EXPECT_EQ(Bezier3::make({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, 1e-300).error(), too_many);
-  const Bezier3 huge{{Point3{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 4000000000u};
+  const Bezier3 huge{{Point3{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 4000000000u, nullptr};
   EXPECT_EQ(Curve::sample(Curve{huge}, 2).error(), GeometryError::too_many_points(4000000001));
 
   // Pieces that fit one by one but not together.
