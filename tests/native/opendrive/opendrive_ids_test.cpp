@@ -43,6 +43,20 @@ TEST(OpenDriveIds, JunctionsFollowTheRoads) {
   EXPECT_EQ(OpenDriveIds::junction_id(map, core::JunctionId("junction/none")), std::nullopt);
 }
 
+TEST(OpenDriveIds, RecordsAnswerByPositionAndCopiesByIdentifier) {
+  core::Map map;
+  for (const char* name : {"a", "b", "c"}) add_road(map, name, line({0, 0, 0}, {10, 0, 0}));
+  const OpenDriveIds ids = OpenDriveIds::assign(map);
+  const core::Road& held = map.roads[1];
+  core::Road copy = held;
+  EXPECT_EQ(*ids.require_road(held), "1");
+  EXPECT_EQ(*ids.require_road(copy), "1");
+  copy.id = core::RoadId("road/gone");
+  EXPECT_EQ(ids.require_road(copy).error(), OpenDriveExportError::missing_id("road/gone"));
+  EXPECT_EQ(ids.require_road(core::RoadId("road/gone")).error(),
+            OpenDriveExportError::missing_id("road/gone"));
+}
+
 TEST(OpenDriveIds, BuildingsFollowObjectsAndDecksFollowBuildings) {
   core::Map map;
   add_building(map, "b0");

@@ -118,6 +118,32 @@ TEST(CurveSample, BezierStationsMatchItsLength) {
   EXPECT_NEAR(Curve::length(straight), 3, 1e-14);
 }
 
+TEST(CurveSample, BezierKeptLengthsServeOnlyTheCurveMeasured) {
+  const Bezier3 made = Bezier3::make({0, 0, 0}, {4, 0, 1}, {8, 4, 2}, {8, 8, 3}, 2).value();
+  Bezier3 bare = made;
+  bare.lengths = nullptr;
+  ASSERT_NE(Bezier3::kept_lengths(made), nullptr);
+  // Kept or measured on asking, the same bits.
+  EXPECT_EQ(Bezier3::segment_lengths(made), Bezier3::segment_lengths(bare));
+  EXPECT_EQ(Bezier3::length(made), Bezier3::length(bare));
+  EXPECT_EQ(samples_of(Curve{made}, 2), samples_of(Curve{bare}, 2));
+  EXPECT_EQ(Curve::length(Curve::reversed(Curve{made}, 2).value()),
+            Bezier3::length(Bezier3{{made.control[3], made.control[2], made.control[1],
+                                     made.control[0]}, made.segments, nullptr}));
+  // A copy whose control point or segment count moved no longer uses the lengths it carries.
+  Bezier3 moved = made;
+  moved.control[3] = {16, 8, 3};
+  Bezier3 finer = made;
+  finer.segments *= 2;
+  for (const Bezier3& changed : {moved, finer}) {
+    EXPECT_EQ(Bezier3::kept_lengths(changed), nullptr);
+    Bezier3 fresh = changed;
+    fresh.lengths = nullptr;
+    EXPECT_EQ(Bezier3::length(changed), Bezier3::length(fresh));
+    EXPECT_NE(Bezier3::length(changed), Bezier3::length(made));
+  }
+}
+
 TEST(CurveSample, BezierWithAVanishingDerivativeIsNudged) {
   // P0 = P1: the derivative vanishes at t = 0, and the nudge finds the direction.
   const Bezier3 bezier{{Point3{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 8, nullptr};
