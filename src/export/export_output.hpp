@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "export/export_error.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "support/text_sink.hpp"
 #include "trace/export_trace.hpp"
@@ -60,6 +61,9 @@ struct ExportOutput {
   // The format word and a link per element written, in order; write_export fills `files`.
   trace::ExportTrace trace;
   std::vector<std::string> warnings;  // what the format could not say, as sentences
+  // The caller's stop check, asked once more on its thread before the files are renamed into
+  // place: a stop that comes while they are written leaves every target as it was.
+  support::Cancellation* cancellation = nullptr;
 };
 
 // Hands the file's bytes to `out` (a FileAtPath has none to hand: it is a fault to ask): its

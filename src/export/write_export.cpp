@@ -115,6 +115,9 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     if (traced && !at_path && file.listed) listed.push_back(*sink.digest());
   }
 
+  if (output.cancellation && output.cancellation->stop_requested_now()) {
+    return support::fail(ExportError::format(support::Stopped{}.message()));
+  }
   WrittenExport written;
   written.files.reserve(pending.size());
   output.trace.files.clear();

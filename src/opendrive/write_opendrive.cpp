@@ -36,9 +36,12 @@ std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by
 
 using Done = support::Result<void, exports::ExportError>;
 
-Done stopped_if_asked(const ExportContext& context) {
+// The caller's check (the interpreter's signal check, say) is only ever asked on the
+// caller's thread: never from inside a run made on another thread.
+Done stopped_if_asked(const ExportContext& context, bool now = false) {
   support::Cancellation* const cancellation = context.options.cancellation;
-  if (cancellation && cancellation->stop_requested()) {
+  if (cancellation &&
+      (now ? cancellation->stop_requested_now() : cancellation->stop_requested())) {
     return support::fail(OpenDriveExportError::other(support::Stopped{}.message()));
   }
   return {};
@@ -82,6 +85,7 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
   if (!header) return support::fail(std::move(header).error());
   KORVANE_TRY(out.write(std::move(header).value()));
   KORVANE_TRY(out.roads(context));
+  KORVANE_TRY(stopped_if_asked(context, true));
   const JunctionLookups lookups(context.map, context.connections, context.controllers);
   KORVANE_TRY(out.junctions(context, lookups));
   KORVANE_TRY(write_controllers(context, out.child()));
@@ -129,18 +133,14 @@ struct RecordRun {
   Done done;
 };
 
-// `write(context, i, out)` for i in [begin, end), asking first whether to stop when `stoppable`.
+// `write(context, i, out)` for i in [begin, end), on whichever thread makes the run.
 template <class Write>
 RecordRun record_run(const ExportContext& shared, std::size_t begin, std::size_t end,
-                     bool stoppable, const Write& write) {
+                     const Write& write) {
   RecordRun run;
   ExportContext context = shared.on_another_thread();
   OdrTextOut text;
   for (std::size_t i = begin; i < end && run.done; ++i) {
-    if (stoppable) {
-      run.done = stopped_if_asked(context);
-      if (!run.done) break;
-    }
     auto written = write(context, i, text);
     run.done = written ? unrepresentable_if_failed(text.failure())
                        : Done(support::fail(std::move(written).error()));
@@ -157,6 +157,7 @@ struct StreamOut {
 
   // `count` records in runs on several threads, each run's text handed to `use` and its links
   // joined in record order; the first record that fails is the one reported, as on one thread.
+  // When `stoppable`, the caller's check is asked as each run is taken, on the caller's thread.
   template <class Write, class Use>
   Done in_runs(ExportContext& context, std::size_t count, std::size_t run_size, bool stoppable,
                const Write& write, const Use& use) {
@@ -164,10 +165,12 @@ struct StreamOut {
     Done done;
     support::runs_in_order<RecordRun>(
         count, run_size,
-        [&](std::size_t begin, std::size_t end) {
-          return record_run(shared, begin, end, stoppable, write);
-        },
+        [&](std::size_t begin, std::size_t end) { return record_run(shared, begin, end, write); },
         [&](RecordRun& run) {
+          if (stoppable) {
+            done = stopped_if_asked(context, true);
+            if (!done) return false;
+          }
           if (!run.done) {
             done = std::move(run.done);
             return false;
@@ -295,6 +298,7 @@ support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
     const core::Map& map, const OpenDriveOptions& options, std::string path) {
   exports::ExportOutput output;
   output.trace.format = "opendrive";
+  output.cancellation = options.cancellation;
   auto write = [&map, options](support::TextSink& out, trace::ExportTrace* trace,
                                std::vector<std::string>& warnings)
       -> support::Result<void, exports::ExportError> {

@@ -1,6 +1,8 @@
 // Long work its caller may stop. The work asks `stop_requested()` every so many elements and
 // `stop_requested_now()` between its steps; the caller's check (the interpreter's signal
-// check, say) says whether to stop. A stopped piece of work ends with `Stopped`.
+// check, say) says whether to stop. A stopped piece of work ends with `Stopped`. Ask it only
+// on the thread that called the work: the check may not be safe on any other (the
+// interpreter's is not), and the count it keeps is not shared between threads.
 //
 //   support::Cancellation cancel([&] { return interrupted(); });
 //   auto generated = core::generate(project, options, &cancel);

@@ -13,6 +13,7 @@
 #include "export/export_output.hpp"
 #include "export/write_export.hpp"
 #include "fixtures/temp_dir.hpp"
+#include "support/cancellation.hpp"
 #include "support/file_io.hpp"
 #include "support/sha256.hpp"
 #include "trace/file_reading.hpp"
@@ -201,6 +202,24 @@ TEST(WriteExport, AFailureLeavesEveryTargetAsItWasAndNoTemporaryFile) {
       EXPECT_EQ(dir.read("one.txt"), old_files ? "old one" : "") << c.what;
     }
   }
+}
+
+TEST(WriteExport, AStopAskedWhileTheFilesAreWrittenLeavesEveryTargetAsItWas) {
+  const core::Map map;
+  TempDir dir;
+  dir.write("one.txt", "old one");
+  const auto before = dir.names();
+  // The check says stop at its first asking, which comes once every file is made.
+  int asked = 0;
+  support::Cancellation stop([&] { return ++asked > 0; });
+  ExportOutput output = *fake_export(map);
+  output.cancellation = &stop;
+  auto written = write_export(map, std::move(output), dir.path(), {.path = dir / "t.json"});
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message(), "the work was stopped before it ended");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dir.names(), before);
+  EXPECT_EQ(dir.read("one.txt"), "old one");
 }
 
 TEST(WriteExport, FilesAndTraceThatCannotBeWrittenAreNamed) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +14,13 @@
 #include "export/export_error.hpp"
 #include "export/write_export.hpp"
 #include "fixtures/exports.hpp"
+#include "fixtures/grid_town.hpp"
 #include "fixtures/junctions.hpp"
 #include "fixtures/temp_dir.hpp"
+#include "fixtures/threads_set.hpp"
 #include "opendrive/format_warnings.hpp"
 #include "opendrive/write_opendrive.hpp"
+#include "support/cancellation.hpp"
 #include "support/sha256.hpp"
 #include "trace/file_reading.hpp"
 #include "trace/trace_file.hpp"
@@ -96,6 +102,29 @@ TEST(OpenDriveExport, ErrorsOfTheSharedKindsInOpenDrivesWords) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"x.xodr"});
     EXPECT_EQ(dir.read("x.xodr"), "old");
   }
+}
+
+
+TEST(OpenDriveExport, TheStopCheckIsOnlyAskedOnTheCallersThread) {
+  // The interpreter's signal check is not safe on any other thread: roads written in runs on
+  // eight threads still ask it only on the thread that called the export.
+  const core::Map map = fixtures::generated_map(core::fixtures::grid_town(6));
+  const fixtures::ThreadsSet eight("8");
+  std::mutex mutex;
+  std::set<std::thread::id> asked_on;
+  support::Cancellation cancellation(
+      [&] {
+        const std::lock_guard lock(mutex);
+        asked_on.insert(std::this_thread::get_id());
+        return false;
+      },
+      1);
+  OpenDriveOptions options;
+  options.cancellation = &cancellation;
+  TempDir dir;
+  fixtures::export_files(dir, map, write_opendrive(map, options, "x.xodr"), "x.xodr.trace.json");
+  EXPECT_EQ(asked_on, std::set<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_EQ(dir.read("x.xodr"), *opendrive_xml(map));
 }
 
 }  // namespace

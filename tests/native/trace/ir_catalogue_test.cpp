@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "fixtures/threads_set.hpp"
 #include "support/sha256.hpp"
 #include "trace/ir_catalogue.hpp"
 #include "trace/ir_catalogue_json.hpp"
@@ -169,27 +170,7 @@ TEST(IrFingerprint, FollowsTheCatalogueText) {
   EXPECT_EQ(a, b);
 }
 
-// KORVANE_THREADS set while it lives, as it was after.
-class ThreadsSet {
- public:
-  explicit ThreadsSet(const char* threads) {
-    const char* old = std::getenv("KORVANE_THREADS");
-    if (old) kept_ = old;
-    setenv("KORVANE_THREADS", threads, 1);
-  }
-  ~ThreadsSet() {
-    if (kept_) {
-      setenv("KORVANE_THREADS", kept_->c_str(), 1);
-    } else {
-      unsetenv("KORVANE_THREADS");
-    }
-  }
-  ThreadsSet(const ThreadsSet&) = delete;
-  ThreadsSet& operator=(const ThreadsSet&) = delete;
-
- private:
-  std::optional<std::string> kept_;
-};
+using korvane::fixtures::ThreadsSet;
 
 TEST(IrFingerprint, RunsOnSeveralThreadsHashTheCatalogueText) {
   // Lists long enough for several batches of runs on eight threads, and one of a single
