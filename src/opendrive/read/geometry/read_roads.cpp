@@ -34,10 +34,9 @@ support::Result<void, OpenDriveReadError> read_roads(ReadContext& context,
   road.junction = read_junction_membership(context, element, id);
   KORVANE_TRY_ASSIGN(road.link, read_road_links(context, element, id));
   KORVANE_TRY_ASSIGN(road.pavement, read_pavement(context, element, id));
-  KORVANE_TRY_ASSIGN(const double road_end,
-                     read_road_end(element, core::Curve::length(road.reference_line)));
   KORVANE_TRY_ASSIGN(const std::vector<SectionRead> sections,
-                     read_lane_sections(context, element, id, road.lane_offset, road_end));
+                     read_lane_sections(context, element, id, road.lane_offset,
+                                        core::Curve::length(road.reference_line)));
   KORVANE_TRY_ASSIGN(std::vector<core::Lane> lanes,
                      lay_out_lanes(context, road, id, sections));
 

@@ -144,31 +144,21 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
   return {};
 }
 
-}  // namespace
-
-support::Result<double, OpenDriveReadError> read_road_end(const OdrElement& road,
-                                                          double measured_length) {
-  KORVANE_TRY_ASSIGN(const double length, number(road, "length"));
+// Whether the plan view has a piece whose curve the map measures itself (paramPoly3, poly3).
+bool measured_plan_view(const OdrElement& road) {
   const OdrElement* plan_view = road.child("planView");
-  if (plan_view == nullptr) return length;
-  bool reckoned = false;
+  if (plan_view == nullptr) return false;
   for (const OdrElement* piece : children_named(*plan_view, "geometry")) {
-    reckoned = reckoned || piece->child("paramPoly3") != nullptr || piece->child("poly3") != nullptr;
+    if (piece->child("paramPoly3") != nullptr || piece->child("poly3") != nullptr) return true;
   }
-  if (!reckoned) return length;
-  double last_start = 0;
-  if (const OdrElement* lanes = road.child("lanes")) {
-    for (const OdrElement* section : children_named(*lanes, "laneSection")) {
-      KORVANE_TRY_ASSIGN(const double s, number(*section, "s"));
-      last_start = s;
-    }
-  }
-  return measured_length > last_start ? measured_length : length;
+  return false;
 }
+
+}  // namespace
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
     ReadContext& context, const OdrElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, double road_end) {
+    const core::Poly3Profile& lane_offset, double measured_length) {
   std::vector<SectionRead> sections;
   const OdrElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
@@ -179,6 +169,9 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections
     KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
     starts.push_back(s);
   }
+  KORVANE_TRY_ASSIGN(const double length, number(road, "length"));
+  const double road_end =
+      measured_plan_view(road) && measured_length > starts.back() ? measured_length : length;
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     SectionRead section;

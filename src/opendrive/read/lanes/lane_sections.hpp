@@ -18,20 +18,17 @@ namespace korvane::opendrive {
 
 struct SectionRead {
   double start = 0;  // the section's s
-  double end = 0;    // the next section's s, or where the road ends (read_road_end)
+  double end = 0;    // the next section's s, or where the road ends
   std::vector<core::LaneSpec> lanes;
   std::vector<std::int64_t> ids;  // the document id of each description
 };
 
-// Where the road's last lane section ends: the road's `length`, except on a plan view with a
-// `paramPoly3` or `poly3` piece. Such a piece ends where its curve ends, whatever length it
-// states, and the map measures the curve itself; a road's lanes then end where its reference
-// line does, at its measured length (when that lies past the last section's start).
-support::Result<double, OpenDriveReadError> read_road_end(const OdrElement& road,
-                                                          double measured_length);
-
+// The last section ends at the road's `length`, except on a plan view with a `paramPoly3` or
+// `poly3` piece: such a piece ends where its curve ends, whatever length it states, so the
+// road's lanes end at the reference line's `measured_length` (when that lies past the last
+// section's start).
 support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
     ReadContext& context, const OdrElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, double road_end);
+    const core::Poly3Profile& lane_offset, double measured_length);
 
 }  // namespace korvane::opendrive
