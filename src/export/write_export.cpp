@@ -1,6 +1,8 @@
 #include "export/write_export.hpp"
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <functional>
 #include <future>
 #include <string_view>
@@ -46,7 +48,18 @@ support::Result<support::Sha256Digest, support::FileError> digest_of_file(
   return hash.finish();
 }
 
+ExportError stopped_error() { return ExportError::format(support::Stopped{}.message()); }
+
 }  // namespace
+
+bool FingerprintAhead::wait(support::Cancellation* cancellation) {
+  if (cancellation == nullptr || !pending_.valid()) return true;
+  // A deferred one is worked out by take(), on this thread.
+  while (pending_.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+    if (cancellation->stop_requested_now()) return false;
+  }
+  return true;
+}
 
 // A future of std::async waits for its thread when it goes. Without a thread to spare the
 // work waits for take(), on the caller's thread.
@@ -115,39 +128,63 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     if (traced && !at_path && file.listed) listed.push_back(*sink.digest());
   }
 
-  if (output.cancellation && output.cancellation->stop_requested_now()) {
-    return support::fail(ExportError::format(support::Stopped{}.message()));
-  }
-  WrittenExport written;
-  written.files.reserve(pending.size());
+  support::Cancellation* const cancellation = output.cancellation;
+  const auto stopped = [cancellation] {
+    return cancellation != nullptr && cancellation->stop_requested_now();
+  };
   output.trace.files.clear();
   for (std::size_t i = 0; i < pending.size(); ++i) {
-    support::AtomicFile& file = pending[i];
+    if (output.files[i].listed) output.trace.files.push_back(pending[i].path());
+  }
+
+  // The trace is made whole before any file is renamed, so that a stop asked up to the renames
+  // leaves every target as it was.
+  std::optional<support::AtomicFile> trace_file;
+  std::optional<ExportError> trace_failed;
+  std::optional<std::string> fingerprint;
+  if (trace.path) {
+    if (trace.fingerprint) {
+      fingerprint = trace.fingerprint;
+    } else {
+      if (!ahead.wait(cancellation)) return support::fail(stopped_error());
+      fingerprint = ahead.take();
+    }
+    std::vector<trace::FileDigest> digests;
+    digests.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      digests.push_back({trace::listed_file_path(*trace.path, output.trace.files[i]),
+                         support::sha256_text(listed[i])});
+    }
+    auto created = support::AtomicFile::create(*trace.path);
+    if (created) {
+      trace::write_export_trace_text(output.trace, *fingerprint, digests, *created);
+      if (auto finished = created->finish(); finished) {
+        trace_file.emplace(std::move(created).value());
+      } else {
+        trace_failed = ExportError::file(*trace.path, finished.error());
+      }
+    } else {
+      trace_failed = ExportError::file(*trace.path, created.error());
+    }
+  }
+
+  if (stopped()) return support::fail(stopped_error());
+  WrittenExport written;
+  written.files.reserve(pending.size());
+  for (support::AtomicFile& file : pending) {
     if (auto committed = file.commit(); !committed) {
       return file_error(file.path(), committed.error());
     }
     written.files.push_back(file.path());
-    if (output.files[i].listed) output.trace.files.push_back(file.path());
   }
   written.warnings = std::move(output.warnings);
   if (!trace.path) return written;
-
-  written.fingerprint = trace.fingerprint ? *trace.fingerprint : ahead.take();
-  std::vector<trace::FileDigest> digests;
-  digests.reserve(listed.size());
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    digests.push_back({trace::listed_file_path(*trace.path, output.trace.files[i]),
-                       support::sha256_text(listed[i])});
-  }
-  auto created = support::AtomicFile::create(*trace.path);
-  if (!created) return file_error(*trace.path, created.error());
-  trace::write_export_trace_text(output.trace, *written.fingerprint, digests, *created);
-  if (auto finished = created->finish(); !finished) {
-    return file_error(*trace.path, finished.error());
-  }
-  if (auto committed = created->commit(); !committed) {
+  // A trace that could not be written leaves the files in place.
+  if (trace_failed) return support::fail(std::move(*trace_failed));
+  if (auto committed = trace_file->commit(); !committed) {
     return file_error(*trace.path, committed.error());
   }
+  written.fingerprint = std::move(fingerprint);
   return written;
 }
 

@@ -14,8 +14,10 @@
 //    its SHA-256 taken on the way; a writer runs here.
 // 3. Only when every file is complete are they renamed over their targets, in order. A failure
 //    before that leaves every target as it was and no temporary file behind.
-// 4. The trace goes to its own temporary file and is renamed into place last, so a trace never
-//    names a file that is not complete. A trace that fails leaves the files in place.
+// 4. The trace goes to its own temporary file before any file is renamed, and is renamed into
+//    place last, so a trace never names a file that is not complete. A trace that fails leaves
+//    the files in place. A stop asked (output.cancellation) up to the renames, while the
+//    fingerprint is awaited among them, leaves every target as it was.
 #pragma once
 
 #include <future>
@@ -28,6 +30,7 @@
 #include "core/map/map.hpp"
 #include "export/export_error.hpp"
 #include "export/export_output.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::exports {
@@ -53,6 +56,9 @@ class FingerprintAhead {
   explicit FingerprintAhead(std::future<std::string> pending) : pending_(std::move(pending)) {}
 
   bool started() const { return pending_.valid(); }
+  // Waits until it is worked out, asking `cancellation` (when given) as it waits; false when
+  // the caller stops first, the work left as it was.
+  bool wait(support::Cancellation* cancellation);
   // Waits for it; a fault of the work is raised here.
   std::string take() { return pending_.get(); }
   // The work itself, left running, for a holder that keeps it past this one.

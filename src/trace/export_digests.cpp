@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "support/path_text.hpp"
 #include "trace/file_reading.hpp"
@@ -11,13 +14,32 @@ namespace korvane::trace {
 
 namespace {
 
-// The canonical path, or the path as given when there is none.
+std::optional<std::string> canonical(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) return std::nullopt;
+  return std::string(resolved.get());
+}
+
+// The canonical path; for a file not there yet, its folder's canonical path and its name (where
+// it will be once written); else the path as given.
 std::string canonical_or_given(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return std::string(path);
-  const std::string terminated(path);
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(terminated.c_str(), nullptr),
-                                                             &std::free);
-  return resolved ? std::string(resolved.get()) : terminated;
+  std::string given(path);
+  if (auto resolved = canonical(given)) return std::move(*resolved);
+  const std::size_t slash = given.rfind('/');
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(given)
+                                    : std::string_view(given).substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return given;
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : given.substr(0, slash);
+  auto resolved = canonical(folder);
+  if (!resolved) return given;
+  if (resolved->back() != '/') *resolved += '/';
+  *resolved += name;
+  return std::move(*resolved);
 }
 
 struct PathParts {

@@ -140,12 +140,12 @@ def test_ctrl_c_stops_the_land_of_a_long_river_and_leaves_the_map_as_it_was():
 
 def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
     # The trace's fingerprint, worked out beside the export, does not hold the stop up; the
-    # next export writes what an export of the map writes.
+    # next export writes what an export of the map writes. (The export takes 0.3-0.6 s.)
     line, seconds, rest = interrupt("""
         import os, tempfile
         from korvane import Map
         from maps import build_grid_town
-        m = build_grid_town(Map(), 30).map
+        m = build_grid_town(Map(), 40).map
         m.validate()
         path = os.path.join(tempfile.mkdtemp(), "town.xodr")
         print("ready", flush=True)
@@ -158,7 +158,7 @@ def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
         m.validate()
         m.export_opendrive(path)
         print(open(path).read() == m.to_opendrive_xml(), os.path.exists(path + ".trace.json"))
-    """, 0.15)
+    """, 0.1)
     assert line == "interrupted"
     assert seconds < 1.0
     assert rest == ["False False", "True True"]

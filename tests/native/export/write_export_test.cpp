@@ -87,6 +87,12 @@ TEST(WriteExport, EveryFileThenTheTraceThatDescribesThem) {
   EXPECT_EQ(record.links, (std::vector<LinkRecord>{{"road/a", "edge:a", "exact", std::nullopt},
                                                    {"road/b", "edge:b", "part", "left"}}));
   EXPECT_TRUE(record.check_files(dir / "fake.trace.json").ok());
+
+  // Into a folder named from the working one, the files new there: listed beside the trace.
+  std::filesystem::create_directory(dir / "out");
+  fixtures::InFolder in(dir.path());
+  ASSERT_TRUE(write_export(map, *fake_export(map), "out", {.path = "out/fake.trace.json"}).ok());
+  EXPECT_EQ(read_trace(dir / "out/fake.trace.json").files, record.files);
 }
 
 // A file a library writes itself at the temporary path it is handed, and a side file the
@@ -206,20 +212,32 @@ TEST(WriteExport, AFailureLeavesEveryTargetAsItWasAndNoTemporaryFile) {
 
 TEST(WriteExport, AStopAskedWhileTheFilesAreWrittenLeavesEveryTargetAsItWas) {
   const core::Map map;
-  TempDir dir;
-  dir.write("one.txt", "old one");
-  const auto before = dir.names();
-  // The check says stop at its first asking, which comes once every file is made.
-  int asked = 0;
-  support::Cancellation stop([&] { return ++asked > 0; });
-  ExportOutput output = *fake_export(map);
-  output.cancellation = &stop;
-  auto written = write_export(map, std::move(output), dir.path(), {.path = dir / "t.json"});
-  ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error().message(), "the work was stopped before it ended");
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(dir.names(), before);
-  EXPECT_EQ(dir.read("one.txt"), "old one");
+  for (const bool fingerprint_given : {false, true}) {
+    TempDir dir;
+    dir.write("one.txt", "old one");
+    const auto before = dir.names();
+    // The check says stop at its first asking: with the fingerprint given, that comes once
+    // every file and the trace are made (three temporary files beside the old one).
+    int asked = 0;
+    std::size_t files_when_asked = 0;
+    support::Cancellation stop([&] {
+      files_when_asked = dir.names().size();
+      return ++asked > 0;
+    });
+    ExportOutput output = *fake_export(map);
+    output.cancellation = &stop;
+    TraceOptions trace{.path = dir / "t.json"};
+    if (fingerprint_given) trace.fingerprint = trace::map_ir_fingerprint(map);
+    auto written = write_export(map, std::move(output), dir.path(), trace);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().message(), "the work was stopped before it ended");
+    EXPECT_EQ(asked, 1);
+    if (fingerprint_given) {
+      EXPECT_EQ(files_when_asked, 4u);
+    }
+    EXPECT_EQ(dir.names(), before);
+    EXPECT_EQ(dir.read("one.txt"), "old one");
+  }
 }
 
 TEST(WriteExport, FilesAndTraceThatCannotBeWrittenAreNamed) {

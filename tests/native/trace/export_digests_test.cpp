@@ -50,6 +50,21 @@ TEST(ExportDigests, PathsRelativeToTheTraceFolder) {
               (std::vector<std::string>{"map.xodr", "tiles/a.fbx"}));
   }
 
+  // Files not written yet are listed where they will be: through their folder, as given, by
+  // the folder's link, or from a relative folder.
+  EXPECT_EQ(listed_file_path(trace, dir / "out/new.xodr"), "new.xodr");
+  EXPECT_EQ(listed_file_path(trace, dir / "out/link/new.fbx"), "tiles/new.fbx");
+  EXPECT_EQ(listed_file_path(trace, dir / "out/away/new.xodr"), dir / "elsewhere/new.xodr");
+  {
+    korvane::fixtures::InFolder in(dir.path());
+    EXPECT_EQ(listed_file_path("out/map.xodr.trace.json", "out/new.xodr"), "new.xodr");
+    EXPECT_EQ(listed_file_path("out/map.xodr.trace.json", "out/gone/new.xodr"), "out/gone/new.xodr");
+  }
+  {
+    korvane::fixtures::InFolder in(dir / "out");
+    EXPECT_EQ(listed_file_path("map.xodr.trace.json", "new.xodr"), "new.xodr");
+  }
+
   auto missing = digest_export_files(trace, {map, dir / "out/gone.xodr", tile});
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message(), dir / "out/gone.xodr" + ": No such file or directory (os error 2)");
