@@ -1,10 +1,9 @@
 #include "export/write_export.hpp"
 
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -13,6 +12,7 @@
 #include "support/atomic_file.hpp"
 #include "support/format.hpp"
 #include "support/sha256.hpp"
+#include "support/threads.hpp"
 #include "support/try.hpp"
 #include "trace/build_trace_file.hpp"
 #include "trace/export_digests.hpp"
@@ -23,11 +23,6 @@ namespace korvane::exports {
 namespace {
 
 std::string fingerprint_of(const core::Map& map) { return trace::map_ir_fingerprint(map); }
-
-bool one_thread() {
-  const char* threads = std::getenv("KORVANE_THREADS");
-  return threads != nullptr && std::string_view(threads) == "1";
-}
 
 support::Err<ExportError> file_error(std::string_view path, const support::FileError& error) {
   return support::fail(ExportError::file(path, error));
@@ -48,6 +43,24 @@ support::Result<support::Sha256Digest, support::FileError> digest_of_file(
   return hash.finish();
 }
 
+// The trace of `record`'s files (the listed ones' digests in order) in its temporary file,
+// finished.
+support::Result<support::AtomicFile, ExportError> trace_in_temporary_file(
+    const std::string& path, const trace::ExportTrace& record, const std::string& fingerprint,
+    const std::vector<support::Sha256Digest>& listed) {
+  std::vector<trace::FileDigest> digests;
+  digests.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    digests.push_back({trace::listed_file_path(path, record.files[i]),
+                       support::sha256_text(listed[i])});
+  }
+  auto created = support::AtomicFile::create(path);
+  if (!created) return file_error(path, created.error());
+  trace::write_export_trace_text(record, fingerprint, digests, *created);
+  if (auto finished = created->finish(); !finished) return file_error(path, finished.error());
+  return std::move(created).value();
+}
+
 ExportError stopped_error() { return ExportError::format(support::Stopped{}.message()); }
 
 }  // namespace
@@ -65,7 +78,7 @@ bool FingerprintAhead::wait(support::Cancellation* cancellation) {
 // work waits for take(), on the caller's thread.
 FingerprintAhead fingerprint_ahead(const core::Map& map, bool needed) {
   if (!needed) return {};
-  const auto policy = one_thread() ? std::launch::deferred
+  const auto policy = support::thread_count() == 1 ? std::launch::deferred
                                    : std::launch::async | std::launch::deferred;
   return FingerprintAhead(std::async(policy, fingerprint_of, std::cref(map)));
 }
@@ -129,9 +142,6 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
   }
 
   support::Cancellation* const cancellation = output.cancellation;
-  const auto stopped = [cancellation] {
-    return cancellation != nullptr && cancellation->stop_requested_now();
-  };
   output.trace.files.clear();
   for (std::size_t i = 0; i < pending.size(); ++i) {
     if (output.files[i].listed) output.trace.files.push_back(pending[i].path());
@@ -139,36 +149,17 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
 
   // The trace is made whole before any file is renamed, so that a stop asked up to the renames
   // leaves every target as it was.
-  std::optional<support::AtomicFile> trace_file;
-  std::optional<ExportError> trace_failed;
-  std::optional<std::string> fingerprint;
-  if (trace.path) {
-    if (trace.fingerprint) {
-      fingerprint = trace.fingerprint;
-    } else {
+  std::optional<support::Result<support::AtomicFile, ExportError>> trace_file;
+  std::optional<std::string> fingerprint = trace.fingerprint;
+  if (traced) {
+    if (!fingerprint) {
       if (!ahead.wait(cancellation)) return support::fail(stopped_error());
       fingerprint = ahead.take();
     }
-    std::vector<trace::FileDigest> digests;
-    digests.reserve(listed.size());
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-      digests.push_back({trace::listed_file_path(*trace.path, output.trace.files[i]),
-                         support::sha256_text(listed[i])});
-    }
-    auto created = support::AtomicFile::create(*trace.path);
-    if (created) {
-      trace::write_export_trace_text(output.trace, *fingerprint, digests, *created);
-      if (auto finished = created->finish(); finished) {
-        trace_file.emplace(std::move(created).value());
-      } else {
-        trace_failed = ExportError::file(*trace.path, finished.error());
-      }
-    } else {
-      trace_failed = ExportError::file(*trace.path, created.error());
-    }
+    trace_file.emplace(trace_in_temporary_file(*trace.path, output.trace, *fingerprint, listed));
   }
 
-  if (stopped()) return support::fail(stopped_error());
+  if (cancellation && cancellation->stop_requested_now()) return support::fail(stopped_error());
   WrittenExport written;
   written.files.reserve(pending.size());
   for (support::AtomicFile& file : pending) {
@@ -178,10 +169,10 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     written.files.push_back(file.path());
   }
   written.warnings = std::move(output.warnings);
-  if (!trace.path) return written;
+  if (!traced) return written;
   // A trace that could not be written leaves the files in place.
-  if (trace_failed) return support::fail(std::move(*trace_failed));
-  if (auto committed = trace_file->commit(); !committed) {
+  if (!*trace_file) return support::fail(std::move(*trace_file).error());
+  if (auto committed = (*trace_file)->commit(); !committed) {
     return file_error(*trace.path, committed.error());
   }
   written.fingerprint = std::move(fingerprint);

@@ -13,10 +13,11 @@
 namespace korvane::trace {
 
 // For each file in order: the folder and the file canonicalised (a file not written yet through
-// its folder; each as given when the system cannot); when the folder's parts lead the file's, what follows them, else the whole file
-// path; its parts as text joined with "/", a root giving a leading "/", "." parts left out and
-// ".." parts kept (a path given back uncanonicalised names another file without them). The
-// digest is of the file as the export named it; the first that cannot be hashed ends it.
+// its folder; each as given when the system cannot); when the folder's parts lead the file's,
+// what follows them, else the whole file path; its parts as text joined with "/", a root
+// giving a leading "/", "." parts left out and ".." parts kept (a path given back
+// uncanonicalised names another file without them). The digest is of the file as the export
+// named it; the first that cannot be hashed ends it.
 support::Result<std::vector<FileDigest>, TraceError> digest_export_files(
     std::string_view trace_path, const std::vector<std::string>& files);
 

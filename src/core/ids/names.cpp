@@ -1,10 +1,10 @@
 #include "core/ids/names.hpp"
 
-#include <charconv>
 #include <string>
 #include <utility>
 
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/utf8.hpp"
 
 namespace korvane::core {
@@ -16,17 +16,6 @@ std::string_view strip_prefix(std::string_view text, std::string_view prefix) {
   return text;
 }
 
-namespace {
-
-// The decimal digits of n appended to out.
-void append_decimal(std::string& out, std::uint64_t n) {
-  char digits[20];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
-  out.append(digits, end);
-}
-
-}  // namespace
-
 LaneId lane_id(const RoadId& road, std::uint64_t index) {
   const std::string_view name = strip_prefix(road.text(), "road/");
   std::string text;
@@ -34,7 +23,7 @@ LaneId lane_id(const RoadId& road, std::uint64_t index) {
   text += "lane/";
   text += name;
   text += '/';
-  append_decimal(text, index);
+  support::append_uint(text, index);
   return LaneId(std::move(text));
 }
 

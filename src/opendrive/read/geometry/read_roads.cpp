@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "core/geometry/curve.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/geometry/lateral.hpp"
@@ -36,7 +35,7 @@ support::Result<void, OpenDriveReadError> read_roads(ReadContext& context,
   KORVANE_TRY_ASSIGN(road.pavement, read_pavement(context, element, id));
   KORVANE_TRY_ASSIGN(const std::vector<SectionRead> sections,
                      read_lane_sections(context, element, id, road.lane_offset,
-                                        core::Curve::length(road.reference_line)));
+                                        road.reference_line));
   KORVANE_TRY_ASSIGN(std::vector<core::Lane> lanes,
                      lay_out_lanes(context, road, id, sections));
 

@@ -158,7 +158,7 @@ bool measured_plan_view(const OdrElement& road) {
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
     ReadContext& context, const OdrElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, double measured_length) {
+    const core::Poly3Profile& lane_offset, const core::Curve& reference_line) {
   std::vector<SectionRead> sections;
   const OdrElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
@@ -170,8 +170,11 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections
     starts.push_back(s);
   }
   KORVANE_TRY_ASSIGN(const double length, number(road, "length"));
-  const double road_end =
-      measured_plan_view(road) && measured_length > starts.back() ? measured_length : length;
+  double road_end = length;
+  if (measured_plan_view(road)) {
+    const double measured = core::Curve::length(reference_line);
+    if (measured > starts.back()) road_end = measured;
+  }
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     SectionRead section;

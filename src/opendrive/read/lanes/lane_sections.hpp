@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/description/road_desc.hpp"
+#include "core/geometry/curve.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "opendrive/document.hpp"
 #include "opendrive/read/read_context.hpp"
@@ -25,10 +26,10 @@ struct SectionRead {
 
 // The last section ends at the road's `length`, except on a plan view with a `paramPoly3` or
 // `poly3` piece: such a piece ends where its curve ends, whatever length it states, so the
-// road's lanes end at the reference line's `measured_length` (when that lies past the last
+// road's lanes end where `reference_line` ends, as measured (when that lies past the last
 // section's start).
 support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
     ReadContext& context, const OdrElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, double measured_length);
+    const core::Poly3Profile& lane_offset, const core::Curve& reference_line);
 
 }  // namespace korvane::opendrive
