@@ -308,7 +308,7 @@ def main(argv: list[str]) -> None:
         parser.error(f"--exports takes {', '.join(EXPORTS + EXTRA_EXPORTS)}, "
                      f"got {args.exports!r}")
     if "clipgt" in exports and importlib.util.find_spec("pyarrow") is None:
-        print("pyarrow not found: the clipgt stage is left out (pip install 'korvane[parquet]')")
+        print("pyarrow not found: the clipgt stage is left out (pip install pyarrow)")
         exports.remove("clipgt")
         if not exports:
             return

@@ -25,5 +25,5 @@ if [ "$what" = all ] || [ "$what" = python ]; then
   rm -rf build/dev/pkg && mkdir -p build/dev/pkg/korvane
   cp python/korvane/* build/dev/pkg/korvane/
   cp build/dev/_korvane*.so build/dev/pkg/korvane/
-  PYTHONPATH=build/dev/pkg python3 -m pytest -q -p no:cacheprovider tests/python "$@"
+  PYTHONPATH=build/dev/pkg python3 -m pytest -q -rs -p no:cacheprovider tests/python "$@"
 fi

@@ -27,6 +27,9 @@ python3 -m pip install -q --no-build-isolation \
   --config-settings=cmake.define.CMAKE_CXX_COMPILER_LAUNCHER=ccache ".[test]"
 # Run from outside the checkout so the installed package is the one imported. The C++ tests
 # wrote the small town's CARLA meshes as OBJ for test_carla_meshes.py, and its CARLA package for
-# test_carla_package.py.
+# test_carla_package.py. test_fresh_install.py installs the checkout once more, as
+# tools/install.sh does, into a bare virtual environment (the build above is reused) and runs
+# the quickstart with it. -rs prints why any test was skipped.
 KORVANE_CARLA_MESHES_OBJ="$PWD/build/native/carla_surface_meshes.obj" \
-  KORVANE_CARLA_PACKAGE="$PWD/build/native/carla_package" python3 -m pytest -q -p no:cacheprovider --rootdir=. tests/python
+  KORVANE_CARLA_PACKAGE="$PWD/build/native/carla_package" KORVANE_FRESH_INSTALL=1 \
+  python3 -m pytest -q -rs -p no:cacheprovider --rootdir=. tests/python

@@ -334,7 +334,7 @@ class Map:
 
         Also writes `<clip id>.clipgt.trace.json` — which row of which layer each lane,
         object and junction became — unless `trace` is false. The parquet files are
-        written through pyarrow (`pip install 'korvane[parquet]'`)."""
+        written through pyarrow, which installs with the package."""
     def export_gpudrive(
         self,
         path: str | PathLike[str],

@@ -107,7 +107,7 @@ const bind::Method map_export_clipgt = bind::method<export_clipgt, kExportClipGt
     "written or nudged in one place.\n\n"
     "Also writes `<clip id>.clipgt.trace.json` \u2014 which row of which layer each lane,\n"
     "object and junction became \u2014 unless `trace` is false. The parquet files are\n"
-    "written through pyarrow (`pip install 'korvane[parquet]'`).");
+    "written through pyarrow, which installs with the package.");
 
 const bind::Method map_clipgt_warnings = bind::method<clipgt_warnings, kClipGtWarnings>(
     bind::returns("list[str]"),

@@ -1,25 +1,21 @@
 """The small town's CARLA meshes read back by trimesh and assimp: the OBJ and the FBX that
 tests/native/carla/surface_build_test.cpp writes into the build folder (one object per mesh, the
 surface meshes and then two buildings) with the list of what it wrote beside them. tools/test.sh
-names the OBJ in KORVANE_CARLA_MESHES_OBJ; once named, a missing file is a failure."""
-
-import os
-import pathlib
+names the OBJ in KORVANE_CARLA_MESHES_OBJ; unnamed, the C++ test is run to write it
+(native_outputs.py)."""
 
 import numpy as np
 import pytest
 import trimesh
 
 from assimp_info import assimp_info
-
-NAMED = os.environ.get("KORVANE_CARLA_MESHES_OBJ")
+from native_outputs import native_output
 
 
 @pytest.fixture(scope="module")
 def written():
-    if not NAMED:
-        pytest.skip("KORVANE_CARLA_MESHES_OBJ names no file (tools/test.sh names it)")
-    obj = pathlib.Path(NAMED)
+    obj = native_output("KORVANE_CARLA_MESHES_OBJ", "carla_surface_meshes.obj",
+                        "SurfaceBuild.WritesTheSmallTownAsObj")
     listing = obj.with_suffix(".txt")
     assert obj.is_file(), f"{obj} was not written: run the C++ tests first"
     assert listing.is_file(), f"{listing} was not written: run the C++ tests first"
@@ -28,12 +24,12 @@ def written():
     assert len(expected) == len(rows)  # names are unique
     scene = trimesh.load(obj, process=False, split_objects=True, group_material=False,
                          maintain_order=False)
-    return expected, scene.geometry
+    return expected, scene.geometry, obj
 
 
 def test_the_fbx_holds_every_mesh_under_its_name(written):
-    expected, _ = written
-    fbx = pathlib.Path(NAMED).with_suffix(".fbx")
+    expected, _, obj = written
+    fbx = obj.with_suffix(".fbx")
     assert fbx.is_file(), f"{fbx} was not written: run the C++ tests first"
     info = assimp_info(fbx)
     assert list(info.nodes) == list(expected)
@@ -44,7 +40,7 @@ def test_the_fbx_holds_every_mesh_under_its_name(written):
 
 
 def test_one_object_per_mesh_with_its_counts(written):
-    expected, objects = written
+    expected, objects, _ = written
     assert sorted(objects) == sorted(expected)
     for name, (_, vertices, faces) in expected.items():
         mesh = objects[name]
@@ -64,7 +60,7 @@ def normals(mesh):
 
 
 def test_roads_and_markings_face_up(written):
-    expected, objects = written
+    expected, objects, _ = written
     checked = 0
     for name, (kind, _, _) in expected.items():
         if kind not in ("Road", "Marking"):
@@ -76,7 +72,7 @@ def test_roads_and_markings_face_up(written):
 
 
 def test_buildings_are_closed_shells_dressed_with_flat_quads(written):
-    expected, objects = written
+    expected, objects, _ = written
     buildings = [name for name, (kind, _, _) in expected.items() if kind == "Part"]
     assert len(buildings) == 2
     for name in buildings:

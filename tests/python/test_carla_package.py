@@ -7,10 +7,9 @@
   carla_package_test.cpp leaves in the build folder with the list of its map meshes in
   expected.txt: the OBJ by trimesh, the FBX files by `assimp info`, the JSON files by json, the
   OpenDRIVE file by the 1.7 schema. tools/test.sh names the folder in KORVANE_CARLA_PACKAGE;
-  once named, a missing file is a failure."""
+  unnamed, the C++ test is run to write it (native_outputs.py)."""
 
 import json
-import os
 import pathlib
 
 import pytest
@@ -18,9 +17,9 @@ import trimesh
 
 from assimp_info import assimp_info
 from consumers import opendrive_checker  # noqa: F401
+from native_outputs import native_output
 
 NAVIGATION = pathlib.Path(__file__).resolve().parents[1] / "data" / "carla" / "navigation.obj"
-NAMED = os.environ.get("KORVANE_CARLA_PACKAGE")
 
 
 def faces_and_vertices(path: pathlib.Path):
@@ -56,9 +55,8 @@ def test_the_navigation_golden_loads_in_trimesh():
 
 @pytest.fixture(scope="module")
 def package():
-    if not NAMED:
-        pytest.skip("KORVANE_CARLA_PACKAGE names no folder (tools/test.sh names it)")
-    folder = pathlib.Path(NAMED)
+    folder = native_output("KORVANE_CARLA_PACKAGE", "carla_package",
+                           "CarlaPackage.SmallTownLeftForThePythonReaders")
     listing = folder / "expected.txt"
     assert listing.is_file(), f"{listing} was not written: run the C++ tests first"
     head, *rows = listing.read_text().splitlines()

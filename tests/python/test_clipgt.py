@@ -15,8 +15,8 @@ import pytest
 from error_capture import error_of
 from korvane import Lane, Map
 
-pa = pytest.importorskip("pyarrow")
-pq = pytest.importorskip("pyarrow.parquet")
+import pyarrow as pa
+import pyarrow.parquet as pq
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 NO_ROUTE_TAIL = (". ClipGT needs an egomotion track before a reader will accept the directory "

@@ -64,7 +64,7 @@ def test_quickstart_writes_every_format(tmp_path, opendrive_checker):
     assert meshes and all(len(mesh.faces) for mesh in meshes.values())
     assert opendrive_checker.schema_errors(out / "carla" / "quickstart" / "quickstart.xodr") == []
 
-    pq = pytest.importorskip("pyarrow.parquet")
+    import pyarrow.parquet as pq
     layers = {p.name.split(".")[1]: pq.read_table(p) for p in (out / "clipgt").glob("*.parquet")}
     assert {"lane", "lane_line", "traffic_light", "wait_line", "egomotion_estimate"} <= set(layers)
     assert layers["traffic_light"].num_rows == 4 and layers["wait_line"].num_rows == 4
@@ -136,7 +136,7 @@ def test_trace_through_formats_names_what_each_reader_finds(tmp_path):
     # Translated back from SUMO, the lane is the same lanelet.
     assert f"{found['lanelet2']} from lane/High Street west/1" in printed.split("in lanelet2:")[1]
 
-    pq = pytest.importorskip("pyarrow.parquet")
+    import pyarrow.parquet as pq
     assert pq.read_table(out / "clipgt" / "quickstart.lane.parquet").num_rows > 0
 
 

@@ -20,8 +20,8 @@ import svg_render
 from error_capture import error_of
 from svg_render import points
 
-pa = pytest.importorskip("pyarrow")
-pq = pytest.importorskip("pyarrow.parquet")
+import pyarrow as pa
+import pyarrow.parquet as pq
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 LANE_NOTE = "a lane is its two rails; the centre line drawn between them is computed, not read"
