@@ -3,35 +3,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "buildings/compile_rules.hpp"
 #include "buildings/grammar_error.hpp"
+#include "buildings/derived_building.hpp"
 #include "buildings/lots.hpp"
-#include "buildings/plan_ring.hpp"
-#include "core/map/building.hpp"
 #include "support/result.hpp"
 
 namespace korvane::buildings {
-
-struct DerivedPart {
-  std::string kind;  // its mass's label
-  PlanRing ring;     // footprint in plan, anticlockwise
-  core::Roof roof;
-  double base = 0;   // map z of the mass's foot
-  double top = 0;    // its top, or the apex of faces that made no recognisable roof
-
-  friend bool operator==(const DerivedPart&, const DerivedPart&) = default;
-};
-
-struct DerivedBuilding {
-  std::string kind;                // the label of the ground mass that started it
-  std::vector<DerivedPart> parts;  // by base, ascending (stable)
-
-  friend bool operator==(const DerivedBuilding&, const DerivedBuilding&) = default;
-};
 
 // Sets the grammar's seed to `seed` and derives from the lot's scope. Masses at most 0.5 m
 // above the lot's origin start buildings in the order they were made; higher ones join the

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "buildings/derive_lot.hpp"
+#include "buildings/derived_building.hpp"
 #include "buildings/shape_points.hpp"
 
 namespace korvane::buildings {

@@ -6,10 +6,6 @@
 
 namespace korvane::sumo {
 
-bool pedestrian_only(const LanePermission& permission) {
-  return permission.kind == LanePermission::Kind::Allow && permission.word == "pedestrian";
-}
-
 bool footway_edge(const SumoEdge& edge) {
   return std::all_of(edge.lanes.begin(), edge.lanes.end(),
                      [](const SumoLane& lane) { return pedestrian_only(lane.permission); });

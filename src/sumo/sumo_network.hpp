@@ -35,21 +35,9 @@
 #include "core/map/lane.hpp"
 #include "core/map/map.hpp"
 #include "sumo/sumo_names.hpp"
+#include "sumo/written_lanes.hpp"
 
 namespace korvane::sumo {
-
-// Who may use a lane: SUMO's allow or disallow of one vehicle class, or nobody restricted.
-struct LanePermission {
-  enum class Kind : std::uint8_t { Allow, Disallow, Unrestricted };
-
-  Kind kind = Kind::Unrestricted;
-  std::string_view word;  // "pedestrian", "emergency" or "bicycle"; empty when Unrestricted
-
-  friend bool operator==(const LanePermission&, const LanePermission&) = default;
-};
-
-// Allow with exactly "pedestrian": a footway, which no vehicle connection starts or ends on.
-bool pedestrian_only(const LanePermission& permission);
 
 struct SumoLane {
   std::optional<double> speed;  // m/s; absent when neither a rule nor the map lane gives one

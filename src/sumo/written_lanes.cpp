@@ -4,6 +4,10 @@
 
 namespace korvane::sumo {
 
+bool pedestrian_only(const LanePermission& permission) {
+  return permission.kind == LanePermission::Kind::Allow && permission.word == "pedestrian";
+}
+
 bool written_lane_type(core::LaneType type) {
   switch (type) {
     case core::LaneType::Driving:

@@ -6,9 +6,21 @@
 #include <string_view>
 
 #include "core/map/lane.hpp"
-#include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
+
+// Who may use a lane: SUMO's allow or disallow of one vehicle class, or nobody restricted.
+struct LanePermission {
+  enum class Kind : std::uint8_t { Allow, Disallow, Unrestricted };
+
+  Kind kind = Kind::Unrestricted;
+  std::string_view word;  // "pedestrian", "emergency" or "bicycle"; empty when Unrestricted
+
+  friend bool operator==(const LanePermission&, const LanePermission&) = default;
+};
+
+// Allow with exactly "pedestrian": a footway, which no vehicle connection starts or ends on.
+bool pedestrian_only(const LanePermission& permission);
 
 // Driving, shoulder, sidewalk and biking lanes are written; border, parking, restricted and
 // none lanes are not.

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/file_io.hpp"
+#include "support/file_error.hpp"
 #include "support/result.hpp"
 #include "support/sha256.hpp"
 #include "support/text_sink.hpp"

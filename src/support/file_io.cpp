@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "support/atomic_file.hpp"
-#include "support/format.hpp"
-#include "support/path_text.hpp"
 
 namespace korvane::support {
 
@@ -20,29 +17,6 @@ Err<FileError> system_error() { return fail(FileError{FileError::Kind::System, e
 bool holds_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
 
 }  // namespace
-
-std::string os_error_text(int error_number) {
-  return format("{} (os error {})", std::generic_category().message(error_number), error_number);
-}
-
-std::string FileError::reason() const {
-  switch (kind) {
-    case Kind::System:
-      break;
-    case Kind::NulInPath:
-      return "file name contained an unexpected NUL byte";
-    case Kind::NotRegular:
-      return "not a regular file";
-    case Kind::TooLarge:
-      return format("the file holds {} bytes, more than the {} a file read whole may hold", size,
-                    limit);
-  }
-  return os_error_text(error_number);
-}
-
-std::string FileError::message(std::string_view path) const {
-  return format("{}: {}", path_text(path), reason());
-}
 
 Result<ReadableFile, FileError> ReadableFile::open(std::string_view path, FileKinds kinds) {
   if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});

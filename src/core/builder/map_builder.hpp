@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/builder/build_error.hpp"
-#include "core/builder/layout/section_layout.hpp"
+#include "core/builder/section_layout.hpp"
 #include "core/description/map_description.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/ids/id.hpp"

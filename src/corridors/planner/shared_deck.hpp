@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "corridors/plan/plan_structure.hpp"
-#include "corridors/planner/corridor_structures.hpp"
+#include "corridors/planner/span_records.hpp"
 
 namespace korvane::environment {
 

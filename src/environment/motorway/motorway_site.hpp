@@ -2,21 +2,13 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "environment/land/ground_model.hpp"
-#include "environment/motorway/motorway_land_cover.hpp"
-#include "environment/records/site_output.hpp"
+#include "environment/motorway/motorway_earthworks.hpp"
 
 namespace korvane::environment {
-
-struct MotorwayEarthworks {
-  std::vector<SiteBreakline> breaklines;      // where each slope meets the ground
-  std::vector<PlanRing> areas;                // the plan outline of each slope
-  std::vector<MotorwayLandCover> land_covers;  // each slope's cutting or embankment, with its road
-};
 
 // The slopes of every road of `roads` (each once, first mention first; a road off the map or
 // in a junction passed over), traced from both edges of each piece of its outline (left, then

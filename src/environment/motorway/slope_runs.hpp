@@ -7,7 +7,7 @@
 
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
-#include "environment/motorway/motorway_site.hpp"
+#include "environment/motorway/motorway_earthworks.hpp"
 #include "environment/motorway/slope_trace.hpp"
 
 namespace korvane::environment {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "environment/records/environment_error.hpp"
-#include "environment/sites/site_parts.hpp"
+#include "environment/sites/site_part.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {

@@ -3,28 +3,14 @@
 // Hills are no parts: they only swell the land.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "core/geometry/point.hpp"
 #include "environment/records/environment_desc.hpp"
 #include "environment/records/environment_error.hpp"
-#include "environment/records/site_output.hpp"
+#include "environment/sites/site_part.hpp"
 #include "support/result.hpp"
 
 namespace korvane::environment {
-
-struct SitePart {
-  std::string id;                     // the part's name, normalised
-  std::string kind;                   // its land cover's: "pit", the heap's kind, "pad", "water"
-  std::vector<core::Point3> outline;  // ring, first point not repeated
-  SiteOutput output;
-  std::optional<std::string> site;  // as the caller wrote it; a pit's defaults to its name
-  std::string word;                 // what it is: "pit", "heap", "pad" or "river"
-
-  friend bool operator==(const SitePart&, const SitePart&) = default;
-};
 
 // Every pit, then every heap, pad and river, each checked, named and built before the next,
 // at the ground's `spacing` (positive and finite); then the parts must have distinct

@@ -17,36 +17,13 @@
 #include "module/bind/params.hpp"
 #include "module/bind/receiver.hpp"
 #include "module/bind/signature_text.hpp"
+#include "module/bind/trampoline.hpp"
 #include "module/bind/values.hpp"
 #include "support/format.hpp"
 
 namespace korvane::module::bind {
 
 namespace detail {
-
-// Runs a body under the interpreter lock and turns its outcome into what the interpreter
-// expects: a new reference, or null with the exception set.
-template <class Body>
-PyObject* trampoline(Body&& body) noexcept {
-  try {
-    PyResult result = body();
-    if (result) {
-      Ref value = std::move(result).value();
-      if (!value) {
-        PyErr_SetString(PyExc_SystemError, "internal fault: a method returned no value");
-        return nullptr;
-      }
-      return value.release();
-    }
-    std::move(result).error().raise();
-  } catch (...) {
-    raise_caught_exception();
-  }
-  return nullptr;
-}
-
-// The class's short name ("Map") for messages about a method of `self`.
-const char* owner_name(PyObject* self);
 
 // What a method body's first parameter says: the record it takes, how it holds it, and
 // whether a Receiver (bind/receiver.hpp) makes the parameter from the record.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/builder/map_builder.hpp"
-#include "core/builder/layout/section_layout.hpp"
+#include "core/builder/section_layout.hpp"
 #include "core/description/map_description.hpp"
 #include "core/errors/geometry_error.hpp"
 #include "core/geometry/frames.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "core/builder/layout/section_layout.hpp"
+#include "core/builder/section_layout.hpp"
 #include "core/builder/objects/rule_lanes.hpp"
 #include "core/builder/stages.hpp"
 #include "core/geometry/curve_from_points.hpp"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/builder/layout/road_layout.hpp"
-#include "core/builder/layout/section_layout.hpp"
+#include "core/builder/section_layout.hpp"
 #include "core/geometry/frame_stations.hpp"
 #include "core/geometry/frames.hpp"
 #include "support/format.hpp"

@@ -4,7 +4,7 @@
 
 #include "fixtures/builds.hpp"
 #include "core/builder/layout/road_layout.hpp"
-#include "core/builder/layout/section_layout.hpp"
+#include "core/builder/section_layout.hpp"
 
 namespace korvane::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/builder/layout/section_layout.hpp"
+#include "core/builder/section_layout.hpp"
 
 #include <algorithm>
 #include <cmath>
