@@ -17,6 +17,8 @@ namespace korvane::opendrive {
 class ConnectionIndex {
  public:
   explicit ConnectionIndex(const core::Map& map);
+  // The index keeps a pointer to the map: a temporary one would be gone before its use.
+  explicit ConnectionIndex(const core::Map&& map) = delete;
 
   std::span<const core::LaneConnection* const> from(const core::LaneId& lane) const;
   std::span<const core::LaneConnection* const> to(const core::LaneId& lane) const;

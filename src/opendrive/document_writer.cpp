@@ -116,6 +116,8 @@ support::Result<std::string, OdrWriteError> write_odr_xml(const OdrElement& root
 constexpr std::size_t kRunBytes = std::size_t{1} << 16;
 
 struct OdrStreamWriter::State {
+  explicit State(support::TextSink& sink) : out(sink) {}
+
   support::TextSink& out;
   OdrTextOut writer;
   bool wrote_child = false;

@@ -40,6 +40,8 @@ std::optional<std::size_t> held_position(const core::Arena<T, I>& arena, const T
 class OpenDriveIds {
  public:
   static OpenDriveIds assign(const core::Map& map);
+  // The numbering keeps a pointer to the map: a temporary one would be gone before its use.
+  static OpenDriveIds assign(const core::Map&& map) = delete;
 
   support::Result<std::string_view, OpenDriveExportError> require_road(
       const core::RoadId& road) const;

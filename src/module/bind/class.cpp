@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "module/bind/entry.hpp"
+#include "module/bind/trampoline.hpp"
 #include "module/bind/text_signature.hpp"
 #include "support/format.hpp"
 
@@ -80,11 +80,10 @@ support::Result<PyTypeObject*, PyError> TypeHandle::make_type() {
   }
   slots.push_back({0, nullptr});
 
-  // The interpreter keeps pointing to the name, the methods and the getters.
+  // The interpreter copies the name and the docstring; it keeps pointing to the methods and
+  // the getters.
   const std::string qualified = support::format("{}.{}", kModuleName, name_);
-  char* spec_name = new char[qualified.size() + 1];
-  std::memcpy(spec_name, qualified.c_str(), qualified.size() + 1);
-  PyType_Spec spec{spec_name, static_cast<int>(basic_size_), 0,
+  PyType_Spec spec{qualified.c_str(), static_cast<int>(basic_size_), 0,
                    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots.data()};
 
   PyObject* made = PyType_FromSpec(&spec);

@@ -93,7 +93,8 @@ TEST(OpenDriveIds, LanesAreSignedOrdinalsAndObjectsShareOneSequence) {
 }
 
 TEST(OpenDriveIds, AnElementNotNumberedIsAMissingId) {
-  const OpenDriveIds ids = OpenDriveIds::assign(core::Map{});
+  const core::Map map;
+  const OpenDriveIds ids = OpenDriveIds::assign(map);
   const auto missing = ids.require_road(core::RoadId("road/r7"));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message(), "no OpenDRIVE id was assigned to road/r7");
