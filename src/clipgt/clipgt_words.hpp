@@ -1,8 +1,8 @@
-// The words of the ClipGT clip and scenario.
+// The words of the ClipGT clip and scenario (the lane_line layer's words of the map's
+// markings are in core/keywords/lane_words.hpp, spelled core::kClipGt).
 #pragma once
 
 #include "clipgt/scenario.hpp"
-#include "core/map/lane.hpp"
 #include "support/word_table.hpp"
 
 namespace korvane::clipgt {
@@ -12,18 +12,5 @@ inline constexpr auto kPolynomialTypeWords = support::word_table<PolynomialType>
     "polynomial type", support::WordMatch::Folded, support::WordRefusal::Unknown,
     {{"angle-to-pixeldistance", PolynomialType::AngleToPixeldistance},
      {"pixeldistance-to-angle", PolynomialType::PixeldistanceToAngle}});
-
-// The lane_line layer's style of each painted marking (none and curbs are not lines).
-inline constexpr auto kLineStyleWords = support::partial_word_table<core::LineStyle>(
-    "line style", support::WordMatch::Exact, support::WordRefusal::Unknown,
-    {{"SOLID_SINGLE", core::LineStyle::Solid},
-     {"DASHED_SINGLE", core::LineStyle::Broken},
-     {"SOLID_DOUBLE", core::LineStyle::SolidSolid},
-     {"DASHED_SOLID", core::LineStyle::BrokenSolid},
-     {"SOLID_DASHED", core::LineStyle::SolidBroken}});
-
-inline constexpr auto kLineColorWords = support::word_table<core::LineColor>(
-    "line colour", support::WordMatch::Exact, support::WordRefusal::Unknown,
-    {{"WHITE", core::LineColor::White}, {"YELLOW", core::LineColor::Yellow}});
 
 }  // namespace korvane::clipgt

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "clipgt/clipgt_words.hpp"
+#include "core/keywords/lane_words.hpp"
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
 #include "support/try.hpp"
@@ -84,8 +84,8 @@ support::Result<LayerTable, ClipGtError> build_lane_line_layer(const core::Map& 
       edge_links(trace, core::section_lanes(map, lane.road, lane.section), side.edge, key);
       KORVANE_TRY_ASSIGN(std::vector<Point3> rail, curve_points(*side.curve, step));
       rails.push_back(std::move(rail));
-      colors.push_back({std::string(kLineColorWords.word(side.marking.color))});
-      styles.push_back({std::string(kLineStyleWords.word(side.marking.marking))});
+      colors.push_back({std::string(core::kLineColors.word(side.marking.color, core::kClipGt))});
+      styles.push_back({std::string(core::kLineStyles.word(side.marking.marking, core::kClipGt))});
     }
   }
   ColumnGroup group{"lane_line", {}};

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/keywords/lane_words.hpp"
 #include "core/map/lane_lines.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "support/format.hpp"
@@ -24,13 +25,13 @@ std::optional<std::string_view> unwritten_word(core::LaneType type) {
     case core::LaneType::Driving:
     case core::LaneType::Sidewalk:
     case core::LaneType::Biking: return std::nullopt;
-    case core::LaneType::Shoulder: return "shoulder";
-    case core::LaneType::Border: return "border";
-    case core::LaneType::Parking: return "parking";
-    case core::LaneType::Restricted: return "restricted";
-    case core::LaneType::None: return "none";
+    case core::LaneType::Shoulder:
+    case core::LaneType::Border:
+    case core::LaneType::Parking:
+    case core::LaneType::Restricted:
+    case core::LaneType::None: break;
   }
-  return std::nullopt;
+  return core::lane_type_word(type);
 }
 
 void append_surroundings(const core::Map& map, std::vector<std::string>& out) {

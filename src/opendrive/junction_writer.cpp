@@ -176,7 +176,7 @@ support::Result<void, Error> write_junction(ExportContext& context, const Juncti
     support::append_uint(number, k);
     out.open("connection");
     out.text("connectingRoad", record.connecting_road)
-        .text("contactPoint", contact_point_word(record.contact))
+        .text("contactPoint", odr_word(record.contact))
         .text("id", number)
         .text("incomingRoad", record.incoming_road);
     for (const auto& [from, to] : record.lane_links) {

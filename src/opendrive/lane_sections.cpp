@@ -27,9 +27,9 @@ constexpr double kEmptyRecord = 1e-9;
 
 void write_road_mark(OdrOut& out, const core::BoundaryMarking& marking) {
   out.open("roadMark");
-  out.text("color", road_mark_color_word(marking.color))
+  out.text("color", odr_word(marking.color))
       .real("sOffset", 0)
-      .text("type", road_mark_type_word(marking.marking));
+      .text("type", odr_word(marking.marking));
   if (marking.marking != core::LineStyle::None) out.real("width", kMarkWidth);
   out.close();
 }
@@ -194,7 +194,7 @@ core::Poly3Profile lane_width_pieces(const core::Lane& lane) {
 Done write_lane(ExportContext& context, const core::Road& road, const core::Lane& lane,
                 std::int64_t id, OdrOut& out) {
   out.open("lane");
-  out.text("type", lane_type_word(lane.lane_type)).integer("id", id);
+  out.text("type", odr_word(lane.lane_type)).integer("id", id);
   KORVANE_TRY(write_link(context, road, lane, out));
   const FileStations& stations = context.stations.of(road);
   write_widths(lane, stations, out);

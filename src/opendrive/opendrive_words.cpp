@@ -2,10 +2,40 @@
 
 #include <variant>
 
+#include "core/keywords/keywords.hpp"
+
 namespace korvane::opendrive {
 
+using core::kOpenDrive;
+
+std::string_view odr_word(core::LaneType type) { return core::kLaneTypes.word(type, kOpenDrive); }
+std::string_view odr_word(core::LineStyle style) {
+  return core::kLineStyles.word(style, kOpenDrive);
+}
+std::string_view odr_word(core::LineColor color) {
+  return core::kLineColors.word(color, kOpenDrive);
+}
+std::string_view odr_word(core::RoadType type) { return core::kRoadTypes.word(type, kOpenDrive); }
+std::string_view odr_word(core::Handedness handedness) {
+  return core::kHandedness.word(handedness, kOpenDrive);
+}
+std::string_view odr_word(core::End end) { return core::kEnds.word(end, kOpenDrive); }
+std::string_view odr_word(core::LampColor color) {
+  return core::kLampColors.word(color, kOpenDrive);
+}
+std::string_view odr_word(core::Arrow arrow) { return core::kArrows.word(arrow, kOpenDrive); }
+std::string_view odr_word(core::BridgeMaterial material) {
+  return core::kBridgeMaterials.word(material, kOpenDrive);
+}
+std::string_view odr_word(core::BridgeForm form) {
+  return core::kBridgeForms.word(form, kOpenDrive);
+}
+std::string_view odr_word(core::TunnelForm form) {
+  return core::kTunnelForms.word(form, kOpenDrive);
+}
+
 SurfaceMaterial surface_material(const core::Pavement& pavement) {
-  const std::string_view surface = kSurfaceWords.word(pavement);
+  const std::string_view surface = core::kSurfaces.word(pavement, kOpenDrive);
   if (const auto* paved = std::get_if<core::PavedSurface>(&pavement)) {
     switch (*paved) {
       case core::PavedSurface::Asphalt: return {surface, 0.8, 0.003};

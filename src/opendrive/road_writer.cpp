@@ -53,7 +53,7 @@ support::Result<std::optional<LinkTarget>, Error> link_target(const OpenDriveIds
   if (!target) return std::optional<LinkTarget>{};
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*target)) {
     KORVANE_TRY_ASSIGN(const std::string_view id, ids.require_road(other->road));
-    return std::optional<LinkTarget>(LinkTarget{"road", id, contact_point_word(other->end)});
+    return std::optional<LinkTarget>(LinkTarget{"road", id, odr_word(other->end)});
   }
   KORVANE_TRY_ASSIGN(const std::string_view id,
                      ids.require_junction(std::get<core::JunctionId>(*target)));
@@ -103,7 +103,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   out.open("road");
   out.text("id", id).text("junction", junction).real("length", length);
   if (road.name) out.text("name", *road.name);
-  out.text("rule", traffic_rule_word(map.metadata.handedness));
+  out.text("rule", odr_word(map.metadata.handedness));
   if (predecessor || successor) {
     out.open("link");
     if (predecessor) write_link_target(out, "predecessor", *predecessor);
@@ -112,7 +112,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   }
 
   out.open("type");
-  out.real("s", 0).text("type", road_type_word(road.road_type));
+  out.real("s", 0).text("type", odr_word(road.road_type));
   if (road.speed_limit) {
     out.open("speed");
     out.real("max", road.speed_limit->value).text("unit", "m/s");

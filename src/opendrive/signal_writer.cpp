@@ -107,10 +107,10 @@ support::Result<void, Error> write_signal(ExportContext& context, const core::Ro
 
 std::string bulb_user_data(const core::LightBulb& bulb) {
   std::string value = "color=";
-  value += lamp_color_word(bulb.color);
+  value += odr_word(bulb.color);
   if (bulb.arrow) {
     value += ";arrow=";
-    value += arrow_word(*bulb.arrow);
+    value += odr_word(*bulb.arrow);
   }
   value += ";x=";
   support::append_fixed(value, bulb.position.x, 6);

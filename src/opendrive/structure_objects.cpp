@@ -35,8 +35,8 @@ void write_deck(OdrOut& out, const Deck& deck) {
     out.open("bridge");
     out.text("id", *deck.id).real("length", deck.to - deck.from);
     if (structure.name) out.text("name", *structure.name);
-    out.real("s", deck.from).text("type", bridge_material_word(bridge->material));
-    write_structure_form(out, bridge_form_word(bridge->form));
+    out.real("s", deck.from).text("type", odr_word(bridge->material));
+    write_structure_form(out, odr_word(bridge->form));
   } else {
     const core::Tunnel& tunnel = std::get<core::Tunnel>(structure.kind);
     const bool underpass = tunnel.form == core::TunnelForm::Underpass;
@@ -47,7 +47,7 @@ void write_deck(OdrOut& out, const Deck& deck) {
         .real("lighting", tunnel.lighting ? 1.0 : 0.0);
     if (structure.name) out.text("name", *structure.name);
     out.real("s", deck.from).text("type", underpass ? "underpass" : "standard");
-    write_structure_form(out, tunnel_form_word(tunnel.form));
+    write_structure_form(out, odr_word(tunnel.form));
   }
   out.close();
 }

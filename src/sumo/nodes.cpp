@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/keywords/road_words.hpp"
 #include "core/map/queries.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -10,8 +11,6 @@
 namespace korvane::sumo {
 
 namespace {
-
-std::string_view end_word(core::End end) { return end == core::End::Start ? "start" : "end"; }
 
 core::Point3 end_point(const core::Road& road, core::End end) {
   return end == core::End::Start ? core::Curve::start(road.reference_line)
@@ -22,8 +21,8 @@ std::string joint_node(SumoNetwork& network, const core::Road& road, core::End e
                        const core::RoadEndpoint& other) {
   const std::string name = sumo_road_name(network.names, road.id);
   const std::string other_name = sumo_road_name(network.names, other.road);
-  const std::string_view word = end_word(end);
-  const std::string_view other_word = end_word(other.end);
+  const std::string_view word = core::end_word(end);
+  const std::string_view other_word = core::end_word(other.end);
   const bool this_first = std::pair<std::string_view, std::string_view>(name, word) <=
                           std::pair<std::string_view, std::string_view>(other_name, other_word);
   std::string id = this_first ? support::format("n_{}_{}", name, word)
@@ -81,7 +80,7 @@ std::string road_end_node(SumoNetwork& network, const core::Road& road, core::En
   if (!link) {
     return add_node(network,
                     support::format("n_{}_{}", sumo_road_name(network.names, road.id),
-                                    end_word(end)),
+                                    core::end_word(end)),
                     end_point(road, end), SumoNode::Kind::DeadEnd, false, std::nullopt);
   }
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*link)) {

@@ -11,12 +11,30 @@
 // A value may have several words; the first listed is the one it is written with, so a
 // writer and a reader of one vocabulary share one table.
 //
+// One table serves every spelling of its vocabulary: the library's callers' (kCallers) and
+// each format's. An entry belongs to every spelling unless it names the spellings it belongs
+// to, so a word only callers may use (an alias) and a format's own spelling of a value stand
+// in the same table as the shared words:
+//
+//   {"walking", LaneType::Sidewalk, kCallers.bit}      callers' alias, which no file holds
+//   {"RHT", Handedness::RightHand, kOpenDrive.bit}     the format's own word for the value
+//   kHandedness.word(Handedness::RightHand, kOpenDrive) -> "RHT"
+//   kLaneTypes.parse("walking", kOpenDrive)             -> nothing
+//
+// A spelling writes a value with its first entry naming that spelling, or else with its first
+// shared entry. Callers' words are matched as the table's WordMatch says (its words compared
+// the same way); a format's byte for byte.
+//
 // A table of an enumeration (or of a variant of enumerations) is checked when it is made, at
-// compile time: every enumerator has a word, every value listed is an enumerator, no word is
-// listed twice. A table that fails stops the build at its definition, in a call to
-// enumerator_without_word(), value_is_no_enumerator() or word_listed_twice(). The enumerators
-// looked for are the values 0 to 63; a table listing another value stops the build too.
-// partial_word_table makes a table meant to know only some values: its words are checked.
+// compile time: every enumerator has a word in every spelling the table names, every value
+// listed is an enumerator, no word is listed twice for one spelling. A table that fails stops
+// the build at its definition, in a call to enumerator_without_word(),
+// value_is_no_enumerator() or word_listed_twice(). The enumerators looked for are the values
+// 0 to 63; a table listing another value stops the build too. partial_word_table makes a
+// table meant to know only some values: its words are checked.
+//
+// enumerator_name(value) is the enumerator's own name in the source ("LowSpeed"), for text
+// that names values as the code does.
 #pragma once
 
 #include <array>
@@ -48,10 +66,34 @@ enum class WordRefusal : std::uint8_t {
   Choice,   // "{what} must be 'a', 'b' or 'c', got {the word as matched, quoted}"
 };
 
+// The spellings an entry belongs to, one bit each; none named means every spelling.
+using Spellings = std::uint8_t;
+
+// Who reads and writes a vocabulary's words.
+struct Spelling {
+  Spellings bit = 1;
+  // Matched byte for byte (a format's words), or as the table's WordMatch says (callers').
+  bool exact = false;
+  // Reads and writes only the entries naming it: a format whose vocabulary is its own and
+  // has no word for some values (writing one of those is an internal fault).
+  bool own_words_only = false;
+};
+
+// The library's callers: arguments, results and messages.
+inline constexpr Spelling kCallers{1, false, false};
+// Callers' words matched byte for byte, for an argument read exactly whatever its table says.
+inline constexpr Spelling kCallersExactly{1, true, false};
+
 template <class E>
 struct WordEntry {
   std::string_view word;
   E value;
+  Spellings spellings = 0;  // none: every spelling
+
+  constexpr bool in(Spelling spelling) const {
+    return spelling.own_words_only ? (spellings & spelling.bit) != 0
+                                   : spellings == 0 || (spellings & spelling.bit) != 0;
+  }
 };
 
 namespace word_table_detail {
@@ -65,38 +107,92 @@ constexpr std::string_view value_names() {
   return __PRETTY_FUNCTION__;
 }
 
-// Whether each value 0, 1, ... of E is an enumerator: "[with auto ...V = {E::A, E::B, (E)2,
-// ...}; ...]"; no name holds ", ".
-template <class E, std::size_t... I>
-constexpr std::array<bool, sizeof...(I)> enumerator_marks(std::index_sequence<I...>) {
-  constexpr std::string_view text = value_names<static_cast<E>(I)...>();
-  std::array<bool, sizeof...(I)> marks{};
-  std::size_t at = text.find("= {") + 3;
-  for (std::size_t i = 0; i < sizeof...(I); ++i) {
-    marks[i] = text[at] != '(';
-    at = text.find(", ", at) + 2;
+// The start of the first value in such a text: g++ writes the values as "{a, b}", clang as
+// "<a, b>".
+constexpr std::size_t first_value_at(std::string_view text) {
+  const std::size_t braced = text.find("= {");
+  return (braced != std::string_view::npos ? braced : text.find("= <")) + 3;
+}
+
+// Where the value written from `at` ends: at the next ", ", or for the last value at the end
+// of the list ("};" or "}]" for g++, ">]" for clang). A scope may be "{anonymous}" or
+// "(anonymous namespace)", but no value holds ", ".
+constexpr std::size_t value_end(std::string_view text, std::size_t at, bool last) {
+  if (!last) return text.find(", ", at);
+  std::size_t end = std::string_view::npos;
+  for (const std::string_view close : {"};", "}]", ">]"}) {
+    const std::size_t found = text.find(close, at);
+    if (found < end) end = found;
   }
-  return marks;
+  return end;
+}
+
+// Whether a value as written is a cast of a number, "(E)5" or "(E)-1": no enumerator.
+constexpr bool is_cast(std::string_view value) {
+  std::size_t end = value.size();
+  while (end > 0 && ((value[end - 1] >= '0' && value[end - 1] <= '9') || value[end - 1] == '-')) {
+    --end;
+  }
+  return end < value.size() && end > 0 && value[end - 1] == ')';
+}
+
+// The name of each value 0, 1, ... of E as the compiler writes it in this function's
+// signature ("[with auto ...V = {E::A, E::B, (E)2, ...}; ...]"): an enumerator's name without
+// its scope, or empty for a value that is no enumerator.
+template <class E, std::size_t... I>
+constexpr std::array<std::string_view, sizeof...(I)> enumerator_names(std::index_sequence<I...>) {
+  constexpr std::string_view text = value_names<static_cast<E>(I)...>();
+  std::array<std::string_view, sizeof...(I)> names{};
+  std::size_t at = first_value_at(text);
+  for (std::size_t i = 0; i < sizeof...(I); ++i) {
+    const std::size_t end = value_end(text, at, i + 1 == sizeof...(I));
+    const std::string_view value = text.substr(at, end - at);
+    if (!is_cast(value)) names[i] = value.substr(value.rfind("::") + 2);
+    at = end + 2;
+  }
+  return names;
 }
 
 template <class E>
-inline constexpr std::array<bool, kProbedValues> kEnumerators =
-    enumerator_marks<E>(std::make_index_sequence<kProbedValues>{});
+inline constexpr std::array<std::string_view, kProbedValues> kEnumeratorNames =
+    enumerator_names<E>(std::make_index_sequence<kProbedValues>{});
+
+template <class E>
+inline constexpr auto kEnumerators = [] {
+  std::array<bool, kProbedValues> marks{};
+  for (std::size_t i = 0; i < kProbedValues; ++i) marks[i] = !kEnumeratorNames<E>[i].empty();
+  return marks;
+}();
 
 enum class Probe : std::uint8_t { A = 0, B = 3 };
-static_assert(kEnumerators<Probe>[0] && !kEnumerators<Probe>[1] && kEnumerators<Probe>[3],
+static_assert(kEnumerators<Probe>[0] && !kEnumerators<Probe>[1] && kEnumerators<Probe>[3] &&
+                  kEnumeratorNames<Probe>[3] == "B",
               "the compiler names enumerators in a way the word tables cannot read");
+
+// Whether `word` folded to lower case is `folded`.
+constexpr bool folded_equal(std::string_view word, std::string_view folded) {
+  if (word.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != folded[i]) return false;
+  }
+  return true;
+}
 
 // Not constant expressions: a table that calls one stops the build where it is made.
 inline void enumerator_without_word() {}
 inline void value_is_no_enumerator() {}
 inline void word_listed_twice() {}
 
-// Every enumerator of A named by an entry whose value `as_a` finds an A in, and every A found
-// an enumerator.
+// Every enumerator of A named by an entry whose value `as_a` finds an A in, in callers'
+// spelling and in every spelling an entry names (by a shared entry, or by entries of its
+// own), and every A found an enumerator.
 template <class A, class E, std::size_t N, class AsA>
 constexpr void check_enumerators(const WordEntry<E> (&entries)[N], AsA as_a) {
-  std::array<bool, kProbedValues> named{};
+  Spellings wanted = kCallers.bit;
+  for (const WordEntry<E>& entry : entries) wanted |= entry.spellings;
+  std::array<bool, kProbedValues> shared{};
+  std::array<Spellings, kProbedValues> own{};
   for (const WordEntry<E>& entry : entries) {
     const std::optional<A> value = as_a(entry.value);
     if (!value) continue;
@@ -106,12 +202,16 @@ constexpr void check_enumerators(const WordEntry<E> (&entries)[N], AsA as_a) {
     if (negative || static_cast<std::size_t>(raw) >= kProbedValues ||
         !kEnumerators<A>[static_cast<std::size_t>(raw)]) {
       value_is_no_enumerator();
+    } else if (entry.spellings == 0) {
+      shared[static_cast<std::size_t>(raw)] = true;
     } else {
-      named[static_cast<std::size_t>(raw)] = true;
+      own[static_cast<std::size_t>(raw)] |= entry.spellings;
     }
   }
   for (std::size_t raw = 0; raw < kProbedValues; ++raw) {
-    if (kEnumerators<A>[raw] && !named[raw]) enumerator_without_word();
+    if (kEnumerators<A>[raw] && !shared[raw] && (own[raw] & wanted) != wanted) {
+      enumerator_without_word();
+    }
   }
 }
 
@@ -131,7 +231,7 @@ struct WordTable {
   WordRefusal refusal_kind = WordRefusal::Unknown;
   std::array<WordEntry<E>, N> entries;
 
-  // The word as the table compares it.
+  // The word as the table compares callers' words.
   std::string key(std::string_view word) const {
     switch (match) {
       case WordMatch::Exact:
@@ -144,24 +244,39 @@ struct WordTable {
     return std::string(word);
   }
 
-  std::optional<E> parse(std::string_view word) const {
+  std::optional<E> parse(std::string_view word, Spelling spelling = kCallers) const {
+    if (spelling.exact || match == WordMatch::Exact) {
+      for (const WordEntry<E>& entry : entries) {
+        if (entry.in(spelling) && entry.word == word) return entry.value;
+      }
+      return std::nullopt;
+    }
     const std::string wanted = key(word);
     for (const WordEntry<E>& entry : entries) {
-      if (entry.word == wanted) return entry.value;
+      if (entry.in(spelling) && word_table_detail::folded_equal(entry.word, wanted)) {
+        return entry.value;
+      }
     }
     return std::nullopt;
   }
 
-  // The first word of the value; every value a table is made for has one.
-  std::string_view word(const E& value) const {
+  // The value's first word in the spelling; every value a table is made for has one.
+  std::string_view word(const E& value, Spelling spelling = kCallers) const {
     for (const WordEntry<E>& entry : entries) {
-      if (entry.value == value) return entry.word;
+      if (entry.value == value && entry.in(spelling)) return entry.word;
     }
     KORVANE_ASSERT(false, "a value without a word");
     return {};
   }
 
-  // The sentence refusing `word`.
+  // The same words, refused under another name ("a road end" for the ends of a road).
+  constexpr WordTable named(std::string_view other_what) const {
+    WordTable out = *this;
+    out.what = other_what;
+    return out;
+  }
+
+  // The sentence refusing a caller's `word`.
   std::string refusal(std::string_view word) const {
     if (refusal_kind == WordRefusal::Unknown) {
       return format("{} {} {}", "unknown", what, quoted_literal(word));
@@ -169,13 +284,17 @@ struct WordTable {
     return format("{} must be {}, got {}", what, choices(), quoted_literal(key(word)));
   }
 
-  // "'a' or 'b'", "'a', 'b' or 'c'": the first word of every value, in table order.
-  std::string choices() const {
+  // "'a' or 'b'", "'a', 'b' or 'c'": the first word of every value in the spelling, in table
+  // order.
+  std::string choices(Spelling spelling = kCallers) const {
     std::array<std::string_view, N> firsts{};
     std::size_t count = 0;
     for (std::size_t i = 0; i < N; ++i) {
+      if (!entries[i].in(spelling)) continue;
       bool seen = false;
-      for (std::size_t j = 0; j < i; ++j) seen = seen || entries[j].value == entries[i].value;
+      for (std::size_t j = 0; j < i; ++j) {
+        seen = seen || (entries[j].in(spelling) && entries[j].value == entries[i].value);
+      }
       if (!seen) firsts[count++] = entries[i].word;
     }
     std::string out;
@@ -196,6 +315,9 @@ constexpr WordTable<E, N> make_table(std::string_view what, WordMatch match, Wor
   for (std::size_t i = 0; i < N; ++i) {
     table.entries[i] = entries[i];
     for (std::size_t j = 0; j < i; ++j) {
+      const Spellings a = entries[i].spellings;
+      const Spellings b = entries[j].spellings;
+      if (a != 0 && b != 0 && (a & b) == 0) continue;  // read by no spelling alike
       if (entries[j].word == entries[i].word) word_listed_twice();
     }
   }
@@ -233,6 +355,18 @@ constexpr WordTable<E, N> partial_word_table(std::string_view what, WordMatch ma
                                              WordRefusal refusal,
                                              const WordEntry<E> (&entries)[N]) {
   return word_table_detail::make_table(what, match, refusal, entries, false);
+}
+
+// The enumerator's name in the source, without its scope: "LowSpeed" for RoadType::LowSpeed.
+template <class E>
+std::string_view enumerator_name(E value) {
+  static_assert(std::is_enum_v<E>);
+  const auto raw = static_cast<std::underlying_type_t<E>>(value);
+  bool known = static_cast<std::size_t>(raw) < word_table_detail::kProbedValues;
+  if constexpr (std::is_signed_v<std::underlying_type_t<E>>) known = known && raw >= 0;
+  known = known && word_table_detail::kEnumerators<E>[static_cast<std::size_t>(raw)];
+  KORVANE_ASSERT(known, "a value that is no enumerator");
+  return word_table_detail::kEnumeratorNames<E>[static_cast<std::size_t>(raw)];
 }
 
 }  // namespace korvane::support

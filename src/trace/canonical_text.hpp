@@ -14,10 +14,12 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/map/map.hpp"
 #include "support/text_sink.hpp"
+#include "support/word_table.hpp"
 
 namespace korvane::trace {
 
@@ -84,27 +86,12 @@ void append_canonical(TextSink& sink, const core::Portal& portal);
 void append_canonical(TextSink& sink, const core::RoadSpan& span);
 void append_canonical(TextSink& sink, const core::GradeSeparationUnder& under);
 
-// Enumerations: the variant's name.
-void append_canonical(TextSink& sink, core::Projection projection);
-void append_canonical(TextSink& sink, core::Handedness handedness);
-void append_canonical(TextSink& sink, core::Side side);
-void append_canonical(TextSink& sink, core::Direction direction);
-void append_canonical(TextSink& sink, core::LaneType type);
-void append_canonical(TextSink& sink, core::RoadType type);
-void append_canonical(TextSink& sink, core::RoadForm form);
-void append_canonical(TextSink& sink, core::End end);
-void append_canonical(TextSink& sink, core::Taper taper);
-void append_canonical(TextSink& sink, core::LineStyle marking);
-void append_canonical(TextSink& sink, core::LineColor colour);
-void append_canonical(TextSink& sink, core::PavedSurface surface);
-void append_canonical(TextSink& sink, core::UnpavedSurface surface);
-void append_canonical(TextSink& sink, core::LampColor colour);
-void append_canonical(TextSink& sink, core::Arrow arrow);
-void append_canonical(TextSink& sink, core::RoofShape shape);
-void append_canonical(TextSink& sink, core::BridgeForm form);
-void append_canonical(TextSink& sink, core::BridgeMaterial material);
-void append_canonical(TextSink& sink, core::SupportKind kind);
-void append_canonical(TextSink& sink, core::TunnelForm form);
+// Enumerations: the enumerator's name, as the source writes it ("LowSpeed").
+template <class E>
+  requires std::is_enum_v<E>
+void append_canonical(TextSink& sink, E value) {
+  sink.append(support::enumerator_name(value));
+}
 
 // Scalars: the number text, "true"/"false", plain decimal integers, a quoted escaped text.
 void append_canonical(TextSink& sink, double value);

@@ -7,25 +7,30 @@
 
 namespace korvane::trace {
 
-std::string_view ir_word(core::Projection projection) { return core::projection_word(projection); }
-std::string_view ir_word(core::Handedness handedness) { return kIrHandedness.word(handedness); }
-std::string_view ir_word(core::RoadType type) { return kIrRoadTypes.word(type); }
+using core::kIr;
+
+std::string_view ir_word(core::Projection projection) {
+  return core::kProjections.word(projection, kIr);
+}
+std::string_view ir_word(core::Handedness handedness) {
+  return core::kHandedness.word(handedness, kIr);
+}
+std::string_view ir_word(core::RoadType type) { return core::kRoadTypes.word(type, kIr); }
 
 std::optional<std::string_view> ir_word(core::RoadForm form) {
   if (form == core::RoadForm::Unspecified) return std::nullopt;
-  return kIrRoadForms.word(form);
+  return core::kRoadForms.word(form, kIr);
 }
 
-std::string_view ir_word(core::Side side) { return kIrSides.word(side); }
-std::string_view ir_word(core::Direction direction) { return kIrDirections.word(direction); }
-std::string_view ir_word(core::LaneType type) { return kIrLaneTypes.word(type); }
-std::string_view ir_word(core::End end) { return kIrEnds.word(end); }
+std::string_view ir_word(core::Side side) { return core::kSides.word(side, kIr); }
+std::string_view ir_word(core::Direction direction) {
+  return core::kDirections.word(direction, kIr);
+}
+std::string_view ir_word(core::LaneType type) { return core::kLaneTypes.word(type, kIr); }
+std::string_view ir_word(core::End end) { return core::kEnds.word(end, kIr); }
 
 std::string_view ir_word(const core::ObjectKind& kind) {
-  constexpr std::string_view kWords[] = {"traffic_light", "traffic_sign", "stop_line",
-                                         "crosswalk", "barrier"};
-  static_assert(std::size(kWords) == std::variant_size_v<core::ObjectKind>);
-  return kWords[kind.index()];
+  return core::object_kind_words(kind).ir;
 }
 
 std::string_view ir_word(const core::Rule& rule) {
@@ -42,8 +47,8 @@ std::string_view ir_kind_word(const core::StructureKind& kind) {
 
 namespace {
 
-std::string_view form_word(core::BridgeForm form) { return kIrBridgeForms.word(form); }
-std::string_view form_word(core::TunnelForm form) { return kIrTunnelForms.word(form); }
+std::string_view form_word(core::BridgeForm form) { return core::kBridgeForms.word(form, kIr); }
+std::string_view form_word(core::TunnelForm form) { return core::kTunnelForms.word(form, kIr); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/description/lookups.hpp"
+#include "core/keywords/road_words.hpp"
 #include "core/ids/names.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -59,7 +60,7 @@ EditResult<std::vector<LinkWrite>> plan_links(const MapDescription& description,
           side.road.text(),
           support::format("the {} end already continues elsewhere; model the split or merge with "
                           "a junction",
-                          side.end == End::Start ? "start" : "end")));
+                          end_word(side.end))));
     }
   }
   return writes;

@@ -34,16 +34,7 @@ std::optional<RoadType> parse_road_type(std::string_view word) { return kRoadTyp
 std::optional<RoadForm> parse_road_form(std::string_view word) { return kRoadForms.parse(word); }
 std::optional<Pavement> parse_surface(std::string_view word) { return kSurfaces.parse(word); }
 std::string_view road_form_word(RoadForm form) { return kRoadForms.word(form); }
-std::string_view road_type_word(RoadType type) {
-  switch (type) {
-    case RoadType::Town: return "town";
-    case RoadType::Rural: return "rural";
-    case RoadType::Motorway: return "motorway";
-    case RoadType::LowSpeed: return "lowSpeed";
-    case RoadType::Pedestrian: return "pedestrian";
-  }
-  return {};
-}
+std::string_view road_type_word(RoadType type) { return kRoadTypes.word(type); }
 std::string_view surface_word(const Pavement& surface) { return kSurfaces.word(surface); }
 std::string_view end_word(End end) { return kEnds.word(end); }
 

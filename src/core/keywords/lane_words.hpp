@@ -1,17 +1,19 @@
-// The words of lanes as callers write them: lane types, road markings and their colours,
-// directions of travel, sides, and width tapers.
+// The words of lanes: lane types, road markings and their colours, directions of travel,
+// sides, and width tapers.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 #include "core/geometry/width_profile.hpp"
+#include "core/keywords/spellings.hpp"
 #include "core/map/lane.hpp"
 #include "core/map/values.hpp"
 #include "support/word_table.hpp"
 
 namespace korvane::core {
 
+using support::kCallers;
 using support::WordMatch;
 using support::WordRefusal;
 
@@ -21,30 +23,40 @@ inline constexpr auto kLaneTypes = support::word_table<LaneType>(
      {"shoulder", LaneType::Shoulder},
      {"border", LaneType::Border},
      {"sidewalk", LaneType::Sidewalk},
-     {"walking", LaneType::Sidewalk},
+     {"walking", LaneType::Sidewalk, kCallers.bit},
      {"biking", LaneType::Biking},
-     {"bicycle", LaneType::Biking},
+     {"bicycle", LaneType::Biking, kCallers.bit},
      {"parking", LaneType::Parking},
      {"restricted", LaneType::Restricted},
      {"none", LaneType::None}});
 
-// Matched after "_" is made a space (parse_boundary_marking): solid_broken is "solid broken".
+// Callers' words are matched after "_" is made a space (parse_boundary_marking): solid_broken
+// is "solid broken". OpenDRIVE writes a `roadMark` type with the shared words; ClipGT's
+// lane_line layer has words of its own for painted lines only (none and curbs are no lines).
 inline constexpr auto kLineStyles = support::word_table<LineStyle>(
     "road marking", WordMatch::Folded, WordRefusal::Unknown,
     {{"none", LineStyle::None},
      {"solid", LineStyle::Solid},
      {"broken", LineStyle::Broken},
-     {"dashed", LineStyle::Broken},
+     {"dashed", LineStyle::Broken, kCallers.bit},
      {"solid solid", LineStyle::SolidSolid},
      {"broken solid", LineStyle::BrokenSolid},
      {"solid broken", LineStyle::SolidBroken},
      {"curb", LineStyle::Curbstone},
-     {"kerb", LineStyle::Curbstone},
-     {"curbstone", LineStyle::Curbstone}});
+     {"kerb", LineStyle::Curbstone, kCallers.bit},
+     {"curbstone", LineStyle::Curbstone, kCallers.bit},
+     {"SOLID_SINGLE", LineStyle::Solid, kClipGt.bit},
+     {"DASHED_SINGLE", LineStyle::Broken, kClipGt.bit},
+     {"SOLID_DOUBLE", LineStyle::SolidSolid, kClipGt.bit},
+     {"DASHED_SOLID", LineStyle::BrokenSolid, kClipGt.bit},
+     {"SOLID_DASHED", LineStyle::SolidBroken, kClipGt.bit}});
 
 inline constexpr auto kLineColors = support::word_table<LineColor>(
     "marking colour", WordMatch::Folded, WordRefusal::Choice,
-    {{"white", LineColor::White}, {"yellow", LineColor::Yellow}});
+    {{"white", LineColor::White},
+     {"yellow", LineColor::Yellow},
+     {"WHITE", LineColor::White, kClipGt.bit},
+     {"YELLOW", LineColor::Yellow, kClipGt.bit}});
 
 inline constexpr auto kDirections = support::word_table<Direction>(
     "direction", WordMatch::Folded, WordRefusal::Choice,
@@ -56,7 +68,7 @@ inline constexpr auto kSides = support::word_table<Side>(
 
 inline constexpr auto kTapers = support::word_table<Taper>(
     "taper", WordMatch::Folded, WordRefusal::Choice,
-    {{"linear", Taper::Linear}, {"smooth", Taper::Smooth}, {"ease", Taper::Smooth}});
+    {{"linear", Taper::Linear}, {"smooth", Taper::Smooth}, {"ease", Taper::Smooth, kCallers.bit}});
 
 std::optional<LaneType> parse_lane_type(std::string_view word);
 // "_" counts as a space: solid_broken and "solid broken" are one word.

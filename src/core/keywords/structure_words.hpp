@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/keywords/spellings.hpp"
 #include "core/map/structure.hpp"
 #include "support/word_table.hpp"
 
@@ -15,13 +16,14 @@ inline constexpr auto kBridgeForms = support::word_table<BridgeForm>(
      {"viaduct", BridgeForm::Viaduct},
      {"overpass", BridgeForm::Overpass}});
 
+// OpenDRIVE's `bridge` type knows brick and wood only.
 inline constexpr auto kBridgeMaterials = support::word_table<BridgeMaterial>(
     "material", support::WordMatch::Exact, support::WordRefusal::Unknown,
     {{"concrete", BridgeMaterial::Concrete},
      {"steel", BridgeMaterial::Steel},
-     {"masonry", BridgeMaterial::Masonry},
+     {"masonry", BridgeMaterial::Masonry, support::kCallers.bit},
      {"brick", BridgeMaterial::Masonry},
-     {"timber", BridgeMaterial::Timber},
+     {"timber", BridgeMaterial::Timber, support::kCallers.bit},
      {"wood", BridgeMaterial::Timber}});
 
 inline constexpr auto kTunnelForms = support::word_table<TunnelForm>(

@@ -12,6 +12,7 @@
 
 #include "core/geometry/rings.hpp"
 #include "core/ids/names.hpp"
+#include "core/keywords/structure_words.hpp"
 #include "core/map/queries.hpp"
 #include "core/structure/parapets.hpp"
 #include "core/structure/plan_path.hpp"
@@ -113,14 +114,7 @@ RoadSpan snapped_span(const Map& map, const RoadSpan& span, bool snap_to_samples
 
 std::string_view kind_word(const StructureSpec& spec) {
   if (const auto* bridge = std::get_if<BridgeSpec>(&spec.kind)) {
-    switch (bridge->form) {
-      case BridgeForm::Bridge:
-        return "bridge";
-      case BridgeForm::Viaduct:
-        return "viaduct";
-      case BridgeForm::Overpass:
-        return "overpass";
-    }
+    return bridge_form_word(bridge->form);
   }
   const auto& tunnel = std::get<TunnelSpec>(spec.kind);
   return tunnel.form == TunnelForm::Underpass ? "underpass" : "tunnel";

@@ -1,11 +1,11 @@
 // The words of a corridor's description, read exactly (case-sensitive, nothing trimmed):
-// interchange kinds, terminal controls, corridor sides, urban forms. Their refusals are the
+// interchange kinds, terminal controls, urban forms; a corridor's side is read exactly with
+// the map's sides (core::kSides, support::kCallersExactly). Their refusals are the
 // corridor's own sentences (corridor_requests.hpp), not the tables' generic ones.
 #pragma once
 
 #include <string_view>
 
-#include "core/map/values.hpp"
 #include "environment/records/corridor_records.hpp"
 #include "support/word_table.hpp"
 
@@ -24,10 +24,6 @@ inline constexpr auto kInterchangeKinds = support::word_table<InterchangeKind>(
 inline constexpr auto kTerminalControls = support::word_table<TerminalControl>(
     "control", support::WordMatch::Exact, support::WordRefusal::Unknown,
     {{"signal", TerminalControl::Signal}, {"yield", TerminalControl::Yield}});
-
-inline constexpr auto kCorridorSides = support::word_table<core::Side>(
-    "side", support::WordMatch::Exact, support::WordRefusal::Unknown,
-    {{"left", core::Side::Left}, {"right", core::Side::Right}});
 
 inline constexpr auto kUrbanForms = support::word_table<UrbanForm>(
     "urban", support::WordMatch::Exact, support::WordRefusal::Unknown,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/keywords/lane_words.hpp"
 #include "corridors/plan/corridor_words.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
@@ -35,7 +36,7 @@ std::string_view missing_side(InterchangeKind kind) {
 }  // namespace
 
 support::Result<core::Side, CorridorError> corridor_side(const std::string& word) {
-  if (auto side = kCorridorSides.parse(word)) return *side;
+  if (auto side = core::kSides.parse(word, support::kCallersExactly)) return *side;
   return fail(refused("a side is left or right, not", word));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/keywords/metadata_words.hpp"
 #include "geo/utm.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
@@ -86,7 +87,7 @@ core::Handedness read_handedness(const OdrElement& document, ReadWarnings& warni
     const std::optional<std::string> rule = attribute_text(*road, "rule");
     // A word the table does not know says nothing, like no `rule` at all.
     const std::optional<core::Handedness> side =
-        rule ? kTrafficRuleWords.parse(*rule) : std::nullopt;
+        rule ? core::kHandedness.parse(*rule, core::kOpenDrive) : std::nullopt;
     if (!side) continue;
     if (!first) {
       first = side;

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/geometry/frames.hpp"
+#include "core/keywords/object_words.hpp"
 #include "core/map/queries.hpp"
 #include "core/map/road_frame.hpp"
 #include "opendrive/read/furniture/object_ids.hpp"
@@ -53,9 +54,7 @@ support::Result<core::Frame, core::GeometryError> reference_frame_at(const core:
 }  // namespace
 
 std::string_view kind_word(const core::ObjectKind& kind) {
-  static constexpr std::string_view kWords[] = {"traffic light", "traffic sign", "stop line",
-                                                "crosswalk", "barrier"};
-  return kWords[kind.index()];
+  return core::object_kind_words(kind).spoken;
 }
 
 std::vector<core::LaneId> governed_lanes(ReadContext& context, const core::RoadId& road_id,

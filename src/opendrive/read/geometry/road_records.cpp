@@ -37,14 +37,14 @@ constexpr NearestRoadType kNearestRoadTypes[] = {
 };
 
 core::RoadType road_type_of(ReadContext& context, std::string_view word) {
-  if (const auto type = kRoadTypeWords.parse(word)) return *type;
+  if (const auto type = core::kRoadTypes.parse(word, core::kOpenDrive)) return *type;
   NearestRoadType nearest{word, core::RoadType::Town, word};
   for (const NearestRoadType& known : kNearestRoadTypes) {
     if (known.word == word) nearest = known;
   }
   context.warnings.note(support::format(
       "the IR has five road types, so {{n}} roads of type {} are read as {}", nearest.name,
-      kRoadTypeWords.word(nearest.type)));
+      odr_word(nearest.type)));
   return nearest.type;
 }
 
@@ -75,7 +75,7 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
         "road {} links to road {}, which the document does not describe", road_id, id)));
   }
   const std::optional<std::string> contact = attribute_text(link, "contactPoint");
-  const std::optional<core::End> end = contact ? kContactPointWords.parse(*contact) : std::nullopt;
+  const std::optional<core::End> end = contact ? core::kEnds.parse(*contact, core::kOpenDrive) : std::nullopt;
   if (!end) {
     context.warnings.note_str(
         "{n} road links name no contact point and are read as meeting the neighbour's nearer "

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/keywords/lane_words.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "support/format.hpp"
@@ -65,7 +66,7 @@ const Nearest<T>* nearest(const Nearest<T> (&table)[N], std::string_view word) {
 }
 
 core::LineStyle read_marking(std::string_view word, ReadWarnings& warnings) {
-  if (const auto style = kRoadMarkTypeWords.parse(word)) return *style;
+  if (const auto style = core::kLineStyles.parse(word, core::kOpenDrive)) return *style;
   const Nearest<core::LineStyle>* found = nearest(kNearestMarkings, word);
   // A word the standard does not list reads as solid, named as found.
   const Nearest<core::LineStyle> other{word, core::LineStyle::Solid, word};
@@ -90,7 +91,7 @@ core::LineStyle read_marking(std::string_view word, ReadWarnings& warnings) {
 }
 
 core::LineColor read_color(std::string_view word, ReadWarnings& warnings) {
-  if (const auto color = kRoadMarkColorWords.parse(word)) return *color;
+  if (const auto color = core::kLineColors.parse(word, core::kOpenDrive)) return *color;
   const Nearest<core::LineColor>* found = nearest(kNearestColors, word);
   if (found && found->name.empty()) return found->value;
   warnings.note(support::format(
@@ -102,11 +103,11 @@ core::LineColor read_color(std::string_view word, ReadWarnings& warnings) {
 }  // namespace
 
 core::LaneType read_lane_type(std::string_view word, ReadWarnings& warnings) {
-  if (const auto type = kLaneTypeWords.parse(word)) return *type;
+  if (const auto type = core::kLaneTypes.parse(word, core::kOpenDrive)) return *type;
   const Nearest<core::LaneType>* found = nearest(kNearestLaneTypes, word);
   const core::LaneType type = found ? found->value : core::LaneType::None;
   warnings.note(support::format("the IR has eight lane types, so {{n}} lanes of type {} are read as {}",
-                                found ? found->name : word, kLaneTypeWords.word(type)));
+                                found ? found->name : word, odr_word(type)));
   return type;
 }
 

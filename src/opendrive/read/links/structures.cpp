@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/description/structure_desc.hpp"
+#include "core/keywords/structure_words.hpp"
 #include "core/structure/build_structure.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
@@ -71,6 +72,13 @@ std::optional<std::string> form_word(const OdrElement& element) {
   return std::nullopt;
 }
 
+// The word's value in OpenDRIVE's spelling of the vocabulary; `otherwise` for no word or
+// another word.
+template <class Table, class E>
+E odr_value(const Table& table, const std::optional<std::string>& word, E otherwise) {
+  return word ? table.parse(*word, core::kOpenDrive).value_or(otherwise) : otherwise;
+}
+
 std::optional<std::string> structure_name(const OdrElement& element) {
   const std::optional<std::string> name = attribute_text(element, "name");
   if (!name) return std::nullopt;
@@ -81,18 +89,12 @@ std::optional<std::string> structure_name(const OdrElement& element) {
 
 core::BridgeSpec bridge_spec(const OdrElement& element) {
   core::BridgeSpec spec;
-  const std::optional<std::string> form = form_word(element);
-  spec.form = form == "viaduct"    ? core::BridgeForm::Viaduct
-              : form == "overpass" ? core::BridgeForm::Overpass
-                                   : core::BridgeForm::Bridge;
+  spec.form = odr_value(core::kBridgeForms, form_word(element), core::BridgeForm::Bridge);
   spec.deck_depth = spec.form == core::BridgeForm::Overpass ? 1.8 : 2.5;
   spec.pier_spacing = 40.0;
   spec.curb = 0.6;
-  const std::optional<std::string> type = attribute_text(element, "type");
-  spec.material = type == "steel"   ? core::BridgeMaterial::Steel
-                  : type == "brick" ? core::BridgeMaterial::Masonry
-                  : type == "wood"  ? core::BridgeMaterial::Timber
-                                    : core::BridgeMaterial::Concrete;
+  spec.material = odr_value(core::kBridgeMaterials, attribute_text(element, "type"),
+                            core::BridgeMaterial::Concrete);
   return spec;
 }
 
@@ -100,12 +102,8 @@ support::Result<core::TunnelSpec, OpenDriveReadError> tunnel_spec(const OdrEleme
                                                                   Tally& tally) {
   core::TunnelSpec spec;
   const std::optional<std::string> form = form_word(element);
-  if (form == "bored") {
-    spec.form = core::TunnelForm::Bored;
-  } else if (form == "cut_and_cover") {
-    spec.form = core::TunnelForm::CutAndCover;
-  } else if (form == "underpass") {
-    spec.form = core::TunnelForm::Underpass;
+  if (const auto known = form ? core::kTunnelForms.parse(*form, core::kOpenDrive) : std::nullopt) {
+    spec.form = *known;
   } else {
     const std::optional<std::string> type = attribute_text(element, "type");
     if (type == "underpass") {

@@ -87,12 +87,18 @@ TEST(Keywords, SurfacesFoldCaseAndReadBackAsTheirFirstWord) {
   }
 }
 
-// Every value of every vocabulary is written with a word that reads back as that value.
+// Every value of every vocabulary is written, in each spelling that has a word for it, with a
+// word that reads back as that value in that spelling.
 TEST(Keywords, EveryWordWrittenReadsBack) {
-  auto round_trips = [](const auto& table) {
-    for (const auto& entry : table.entries) {
-      SCOPED_TRACE(table.what);
-      EXPECT_EQ(table.parse(table.word(entry.value)), entry.value);
+  const korvane::support::Spelling spellings[] = {korvane::support::kCallers, kOpenDrive, kIr,
+                                                  kClipGt};
+  auto round_trips = [&](const auto& table) {
+    for (const korvane::support::Spelling spelling : spellings) {
+      for (const auto& entry : table.entries) {
+        if (!entry.in(spelling)) continue;
+        SCOPED_TRACE(testing::Message() << table.what << " " << int{spelling.bit});
+        EXPECT_EQ(table.parse(table.word(entry.value, spelling), spelling), entry.value);
+      }
     }
   };
   round_trips(kLaneTypes);
@@ -113,4 +119,25 @@ TEST(Keywords, EveryWordWrittenReadsBack) {
   round_trips(kBridgeMaterials);
   round_trips(kTunnelForms);
   round_trips(kSupportKinds);
+  round_trips(kRoofShapes);
+}
+
+// Where a format spells a value otherwise than callers do, and callers' aliases no file
+// holds.
+TEST(Keywords, FormatsKeepTheirOwnSpellings) {
+  EXPECT_EQ(kHandedness.word(Handedness::RightHand), "rht");
+  EXPECT_EQ(kHandedness.word(Handedness::LeftHand, kOpenDrive), "LHT");
+  EXPECT_EQ(kHandedness.word(Handedness::RightHand, kIr), "RHT");
+  EXPECT_EQ(kHandedness.parse("rht", kOpenDrive), std::nullopt);
+  EXPECT_EQ(kBridgeMaterials.word(BridgeMaterial::Masonry), "masonry");
+  EXPECT_EQ(kBridgeMaterials.word(BridgeMaterial::Timber, kOpenDrive), "wood");
+  EXPECT_EQ(kBridgeMaterials.parse("brick"), BridgeMaterial::Masonry);
+  EXPECT_EQ(kBridgeMaterials.parse("masonry", kOpenDrive), std::nullopt);
+  EXPECT_EQ(road_type_word(RoadType::LowSpeed), "lowSpeed");
+  EXPECT_EQ(parse_road_type("LOWSPEED"), RoadType::LowSpeed);
+  EXPECT_EQ(kRoadTypes.parse("lowspeed", kOpenDrive), std::nullopt);
+  EXPECT_EQ(kLaneTypes.parse("walking", kOpenDrive), std::nullopt);
+  EXPECT_EQ(kLineStyles.word(LineStyle::SolidBroken, kClipGt), "SOLID_DASHED");
+  EXPECT_EQ(kLineColors.word(LineColor::Yellow, kClipGt), "YELLOW");
+  EXPECT_EQ(kRoadEnds.refusal("middle"), "a road end must be 'start' or 'end', got \"middle\"");
 }
