@@ -226,8 +226,9 @@ class Map:
         Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are
         properties of the format — GPUDrive is a plane, and carries no topology — so
         every map reports them, and folding them into the general warnings would make them
-        noise for a caller who never touches GPUDrive. Pass the scenario to have the agents,
-        their routes and the simulator's own limits checked too."""
+        noise for a caller who never touches GPUDrive. Without a scenario, the scene an
+        export without one writes is checked against what GPUDrive's reader keeps; pass the
+        scenario to have its agents, their routes and their scene checked instead."""
     def export_ir(self, path: str | PathLike[str]) -> None:
         """Writes the map's IR dump to `path`.
 

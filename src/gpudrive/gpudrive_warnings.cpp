@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "gpudrive/gpudrive_export.hpp"
 #include "gpudrive/road_elements.hpp"
 #include "gpudrive/scene_builder.hpp"
 #include "support/format.hpp"
@@ -150,22 +151,28 @@ std::size_t road_segments(const Scene& scene) {
 std::vector<std::string> gpudrive_reader_limits(const Scene& scene) {
   std::vector<std::string> out;
   if (scene.objects.size() > kReaderAgents) {
-    out.push_back(format("the scene has {} agents and the reader keeps {}", scene.objects.size(),
-                         kReaderAgents));
+    out.push_back(format(
+        "the scene has {} agents and the reader keeps {}: the other {} are dropped as it loads",
+        scene.objects.size(), kReaderAgents, scene.objects.size() - kReaderAgents));
   }
   if (scene.roads.size() > kReaderRoadElements) {
     out.push_back(format(
-        "the map is {} road elements and the reader keeps {}: the rest are dropped as it loads",
-        scene.roads.size(), kReaderRoadElements));
+        "the map is {} road elements and the reader keeps {}: the other {} are dropped as it "
+        "loads",
+        scene.roads.size(), kReaderRoadElements, scene.roads.size() - kReaderRoadElements));
   }
-  const auto long_elements = static_cast<std::size_t>(
-      std::count_if(scene.roads.begin(), scene.roads.end(),
-                    [](const Road& road) { return road.geometry.size() > kReaderPoints; }));
+  std::size_t long_elements = 0;
+  std::size_t dropped_points = 0;
+  for (const Road& road : scene.roads) {
+    if (road.geometry.size() <= kReaderPoints) continue;
+    ++long_elements;
+    dropped_points += road.geometry.size() - kReaderPoints;
+  }
   if (long_elements > 0) {
     out.push_back(format(
-        "{} road elements are longer than the {} vertices the reader keeps, so they are written "
-        "truncated; sample the map more coarsely to fit",
-        long_elements, kReaderPoints));
+        "{} road elements are longer than the {} vertices the reader keeps: their last {} "
+        "vertices are dropped as it loads; sample the map more coarsely to fit",
+        long_elements, kReaderPoints, dropped_points));
   }
   std::size_t longest = 0;
   for (const Object& object : scene.objects) longest = std::max(longest, object.position.size());
@@ -188,7 +195,16 @@ std::vector<std::string> collect_gpudrive_warnings(const core::Map& map,
                                                    const Scenario* scenario) {
   std::vector<std::string> out;
   map_warnings(map, out);
-  if (scenario == nullptr) return out;
+  if (scenario == nullptr) {
+    // What the reader drops of the scene an export without a scenario writes; a map that
+    // scene cannot be made of has nothing to drop.
+    if (auto built = build_gpudrive_scene(map, default_gpudrive_scenario(map))) {
+      for (std::string& sentence : gpudrive_reader_limits(built->scene)) {
+        out.push_back(std::move(sentence));
+      }
+    }
+    return out;
+  }
   if (scenario->agents.empty()) {
     out.emplace_back(
         "the scenario configures no agents, so the scene is a map with nothing in it: it loads, "

@@ -101,6 +101,30 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
       items));
 }
 
+// A lane's two boundary points at one of its ends, told in the road's stations (a backward
+// lane's travel starts at the road's end).
+std::pair<core::Point3, core::Point3> boundary_ends(const core::LaneLines& lines,
+                                                    const core::Lane& lane, core::End end) {
+  const bool travel_start = (lane.direction == core::Direction::Forward) == (end == core::End::Start);
+  const auto at = [&](const core::Curve& curve) {
+    return travel_start ? core::Curve::start(curve) : core::Curve::end(curve);
+  };
+  return {at(lines.left), at(lines.right)};
+}
+
+// How far apart the ends a connection joins lie: the boundaries of the two lanes at the ends it
+// names, paired the way that fits best (a lane may be entered or left against its direction,
+// as pedestrians walk a sidewalk), the farther pair counting.
+double end_gap(const core::LaneLines& a, const core::Lane& from, core::End from_end,
+               const core::LaneLines& b, const core::Lane& to, core::End to_end) {
+  const auto [a_left, a_right] = boundary_ends(a, from, from_end);
+  const auto [b_left, b_right] = boundary_ends(b, to, to_end);
+  const double same = std::fmax(core::distance(a_left, b_left), core::distance(a_right, b_right));
+  const double crossed =
+      std::fmax(core::distance(a_left, b_right), core::distance(a_right, b_left));
+  return std::fmin(same, crossed);
+}
+
 void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
   const double step = map.metadata.sampling.max_segment_length;
   // Each lane's lines in travel order, made once; nothing for a lane whose lines fail.
@@ -119,9 +143,7 @@ void append_connection_gaps(const core::Map& map, std::vector<std::string>& out)
     const std::optional<core::LaneLines>& a = lines_of(*from);
     const std::optional<core::LaneLines>& b = lines_of(*to);
     if (!a || !b) continue;
-    const double left = core::distance(core::Curve::end(a->left), core::Curve::start(b->left));
-    const double right = core::distance(core::Curve::end(a->right), core::Curve::start(b->right));
-    const double gap = std::fmax(left, right);
+    const double gap = end_gap(*a, *from, connection.from.end, *b, *to, connection.to.end);
     if (gap > kGapTolerance) {
       out.push_back(support::format(
           "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "

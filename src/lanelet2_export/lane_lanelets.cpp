@@ -48,10 +48,13 @@ std::optional<lanelet2::AttributeMap> lane_lanelet_attributes(const core::Lane& 
     default:
       return std::nullopt;
   }
+  // Pedestrians walk a sidewalk either way, as they do a crosswalk: a walkway is one way for
+  // no one, so lanelet2's pedestrian routing joins it to the walkways at both its ends.
+  const bool walkway = lane.lane_type == core::LaneType::Sidewalk;
   lanelet2::AttributeMap attributes{{"type", "lanelet"},
                                     {"subtype", subtype},
                                     {"location", location_of(road)},
-                                    {"one_way", "yes"},
+                                    {"one_way", walkway ? "no" : "yes"},
                                     {participant, "yes"}};
   if (lane.speed_limit) attributes.emplace("speed_limit", speed_limit_text(lane.speed_limit->value));
   return attributes;

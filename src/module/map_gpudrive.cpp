@@ -141,8 +141,9 @@ const bind::Method map_gpudrive_warnings = bind::method<gpudrive_warnings, kGpuD
     "Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are\n"
     "properties of the format \u2014 GPUDrive is a plane, and carries no topology \u2014 so\n"
     "every map reports them, and folding them into the general warnings would make them\n"
-    "noise for a caller who never touches GPUDrive. Pass the scenario to have the agents,\n"
-    "their routes and the simulator's own limits checked too.");
+    "noise for a caller who never touches GPUDrive. Without a scenario, the scene an\n"
+    "export without one writes is checked against what GPUDrive's reader keeps; pass the\n"
+    "scenario to have its agents, their routes and their scene checked instead.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_export_gpudrive, &map_to_gpudrive_json,

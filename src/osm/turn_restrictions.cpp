@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/map/queries.hpp"
 #include "osm/geometry_queries.hpp"
 
 namespace korvane::osm {
@@ -39,6 +40,21 @@ std::optional<core::Point3> heading_at(const core::Road& road, core::End end, bo
   return arriving == at_end ? *tangent : -*tangent;
 }
 
+// Whether traffic drives along the road towards its end `end` (`towards`) or away from it: a
+// driving lane of the lane section at that end runs that way. A one-way road that only leaves
+// a junction cannot be the "from" of a restriction there, nor one that only arrives its "to".
+bool drives(const core::Map& map, const core::Road& road, core::End end, bool towards) {
+  if (road.sections.empty()) return false;
+  const bool at_end = end == core::End::End;
+  const std::uint64_t section = at_end ? road.sections.size() - 1 : 0;
+  const core::Direction wanted =
+      towards == at_end ? core::Direction::Forward : core::Direction::Backward;
+  for (const core::Lane* lane : core::section_lanes(map, road.id, section)) {
+    if (lane->lane_type == core::LaneType::Driving && lane->direction == wanted) return true;
+  }
+  return false;
+}
+
 // The road's way that touches the junction at its end `end`.
 OsmId way_at(const std::vector<OsmId>& ways, core::End end) {
   return end == core::End::Start ? ways.front() : ways.back();
@@ -65,6 +81,9 @@ void queue_junction(const OsmBuilder& builder, const core::Junction& junction, O
     for (const std::optional<Arm>& to : arms) {
       if (!from || !to || from->road->id == to->road->id) continue;
       if (allowed.contains({from->road->id, to->road->id})) continue;
+      if (!drives(map, *from->road, from->end, true) || !drives(map, *to->road, to->end, false)) {
+        continue;
+      }
       const auto arrival = heading_at(*from->road, from->end, true);
       const auto departure = heading_at(*to->road, to->end, false);
       if (!arrival || !departure) continue;

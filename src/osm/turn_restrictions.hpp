@@ -1,6 +1,7 @@
 // Stage 5 of the OSM document: a restriction relation (from way, via the junction's node, to
 // way) for every movement between two arms of a junction that its lane connections do not
-// permit, named by the turn it makes.
+// permit, named by the turn it makes, where traffic can arrive by the from way and leave by
+// the to way (a one-way arm is the from of no movement it cannot start).
 #pragma once
 
 #include <optional>

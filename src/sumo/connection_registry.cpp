@@ -148,8 +148,9 @@ std::optional<std::string> node_at_lane_end(const SumoNetwork& network,
   const auto slot = network.lane_slots.find(endpoint.lane);
   const core::Lane* lane = network.map.lanes.get(endpoint.lane);
   if (slot == network.lane_slots.end() || !lane) return std::nullopt;
+  // The edge's direction, not the lane's: a sidewalk may walk on the other side's edge.
   const SumoEdge& edge = network.edges[slot->second.edge];
-  const bool at_start = (lane->direction == core::Direction::Forward) ==
+  const bool at_start = (edge.direction == core::Direction::Forward) ==
                         (endpoint.end == core::End::Start);
   return at_start ? edge.from : edge.to;
 }

@@ -59,16 +59,15 @@ struct SideLine {
   LineStyle marking = LineStyle::None;
 };
 
-SideLine left_side(const core::Lane& lane) {
-  return lane.direction == Direction::Forward
-             ? SideLine{lane.left_edge, lane.left_marking.marking}
-             : SideLine{lane.right_edge, lane.right_marking.marking};
+// `direction` is the edge's: a sidewalk may walk with the other side's traffic.
+SideLine left_side(const core::Lane& lane, Direction direction) {
+  return direction == Direction::Forward ? SideLine{lane.left_edge, lane.left_marking.marking}
+                                         : SideLine{lane.right_edge, lane.right_marking.marking};
 }
 
-SideLine right_side(const core::Lane& lane) {
-  return lane.direction == Direction::Forward
-             ? SideLine{lane.right_edge, lane.right_marking.marking}
-             : SideLine{lane.left_edge, lane.left_marking.marking};
+SideLine right_side(const core::Lane& lane, Direction direction) {
+  return direction == Direction::Forward ? SideLine{lane.right_edge, lane.right_marking.marking}
+                                         : SideLine{lane.left_edge, lane.left_marking.marking};
 }
 
 // Whether the lane's own marking on a shared boundary forbids crossing it towards that side.
@@ -90,12 +89,14 @@ bool marking_blocks(LineStyle marking, bool towards_left, Direction direction) {
   return true;
 }
 
-bool blocked(const core::Lane& lane, const core::Lane* neighbour, bool towards_left) {
+bool blocked(const core::Lane& lane, const core::Lane* neighbour, bool towards_left,
+             Direction direction) {
   if (!neighbour) return false;
-  const SideLine own = towards_left ? left_side(lane) : right_side(lane);
-  const SideLine facing = towards_left ? right_side(*neighbour) : left_side(*neighbour);
+  const SideLine own = towards_left ? left_side(lane, direction) : right_side(lane, direction);
+  const SideLine facing =
+      towards_left ? right_side(*neighbour, direction) : left_side(*neighbour, direction);
   if (own.edge != facing.edge) return true;
-  return marking_blocks(own.marking, towards_left, lane.direction);
+  return marking_blocks(own.marking, towards_left, direction);
 }
 
 support::Result<core::Polyline3, SumoError> lane_shape(const core::Lane& lane, double step) {
@@ -175,6 +176,8 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
     const core::Lane& lane = *group[i];
     SumoLane out;
     KORVANE_TRY_ASSIGN(out.shape, lane_shape(lane, network.sampling_step));
+    // A sidewalk on the edge of the other direction is walked the way that edge runs.
+    if (lane.direction != direction) std::reverse(out.shape.points.begin(), out.shape.points.end());
     KORVANE_TRY_ASSIGN(out.width, lane_width(lane, samples));
     if (const auto rule = network.lane_speeds.find(lane.id); rule != network.lane_speeds.end()) {
       out.speed = rule->second.limit;
@@ -182,7 +185,7 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
       out.speed = lane.speed_limit->value;
     }
     out.permission = lane_permission(lane.lane_type);
-    const ChangeBlocks blocks = change_blocks(group, i, handedness);
+    const ChangeBlocks blocks = change_blocks(group, i, handedness, direction);
     out.block_change_left = blocks.left;
     out.block_change_right = blocks.right;
     out.lane = lane.id;
@@ -213,8 +216,12 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
 std::vector<const core::Lane*> lane_group(const core::Map& map, const core::Road& road,
                                           std::uint64_t section, Direction direction) {
   std::vector<const core::Lane*> group;
-  for (const core::Lane* lane : core::section_lanes(map, road.id, section)) {
-    if (lane->direction == direction && written_lane_type(lane->lane_type)) group.push_back(lane);
+  const std::vector<const core::Lane*> lanes = core::section_lanes(map, road.id, section);
+  for (const core::Lane* lane : lanes) {
+    if (written_lane_type(lane->lane_type) &&
+        edge_direction(*lane, lanes, map.metadata.handedness) == direction) {
+      group.push_back(lane);
+    }
   }
   const double m = direction == Direction::Forward ? 1.0 : -1.0;
   const auto key = [m](const core::Lane* lane) {
@@ -250,13 +257,14 @@ double mean_lane_width(const core::Lane& lane, std::span<const core::CurveSample
 }
 
 ChangeBlocks change_blocks(std::span<const core::Lane* const> group, std::size_t i,
-                           core::Handedness handedness) {
+                           core::Handedness handedness, Direction direction) {
   const core::Lane* higher = i + 1 < group.size() ? group[i + 1] : nullptr;
   const core::Lane* lower = i > 0 ? group[i - 1] : nullptr;
   const bool right_hand = handedness == core::Handedness::RightHand;
   const core::Lane* left = right_hand ? higher : lower;
   const core::Lane* right = right_hand ? lower : higher;
-  return ChangeBlocks{blocked(*group[i], left, true), blocked(*group[i], right, false)};
+  return ChangeBlocks{blocked(*group[i], left, true, direction),
+                      blocked(*group[i], right, false, direction)};
 }
 
 support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLane>& lanes,

@@ -17,7 +17,8 @@
 
 namespace korvane::sumo {
 
-// The section's lanes of one direction and of a written type, in SUMO index order: by the
+// The section's lanes of a written type whose edge runs in `direction` (`edge_direction`: a
+// sidewalk beside a carriageway goes with its side's traffic), in SUMO index order: by the
 // lateral centre times +1 (forward) or -1 (backward), a total order on doubles, ties to the
 // smaller lane index; reversed under left-hand traffic.
 std::vector<const core::Lane*> lane_group(const core::Map& map, const core::Road& road,
@@ -27,8 +28,9 @@ std::vector<const core::Lane*> lane_group(const core::Map& map, const core::Road
 // range, else the mean over the road's sample stations within the range.
 double mean_lane_width(const core::Lane& lane, std::span<const core::CurveSample> road_samples);
 
-// Whether lane i of the group (SUMO index order) may not change to its left or right
-// neighbour, by the boundary they share and the lane's marking on it.
+// Whether lane i of the group (SUMO index order, on an edge running in `direction`) may not
+// change to its left or right neighbour, by the boundary they share and the lane's marking on
+// it, both seen in the edge's direction.
 struct ChangeBlocks {
   bool left = false;
   bool right = false;
@@ -36,7 +38,7 @@ struct ChangeBlocks {
   friend bool operator==(const ChangeBlocks&, const ChangeBlocks&) = default;
 };
 ChangeBlocks change_blocks(std::span<const core::Lane* const> group, std::size_t i,
-                           core::Handedness handedness);
+                           core::Handedness handedness, core::Direction direction);
 
 // The edge's centre line: the midpoints of its outermost lanes' shapes, or lane 0's shape when
 // the two have different point counts.

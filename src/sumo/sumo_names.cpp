@@ -170,7 +170,8 @@ std::vector<RoadNamingItem> road_name_items(const core::Map& map) {
       for (const core::Direction direction : {core::Direction::Forward, core::Direction::Backward}) {
         bool any = false;
         for (const core::Lane* lane : lanes) {
-          any = any || (lane->direction == direction && written_lane_type(lane->lane_type));
+          any = any || (written_lane_type(lane->lane_type) &&
+                        edge_direction(*lane, lanes, map.metadata.handedness) == direction);
         }
         if (!any) continue;
         item.suffixes.push_back(edge_suffix(sections, k, direction));

@@ -1,5 +1,7 @@
 #include "sumo/written_lanes.hpp"
 
+#include <algorithm>
+
 #include "support/format.hpp"
 
 namespace korvane::sumo {
@@ -42,6 +44,18 @@ LanePermission lane_permission(core::LaneType type) {
       break;
   }
   return {Kind::Unrestricted, {}};
+}
+
+core::Direction edge_direction(const core::Lane& lane, std::span<const core::Lane* const> section,
+                               core::Handedness handedness) {
+  if (lane.lane_type != core::LaneType::Sidewalk) return lane.direction;
+  const bool carriageway = std::any_of(section.begin(), section.end(), [](const core::Lane* other) {
+    return other->lane_type != core::LaneType::Sidewalk && written_lane_type(other->lane_type);
+  });
+  if (!carriageway) return lane.direction;
+  const bool left = lane.side == core::Side::Left;
+  const bool right_hand = handedness == core::Handedness::RightHand;
+  return left == right_hand ? core::Direction::Backward : core::Direction::Forward;
 }
 
 std::string_view direction_word(core::Direction direction) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/map/lane.hpp"
+#include "core/map/metadata.hpp"
 
 namespace korvane::sumo {
 
@@ -29,6 +31,14 @@ bool written_lane_type(core::LaneType type);
 // Driving: disallow "pedestrian"; shoulder: allow "emergency"; sidewalk: allow "pedestrian";
 // biking: allow "bicycle"; every other type unrestricted.
 LanePermission lane_permission(core::LaneType type);
+
+// The direction of the edge a written lane of a section goes on. A lane goes with its own
+// direction, except a sidewalk beside a carriageway: it walks with the traffic of its own side
+// of the road (left of the lane-offset line: backward traffic under right-hand rules, forward
+// under left-hand), so it is the outermost lane of that side's edge, where SUMO builds
+// walking areas from it. `section` is the section's lanes.
+core::Direction edge_direction(const core::Lane& lane, std::span<const core::Lane* const> section,
+                               core::Handedness handedness);
 
 // "fwd" or "bwd".
 std::string_view direction_word(core::Direction direction);

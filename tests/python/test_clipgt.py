@@ -4,6 +4,7 @@ warnings, and the export without pyarrow."""
 
 import hashlib
 import json
+import math
 import os
 import pathlib
 import runpy
@@ -175,6 +176,25 @@ def test_the_small_town_clip_reads_back(tmp_path):
                                        abs=1e-9)
     assert [(left["x"] + right["x"]) / 2 for left, right in
             [(lane["left_rail"][0], lane["right_rail"][0])]] == pytest.approx([start[0]])
+
+
+def test_the_ego_rolls_with_the_road_at_its_own_station(tmp_path):
+    # Banked linearly from 0 to 0.1 rad over 100 m; the route's lane lies in the second lane
+    # section, which starts at 50 m, so the lane's own station is 50 m short of the road's.
+    m = Map(name="banked")
+    m.add_road([Lane(3.5)], start=(0, 0, 0), end=(100, 0, 0), name="main",
+               superelevation=[(0.0, 0.0), (100.0, 0.1)], cross_sections=[(50.0, [Lane(3.5)])])
+    m.export_clipgt(tmp_path, route=["main/1"], speed=10.0, trace=False)
+    rows = pq.read_table(tmp_path / "banked.egomotion_estimate.parquet").to_pylist()
+    assert len(rows) > 100
+    for row in rows:
+        pose = row["egomotion_estimate"]
+        q = pose["orientation"]
+        x, y, z, w = q["x"], q["y"], q["z"], q["w"]
+        left_z = 2 * (y * z + w * x)  # the rotated left axis's height
+        station = pose["location"]["x"]
+        assert 50.0 - 1e-6 <= station <= 100.0 + 1e-6
+        assert abs(math.asin(left_z)) == pytest.approx(0.001 * station, abs=2e-4), station
 
 
 def test_a_second_export_replaces_every_file(tmp_path):

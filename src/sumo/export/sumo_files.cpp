@@ -51,7 +51,7 @@ SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix) {
   files.safe_dst = write_edge_weights(network.edges, flags, "dst",
                                       [](const WeightFlags& f) { return f.dst; });
   files.safe_via = write_edge_weights(network.edges, flags, "via",
-                                      [](const WeightFlags& f) { return f.src && f.dst; });
+                                      [](const WeightFlags& f) { return f.via; });
   files.trace = sumo_trace_links(network);
   for (auto& [lane, id] : sumo_lane_id_pairs(network)) files.lane_ids.emplace(lane, std::move(id));
   files.prefix = std::move(prefix);

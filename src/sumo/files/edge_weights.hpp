@@ -1,11 +1,18 @@
 // The edge-weight files for trip generation ("src", "dst", "via"): every written piece weighs
-// its length where its edge lies in the main group of passenger movements and has such a
-// movement out of it (src), into it (dst) or both (via), else 0.
+// its length where its edge can start (src), end (dst) or be an intermediate point of (via) a
+// trip the network can drive, else 0.
 //
 // The movements are the connections whose two lanes admit "passenger" and the consecutive
-// parts of one road in one direction, both passenger-open; they join edges into groups
-// (union-find, the smaller root kept), and the main group is the one of the greatest total
-// lane length among the edges that have a movement (the group met first wins a tie).
+// parts of one road in one direction, both passenger-open. Over the directed graph they make,
+// the hub is the strongly connected group through which the greatest mass of trips runs.
+// Trips start on the edges that reach the hub and that traffic enters the network by (no
+// movement into them: the start of a road at the network's edge), or on every edge that
+// reaches it where none does; they end likewise on the edges the hub reaches that leave the
+// network; the hub's own edges are the intermediate points. So every trip drawn from the src
+// weights to the dst weights (through the via weights) can be driven, and no U-turn the
+// network forbids is ever needed; trips run through the network rather than appearing inside
+// it. The edges of a movement count; on a map of separate roads, every passenger-open edge,
+// and the hub is the longest, a trip along it its own.
 //
 // The files carry no schema attributes: SUMO's meandata schema declares neither the root
 // `edgedata` nor a `value`, so a reader that validates would refuse them; without a schema
@@ -22,10 +29,11 @@
 
 namespace korvane::sumo {
 
-// (src, dst) of every edge, in edge order: both clear outside the main group.
+// (src, dst, via) of every edge, in edge order: all clear on an edge no trip can use.
 struct WeightFlags {
   bool src = false;
   bool dst = false;
+  bool via = false;
 
   friend bool operator==(const WeightFlags&, const WeightFlags&) = default;
 };

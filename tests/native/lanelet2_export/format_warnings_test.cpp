@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lanelet2_export/format_warnings.hpp"
@@ -109,6 +110,15 @@ TEST(Lanelet2FormatWarnings, Table) {
        },
        {lanes_sentence}},
       {"gap of 1e-6", [](core::Map& m) { add_joined(m, 1e-6); }, {}},
+      // Walked the other way, from b's start into a's end, as pedestrians walk: the ends the
+      // connection names meet, whatever the lanes' own directions.
+      {"against the lanes",
+       [](core::Map& m) {
+         add_joined(m, 0);
+         core::LaneConnection& c = *m.connections.get_mut(core::ConnectionId("connection/a_b"));
+         std::swap(c.from, c.to);
+       },
+       {}},
       {"gap of 2e-6", [](core::Map& m) { add_joined(m, 2e-6); },
        {"connection connection/a_b joins boundaries that are 0.000002000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},

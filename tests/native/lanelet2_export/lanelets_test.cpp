@@ -62,7 +62,8 @@ TEST(Lanelet2Lanelets, KindAndSettingByLaneTypeRoadTypeAndForm) {
     EXPECT_EQ(*tags, (AttributeMap{{"type", "lanelet"},
                                    {"subtype", c.subtype},
                                    {"location", c.location},
-                                   {"one_way", "yes"},
+                                   // Pedestrians walk a walkway both ways.
+                                   {"one_way", c.lane == LaneType::Sidewalk ? "no" : "yes"},
                                    {std::string("participant:") + c.participant, "yes"}}))
         << c.subtype << " " << c.location;
   }

@@ -161,15 +161,17 @@ TEST(HighwayTags, LaneCountsOneWayAndSidewalks) {
   forward.lane(Direction::Forward, LaneType::Parking);
   EXPECT_EQ(forward.tags(), (OsmTags{{"highway", "residential"}, {"lanes", "3"}, {"oneway", "yes"}}));
 
+  // Two forward lanes and one backward: each count under its own key.
   TagsCase both;
   both.lane(Direction::Forward, LaneType::Sidewalk, Side::Left);
+  both.lane(Direction::Forward);
   both.lane(Direction::Forward);
   both.lane(Direction::Backward, LaneType::Driving, Side::Left);
   both.lane(Direction::Forward, LaneType::Sidewalk, Side::Right);
   EXPECT_EQ(both.tags(), (OsmTags{{"highway", "residential"},
-                                  {"lanes", "2"},
+                                  {"lanes", "3"},
                                   {"lanes:backward", "1"},
-                                  {"lanes:forward", "1"},
+                                  {"lanes:forward", "2"},
                                   {"oneway", "no"},
                                   {"sidewalk", "both"}}));
 

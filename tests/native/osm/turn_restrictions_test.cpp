@@ -123,6 +123,22 @@ TEST(TurnRestrictions, WithoutConnectionsEveryTurnIsForbidden) {
                 "n>w no_right_turn", "n>e no_left_turn", "n>s no_straight_on"}));
 }
 
+// A one-way arm is the "from" only of movements it can arrive by, and the "to" only of those
+// it can leave by: w only arrives at j (its lane runs east, into j), n only leaves it (its lane
+// runs north, away from j).
+TEST(TurnRestrictions, OneWayArmsRestrictOnlyTheWayTheyRun) {
+  Crossroads x;
+  for (const char* name : {"w", "n"}) {
+    core::Road& road = *x.map.roads.get_mut(Crossroads::id(name));
+    x.map.lanes.get_mut(road.lanes[1])->direction = Direction::Forward;
+  }
+  EXPECT_EQ(x.restrictions(),
+            (std::vector<std::string>{
+                "w>e no_straight_on", "w>s no_right_turn", "w>n no_left_turn",
+                "e>s no_left_turn", "e>n no_right_turn",
+                "s>e no_right_turn", "s>n no_straight_on"}));
+}
+
 TEST(TurnRestrictions, RestrictionWords) {
   const struct {
     double turn;

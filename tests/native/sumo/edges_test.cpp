@@ -108,6 +108,45 @@ TEST(SumoEdges, UnwrittenLanesTakeNoIndexAndIndexZeroIsOutermost) {
   }
 }
 
+TEST(SumoEdges, EachSidewalkIsTheOutermostLaneOfItsSidesEdge) {
+  using core::Side;
+  for (const auto handedness : {core::Handedness::RightHand, core::Handedness::LeftHand}) {
+    const bool right_hand = handedness == core::Handedness::RightHand;
+    const Side near = right_hand ? Side::Right : Side::Left;
+    const Side far = right_hand ? Side::Left : Side::Right;
+    core::MapDescription description = core::new_map_description(fx::metadata(handedness));
+    // A two-way street whose sidewalks both run forward, and a one-way street with two.
+    fx::add_road(description,
+                 fx::straight_road({fx::lane(Direction::Forward, near),
+                                    fx::lane(Direction::Backward, far),
+                                    fx::lane(Direction::Forward, far, 2.0, LaneType::Sidewalk),
+                                    fx::lane(Direction::Forward, near, 2.0, LaneType::Sidewalk)},
+                                   "street"));
+    fx::add_road(description,
+                 fx::straight_road({fx::lane(Direction::Forward, near),
+                                    fx::lane(Direction::Forward, far, 2.0, LaneType::Sidewalk),
+                                    fx::lane(Direction::Forward, near, 2.0, LaneType::Sidewalk)},
+                                   "oneway", 100, 0, 50));
+    const core::Map map = generated(std::move(description));
+    const SumoNetwork network = built_network(map);
+    ASSERT_EQ(edge_ids(network), (std::vector<std::string>{"street.fwd", "street.bwd",
+                                                           "oneway.fwd", "oneway.bwd"}))
+        << right_hand;
+    const auto lanes = [&](std::size_t edge) {
+      std::vector<std::string> out;
+      for (const SumoLane& lane : network.edges[edge].lanes) out.push_back(lane.lane.str());
+      return out;
+    };
+    EXPECT_EQ(lanes(0), (std::vector<std::string>{"lane/street/3", "lane/street/0"}));
+    EXPECT_EQ(lanes(1), (std::vector<std::string>{"lane/street/2", "lane/street/1"}));
+    EXPECT_EQ(lanes(2), (std::vector<std::string>{"lane/oneway/2", "lane/oneway/0"}));
+    EXPECT_EQ(lanes(3), (std::vector<std::string>{"lane/oneway/1"}));
+    // The far sidewalk's lane runs forward but lies on the backward edge, by its side.
+    EXPECT_EQ(network.edges[1].lanes[0].permission,
+              (LanePermission{LanePermission::Kind::Allow, "pedestrian"}));
+  }
+}
+
 TEST(SumoEdges, LaneGroupOrderAndTies) {
   core::Map map;
   const core::RoadId road = sketch_road(map, "road/r", {{fwd(), fwd(), bwd(), bwd(), fwd()}});
@@ -208,11 +247,13 @@ TEST(SumoEdges, LaneChangeBlocksByBoundaryAndMarking) {
   };
   for (const Case& c : cases) {
     const core::Lane* group[] = {&c.outer, &c.inner};
-    EXPECT_EQ(change_blocks(group, 0, c.handedness), c.outer_blocks) << c.what;
-    EXPECT_EQ(change_blocks(group, 1, c.handedness), c.inner_blocks) << c.what;
+    EXPECT_EQ(change_blocks(group, 0, c.handedness, c.outer.direction), c.outer_blocks)
+        << c.what;
+    EXPECT_EQ(change_blocks(group, 1, c.handedness, c.inner.direction), c.inner_blocks)
+        << c.what;
   }
   const core::Lane* alone[] = {&cases[0].outer};
-  EXPECT_EQ(change_blocks(alone, 0, H::RightHand), (ChangeBlocks{false, false}));
+  EXPECT_EQ(change_blocks(alone, 0, H::RightHand, Direction::Forward), (ChangeBlocks{false, false}));
 }
 
 TEST(SumoEdges, SpeedsAndPriorities) {
