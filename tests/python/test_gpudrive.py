@@ -10,6 +10,8 @@ import runpy
 import jsonschema
 import pytest
 
+import maps
+
 from error_capture import error_of
 from korvane import Lane, Map
 
@@ -269,6 +271,17 @@ def test_the_small_towns_warnings():
     assert warnings[4] == (
         "a GPUDrive scene holds no lane topology, so the map's 32 lane connections are not "
         "written; an agent's route is baked into its track instead")
+
+
+def test_the_reader_limits_without_a_scenario():
+    # A 7x7 grid town is more road elements than GPUDrive's reader keeps: the scene an export
+    # without a scenario writes is checked too, and the sentence says how many are dropped.
+    m = Map(name="grid")
+    maps.build_grid_town(m, 7)
+    warnings = m.gpudrive_warnings()
+    assert warnings[-1] == ("the map is 1148 road elements and the reader keeps 956: the other "
+                            "192 are dropped as it loads")
+    assert len(json.loads(m.to_gpudrive_json())["roads"]) == 1148
 
 
 def test_numbers_out_of_reach_are_null_free():

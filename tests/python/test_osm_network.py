@@ -6,6 +6,7 @@ from __future__ import annotations
 import json
 import math
 import pathlib
+import runpy
 import subprocess
 
 import pytest
@@ -14,6 +15,8 @@ import maps
 from consumers import check_references, read_osm
 from korvane import Map
 from maps import BACKWARD, FORWARD, street_lanes
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 ORIGIN = (48.1, 11.5, 520.0)
 
@@ -208,3 +211,20 @@ def test_only_straight_on_and_right_turns_leave_four_no_left_turns(tmp_path):
         assert (a, left[a]) not in done
         assert (a, right[a]) in done
     assert {("w", "e"), ("e", "w"), ("s", "n"), ("n", "s")} <= done
+
+
+def test_netconvert_keeps_every_restriction_of_the_motorway_example(tmp_path):
+    # Its carriageways and ramps are one-way: a restriction is written only from a way that
+    # arrives at the junction's node into one that leaves it, so netconvert can place each.
+    m = runpy.run_path(str(ROOT / "examples" / "motorway.py"), run_name="motorway")["m"]
+    path = tmp_path / "motorway.osm"
+    m.export_osm(path)
+    osm = read_osm(path)
+    check_references(osm)
+    assert osm.relations
+    run = subprocess.run(["netconvert", "--osm-files", str(path), "-o",
+                          str(tmp_path / "motorway.net.xml")], capture_output=True, text=True)
+    assert run.returncode == 0, run.stderr
+    said = [line for line in (run.stdout + run.stderr).splitlines()
+            if "restriction" in line.lower() or "could not be determined" in line]
+    assert said == []

@@ -87,11 +87,8 @@ def test_netconvert_builds_every_export(built):
     assert run.returncode == 0, run.output
     assert run.errors == []
     assert run.warnings(*FORBIDDEN) == []
-    # The one warning met: a left-hand sidewalk is the far lane of its direction's edge, and
-    # netconvert walks only the outer one.
-    others = [line for line in run.output.splitlines()
-              if "Warning:" in line and "sidewalk lane" not in line]
-    assert others == []
+    # Each sidewalk is the outer lane of its side's edge, so netconvert walks every one.
+    assert [line for line in run.output.splitlines() if "Warning:" in line] == []
     assert (directory / f"{prefix}.net.xml").is_file()
 
 
@@ -196,6 +193,60 @@ def test_random_trips_follow_the_weights(built):
     trips = random_trips(directory, prefix)
     assert trips
     assert all(src[a] > 0 and dst[b] > 0 for a, b in trips)
+
+
+def sumo_run(directory: pathlib.Path, *args: str) -> str:
+    done = subprocess.run([str(SUMO_HOME / "bin" / "sumo"), *args], check=True,
+                          capture_output=True, text=True, cwd=directory, timeout=120,
+                          env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    return done.stdout + done.stderr
+
+
+@pytest.mark.parametrize("built", ["grid"], indirect=True)
+def test_cars_drawn_on_the_weights_all_get_through_the_signalised_grid(built):
+    # 300 cars, one a second, from the streets that enter the grid to those that leave it,
+    # through junctions run by the exported programs: every trip can be driven, and every car
+    # arrives without being teleported.
+    _, _, directory, prefix, _ = built
+    trips = directory / "cars.trips.xml"
+    subprocess.run(
+        [sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
+         str(directory / f"{prefix}.net.xml"), "--weights-prefix",
+         str(directory / f"{prefix}.safe"), "-o", str(trips), "-e", "300", "-p", "1",
+         "--seed", "11"],
+        check=True, capture_output=True, cwd=directory, timeout=120,
+        env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    assert len(read_xml(trips).findall("trip")) == 300
+    output = sumo_run(directory, "-n", f"{prefix}.net.xml", "-r", trips.name, "--end", "1200",
+                      "--time-to-teleport", "300", "--no-step-log", "--duration-log.statistics",
+                      "--tripinfo-output", "cars.tripinfo.xml")
+    assert len(read_xml(directory / "cars.tripinfo.xml").findall("tripinfo")) == 300, output
+    assert "Teleports" not in output and "No connection" not in output, output
+
+
+@pytest.mark.parametrize("built", ["grid"], indirect=True)
+def test_pedestrians_walk_every_sidewalk_of_the_grid(built):
+    # Every sidewalk is the outer lane of its side's edge, so each junction corner is a walking
+    # area joining two sidewalks; the walks randomTrips finds (the grid has no crosswalk, so a
+    # walk keeps to its block's corner) all arrive.
+    _, _, directory, prefix, _ = built
+    walks = directory / "walks.xml"
+    subprocess.run(
+        [sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
+         str(directory / f"{prefix}.net.xml"), "--pedestrians", "--validate", "-o", str(walks),
+         "-e", "60", "-p", "1", "--seed", "5"],
+        check=True, capture_output=True, cwd=directory, timeout=120,
+        env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    persons = read_xml(walks).findall("person")
+    assert len(persons) >= 30
+    output = sumo_run(directory, "-n", f"{prefix}.net.xml", "-r", walks.name, "--end", "3600",
+                      "--no-step-log", "--tripinfo-output", "walks.tripinfo.xml")
+    assert len(read_xml(directory / "walks.tripinfo.xml").findall("personinfo")) == len(persons), \
+        output
+    net = read_xml(directory / f"{prefix}.net.xml")
+    walking_areas = [e for e in net.iter("edge") if e.get("function") == "walkingarea"]
+    # Four corners at each junction, and one round the dead end of each stub street.
+    assert len(walking_areas) == 9 * 4 + 12
 
 
 def test_random_trips_stay_on_the_larger_network(tmp_path):
