@@ -173,15 +173,22 @@ def weights(path: pathlib.Path) -> dict[str, float]:
     return {e.get("id"): float(e.get("value")) for e in read_xml(path).iter("edge")}
 
 
+def sumo_tool(directory: pathlib.Path, command: list[str]) -> str:
+    """A SUMO program or tool run in the directory; its output."""
+    done = subprocess.run(command, check=True, capture_output=True, text=True, cwd=directory,
+                          timeout=120, env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    return done.stdout + done.stderr
+
+
+def draw_trips(directory: pathlib.Path, prefix: str, out: pathlib.Path, *options: str) -> None:
+    sumo_tool(directory, [sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
+                          str(directory / f"{prefix}.net.xml"), "-o", str(out), *options])
+
+
 def random_trips(directory: pathlib.Path, prefix: str) -> list[tuple[str, str]]:
     trips = directory / "trips.xml"
-    subprocess.run(
-        [sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
-         str(directory / f"{prefix}.net.xml"), "--weights-prefix",
-         str(directory / f"{prefix}.safe"), "-o", str(trips), "-e", "200", "--seed", "7",
-         "--min-distance", "0"],
-        check=True, capture_output=True, cwd=directory, timeout=120,
-        env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    draw_trips(directory, prefix, trips, "--weights-prefix", str(directory / f"{prefix}.safe"),
+               "-e", "200", "--seed", "7", "--min-distance", "0")
     return [(t.get("from"), t.get("to")) for t in read_xml(trips).iter("trip")]
 
 
@@ -196,10 +203,7 @@ def test_random_trips_follow_the_weights(built):
 
 
 def sumo_run(directory: pathlib.Path, *args: str) -> str:
-    done = subprocess.run([str(SUMO_HOME / "bin" / "sumo"), *args], check=True,
-                          capture_output=True, text=True, cwd=directory, timeout=120,
-                          env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
-    return done.stdout + done.stderr
+    return sumo_tool(directory, [str(SUMO_HOME / "bin" / "sumo"), *args])
 
 
 @pytest.mark.parametrize("built", ["grid"], indirect=True)
@@ -209,13 +213,8 @@ def test_cars_drawn_on_the_weights_all_get_through_the_signalised_grid(built):
     # arrives without being teleported.
     _, _, directory, prefix, _ = built
     trips = directory / "cars.trips.xml"
-    subprocess.run(
-        [sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
-         str(directory / f"{prefix}.net.xml"), "--weights-prefix",
-         str(directory / f"{prefix}.safe"), "-o", str(trips), "-e", "300", "-p", "1",
-         "--seed", "11"],
-        check=True, capture_output=True, cwd=directory, timeout=120,
-        env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    draw_trips(directory, prefix, trips, "--weights-prefix", str(directory / f"{prefix}.safe"),
+               "-e", "300", "-p", "1", "--seed", "11")
     assert len(read_xml(trips).findall("trip")) == 300
     output = sumo_run(directory, "-n", f"{prefix}.net.xml", "-r", trips.name, "--end", "1200",
                       "--time-to-teleport", "300", "--no-step-log", "--duration-log.statistics",
@@ -231,12 +230,8 @@ def test_pedestrians_walk_every_sidewalk_of_the_grid(built):
     # walk keeps to its block's corner) all arrive.
     _, _, directory, prefix, _ = built
     walks = directory / "walks.xml"
-    subprocess.run(
-        [sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
-         str(directory / f"{prefix}.net.xml"), "--pedestrians", "--validate", "-o", str(walks),
-         "-e", "60", "-p", "1", "--seed", "5"],
-        check=True, capture_output=True, cwd=directory, timeout=120,
-        env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"})
+    draw_trips(directory, prefix, walks, "--pedestrians", "--validate", "-e", "60", "-p", "1",
+               "--seed", "5")
     persons = read_xml(walks).findall("person")
     assert len(persons) >= 30
     output = sumo_run(directory, "-n", f"{prefix}.net.xml", "-r", walks.name, "--end", "3600",

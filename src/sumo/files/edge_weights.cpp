@@ -206,20 +206,25 @@ std::vector<WeightFlags> weight_flags(const SumoNetwork& network) {
   };
 
   // The hub: the strongly connected group through which the greatest mass of trips runs (the
-  // length they can start on times the length they can end on); on a tie the one holding the
-  // lowest edge. Every trip from its sources to its sinks, through any of its own edges as
-  // an intermediate point, can be driven.
+  // length they can start on times the length they can end on); on a tie the longer group
+  // (the most room for intermediate points), then the one holding the lowest edge. Every trip
+  // from its sources to its sinks, through any of its own edges as an intermediate point, can
+  // be driven.
   std::vector<std::uint64_t> candidates;
   for (std::uint64_t c = 0; c < count; ++c) {
     if (candidate[c]) candidates.push_back(c);
   }
   std::sort(candidates.begin(), candidates.end(),
             [&](std::uint64_t a, std::uint64_t b) { return first_edge[a] < first_edge[b]; });
+  std::vector<double> own(count, 0);
+  for (std::uint64_t e = 0; e < n; ++e) own[components.of[e]] += lengths[e];
   std::optional<std::uint64_t> hub;
   Trips best;
   for (const std::uint64_t c : candidates) {
     Trips trips = trips_through(c);
-    if (hub && !(trips.mass > best.mass)) continue;
+    const bool better = !hub || trips.mass > best.mass ||
+                        (trips.mass == best.mass && own[c] > own[*hub]);
+    if (!better) continue;
     hub = c;
     best = std::move(trips);
   }

@@ -235,9 +235,9 @@ std::vector<std::string> values(const SumoNetwork& network,
 
 bool src(const WeightFlags& f) { return f.src; }
 bool dst(const WeightFlags& f) { return f.dst; }
-bool via(const WeightFlags& f) { return f.src && f.dst; }
+bool via(const WeightFlags& f) { return f.via; }
 
-TEST(SumoEdgeWeights, MainGroupAndFlags) {
+TEST(SumoEdgeWeights, TripsRunFromWhereTrafficEntersToWhereItLeaves) {
   Net net;
   SumoNetwork& n = net.network;
   add_plain_node(n, "d", {300, 0, 0});
@@ -246,24 +246,66 @@ TEST(SumoEdgeWeights, MainGroupAndFlags) {
   add_plain_node(n, "r", {1200, 600, 0});
   const std::uint64_t ab = net.edge("ab", "a", "b", 1, {0.5});    // 100 m in two pieces
   const std::uint64_t bc = net.edge("bc", "b", "c");              // 100 m
-  const std::uint64_t cd = net.edge("cd", "c", "d");              // 100 m, entered only
+  const std::uint64_t cd = net.edge("cd", "c", "d");              // 100 m
   const std::uint64_t walk = net.edge("walk", "b", "c");
   n.edges[walk].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian"};
   const std::uint64_t pq = net.edge("pq", "p", "q");              // 1200 m
   const std::uint64_t qr = net.edge("qr", "q", "r");              // 100 m
   n.connections[ConnectionKey{ab, 0, bc, 0}];
   n.connections[ConnectionKey{bc, 0, cd, 0}];
-  n.connections[ConnectionKey{ab, 0, walk, 0}];  // a footway is in no pair
+  n.connections[ConnectionKey{ab, 0, walk, 0}];  // a footway is in no movement
+  // pq and qr take part in no movement, so only the chain counts: trips enter by ab, the one
+  // edge nothing leads into, and leave by cd; the hub is ab, the first of equal ones.
   EXPECT_EQ(values(n, src),
-            (std::vector<std::string>{"50.000", "50.000", "100.000", "0.000", "0.000", "0.000", "0.000"}));
-  // 300 m against 1300 m: the second network wins.
+            (std::vector<std::string>{"50.000", "50.000", "0.000", "0.000", "0.000", "0.000", "0.000"}));
+  EXPECT_EQ(values(n, dst),
+            (std::vector<std::string>{"0.000", "0.000", "0.000", "100.000", "0.000", "0.000", "0.000"}));
+  EXPECT_EQ(values(n, via),
+            (std::vector<std::string>{"50.000", "50.000", "0.000", "0.000", "0.000", "0.000", "0.000"}));
+  // 1200 m of starts times 100 m of ends against 100 m times 100 m: the second network wins.
   n.connections[ConnectionKey{pq, 0, qr, 0}];
   EXPECT_EQ(values(n, src),
             (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "0.000", "1200.000", "0.000"}));
   EXPECT_EQ(values(n, dst),
             (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "0.000", "0.000", "100.000"}));
-  EXPECT_EQ(values(n, via), std::vector<std::string>(7, "0.000"));
-  EXPECT_EQ(weight_flags(n)[pq], (WeightFlags{true, false}));
+  EXPECT_EQ(weight_flags(n)[pq], (WeightFlags{true, false, true}));
+  EXPECT_EQ(weight_flags(n)[walk], (WeightFlags{}));
+}
+
+// A one-way loop b -> c -> e -> b entered by ab and left by cx: every trip from ab to cx can be
+// driven, through any edge of the loop; ab is no end and cx no start, as no movement turns
+// back to them.
+TEST(SumoEdgeWeights, ALoopIsTheHubOfTheTripsThroughIt) {
+  Net net;
+  SumoNetwork& n = net.network;
+  add_plain_node(n, "e", {150, 100, 0});
+  add_plain_node(n, "x", {300, 0, 0});
+  const std::uint64_t ab = net.edge("ab", "a", "b");
+  const std::uint64_t bc = net.edge("bc", "b", "c");
+  const std::uint64_t ce = net.edge("ce", "c", "e");
+  const std::uint64_t eb = net.edge("eb", "e", "b");
+  const std::uint64_t cx = net.edge("cx", "c", "x");
+  for (const auto& [from, to] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+           {ab, bc}, {bc, ce}, {ce, eb}, {eb, bc}, {bc, cx}}) {
+    n.connections[ConnectionKey{from, 0, to, 0}];
+  }
+  const std::vector<WeightFlags> flags = weight_flags(n);
+  EXPECT_EQ(flags[ab], (WeightFlags{true, false, false}));
+  for (const std::uint64_t loop : {bc, ce, eb}) EXPECT_EQ(flags[loop], (WeightFlags{false, false, true}));
+  EXPECT_EQ(flags[cx], (WeightFlags{false, true, false}));
+}
+
+// Separate roads: no movement at all, and the longest edge carries trips of its own.
+TEST(SumoEdgeWeights, SeparateRoadsGiveTheLongestEdgeItsOwnTrips) {
+  Net net;
+  SumoNetwork& n = net.network;
+  const std::uint64_t ab = net.edge("ab", "a", "b");
+  const std::uint64_t ac = net.edge("ac", "a", "c");  // 200 m
+  const std::uint64_t ba = net.edge("ba", "b", "a");
+  const std::vector<WeightFlags> flags = weight_flags(n);
+  EXPECT_EQ(flags[ab], (WeightFlags{}));
+  EXPECT_EQ(flags[ac], (WeightFlags{true, true, true}));
+  EXPECT_EQ(flags[ba], (WeightFlags{}));
 }
 
 TEST(SumoEdgeWeights, TiesShortPiecesAndRoadParts) {
