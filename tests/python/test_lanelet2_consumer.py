@@ -152,19 +152,20 @@ def test_every_movement_is_routable_or_named_as_a_gap(tmp_path):
     assert movements == 24
 
 
-def test_pedestrians_reach_every_walkway_of_a_grid_town(tmp_path):
+@pytest.mark.parametrize("n, count", [(3, 84), (6, 312)])
+def test_pedestrians_reach_every_walkway_of_a_grid_town(tmp_path, n, count):
     # Each corner's sidewalks and the connecting walkway round it share their end points, and
     # walkways are two-way: in lanelet2's pedestrian graph no walkway stands alone, each
     # junction's four corners are four walks of three walkways plus their sidewalks, and no
     # connection is named as a gap.
     m = Map(name="grid")
-    maps.build_grid_town(m, 3)
+    maps.build_grid_town(m, n)
     out = Exported(m, tmp_path)
     assert out.errors == []
     rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Pedestrian)
     graph = lanelet2.routing.RoutingGraph(out.lanelet_map, rules)
     walkways = [ll for ll in out.lanelet_map.laneletLayer if ll.attributes["subtype"] == "walkway"]
-    assert len(walkways) == 84
+    assert len(walkways) == count
     assert [ll.id for ll in walkways if not graph.following(ll) and not graph.previous(ll)] == []
     assert all(ll.attributes["one_way"] == "no" for ll in walkways)
     assert [w for w in m.format_warnings() if w.startswith("connection ")] == []

@@ -7,6 +7,7 @@ from __future__ import annotations
 import json
 import math
 import pathlib
+import re
 import runpy
 import subprocess
 import sys
@@ -242,6 +243,36 @@ def test_pedestrians_walk_every_sidewalk_of_the_grid(built):
     walking_areas = [e for e in net.iter("edge") if e.get("function") == "walkingarea"]
     # Four corners at each junction, and one round the dead end of each stub street.
     assert len(walking_areas) == 9 * 4 + 12
+
+
+def test_netconvert_builds_a_larger_grid_town_without_a_warning(tmp_path):
+    m = Map(name="grid6")
+    maps.build_grid_town(m, 6)
+    prefix = m.export_sumo(tmp_path)
+    run = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert run.returncode == 0
+    assert [line for line in run.output.splitlines() if "Warning:" in line] == []
+
+
+def test_600_cars_through_the_grid_with_our_programs_and_netconverts(tmp_path):
+    # One car a second for ten minutes, drawn on the weights, through the same files built once
+    # with the exported programs and once with netconvert's own: every car arrives within the
+    # hour either way.
+    m = Map(name="grid")
+    maps.build_grid_town(m, 3)
+    prefix = m.export_sumo(tmp_path)
+    config = (tmp_path / f"{prefix}.netccfg").read_text()
+    (tmp_path / "own.netccfg").write_text(
+        re.sub(r"\s*<tllogic-files[^>]*/>", "", config).replace(f"{prefix}.net.xml", "own.net.xml"))
+    for name in (f"{prefix}.netccfg", "own.netccfg"):
+        assert netconvert_config(tmp_path, name).returncode == 0
+    draw_trips(tmp_path, prefix, tmp_path / "cars.xml", "--weights-prefix",
+               str(tmp_path / f"{prefix}.safe"), "-e", "600", "-p", "1", "--seed", "1")
+    for net in (f"{prefix}.net.xml", "own.net.xml"):
+        output = sumo_run(tmp_path, "-n", net, "-r", "cars.xml", "--end", "3600",
+                          "--time-to-teleport", "300", "--no-step-log",
+                          "--tripinfo-output", f"{net}.tripinfo.xml")
+        assert len(read_xml(tmp_path / f"{net}.tripinfo.xml").findall("tripinfo")) == 600, output
 
 
 def test_random_trips_stay_on_the_larger_network(tmp_path):
