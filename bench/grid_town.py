@@ -44,23 +44,17 @@ import importlib.util
 import json
 import os
 import pathlib
-import resource
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
+from measure import (DEFAULT_SUMO_VENV, MIB, find_sumo, peak_bytes, run_process, setup_sumo,
+                     sumo_grid)
+
 HERE = pathlib.Path(__file__).resolve().parent
-DEFAULT_SUMO_VENV = HERE.parent / "build" / "bench" / "sumo-venv"
-MIB = 1024 * 1024
 
 
 # --- korvane, inside the process of one size ------------------------------------------------
-
-def peak_bytes() -> int:
-    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
-
 
 EXPORTS = ("opendrive", "lanelet2", "osm", "gpudrive", "sumo", "clipgt")
 # Stages run only when asked for: `carla` writes the CARLA package with its trace, `pointcloud`
@@ -133,23 +127,6 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
 
 # --- processes measured from outside --------------------------------------------------------
 
-def run_process(argv: list[str], env: dict | None = None) -> dict:
-    """Runs argv to its end: wall and CPU seconds, peak memory and standard output."""
-    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
-        started = time.perf_counter()
-        proc = subprocess.Popen(argv, stdout=stdout, stderr=stderr, env=env)
-        # wait4 reaps the child with its own accounting (its children's included).
-        _, status, usage = os.wait4(proc.pid, 0)
-        wall = time.perf_counter() - started
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        stdout.seek(0), stderr.seek(0)
-        out, err = stdout.read(), stderr.read()
-    if proc.returncode != 0:
-        raise SystemExit(f"{argv[0]} failed ({proc.returncode}):\n{err.decode(errors='replace')}")
-    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "peak": usage.ru_maxrss * 1024,
-            "stdout": out}
-
-
 def korvane_size(n: int, exports: list[str], threads: str | None = None) -> dict:
     """One size in a process of its own; `threads` sets KORVANE_THREADS, None leaves it."""
     env = dict(os.environ)
@@ -161,52 +138,6 @@ def korvane_size(n: int, exports: list[str], threads: str | None = None) -> dict
     row = json.loads(proc["stdout"])
     row["process"] = {k: proc[k] for k in ("wall", "cpu", "peak")}
     return row
-
-
-# --- SUMO ------------------------------------------------------------------------------------
-
-def sumo_home_of(python: str) -> pathlib.Path | None:
-    try:
-        home = subprocess.run([python, "-c", "import sumo; print(sumo.SUMO_HOME)"],
-                              capture_output=True, text=True, check=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return None
-    return pathlib.Path(home)
-
-
-def find_sumo(venv: pathlib.Path) -> tuple[dict[str, str], dict] | None:
-    """The netgenerate and netconvert to run, and the environment to run them in."""
-    for python in (venv / "bin" / "python", pathlib.Path(sys.executable)):
-        home = sumo_home_of(str(python)) if python.exists() else None
-        if home and (home / "bin" / "netconvert").exists():
-            env = dict(os.environ, SUMO_HOME=str(home))
-            return {t: str(home / "bin" / t) for t in ("netgenerate", "netconvert")}, env
-    tools = {t: shutil.which(t) for t in ("netgenerate", "netconvert")}
-    if all(tools.values()):
-        return tools, dict(os.environ)
-    return None
-
-
-def setup_sumo(venv: pathlib.Path) -> None:
-    subprocess.run([sys.executable, "-m", "venv", str(venv)], check=True)
-    subprocess.run([str(venv / "bin" / "python"), "-m", "pip", "install", "-q", "eclipse-sumo"],
-                   check=True)
-
-
-def sumo_size(n: int, tools: dict[str, str], env: dict) -> dict:
-    with tempfile.TemporaryDirectory(prefix=f"sumo{n}-") as out:
-        net, xodr = pathlib.Path(out, "grid.net.xml"), pathlib.Path(out, "grid.xodr")
-        generate = run_process([tools["netgenerate"], "--grid", f"--grid.number={n}",
-                                "--grid.length=100", "--tls.guess", "-o", str(net)], env)
-        generate["bytes"] = net.stat().st_size
-        convert = run_process([tools["netconvert"], "-s", str(net), "--opendrive-output",
-                               str(xodr)], env)
-        convert["bytes"] = xodr.stat().st_size
-        with xodr.open("rb") as f:
-            roads = sum(chunk.count(b"<road ") for chunk in iter(lambda: f.read(MIB), b""))
-    for proc in (generate, convert):
-        del proc["stdout"]
-    return {"netgenerate": generate, "netconvert": convert, "roads": roads}
 
 
 # --- the table -------------------------------------------------------------------------------
@@ -253,14 +184,13 @@ def run(sizes: list[int], repeats: int, sumo, exports: list[str],
         if sumo is None:
             continue
         tools, env = sumo
-        s = best([sumo_size(n, tools, env) for _ in range(repeats)],
+        s = best([sumo_grid(n, tools, env) for _ in range(repeats)],
                  lambda r: r["netgenerate"]["wall"] + r["netconvert"]["wall"])
         g, c = s["netgenerate"], s["netconvert"]
         line(n, "sumo", "netgenerate", g["wall"], g["cpu"], g["peak"], g["bytes"])
         line(n, "sumo", "netconvert", c["wall"], c["cpu"], c["peak"], c["bytes"],
              f"{s['roads']:,} roads")
-        both = {"wall": g["wall"] + c["wall"], "cpu": g["cpu"] + c["cpu"],
-                "peak": max(g["peak"], c["peak"])}
+        both = s["process"]
         line(n, "sumo", "process", both["wall"], both["cpu"], both["peak"], c["bytes"])
         totals[n]["sumo"] = both
         for tool, p, written in processes:

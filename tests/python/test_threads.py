@@ -48,3 +48,41 @@ def test_one_thread_and_eight_agree(make, monkeypatch, tmp_path):
     assert seen[0] == seen[1]
     if make is grid_with_gaps:
         assert len(seen[0]) >= 40
+
+
+# Every export of a map, each into a folder of its own under `out`.
+EXPORTS = {
+    "opendrive": lambda m, out: m.export_opendrive(out / "map.xodr"),
+    "lanelet2": lambda m, out: m.export_lanelet2(out / "map.osm"),
+    "osm": lambda m, out: m.export_osm(out / "map.osm"),
+    "sumo": lambda m, out: m.export_sumo(out),
+    "clipgt": lambda m, out: m.export_clipgt(out),
+    "gpudrive": lambda m, out: m.export_gpudrive(out / "map.json"),
+    "carla": lambda m, out: m.export_carla(out),
+    "pointcloud": lambda m, out: m.export_pointcloud_map(out, spacing=2.0, cell_size=100),
+    "ir": lambda m, out: m.export_ir(out / "map.ir.json"),
+}
+
+
+def written(directory) -> dict:
+    return {str(f.relative_to(directory)): hashlib.sha256(f.read_bytes()).hexdigest()
+            for f in sorted(directory.rglob("*")) if f.is_file()}
+
+
+def test_every_export_is_the_same_bytes_on_one_thread_and_eight(monkeypatch, tmp_path):
+    """A 4 x 4 grid town (160 roads: several runs of roads on eight threads) through every
+    export, file by file, the traces included."""
+    seen = {}
+    for threads in ("1", "8"):
+        monkeypatch.setenv("KORVANE_THREADS", threads)
+        m = Map(name="threads")
+        maps.build_grid_town(m, 4)
+        m.validate()
+        for export, write in EXPORTS.items():
+            out = tmp_path / threads / export
+            out.mkdir(parents=True)
+            write(m, out)
+            seen[threads, export] = written(out)
+    for export in EXPORTS:
+        assert seen["1", export], export
+        assert seen["1", export] == seen["8", export], export
