@@ -54,6 +54,8 @@ struct OutputFile {
   std::variant<std::vector<std::string>, FileWriter, FileAtPath> content;
   // Whether the trace lists the file (with its SHA-256); a side file of the format may not be.
   bool listed = true;
+  // Whether the file is a script to run: its mode gets the three execute bits (0111).
+  bool executable = false;
 };
 
 struct ExportOutput {

@@ -137,6 +137,9 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
       if (!digest) return file_error(path, digest.error());
       listed.push_back(*digest);
     }
+    if (file.executable) {
+      if (auto made = sink.add_execute_bits(); !made) return file_error(path, made.error());
+    }
     if (auto finished = sink.finish(); !finished) return file_error(path, finished.error());
     if (traced && !at_path && file.listed) listed.push_back(*sink.digest());
   }

@@ -11,7 +11,8 @@
 //    fingerprint_ahead, so that it runs beside the exporter too. With KORVANE_THREADS=1 it is
 //    worked out on the caller's thread after the files.
 // 2. Each file in order goes to a temporary file beside its target (support/atomic_file.hpp),
-//    its SHA-256 taken on the way; a writer runs here.
+//    its SHA-256 taken on the way; a writer runs here. An executable one gets its execute
+//    bits there, so that it is runnable the moment it is in place.
 // 3. Only when every file is complete are they renamed over their targets, in order. A failure
 //    before that leaves every target as it was and no temporary file behind.
 // 4. The trace goes to its own temporary file before any file is renamed, and is renamed into

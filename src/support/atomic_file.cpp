@@ -145,6 +145,15 @@ void AtomicFile::overflow(std::string_view run) {
   append(run);
 }
 
+Result<void, FileError> AtomicFile::add_execute_bits() {
+  KORVANE_ASSERT(fd_ >= 0, "execute bits are added before the file is finished");
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0 || ::fchmod(fd_, (status.st_mode & 07777) | 0111) != 0) {
+    return system_error(errno);
+  }
+  return {};
+}
+
 Result<void, FileError> AtomicFile::finish() {
   KORVANE_ASSERT(fd_ >= 0, "an atomic file finished twice");
   flush();

@@ -48,6 +48,9 @@ class AtomicFile final : public TextSink {
   // Whether a write has failed; what is appended after that is dropped and finish() says why.
   bool failed() const { return error_ != 0; }
 
+  // Before finish(): adds the three execute bits (0111) to the new file's mode, as a script
+  // needs. A failure leaves the file as it was.
+  Result<void, FileError> add_execute_bits();
   // Writes what is buffered, syncs the temporary file to the disk and closes it. On failure
   // the temporary file is removed.
   Result<void, FileError> finish();

@@ -95,9 +95,10 @@ TEST(WriteExport, EveryFileThenTheTraceThatDescribesThem) {
   EXPECT_EQ(read_trace(dir / "out/fake.trace.json").files, record.files);
 }
 
-// A file a library writes itself at the temporary path it is handed, and a side file the
-// trace does not list: both renamed into place with the rest; the trace lists the first with
-// the digest of what is on disk. A writer that fails there leaves no file of the export.
+// A file a library writes itself at the temporary path it is handed, a side file the trace
+// does not list and a script: all renamed into place, the script runnable; the trace lists the
+// first with the digest of what is on disk and the script. A writer that fails there leaves no
+// file of the export.
 TEST(WriteExport, FilesMadeAtAPathAndSideFiles) {
   const core::Map map;
   const auto output = [](bool failing) {
@@ -111,17 +112,24 @@ TEST(WriteExport, FilesMadeAtAPathAndSideFiles) {
       return {};
     }}});
     out.files.push_back({"side.json", std::vector<std::string>{"[]"}, false});
+    out.files.push_back({"run.py", std::vector<std::string>{"pass\n"}, true, true});
     return out;
   };
   TempDir dir;
   auto written = write_export(map, output(false), dir.path(),
                               {.path = dir / "t.json", .fingerprint = "sha256:given"});
   ASSERT_TRUE(written.ok()) << written.error().message();
-  EXPECT_EQ(written->files, (std::vector<std::string>{dir / "table.bin", dir / "side.json"}));
+  EXPECT_EQ(written->files, (std::vector<std::string>{dir / "table.bin", dir / "side.json",
+                                                      dir / "run.py"}));
   EXPECT_EQ(dir.read("table.bin"), "made elsewhere");
   EXPECT_EQ(dir.read("side.json"), "[]");
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(dir / "run.py").permissions() & fs::perms::all,
+            (fs::status(dir / "side.json").permissions() & fs::perms::all) |
+                fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
   EXPECT_EQ(read_trace(dir / "t.json").files,
-            (std::vector<FileDigest>{{"table.bin", digest_of("made elsewhere")}}));
+            (std::vector<FileDigest>{{"table.bin", digest_of("made elsewhere")},
+                                     {"run.py", digest_of("pass\n")}}));
 
   TempDir failed;
   auto refused = write_export(map, output(true), failed.path(), {.path = failed / "t.json"});
