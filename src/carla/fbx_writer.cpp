@@ -9,6 +9,7 @@
 #include "core/mesh/mesh_check.hpp"
 #include "support/fault.hpp"
 #include "support/number.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::carla {
 
@@ -76,14 +77,22 @@ struct FbxTexture {
   std::uint32_t row = 0;
 };
 
+// Where the document's text goes at each cut: nowhere (it grows whole), a list of pieces, or
+// a sink.
+struct FbxCuts {
+  std::vector<std::string>* pieces = nullptr;
+  support::TextSink* sink = nullptr;
+  support::Cancellation* cancellation = nullptr;  // asked after each mesh
+};
+
 // One pass of the document, its text cut into pieces when asked.
 class FbxDocument {
  public:
-  FbxDocument(std::span<const core::Mesh> meshes, std::string_view creator,
-              std::vector<std::string>* pieces)
-      : meshes_(meshes), creator_(fbx_escape(creator)), pieces_(pieces) {}
+  FbxDocument(std::span<const core::Mesh> meshes, std::string_view creator, FbxCuts cuts)
+      : meshes_(meshes), creator_(fbx_escape(creator)), cuts_(cuts) {}
 
-  std::string write() {
+  // False when the cancellation stopped it.
+  bool write() {
     for (const core::Mesh& mesh : meshes_) core::require_valid_mesh(mesh);
     gather_materials();
     gather_textures();
@@ -95,6 +104,7 @@ class FbxDocument {
       write_geometry(i);
       write_model(i);
       cut();
+      if (cuts_.cancellation && cuts_.cancellation->stop_requested()) return false;
     }
     for (std::size_t k = 0; k < materials_.size(); ++k) write_material(k);
     for (const FbxTexture& texture : textures_) write_texture(texture);
@@ -102,8 +112,10 @@ class FbxDocument {
     out_ += '\n';
     write_connections();
     cut();
-    return std::move(out_);
+    return true;
   }
+
+  std::string take() { return std::move(out_); }
 
  private:
   std::int64_t geometry_id(std::size_t mesh) const {
@@ -121,9 +133,13 @@ class FbxDocument {
   }
 
   void cut() {
-    if (pieces_ == nullptr) return;
-    pieces_->push_back(std::move(out_));
-    out_ = std::string();
+    if (cuts_.sink != nullptr) {
+      cuts_.sink->append(out_);
+      out_.clear();
+    } else if (cuts_.pieces != nullptr) {
+      cuts_.pieces->push_back(std::move(out_));
+      out_ = std::string();
+    }
   }
 
   void gather_materials() {
@@ -443,7 +459,7 @@ class FbxDocument {
 
   std::span<const core::Mesh> meshes_;
   std::string creator_;
-  std::vector<std::string>* pieces_;
+  FbxCuts cuts_;
   std::string out_;
   std::vector<std::uint32_t> materials_;  // rows ascending, once each
   std::vector<FbxTexture> textures_;
@@ -452,14 +468,21 @@ class FbxDocument {
 }  // namespace
 
 std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view creator) {
-  return FbxDocument(meshes, creator, nullptr).write();
+  FbxDocument document(meshes, creator, {});
+  document.write();
+  return document.take();
 }
 
 std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
                                              std::string_view creator) {
   std::vector<std::string> pieces;
-  FbxDocument(meshes, creator, &pieces).write();
+  FbxDocument(meshes, creator, {.pieces = &pieces}).write();
   return pieces;
+}
+
+bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh> meshes,
+                        std::string_view creator, support::Cancellation* cancellation) {
+  return FbxDocument(meshes, creator, {.sink = &out, .cancellation = cancellation}).write();
 }
 
 void append_fbx_real(std::string& out, double value) {

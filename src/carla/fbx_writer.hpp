@@ -6,6 +6,7 @@
 //   std::string text = fbx_document(meshes, "korvane 0.32.2");
 //   std::vector<std::string> pieces = fbx_document_pieces(meshes, "korvane 0.32.2");
 //   support::write_whole_file(path, pieces);   // no copy of the whole document
+//   write_fbx_document(file, meshes, "korvane 0.32.2", &cancel);   // into a sink as it goes
 //
 // Object ids count from 1000001: the geometries, the models, the materials (rows ascending),
 // then each texture followed by its video; the scene root is 0. A model's material
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "core/mesh/mesh.hpp"
+#include "support/cancellation.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::carla {
 
@@ -33,6 +36,11 @@ std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view cr
 // the caller can write them without joining them.
 std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
                                              std::string_view creator);
+
+// The same bytes into `out`, each piece as soon as it is made. `cancellation`, when given, is
+// asked after each mesh (on this thread); false when it said stop, the document left unended.
+bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh> meshes,
+                        std::string_view creator, support::Cancellation* cancellation = nullptr);
 
 // Fixed with six decimals, trailing zeros and a trailing point dropped: 1 -> "1",
 // 1234.5678912 -> "1234.567891", -0.0000004 -> "0" (never "-0"), NaN and infinities -> "0".

@@ -167,22 +167,25 @@ std::vector<Ring> subtract_quad(const Ring& polygon, std::span<const Point3, 4> 
   return outside;
 }
 
-ObjWriter obj_navigation_mesh(std::span<const Mesh> meshes, const core::Map& map) {
+namespace {
+
+// The objects into `writer`; false when `cancellation` said stop (asked after each object).
+bool write_navigation(ObjWriter& writer, std::span<const Mesh* const> meshes,
+                      const core::Map& map, support::Cancellation* cancellation) {
   const std::vector<CrosswalkQuad> quads = crosswalk_quads(map);
   std::vector<std::size_t> order;
   order.reserve(meshes.size());
   for (std::size_t i = 0; i < meshes.size(); ++i) {
-    if (group_of(meshes[i].kind).rank >= 0) order.push_back(i);
+    if (group_of(meshes[i]->kind).rank >= 0) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return group_of(meshes[a].kind).rank < group_of(meshes[b].kind).rank;
+    return group_of(meshes[a]->kind).rank < group_of(meshes[b]->kind).rank;
   });
 
-  ObjWriter writer;
-  writer.pieces.emplace_back(kHeader);
+  obj_write_text(writer, std::string(kHeader));
   std::vector<const CrosswalkQuad*> selected;
   for (const std::size_t i : order) {
-    const Mesh& mesh = meshes[i];
+    const Mesh& mesh = *meshes[i];
     const Group group = group_of(mesh.kind);
     selected.clear();
     if (group.rank == 2 && !mesh.positions.empty()) {
@@ -196,6 +199,7 @@ ObjWriter obj_navigation_mesh(std::span<const Mesh> meshes, const core::Map& map
     } else {
       write_cut_road(writer, mesh, selected);
     }
+    if (cancellation && cancellation->stop_requested()) return false;
   }
   static constexpr std::array<core::Triangle, 2> kQuadFaces{{{0, 1, 2}, {0, 2, 3}}};
   for (const CrosswalkQuad& quad : quads) {
@@ -203,7 +207,31 @@ ObjWriter obj_navigation_mesh(std::span<const Mesh> meshes, const core::Map& map
     walk.add_triangles(quad.corners, kQuadFaces, {}, 0);
     obj_write_object(writer, walk, walk.positions, walk.triangles, "crosswalk");
   }
+  return true;
+}
+
+std::vector<const Mesh*> mesh_list(std::span<const Mesh> meshes, std::span<const Mesh> more) {
+  std::vector<const Mesh*> list;
+  list.reserve(meshes.size() + more.size());
+  for (const Mesh& mesh : meshes) list.push_back(&mesh);
+  for (const Mesh& mesh : more) list.push_back(&mesh);
+  return list;
+}
+
+}  // namespace
+
+ObjWriter obj_navigation_mesh(std::span<const Mesh> meshes, const core::Map& map) {
+  ObjWriter writer;
+  write_navigation(writer, mesh_list(meshes, {}), map, nullptr);
   return writer;
+}
+
+bool write_obj_navigation_mesh(support::TextSink& out, std::span<const Mesh> meshes,
+                               std::span<const Mesh> more, const core::Map& map,
+                               support::Cancellation* cancellation) {
+  ObjWriter writer;
+  writer.sink = &out;
+  return write_navigation(writer, mesh_list(meshes, more), map, cancellation);
 }
 
 }  // namespace korvane::carla

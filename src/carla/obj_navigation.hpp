@@ -4,7 +4,8 @@
 // crosswalks so that the two areas do not overlap.
 //
 //   ObjWriter obj = obj_navigation_mesh(meshes, map);
-//   write_package_file("out/Town/Town.obj", obj.pieces);
+//   support::write_whole_file("out/Town/Town.obj", obj.pieces);
+//   write_obj_navigation_mesh(file, meshes, building_props, map, &cancel);   // into a sink
 //
 //   # Written by korvane for CARLA's navigation builder.
 //   o Town_Road_Curb_0          every block first, then grass, road, sidewalk (stable)
@@ -29,6 +30,8 @@
 #include "core/geometry/point.hpp"
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
+#include "support/cancellation.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::carla {
 
@@ -58,5 +61,11 @@ std::vector<Ring> subtract_quad(const Ring& polygon, std::span<const core::Point
 
 // The whole file as pieces: the header line, then one piece per object.
 ObjWriter obj_navigation_mesh(std::span<const core::Mesh> meshes, const core::Map& map);
+
+// The file of `meshes` followed by `more` into `out` as it is made; `cancellation`, when
+// given, is asked after each object (on this thread): false when it said stop.
+bool write_obj_navigation_mesh(support::TextSink& out, std::span<const core::Mesh> meshes,
+                               std::span<const core::Mesh> more, const core::Map& map,
+                               support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::carla

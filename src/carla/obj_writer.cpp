@@ -14,6 +14,14 @@ constexpr std::size_t kFaceLineGuess = 24;
 
 }  // namespace
 
+void obj_write_text(ObjWriter& writer, std::string text) {
+  if (writer.sink != nullptr) {
+    writer.sink->append(text);
+  } else {
+    writer.pieces.push_back(std::move(text));
+  }
+}
+
 void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
                       std::span<const core::Point3> positions,
                       std::span<const core::Triangle> triangles, std::string_view material) {
@@ -50,7 +58,7 @@ void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
     }
     out += '\n';
   }
-  writer.pieces.push_back(std::move(out));
+  obj_write_text(writer, std::move(out));
 }
 
 }  // namespace korvane::carla

@@ -28,18 +28,24 @@
 #include <vector>
 
 #include "core/mesh/mesh.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::carla {
 
 struct ObjWriter {
   std::vector<std::string> pieces;    // the text written so far, one object a piece
   std::uint64_t vertices_written = 0;  // over every object written
+  // When set, each object's text goes here as it is made instead of into `pieces`.
+  support::TextSink* sink = nullptr;
 };
 
 // One object under the mesh's name with the given vertices and triangles (normally the mesh's
 // own; a caller may pass a changed copy of its positions) and the material word. The mesh's
 // invariants (core/mesh/mesh_check.hpp) are checked first, and the triangles against the
 // positions given: a broken one is an internal fault, never a read past the end.
+// A text of the writer's own (a header line): a piece, or into the sink.
+void obj_write_text(ObjWriter& writer, std::string text);
+
 void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
                       std::span<const core::Point3> positions,
                       std::span<const core::Triangle> triangles, std::string_view material);

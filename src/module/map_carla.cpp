@@ -20,7 +20,9 @@
 #include "module/carla_args.hpp"
 #include "module/classes.hpp"
 #include "module/export_frame.hpp"
+#include "module/errors.hpp"
 #include "module/map_build.hpp"
+#include "module/signal_check.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
 #include "support/path_text.hpp"
@@ -170,13 +172,22 @@ bind::PyResult export_carla(MapState& map, std::string directory, std::optional<
   options.engine = engine ? std::move(engine) : environment_text("CARLA_UNREAL_ENGINE_PATH");
   if (sun_altitude) options.sun_altitude = *sun_altitude;
   if (sun_azimuth) options.sun_azimuth = *sun_azimuth;
-  auto written = carla::export_carla_package(*made.map, directory, options);
-  if (!written) return support::fail(bind::PyError::runtime_error(written.error().message()));
-  if (trace) {
-    KORVANE_TRY(write_map_trace(map, written->trace,
-                                exports::trace_path_in(directory, options.name, "carla")));
+  // The fingerprint is worked out beside the mesh build; a Ctrl-C is asked on this thread.
+  exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
+  SignalCheck signals;
+  auto output = carla::carla_package_output(*made.map, directory, options,
+                                            signals.cancellation());
+  if (!output) {
+    if (ahead.started()) map.pending_fingerprint = ahead.release();  // not waited for
+    return support::fail(
+        signals.raised_or(bind::PyError::runtime_error(output.error().message())));
   }
-  return package_dict(*written);
+  std::optional<std::string> trace_path;
+  if (trace) trace_path = exports::trace_path_in(directory, options.name, "carla");
+  auto written = write_map_export(map, std::move(output->output), directory,
+                                  std::move(trace_path), std::move(ahead));
+  if (!written) return support::fail(signals.raised_or(bind::PyError(written.error())));
+  return package_dict(output->package);
 }
 
 bind::PyResult carla_warnings(MapState& map, std::optional<std::string> name,

@@ -71,9 +71,11 @@ std::uint32_t slot_of(core::Mesh& mesh, std::uint32_t row) {
 }  // namespace
 
 std::vector<core::Mesh> build_building_meshes(const core::Map& map, std::string_view map_name,
-                                              core::MeshNumbers& numbers) {
+                                              core::MeshNumbers& numbers,
+                                              support::Cancellation* cancellation) {
   std::vector<core::Mesh> meshes;
   for (const core::Building& building : map.buildings) {
+    if (cancellation && cancellation->stop_requested()) break;
     const std::uint32_t wall_row = building_wall_material(building.kind);
     core::Mesh mesh = numbered_mesh(map_name, core::MeshKind::Building, numbers, {wall_row});
     const std::vector<const core::BuildingPart*> parts = core::building_parts_of(map, building.id);

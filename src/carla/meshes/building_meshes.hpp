@@ -18,6 +18,7 @@
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
 #include "core/mesh/mesh_numbers.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::carla {
 
@@ -35,8 +36,10 @@ std::optional<std::size_t> door_wall(const core::Map& map, const core::Building&
 
 // Meshes in the buildings' arena order. Every building draws a Building number; one whose parts
 // add no triangle gives no mesh. Only parts standing at the building's base (its lowest finite
-// footprint height, + 1e-6) get a door.
+// footprint height, + 1e-6) get a door. `cancellation`, when given, is asked building by
+// building (on this thread); once it says stop the meshes come back unfinished.
 std::vector<core::Mesh> build_building_meshes(const core::Map& map, std::string_view map_name,
-                                              core::MeshNumbers& numbers);
+                                              core::MeshNumbers& numbers,
+                                              support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::carla

@@ -44,7 +44,12 @@ void append(std::vector<core::Mesh>& to, std::vector<core::Mesh> from) {
 }  // namespace
 
 SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_name,
-                                   const SurfaceOptions& options) {
+                                   const SurfaceOptions& options,
+                                   support::Cancellation* cancellation) {
+  const auto stop = [cancellation] { return cancellation && cancellation->stop_requested(); };
+  const auto stopped = [cancellation] {
+    return cancellation && cancellation->stop_requested_now();
+  };
   const SurfaceSettings settings = surface_settings(map, options);
   SurfaceMeshes out;
   std::vector<core::Mesh>& meshes = out.meshes;
@@ -55,6 +60,7 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
   frames.reserve(map.roads.size());
   for (const core::Road& road : map.roads) {
     frames.push_back(road_frames(map, road, settings.densify_step));
+    if (stop()) return out;
   }
   const JunctionCentres centres = junction_centres(map, frames);
 
@@ -71,9 +77,11 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
       build_surface_outlines(map, road, *section, rows, centres, settings.outline_verge,
                              map_name, numbers, meshes, outlines);
     }
+    if (stop()) return out;
   }
 
   build_object_markings(map, map_name, settings.options, numbers, meshes);
+  if (stopped()) return out;
 
   std::optional<GroundSource> ground;
   if (std::optional<TinGround> tin = build_tin_ground(map)) {
@@ -87,8 +95,11 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
     }
   }
   const GroundSource* source = ground ? &*ground : nullptr;
+  if (stopped()) return out;
 
-  auto terrain = build_terrain_mesh(outlines, source, map_name, numbers, settings.clearance);
+  auto terrain = build_terrain_mesh(outlines, source, map_name, numbers, settings.clearance,
+                                    cancellation);
+  if (stopped()) return out;
   if (terrain) {
     meshes.push_back(std::move(*terrain));
   }

@@ -20,6 +20,7 @@
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
 #include "core/mesh/mesh_numbers.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::carla {
 
@@ -49,8 +50,11 @@ struct SurfaceMeshes {
 };
 
 // Never fails: whatever a builder cannot draw is skipped. The same map and options always give
-// the same meshes, names included.
+// the same meshes, names included. `cancellation`, when given, is asked road by road and
+// through the terrain (on this thread); once it says stop the meshes come back unfinished, for
+// a caller that asks it again and drops them.
 SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_name,
-                                   const SurfaceOptions& options);
+                                   const SurfaceOptions& options,
+                                   support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::carla

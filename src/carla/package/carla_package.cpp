@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
+#include <variant>
 
 #include "carla/carla_names.hpp"
 #include "export/export_output.hpp"
@@ -17,12 +19,12 @@
 #include "carla/package/package_layers.hpp"
 #include "carla/package_descriptor.hpp"
 #include "carla/package_files.hpp"
+#include "export/write_export.hpp"
 #include "carla/placement_script.hpp"
 #include "core/mesh/materials.hpp"
 #include "opendrive/controllers.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "opendrive/write_opendrive.hpp"
-#include "support/atomic_file.hpp"
 #include "support/fault.hpp"
 #include "support/file_io.hpp"
 #include "support/format.hpp"
@@ -70,25 +72,34 @@ bool names_regular_file(const std::string& path) {
          S_ISREG(status.st_mode);
 }
 
-// The OpenDRIVE export streamed into the file, which is replaced whole or not at all; its
-// links. The export's own failures are OpenDrive, the file's "{path}: {system text}".
-support::Result<std::vector<trace::TraceLink>, CarlaError> write_xodr(
-    const core::Map& map, const std::string& path, const opendrive::OpenDriveOptions& options) {
-  const auto file_failed = [&](const support::FileError& error) {
-    return support::fail(CarlaError::message_text(error.message(path)));
-  };
-  auto output = opendrive::write_opendrive(map, options, path);
-  if (!output) return support::fail(CarlaError::opendrive(output.error().message()));
-  auto file = support::AtomicFile::create(path);
-  if (!file) return file_failed(file.error());
-  KORVANE_ASSERT(output->files.size() == 1, "the OpenDRIVE export makes one file");
-  if (auto made = exports::write_content(output->files.front(), *file, *output); !made) {
-    return support::fail(CarlaError::opendrive(made.error().message()));
-  }
-  if (auto done = file->finish(); !done) return file_failed(done.error());
-  if (auto done = file->commit(); !done) return file_failed(done.error());
-  return std::move(output->trace.links);
+// The OpenDRIVE file at `path` (relative to the package's directory), made while it is
+// written: its links go to the package's trace; its failures are OpenDrive, a stop the stop's.
+support::Result<exports::OutputFile, CarlaError> xodr_file(
+    const core::Map& map, std::string path, const opendrive::OpenDriveOptions& options) {
+  auto made = opendrive::write_opendrive(map, options, path);
+  if (!made) return support::fail(CarlaError::opendrive(made.error().message()));
+  KORVANE_ASSERT(made->files.size() == 1, "the OpenDRIVE export makes one file");
+  exports::OutputFile file = std::move(made->files.front());
+  auto* inner = std::get_if<exports::FileWriter>(&file.content);
+  KORVANE_ASSERT(inner != nullptr, "the OpenDRIVE file is made while it is written");
+  file.content = exports::FileWriter(
+      [write = std::move(*inner), cancellation = options.cancellation](
+          support::TextSink& out, trace::ExportTrace* trace, std::vector<std::string>&)
+          -> support::Result<void, exports::ExportError> {
+        std::vector<std::string> warnings;  // the OpenDRIVE export's own, not the package's
+        if (auto written = write(out, trace, warnings); !written) {
+          if (cancellation && cancellation->stop_requested_now()) {
+            return support::fail(stopped_export_error());
+          }
+          return support::fail(exports::ExportError::format(
+              CarlaError::opendrive(written.error().message()).message()));
+        }
+        return {};
+      });
+  return file;
 }
+
+CarlaError stopped() { return CarlaError::message_text(support::Stopped{}.message()); }
 
 }  // namespace
 
@@ -101,9 +112,12 @@ std::string carla_georeference(const core::Map& map) {
   return out;
 }
 
-support::Result<CarlaPackage, CarlaError> export_carla_package(const core::Map& map,
-                                                               std::string_view directory,
-                                                               const CarlaExportOptions& options) {
+support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
+    const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
+    support::Cancellation* cancellation) {
+  const auto stop_asked = [cancellation] {
+    return cancellation && cancellation->stop_requested_now();
+  };
   // 1-2. The name, the folders.
   if (options.name.empty()) return support::fail(CarlaError::name("the map has no name"));
   // Both names reach file names and the placement script's text as they are.
@@ -116,44 +130,58 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(const core::Map& 
         "the package `{}` is not CARLA-safe (ASCII letters, digits and inner \"_\" only)",
         options.package)));
   }
-  const std::string folder = package_path(directory, options.name);
+  const std::string folder = exports::export_file_path(directory, options.name);
   if (auto made = support::make_directories(package_path(folder, "Textures")); !made) {
     return support::fail(CarlaError::message_text(error_text(made.error())));
   }
-  CarlaPackage out;
+  // Each file by its path in the output and the summary's path of it.
+  const auto in_folder = [&](std::string_view file) { return package_path(options.name, file); };
+  const auto on_disk = [&](std::string_view path) {
+    return exports::export_file_path(directory, path);
+  };
+  CarlaPackageOutput made;
+  CarlaPackage& out = made.package;
+  exports::ExportOutput& output = made.output;
+  output.trace.format = "carla";
+  output.cancellation = cancellation;
 
-  // 3-4. The map's meshes and its FBX.
-  std::vector<Mesh> meshes = build_map_meshes(map, options).meshes;
-  out.fbx = package_path(folder, options.name + ".fbx");
-  KORVANE_TRY(write_package_file(out.fbx, fbx_document_pieces(meshes, fbx_creator())));
+  // 3-4. The map's meshes; its FBX is made while it is written.
+  auto meshes = std::make_shared<const std::vector<Mesh>>(
+      build_map_meshes(map, options, cancellation).meshes);
+  if (stop_asked()) return support::fail(stopped());
+  const std::string fbx = in_folder(options.name + ".fbx");
+  out.fbx = on_disk(fbx);
 
-  // 5-8. The furniture, the OpenDRIVE file where its props stand, the trace's links.
+  // 5-8. The furniture, the OpenDRIVE file where its props stand.
   FurnitureMeshes furniture;
   if (options.furniture) {
     furniture = build_furniture_meshes(map, options.name, options.surface, *options.furniture);
   }
+  if (stop_asked()) return support::fail(stopped());
   opendrive::OpenDriveOptions odr;
   odr.georeference = carla_georeference(map);
+  odr.cancellation = cancellation;
   for (const auto* list : {&furniture.lights, &furniture.signs}) {
     for (const FurnitureRecord& piece : *list) {
       odr.signal_placements.insert_or_assign(piece.object, signal_placement(piece));
     }
   }
-  out.xodr = package_path(folder, options.name + ".xodr");
-  KORVANE_TRY_ASSIGN(out.trace.links, write_xodr(map, out.xodr, odr));
-  out.trace.format = "carla";
+  const std::string xodr = in_folder(options.name + ".xodr");
+  out.xodr = on_disk(xodr);
+  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output, xodr_file(map, xodr, odr));
 
   // 9. The buildings as props.
   std::vector<PackageProp> props;
-  std::vector<Mesh> building_props;
+  auto building_props = std::make_shared<std::vector<Mesh>>();
+  std::optional<exports::OutputFile> props_output;
   if (options.buildings == BuildingsPlacement::Props) {
     core::MeshNumbers numbers;
-    building_props = build_building_meshes(map, options.name, numbers);
-    if (!building_props.empty()) {
+    *building_props = build_building_meshes(map, options.name, numbers, cancellation);
+    if (stop_asked()) return support::fail(stopped());
+    if (!building_props->empty()) {
       const std::string file = options.name + "_Buildings.fbx";
-      out.props = package_path(folder, file);
-      KORVANE_TRY(write_package_file(*out.props,
-                                     fbx_document_pieces(building_props, fbx_creator())));
+      props_output = package_fbx_file(in_folder(file), building_props, cancellation, true);
+      out.props = on_disk(props_output->path);
       props.push_back(PackageProp{options.name + "_Buildings",
                                   package_relative_path(options.name, file), "huge", "Building"});
     }
@@ -161,27 +189,32 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(const core::Map& 
 
   // 10. The furniture layers.
   const bool has_furniture =
-      !building_props.empty() || !furniture.lights.empty() || !furniture.signs.empty();
+      !building_props->empty() || !furniture.lights.empty() || !furniture.signs.empty();
+  exports::ExportOutput layers_output;
+  layers_output.cancellation = cancellation;
   if (has_furniture) {
     const opendrive::OpenDriveIds ids = opendrive::OpenDriveIds::assign(map);
     const LightControllers controllers(opendrive::build_controllers(map));
-    KORVANE_TRY_ASSIGN(PackageLayers layers, write_furniture_package(
-                                   map, folder, options,
-                                   {furniture.lights, furniture.signs, building_props}, ids,
-                                   controllers, props, out.trace));
-    out.furniture = std::move(layers.manifest);
-    out.map_logic = std::move(layers.map_logic);
+    const PackageLayers layers = write_furniture_package(
+        map, options, {furniture.lights, furniture.signs, *building_props}, ids, controllers,
+        props, layers_output);
+    out.furniture = on_disk(layers.manifest);
+    if (layers.map_logic) out.map_logic = on_disk(*layers.map_logic);
   }
+  if (stop_asked()) return support::fail(stopped());
 
   // 11. The navigation OBJ: the map's meshes, then the buildings props.
-  {
-    std::vector<Mesh> navigation = meshes;
-    navigation.insert(navigation.end(), building_props.begin(), building_props.end());
-    building_props.clear();
-    building_props.shrink_to_fit();
-    out.obj = package_path(folder, options.name + ".obj");
-    KORVANE_TRY(write_package_file(out.obj, obj_navigation_mesh(navigation, map).pieces));
-  }
+  const std::string obj = in_folder(options.name + ".obj");
+  out.obj = on_disk(obj);
+  exports::FileWriter obj_writer = [meshes, building_props, &map, cancellation](
+                                       support::TextSink& sink, trace::ExportTrace*,
+                                       std::vector<std::string>&)
+      -> support::Result<void, exports::ExportError> {
+    if (!write_obj_navigation_mesh(sink, *meshes, *building_props, map, cancellation)) {
+      return support::fail(stopped_export_error());
+    }
+    return {};
+  };
 
   // 12. The descriptor.
   PackageDescriptor descriptor;
@@ -190,48 +223,51 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(const core::Map& 
       options.use_carla_materials, package_relative_path(options.name, options.name + ".xodr"),
       water_material_slots(options.river_material, options.lake_material)});
   descriptor.props = std::move(props);
-  out.descriptor = package_path(directory, options.package + ".json");
-  KORVANE_TRY(write_package_file(out.descriptor, descriptor_json(descriptor)));
+  const std::string descriptor_path = options.package + ".json";
+  out.descriptor = on_disk(descriptor_path);
 
-  // 13. The script, made executable.
+  // 13. The script, executable.
   PlacementValues script{options.name,       options.package,      options.carla_root,
                          options.engine,     options.sun_altitude, options.sun_azimuth,
                          !options.use_carla_materials, has_furniture,
-                         std::any_of(meshes.begin(), meshes.end(), carries_water)};
-  out.script = package_path(directory, options.package + ".py");
-  KORVANE_TRY(write_package_file(out.script, placement_script(script)));
-  KORVANE_TRY(make_executable(out.script));
+                         std::any_of(meshes->begin(), meshes->end(), carries_water)};
+  const std::string script_path = options.package + ".py";
+  out.script = on_disk(script_path);
 
   // 14. The textures of the map's own meshes.
   std::vector<std::uint32_t> rows;
-  for (const Mesh& mesh : meshes) rows.insert(rows.end(), mesh.slots.begin(), mesh.slots.end());
+  for (const Mesh& mesh : *meshes) rows.insert(rows.end(), mesh.slots.begin(), mesh.slots.end());
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   std::vector<TextureFetch> fetch = texture_fetch_list(rows);
-  const std::string manifest = package_path(folder, "Textures/polyhaven.manifest");
-  KORVANE_TRY(write_package_file(manifest, texture_manifest_json(texture_manifest(fetch))));
-  const std::string credits = package_path(folder, "Textures/CREDITS.md");
-  KORVANE_TRY(write_package_file(credits, credits_markdown(fetch)));
+
+  // The files, the trace's in its order: descriptor, .xodr, buildings props, manifest, logic,
+  // script, texture list, credits; the map's FBX, the layers and the OBJ are not listed.
+  std::vector<exports::OutputFile>& files = output.files;
+  files.push_back(package_fbx_file(fbx, meshes, cancellation, false));
+  files.push_back({descriptor_path, std::vector<std::string>{descriptor_json(descriptor)}});
+  files.push_back(std::move(xodr_output));
+  if (props_output) files.push_back(std::move(*props_output));
+  for (exports::OutputFile& file : layers_output.files) files.push_back(std::move(file));
+  files.push_back({obj, std::move(obj_writer), false});
+  files.push_back({script_path, std::vector<std::string>{placement_script(script)}, true, true});
+  files.push_back({in_folder("Textures/polyhaven.manifest"),
+                   std::vector<std::string>{texture_manifest_json(texture_manifest(fetch))}});
+  files.push_back({in_folder("Textures/CREDITS.md"),
+                   std::vector<std::string>{credits_markdown(fetch)}});
+  for (const exports::OutputFile& file : files) {
+    if (file.listed) out.traced.push_back(on_disk(file.path));
+  }
 
   // 15. Labels: the map's meshes by name, then the lights and signs by kind.
-  for (const Mesh& mesh : meshes) ++out.labels[carla_class_label(carla_class_of(mesh.name))];
+  for (const Mesh& mesh : *meshes) ++out.labels[carla_class_label(carla_class_of(mesh.name))];
   for (const auto* list : {&furniture.lights, &furniture.signs}) {
     for (const FurnitureRecord& piece : *list) ++out.labels[mesh_kind_label(piece.kind)];
   }
 
-  // 16. The trace's files.
-  out.trace.files.push_back(out.descriptor);
-  out.trace.files.push_back(out.xodr);
-  for (const auto* path : {&out.props, &out.furniture, &out.map_logic}) {
-    if (*path) out.trace.files.push_back(**path);
-  }
-  out.trace.files.push_back(out.script);
-  out.trace.files.push_back(manifest);
-  out.trace.files.push_back(credits);
-
   // 17-18. Counts, and the textures still to fetch.
-  out.meshes = meshes.size();
-  for (const Mesh& mesh : meshes) out.triangles += mesh.triangles.size();
+  out.meshes = meshes->size();
+  for (const Mesh& mesh : *meshes) out.triangles += mesh.triangles.size();
   out.lights = furniture.lights.size();
   out.signs = furniture.signs.size();
   for (TextureFetch& entry : fetch) {
@@ -239,7 +275,17 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(const core::Map& 
       out.textures_to_fetch.push_back(std::move(entry));
     }
   }
-  return out;
+  return made;
+}
+
+support::Result<CarlaPackage, CarlaError> export_carla_package(
+    const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
+    const exports::TraceOptions& trace, support::Cancellation* cancellation) {
+  KORVANE_TRY_ASSIGN(CarlaPackageOutput made,
+                     carla_package_output(map, directory, options, cancellation));
+  auto written = exports::write_export(map, std::move(made.output), directory, trace);
+  if (!written) return support::fail(CarlaError::message_text(written.error().message()));
+  return std::move(made.package);
 }
 
 }  // namespace korvane::carla

@@ -9,13 +9,17 @@
 //   <directory>/<name>/<name>.obj              the navigation OBJ
 //   <directory>/<name>/Textures/polyhaven.manifest, CREDITS.md
 //
-//   auto package = export_carla_package(map, "out", carla_options_default("Town"));
+//   auto package = export_carla_package(map, "out", carla_options_default("Town"),
+//                                       {.path = "out/Town.carla.trace.json"});
 //   package->labels        {Roads: 12, RoadLines: 30, Sidewalks: 40, Terrain: 2, ...}
-//   package->trace.files   descriptor, .xodr, buildings FBX, manifest, logic, script, textures
+//   package->traced        descriptor, .xodr, buildings FBX, manifest, logic, script, textures
 //
-// Files are written in that fixed order (the map's FBX first), each whole; the first failure
-// ends the export and leaves what was written before it. The trace file itself is the
-// caller's.
+// The package is an export's output (export/export_output.hpp) written by write_export: every
+// file goes whole to a temporary file first and all are renamed into place only once every
+// one is complete, the trace last, so a failure, a stop or a kill leaves the package that was
+// there before as it was, never one file of each. The big files (the FBX files, the .xodr, the
+// OBJ) are made while they are written. The stop check is asked through the mesh build and
+// again as those files are made, always on the calling thread.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +34,10 @@
 #include "carla/carla_options.hpp"
 #include "carla/texture_manifest.hpp"
 #include "core/map/map.hpp"
+#include "export/export_output.hpp"
+#include "export/write_export.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
-#include "trace/export_trace.hpp"
 
 namespace korvane::carla {
 
@@ -50,12 +56,26 @@ struct CarlaPackage {
   std::uint64_t meshes = 0;     // of the map's FBX
   std::uint64_t triangles = 0;  // over those meshes
   std::map<CarlaLabel, std::uint64_t> labels;  // by the label's order; labels counted only
-  trace::ExportTrace trace;
+  std::vector<std::string> traced;             // the files the trace lists, in its order
 };
 
-support::Result<CarlaPackage, CarlaError> export_carla_package(const core::Map& map,
-                                                               std::string_view directory,
-                                                               const CarlaExportOptions& options);
+struct CarlaPackageOutput {
+  CarlaPackage package;          // its paths under the directory
+  exports::ExportOutput output;  // its files by their paths relative to the directory
+};
+
+// Checks the names, makes the map folder with its Textures/ and builds what the files hold;
+// nothing else is written. The output's trace has the format "carla" and, when written with a
+// trace, the .xodr's links and then an "actor:{mesh}" link per light and sign. The map must
+// outlive the output. A stop during the mesh build is the stop's sentence.
+support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
+    const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
+    support::Cancellation* cancellation = nullptr);
+
+// carla_package_output written by write_export, the trace at `trace.path` when given.
+support::Result<CarlaPackage, CarlaError> export_carla_package(
+    const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
+    const exports::TraceOptions& trace = {}, support::Cancellation* cancellation = nullptr);
 
 // "+proj=tmerc +lat_0={latitude} +lon_0={longitude} +k=1 ..." of the map's origin.
 std::string carla_georeference(const core::Map& map);

@@ -14,6 +14,7 @@
 #include "carla/carla_options.hpp"
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::carla {
 
@@ -22,7 +23,10 @@ struct MapMeshes {
   std::optional<std::string> ground_limit;  // as build_surface_meshes hands it back
 };
 
-// Reads the options' name, surface settings and buildings placement.
-MapMeshes build_map_meshes(const core::Map& map, const CarlaExportOptions& options);
+// Reads the options' name, surface settings and buildings placement. `cancellation`, when
+// given, is asked as the meshes are built (on this thread); once it says stop the list comes
+// back unfinished, for a caller that asks it again and drops it.
+MapMeshes build_map_meshes(const core::Map& map, const CarlaExportOptions& options,
+                           support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::carla

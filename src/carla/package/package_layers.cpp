@@ -1,11 +1,12 @@
 #include "carla/package/package_layers.hpp"
 
+#include <utility>
+
 #include "carla/carla_words.hpp"
 #include "carla/fbx_writer.hpp"
 #include "carla/furniture_manifest.hpp"
 #include "carla/package/sign_words.hpp"
 #include "carla/package_files.hpp"
-#include "support/try.hpp"
 #include "trace/generator.hpp"
 
 namespace korvane::carla {
@@ -48,6 +49,25 @@ std::string package_path(std::string_view folder, std::string_view file) {
   return path;
 }
 
+exports::ExportError stopped_export_error() {
+  return exports::ExportError::format(support::Stopped{}.message());
+}
+
+exports::OutputFile package_fbx_file(std::string path,
+                                     std::shared_ptr<const std::vector<core::Mesh>> meshes,
+                                     support::Cancellation* cancellation, bool listed) {
+  exports::FileWriter writer = [meshes = std::move(meshes), cancellation](
+                                   support::TextSink& out, trace::ExportTrace*,
+                                   std::vector<std::string>&)
+      -> support::Result<void, exports::ExportError> {
+    if (!write_fbx_document(out, *meshes, fbx_creator(), cancellation)) {
+      return support::fail(stopped_export_error());
+    }
+    return {};
+  };
+  return {std::move(path), std::move(writer), listed};
+}
+
 std::string fbx_creator() {
   const trace::Generator generator = trace::korvane_generator();
   return generator.name + " " + generator.version;
@@ -68,13 +88,15 @@ std::string prop_asset_path(std::string_view package, std::string_view tag,
   return path;
 }
 
-support::Result<PackageLayers, CarlaError> write_furniture_package(
-    const core::Map& map, std::string_view folder, const CarlaExportOptions& options,
+PackageLayers write_furniture_package(
+    const core::Map& map, const CarlaExportOptions& options,
     const FurnitureLayerInputs& furniture, const opendrive::OpenDriveIds& ids,
     const LightControllers& controllers, std::vector<PackageProp>& props,
-    trace::ExportTrace& trace) {
+    exports::ExportOutput& output) {
   PackageLayers layers;
   FurnitureManifest manifest{.package = options.package, .map = options.name};
+  // The links the manifest adds when it is written: (object, "actor:{mesh}"), in order.
+  std::vector<std::pair<core::ObjectId, std::string>> actors;
   const struct {
     std::span<const FurnitureRecord> pieces;
     core::MeshKind kind;
@@ -89,18 +111,17 @@ support::Result<PackageLayers, CarlaError> write_furniture_package(
     const std::string_view tag = carla_tag_word(list.kind);
     const std::string layer = layer_name(options.name, tag);
     const std::string file = layer + ".fbx";
-    std::vector<core::Mesh> meshes;
+    auto meshes = std::make_shared<std::vector<core::Mesh>>();
     for (const FurnitureRecord& piece : list.pieces) {
-      meshes.push_back(piece.mesh);
-      if (piece.lamps) meshes.push_back(*piece.lamps);
+      meshes->push_back(piece.mesh);
+      if (piece.lamps) meshes->push_back(*piece.lamps);
     }
-    const std::string path = package_path(folder, file);
-    KORVANE_TRY(write_package_file(path, fbx_document_pieces(meshes, fbx_creator())));
-    meshes.clear();
+    const std::string path = package_path(options.name, file);
+    output.files.push_back(package_fbx_file(path, std::move(meshes), output.cancellation, false));
     props.push_back(PackageProp{layer, package_relative_path(options.name, file), "medium",
                                 std::string(tag)});
     for (const FurnitureRecord& piece : list.pieces) {
-      trace.link(piece.object, "actor:" + piece.mesh.name, trace::LinkRel::Exact);
+      actors.emplace_back(piece.object, "actor:" + piece.mesh.name);
       list.entries->push_back(furniture_entry(map, ids, options, tag, layer, piece));
     }
     *list.path = path;
@@ -110,8 +131,18 @@ support::Result<PackageLayers, CarlaError> write_furniture_package(
     manifest.buildings.push_back(BuildingEntry{
         mesh.name, prop_asset_path(options.package, "Building", building_layer, mesh.name)});
   }
-  layers.manifest = package_path(folder, "furniture.manifest");
-  KORVANE_TRY(write_package_file(layers.manifest, furniture_manifest_json(manifest)));
+  layers.manifest = package_path(options.name, "furniture.manifest");
+  exports::FileWriter manifest_writer =
+      [text = furniture_manifest_json(manifest), actors = std::move(actors)](
+          support::TextSink& out, trace::ExportTrace* trace, std::vector<std::string>&)
+      -> support::Result<void, exports::ExportError> {
+    out.append(text);
+    if (trace != nullptr) {
+      for (const auto& [object, actor] : actors) trace->link(object, actor, trace::LinkRel::Exact);
+    }
+    return {};
+  };
+  output.files.push_back({layers.manifest, std::move(manifest_writer)});
   if (!furniture.lights.empty()) {
     const LightTiming timing = light_timing(options.furniture);
     std::vector<TrafficLightLogic> logic;
@@ -120,9 +151,8 @@ support::Result<PackageLayers, CarlaError> write_furniture_package(
       logic.push_back(traffic_light_logic(map, ids, controllers, light.object, light.lanes,
                                           light.mesh.name, timing));
     }
-    const std::string path = package_path(folder, "map_logic.carla");
-    KORVANE_TRY(write_package_file(path, map_logic_json(logic)));
-    layers.map_logic = path;
+    layers.map_logic = package_path(options.name, "map_logic.carla");
+    output.files.push_back({*layers.map_logic, std::vector<std::string>{map_logic_json(logic)}});
   }
   return layers;
 }

@@ -1,7 +1,8 @@
-// The furniture side of a CARLA package, written into the map folder: one FBX layer for the
-// traffic lights and one for the traffic signs (each only when it has pieces), the furniture
-// manifest (always), and the map logic (only with lights). Each layer adds its prop to the
-// descriptor's list and each piece an "actor:{mesh}" link to the trace.
+// The furniture side of a CARLA package, as files of the package's export output in the map
+// folder: one FBX layer for the traffic lights and one for the traffic signs (each only when it
+// has pieces), the furniture manifest (always), and the map logic (only with lights). Each
+// layer adds its prop to the descriptor's list; the manifest, when it is written with a trace,
+// adds an "actor:{mesh}" link per piece (after the links of the files before it, the .xodr's).
 //
 //   Town_TrafficLights.fbx   the lights' bodies, each followed by its lamps
 //   Town_TrafficSigns.fbx    the signs' bodies
@@ -9,33 +10,35 @@
 //   map_logic.carla          one TrafficLightLogic per light
 //
 // The OpenDRIVE ids and the controllers are computed once by the caller (OpenDriveIds::assign,
-// build_controllers) and asked here per piece. Files are written in that order; a failure
-// stops the call and leaves what was written, and the props and links appended so far.
+// build_controllers) and asked here per piece. The manifest and the map logic are made here;
+// each layer's FBX text is made from copies of its meshes while the file is written, asking
+// the output's cancellation after each mesh. Nothing is written to disk here.
 //
 // The package's writers that read the furniture records stand in carla/package/: the records
 // (carla/furniture/) are built on carla/, which must not include them back.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "carla/carla_error.hpp"
 #include "carla/carla_options.hpp"
 #include "carla/furniture/furniture_record.hpp"
 #include "carla/map_logic.hpp"
 #include "carla/package_descriptor.hpp"
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
+#include "export/export_error.hpp"
+#include "export/export_output.hpp"
 #include "opendrive/opendrive_ids.hpp"
-#include "support/result.hpp"
-#include "trace/export_trace.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::carla {
 
-// The paths written.
+// The files added, by their paths in the output (relative to the package's directory).
 struct PackageLayers {
   std::string manifest;
   std::optional<std::string> lights;
@@ -49,14 +52,25 @@ struct FurnitureLayerInputs {
   std::span<const core::Mesh> building_props{};  // the buildings prop's meshes, possibly none
 };
 
-support::Result<PackageLayers, CarlaError> write_furniture_package(
-    const core::Map& map, std::string_view folder, const CarlaExportOptions& options,
+// Adds the files to `output` under the map folder (the options' name), the props to `props`.
+PackageLayers write_furniture_package(
+    const core::Map& map, const CarlaExportOptions& options,
     const FurnitureLayerInputs& furniture, const opendrive::OpenDriveIds& ids,
     const LightControllers& controllers, std::vector<PackageProp>& props,
-    trace::ExportTrace& trace);
+    exports::ExportOutput& output);
 
 // "{folder}/{file}".
 std::string package_path(std::string_view folder, std::string_view file);
+
+// A package file at `path` (relative to the package's directory) whose FBX text is made from
+// `meshes` while it is written, `cancellation` asked after each mesh; a stop ends the file with
+// the stop's sentence.
+exports::OutputFile package_fbx_file(std::string path,
+                                     std::shared_ptr<const std::vector<core::Mesh>> meshes,
+                                     support::Cancellation* cancellation, bool listed);
+
+// The error of an export its caller stopped.
+exports::ExportError stopped_export_error();
 
 // The creator text of every FBX of the package: "korvane {version}".
 std::string fbx_creator();

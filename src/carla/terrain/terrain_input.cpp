@@ -104,7 +104,9 @@ void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& in
 }  // namespace
 
 TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
-                                   const GroundSource* ground, double clearance) {
+                                   const GroundSource* ground, double clearance,
+                                   support::Cancellation* cancellation) {
+  const auto stop = [cancellation] { return cancellation && cancellation->stop_requested(); };
   TerrainInput input;
   // 1. Indexes.
   const OutlineIndex outlines_at = outline_index(outlines);
@@ -119,9 +121,15 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   const auto* tin_ground = ground ? std::get_if<TinGround>(ground) : nullptr;
   if (grid_ground) {
     const core::HeightGrid& grid = *grid_ground;
-    for (std::size_t k = 0; k < grid.node_count(); ++k) offer(grid.node(k));
+    for (std::size_t k = 0; k < grid.node_count(); ++k) {
+      offer(grid.node(k));
+      if (stop()) return input;
+    }
   } else if (tin_ground) {
-    for (const Point3& p : tin_ground->nodes) offer(p);
+    for (const Point3& p : tin_ground->nodes) {
+      offer(p);
+      if (stop()) return input;
+    }
   }
 
   // 3. Verge points, with the ground's heights.
@@ -133,6 +141,7 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
       if (trim.near(q.x, q.y, owner)) continue;
       input.ground.push_back({q.x, q.y, ground_height_at(ground, q.x, q.y).value_or(q.z)});
     }
+    if (stop()) return input;
   }
 
   // 4. Lines: the rings, then the TIN lines in runs off the surfaces and their clearance.
@@ -157,6 +166,7 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   VertexIndex index = vertex_index();
   std::vector<Point3> line_vertices;
   register_vertices(input.lines, input.ring_count, index, line_vertices);
+  if (cancellation && cancellation->stop_requested_now()) return input;
 
   // 6. Ground points near a line vertex go; the others are indexed.
   std::vector<bool> dropped(input.ground.size(), false);
@@ -167,6 +177,7 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
     } else {
       insert_vertex(index, {VertexKind::GroundPoint, g}, p.x, p.y);
     }
+    if (stop()) return input;
   }
 
   // 7. Line vertices lying on a segment are inserted into it.
@@ -186,6 +197,7 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
     }
     if (!ring) out.push_back(line.back());
     line = std::move(out);
+    if (stop()) return input;
   }
 
   // 8. The dropped ground points go.

@@ -11,6 +11,7 @@
 #include "carla/terrain/terrain_indexes.hpp"
 #include "core/geometry/point.hpp"
 #include "core/mesh/surface_outline.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::carla {
 
@@ -27,7 +28,12 @@ struct TerrainInput {
 // within 0.05 m, of an earlier line vertex become that vertex; ground points within 0.05 m of
 // a line vertex, or within min(1 %, 0.05 m) of a line segment, are dropped; a line vertex that
 // close to another line's segment, strictly inside it, is inserted into it.
+//
+// `cancellation`, when given, is asked as the points and lines are worked through (on this
+// thread); once it says stop the input comes back unfinished, for a caller that asks it again
+// and drops what it got.
 TerrainInput prepare_terrain_input(std::span<const core::SurfaceOutline> outlines,
-                                   const GroundSource* ground, double clearance);
+                                   const GroundSource* ground, double clearance,
+                                   support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::carla

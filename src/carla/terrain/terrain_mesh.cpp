@@ -99,9 +99,15 @@ std::uint32_t land_cover_material(const TinGround& ground, double x, double y) {
 
 std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutline> outlines,
                                              const GroundSource* ground, std::string_view map_name,
-                                             core::MeshNumbers& numbers, double clearance) {
+                                             core::MeshNumbers& numbers, double clearance,
+                                             support::Cancellation* cancellation) {
+  const auto stop = [cancellation] { return cancellation && cancellation->stop_requested(); };
+  const auto stopped = [cancellation] {
+    return cancellation && cancellation->stop_requested_now();
+  };
   if (outlines.empty()) return std::nullopt;
-  TerrainInput input = prepare_terrain_input(outlines, ground, clearance);
+  TerrainInput input = prepare_terrain_input(outlines, ground, clearance, cancellation);
+  if (stopped()) return std::nullopt;
 
   std::vector<CdtVertex> points;
   points.reserve(input.ground.size());
@@ -116,14 +122,19 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
     cdt = std::move(*loaded);
   }
   points = {};
+  if (stopped()) return std::nullopt;
 
-  for (std::size_t l = 0; l < input.ring_count; ++l) add_ring(cdt, input.lines[l]);
+  for (std::size_t l = 0; l < input.ring_count; ++l) {
+    add_ring(cdt, input.lines[l]);
+    if (stop()) return std::nullopt;
+  }
   std::vector<bool> on_ring(cdt.vertex_count(), false);
   for (std::uint32_t v = 0; v < cdt.vertex_count(); ++v) {
     on_ring[v] = cdt.vertices()[v].outline == kOnRing;
   }
   for (std::size_t l = input.ring_count; l < input.lines.size(); ++l) {
     add_line(cdt, input.lines[l], on_ring);
+    if (stop()) return std::nullopt;
   }
 
   const OutlineIndex outlines_at = outline_index(outlines);
@@ -158,6 +169,7 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
       triangle[c] = group->remap[v];
     }
     group->triangles.push_back(triangle);
+    if (stop()) return std::nullopt;
   }
   if (groups.empty()) return std::nullopt;
   std::stable_sort(groups.begin(), groups.end(), [](const MaterialGroup& a, const MaterialGroup& b) {

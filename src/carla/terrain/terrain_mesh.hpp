@@ -17,16 +17,19 @@
 #include "core/mesh/mesh.hpp"
 #include "core/mesh/mesh_numbers.hpp"
 #include "core/mesh/surface_outline.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::carla {
 
 // None with no outline, when the triangulator refuses the ground points, or when no triangle
 // lies off the road surfaces; the Ground number is drawn from `numbers` only for a mesh made.
 // A ground point whose position or height is not a finite number is left out first, so that
-// one bad point cannot take the whole ground away.
+// one bad point cannot take the whole ground away. `cancellation`, when given, is asked as the
+// work goes (on this thread); once it says stop there is none either.
 std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutline> outlines,
                                              const GroundSource* ground, std::string_view map_name,
-                                             core::MeshNumbers& numbers, double clearance);
+                                             core::MeshNumbers& numbers, double clearance,
+                                             support::Cancellation* cancellation = nullptr);
 
 // The MATERIALS row of the last cover whose ring holds the point (even-odd), or grass.
 std::uint32_t land_cover_material(const TinGround& ground, double x, double y);

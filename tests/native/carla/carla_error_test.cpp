@@ -1,6 +1,5 @@
-// The CARLA export's error texts and the package's file writing.
+// The CARLA export's error texts and the descriptor's relative paths.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -41,29 +40,6 @@ TEST(CarlaError, TheOpenDriveTextWrapsTheInnerText) {
             "the OpenDRIVE beside the meshes could not be written: " + inner.message() +
                 ". A CARLA map is an .fbx and an .xodr of the same name; the mesh alone is "
                 "scenery");
-}
-
-TEST(PackageFiles, AFailedWriteIsThePathAndTheSystemText) {
-  const std::string path = ::testing::TempDir() + "no_such_folder/furniture.manifest";
-  auto written = write_package_file(path, "{}\n");
-  ASSERT_FALSE(written);
-  EXPECT_EQ(written.error().kind, CarlaError::Kind::Message);
-  EXPECT_EQ(written.error().message(), path + ": No such file or directory (os error 2)");
-}
-
-TEST(PackageFiles, WrittenWholeThenMadeExecutable) {
-  const std::string path = ::testing::TempDir() + "carla_package_file.sh";
-  ASSERT_TRUE(write_package_file(path, std::vector<std::string>{"#!/bin/sh\n", "true\n"}));
-  ASSERT_TRUE(write_package_file(path, "short\n"));  // truncated, not appended
-  ASSERT_TRUE(::chmod(path.c_str(), 0640) == 0);
-  ASSERT_TRUE(make_executable(path));
-  struct stat status {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0751u);
-  EXPECT_EQ(status.st_size, 6);
-  auto missing = make_executable(::testing::TempDir() + "no_such_script.sh");
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().message(), "No such file or directory (os error 2)");
 }
 
 TEST(PackageFiles, RelativePath) {

@@ -1,6 +1,6 @@
 // The CARLA package of the small town with a building added, once per buildings placement,
 // each into a fresh folder: the files on disk, the trace's file list, the labels and counts,
-// a second export over the first, and the failures before anything is written. The in_map
+// a second export over the first, and the failures and stops, which write nothing. The in_map
 // package is also left in the build folder (carla_package/), where tests/python/
 // test_carla_package.py reads its files with trimesh, assimp, json and the OpenDRIVE schema.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "carla/carla_maps.hpp"
 #include "carla/package/carla_package.hpp"
 #include "carla/package/map_meshes.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::carla {
 namespace {
@@ -109,8 +110,7 @@ TEST(CarlaPackage, EachBuildingsPlacement) {
                              "Town/Textures/polyhaven.manifest", "Town/Textures/CREDITS.md"}) {
       traced.push_back(at + file);
     }
-    EXPECT_EQ(package->trace.files, traced);
-    EXPECT_EQ(package->trace.format, "carla");
+    EXPECT_EQ(package->traced, traced);
     EXPECT_EQ(package->props.has_value(), props);
     EXPECT_EQ(package->furniture, at + "Town/furniture.manifest");
     EXPECT_EQ(package->map_logic, at + "Town/map_logic.carla");
@@ -240,15 +240,43 @@ TEST(CarlaPackage, Failures) {
     EXPECT_EQ(files_under(folder), std::vector<std::string>{"Town"});
   }
   {
-    SCOPED_TRACE("a folder where the OBJ goes: the files before it stay");
+    SCOPED_TRACE("a folder where the OBJ goes: no file is written, none left half made");
     const std::string folder = fresh_folder("obj_blocked");
     fs::create_directories(folder + "/Town/Town.obj");
     const auto package = export_carla_package(map, folder, carla_options_default("Town"));
     ASSERT_FALSE(package.ok());
     EXPECT_EQ(package.error().message(),
               folder + "/Town/Town.obj: Is a directory (os error 21)");
-    EXPECT_TRUE(fs::is_regular_file(folder + "/Town/map_logic.carla"));
-    EXPECT_FALSE(fs::exists(folder + "/TownPackage.json"));
+    EXPECT_EQ(files_under(folder), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("stopped in the mesh build, or as the files are written: the package as it was");
+    const std::string folder = fresh_folder("stopped");
+    // How often a whole export asks; the last time is just before the files are renamed.
+    std::uint32_t asks = 0;
+    support::Cancellation counting([&] { return ++asks == 0; }, 1);
+    ASSERT_TRUE(export_carla_package(map, folder, carla_options_default("Town"),
+                                     {.path = folder + "/Town.carla.trace.json"}, &counting)
+                    .ok());
+    std::map<std::string, std::string> before;
+    for (const std::string& file : files_under(folder)) {
+      before[file] = read_test_file(folder + "/" + file);
+    }
+    for (const std::uint32_t answers : {0u, asks / 2, asks - 10, asks - 1}) {
+      SCOPED_TRACE(answers);
+      std::uint32_t asked = 0;
+      support::Cancellation cancel([&] { return ++asked > answers; }, 1);
+      const auto package = export_carla_package(map, folder, carla_options_default("Town"),
+                                                {.path = folder + "/Town.carla.trace.json"},
+                                                &cancel);
+      ASSERT_FALSE(package.ok());
+      EXPECT_EQ(package.error().message(), support::Stopped{}.message());
+      std::map<std::string, std::string> after;
+      for (const std::string& file : files_under(folder)) {
+        after[file] = read_test_file(folder + "/" + file);
+      }
+      EXPECT_EQ(after, before);
+    }
   }
 }
 

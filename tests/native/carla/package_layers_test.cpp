@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "carla/package/sign_words.hpp"
 #include "carla/package/package_layers.hpp"
 #include "core/mesh/materials.hpp"
+#include "export/export_output.hpp"
 #include "opendrive/controllers.hpp"
 #include "opendrive/odr_fixtures.hpp"
 
@@ -83,18 +85,36 @@ struct Package {
                                core::PointGeometry{}, {lane});
     folder = ::testing::TempDir() + "carla_layers_" + name;
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
   }
 
-  support::Result<PackageLayers, CarlaError> write(const FurnitureLayerInputs& inputs) {
+  // The files added, written under `folder` with their links (the paths returned are made
+  // full).
+  PackageLayers write(const FurnitureLayerInputs& inputs) {
     const opendrive::OpenDriveIds ids = opendrive::OpenDriveIds::assign(map);
     const LightControllers controllers(opendrive::build_controllers(map));
-    return write_furniture_package(map, folder, options, inputs, ids, controllers, props, trace);
+    exports::ExportOutput output;
+    PackageLayers layers =
+        write_furniture_package(map, options, inputs, ids, controllers, props, output);
+    std::filesystem::create_directories(folder + "/Town");
+    for (exports::OutputFile& file : output.files) {
+      auto text = exports::content_text(file, output);
+      EXPECT_TRUE(text.ok());
+      std::ofstream(folder + "/" + file.path, std::ios::binary) << *text;
+    }
+    trace = std::move(output.trace);
+    const auto full = [&](std::optional<std::string>& path) {
+      if (path) path = folder + "/" + *path;
+    };
+    layers.manifest = folder + "/" + layers.manifest;
+    full(layers.lights);
+    full(layers.signs);
+    full(layers.map_logic);
+    return layers;
   }
 
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/Town")) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -106,16 +126,15 @@ TEST(FurniturePackage, OnlyBuildingProps) {
   Package p("buildings");
   const std::vector<Mesh> buildings{box("Town_Building_Part_0", MeshKind::Building,
                                         {core::kMaterialBuildingBrick}, 6)};
-  auto layers = p.write({.building_props = buildings});
-  ASSERT_TRUE(layers) << layers.error().message();
+  const PackageLayers layers = p.write({.building_props = buildings});
   EXPECT_EQ(p.files(), std::vector<std::string>{"furniture.manifest"});
-  EXPECT_EQ(layers->manifest, p.folder + "/furniture.manifest");
-  EXPECT_EQ(layers->lights, std::nullopt);
-  EXPECT_EQ(layers->signs, std::nullopt);
-  EXPECT_EQ(layers->map_logic, std::nullopt);
+  EXPECT_EQ(layers.manifest, p.folder + "/Town/furniture.manifest");
+  EXPECT_EQ(layers.lights, std::nullopt);
+  EXPECT_EQ(layers.signs, std::nullopt);
+  EXPECT_EQ(layers.map_logic, std::nullopt);
   EXPECT_TRUE(p.props.empty());
   EXPECT_TRUE(p.trace.links.empty());
-  const std::string manifest = read_test_file(layers->manifest);
+  const std::string manifest = read_test_file(layers.manifest);
   EXPECT_NE(manifest.find("  \"lights\": [],\n  \"signs\": [],\n"), std::string::npos);
   EXPECT_NE(manifest.find("\"asset\": \"/Game/TownPackage/Static/Building/Town_Buildings/"
                           "Town_Buildings_Town_Building_Part_0\""),
@@ -125,11 +144,10 @@ TEST(FurniturePackage, OnlyBuildingProps) {
 TEST(FurniturePackage, SignsOnly) {
   Package p("signs");
   const std::vector<FurnitureRecord> signs{sign(p.lane, {SignKind::SpeedLimit, 80})};
-  auto layers = p.write({.signs = signs});
-  ASSERT_TRUE(layers) << layers.error().message();
+  const PackageLayers layers = p.write({.signs = signs});
   EXPECT_EQ(p.files(), (std::vector<std::string>{"Town_TrafficSigns.fbx", "furniture.manifest"}));
-  EXPECT_EQ(layers->signs, p.folder + "/Town_TrafficSigns.fbx");
-  EXPECT_EQ(layers->map_logic, std::nullopt);
+  EXPECT_EQ(layers.signs, p.folder + "/Town/Town_TrafficSigns.fbx");
+  EXPECT_EQ(layers.map_logic, std::nullopt);
   ASSERT_EQ(p.props.size(), 1u);
   EXPECT_EQ(p.props[0].name, "Town_TrafficSigns");
   EXPECT_EQ(p.props[0].source, "./Town/Town_TrafficSigns.fbx");
@@ -140,7 +158,7 @@ TEST(FurniturePackage, SignsOnly) {
   EXPECT_EQ(p.trace.links[0].ref, "actor:Town_TrafficSign_Post_0");
   EXPECT_EQ(p.trace.links[0].rel, trace::LinkRel::Exact);
   EXPECT_EQ(p.trace.links[0].role, std::nullopt);
-  const std::string manifest = read_test_file(layers->manifest);
+  const std::string manifest = read_test_file(layers.manifest);
   EXPECT_NE(manifest.find("\"carla_state\": \"SPEED_LIMIT_90\""), std::string::npos);
   EXPECT_NE(manifest.find("\"signal\": \"" + *opendrive::OpenDriveIds::signal_id(p.map, id("s0")) +
                           "\""),
@@ -152,8 +170,7 @@ TEST(FurniturePackage, ALightWithLamps) {
   Package p("light");
   const std::vector<FurnitureRecord> lights{light(p.lane, true)};
   const std::vector<FurnitureRecord> signs{sign(p.lane, {SignKind::Stop, 0})};
-  auto layers = p.write({.lights = lights, .signs = signs});
-  ASSERT_TRUE(layers) << layers.error().message();
+  const PackageLayers layers = p.write({.lights = lights, .signs = signs});
   EXPECT_EQ(p.files(), (std::vector<std::string>{"Town_TrafficLights.fbx",
                                                  "Town_TrafficSigns.fbx", "furniture.manifest",
                                                  "map_logic.carla"}));
@@ -163,14 +180,14 @@ TEST(FurniturePackage, ALightWithLamps) {
   ASSERT_EQ(p.trace.links.size(), 2u);
   EXPECT_EQ(p.trace.links[0].ref, "actor:Town_TrafficLight_Post_0");
   // Body then lamps in the layer.
-  const std::string fbx = read_test_file(*layers->lights);
+  const std::string fbx = read_test_file(*layers.lights);
   expect_carla_golden("layer_traffic_lights.fbx", fbx);
   const std::size_t body = fbx.find("\"Model::Town_TrafficLight_Post_0\"");
   const std::size_t lamps = fbx.find("\"Model::Town_TrafficLight_Lamps_0\"");
   ASSERT_NE(body, std::string::npos);
   ASSERT_NE(lamps, std::string::npos);
   EXPECT_LT(body, lamps);
-  const std::string manifest = read_test_file(layers->manifest);
+  const std::string manifest = read_test_file(layers.manifest);
   const std::string prefix = "/Game/TownPackage/Static/TrafficLight/Town_TrafficLights/"
                              "Town_TrafficLights_";
   EXPECT_NE(manifest.find("\"asset\": \"" + prefix + "Town_TrafficLight_Post_0\""),
@@ -179,21 +196,10 @@ TEST(FurniturePackage, ALightWithLamps) {
             std::string::npos);
   EXPECT_NE(manifest.find("\"carla_state\": \"STOP_SIGN\""), std::string::npos);
   EXPECT_EQ(manifest.find("carla_state"), manifest.rfind("carla_state"));  // not the light's
-  const std::string logic = read_test_file(*layers->map_logic);
+  const std::string logic = read_test_file(*layers.map_logic);
   EXPECT_NE(logic.find("\"ActorName\": \"Town_TrafficLight_Post_0\""), std::string::npos);
   EXPECT_NE(logic.find("\"TrafficLightGroupID\": \"0\""), std::string::npos);
   EXPECT_NE(logic.find("\"LaneIds\": [\n            -1\n          ]"), std::string::npos);
-}
-
-TEST(FurniturePackage, AFailedManifestWriteIsThePathAndTheSystemText) {
-  Package p("failure");
-  const std::vector<Mesh> buildings{box("Town_Building_Part_0", MeshKind::Building,
-                                        {core::kMaterialBuildingBrick}, 6)};
-  std::filesystem::remove_all(p.folder);
-  auto layers = p.write({.building_props = buildings});
-  ASSERT_FALSE(layers);
-  EXPECT_EQ(layers.error().message(),
-            p.folder + "/furniture.manifest: No such file or directory (os error 2)");
 }
 
 TEST(CarlaSignWord, Table) {
