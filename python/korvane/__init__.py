@@ -9,3 +9,5 @@ __all__ = [name for name in _korvane.__all__ if not name.startswith("__")]
 
 # Pure Python: the placement script of a CARLA package fetches its textures through these.
 from korvane.textures import TextureError, fetch_textures  # noqa: E402,F401
+# Pure Python: the placement script's steps in the Unreal editor.
+from korvane.carla import carla_furniture, carla_sky, carla_water  # noqa: E402,F401

@@ -95,6 +95,35 @@ def test_buildings_as_props_or_left_out(tmp_path, buildings, written):
         assert assimp_info(props).totals["Faces"] > 0
 
 
+def test_the_georeference_is_the_origins_latitude_then_longitude(tmp_path):
+    import pyproj
+    m = Map(name="Munich", origin=(48.1, 11.5, 520.0))
+    straight_road(m)
+    result = m.export_carla(tmp_path, furniture=False)
+    text = pathlib.Path(result["xodr"]).read_text()
+    (georeference,) = re.findall(r"<geoReference><!\[CDATA\[(.*?)\]\]></geoReference>", text)
+    assert georeference == ("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 "
+                            "+datum=WGS84 +units=m +no_defs")
+    to_geographic = pyproj.Transformer.from_crs(georeference, "EPSG:4326", always_xy=True)
+    assert to_geographic.transform(0, 0) == pytest.approx((11.5, 48.1))
+
+
+def script_flags(result):
+    lines = pathlib.Path(result["script"]).read_text().splitlines()
+    return {line.split(" = ")[0]: line.split(" = ")[1] for line in lines
+            if line.startswith(("OWN_TEXTURES = ", "FURNITURE = ", "WATER = "))}
+
+
+def test_a_river_alone_sets_the_water_flag(tmp_path):
+    m = Map(name="Brook")
+    m.add_river([(-150, 0, 0), (150, 10, 0)], 10, 2)
+    result = m.export_carla(tmp_path)
+    fbx = pathlib.Path(result["fbx"]).read_text()
+    assert '"Material::M_Water_Flowing"' in fbx and "M_Water_Still" not in fbx
+    assert script_flags(result) == {"OWN_TEXTURES": "False", "FURNITURE": "False",
+                                    "WATER": "True"}
+
+
 # ---- the options ------------------------------------------------------------------------
 
 @pytest.mark.parametrize("map_name, kwargs, name, package", [

@@ -2,8 +2,8 @@
 committed tests/data/carla/placement_script.py (written by tests/native/carla/
 placement_script_test.cpp for the map "Town", package "TownPackage", a recorded root that holds
 every kind of escape and no engine) with an empty CarlaUnreal.uproject and a stub Import.py
-that records how it was run. The sky, furniture and water steps need the Unreal editor, so the
-runs pass --no-sky --no-furniture --no-water."""
+that records how it was run. The sky, furniture and water steps run the Unreal editor, so these
+runs pass --no-sky --no-furniture --no-water; test_carla_editor.py runs them on a stand-in."""
 
 import importlib.util
 import json

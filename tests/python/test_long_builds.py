@@ -164,6 +164,38 @@ def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
     assert rest == ["False False", "True True"]
 
 
+def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
+    # A grid town's package written again after a street is added: Ctrl-C in the mesh build
+    # or while the files are written (the export takes about a second) leaves every file of
+    # the first export and no temporary one; the next export writes the new package.
+    line, seconds, rest = interrupt("""
+        import hashlib, pathlib, tempfile
+        from korvane import Map
+        from maps import build_grid_town, street_lanes
+        m = build_grid_town(Map(name="grid"), 12).map
+        folder = pathlib.Path(tempfile.mkdtemp())
+        def files():
+            return {str(p): hashlib.sha256(p.read_bytes()).hexdigest()
+                    for p in sorted(folder.rglob("*")) if p.is_file()}
+        m.export_carla(folder)
+        before = files()
+        m.add_road(street_lanes(), start=(-500, -500, 0), end=(-400, -500, 0), name="added")
+        m.validate()
+        print("ready", flush=True)
+        try:
+            m.export_carla(folder)
+            print("exported", flush=True)
+        except KeyboardInterrupt:
+            print("interrupted", flush=True)
+        print(files() == before, list(folder.rglob(".*.tmp")) == [])
+        m.export_carla(folder)
+        print(files() != before)
+    """, 0.3)
+    assert line == "interrupted"
+    assert seconds < 1.0
+    assert rest == ["True True", "True"]
+
+
 def test_trace_files_that_never_end_are_refused_at_once(tmp_path):
     # A device that never ends, a FIFO nobody writes to and a file larger than a reader holds
     # (sparse: 3 GiB of nothing on disk) are refused before a byte is read.
