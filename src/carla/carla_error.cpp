@@ -6,8 +6,6 @@ namespace korvane::carla {
 
 std::string CarlaError::message() const {
   switch (kind) {
-    case Kind::Geometry:
-      return geometry.message();
     case Kind::Name:
       return support::format(
           "the map cannot be named for CARLA: {}. Every mesh in the FBX is named after the map, "
@@ -20,13 +18,10 @@ std::string CarlaError::message() const {
           text);
     case Kind::Descriptor:
       return support::format("the package descriptor is malformed: {}", text);
-    case Kind::Projection:
-      return support::format(
-          "a point of the point-cloud map could not be put in the Lanelet2 map's frame: {}", text);
-    case Kind::Message:
+    case Kind::Shared:
       break;
   }
-  return text;
+  return shared.message();
 }
 
 }  // namespace korvane::carla

@@ -7,8 +7,6 @@ namespace korvane::clipgt {
 
 std::string ClipGtError::message() const {
   switch (kind) {
-    case Kind::Geometry:
-      return geometry.message();
     case Kind::ClipId:
       return support::quoted_literal(text) +
              " cannot be a clip id: a ClipGT clip names every one of its files "
@@ -23,10 +21,10 @@ std::string ClipGtError::message() const {
       return support::format("the scenario is unusable: {}", text);
     case Kind::Tables:
       return support::format("the ClipGT tables are malformed: {}", text);
-    case Kind::Io:
+    case Kind::Shared:
       break;
   }
-  return text;
+  return shared.message();
 }
 
 }  // namespace korvane::clipgt

@@ -1,31 +1,34 @@
 // The one error of the ClipGT export. Numbers inside its texts are written by `{}` of
-// support::format: the shortest decimal that reads back, never an exponent.
+// support::format: the shortest decimal that reads back, never an exponent. Its own kinds are
+// below; a geometry kernel's failure and a file that cannot be read or written are the kinds
+// every export shares (exports::ExportError), carried as Shared.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/errors/geometry_error.hpp"
+#include "export/export_error.hpp"
 
 namespace korvane::clipgt {
 
 struct ClipGtError {
   enum class Kind : std::uint8_t {
-    Geometry,    // the geometry error's own text
     ClipId,      // "{quoted id} cannot be a clip id: ..."
     NoEgoRoute,  // "no ego route could be found: {}. ClipGT needs an egomotion track ..."
     Scenario,    // "the scenario is unusable: {}"
     Tables,      // "the ClipGT tables are malformed: {}"
-    Io,          // the text unchanged: "{path}: {the system's description}"
+    Shared,      // a kind every export shares
   };
 
-  Kind kind = Kind::Io;
-  core::GeometryError geometry;  // Geometry
-  std::string text;              // every other kind: the id, the reason or the sentence
+  Kind kind = Kind::Shared;
+  std::string text;             // the own kinds: the id or the reason
+  exports::ExportError shared;  // Shared
 
   ClipGtError() = default;
+  ClipGtError(exports::ExportError error) : kind(Kind::Shared), shared(std::move(error)) {}
   // A geometry kernel's failure passed on (KORVANE_TRY).
-  ClipGtError(core::GeometryError error) : kind(Kind::Geometry), geometry(error) {}
+  ClipGtError(core::GeometryError error) : ClipGtError(exports::ExportError(error)) {}
 
   static ClipGtError clip_id(std::string id) { return {Kind::ClipId, std::move(id)}; }
   static ClipGtError no_ego_route(std::string reason) {
@@ -33,10 +36,12 @@ struct ClipGtError {
   }
   static ClipGtError scenario(std::string reason) { return {Kind::Scenario, std::move(reason)}; }
   static ClipGtError tables(std::string reason) { return {Kind::Tables, std::move(reason)}; }
-  static ClipGtError io(std::string sentence) { return {Kind::Io, std::move(sentence)}; }
 
   // The display text.
   std::string message() const;
+
+  // The export's error: a shared kind as it is, the others as the format's own.
+  operator exports::ExportError() const { return exports::as_export_error(*this); }
 
   friend bool operator==(const ClipGtError&, const ClipGtError&) = default;
 

@@ -8,12 +8,11 @@
 #include "clipgt/layer_tables.hpp"
 #include "clipgt/scenario_document.hpp"
 #include "core/ids/names.hpp"
+#include "export/input_file.hpp"
 #include "support/format.hpp"
 #include "support/json_writer.hpp"
-#include "support/path_text.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"
-#include "trace/file_reading.hpp"
 #include "trace/trace_paths.hpp"
 
 namespace korvane::clipgt {
@@ -58,12 +57,10 @@ ClipScenario default_clip_scenario(const core::Map& map) {
 
 support::Result<ClipScenario, ClipGtError> read_clip_scenario(std::string_view path,
                                                               ClipScenario base) {
-  auto text = trace::read_text_file(path);
-  if (!text) return fail(ClipGtError::io(text.error().message()));
+  auto text = exports::read_input_text(path);
+  if (!text) return fail(std::move(text).error());
   auto scenario = load_clip_scenario(*text, std::move(base));
-  if (!scenario) {
-    return fail(ClipGtError::scenario(support::path_text(path) + ": " + scenario.error()));
-  }
+  if (!scenario) return fail(ClipGtError::scenario(std::string(path) + ": " + scenario.error()));
   return std::move(scenario).value();
 }
 
@@ -90,10 +87,6 @@ support::Result<ClipTables, ClipGtError> build_clip_tables(const core::Map& map,
   return tables;
 }
 
-exports::ExportError export_error(const ClipGtError& error) {
-  return exports::ExportError::format(error.message());
-}
-
 support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_files(
     const core::Map& map, std::string_view directory, std::string_view clip_id,
     const ClipScenario& scenario) {
@@ -106,10 +99,10 @@ support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_file
     std::replace(camera_word.begin(), camera_word.end(), ':', '_');
     std::string name = format("{}.{}.json", clip_id, camera_word);
     if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
-      return fail(ClipGtError::io(format(
-          "{}: a camera's frame list is named after the camera, and this name would leave the "
-          "clip's directory",
-          support::path_text(trace::join_to_folder(directory, name)))));
+      return fail(exports::ExportError::file(
+          trace::join_to_folder(directory, name),
+          "a camera's frame list is named after the camera, and this name would leave the "
+          "clip's directory"));
     }
     files.push_back({std::move(name), std::vector<std::string>{text}, false});
   }
@@ -120,9 +113,9 @@ support::Result<exports::ExportOutput, exports::ExportError> clip_export(
     const core::Map& map, const ClipScenario& scenario, std::string_view directory,
     ParquetSink& sink) {
   auto tables = build_clip_tables(map, scenario);
-  if (!tables) return fail(export_error(tables.error()));
+  if (!tables) return fail(exports::ExportError(tables.error()));
   auto cameras = camera_frame_files(map, directory, scenario.clip_id, scenario);
-  if (!cameras) return fail(export_error(cameras.error()));
+  if (!cameras) return fail(exports::ExportError(cameras.error()));
   exports::ExportOutput output;
   output.trace = std::move(tables->trace);
   for (LayerTable& layer : tables->layers) {
@@ -135,7 +128,7 @@ support::Result<exports::ExportOutput, exports::ExportError> clip_export(
                              -> support::Result<void, exports::ExportError> {
       auto written = sink.write_parquet(temporary, path, *table);
       table.reset();
-      if (!written) return fail(export_error(written.error()));
+      if (!written) return fail(exports::ExportError(written.error()));
       return {};
     }};
     output.files.push_back({std::move(name), std::move(file)});

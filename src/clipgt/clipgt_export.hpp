@@ -35,8 +35,9 @@ namespace korvane::clipgt {
 ClipScenario default_clip_scenario(const core::Map& map);
 
 // The regular file at `path` read whole and laid over `base` (clipgt/scenario_document.hpp).
-// A file that cannot be read, is not a regular file or is not UTF-8 is Io "{path}: {why}"; one
-// the loader refuses is Scenario "{path}: {message}".
+// A file that cannot be read, is not a regular file or is not UTF-8 is a File error
+// "{path}: {why}" (export/input_file.hpp); one the loader refuses is Scenario
+// "{path}: {message}".
 support::Result<ClipScenario, ClipGtError> read_clip_scenario(std::string_view path,
                                                               ClipScenario base);
 
@@ -69,20 +70,17 @@ class ParquetSink {
  public:
   virtual ~ParquetSink() = default;
   // The table written whole at `temporary` (a file made already, which it replaces); its
-  // errors name `path`, the file's place in the clip. Io "{path}: {why}" when the file cannot
-  // be written, Tables with the writer's words when it refuses the table.
+  // errors name `path`, the file's place in the clip: a File error "{path}: {why}" when the
+  // file cannot be written, Tables with the writer's words when it refuses the table.
   virtual support::Result<void, ClipGtError> write_parquet(const std::string& temporary,
                                                            const std::string& path,
                                                            const LayerTable& table) = 0;
 };
 
-// The ClipGT error as the export's, of the format's own kind with the same sentence.
-exports::ExportError export_error(const ClipGtError& error);
-
 // One frame list per camera of the scenario, "{clip_id}.{camera}.json" (the camera's name with
 // ":" written "_"), the same text in each and not listed in the trace; none (and no ego track)
-// without cameras. A file name that would leave the clip's directory is refused as Io, naming
-// the path under `directory`.
+// without cameras. A file name that would leave the clip's directory is refused as a File
+// error naming the path under `directory`.
 support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_files(
     const core::Map& map, std::string_view directory, std::string_view clip_id,
     const ClipScenario& scenario);

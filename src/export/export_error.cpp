@@ -2,24 +2,31 @@
 
 #include <utility>
 
-#include "support/path_text.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::exports {
 
+ExportError::ExportError(core::GeometryError error)
+    : kind(Kind::Geometry), geometry(error), sentence(error.message()) {}
+
 ExportError ExportError::file(std::string_view path, const support::FileError& error) {
+  return file(path, error.reason());
+}
+
+ExportError ExportError::file(std::string_view path, std::string reason) {
   ExportError out;
   out.kind = Kind::File;
-  out.path = support::path_text(path);
-  out.detail = error.reason();
-  out.sentence = error.message(path);
+  out.path = std::string(path);
+  out.sentence = out.path + ": " + reason;
+  out.detail = std::move(reason);
   return out;
 }
 
-ExportError ExportError::georeference(std::string reason, std::string sentence) {
+ExportError ExportError::georeference(std::string_view lead, std::string reason) {
   ExportError out;
   out.kind = Kind::Georeference;
+  out.sentence = std::string(lead) + ": " + reason;
   out.detail = std::move(reason);
-  out.sentence = std::move(sentence);
   return out;
 }
 
@@ -31,6 +38,21 @@ ExportError ExportError::unrepresentable(std::string element, std::string attrib
   out.attribute = std::move(attribute);
   out.detail = std::move(value);
   out.sentence = std::move(sentence);
+  return out;
+}
+
+ExportError ExportError::out_of_memory(std::string_view step) {
+  ExportError out;
+  out.kind = Kind::OutOfMemory;
+  out.detail = std::string(step);
+  out.sentence = out.detail + ": out of memory";
+  return out;
+}
+
+ExportError ExportError::stopped() {
+  ExportError out;
+  out.kind = Kind::Stopped;
+  out.sentence = support::Stopped{}.message();
   return out;
 }
 

@@ -61,7 +61,6 @@ support::Result<support::AtomicFile, ExportError> trace_in_temporary_file(
   return std::move(created).value();
 }
 
-ExportError stopped_error() { return ExportError::format(support::Stopped{}.message()); }
 
 }  // namespace
 
@@ -156,13 +155,13 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
   std::optional<std::string> fingerprint = trace.fingerprint;
   if (traced) {
     if (!fingerprint) {
-      if (!ahead.wait(cancellation)) return support::fail(stopped_error());
+      if (!ahead.wait(cancellation)) return support::fail(ExportError::stopped());
       fingerprint = ahead.take();
     }
     trace_file.emplace(trace_in_temporary_file(*trace.path, output.trace, *fingerprint, listed));
   }
 
-  if (cancellation && cancellation->stop_requested_now()) return support::fail(stopped_error());
+  if (cancellation && cancellation->stop_requested_now()) return support::fail(ExportError::stopped());
   WrittenExport written;
   written.files.reserve(pending.size());
   for (support::AtomicFile& file : pending) {

@@ -6,8 +6,6 @@ namespace korvane::gpudrive {
 
 std::string GpuDriveError::message() const {
   switch (kind) {
-    case Kind::Geometry:
-      return geometry.message();
     case Kind::NoRoute:
       return support::format(
           "no agent route could be found: {}. A GPUDrive scene is a map and the agents driving "
@@ -17,10 +15,10 @@ std::string GpuDriveError::message() const {
       return support::format("the scenario is unusable: {}", text);
     case Kind::Malformed:
       return support::format("the GPUDrive scene is malformed: {}", text);
-    case Kind::Io:
+    case Kind::Shared:
       break;
   }
-  return text;
+  return shared.message();
 }
 
 }  // namespace korvane::gpudrive

@@ -1,6 +1,8 @@
 // The one error of the GPUDrive export. Numbers inside its texts are written by `{}` of
 // support::format: the shortest decimal that reads back, never an exponent ("0.1", "-0",
-// "1000000000000000000000", "NaN", "inf").
+// "1000000000000000000000", "NaN", "inf"). Its own kinds are below; a geometry kernel's
+// failure and a file that cannot be read are the kinds every export shares
+// (exports::ExportError), carried as Shared.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +15,20 @@ namespace korvane::gpudrive {
 
 struct GpuDriveError {
   enum class Kind : std::uint8_t {
-    Geometry,   // the geometry error's own text
     NoRoute,    // "no agent route could be found: {}. A GPUDrive scene is ..."
     Unusable,   // "the scenario is unusable: {}"
     Malformed,  // "the GPUDrive scene is malformed: {}"
-    Io,         // the text unchanged: "{path}: {the system's description}"
+    Shared,     // a kind every export shares
   };
 
-  Kind kind = Kind::Io;
-  core::GeometryError geometry;  // Geometry
-  std::string text;              // every other kind
+  Kind kind = Kind::Shared;
+  std::string text;             // the own kinds
+  exports::ExportError shared;  // Shared
 
   GpuDriveError() = default;
+  GpuDriveError(exports::ExportError error) : kind(Kind::Shared), shared(std::move(error)) {}
   // A geometry kernel's failure passed on (KORVANE_TRY).
-  GpuDriveError(core::GeometryError error) : kind(Kind::Geometry), geometry(error) {}
+  GpuDriveError(core::GeometryError error) : GpuDriveError(exports::ExportError(error)) {}
 
   static GpuDriveError no_route(std::string reason) { return {Kind::NoRoute, std::move(reason)}; }
   static GpuDriveError unusable(std::string message) {
@@ -35,13 +37,12 @@ struct GpuDriveError {
   static GpuDriveError malformed(std::string description) {
     return {Kind::Malformed, std::move(description)};
   }
-  static GpuDriveError io(std::string sentence) { return {Kind::Io, std::move(sentence)}; }
 
   // The display text.
   std::string message() const;
 
-  // The export's error of the format's own kind, with this sentence.
-  operator exports::ExportError() const { return exports::ExportError::format(message()); }
+  // The export's error: a shared kind as it is, the others as the format's own.
+  operator exports::ExportError() const { return exports::as_export_error(*this); }
 
   friend bool operator==(const GpuDriveError&, const GpuDriveError&) = default;
 

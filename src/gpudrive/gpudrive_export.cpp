@@ -3,14 +3,12 @@
 #include <utility>
 
 #include "core/ids/names.hpp"
+#include "export/input_file.hpp"
 #include "gpudrive/scenario_document.hpp"
 #include "gpudrive/scene_builder.hpp"
 #include "gpudrive/scene_json.hpp"
-#include "support/file_io.hpp"
 #include "support/json_writer.hpp"
-#include "support/path_text.hpp"
 #include "support/try.hpp"
-#include "trace/file_reading.hpp"
 
 namespace korvane::gpudrive {
 
@@ -37,13 +35,12 @@ Scenario default_gpudrive_scenario(const core::Map& map) {
 
 support::Result<Scenario, GpuDriveError> read_gpudrive_scenario(std::string_view path,
                                                                 Scenario base) {
-  // Only a regular file: a pipe named here would block the export until something writes.
-  auto text = trace::read_text_file(path);
-  if (!text) return support::fail(GpuDriveError::io(text.error().message()));
+  auto text = exports::read_input_text(path);
+  if (!text) return support::fail(std::move(text).error());
   auto scenario = parse_gpudrive_scenario(*text, std::move(base));
   if (!scenario && scenario.error().kind == GpuDriveError::Kind::Unusable) {
     return support::fail(GpuDriveError::unusable(
-        support::path_text(path) + ": " + std::move(scenario).error().text));
+        std::string(path) + ": " + std::move(scenario).error().text));
   }
   return scenario;
 }

@@ -26,8 +26,8 @@ namespace korvane::gpudrive {
 Scenario default_gpudrive_scenario(const core::Map& map);
 
 // The regular file at `path` read whole and laid over `base`. A file that cannot be read, is
-// not a regular file or is not UTF-8 is Io "{path}: {why}"; one that the loader refuses is
-// Unusable "{path}: {message}".
+// not a regular file or is not UTF-8 is a File error "{path}: {why}"
+// (export/input_file.hpp); one that the loader refuses is Unusable "{path}: {message}".
 support::Result<Scenario, GpuDriveError> read_gpudrive_scenario(std::string_view path,
                                                                 Scenario base);
 

@@ -6,10 +6,6 @@ namespace korvane::lanelet2_export {
 
 std::string Lanelet2Error::message() const {
   switch (kind) {
-    case Kind::Geometry:
-      return geometry.message();
-    case Kind::ProjectionFailed:
-      return support::format("the map cannot be projected: {}", text);
     case Kind::OutsideMgrsSquare:
       return support::format(
           "the map does not fit inside MGRS square {}: {}. A map with MGRS coordinates has to "
@@ -20,15 +16,10 @@ std::string Lanelet2Error::message() const {
       return support::format("no Lanelet2 primitive was built for {}", text);
     case Kind::WriteFailed:
       return support::format("the Lanelet2 map could not be written: {}", text);
-    case Kind::Io:
-      return text;
+    case Kind::Shared:
+      break;
   }
-  return text;
-}
-
-Lanelet2Error::operator exports::ExportError() const {
-  if (kind == Kind::ProjectionFailed) return exports::ExportError::georeference(text, message());
-  return exports::ExportError::format(message());
+  return shared.message();
 }
 
 }  // namespace korvane::lanelet2_export

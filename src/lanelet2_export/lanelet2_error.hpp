@@ -1,5 +1,7 @@
 // The one error of the Lanelet2 export and of its frame. Every stage returns it instead of
-// throwing; the first one ends the export and nothing is written.
+// throwing; the first one ends the export and nothing is written. Its own kinds are below; a
+// geometry kernel's failure and a projection that fails are the kinds every export shares
+// (exports::ExportError), carried as Shared.
 #pragma once
 
 #include <cstdint>
@@ -12,26 +14,25 @@ namespace korvane::lanelet2_export {
 
 struct Lanelet2Error {
   enum class Kind : std::uint8_t {
-    Geometry,           // a geometry kernel's error, its own text
-    ProjectionFailed,   // "the map cannot be projected: {}"
     OutsideMgrsSquare,  // "the map does not fit inside MGRS square {}: {}. ..."
     MissingPrimitive,   // "no Lanelet2 primitive was built for {}"
     WriteFailed,        // "the Lanelet2 map could not be written: {}"
-    Io,                 // a bare message: the file writer's "{path}: {description}"
+    Shared,             // a kind every export shares
   };
 
-  Kind kind = Kind::Io;
-  core::GeometryError geometry;  // Geometry
-  std::string square;            // OutsideMgrsSquare: the square's name
-  std::string text;              // every kind but Geometry: the message or the reason
+  Kind kind = Kind::Shared;
+  std::string square;           // OutsideMgrsSquare: the square's name
+  std::string text;             // the other own kinds: the reason
+  exports::ExportError shared;  // Shared
 
   Lanelet2Error() = default;
+  Lanelet2Error(exports::ExportError error) : kind(Kind::Shared), shared(std::move(error)) {}
   // What KORVANE_TRY makes of a geometry kernel's failure.
-  explicit Lanelet2Error(core::GeometryError error) : kind(Kind::Geometry), geometry(error) {}
+  explicit Lanelet2Error(core::GeometryError error) : Lanelet2Error(exports::ExportError(error)) {}
 
-  static Lanelet2Error from_geometry(core::GeometryError error) { return Lanelet2Error(error); }
+  // A georeference that fails: "the map cannot be projected: {message}".
   static Lanelet2Error projection_failed(std::string message) {
-    return with_text(Kind::ProjectionFailed, std::move(message));
+    return exports::ExportError::georeference("the map cannot be projected", std::move(message));
   }
   static Lanelet2Error outside_mgrs_square(std::string square, std::string reason) {
     Lanelet2Error error = with_text(Kind::OutsideMgrsSquare, std::move(reason));
@@ -44,14 +45,12 @@ struct Lanelet2Error {
   static Lanelet2Error write_failed(std::string problems) {
     return with_text(Kind::WriteFailed, std::move(problems));
   }
-  static Lanelet2Error io(std::string message) { return with_text(Kind::Io, std::move(message)); }
 
   // The display text: one complete sentence.
   std::string message() const;
 
-  // The export's error with this sentence: ProjectionFailed as a georeference that fails,
-  // every other kind as the format's own.
-  operator exports::ExportError() const;
+  // The export's error: a shared kind as it is, the others as the format's own.
+  operator exports::ExportError() const { return exports::as_export_error(*this); }
 
   friend bool operator==(const Lanelet2Error&, const Lanelet2Error&) = default;
 

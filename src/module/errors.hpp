@@ -17,7 +17,6 @@
 #include "export/export_error.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
 #include "module/bind/error.hpp"
-#include "osm/osm_error.hpp"
 #include "viewer/viewer_error.hpp"
 
 namespace korvane::module::bind {
@@ -47,7 +46,6 @@ KORVANE_EXCEPTION_OF(environment::CorridorError, Value);
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 KORVANE_EXCEPTION_OF(exports::ExportError, Runtime);
 KORVANE_EXCEPTION_OF(lanelet2_export::Lanelet2Error, Runtime);
-KORVANE_EXCEPTION_OF(osm::OsmError, Runtime);
 // A viewer that cannot read or understand an export on disk.
 KORVANE_EXCEPTION_OF(viewer::ViewerError, Runtime);
 

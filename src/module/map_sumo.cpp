@@ -30,18 +30,12 @@ constexpr auto kExportSumo = bind::signature(
 constexpr auto kSumoWarnings = bind::signature("sumo_warnings");
 constexpr auto kSumoLaneIds = bind::signature("sumo_lane_ids");
 
-support::Result<sumo::SumoFiles, bind::PyError> sumo_export(
-    const core::Map& map, std::optional<double> curve_lateral_acceleration) {
-  auto files = sumo::build_sumo_export(map, curve_lateral_acceleration);
-  if (!files) return support::fail(bind::PyError::runtime_error(files.error().message()));
-  return std::move(files).value();
-}
-
 bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
                            std::optional<double> curve_lateral_acceleration) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
-  KORVANE_TRY_ASSIGN(sumo::SumoFiles files, sumo_export(*built, curve_lateral_acceleration));
+  KORVANE_TRY_ASSIGN(sumo::SumoFiles files,
+                     sumo::build_sumo_export(*built, curve_lateral_acceleration));
   if (auto made = support::make_directories(directory); !made) {
     return support::fail(bind::PyError::runtime_error(made.error().message(directory)));
   }
@@ -57,7 +51,7 @@ bind::PyResult sumo_warnings(const core::Map& map) {
 }
 
 bind::PyResult sumo_lane_ids(const core::Map& map) {
-  KORVANE_TRY_ASSIGN(const sumo::SumoFiles files, sumo_export(map, std::nullopt));
+  KORVANE_TRY_ASSIGN(const sumo::SumoFiles files, sumo::build_sumo_export(map, std::nullopt));
   std::vector<std::pair<std::string_view, std::string_view>> pairs;
   pairs.reserve(files.lane_ids.size());
   for (const auto& [lane, id] : files.lane_ids) pairs.emplace_back(lane.text(), id);

@@ -7,7 +7,6 @@
 #include "support/arrow/arrow_c_data.hpp"
 #include "support/file_io.hpp"
 #include "support/format.hpp"
-#include "support/path_text.hpp"
 
 namespace korvane::module {
 
@@ -92,21 +91,38 @@ support::Result<PyArrowParquetSink, bind::PyError> PyArrowParquetSink::load() {
   return PyArrowParquetSink(*pyarrow);
 }
 
+namespace {
+
+// The exception of a file that could not be written: OSError's errno as the system says it,
+// or the exception's own words when it has none.
+std::string os_error_words(PyObject* exception) {
+  bind::Ref number = bind::Ref::steal(PyObject_GetAttrString(exception, "errno"));
+  if (!number) PyErr_Clear();
+  if (number && PyLong_Check(number.get())) {
+    const long value = PyLong_AsLong(number.get());
+    if (value > 0 && value < 4096) return support::os_error_text(static_cast<int>(value));
+    PyErr_Clear();
+  }
+  return exception_text(exception);
+}
+
+}  // namespace
+
 support::Result<void, ClipGtError> PyArrowParquetSink::write_parquet(
     const std::string& temporary, const std::string& path, const clipgt::LayerTable& table) {
-  // An exception of pyarrow's: OSError is the file's, anything else the table's.
+  // An exception of pyarrow's: OSError is the file's, anything else the table's; one that is
+  // no error (KeyboardInterrupt) is kept to be raised as it is.
   const auto failure = [&]() -> support::Result<void, ClipGtError> {
     bind::PyError error = bind::PyError::fetch();
     if (!is_error(error)) {
       raised_ = std::move(error);
-      return fail(ClipGtError::io(support::format("{}: interrupted", support::path_text(path))));
+      return fail(exports::ExportError::stopped());
     }
     PyObject* exception = error.exception();
-    const std::string text = exception_text(exception);
     if (PyErr_GivenExceptionMatches(exception, PyExc_OSError)) {
-      return fail(ClipGtError::io(support::format("{}: {}", support::path_text(path), text)));
+      return fail(exports::ExportError::file(path, os_error_words(exception)));
     }
-    return fail(ClipGtError::tables(text));
+    return fail(ClipGtError::tables(exception_text(exception)));
   };
   auto wrapper = clip_layer_table_class.make(
       ClipLayerTable{std::make_shared<const clipgt::LayerTable>(table)});
@@ -123,16 +139,25 @@ support::Result<void, ClipGtError> PyArrowParquetSink::write_parquet(
   bind::Ref arrow_table = bind::Ref::steal(
       PyObject_CallMethod(pyarrow_.table_type, "from_batches", "O", batches.get()));
   if (!arrow_table) return failure();
+  // pyarrow is handed an open file rather than the path: it takes a path only as text it can
+  // encode, which a path of bytes that are not UTF-8 is not.
   bind::Ref where = bind::Ref::steal(
       PyUnicode_DecodeFSDefaultAndSize(temporary.data(), static_cast<Py_ssize_t>(temporary.size())));
   if (!where) return failure();
-  bind::Ref args = bind::Ref::steal(PyTuple_Pack(2, arrow_table.get(), where.get()));
+  bind::Ref io = bind::Ref::steal(PyImport_ImportModule("io"));
+  if (!io) return failure();
+  bind::Ref file =
+      bind::Ref::steal(PyObject_CallMethod(io.get(), "FileIO", "Os", where.get(), "wb"));
+  if (!file) return failure();
+  bind::Ref args = bind::Ref::steal(PyTuple_Pack(2, arrow_table.get(), file.get()));
   if (!args) return failure();
   bind::Ref keywords = bind::Ref::steal(Py_BuildValue("{s:s,s:O}", "compression", "snappy",
                                                       "use_compliant_nested_type", Py_False));
   if (!keywords) return failure();
   bind::Ref done = bind::Ref::steal(PyObject_Call(pyarrow_.write_table, args.get(), keywords.get()));
   if (!done) return failure();
+  bind::Ref closed = bind::Ref::steal(PyObject_CallMethod(file.get(), "close", nullptr));
+  if (!closed) return failure();
   return {};
 }
 

@@ -9,20 +9,19 @@ namespace korvane::opendrive {
 
 std::string OpenDriveExportError::message() const {
   switch (kind) {
-    case Kind::Geometry:
-      return geometry.message();
     case Kind::MissingId:
       return support::format("no OpenDRIVE id was assigned to {}", text);
     case Kind::Other:
       return text;
+    case Kind::Shared:
+      return shared.message();
   }
   return text;
 }
 
 exports::ExportError georeference_error(std::string reason) {
-  std::string sentence =
-      support::format("the map's origin cannot be georeferenced: {}", reason);
-  return exports::ExportError::georeference(std::move(reason), std::move(sentence));
+  return exports::ExportError::georeference("the map's origin cannot be georeferenced",
+                                            std::move(reason));
 }
 
 exports::ExportError unrepresentable_error(OdrWriteError error) {

@@ -1,7 +1,8 @@
 // The OpenDRIVE writers' own error. Every writer returns it instead of throwing; the first one
-// ends the export and nothing is written. It becomes the export's ExportError as the format's
-// own kind; the kinds every format shares (a georeference that fails, a value the document
-// cannot hold) are made in the OpenDRIVE words by the two functions below.
+// ends the export and nothing is written. Its own kinds become the export's ExportError as the
+// format's own; a geometry kernel's failure is carried as the shared kind it is. The other
+// shared kinds it meets (a georeference that fails, a value the document cannot hold) are made
+// in the OpenDRIVE words by the two functions below.
 #pragma once
 
 #include <cstdint>
@@ -17,30 +18,30 @@ struct OdrWriteError;
 
 struct OpenDriveExportError {
   enum class Kind : std::uint8_t {
-    Geometry,   // a geometry kernel's error, its own text
     MissingId,  // "no OpenDRIVE id was assigned to {}"
     Other,      // a complete sentence
+    Shared,     // a kind every export shares (exports::ExportError)
   };
 
   Kind kind = Kind::Other;
-  core::GeometryError geometry;  // Geometry
-  std::string text;              // every other kind
+  std::string text;             // MissingId, Other
+  exports::ExportError shared;  // Shared
 
   static OpenDriveExportError from_geometry(core::GeometryError error) {
-    return {Kind::Geometry, error, {}};
+    return {Kind::Shared, {}, exports::ExportError(error)};
   }
   static OpenDriveExportError missing_id(std::string element) {
-    return {Kind::MissingId, {}, std::move(element)};
+    return {Kind::MissingId, std::move(element), {}};
   }
   static OpenDriveExportError other(std::string sentence) {
-    return {Kind::Other, {}, std::move(sentence)};
+    return {Kind::Other, std::move(sentence), {}};
   }
 
   // The display text: one complete sentence.
   std::string message() const;
 
-  // The export's error of the format's own kind, with this sentence.
-  operator exports::ExportError() const { return exports::ExportError::format(message()); }
+  // The export's error: a shared kind as it is, the others as the format's own.
+  operator exports::ExportError() const { return exports::as_export_error(*this); }
 
   friend bool operator==(const OpenDriveExportError&, const OpenDriveExportError&) = default;
 };

@@ -42,7 +42,7 @@ Done stopped_if_asked(const ExportContext& context, bool now = false) {
   support::Cancellation* const cancellation = context.options.cancellation;
   if (cancellation &&
       (now ? cancellation->stop_requested_now() : cancellation->stop_requested())) {
-    return support::fail(OpenDriveExportError::other(support::Stopped{}.message()));
+    return support::fail(exports::ExportError::stopped());
   }
   return {};
 }

@@ -31,7 +31,7 @@ std::size_t base_part(std::span<const core::BuildingPart* const> parts) {
   return best;
 }
 
-support::Result<void, OsmError> add_building_ways(OsmBuilder& builder) {
+support::Result<void, exports::ExportError> add_building_ways(OsmBuilder& builder) {
   for (const core::Building& building : builder.map.buildings) {
     const std::vector<const core::BuildingPart*> parts =
         core::building_parts_of(builder.map, building.id);
@@ -60,7 +60,7 @@ support::Result<void, OsmError> add_building_ways(OsmBuilder& builder) {
   return {};
 }
 
-support::Result<void, OsmError> add_bridge_deck_ways(OsmBuilder& builder) {
+support::Result<void, exports::ExportError> add_bridge_deck_ways(OsmBuilder& builder) {
   for (const core::Structure& structure : builder.map.structures) {
     if (!std::holds_alternative<core::Bridge>(structure.kind)) continue;
     const std::int64_t layer = structure_layer(builder.map, structure, kDeckLayerAlone);
@@ -74,7 +74,7 @@ support::Result<void, OsmError> add_bridge_deck_ways(OsmBuilder& builder) {
   return {};
 }
 
-support::Result<void, OsmError> add_land_cover_ways(OsmBuilder& builder) {
+support::Result<void, exports::ExportError> add_land_cover_ways(OsmBuilder& builder) {
   for (const core::LandCover& cover : builder.map.land_covers) {
     const core::Site* site = cover.site ? builder.map.sites.get(*cover.site) : nullptr;
     KORVANE_TRY_ASSIGN(const std::optional<OsmId> way,

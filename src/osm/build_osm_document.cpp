@@ -20,7 +20,7 @@ bool is_motorway(const core::Road& road) {
 
 }  // namespace
 
-support::Result<void, OsmError> add_junction_nodes(OsmBuilder& builder) {
+support::Result<void, exports::ExportError> add_junction_nodes(OsmBuilder& builder) {
   const auto centres = core::junction_centres(builder.map.roads);
   for (const core::Junction& junction : builder.map.junctions) {
     const auto centre = centres.find(junction.id);
@@ -60,7 +60,7 @@ void add_motorway_junction_tags(OsmBuilder& builder) {
   }
 }
 
-support::Result<void, OsmError> build_osm_document(OsmBuilder& builder) {
+support::Result<void, exports::ExportError> build_osm_document(OsmBuilder& builder) {
   KORVANE_TRY(add_junction_nodes(builder));
   KORVANE_TRY(add_road_ways(builder));
   add_motorway_junction_tags(builder);

@@ -38,18 +38,22 @@ std::size_t PositionKeyHash::operator()(const PositionKey& k) const noexcept {
   return static_cast<std::size_t>(mix(mix(mix(0, k.x), k.y), k.z));
 }
 
+exports::ExportError osm_projection_error(const geo::ProjectionError& error) {
+  return exports::ExportError::georeference("the map cannot be projected", error.message());
+}
+
 OsmBuilder::OsmBuilder(const core::Map& map, std::unique_ptr<geo::Projector> projector)
     : map(map), projector(std::move(projector)) {
   trace.format = "osm";
 }
 
-support::Result<OsmId, OsmError> OsmBuilder::node_at(const core::Point3& point) {
+support::Result<OsmId, exports::ExportError> OsmBuilder::node_at(const core::Point3& point) {
   const PositionKey key = PositionKey::of(point);
   if (const auto found = position_index.find(key); found != position_index.end()) {
     return found->second;
   }
   auto geo = projector->reverse(geo::LocalPoint{point.x, point.y, point.z});
-  if (!geo) return support::fail(OsmError(std::move(geo).error()));
+  if (!geo) return support::fail(osm_projection_error(geo.error()));
   const OsmId id = take_id();
   document.insert(lanelet2::OsmNode{id, geo->latitude, geo->longitude, point.z, {}});
   position_index.emplace(key, id);
@@ -57,7 +61,7 @@ support::Result<OsmId, OsmError> OsmBuilder::node_at(const core::Point3& point) 
   return id;
 }
 
-support::Result<std::optional<OsmId>, OsmError> OsmBuilder::add_area_way(
+support::Result<std::optional<OsmId>, exports::ExportError> OsmBuilder::add_area_way(
     std::span<const core::Point3> ring, OsmTags tags) {
   std::vector<OsmId> nodes;
   nodes.reserve(ring.size() + 1);

@@ -14,9 +14,10 @@
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
+#include "export/export_error.hpp"
+#include "geo/projection_error.hpp"
 #include "geo/projector.hpp"
 #include "lanelet2/osm_document.hpp"
-#include "osm/osm_error.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -44,6 +45,10 @@ struct PositionKeyHash {
 // Node id to the local point the node was made from.
 using NodePositions = std::unordered_map<OsmId, core::Point3>;
 
+// A projection that fails, as the export's georeference error: "the map cannot be projected:
+// {the projection's message}".
+exports::ExportError osm_projection_error(const geo::ProjectionError& error);
+
 struct OsmBuilder {
   trace::ExportTrace trace;
   const core::Map& map;
@@ -63,14 +68,14 @@ struct OsmBuilder {
 
   // The node at the point: the one already made at its key (its own coordinates kept), else
   // a new one, untagged, at the projector's latitude and longitude with ele = z.
-  // ProjectionFailed when the projector refuses the point.
-  support::Result<OsmId, OsmError> node_at(const core::Point3& point);
+  // A georeference that fails (osm_projection_error) when the projector refuses the point.
+  support::Result<OsmId, exports::ExportError> node_at(const core::Point3& point);
 
   // A closed way round an open ring (the first node repeated at the end), consecutive
   // repeated nodes dropped (and a last node that is the first); none, taking no id, when two
   // or fewer nodes remain.
-  support::Result<std::optional<OsmId>, OsmError> add_area_way(std::span<const core::Point3> ring,
-                                                               OsmTags tags);
+  support::Result<std::optional<OsmId>, exports::ExportError> add_area_way(
+      std::span<const core::Point3> ring, OsmTags tags);
 
   // A way of these nodes and tags under a new id.
   OsmId add_way(std::vector<OsmId> nodes, OsmTags tags);

@@ -18,11 +18,12 @@ constexpr std::string_view kGenerator = "korvane";
 
 }  // namespace
 
-support::Result<OsmExport, OsmError> write_osm_export(const core::Map& map) {
+support::Result<OsmExport, exports::ExportError> write_osm_export(const core::Map& map) {
   // UTM maps on their zone's grid, every other map (MGRS too) on the tangent plane at the
-  // origin; an origin outside the UTM band is ProjectionFailed.
-  KORVANE_TRY_ASSIGN(auto projector, lanelet2::map_projector(map.metadata));
-  OsmBuilder builder(map, std::move(projector));
+  // origin; an origin outside the UTM band is a georeference that fails.
+  auto projector = lanelet2::map_projector(map.metadata);
+  if (!projector) return support::fail(osm_projection_error(projector.error()));
+  OsmBuilder builder(map, std::move(projector).value());
   KORVANE_TRY(build_osm_document(builder));
   return OsmExport{lanelet2::write_osm_xml(builder.document, false, false, kGenerator),
                    std::move(builder.trace)};
@@ -34,7 +35,7 @@ support::Result<exports::ExportOutput, exports::ExportError> write_osm(const cor
                                              [&map] { return write_osm_export(map); });
 }
 
-support::Result<std::string, OsmError> osm_xml(const core::Map& map) {
+support::Result<std::string, exports::ExportError> osm_xml(const core::Map& map) {
   KORVANE_TRY_ASSIGN(const OsmExport exported, write_osm_export(map));
   return support::join_pieces(exported.xml);
 }

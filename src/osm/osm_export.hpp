@@ -9,7 +9,6 @@
 #include "core/map/map.hpp"
 #include "export/export_error.hpp"
 #include "export/export_output.hpp"
-#include "osm/osm_error.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -20,13 +19,13 @@ struct OsmExport {
   trace::ExportTrace trace;      // format "osm", no files
 };
 
-support::Result<OsmExport, OsmError> write_osm_export(const core::Map& map);
+support::Result<OsmExport, exports::ExportError> write_osm_export(const core::Map& map);
 
 // The text of write_osm_export, whole; the trace dropped.
-support::Result<std::string, OsmError> osm_xml(const core::Map& map);
+support::Result<std::string, exports::ExportError> osm_xml(const core::Map& map);
 
 // One file at `path` holding write_osm_export's text, made while the file is written (see
-// export/export_output.hpp); an OsmError becomes the export's error with the same sentence.
+// export/export_output.hpp).
 support::Result<exports::ExportOutput, exports::ExportError> write_osm(const core::Map& map,
                                                                        std::string path);
 

@@ -100,8 +100,8 @@ bool compatible(const OsmBuilder& builder, OsmId node, bool crosswalk) {
 
 // The node that carries the object: a or b of its segment when near the foot point and
 // compatible, else the node at the foot point, put between them unless it is one of them.
-support::Result<OsmId, OsmError> carrying_node(OsmBuilder& builder, const Foot& foot,
-                                               bool crosswalk) {
+support::Result<OsmId, exports::ExportError> carrying_node(OsmBuilder& builder, const Foot& foot,
+                                                           bool crosswalk) {
   std::vector<OsmId>& nodes = *foot.nodes;
   for (const std::size_t k : {foot.segment, foot.segment + 1}) {
     const OsmId node = nodes[k];
@@ -135,7 +135,7 @@ core::Point3 midpoint(const core::Point3& a, const core::Point3& b) {
 
 // The nodes at the midpoints of the band's sides, pairwise up to the shorter side, with
 // consecutive repeats dropped.
-support::Result<std::vector<OsmId>, OsmError> band_middle_nodes(
+support::Result<std::vector<OsmId>, exports::ExportError> band_middle_nodes(
     OsmBuilder& builder, const std::vector<core::Point3>& left,
     const std::vector<core::Point3>& right) {
   const std::size_t n = std::min(left.size(), right.size());
@@ -154,8 +154,8 @@ struct BandSides {
   std::vector<core::Point3> right;
 };
 
-support::Result<BandSides, OsmError> band_sides(const OsmBuilder& builder,
-                                                const core::BandGeometry& band) {
+support::Result<BandSides, exports::ExportError> band_sides(const OsmBuilder& builder,
+                                                            const core::BandGeometry& band) {
   const double step = builder.map.metadata.sampling.max_segment_length;
   KORVANE_TRY_ASSIGN(core::Polyline3 left, core::Curve::to_polyline(band.left, step));
   KORVANE_TRY_ASSIGN(core::Polyline3 right, core::Curve::to_polyline(band.right, step));
@@ -164,10 +164,10 @@ support::Result<BandSides, OsmError> band_sides(const OsmBuilder& builder,
 
 // The footway across the road through a band crosswalk's node, in order from one side to
 // the other; none when the sides sample to different counts or fall on one node.
-support::Result<void, OsmError> add_crossing_footway(OsmBuilder& builder,
-                                                     const core::MapObject& object,
-                                                     const core::BandGeometry& band,
-                                                     OsmId crossing) {
+support::Result<void, exports::ExportError> add_crossing_footway(OsmBuilder& builder,
+                                                                 const core::MapObject& object,
+                                                                 const core::BandGeometry& band,
+                                                                 OsmId crossing) {
   KORVANE_TRY_ASSIGN(const BandSides sides, band_sides(builder, band));
   if (sides.left.size() != sides.right.size()) return {};
   KORVANE_TRY_ASSIGN(std::vector<OsmId> ids, band_middle_nodes(builder, sides.left, sides.right));
@@ -186,8 +186,9 @@ support::Result<void, OsmError> add_crossing_footway(OsmBuilder& builder,
   return {};
 }
 
-support::Result<void, OsmError> add_furniture(OsmBuilder& builder, const core::MapObject& object,
-                                              const FurnitureTag& tag) {
+support::Result<void, exports::ExportError> add_furniture(OsmBuilder& builder,
+                                                          const core::MapObject& object,
+                                                          const FurnitureTag& tag) {
   if (object.lanes.empty()) return {};
   const core::Lane* lane = builder.map.lanes.get(object.lanes.front());
   if (lane == nullptr) return {};
@@ -206,8 +207,9 @@ support::Result<void, OsmError> add_furniture(OsmBuilder& builder, const core::M
   return {};
 }
 
-support::Result<void, OsmError> add_barrier(OsmBuilder& builder, const core::MapObject& object,
-                                            const core::BarrierObject& barrier) {
+support::Result<void, exports::ExportError> add_barrier(OsmBuilder& builder,
+                                                        const core::MapObject& object,
+                                                        const core::BarrierObject& barrier) {
   const auto* band = std::get_if<core::BandGeometry>(&object.geometry);
   if (band == nullptr) return {};
   OsmTags tags = barrier_tags(barrier.kind, barrier.height);
@@ -234,7 +236,7 @@ int highway_rank(std::string_view value) {
   return 0;
 }
 
-support::Result<void, OsmError> add_road_furniture(OsmBuilder& builder) {
+support::Result<void, exports::ExportError> add_road_furniture(OsmBuilder& builder) {
   for (const core::MapObject& object : builder.map.objects) {
     if (const auto* barrier = std::get_if<core::BarrierObject>(&object.kind)) {
       KORVANE_TRY(add_barrier(builder, object, *barrier));

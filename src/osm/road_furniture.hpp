@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "export/export_error.hpp"
 #include "osm/osm_builder.hpp"
-#include "osm/osm_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::osm {
@@ -15,6 +15,6 @@ namespace korvane::osm {
 // give_way 1, anything else 0.
 int highway_rank(std::string_view value);
 
-support::Result<void, OsmError> add_road_furniture(OsmBuilder& builder);
+support::Result<void, exports::ExportError> add_road_furniture(OsmBuilder& builder);
 
 }  // namespace korvane::osm

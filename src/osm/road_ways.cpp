@@ -41,7 +41,7 @@ void mark_structure_piece(OsmBuilder& builder, const core::Road& road,
   }
 }
 
-support::Result<void, OsmError> add_road(OsmBuilder& builder, const core::Road& road) {
+support::Result<void, exports::ExportError> add_road(OsmBuilder& builder, const core::Road& road) {
   const auto& spans = road.structure.spans;
   std::vector<double> stations;
   stations.reserve(2 * spans.size());
@@ -123,7 +123,7 @@ std::vector<RoadPiece> cut_road_pieces(std::span<const core::CurveSample> sample
   return pieces;
 }
 
-support::Result<void, OsmError> add_road_ways(OsmBuilder& builder) {
+support::Result<void, exports::ExportError> add_road_ways(OsmBuilder& builder) {
   for (const core::Road& road : builder.map.roads) {
     if (road.junction) continue;
     KORVANE_TRY(add_road(builder, road));

@@ -9,8 +9,8 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/map/road.hpp"
+#include "export/export_error.hpp"
 #include "osm/osm_builder.hpp"
-#include "osm/osm_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::osm {
@@ -33,6 +33,6 @@ std::size_t nearest_sample(std::span<const core::CurveSample> samples, double st
 std::vector<RoadPiece> cut_road_pieces(std::span<const core::CurveSample> samples,
                                        std::span<const core::StructureSpan> spans);
 
-support::Result<void, OsmError> add_road_ways(OsmBuilder& builder);
+support::Result<void, exports::ExportError> add_road_ways(OsmBuilder& builder);
 
 }  // namespace korvane::osm

@@ -1,37 +1,43 @@
-// The one error of the SUMO export. The first one ends the export; nothing is written.
+// The one error of the SUMO export. The first one ends the export; nothing is written. Its own
+// kinds are below; a geometry kernel's failure and a georeference that fails are the kinds
+// every export shares (exports::ExportError), carried as Shared.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/errors/geometry_error.hpp"
+#include "export/export_error.hpp"
 
 namespace korvane::sumo {
 
 struct SumoError {
   enum class Kind : std::uint8_t {
-    Geometry,             // a geometry kernel's error, its own text
     Unbuilt,              // "no SUMO element was built for {}"
-    Georeference,         // "the network cannot be georeferenced: {}"
-    Message,              // a complete sentence, as it is
     LateralAcceleration,  // "a curve's lateral acceleration has to be positive, not {}"
+    Shared,               // a kind every export shares
   };
 
-  Kind kind = Kind::Message;
-  core::GeometryError geometry;  // Geometry
-  std::string text;              // Unbuilt, Georeference, Message
-  double value = 0;              // LateralAcceleration
+  Kind kind = Kind::Shared;
+  std::string text;             // Unbuilt
+  double value = 0;             // LateralAcceleration
+  exports::ExportError shared;  // Shared
 
   SumoError() = default;
+  SumoError(exports::ExportError error) : kind(Kind::Shared), shared(std::move(error)) {}
   // A geometry kernel's error passes on as it is (KORVANE_TRY on a kernel's result).
-  SumoError(core::GeometryError error) : kind(Kind::Geometry), geometry(error) {}
+  SumoError(core::GeometryError error) : SumoError(exports::ExportError(error)) {}
 
-  static SumoError unbuilt(std::string what) { return with_text(Kind::Unbuilt, std::move(what)); }
-  static SumoError georeference(std::string reason) {
-    return with_text(Kind::Georeference, std::move(reason));
+  static SumoError unbuilt(std::string what) {
+    SumoError error;
+    error.kind = Kind::Unbuilt;
+    error.text = std::move(what);
+    return error;
   }
-  static SumoError message_text(std::string sentence) {
-    return with_text(Kind::Message, std::move(sentence));
+  // "the network cannot be georeferenced: {reason}", a georeference that fails.
+  static SumoError georeference(std::string reason) {
+    return exports::ExportError::georeference("the network cannot be georeferenced",
+                                              std::move(reason));
   }
   static SumoError lateral_acceleration(double given) {
     SumoError error;
@@ -43,15 +49,10 @@ struct SumoError {
   // The display text: one complete sentence.
   std::string message() const;
 
-  friend bool operator==(const SumoError&, const SumoError&) = default;
+  // The export's error: a shared kind as it is, the others as the format's own.
+  operator exports::ExportError() const { return exports::as_export_error(*this); }
 
- private:
-  static SumoError with_text(Kind kind, std::string text) {
-    SumoError error;
-    error.kind = kind;
-    error.text = std::move(text);
-    return error;
-  }
+  friend bool operator==(const SumoError&, const SumoError&) = default;
 };
 
 }  // namespace korvane::sumo

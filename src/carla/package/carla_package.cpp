@@ -37,15 +37,6 @@ namespace {
 
 using core::Mesh;
 
-// The system's text alone, without the path.
-std::string error_text(const support::FileError& error) {
-  if (error.kind == support::FileError::Kind::System) {
-    return support::os_error_text(error.error_number);
-  }
-  const std::string message = error.message("");
-  return message.substr(std::min<std::size_t>(2, message.size()));
-}
-
 // Where the OpenDRIVE file puts the signal of the piece's object: at the pole, facing its
 // heading, projected from its stop line when it has one, with a sign's catalogue code.
 opendrive::SignalPlacement signal_placement(const FurnitureRecord& piece) {
@@ -89,7 +80,7 @@ support::Result<exports::OutputFile, CarlaError> xodr_file(
         std::vector<std::string> warnings;  // the OpenDRIVE export's own, not the package's
         if (auto written = write(out, trace, warnings); !written) {
           if (cancellation && cancellation->stop_requested_now()) {
-            return support::fail(stopped_export_error());
+            return support::fail(exports::ExportError::stopped());
           }
           return support::fail(exports::ExportError::format(
               CarlaError::opendrive(written.error().message()).message()));
@@ -99,7 +90,7 @@ support::Result<exports::OutputFile, CarlaError> xodr_file(
   return file;
 }
 
-CarlaError stopped() { return CarlaError::message_text(support::Stopped{}.message()); }
+CarlaError stopped() { return exports::ExportError::stopped(); }
 
 }  // namespace
 
@@ -131,8 +122,9 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
         options.package)));
   }
   const std::string folder = exports::export_file_path(directory, options.name);
-  if (auto made = support::make_directories(package_path(folder, "Textures")); !made) {
-    return support::fail(CarlaError::message_text(error_text(made.error())));
+  const std::string textures = package_path(folder, "Textures");
+  if (auto made = support::make_directories(textures); !made) {
+    return support::fail(CarlaError(exports::ExportError::file(textures, made.error())));
   }
   // Each file by its path in the output and the summary's path of it.
   const auto in_folder = [&](std::string_view file) { return package_path(options.name, file); };
@@ -211,7 +203,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
                                        std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
     if (!write_obj_navigation_mesh(sink, *meshes, *building_props, map, cancellation)) {
-      return support::fail(stopped_export_error());
+      return support::fail(exports::ExportError::stopped());
     }
     return {};
   };
@@ -284,7 +276,7 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(
   KORVANE_TRY_ASSIGN(CarlaPackageOutput made,
                      carla_package_output(map, directory, options, cancellation));
   auto written = exports::write_export(map, std::move(made.output), directory, trace);
-  if (!written) return support::fail(CarlaError::message_text(written.error().message()));
+  if (!written) return support::fail(CarlaError(std::move(written).error()));
   return std::move(made.package);
 }
 

@@ -49,10 +49,6 @@ std::string package_path(std::string_view folder, std::string_view file) {
   return path;
 }
 
-exports::ExportError stopped_export_error() {
-  return exports::ExportError::format(support::Stopped{}.message());
-}
-
 exports::OutputFile package_fbx_file(std::string path,
                                      std::shared_ptr<const std::vector<core::Mesh>> meshes,
                                      support::Cancellation* cancellation, bool listed) {
@@ -61,7 +57,7 @@ exports::OutputFile package_fbx_file(std::string path,
                                    std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
     if (!write_fbx_document(out, *meshes, fbx_creator(), cancellation)) {
-      return support::fail(stopped_export_error());
+      return support::fail(exports::ExportError::stopped());
     }
     return {};
   };

@@ -69,8 +69,6 @@ exports::OutputFile package_fbx_file(std::string path,
                                      std::shared_ptr<const std::vector<core::Mesh>> meshes,
                                      support::Cancellation* cancellation, bool listed);
 
-// The error of an export its caller stopped.
-exports::ExportError stopped_export_error();
 
 // The creator text of every FBX of the package: "korvane {version}".
 std::string fbx_creator();

@@ -243,7 +243,7 @@ std::string pcd_cell_bytes(std::span<const Point32> points) {
 }
 
 CarlaError pointcloud_error(std::string_view path, const support::FileError& error) {
-  return CarlaError::message_text(error.message(path));
+  return exports::ExportError::file(path, error);
 }
 
 support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
@@ -276,10 +276,12 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     std::int64_t y = 0;
     if (__builtin_mul_overflow(cell.first, side, &x) ||
         __builtin_mul_overflow(cell.second, side, &y)) {
-      return support::fail(CarlaError::message_text(support::format(
-          "the point-cloud cell {} has a corner beyond the range of a 64-bit integer: the "
-          "surface lies too far from the origin for cells of {} m",
-          cell_file(cell), side)));
+      return support::fail(exports::ExportError::unrepresentable(
+          cell_file(cell), "corner", "",
+          support::format(
+              "the point-cloud cell {} has a corner beyond the range of a 64-bit integer: the "
+              "surface lies too far from the origin for cells of {} m",
+              cell_file(cell), side)));
     }
     metadata += support::format("{}: [{}, {}]\n", cell_file(cell), x, y);
   }

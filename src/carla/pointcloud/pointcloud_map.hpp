@@ -70,7 +70,7 @@ std::vector<core::Point3> sample_voxel_points(std::span<const core::Mesh> meshes
 // One cell's PCD file: the eleven header lines, then x, y, z little-endian per point.
 std::string pcd_cell_bytes(std::span<const std::array<float, 3>> points);
 
-// "{path}: {system's description}" as CarlaError Message.
+// "{path}: {system's description}" as the File error every export shares.
 CarlaError pointcloud_error(std::string_view path, const support::FileError& error);
 
 // Steps from sampling on: the points moved into the Lanelet2 frame (z kept), the cell

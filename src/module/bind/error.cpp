@@ -99,8 +99,11 @@ void PyError::raise() && {
     return;
   }
   PyObject* type = exception_class(kind_);
-  Ref text = Ref::steal(
-      PyUnicode_FromStringAndSize(message_.data(), static_cast<Py_ssize_t>(message_.size())));
+  // A path's bytes that are not UTF-8 show as the file system's decoding shows them: as
+  // surrogate escapes, so that the text names the same file os.fsencode gives back.
+  Ref text = Ref::steal(PyUnicode_DecodeUTF8(message_.data(),
+                                             static_cast<Py_ssize_t>(message_.size()),
+                                             "surrogateescape"));
   if (!text) return;  // the interpreter's MemoryError (or decoding error) stays pending
   if (note_.empty()) {
     PyErr_SetObject(type, text.get());

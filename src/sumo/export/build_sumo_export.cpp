@@ -32,7 +32,7 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
   return network;
 }
 
-support::Result<SumoFiles, SumoError> build_sumo_export(
+support::Result<SumoFiles, exports::ExportError> build_sumo_export(
     const core::Map& map, std::optional<double> curve_lateral_acceleration) {
   KORVANE_TRY_ASSIGN(SumoNetwork network, build_sumo_network(map, curve_lateral_acceleration));
   return write_sumo_files(network, sumo_file_prefix(map));

@@ -2,15 +2,16 @@
 // completed, the file prefix, and the file texts rendered.
 //
 //   auto files = build_sumo_export(map, 2.0);   // curves slowed at 2 m/s² of lateral acceleration
-//   if (!files) return files.error().message();
+//   if (!files) return files.error().message();  // an exports::ExportError
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "core/map/map.hpp"
-#include "sumo/sumo_error.hpp"
+#include "export/export_error.hpp"
 #include "sumo/export/sumo_files.hpp"
+#include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
 #include "support/result.hpp"
 
@@ -26,8 +27,9 @@ std::string sumo_file_prefix(const core::Map& map);
 support::Result<SumoNetwork, SumoError> build_sumo_network(
     const core::Map& map, std::optional<double> curve_lateral_acceleration);
 
-// build_sumo_network, then the file texts under sumo_file_prefix.
-support::Result<SumoFiles, SumoError> build_sumo_export(
+// build_sumo_network, then the file texts under sumo_file_prefix; a SumoError as the export's
+// error, as every exporter fails.
+support::Result<SumoFiles, exports::ExportError> build_sumo_export(
     const core::Map& map, std::optional<double> curve_lateral_acceleration);
 
 }  // namespace korvane::sumo

@@ -22,8 +22,6 @@ TEST(CarlaError, EveryText) {
        "the OpenDRIVE beside the meshes could not be written: inner. A CARLA map is an .fbx and "
        "an .xodr of the same name; the mesh alone is scenery"},
       {CarlaError::descriptor("bad"), "the package descriptor is malformed: bad"},
-      {CarlaError::message_text("a/b: Permission denied (os error 13)"),
-       "a/b: Permission denied (os error 13)"},
       {CarlaError::projection("out of zone"),
        "a point of the point-cloud map could not be put in the Lanelet2 map's frame: out of "
        "zone"},
@@ -31,7 +29,11 @@ TEST(CarlaError, EveryText) {
   for (const auto& c : cases) EXPECT_EQ(c.error.message(), c.text);
   const core::GeometryError geometry = core::GeometryError::zero_length_vector();
   EXPECT_EQ(CarlaError(geometry).message(), geometry.message());
-  EXPECT_EQ(CarlaError(geometry).kind, CarlaError::Kind::Geometry);
+  EXPECT_EQ(exports::ExportError(CarlaError(geometry)).kind,
+            exports::ExportError::Kind::Geometry);
+  // A point outside the Lanelet2 frame is a georeference that fails, with CARLA's words.
+  EXPECT_EQ(exports::ExportError(CarlaError::projection("out of zone")).kind,
+            exports::ExportError::Kind::Georeference);
 }
 
 TEST(CarlaError, TheOpenDriveTextWrapsTheInnerText) {

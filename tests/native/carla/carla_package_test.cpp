@@ -230,13 +230,13 @@ TEST(CarlaPackage, Failures) {
     EXPECT_FALSE(fs::exists(folder));
   }
   {
-    SCOPED_TRACE("a file where the map folder goes: the system's text alone");
+    SCOPED_TRACE("a file where the map folder goes: the folder and the system's text");
     const std::string folder = fresh_folder("blocked");
     fs::create_directories(folder);
     std::ofstream(folder + "/Town") << "in the way";
     const auto package = export_carla_package(map, folder, carla_options_default("Town"));
     ASSERT_FALSE(package.ok());
-    EXPECT_EQ(package.error(), CarlaError::message_text("Not a directory (os error 20)"));
+    EXPECT_EQ(package.error().message(), folder + "/Town/Textures: Not a directory (os error 20)");
     EXPECT_EQ(files_under(folder), std::vector<std::string>{"Town"});
   }
   {

@@ -44,7 +44,7 @@ class RecordingSink : public ParquetSink {
     written.push_back(path);
     return support::write_whole_file(temporary, table.layer).ok()
                ? support::Result<void, ClipGtError>()
-               : support::fail(ClipGtError::io(path));
+               : support::fail(exports::ExportError::file(path, "not written"));
   }
 };
 
@@ -111,11 +111,12 @@ TEST(ClipGtExport, ScenarioFileAndOverrides) {
   EXPECT_EQ(scenario.route, EgoRoute(std::vector<LaneId>{}));
 
   EXPECT_EQ(read_clip_scenario(dir / "none.yaml", base).error(),
-            ClipGtError::io(dir / "none.yaml" + ": No such file or directory (os error 2)"));
+            ClipGtError(exports::ExportError::file(
+                dir / "none.yaml", "No such file or directory (os error 2)")));
   // A pipe is refused at once rather than waited on.
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   EXPECT_EQ(read_clip_scenario(dir / "pipe", base).error(),
-            ClipGtError::io(dir / "pipe" + ": not a regular file"));
+            ClipGtError(exports::ExportError::file(dir / "pipe", "not a regular file")));
   ASSERT_TRUE(support::write_whole_file(path, "route: {}\n").ok());
   EXPECT_EQ(read_clip_scenario(path, base).error().message(),
             "the scenario is unusable: " + path + ": route has neither `start` nor `lanes`");
@@ -188,7 +189,7 @@ TEST(ClipGtExport, Failures) {
   sink.refuse = "lane";
   scenario.cameras = {camera("camera:front")};
   EXPECT_EQ(write_clip(map, scenario, dir / "clip", sink).error(),
-            export_error(ClipGtError::tables("refused")));
+            exports::ExportError(ClipGtError::tables("refused")));
   EXPECT_EQ(sink.written.size(), 2u);
   EXPECT_TRUE(std::filesystem::is_empty(dir / "clip"));
 
@@ -196,7 +197,7 @@ TEST(ClipGtExport, Failures) {
   sink.written.clear();
   scenario.route = EgoRoute{std::vector<LaneId>{}};
   EXPECT_EQ(write_clip(map, scenario, dir / "empty", sink).error(),
-            export_error(ClipGtError::no_ego_route("the route is empty")));
+            exports::ExportError(ClipGtError::no_ego_route("the route is empty")));
   EXPECT_TRUE(sink.written.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir / "empty"));
 

@@ -240,8 +240,6 @@ TEST(ClipGtError, Texts) {
             "before a reader will accept the directory as a clip");
   EXPECT_EQ(ClipGtError::scenario("s.yaml: x").message(), "the scenario is unusable: s.yaml: x");
   EXPECT_EQ(ClipGtError::tables("x").message(), "the ClipGT tables are malformed: x");
-  EXPECT_EQ(ClipGtError::io("out: Permission denied (os error 13)").message(),
-            "out: Permission denied (os error 13)");
   EXPECT_EQ(ClipGtError(core::GeometryError::zero_length_vector()).message(),
             "a zero-length vector does not define a direction");
 }

@@ -96,7 +96,6 @@ TEST(GpuDriveError, DisplayTexts) {
             "the scenario is unusable: s.yaml: EOF while parsing a value");
   EXPECT_EQ(GpuDriveError::malformed("disk full").message(),
             "the GPUDrive scene is malformed: disk full");
-  EXPECT_EQ(GpuDriveError::io("x: y").message(), "x: y");
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST(Lanelet2Boundaries, AnUnsampledCurveEndsTheStage) {
   Lanelet2Builder builder = new_builder(map);
   auto built = build_section_boundaries(builder);
   ASSERT_FALSE(built.ok());
-  EXPECT_EQ(built.error().kind, Lanelet2Error::Kind::Geometry);
+  EXPECT_EQ(exports::ExportError(built.error()).kind, exports::ExportError::Kind::Geometry);
 }
 
 }  // namespace

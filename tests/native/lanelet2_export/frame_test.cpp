@@ -203,8 +203,6 @@ TEST(Lanelet2Frame, ErrorTexts) {
             "no Lanelet2 primitive was built for object/l1");
   EXPECT_EQ(Lanelet2Error::write_failed("a; b").message(),
             "the Lanelet2 map could not be written: a; b");
-  EXPECT_EQ(Lanelet2Error::io("x.osm: No such file or directory (os error 2)").message(),
-            "x.osm: No such file or directory (os error 2)");
 }
 
 TEST(Lanelet2Frame, OneWholeSentenceAndNaN) {
@@ -218,7 +216,8 @@ TEST(Lanelet2Frame, OneWholeSentenceAndNaN) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto local = to_lanelet2_frame(frame_at(48.137, 11.575), {nan, 0, 0});
   ASSERT_FALSE(local.ok());
-  EXPECT_EQ(local.error().kind, Lanelet2Error::Kind::ProjectionFailed);
+  EXPECT_EQ(local.error().kind, Lanelet2Error::Kind::Shared);
+  EXPECT_EQ(local.error().shared.kind, exports::ExportError::Kind::Georeference);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "osm/osm_builder.hpp"
 #include "osm/osm_export.hpp"
 #include "osm/osm_fixtures.hpp"
 #include "support/text_pieces.hpp"
@@ -70,7 +71,7 @@ TEST(OsmExport, OriginsOutsideTheUtmBandCannotBeProjected) {
   for (const double latitude : {84.0, -80.5}) {
     const auto exported = write_osm_export(one_road(core::Projection::Utm, latitude));
     ASSERT_FALSE(exported.ok());
-    EXPECT_EQ(exported.error().kind, OsmError::Kind::ProjectionFailed);
+    EXPECT_EQ(exported.error().kind, exports::ExportError::Kind::Georeference);
     EXPECT_EQ(exported.error().message(),
               "the map cannot be projected: Latitude " + std::string(latitude > 0 ? "84" : "-80.5") +
                   " is outside the UTM band; UPS is not supported");
@@ -79,12 +80,8 @@ TEST(OsmExport, OriginsOutsideTheUtmBandCannotBeProjected) {
 }
 
 TEST(OsmExport, ErrorTexts) {
-  EXPECT_EQ(OsmError(core::GeometryError::too_few_points(1)).message(),
-            core::GeometryError::too_few_points(1).message());
-  EXPECT_EQ(OsmError::projection_failed("Zone 0 is out of range").message(),
+  EXPECT_EQ(osm_projection_error(geo::ProjectionError::forward("Zone 0 is out of range")).message(),
             "the map cannot be projected: Zone 0 is out of range");
-  EXPECT_EQ(OsmError::io("out/a.osm: No such file or directory (os error 2)").message(),
-            "out/a.osm: No such file or directory (os error 2)");
 }
 
 TEST(OsmExport, AGeometryErrorEndsTheExport) {
@@ -92,7 +89,7 @@ TEST(OsmExport, AGeometryErrorEndsTheExport) {
   add_road(map, "bad", core::Curve{core::Polyline3{{{0, 0, 0}}}});
   const auto exported = write_osm_export(map);
   ASSERT_FALSE(exported.ok());
-  EXPECT_EQ(exported.error().kind, OsmError::Kind::Geometry);
+  EXPECT_EQ(exported.error().kind, exports::ExportError::Kind::Geometry);
 }
 
 }  // namespace

@@ -25,11 +25,16 @@ TEST(SumoExport, TheAccelerationMustBePositiveAndFinite) {
   } refused[] = {{0.0, "0"},   {-0.0, "-0"}, {-2.5, "-2.5"},
                  {std::nan(""), "NaN"}, {inf, "inf"}, {-inf, "-inf"}};
   for (const auto& c : refused) {
-    const auto built = build_sumo_export(map, c.value);
+    const auto built = build_sumo_network(map, c.value);
     ASSERT_FALSE(built.ok()) << c.shown;
     EXPECT_EQ(built.error().kind, SumoError::Kind::LateralAcceleration);
-    EXPECT_EQ(built.error().message(),
-              std::string("a curve's lateral acceleration has to be positive, not ") + c.shown);
+    const std::string sentence =
+        std::string("a curve's lateral acceleration has to be positive, not ") + c.shown;
+    EXPECT_EQ(built.error().message(), sentence);
+    // The export's entry fails with the same sentence, as the format's own kind.
+    const auto exported = build_sumo_export(map, c.value);
+    ASSERT_FALSE(exported.ok());
+    EXPECT_EQ(exported.error(), exports::ExportError::format(sentence));
   }
   for (const std::optional<double> passes : {std::optional<double>(1e-310),
                                              std::optional<double>(2.0),
@@ -43,11 +48,15 @@ TEST(SumoExport, TheAccelerationMustBePositiveAndFinite) {
 TEST(SumoExport, ErrorSentences) {
   EXPECT_EQ(SumoError::unbuilt("an edge with no lanes").message(),
             "no SUMO element was built for an edge with no lanes");
-  EXPECT_EQ(SumoError::georeference("Zone 61 is out of range").message(),
-            "the network cannot be georeferenced: Zone 61 is out of range");
-  EXPECT_EQ(SumoError::message_text("out/x: disk full").message(), "out/x: disk full");
+  // A georeference that fails is the kind every export shares, with SUMO's words.
+  const SumoError georeference = SumoError::georeference("Zone 61 is out of range");
+  EXPECT_EQ(georeference.message(), "the network cannot be georeferenced: Zone 61 is out of range");
+  const exports::ExportError shared = georeference;
+  EXPECT_EQ(shared.kind, exports::ExportError::Kind::Georeference);
+  EXPECT_EQ(shared.detail, "Zone 61 is out of range");
   const core::GeometryError geometry = core::GeometryError::too_few_points(1);
   EXPECT_EQ(SumoError(geometry).message(), geometry.message());
+  EXPECT_EQ(exports::ExportError(SumoError(geometry)).kind, exports::ExportError::Kind::Geometry);
 }
 
 TEST(SumoExport, ThePrefixIsOneSafeFileName) {

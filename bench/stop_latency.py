@@ -1,0 +1,103 @@
+"""How long each export runs on after Ctrl-C, on an N x N grid town (bench/grid.py).
+
+For each export the town is built once in a child process and the export run whole once to
+time it; then, for each fraction of that time given (`--at`), a fresh child runs the export
+and this process sends it SIGINT when that much of its time has passed. The child notes when
+KeyboardInterrupt reached it (or when the call returned, if it did not), so that the figure
+printed is the time from the signal to the end of the call, on the system's monotonic clock.
+
+    python3 bench/stop_latency.py --size 30
+    python3 bench/stop_latency.py --size 8 --exports pointcloud --at 0.3 0.6
+
+Needs korvane importable (PYTHONPATH=build/dev/pkg) and pyarrow for `clipgt`.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import pathlib
+import signal
+import subprocess
+import sys
+import tempfile
+import textwrap
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+EXPORTS = {
+    "ir": "m.export_ir(out / 'town.ir.json')",
+    "opendrive": "m.export_opendrive(out / 'town.xodr')",
+    "lanelet2": "m.export_lanelet2(out / 'town.osm')",
+    "osm": "m.export_osm(out / 'plain.osm')",
+    "gpudrive": "m.export_gpudrive(out / 'town.json')",
+    "sumo": "m.export_sumo(out / 'sumo')",
+    "clipgt": "m.export_clipgt(out / 'clip')",
+    "pointcloud": "m.export_pointcloud_map(out / 'autoware', spacing=POINTCLOUD_SPACING)",
+    "carla": "m.export_carla(out / 'carla')",
+}
+
+CHILD = """
+    import json, os, pathlib, sys, time
+    sys.path.insert(0, sys.argv[1])
+    import korvane
+    from grid import build_grid_town
+
+    size, out, POINTCLOUD_SPACING = int(sys.argv[2]), pathlib.Path(sys.argv[3]), float(sys.argv[4])
+    m = build_grid_town(korvane.Map(name="grid"), size).map
+    m.validate()
+    print(json.dumps({"ready": time.monotonic()}), flush=True)
+    sys.stdin.readline()
+    started = time.monotonic()
+    try:
+        CALL
+        print(json.dumps({"started": started, "returned": time.monotonic()}), flush=True)
+    except KeyboardInterrupt:
+        print(json.dumps({"started": started, "interrupted": time.monotonic()}), flush=True)
+"""
+
+
+def run(export: str, size: int, spacing: float, fraction: float | None, took: float) -> dict:
+    with tempfile.TemporaryDirectory() as folder:
+        script = textwrap.dedent(CHILD).replace("CALL", EXPORTS[export])
+        child = subprocess.Popen(
+            [sys.executable, "-c", script, str(HERE), str(size), folder, str(spacing)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        json.loads(child.stdout.readline())
+        child.stdin.write("\n")
+        child.stdin.flush()
+        sent = None
+        if fraction is not None:
+            time.sleep(fraction * took)
+            sent = time.monotonic()
+            child.send_signal(signal.SIGINT)
+        line = child.stdout.readline()
+        child.wait()
+        result = json.loads(line) if line else {}
+        result["sent"] = sent
+        return result
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--size", type=int, default=30)
+    parser.add_argument("--exports", nargs="*", default=[e for e in EXPORTS if e != "carla"])
+    parser.add_argument("--at", type=float, nargs="*", default=[0.25, 0.5, 0.75])
+    parser.add_argument("--pointcloud-spacing", type=float, default=0.5)
+    args = parser.parse_args()
+    for export in args.exports:
+        whole = run(export, args.size, args.pointcloud_spacing, None, 0)
+        took = whole["returned"] - whole["started"]
+        late = []
+        for fraction in args.at:
+            result = run(export, args.size, args.pointcloud_spacing, fraction, took)
+            end = result.get("interrupted", result.get("returned"))
+            how = "KeyboardInterrupt" if "interrupted" in result else "returned"
+            late.append(f"{fraction:.2f}: {end - result['sent']:.3f} s ({how})")
+        print(f"{export:>10}  whole {took:7.2f} s   " + "   ".join(late), flush=True)
+
+
+if __name__ == "__main__":
+    main()
