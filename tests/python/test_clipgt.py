@@ -298,6 +298,19 @@ def directory_not_made(tmp_path):
         RuntimeError, f"{target}: Not a directory (os error 20)", [])
 
 
+def directory_not_utf8(tmp_path):
+    # A folder whose name is not UTF-8 is written to like any other; an error in it names it
+    # with the surrogate escape the file system's decoding gives.
+    folder = tmp_path / os.fsdecode(b"clip\xff")
+    assert one_road().export_clipgt(folder) == "demo"
+    with open(folder / "demo.lane.parquet", "rb") as layer:
+        assert pq.read_table(layer).num_rows > 0
+    (folder / "demo.road_boundary.parquet").unlink()
+    (folder / "demo.road_boundary.parquet").mkdir()
+    assert error_of(lambda: one_road().export_clipgt(folder)) == (
+        RuntimeError, f"{folder / 'demo.road_boundary.parquet'}: Is a directory (os error 21)", [])
+
+
 def layer_file_taken(tmp_path):
     # Every file is written under a temporary name and the clip renamed into place once whole:
     # when a file's place is taken, the export fails there and leaves no file of the clip, no
@@ -317,7 +330,8 @@ def no_trace(tmp_path):
 
 @pytest.mark.parametrize("case", [
     clip_id_from_the_name, refused_clip_ids, arguments_over_the_file, routes, missing_scenario,
-    unusable_scenario, pipe_scenario, validation_first, directory_not_made, layer_file_taken,
+    unusable_scenario, pipe_scenario, validation_first, directory_not_made, directory_not_utf8,
+    layer_file_taken,
     no_trace,
 ], ids=lambda case: case.__name__)
 def test_the_export(tmp_path, case):
