@@ -101,7 +101,7 @@ class FbxDocument {
     cut();
     line(out_, 0, "Objects:  {");
     for (std::size_t i = 0; i < meshes_.size(); ++i) {
-      write_geometry(i);
+      if (!write_geometry(i)) return false;
       write_model(i);
       cut();
       if (cuts_.cancellation && cuts_.cancellation->stop_requested()) return false;
@@ -275,7 +275,17 @@ class FbxDocument {
     out_ += "\" {\n";
   }
 
-  void write_geometry(std::size_t index) {
+  // Between the arrays of a mesh large enough to take a while (the terrain's): its text so
+  // far handed on, and the stop asked.
+  bool stopped_within(const core::Mesh& mesh) {
+    constexpr std::size_t kLargeMesh = 8192;  // triangles
+    if (cuts_.cancellation == nullptr || mesh.triangles.size() < kLargeMesh) return false;
+    cut();
+    return cuts_.cancellation->stop_requested_now();
+  }
+
+  // False when stopped within it.
+  bool write_geometry(std::size_t index) {
     const core::Mesh& mesh = meshes_[index];
     const std::size_t n = mesh.positions.size();
     const std::size_t t = mesh.triangles.size();
@@ -285,10 +295,12 @@ class FbxDocument {
       const core::Point3& p = mesh.positions[i / 3];
       return i % 3 == 0 ? p.x : (i % 3 == 1 ? p.y : p.z);
     });
+    if (stopped_within(mesh)) return false;
     write_integers(out_, 2, "PolygonVertexIndex", 3 * t, [&](std::size_t i) {
       const auto index_value = static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
       return i % 3 == 2 ? -(index_value + 1) : index_value;
     });
+    if (stopped_within(mesh)) return false;
     line(out_, 2, "GeometryVersion: 124");
     line(out_, 2, "LayerElementNormal: 0 {");
     line(out_, 3, "Version: 101");
@@ -302,6 +314,7 @@ class FbxDocument {
         return i % 3 == 0 ? v.x : (i % 3 == 1 ? v.y : v.z);
       });
     }
+    if (stopped_within(mesh)) return false;
     line(out_, 2, "}");
     line(out_, 2, "LayerElementUV: 0 {");
     line(out_, 3, "Version: 101");
@@ -315,6 +328,7 @@ class FbxDocument {
     write_integers(out_, 3, "UVIndex", 3 * t, [&](std::size_t i) {
       return static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
     });
+    if (stopped_within(mesh)) return false;
     line(out_, 2, "}");
     line(out_, 2, "LayerElementMaterial: 0 {");
     line(out_, 3, "Version: 101");
@@ -349,6 +363,7 @@ class FbxDocument {
     }
     line(out_, 2, "}");
     line(out_, 1, "}");
+    return true;
   }
 
   void write_model(std::size_t index) {

@@ -38,7 +38,8 @@ std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
                                              std::string_view creator);
 
 // The same bytes into `out`, each piece as soon as it is made. `cancellation`, when given, is
-// asked after each mesh (on this thread); false when it said stop, the document left unended.
+// asked after each mesh, and between the arrays of a large one (on this thread); false when it
+// said stop, the document left unended.
 bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh> meshes,
                         std::string_view creator, support::Cancellation* cancellation = nullptr);
 

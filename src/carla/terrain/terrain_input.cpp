@@ -37,9 +37,12 @@ struct Trim {
 
 // Each point replaced by the line vertex it snaps to, or registered as a new one; then the
 // points equal to the one before them removed (a ring's first is not compared with its last).
+// Stops early, the lines left part done, once `cancellation` says stop (asked line by line).
 void register_vertices(std::vector<std::vector<Point3>>& lines, std::size_t ring_count,
-                       VertexIndex& index, std::vector<Point3>& line_vertices) {
+                       VertexIndex& index, std::vector<Point3>& line_vertices,
+                       support::Cancellation* cancellation) {
   for (std::size_t l = 0; l < lines.size(); ++l) {
+    if (cancellation && cancellation->stop_requested()) return;
     const double limit = l < ring_count ? kRingSnap : kLineVertexReach;
     std::vector<Point3>& line = lines[l];
     for (Point3& p : line) {
@@ -165,7 +168,7 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   // 5. Shared vertices.
   VertexIndex index = vertex_index();
   std::vector<Point3> line_vertices;
-  register_vertices(input.lines, input.ring_count, index, line_vertices);
+  register_vertices(input.lines, input.ring_count, index, line_vertices, cancellation);
   if (cancellation && cancellation->stop_requested_now()) return input;
 
   // 6. Ground points near a line vertex go; the others are indexed.
