@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto read = korvane::opendrive::read_opendrive_document(
-      text, korvane::opendrive::ReadOptions{2.0, std::nullopt});
+      text, korvane::opendrive::ReadOptions{});
   if (!read.ok()) (void)read.error().message();
   return 0;
 }

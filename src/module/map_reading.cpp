@@ -1,6 +1,7 @@
 // Reading a map from a file: the module function read_opendrive, and the Map method
 // write_read_trace, which traces a read map's file.
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
+#include "module/signal_check.hpp"
 #include "opendrive/read/read_opendrive_document.hpp"
 #include "support/file_io.hpp"
 #include "support/format.hpp"
@@ -60,24 +62,52 @@ support::Result<opendrive::ReadOptions, bind::PyError> read_options(
   return options;
 }
 
+// The path as text for a message: undecodable bytes as Python shows them, with surrogate
+// escapes ("caf\udce9.xodr"), never as bytes that are no text.
+std::string shown_path(const std::string& path) {
+  bind::Ref decoded = bind::Ref::steal(
+      PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size())));
+  if (decoded) {
+    bind::Ref text =
+        bind::Ref::steal(PyUnicode_AsEncodedString(decoded.get(), "utf-8", "backslashreplace"));
+    if (text) return std::string(PyBytes_AS_STRING(text.get()), PyBytes_GET_SIZE(text.get()));
+  }
+  PyErr_Clear();
+  return support::is_utf8(path) ? path : std::string("(a path that is not text)");
+}
+
 bind::PyResult read_opendrive(std::string path, double sampling,
                               std::optional<std::tuple<double, double, double>> origin,
                               std::string projection) {
-  KORVANE_TRY_ASSIGN(const opendrive::ReadOptions options,
-                     read_options(sampling, origin, projection));
-  // A regular file only: a pipe would block the read and a device never end it.
-  auto bytes = support::read_whole_file(path, support::FileKinds::RegularOnly);
-  if (!bytes) return support::fail(bind::PyError::value_error(bytes.error().message(path)));
-  if (!support::is_utf8(*bytes)) {
-    return support::fail(bind::PyError::value_error(
-        support::format("{}: the file is not UTF-8 text", path)));
+  KORVANE_TRY_ASSIGN(opendrive::ReadOptions options, read_options(sampling, origin, projection));
+  const std::string shown = shown_path(path);
+  SignalCheck signals;
+  options.source = shown;
+  options.cancellation = signals.cancellation();
+  try {
+    // A regular file only: a pipe would block the read and a device never end it.
+    auto bytes = support::read_whole_file(path, support::FileKinds::RegularOnly);
+    if (!bytes) return support::fail(bind::PyError::value_error(bytes.error().message(shown)));
+    if (!support::is_utf8(*bytes)) {
+      return support::fail(bind::PyError::value_error(
+          support::format("{}: the file is not UTF-8 text", shown)));
+    }
+    auto read = opendrive::read_opendrive_document(*bytes, options);
+    if (!read) {
+      const opendrive::OpenDriveReadError& error = read.error();
+      using Kind = opendrive::OpenDriveReadError::Kind;
+      if (error.kind == Kind::OutOfMemory) {
+        return support::fail(signals.raised_or(bind::PyError::memory_error(error.message())));
+      }
+      return support::fail(signals.raised_or(bind::PyError::value_error(error.located(shown))));
+    }
+    opendrive::ReadMap& map = read.value();
+    map.trace.files.push_back(path);
+    return map_class.make(new_read_map(std::move(map.network), std::move(map.warnings),
+                                       ReadTrace{std::move(map.trace), support::sha256(*bytes)}));
+  } catch (const std::bad_alloc&) {
+    return support::fail(bind::PyError::memory_error("OpenDRIVE reading: out of memory"));
   }
-  auto read = opendrive::read_opendrive_document(*bytes, options);
-  if (!read) return support::fail(value_error(read.error()));
-  opendrive::ReadMap& map = read.value();
-  map.trace.files.push_back(path);
-  return map_class.make(new_read_map(std::move(map.network), std::move(map.warnings),
-                                     ReadTrace{std::move(map.trace), support::sha256(*bytes)}));
 }
 
 // Whether the file at `path` holds other bytes than those read; one that cannot be read now

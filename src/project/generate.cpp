@@ -52,7 +52,9 @@ support::Result<Generated, GenerateError> generate(const Project& project,
     }
     if (stop()) return support::fail(support::Stopped{});
     step = "validation";
-    out.issues = validate_map(out.map, options, cancellation);
+    ValidationOptions checks = options;
+    checks.read_map = is_read(project);
+    out.issues = validate_map(out.map, checks, cancellation);
     // The build's working state and the checks' lists are gone: what they left free in whole
     // pages goes back to the system rather than staying with the process beside the map.
     support::release_free_memory();

@@ -17,7 +17,8 @@ from lxml import etree
 
 
 def _poly(element):
-    return tuple(float(element.get(k)) for k in ("a", "b", "c", "d"))
+    """A record's coefficients; one the record leaves out is 0."""
+    return tuple(float(element.get(k, "0")) for k in ("a", "b", "c", "d"))
 
 
 def _cubic(coefficients, ds):
@@ -39,11 +40,12 @@ class Records:
 
 
 def _spiral_point(length, k0, k1, ds, steps=64):
-    """The plan point and heading ds along a spiral from (0, 0) heading 0 (Simpson's rule)."""
+    """The plan point and heading ds along a spiral from (0, 0) heading 0 (Simpson's rule,
+    with at least one step every half metre)."""
     if ds <= 0:
         return 0.0, 0.0, 0.0
     rate = (k1 - k0) / length
-    n = steps
+    n = max(steps, 2 * math.ceil(ds))
     h = ds / n
     x = y = 0.0
     for i in range(n + 1):
@@ -129,7 +131,10 @@ class Lane:
         widths = element.findall("width")
         self.width = Records([float(w.get("sOffset")) for w in widths], [_poly(w) for w in widths])
         heights = element.findall("height")
-        self.heights = [(float(h.get("sOffset")), float(h.get("inner")), float(h.get("outer")))
+        # Before OpenDRIVE 1.5 the two heights were "heightInner" and "heightOuter".
+        self.heights = [(float(h.get("sOffset", "0")),
+                         float(h.get("inner", h.get("heightInner", "0"))),
+                         float(h.get("outer", h.get("heightOuter", "0"))))
                         for h in heights]
 
     def height(self, ds):

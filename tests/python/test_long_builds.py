@@ -196,6 +196,28 @@ def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
     assert rest == ["True True", "True"]
 
 
+def test_ctrl_c_stops_reading_an_opendrive_file():
+    # The 30x30 grid town's file (about 2 s to read whole) read again after the stop reads
+    # the same map.
+    line, seconds, rest = interrupt("""
+        import os, tempfile
+        from korvane import Map, read_opendrive
+        from maps import build_grid_town
+        path = os.path.join(tempfile.mkdtemp(), "town.xodr")
+        build_grid_town(Map(), 30).map.export_opendrive(path, trace=False)
+        print("ready", flush=True)
+        try:
+            read_opendrive(path)
+            print("read", flush=True)
+        except KeyboardInterrupt:
+            print("interrupted", flush=True)
+        print(len(read_opendrive(path).lane_ids()))
+    """, 0.3)
+    assert line == "interrupted"
+    assert seconds < 2.0
+    assert rest == ["9120"]
+
+
 def test_trace_files_that_never_end_are_refused_at_once(tmp_path):
     # A device that never ends, a FIFO nobody writes to and a file larger than a reader holds
     # (sparse: 3 GiB of nothing on disk) are refused before a byte is read.

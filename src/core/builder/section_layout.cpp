@@ -30,8 +30,8 @@ double lane_offset_at(const Poly3Profile& lane_offset, double s) {
 
 double checked_width(const WidthProfile& width, double s) {
   const double value = WidthProfile::width_at(width, s);
-  KORVANE_ASSERT(value > 0 && std::isfinite(value),
-                 "every knot is positive and both tapers are monotone between knots");
+  KORVANE_ASSERT(value >= 0 && std::isfinite(value),
+                 "no knot is negative and both tapers are monotone between knots");
   return value;
 }
 

@@ -43,7 +43,8 @@ SectionLayout split_lanes_by_side(std::span<const LaneSpec> lanes, const Poly3Pr
 // beyond the lanes present counts only the lanes present.
 double section_edge_offset(const SectionLayout& layout, std::int32_t k, double s);
 
-// A lane's width at s, asserted positive and finite.
+// A lane's width at s, asserted finite and not negative (zero only where a read map's file
+// says so).
 double checked_width(const WidthProfile& width, double s);
 
 // The lane-offset cubic at s: the last piece starting at or before s + 1e-9 (the first when

@@ -101,12 +101,13 @@ double WidthProfile::width_at(const WidthProfile& profile, double s) {
       if (profile.taper == Taper::Smooth) t = (3 - 2 * t) * t * t;
       width = a.width + (b.width - a.width) * t;
       // Between widths of very different sizes the sum can round to nothing or below it;
-      // a taper between two positive widths never leaves the narrower.
+      // a taper between two widths never leaves the narrower.
       if (!(width > 0)) width = std::min(a.width, b.width);
     }
   }
-  KORVANE_ASSERT(width > 0 && std::isfinite(width),
-                 "every knot is positive and both tapers are monotone between knots");
+  // A read map's lane may be zero wide where its file says so; no lane is narrower.
+  KORVANE_ASSERT(width >= 0 && std::isfinite(width),
+                 "no knot is negative and both tapers are monotone between knots");
   return width;
 }
 

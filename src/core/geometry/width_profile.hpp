@@ -16,7 +16,7 @@ enum class Taper : std::uint8_t { Linear, Smooth };
 
 struct WidthKnot {
   double station = 0;
-  double width = 0;  // positive and finite
+  double width = 0;  // finite; positive, or zero where a read map's file says so
 
   friend bool operator==(const WidthKnot&, const WidthKnot&) = default;
 };

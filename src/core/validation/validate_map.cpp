@@ -76,6 +76,7 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
       },
   };
   run(land_and_structures, issues);
+  if (options.read_map) std::erase_if(issues, held_to_file);
   return issues;
 }
 

@@ -91,4 +91,12 @@ std::string ValidationIssue::message() const {
       value);
 }
 
+bool held_to_file(const ValidationIssue& issue) {
+  if (const auto* invalid = std::get_if<I::FeatureInvalid>(&issue.value)) {
+    return invalid->feature.starts_with("structure/");
+  }
+  return issue.is<I::EndpointGap>() || issue.is<I::ConnectionGap>() ||
+         issue.is<I::Discontinuity>() || issue.is<I::ExcessiveBanking>();
+}
+
 }  // namespace korvane::core

@@ -150,4 +150,8 @@ struct ValidationIssue {
   friend bool operator==(const ValidationIssue&, const ValidationIssue&) = default;
 };
 
+// Whether the issue is one of how a map's geometry fits, which a map read from a file is not
+// held to (ValidationOptions::read_map): a read map keeps the file's geometry as it is.
+bool held_to_file(const ValidationIssue& issue);
+
 }  // namespace korvane::core

@@ -14,6 +14,12 @@ struct ValidationOptions {
   double tolerance = 0.001;
   // A lane's width against the distance between its boundaries, metres.
   double width_tolerance = 0.02;
+  // A map read from a file is held to what the file holds: where its geometry does not fit
+  // the way a generated map must (linked road ends apart or not linked back, movements
+  // between lanes apart, boundaries that break off, banking beyond 45 degrees, a structure
+  // that does not fit its roads), the reader says so in its read warnings and these checks
+  // find no issue (see `held_to_file`).
+  bool read_map = false;
 
   friend bool operator==(const ValidationOptions&, const ValidationOptions&) = default;
 };

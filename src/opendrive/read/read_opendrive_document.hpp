@@ -1,20 +1,25 @@
 // Reading an OpenDRIVE document into a map:
 //
-//   auto read = read_opendrive_document(text, ReadOptions{2.0, std::nullopt});
+//   auto read = read_opendrive_document(text, ReadOptions{});
 //   read->network    the built map
 //   read->warnings   what the file says that the map cannot keep
 //   read->trace      which map element each road, lane, junction ... of the file became
 //
-// The text is parsed into the document model (a fault there is NotOpenDrive with the model's
-// account of it), the georeference decides the metadata, and the network reader does the
-// rest. A read never half-succeeds: the first error ends it and nothing of it is kept.
+// The steps, each in its folder, in this order: parse (the document model; a fault there is
+// NotOpenDrive with its account), georeference (georeference/: the metadata and the context
+// every later step reads into), plan views (geometry/), lane sections (lanes/), links and
+// junctions (links/), furniture (furniture/), structures (structures/), warnings
+// (warnings/: the map checked, the warnings finished, the context made the read map). A read
+// never half-succeeds: the first error ends it and nothing of it is kept. Between the steps,
+// and as each goes through its elements, the caller's cancellation is asked (a stop ends
+// the read with Stopped); running out of memory ends it with OutOfMemory naming the step.
 #pragma once
 
 #include <string_view>
 
-#include "opendrive/read/read_error.hpp"
-#include "opendrive/read/read_map.hpp"
-#include "opendrive/read/read_options.hpp"
+#include "opendrive/read/context/read_error.hpp"
+#include "opendrive/read/context/read_map.hpp"
+#include "opendrive/read/context/read_options.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

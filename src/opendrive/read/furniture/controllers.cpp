@@ -12,7 +12,6 @@
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/furniture/object_ids.hpp"
 #include "opendrive/read/furniture/placement.hpp"
-#include "opendrive/read/furniture/read_furniture.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 

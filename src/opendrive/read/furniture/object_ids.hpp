@@ -26,4 +26,10 @@ core::ObjectId unique_object_id(const core::Map& map,
 void insert_read_object(core::Map& map, core::ObjectId id, core::ObjectKind kind,
                         std::vector<core::LaneId> lanes, core::ObjectGeometry geometry);
 
+// The candidates on the map serving at least one of the lanes, most lanes served first,
+// candidate order on a tie.
+std::vector<core::ObjectId> objects_serving_lanes(const core::Map& map,
+                                                  const std::vector<core::ObjectId>& candidates,
+                                                  const std::vector<core::LaneId>& lanes);
+
 }  // namespace korvane::opendrive

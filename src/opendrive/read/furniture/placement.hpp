@@ -16,7 +16,7 @@
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/object.hpp"
-#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/context/read_context.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

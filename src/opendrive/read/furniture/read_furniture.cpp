@@ -12,7 +12,9 @@
 #include "core/keywords/object_words.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/places.hpp"
 #include "opendrive/read/furniture/controllers.hpp"
+#include "opendrive/read/furniture/object_ids.hpp"
 #include "opendrive/read/furniture/placement.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -402,6 +404,7 @@ const core::Road& map_road(const ReadContext& context, const core::RoadId& id) {
 
 void read_priorities(ReadContext& context, const std::vector<core::ObjectId>& stop_lines) {
   for (const OdrElement* junction : children_named(context.document, "junction")) {
+    const ReadWarnings::Scope at(context.warnings, element_place(*junction, "junction"));
     std::unordered_map<std::string, Lanes> cache;
     std::vector<std::pair<std::string, Lanes>> groups;
     for (const OdrElement* priority : children_named(*junction, "priority")) {
@@ -476,30 +479,6 @@ std::string sign_code(const std::string& type, const std::optional<std::string>&
   return support::format("{}-{}", type, trimmed);
 }
 
-std::vector<core::ObjectId> objects_serving_lanes(const core::Map& map,
-                                                  const std::vector<core::ObjectId>& candidates,
-                                                  const std::vector<core::LaneId>& lanes) {
-  std::vector<std::pair<std::size_t, core::ObjectId>> served;
-  if (lanes.empty()) return {};
-  const std::unordered_set<core::LaneId> wanted(lanes.begin(), lanes.end());
-  for (const core::ObjectId& id : candidates) {
-    const core::MapObject* object = map.objects.get(id);
-    if (object == nullptr) continue;
-    std::size_t count = 0;
-    for (const core::LaneId& lane : lanes) {
-      if (std::find(object->lanes.begin(), object->lanes.end(), lane) != object->lanes.end()) {
-        ++count;
-      }
-    }
-    if (count > 0) served.emplace_back(count, id);
-  }
-  std::stable_sort(served.begin(), served.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<core::ObjectId> out;
-  for (auto& entry : served) out.push_back(std::move(entry.second));
-  return out;
-}
-
 support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
   Tables tables;
   const auto roads = children_named(context.document, "road");
@@ -517,14 +496,21 @@ support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
   for (const OdrElement* road : roads) {
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
     const core::RoadId road_id = core::RoadId::named(id);
+    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     if (const OdrElement* signals = road->child("signals")) {
       for (const OdrElement* signal : children_named(*signals, "signal")) {
-        KORVANE_TRY(read_signal(context, tables, road_id, *signal));
+        const FilePlace place = element_place(*signal, support::format("road {}, signal", id));
+        const ReadWarnings::Scope at(context.warnings, place);
+        auto read = read_signal(context, tables, road_id, *signal);
+        if (!read) return support::fail(std::move(read).error().at(place));
       }
     }
     if (const OdrElement* objects = road->child("objects")) {
       for (const OdrElement* object : children_named(*objects, "object")) {
-        KORVANE_TRY(read_object(context, tables, map_road(context, road_id), *object));
+        const FilePlace place = element_place(*object, support::format("road {}, object", id));
+        const ReadWarnings::Scope at(context.warnings, place);
+        auto read = read_object(context, tables, map_road(context, road_id), *object);
+        if (!read) return support::fail(std::move(read).error().at(place));
       }
     }
   }

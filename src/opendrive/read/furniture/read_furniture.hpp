@@ -18,8 +18,8 @@
 #include "core/map/map.hpp"
 #include "core/map/object.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -32,11 +32,5 @@ std::optional<core::LightBulb> read_lamp(const std::optional<std::string>& value
 
 // The sign code of a type and subtype: the type alone for a blank or "-1" subtype.
 std::string sign_code(const std::string& type, const std::optional<std::string>& subtype);
-
-// The candidates on the map serving at least one of the lanes, most lanes served first,
-// candidate order on a tie.
-std::vector<core::ObjectId> objects_serving_lanes(const core::Map& map,
-                                                  const std::vector<core::ObjectId>& candidates,
-                                                  const std::vector<core::LaneId>& lanes);
 
 }  // namespace korvane::opendrive

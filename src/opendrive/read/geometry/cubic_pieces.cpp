@@ -1,5 +1,6 @@
 // poly3, walked into a polyline, and paramPoly3, one cubic Bezier on a straight grade.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ using core::is_finite;
 constexpr double kEndSlack = 1e-9;
 constexpr double kSmallestStep = 0.001;
 constexpr double kOnChord = 1e-6;
+constexpr double kNoExtent = 1e-9;
 
 struct Cubic {
   double a = 0;
@@ -33,14 +35,15 @@ struct Cubic {
   double slope(double u) const { return b + 2 * c * u + 3 * d * u * u; }
 };
 
+// A coefficient the element leaves out is 0.
 support::Result<Cubic, OpenDriveReadError> read_cubic(const OdrElement& element,
                                                       std::string_view a, std::string_view b,
                                                       std::string_view c, std::string_view d) {
   Cubic cubic;
-  KORVANE_TRY_ASSIGN(cubic.a, number(element, a));
-  KORVANE_TRY_ASSIGN(cubic.b, number(element, b));
-  KORVANE_TRY_ASSIGN(cubic.c, number(element, c));
-  KORVANE_TRY_ASSIGN(cubic.d, number(element, d));
+  KORVANE_TRY_ASSIGN(cubic.a, number_or(element, a, 0));
+  KORVANE_TRY_ASSIGN(cubic.b, number_or(element, b, 0));
+  KORVANE_TRY_ASSIGN(cubic.c, number_or(element, c, 0));
+  KORVANE_TRY_ASSIGN(cubic.d, number_or(element, d, 0));
   for (const double v : {cubic.a, cubic.b, cubic.c, cubic.d}) {
     if (!std::isfinite(v)) return support::fail(GeometryError::non_finite_coordinate());
   }
@@ -77,7 +80,8 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
                                                              const PlanGeometry& geometry,
                                                              const OdrElement& poly3) {
   source.context.warnings.note_str(
-      "the IR has no piece for a `<poly3>`, so {n} of them are walked into polylines");
+      "the IR has no piece for a `<poly3>`, so {n} of them are walked into polylines",
+      geometry.place(source.road));
   KORVANE_TRY_ASSIGN(const Cubic v, read_cubic(poly3, "a", "b", "c", "d"));
   const double length = geometry.length;
   const double h = source.step;
@@ -118,14 +122,14 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
   return core::Curve{core::Polyline3{std::move(points)}};
 }
 
-support::Result<core::Curve, OpenDriveReadError> param_poly3_piece(PieceSource& source,
-                                                                   const PlanGeometry& geometry,
-                                                                   const OdrElement& param) {
+support::Result<std::optional<core::Curve>, OpenDriveReadError> param_poly3_piece(
+    PieceSource& source, const PlanGeometry& geometry, const OdrElement& param) {
   const Elevation& elevation = source.elevation;
   if (!one_grade(elevation, geometry)) {
     source.context.warnings.note_str(
         "a cubic reference-line piece cannot be cut, so the elevation along {n} "
-        "`<paramPoly3>` pieces is read as a straight grade between their ends");
+        "`<paramPoly3>` pieces is read as a straight grade between their ends",
+        geometry.place(source.road));
   }
   KORVANE_TRY_ASSIGN(const Cubic u, read_cubic(param, "aU", "bU", "cU", "dU"));
   KORVANE_TRY_ASSIGN(const Cubic v, read_cubic(param, "aV", "bV", "cV", "dV"));
@@ -145,10 +149,14 @@ support::Result<core::Curve, OpenDriveReadError> param_poly3_piece(PieceSource& 
   for (int k = 0; k < 4; ++k) {
     control[k] = placed(geometry, local[k][0], local[k][1], z0 + (z1 - z0) * k / 3);
   }
+  // A curve that stays on one spot (an empty <paramPoly3/>) has no extent to read.
+  double extent = 0;
+  for (int k = 1; k < 4; ++k) extent = std::fmax(extent, core::plan_distance(control[0], control[k]));
+  if (!(extent > kNoExtent)) return std::optional<core::Curve>();
   KORVANE_TRY_ASSIGN(core::Bezier3 bezier,
                      core::Bezier3::make(control[0], control[1], control[2], control[3],
                                          source.step));
-  return core::Curve{bezier};
+  return std::optional(core::Curve{bezier});
 }
 
 }  // namespace korvane::opendrive

@@ -45,11 +45,11 @@ support::Result<Elevation, OpenDriveReadError> read_elevation(const OdrElement& 
   if (const OdrElement* profile = road.child("elevationProfile")) {
     for (const OdrElement* record : children_named(*profile, "elevation")) {
       ElevationRecord r;
-      KORVANE_TRY_ASSIGN(r.station, number(*record, "s"));
-      KORVANE_TRY_ASSIGN(r.a, number(*record, "a"));
-      KORVANE_TRY_ASSIGN(r.b, number(*record, "b"));
-      KORVANE_TRY_ASSIGN(r.c, number(*record, "c"));
-      KORVANE_TRY_ASSIGN(r.d, number(*record, "d"));
+      KORVANE_TRY_ASSIGN(r.station, number_or(*record, "s", 0));
+      KORVANE_TRY_ASSIGN(r.a, number_or(*record, "a", 0));
+      KORVANE_TRY_ASSIGN(r.b, number_or(*record, "b", 0));
+      KORVANE_TRY_ASSIGN(r.c, number_or(*record, "c", 0));
+      KORVANE_TRY_ASSIGN(r.d, number_or(*record, "d", 0));
       for (const double v : {r.station, r.a, r.b, r.c, r.d}) {
         if (!std::isfinite(v)) return support::fail(core::GeometryError::non_finite_coordinate());
       }

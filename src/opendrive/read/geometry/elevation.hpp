@@ -5,7 +5,7 @@
 
 #include "core/geometry/poly3_profile.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

@@ -50,10 +50,11 @@ support::Result<std::vector<Interval>, OpenDriveReadError> cut_intervals(
       const double to = k + 1 == count ? q : p + static_cast<double>(k + 1) * (q - p) / n;
       intervals.push_back({from, to});
     }
-    source.context.warnings.note(support::format(
-        "the IR climbs at a constant grade along each piece, so the curved elevation on road "
-        "{} is read as straight grades every {} m, over {{n}} stretches of it",
-        source.road, source.step));
+    source.context.warnings.note(
+        support::format("the IR climbs at a constant grade along each piece, so curved "
+                        "elevation is read as straight grades every {} m, over {{n}} stretches",
+                        source.step),
+        geometry.place(source.road));
   }
   return intervals;
 }

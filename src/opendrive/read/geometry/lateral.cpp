@@ -5,6 +5,7 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/places.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -19,11 +20,11 @@ support::Result<core::Poly3Profile, OpenDriveReadError> cubic_records(const OdrE
   if (parent != nullptr) {
     for (const OdrElement* record : children_named(*parent, name)) {
       core::Poly3Piece piece;
-      KORVANE_TRY_ASSIGN(piece.station, number(*record, "s"));
-      KORVANE_TRY_ASSIGN(piece.a, number(*record, "a"));
-      KORVANE_TRY_ASSIGN(piece.b, number(*record, "b"));
-      KORVANE_TRY_ASSIGN(piece.c, number(*record, "c"));
-      KORVANE_TRY_ASSIGN(piece.d, number(*record, "d"));
+      KORVANE_TRY_ASSIGN(piece.station, number_or(*record, "s", 0));
+      KORVANE_TRY_ASSIGN(piece.a, number_or(*record, "a", 0));
+      KORVANE_TRY_ASSIGN(piece.b, number_or(*record, "b", 0));
+      KORVANE_TRY_ASSIGN(piece.c, number_or(*record, "c", 0));
+      KORVANE_TRY_ASSIGN(piece.d, number_or(*record, "d", 0));
       pieces.push_back(piece);
     }
   }
@@ -45,7 +46,8 @@ support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
   if (lateral->child("shape")) {
     context.warnings.note_str(
         "the IR has no `<shape>`: the lateral shape of {n} roads is dropped and their surfaces "
-        "are flat across");
+        "are flat across",
+        element_place(road, "road"));
   }
   return cubic_records(lateral, "superelevation");
 }

@@ -5,8 +5,8 @@
 
 #include "core/geometry/poly3_profile.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

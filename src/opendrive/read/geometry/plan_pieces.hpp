@@ -3,15 +3,18 @@
 // paramPoly3 as one cubic Bezier on a straight grade.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/geometry/curve.hpp"
 #include "opendrive/document.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
+#include "opendrive/read/context/read_warnings.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -24,6 +27,10 @@ struct PlanGeometry {
   double y = 0;
   double hdg = 0;
   double length = 0;
+  std::size_t line = 0;  // the element's line
+
+  // Where it is, as a warning names it: its line, the road and its station.
+  FilePlace place(std::string_view road) const;
 };
 
 // What one road's pieces may still cost: the stretches its curved elevation is cut into,
@@ -52,9 +59,9 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
                                                              const PlanGeometry& geometry,
                                                              const OdrElement& poly3);
 
-support::Result<core::Curve, OpenDriveReadError> param_poly3_piece(PieceSource& source,
-                                                                   const PlanGeometry& geometry,
-                                                                   const OdrElement& param);
+// Nothing when the curve has no extent in the plane (its control points within 1e-9 m).
+support::Result<std::optional<core::Curve>, OpenDriveReadError> param_poly3_piece(
+    PieceSource& source, const PlanGeometry& geometry, const OdrElement& param);
 
 // The stations s, every elevation record's strictly inside the geometry, and s + length.
 std::vector<double> geometry_stations(const Elevation& elevation, const PlanGeometry& geometry);

@@ -1,6 +1,8 @@
 #include "opendrive/read/geometry/reference_line.hpp"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,12 +19,20 @@ namespace {
 
 using core::GeometryError;
 
-// Gaps up to this are nothing; up to kMovedGap the piece is moved; beyond, a contradiction.
+// Pieces that start this close to where the one before ends meet it.
 constexpr double kNoGap = 0.001;
-constexpr double kMovedGap = 0.1;
+// A piece this short or shorter has no extent.
+constexpr double kNoExtent = 1e-9;
+
+constexpr std::string_view kGapWarning =
+    "{n} plan-view pieces start away from where the one before ends in the file, and are "
+    "read where the file puts them";
+constexpr std::string_view kShortWarning =
+    "{n} plan-view pieces of no length (1e-9 m or less) are left out";
 
 support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const OdrElement& element) {
   PlanGeometry geometry;
+  geometry.line = element.line;
   KORVANE_TRY_ASSIGN(geometry.s, number(element, "s"));
   KORVANE_TRY_ASSIGN(geometry.x, number(element, "x"));
   KORVANE_TRY_ASSIGN(geometry.y, number(element, "y"));
@@ -51,6 +61,10 @@ support::Result<const OdrElement*, OpenDriveReadError> kind_of(const OdrElement&
 
 }  // namespace
 
+FilePlace PlanGeometry::place(std::string_view road) const {
+  return FilePlace{line, support::format("road {} at s={}", road, s)};
+}
+
 support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
                                                                      const OdrElement& road,
                                                                      std::string_view road_id,
@@ -63,32 +77,36 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext
   const std::vector<const OdrElement*> geometries =
       plan_view ? children_named(*plan_view, "geometry") : std::vector<const OdrElement*>{};
   for (const OdrElement* element : geometries) {
-    KORVANE_TRY_ASSIGN(PlanGeometry geometry, read_plan_geometry(*element));
+    KORVANE_TRY_ASSIGN(const PlanGeometry geometry, read_plan_geometry(*element));
+    const FilePlace place = geometry.place(road_id);
+    if (!(geometry.length > kNoExtent)) {
+      context.warnings.note_str(kShortWarning, place);
+      continue;
+    }
+    KORVANE_TRY_ASSIGN(const OdrElement* kind, kind_of(*element));
+    // Each piece starts where the file says: the pieces before it, each where the file puts
+    // it too, end where the file's records end, so small joints never add up.
     if (!pieces.empty()) {
       const core::Point3 previous = core::Curve::end(pieces.back());
       const double gap = std::hypot(geometry.x - previous.x, geometry.y - previous.y);
-      if (gap > kMovedGap) {
-        return support::fail(OpenDriveReadError::contradiction(support::format(
-            "road {}: the plan-view piece at s={} starts {:.3} m from where the previous one "
-            "ends",
-            road_id, geometry.s, gap)));
-      }
       if (gap > kNoGap) {
-        context.warnings.push_plain(support::format(
-            "road {}: the plan-view piece at s={} starts {:.4} m from where the previous one "
-            "ends, and is moved to meet it",
-            road_id, geometry.s, gap));
-        geometry.x = previous.x;
-        geometry.y = previous.y;
+        context.warnings.note_str(
+            kGapWarning,
+            FilePlace{element->line, support::format("road {}, {:.4} m at s={}", road_id, gap,
+                                                     geometry.s)});
       }
     }
-    KORVANE_TRY_ASSIGN(const OdrElement* kind, kind_of(*element));
     if (kind->name == "poly3") {
       KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, *kind));
       pieces.push_back(std::move(piece));
     } else if (kind->name == "paramPoly3") {
-      KORVANE_TRY_ASSIGN(core::Curve piece, param_poly3_piece(source, geometry, *kind));
-      pieces.push_back(std::move(piece));
+      KORVANE_TRY_ASSIGN(std::optional<core::Curve> piece,
+                         param_poly3_piece(source, geometry, *kind));
+      if (!piece) {
+        context.warnings.note_str(kShortWarning, place);
+        continue;
+      }
+      pieces.push_back(std::move(*piece));
     } else {
       KORVANE_TRY(append_exact_pieces(source, geometry, *kind, pieces));
     }
@@ -97,8 +115,9 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext
     return support::fail(OpenDriveReadError::contradiction(
         support::format("road {} has no plan-view geometry", road_id)));
   }
-  KORVANE_TRY_ASSIGN(core::Curve line, core::Curve::composite(std::move(pieces)));
-  return line;
+  if (pieces.size() == 1) return std::move(pieces.front());
+  // Pieces that do not meet stay apart, as the file has them (each was said above).
+  return core::Curve{core::CompositeCurve{std::move(pieces)}};
 }
 
 }  // namespace korvane::opendrive

@@ -8,8 +8,8 @@
 #include "core/geometry/curve.hpp"
 #include "opendrive/document.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

@@ -9,7 +9,8 @@
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
-#include "opendrive/read/speed.hpp"
+#include "opendrive/read/context/places.hpp"
+#include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -36,7 +37,7 @@ constexpr NearestRoadType kNearestRoadTypes[] = {
     {"bicycle", core::RoadType::LowSpeed, "Bicycle"},
 };
 
-core::RoadType road_type_of(ReadContext& context, std::string_view word) {
+core::RoadType road_type_of(ReadContext& context, std::string_view word, FilePlace place) {
   if (const auto type = core::kRoadTypes.parse(word, core::kOpenDrive)) return *type;
   NearestRoadType nearest{word, core::RoadType::Town, word};
   for (const NearestRoadType& known : kNearestRoadTypes) {
@@ -44,12 +45,13 @@ core::RoadType road_type_of(ReadContext& context, std::string_view word) {
   }
   context.warnings.note(support::format(
       "the IR has five road types, so {{n}} roads of type {} are read as {}", nearest.name,
-      odr_word(nearest.type)));
+      odr_word(nearest.type)), std::move(place));
   return nearest.type;
 }
 
-// A link's target by `elementType`: a road end, or a junction; nothing for a junction the
-// document does not describe (netconvert links roads to nodes it writes no junction for).
+// A link's target by `elementType`: a road end, or a junction; nothing for a road or a
+// junction the document does not describe (netconvert links roads to nodes it writes no
+// junction for), which is counted.
 support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target(ReadContext& context,
                                                                   const OdrElement& link,
                                                                   std::string_view road_id,
@@ -61,25 +63,31 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
   const bool as_road = kind == "road" || (kind != "junction" && road != context.road_ids.end());
   const bool as_junction =
       kind == "junction" || (kind != "road" && !as_road && junction != context.junction_ids.end());
+  const FilePlace place{link.line, support::format("road {} to {}", road_id, id)};
   if (as_junction) {
     if (junction == context.junction_ids.end()) {
       context.warnings.note_str(
           "{n} road links name a junction the document does not describe, and are read as "
-          "leading nowhere");
+          "leading nowhere",
+          place);
       return std::optional<core::LinkTarget>();
     }
     return std::optional(core::LinkTarget(junction->second));
   }
   if (road == context.road_ids.end()) {
-    return support::fail(OpenDriveReadError::contradiction(support::format(
-        "road {} links to road {}, which the document does not describe", road_id, id)));
+    context.warnings.note_str(
+        "{n} road links name a road the document does not describe, and are read as leading "
+        "nowhere",
+        place);
+    return std::optional<core::LinkTarget>();
   }
   const std::optional<std::string> contact = attribute_text(link, "contactPoint");
   const std::optional<core::End> end = contact ? core::kEnds.parse(*contact, core::kOpenDrive) : std::nullopt;
   if (!end) {
     context.warnings.note_str(
         "{n} road links name no contact point and are read as meeting the neighbour's nearer "
-        "end in the direction of travel");
+        "end in the direction of travel",
+        place);
   }
   return std::optional(core::LinkTarget(core::RoadEndpoint{road->second, end.value_or(near_end)}));
 }
@@ -94,10 +102,13 @@ support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& co
   if (types.size() > 1) {
     context.warnings.note_str(
         "a road has one type in the IR, so {n} roads whose `<type>` changes along them keep "
-        "their first");
+        "their first",
+        element_place(road, "road"));
   }
   const OdrElement& type = *types.front();
-  if (const auto word = attribute_text(type, "type")) read.type = road_type_of(context, *word);
+  if (const auto word = attribute_text(type, "type")) {
+    read.type = road_type_of(context, *word, element_place(road, "road"));
+  }
   if (const OdrElement* speed = type.child("speed")) {
     KORVANE_TRY_ASSIGN(const std::optional<double> value, stated_speed(*speed));
     if (value) {
@@ -110,21 +121,19 @@ support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& co
 
 std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
                                                          const OdrElement& road,
-                                                         std::string_view road_id) {
+                                                         std::string_view road_id,
+                                                         UndescribedJunctions& undescribed) {
   const std::string text = attribute_text(road, "junction").value_or("");
   const std::string_view trimmed = trim_xml_space(text);
   if (trimmed.empty() || trimmed == "-1") return std::nullopt;
-  core::JunctionId id = core::JunctionId::named(trimmed);
-  if (!context.map.junctions.contains(id)) {
+  const std::string key(trimmed);
+  if (!context.junction_ids.contains(key) && undescribed.insert(key).second) {
     context.warnings.push_plain(support::format(
         "road {} belongs to junction {}, which the document does not describe; the junction is "
         "made empty",
-        road_id, trimmed));
-    core::Junction junction;
-    junction.id = id;
-    context.map.junctions.insert(id, std::move(junction));
+        road_id, trimmed), FilePlace{road.line, {}});
   }
-  return id;
+  return core::JunctionId::named(trimmed);
 }
 
 support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext& context,
@@ -177,7 +186,7 @@ support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
       if (!kind) {
         context.warnings.push_plain(support::format(
             "road {}: lane material surface {} is not a surface the IR knows, and was left out",
-            road_id, *surface));
+            road_id, *surface), FilePlace{material->line, {}});
         continue;
       }
       KORVANE_TRY_ASSIGN(const double offset, number_or(*material, "sOffset", 0));

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/ids/id.hpp"
 #include "core/map/road.hpp"
 #include "core/map/values.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -25,11 +27,16 @@ struct RoadTypeRead {
 support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& context,
                                                                  const OdrElement& road);
 
-// The junction the road lies in, made empty with a warning when the document does not
-// describe it; nothing for "-1" or a blank.
+// The junction ids the document does not describe that a road has been read into so far.
+using UndescribedJunctions = std::unordered_set<std::string>;
+
+// The junction the road lies in; nothing for "-1" or a blank. A junction the document does
+// not describe costs a warning the first time a road names it (the links step makes it,
+// empty).
 std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
                                                          const OdrElement& road,
-                                                         std::string_view road_id);
+                                                         std::string_view road_id,
+                                                         UndescribedJunctions& undescribed);
 
 // Predecessor and successor: a road end or a junction the document describes; a link to a
 // junction it does not describe is counted and read as none.

@@ -7,12 +7,16 @@
 #include "core/builder/section_layout.hpp"
 #include "core/geometry/frame_stations.hpp"
 #include "core/geometry/frames.hpp"
+#include "opendrive/read/lanes/road_samples.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
 
 namespace {
+
+// A record starting this close before a section's end starts at its end.
+constexpr double kStationSlack = 1e-9;
 
 // The stations the road is sampled at besides its regular samples.
 support::Result<std::vector<double>, OpenDriveReadError> frame_stations(
@@ -34,7 +38,22 @@ support::Result<std::vector<double>, OpenDriveReadError> frame_stations(
     }
   }
   KORVANE_TRY(core::append_banking_stations(road.superelevation, step, length, stations));
+  // The lane offset shifts every lane: sampled where it changes, as the banking is.
+  KORVANE_TRY(core::append_banking_stations(road.lane_offset, step, length, stations));
   return stations;
+}
+
+// The lane offset as it holds within a section ending at `end`: a record that starts at the
+// section's end, or after it, holds from there on, so the section keeps the record before
+// it up to its end (a step in the offset where a section starts is a step, not a ramp
+// across the section before).
+core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end) {
+  core::Poly3Profile out = offset;
+  std::erase_if(out.pieces, [end](const core::Poly3Piece& piece) {
+    return piece.station >= end - kStationSlack;
+  });
+  if (out.pieces.empty()) out.pieces.push_back(offset.pieces.front());
+  return out;
 }
 
 }  // namespace
@@ -46,9 +65,10 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
   if (sections.empty()) return lanes;
   const double step = context.map.metadata.sampling.max_segment_length;
   KORVANE_TRY_ASSIGN(const std::vector<double> stations, frame_stations(road, sections, step));
+  KORVANE_TRY_ASSIGN(std::vector<core::CurveSample> samples,
+                     road_samples(road.reference_line, stations, step));
   KORVANE_TRY_ASSIGN(const core::RoadFrames frames,
-                     core::sample_road_frames(road.reference_line, road.superelevation,
-                                              stations, step));
+                     core::road_frames_of(std::move(samples), road.superelevation));
   const core::Direction right_hand_direction =
       context.map.metadata.handedness == core::Handedness::RightHand ? core::Direction::Forward
                                                                       : core::Direction::Backward;
@@ -56,8 +76,9 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
       road.speed_limit ? std::optional<double>(road.speed_limit->value) : std::nullopt;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const SectionRead& section = sections[i];
-    const core::SectionLayout layout = core::split_lanes_by_side(
-        section.lanes, road.lane_offset, right_hand_direction, section.start, section.end);
+    const core::SectionLayout layout =
+        core::split_lanes_by_side(section.lanes, section_offset(road.lane_offset, section.end),
+                                  right_hand_direction, section.start, section.end);
     KORVANE_TRY_ASSIGN(std::vector<core::Lane> laid,
                        core::layout_lane_widths(road.id, frames, section.lanes, i, road_speed,
                                                 lanes.size(), layout));

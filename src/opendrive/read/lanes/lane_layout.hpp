@@ -10,8 +10,8 @@
 #include "core/map/lane.hpp"
 #include "core/map/road.hpp"
 #include "opendrive/read/lanes/lane_sections.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

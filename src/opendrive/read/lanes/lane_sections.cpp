@@ -8,7 +8,7 @@
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
-#include "opendrive/read/speed.hpp"
+#include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -30,16 +30,27 @@ std::uint64_t magnitude(std::int64_t id) {
   return id < 0 ? static_cast<std::uint64_t>(-(id + 1)) + 1 : static_cast<std::uint64_t>(id);
 }
 
+// A height by its name, or by its name before OpenDRIVE 1.5 ("heightInner",
+// "heightOuter"); 0 when the element gives neither.
+support::Result<double, OpenDriveReadError> height_value(const OdrElement& element,
+                                                         std::string_view name,
+                                                         std::string_view older) {
+  KORVANE_TRY_ASSIGN(const std::optional<double> value, optional_number(element, name));
+  if (value) return *value;
+  KORVANE_TRY_ASSIGN(const double other, number_or(element, older, 0));
+  return other;
+}
+
 support::Result<core::LaneHeight, OpenDriveReadError> read_height(const OdrElement& lane,
                                                                   double start) {
   core::LaneHeight height;
   bool raised = false;
   for (const OdrElement* element : children_named(lane, "height")) {
     core::HeightKnot knot;
-    KORVANE_TRY_ASSIGN(const double offset, number(*element, "sOffset"));
+    KORVANE_TRY_ASSIGN(const double offset, number_or(*element, "sOffset", 0));
     knot.station = start + offset;
-    KORVANE_TRY_ASSIGN(knot.inner, number(*element, "inner"));
-    KORVANE_TRY_ASSIGN(knot.outer, number(*element, "outer"));
+    KORVANE_TRY_ASSIGN(knot.inner, height_value(*element, "inner", "heightInner"));
+    KORVANE_TRY_ASSIGN(knot.outer, height_value(*element, "outer", "heightOuter"));
     if (!std::isfinite(knot.station) || !std::isfinite(knot.inner) ||
         !std::isfinite(knot.outer)) {
       return support::fail(GeometryError::non_finite_coordinate());
@@ -67,21 +78,52 @@ support::Result<std::optional<double>, OpenDriveReadError> read_lane_speed(
   return std::optional<double>();
 }
 
-// One side's lanes: from `left` then `right`, those whose id has the pass's sign.
+// One side's lanes: from `left` then `right`, those whose id has the pass's sign, outwards
+// by their ids. Lane 0 is the centre lane wherever it is written; a number given twice keeps
+// its first lane; both are counted, as is a side whose numbers leave one out (its lanes
+// follow each other outwards all the same).
 support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
-    const OdrElement& section, bool right) {
+    const OdrElement& section, bool right, ReadWarnings& warnings) {
   std::vector<DocumentLaneRef> lanes;
   for (const char* group_name : {"left", "right"}) {
     const OdrElement* group = section.child(group_name);
     if (group == nullptr) continue;
     for (const OdrElement* lane : children_named(*group, "lane")) {
       KORVANE_TRY_ASSIGN(const std::int64_t id, integer(*lane, "id"));
-      if ((id <= 0) == right) lanes.push_back({lane, id});
+      if (id == 0) {
+        if (right) {
+          warnings.note_str(
+              "{n} lanes numbered 0 beside the centre are the centre lane, and are not read as "
+              "lanes of a side",
+              FilePlace{lane->line, warnings.current().element});
+        }
+        continue;
+      }
+      if ((id < 0) == right) lanes.push_back({lane, id});
     }
   }
   std::stable_sort(lanes.begin(), lanes.end(), [](const DocumentLaneRef& a, const DocumentLaneRef& b) {
     return magnitude(a.id) < magnitude(b.id);
   });
+  const auto twice = std::unique(lanes.begin(), lanes.end(),
+                                 [](const DocumentLaneRef& a, const DocumentLaneRef& b) {
+                                   return a.id == b.id;
+                                 });
+  for (auto it = twice; it != lanes.end(); ++it) {
+    warnings.note_str("{n} lanes repeat the number of a lane before them in their section, and "
+                      "are not read",
+                      FilePlace{it->element->line, warnings.current().element});
+  }
+  lanes.erase(twice, lanes.end());
+  for (std::size_t k = 0; k < lanes.size(); ++k) {
+    if (magnitude(lanes[k].id) != k + 1) {
+      warnings.note_str(
+          "{n} sides of a lane section are not numbered 1, 2, … outwards, and their lanes are "
+          "read outwards in the order of their numbers",
+          FilePlace{section.line, warnings.current().element});
+      break;
+    }
+  }
   return lanes;
 }
 
@@ -98,14 +140,8 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
                                                     const core::Poly3Profile& lane_offset,
                                                     SectionRead& section) {
   ReadWarnings& warnings = context.warnings;
-  KORVANE_TRY_ASSIGN(const std::vector<DocumentLaneRef> lanes, pass_lanes(element, right));
-  for (std::size_t k = 0; k < lanes.size(); ++k) {
-    if (magnitude(lanes[k].id) != k + 1) {
-      return support::fail(OpenDriveReadError::contradiction(support::format(
-          "road {}: the {} lanes of the section at s={} are not numbered 1, 2, … outwards",
-          bounds.road, right ? "right" : "left", bounds.start)));
-    }
-  }
+  KORVANE_TRY_ASSIGN(const std::vector<DocumentLaneRef> lanes,
+                     pass_lanes(element, right, warnings));
   const OdrElement* center = element.child("center");
   const OdrElement* center_lane = center ? center->child("lane") : nullptr;
   core::BoundaryMarking inner_marking =
@@ -116,6 +152,10 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
   WidthSource width_source{warnings, bounds.road, bounds.start, bounds.end,
                            context.map.metadata.sampling.max_segment_length, lane_offset};
   for (const DocumentLaneRef& lane : lanes) {
+    const ReadWarnings::Scope at(
+        warnings, FilePlace{lane.element->line, support::format("road {}, lane {} at s={}",
+                                                                 bounds.road, lane.id,
+                                                                 bounds.start)});
     core::LaneSpec spec;
     spec.side = side;
     spec.direction =
@@ -156,7 +196,7 @@ bool measured_plan_view(const OdrElement& road) {
 
 }  // namespace
 
-support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
+support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const OdrElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, const core::Curve& reference_line) {
   std::vector<SectionRead> sections;

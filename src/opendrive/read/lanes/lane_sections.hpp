@@ -11,8 +11,8 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -28,7 +28,7 @@ struct SectionRead {
 // `poly3` piece: such a piece ends where its curve ends, whatever length it states, so the
 // road's lanes end where `reference_line` ends, as measured (when that lies past the last
 // section's start).
-support::Result<std::vector<SectionRead>, OpenDriveReadError> read_lane_sections(
+support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const OdrElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, const core::Curve& reference_line);
 

@@ -54,12 +54,12 @@ support::Result<std::vector<Record>, OpenDriveReadError> read_records(const Widt
   std::vector<Record> records;
   for (const OdrElement* element : children_named(lane, name)) {
     Record r;
-    KORVANE_TRY_ASSIGN(const double offset, number(*element, "sOffset"));
+    KORVANE_TRY_ASSIGN(const double offset, number_or(*element, "sOffset", 0));
     r.station = source.start + offset;
-    KORVANE_TRY_ASSIGN(r.a, number(*element, "a"));
-    KORVANE_TRY_ASSIGN(r.b, number(*element, "b"));
-    KORVANE_TRY_ASSIGN(r.c, number(*element, "c"));
-    KORVANE_TRY_ASSIGN(r.d, number(*element, "d"));
+    KORVANE_TRY_ASSIGN(r.a, number_or(*element, "a", 0));
+    KORVANE_TRY_ASSIGN(r.b, number_or(*element, "b", 0));
+    KORVANE_TRY_ASSIGN(r.c, number_or(*element, "c", 0));
+    KORVANE_TRY_ASSIGN(r.d, number_or(*element, "d", 0));
     records.push_back(r);
   }
   std::stable_sort(records.begin(), records.end(),
@@ -182,22 +182,34 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
           "lane changes width over no distance");
     }
   }
-  bool raised = false;
-  for (WidthKnot& knot : list) {
-    // A width that is no number has no floor.
+  // A width that is no number has no floor.
+  for (const WidthKnot& knot : list) {
     if (!std::isfinite(knot.width) || !std::isfinite(knot.station)) {
       return support::fail(GeometryError::non_finite_coordinate());
     }
-    if (knot.width < kFloor) {
-      knot.width = kFloor;
+  }
+  // A lane that is wide somewhere is as wide as the file says everywhere, zero included (a
+  // lane opening from nothing); only a width below zero is held at zero. A lane that is
+  // never wide is held at the floor all along, so that it keeps a place of its own.
+  const bool wide = std::any_of(list.begin(), list.end(),
+                                [](const WidthKnot& knot) { return knot.width >= kFloor; });
+  const double least = wide ? 0.0 : kFloor;
+  bool raised = false;
+  for (WidthKnot& knot : list) {
+    if (knot.width < least) {
+      knot.width = least;
       raised = true;
     }
   }
-  if (raised) {
+  if (raised && wide) {
+    source.warnings.note_str(
+        "a lane is no narrower than nothing, so {n} lanes whose `<width>` goes below zero are "
+        "held at 0 m there");
+  } else if (raised) {
     source.warnings.note(support::format(
         "a lane width is greater than zero everywhere in the IR, so {{n}} lanes whose `<width>` "
-        "reaches zero are held at {} m there",
-        kFloor));
+        "stays below {} m are held at {} m",
+        kFloor, kFloor));
   }
   KORVANE_TRY_ASSIGN(core::WidthProfile width,
                      core::WidthProfile::make(std::move(list), knots.taper));

@@ -11,8 +11,8 @@
 #include "core/geometry/width_profile.hpp"
 #include "core/map/values.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_error.hpp"
-#include "opendrive/read/read_warnings.hpp"
+#include "opendrive/read/context/read_error.hpp"
+#include "opendrive/read/context/read_warnings.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

@@ -8,7 +8,7 @@
 
 #include "core/map/lane.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_warnings.hpp"
+#include "opendrive/read/context/read_warnings.hpp"
 
 namespace korvane::opendrive {
 

@@ -25,6 +25,10 @@ constexpr const char* kOneWay =
     "are dropped: a movement runs one way";
 constexpr const char* kNoRoads =
     "{n} junction connections name no incoming or connecting road and are dropped";
+constexpr const char* kNoLane =
+    "{n} lane links name a lane the document does not describe, and are dropped";
+constexpr const char* kNoRoad =
+    "{n} junction connections name a road the document does not describe, and are dropped";
 constexpr const char* kNearerEnd =
     "{n} junction connections come from a road whose links do not name the junction; the end "
     "nearer the connecting road is taken";
@@ -67,23 +71,19 @@ struct LinkTargetSection {
   core::End end = core::End::Start;
 };
 
-support::Result<std::optional<LinkTargetSection>, OpenDriveReadError> link_target(
-    const ReadContext& context, const core::Road& road, std::uint64_t s, std::uint64_t last,
-    bool predecessors) {
-  if (predecessors && s > 0) return std::optional(LinkTargetSection{road.id, s - 1, core::End::End});
-  if (!predecessors && s < last) {
-    return std::optional(LinkTargetSection{road.id, s + 1, core::End::Start});
-  }
+// A link to a road that was not read leads nowhere (the road reader has counted it).
+std::optional<LinkTargetSection> link_target(const ReadContext& context, const core::Road& road,
+                                             std::uint64_t s, std::uint64_t last,
+                                             bool predecessors) {
+  if (predecessors && s > 0) return LinkTargetSection{road.id, s - 1, core::End::End};
+  if (!predecessors && s < last) return LinkTargetSection{road.id, s + 1, core::End::Start};
   const std::optional<core::LinkTarget>& link =
       predecessors ? road.link.predecessor : road.link.successor;
   const auto* end = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
-  if (end == nullptr) return std::optional<LinkTargetSection>();
+  if (end == nullptr) return std::nullopt;
   const core::Road* target = context.map.roads.get(end->road);
-  if (target == nullptr) {
-    return support::fail(OpenDriveReadError::contradiction(support::format(
-        "road {} links to road {}, which was not read", road.id, end->road)));
-  }
-  return std::optional(LinkTargetSection{end->road, section_at(*target, end->end), end->end});
+  if (target == nullptr) return std::nullopt;
+  return LinkTargetSection{end->road, section_at(*target, end->end), end->end};
 }
 
 support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& context,
@@ -101,11 +101,13 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
       const OdrElement* link = lane->child("link");
       if (link == nullptr) continue;
       KORVANE_TRY_ASSIGN(const std::int64_t number, integer(*lane, "id"));
+      const ReadWarnings::Scope at(
+          context.warnings,
+          FilePlace{link->line, support::format("road {}, lane {} of section {}", id, number, s)});
       const auto own = context.lane_ids.find(DocumentLane{road_id, s, number});
       if (own == context.lane_ids.end()) {
-        return support::fail(OpenDriveReadError::contradiction(
-            support::format("{} names lane {} of section {} of {}, which has no such lane",
-                            "a lane link", number, s, road_id)));
+        context.warnings.note(kNoLane);
+        continue;
       }
       const core::LaneId own_lane = own->second;
       const core::Road* road = context.map.roads.get(road_id);
@@ -113,8 +115,8 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
       for (const bool predecessors : {true, false}) {
         const auto listed = children_named(*link, predecessors ? "predecessor" : "successor");
         if (listed.empty()) continue;
-        KORVANE_TRY_ASSIGN(const std::optional<LinkTargetSection> target,
-                           link_target(context, *road, s, last, predecessors));
+        const std::optional<LinkTargetSection> target =
+            link_target(context, *road, s, last, predecessors);
         if (!target) {
           context.warnings.note(kPastRoadEnd);
           continue;
@@ -125,10 +127,11 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
           const auto found =
               context.lane_ids.find(DocumentLane{target->road, target->section, other});
           if (found == context.lane_ids.end()) {
-            return support::fail(OpenDriveReadError::contradiction(support::format(
-                "the link of lane {} of road {} names lane {} of section {} of {}, which has "
-                "no such lane",
-                number, id, other, target->section, target->road)));
+            context.warnings.note(
+                kNoLane, FilePlace{entry->line, support::format(
+                                                    "road {}, lane {} to lane {} of {}", id,
+                                                    number, other, target->road)});
+            continue;
           }
           const core::LaneId linked = found->second;
           connect_lane_ends(context, seen, core::LaneEndpoint{own_lane, own_end},
@@ -155,12 +158,19 @@ core::End incoming_end(ReadContext& context, const core::Road& incoming,
 
 support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
                                                           SeenMovements& seen,
-                                                          const OdrElement& junction,
                                                           const std::string& junction_doc_id,
                                                           const core::JunctionId& junction_id,
                                                           const OdrElement& connection) {
+  const ReadWarnings::Scope at(
+      context.warnings,
+      FilePlace{connection.line,
+                support::format("junction {}, connection {}", junction_doc_id,
+                                attribute_text(connection, "id").value_or(""))});
   const std::optional<std::string> incoming_doc = attribute_text(connection, "incomingRoad");
-  const std::optional<std::string> connecting_doc = attribute_text(connection, "connectingRoad");
+  // A direct junction joins its roads end to end: the linked road takes the place of a
+  // connecting road.
+  std::optional<std::string> connecting_doc = attribute_text(connection, "connectingRoad");
+  if (!connecting_doc) connecting_doc = attribute_text(connection, "linkedRoad");
   if (!incoming_doc || !connecting_doc) {
     context.warnings.note(kNoRoads);
     return {};
@@ -168,9 +178,8 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
   const core::RoadId connecting_id = core::RoadId::named(*connecting_doc);
   const core::Road* connecting = context.map.roads.get(connecting_id);
   if (connecting == nullptr) {
-    return support::fail(OpenDriveReadError::contradiction(support::format(
-        "junction {} connects through road {}, which the document does not describe",
-        junction_doc_id, connecting_id)));
+    context.warnings.note(kNoRoad);
+    return {};
   }
   const core::End connecting_end =
       attribute_text(connection, "contactPoint") == "end" ? core::End::End : core::End::Start;
@@ -178,9 +187,8 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
   const core::RoadId incoming_id = core::RoadId::named(*incoming_doc);
   const core::Road* incoming = context.map.roads.get(incoming_id);
   if (incoming == nullptr) {
-    return support::fail(OpenDriveReadError::contradiction(support::format(
-        "junction {} is entered from road {}, which the document does not describe",
-        junction_id, incoming_id)));
+    context.warnings.note(kNoRoad);
+    return {};
   }
   const core::Point3 contact = connecting_end == core::End::Start
                                    ? core::Curve::start(connecting->reference_line)
@@ -190,14 +198,21 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
   for (const OdrElement* lane_link : children_named(connection, "laneLink")) {
     KORVANE_TRY_ASSIGN(const std::int64_t from_number, integer(*lane_link, "from"));
     KORVANE_TRY_ASSIGN(const std::int64_t to_number, integer(*lane_link, "to"));
-    KORVANE_TRY_ASSIGN(const core::LaneId from,
-                       resolve_connection_lane(context, incoming_id, incoming_section,
-                                               from_number, connection, junction));
-    KORVANE_TRY_ASSIGN(const core::LaneId to,
-                       resolve_connection_lane(context, connecting_id, connecting_section,
-                                               to_number, connection, junction));
-    connect_lane_ends(context, seen, core::LaneEndpoint{from, end},
-                      core::LaneEndpoint{to, connecting_end});
+    const std::optional<core::LaneId> from =
+        connection_lane(context, incoming_id, incoming_section, from_number);
+    const std::optional<core::LaneId> to =
+        connection_lane(context, connecting_id, connecting_section, to_number);
+    if (!from || !to) {
+      context.warnings.note(
+          kNoLane, FilePlace{lane_link->line,
+                             support::format("junction {}, connection {}, lane {} to lane {}",
+                                             junction_doc_id,
+                                             attribute_text(connection, "id").value_or(""),
+                                             from_number, to_number)});
+      continue;
+    }
+    connect_lane_ends(context, seen, core::LaneEndpoint{*from, end},
+                      core::LaneEndpoint{*to, connecting_end});
   }
   add_incoming_road(context, junction_id, incoming_id);
   return {};
@@ -232,21 +247,17 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
 support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
                                                           SeenMovements& seen) {
   for (const OdrElement* road : children_named(context.document, "road")) {
+    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     KORVANE_TRY(read_road_lane_links(context, seen, *road));
   }
   return {};
 }
 
-support::Result<core::LaneId, OpenDriveReadError> resolve_connection_lane(
-    const ReadContext& context, const core::RoadId& road, std::uint64_t section,
-    std::int64_t lane, const OdrElement& connection, const OdrElement& junction) {
+std::optional<core::LaneId> connection_lane(const ReadContext& context, const core::RoadId& road,
+                                            std::uint64_t section, std::int64_t lane) {
   const auto found = context.lane_ids.find(DocumentLane{road, section, lane});
-  if (found != context.lane_ids.end()) return found->second;
-  const std::string who = support::format(
-      "connection {} of junction {}", attribute_text(connection, "id").value_or(""),
-      attribute_text(junction, "id").value_or(""));
-  return support::fail(OpenDriveReadError::contradiction(support::format(
-      "{} names lane {} of section {} of {}, which has no such lane", who, lane, section, road)));
+  if (found == context.lane_ids.end()) return std::nullopt;
+  return found->second;
 }
 
 void add_incoming_road(ReadContext& context, const core::JunctionId& junction,
@@ -265,7 +276,8 @@ support::Result<void, OpenDriveReadError> read_junction_connections(ReadContext&
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*junction, "id"));
     const core::JunctionId junction_id = core::JunctionId::named(id);
     for (const OdrElement* connection : children_named(*junction, "connection")) {
-      KORVANE_TRY(read_connection(context, seen, *junction, id, junction_id, *connection));
+      if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
+      KORVANE_TRY(read_connection(context, seen, id, junction_id, *connection));
     }
   }
   return {};

@@ -6,14 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
 #include "core/ids/id.hpp"
 #include "core/map/lane.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -37,10 +38,9 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
 support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
                                                           SeenMovements& seen);
 
-// The lane of (road, section, number) that a connection names, or the contradiction.
-support::Result<core::LaneId, OpenDriveReadError> resolve_connection_lane(
-    const ReadContext& context, const core::RoadId& road, std::uint64_t section,
-    std::int64_t lane, const OdrElement& connection, const OdrElement& junction);
+// The lane of (road, section, number) that a connection names; nothing when there is none.
+std::optional<core::LaneId> connection_lane(const ReadContext& context, const core::RoadId& road,
+                                            std::uint64_t section, std::int64_t lane);
 
 // Appends the road to the junction's incoming roads unless listed or the junction is absent.
 void add_incoming_road(ReadContext& context, const core::JunctionId& junction,

@@ -5,11 +5,7 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
-#include "core/structure/grade_separations.hpp"
-#include "opendrive/read/furniture/read_furniture.hpp"
-#include "opendrive/read/geometry/read_roads.hpp"
 #include "opendrive/read/links/lane_links.hpp"
-#include "opendrive/read/links/structures.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -17,7 +13,7 @@ namespace korvane::opendrive {
 
 namespace {
 
-// Step 1: every junction, empty, with its trace link.
+// Every junction, empty, with its trace link.
 support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
   for (const OdrElement* element : children_named(context.document, "junction")) {
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*element, "id"));
@@ -34,28 +30,32 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
   return {};
 }
 
+// Each road inside a junction is one of its connecting roads; a junction the document does
+// not describe is made empty for it.
+void add_connecting_roads(ReadContext& context) {
+  for (const core::Road& road : context.map.roads) {
+    if (!road.junction) continue;
+    core::Junction* junction = context.map.junctions.get_mut(*road.junction);
+    if (junction == nullptr) {
+      core::Junction made;
+      made.id = *road.junction;
+      context.map.junctions.insert(made.id, std::move(made));
+      junction = context.map.junctions.get_mut(*road.junction);
+    }
+    junction->connecting_roads.push_back(road.id);
+  }
+}
+
 }  // namespace
 
-support::Result<ReadMap, OpenDriveReadError> read_links(ReadContext& context) {
+support::Result<void, OpenDriveReadError> read_links(ReadContext& context) {
   KORVANE_TRY(read_junctions(context));
-  const auto roads = children_named(context.document, "road");
-  context.map.roads.reserve(roads.size());
-  for (const OdrElement* road : roads) KORVANE_TRY(read_roads(context, *road));
-  {
-    SeenMovements seen;
-    KORVANE_TRY(read_lane_links(context, seen));
-    KORVANE_TRY(read_junction_connections(context, seen));
-  }
+  add_connecting_roads(context);
+  SeenMovements seen;
+  KORVANE_TRY(read_lane_links(context, seen));
+  KORVANE_TRY(read_junction_connections(context, seen));
   add_linked_incoming_roads(context);
-  KORVANE_TRY(read_furniture(context));
-  KORVANE_TRY(read_structures(context));
-  core::build_grade_separations(context.map);
-
-  ReadMap read;
-  read.warnings = context.warnings.finish();
-  read.network = std::move(context.map);
-  read.trace = std::move(context.trace);
-  return read;
+  return {};
 }
 
 }  // namespace korvane::opendrive

@@ -1,15 +1,15 @@
-// The road network of a read, in its order of steps: junctions, roads, lane links,
-// junction connections, incoming roads, furniture, bridges and tunnels, grade separations;
-// then the warnings are finished and the context becomes the read map.
+// The links-and-junctions step of a read, in its order: the document's junctions (empty,
+// with their trace links), the junctions roads lie in that the document does not describe
+// (made empty) and every junction's connecting roads, lane links, junction connections,
+// incoming roads.
 #pragma once
 
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
-#include "opendrive/read/read_map.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-support::Result<ReadMap, OpenDriveReadError> read_links(ReadContext& context);
+support::Result<void, OpenDriveReadError> read_links(ReadContext& context);
 
 }  // namespace korvane::opendrive

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/map/queries.hpp"
+#include "opendrive/read/furniture/object_ids.hpp"
 #include "opendrive/read/furniture/read_furniture.hpp"
 #include "opendrive/read/read_fixtures.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "geo/utm.hpp"
 #include "opendrive/header.hpp"
-#include "opendrive/read/georeference.hpp"
+#include "opendrive/read/georeference/georeference.hpp"
 #include "opendrive/read/read_fixtures.hpp"
 
 namespace korvane::opendrive {

@@ -14,6 +14,7 @@ using core::WidthKnot;
 using testing::document;
 using testing::geometry;
 using testing::read_failure;
+using testing::without_georeference;
 using testing::read_text;
 using testing::road_with;
 
@@ -51,10 +52,6 @@ std::vector<const core::Lane*> lanes_of(const ReadMap& read) {
   return out;
 }
 
-std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
-  if (warnings.empty()) return {"(no georeference warning)"};
-  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
-}
 
 TEST(ReadLanes, PassesByHandednessAndNumbering) {
   const std::string road = section_road(lane(1), lane(-1) + lane(-2));

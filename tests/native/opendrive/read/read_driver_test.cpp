@@ -7,7 +7,7 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/read/read_fixtures.hpp"
-#include "opendrive/read/read_warnings.hpp"
+#include "opendrive/read/context/read_warnings.hpp"
 
 namespace korvane::opendrive {
 namespace {
@@ -47,6 +47,33 @@ TEST(ReadWarnings, MarkersCountsAndRepeatedPlainTexts) {
   warnings.push_plain("twice");
   EXPECT_EQ(warnings.finish(),
             (std::vector<std::string>{"twice", "twice", "12 of 12", "no marker"}));
+}
+
+TEST(ReadWarnings, EachLineEndsWithItsFirstPlaces) {
+  ReadWarnings warnings("town.xodr");
+  warnings.push_plain("about the file");
+  {
+    const ReadWarnings::Scope at(warnings, FilePlace{12, "road 5"});
+    warnings.push_plain("road 5: said once");
+    warnings.note("{n} kept");
+    warnings.note("{n} kept");  // the same place again counts, but is named once
+    warnings.note("{n} kept", FilePlace{40, "road 7, lane -1"});
+  }
+  warnings.note("{n} kept", FilePlace{77, "road 9"});
+  warnings.note("{n} kept", FilePlace{90, "road 11"});
+  warnings.note("{n} kept", FilePlace{91, "road 12"});
+  warnings.note("{n} nowhere");
+  EXPECT_EQ(warnings.finish(),
+            (std::vector<std::string>{
+                "about the file (town.xodr)", "road 5: said once (town.xodr: line 12, road 5)",
+                "6 kept (town.xodr: line 12, road 5; line 40, road 7, lane -1; line 77, road 9; "
+                "2 more places)",
+                "1 nowhere (town.xodr)"}));
+  // Without the file's name the suffix holds only the places.
+  ReadWarnings unnamed;
+  unnamed.note("{n} kept", FilePlace{3, {}});
+  unnamed.note("{n} nowhere");
+  EXPECT_EQ(unnamed.finish(), (std::vector<std::string>{"1 kept (line 3)", "1 nowhere"}));
 }
 
 TEST(ReadWarnings, ManyDistinctTextsKeepTheirOrder) {

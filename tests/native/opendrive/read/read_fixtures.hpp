@@ -107,7 +107,9 @@ inline std::string link_to(std::string_view which, std::string_view type, std::s
 
 inline support::Result<ReadMap, OpenDriveReadError> read_text(std::string_view text,
                                                               double sampling = 2.0) {
-  return read_opendrive_document(text, ReadOptions{sampling, std::nullopt});
+  ReadOptions options;
+  options.sampling = sampling;
+  return read_opendrive_document(text, options);
 }
 
 // The read of document(body), expected to succeed; an empty map when it does not.
@@ -117,16 +119,32 @@ inline ReadMap read_ok(std::string_view body) {
   return read.ok() ? std::move(read).value() : ReadMap{};
 }
 
-// The warnings after the first (the georeference's, which every fixture document earns).
-inline std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
-  if (warnings.empty()) return {"(no georeference warning)"};
-  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
+// The text less the place it ends with (" (line 4, road 1)"), which the tests of places
+// (foreign_files_test.cpp) pin.
+inline std::string without_place(std::string_view text) {
+  const std::size_t open = text.rfind(" (");
+  if (text.empty() || text.back() != ')' || open == std::string_view::npos) {
+    return std::string(text);
+  }
+  return std::string(text.substr(0, open));
 }
 
-// The error's display, or "" when the read succeeded.
+// The warnings after the first (the georeference's, which every fixture document earns),
+// each without its place.
+inline std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return {"(no georeference warning)"};
+  std::vector<std::string> out;
+  for (auto it = warnings.begin() + 1; it != warnings.end(); ++it) out.push_back(without_place(*it));
+  return out;
+}
+
+// The error's display without its place, or "" when the read succeeded.
 inline std::string read_failure(std::string_view text, double sampling = 2.0) {
   const auto read = read_text(text, sampling);
-  return read.ok() ? std::string() : read.error().message();
+  if (read.ok()) return std::string();
+  OpenDriveReadError error = read.error();
+  error.place = {};
+  return error.message();
 }
 
 inline bool starts_with(std::string_view text, std::string_view prefix) {

@@ -18,6 +18,7 @@ using testing::document;
 using testing::elevations;
 using testing::geometry;
 using testing::read_failure;
+using testing::without_georeference;
 using testing::read_text;
 using testing::road_with;
 
@@ -42,10 +43,6 @@ ReadMap read_ok(const std::string& roads, double sampling = 2.0) {
   return read.ok() ? std::move(read).value() : ReadMap{};
 }
 
-std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
-  if (warnings.empty()) return {"(no georeference warning)"};
-  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
-}
 
 TEST(ReadReferenceLine, ElevationRecordsAndTheRecordInForce) {
   const ReadMap flat = read_ok(road_with("1", geometry(0, 0, 0, 0, 10)));
@@ -61,17 +58,20 @@ TEST(ReadReferenceLine, ElevationRecordsAndTheRecordInForce) {
 }
 
 TEST(ReadReferenceLine, GapsBetweenPieces) {
-  const ReadMap moved = read_ok(road_with(
-      "1", geometry(0, 0, 0, 0, 10) + geometry(10, 10, 0.05, 0, 10)));
-  EXPECT_EQ(without_georeference(moved.warnings),
-            std::vector<std::string>{"road 1: the plan-view piece at s=10 starts 0.0500 m from "
-                                     "where the previous one ends, and is moved to meet it"});
-  const auto second = std::get<core::Line3>(pieces_of(moved)[1].shape);
-  EXPECT_EQ(second.start, (core::Point3{10, 0, 0}));
-  EXPECT_EQ(read_failure(document(road_with("1", geometry(0, 0, 0, 0, 10) +
-                                                     geometry(10, 10, 0.2, 0, 10)))),
-            "the document contradicts itself: road 1: the plan-view piece at s=10 starts 0.200 "
-            "m from where the previous one ends");
+  // A piece that starts away from where the one before ends stays where the file puts it,
+  // however far, with the place in one warning line.
+  for (const double y : {0.05, 0.2}) {
+    const ReadMap read = read_ok(road_with(
+        "1", geometry(0, 0, 0, 0, 10) + geometry(10, 10, y, 0, 10)));
+    EXPECT_EQ(without_georeference(read.warnings),
+              std::vector<std::string>{
+                  "1 plan-view pieces start away from where the one before ends in the file, "
+                  "and are read where the file puts them"});
+    EXPECT_TRUE(read.warnings.back().ends_with(support::format("m at s=10)", y)))
+        << read.warnings.back();
+    const auto second = std::get<core::Line3>(pieces_of(read)[1].shape);
+    EXPECT_EQ(second.start, (core::Point3{10, y, 0}));
+  }
 }
 
 TEST(ReadReferenceLine, ACurvedElevationIsCutIntoStraightGrades) {

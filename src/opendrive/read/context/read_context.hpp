@@ -13,8 +13,8 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_options.hpp"
-#include "opendrive/read/read_warnings.hpp"
+#include "opendrive/read/context/read_options.hpp"
+#include "opendrive/read/context/read_warnings.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::opendrive {
@@ -38,6 +38,11 @@ struct DocumentLaneHash {
 };
 
 struct ReadContext {
+  // Whether the caller asks the read to stop, asked every so many elements.
+  bool stop_asked() const {
+    return options.cancellation != nullptr && options.cancellation->stop_requested();
+  }
+
   core::Map map;
   ReadWarnings warnings;
   trace::ExportTrace trace;

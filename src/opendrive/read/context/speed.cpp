@@ -1,4 +1,4 @@
-#include "opendrive/read/speed.hpp"
+#include "opendrive/read/context/speed.hpp"
 
 #include <string>
 #include <string_view>

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
 #include "opendrive/document_reader.hpp"
+#include "opendrive/read/context/read_warnings.hpp"
 
 namespace korvane::opendrive {
 
@@ -18,12 +21,15 @@ struct OpenDriveReadError {
     ValueRange,     // the value error's own text
     Contradiction,  // "the document contradicts itself: {}"
     Message,        // "{}"
+    Stopped,        // "the work was stopped before it ended"
+    OutOfMemory,    // "OpenDRIVE reading, {step}: out of memory"
   };
 
   Kind kind = Kind::Message;
   core::GeometryError geometry;       // Geometry
   core::ValueRangeError value_range;  // ValueRange
-  std::string text;                   // NotOpenDrive, Contradiction, Message
+  std::string text;                   // NotOpenDrive, Contradiction, Message, OutOfMemory
+  FilePlace place;                    // where in the file, when known
 
   OpenDriveReadError() = default;
   OpenDriveReadError(core::GeometryError error) : kind(Kind::Geometry), geometry(error) {}
@@ -40,14 +46,36 @@ struct OpenDriveReadError {
     error.text = std::move(text);
     return error;
   }
+  static OpenDriveReadError stopped() {
+    OpenDriveReadError error;
+    error.kind = Kind::Stopped;
+    return error;
+  }
+  // `step` names the step of the read that ran out ("lane sections").
+  static OpenDriveReadError out_of_memory(std::string step) {
+    OpenDriveReadError error;
+    error.kind = Kind::OutOfMemory;
+    error.text = std::move(step);
+    return error;
+  }
   static OpenDriveReadError message(std::string text) {
     OpenDriveReadError error;
     error.text = std::move(text);
     return error;
   }
 
-  // The display text: one complete sentence.
+  // The same error at that place, unless it has a place already (the innermost step that
+  // knows one names it).
+  OpenDriveReadError at(FilePlace where) && {
+    if (place.empty()) place = std::move(where);
+    return std::move(*this);
+  }
+
+  // The display text: one complete sentence, with where it applies when that is known
+  // ("... (line 12, road 5)").
   std::string message() const;
+  // The display text with the file's name in the place: "... (town.xodr: line 12, road 5)".
+  std::string located(std::string_view source) const;
 
   friend bool operator==(const OpenDriveReadError&, const OpenDriveReadError&) = default;
 };

@@ -1,11 +1,11 @@
 // The document's bridges and tunnels re-laid from the roads they lie on: each `bridge` and
 // `tunnel` is one stretch of its road; named stretches of one kind and name on different
 // roads are one structure, the rest one each. Never fails: a structure the map refuses is
-// left out with a warning.
+// left out with a warning. Then the grade separations of the roads that pass over others.
 #pragma once
 
-#include "opendrive/read/read_context.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

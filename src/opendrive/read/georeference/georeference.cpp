@@ -1,16 +1,19 @@
-#include "opendrive/read/georeference.hpp"
+#include "opendrive/read/georeference/georeference.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "core/keywords/metadata_words.hpp"
+#include "geo/transverse_mercator.hpp"
 #include "geo/utm.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
-#include "opendrive/read/links/read_links.hpp"
-#include "opendrive/read/read_context.hpp"
+#include "opendrive/read/context/places.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "support/ascii.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 #include "support/saturating_cast.hpp"
@@ -52,12 +55,63 @@ std::optional<ReadOrigin> utm_origin(double lon_0, double x_0, double y_0) {
                     core::Projection::Utm};
 }
 
-// The whole text of the element: its text and CDATA children joined in order.
-std::optional<std::string> georeference_text(const OdrElement& document) {
+// Any other transverse Mercator: where its false easting and northing put the file's (0, 0).
+std::optional<ReadOrigin> tmerc_origin(double lat_0, double lon_0, double k, double x_0,
+                                       double y_0) {
+  if (!valid_latlon(lat_0, lon_0) || !(k > 0) || !std::isfinite(k) || !std::isfinite(x_0) ||
+      !std::isfinite(y_0)) {
+    return std::nullopt;
+  }
+  const geo::TransverseMercator mapping = geo::TransverseMercator::wgs84_with_scale(k);
+  const double north_of_equator = geo::transverse_mercator_forward(mapping, lon_0, lat_0, lon_0).y;
+  const geo::LatLon at =
+      geo::transverse_mercator_reverse(mapping, lon_0, -x_0, north_of_equator - y_0);
+  if (!valid_latlon(at.lat, at.lon)) return std::nullopt;
+  return ReadOrigin{core::GeoOrigin{at.lat, at.lon, 0}, core::Projection::LocalCartesian};
+}
+
+// Where (0, 0) of a UTM zone lies: easting 0 and northing 0 of that zone and hemisphere.
+std::optional<ReadOrigin> zone_origin(std::int64_t zone, bool north) {
+  if (zone < 1 || zone > 60) return std::nullopt;
+  const auto latlon = geo::utm_to_latlon(static_cast<std::uint32_t>(zone), north, 0, 0);
+  if (!latlon || !valid_latlon(latlon->lat, latlon->lon)) return std::nullopt;
+  return ReadOrigin{core::GeoOrigin{latlon->lat, latlon->lon, 0}, core::Projection::Utm};
+}
+
+// "+proj=utm +zone=N", "+south" for the southern hemisphere.
+std::optional<ReadOrigin> utm_zone_origin(const ProjTable& table) {
+  const std::optional<double> zone = proj_param(table, "zone");
+  if (!zone || *zone != std::floor(*zone) || !(std::fabs(*zone) < 100)) return std::nullopt;
+  return zone_origin(static_cast<std::int64_t>(*zone), !table.contains("south"));
+}
+
+// An EPSG code of a WGS84 UTM zone (326NN north, 327NN south) or an ETRS89 one (258NN),
+// written "EPSG:25833" or "+init=epsg:25833", in any letter case.
+std::optional<ReadOrigin> epsg_origin(const ProjTable& table) {
+  for (const auto& [key, value] : table) {
+    std::string code = support::ascii_lower(key == "init" ? value : key);
+    if (!code.starts_with("epsg:")) continue;
+    code.erase(0, 5);
+    if (code.size() != 5 || !std::all_of(code.begin(), code.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        })) {
+      return std::nullopt;
+    }
+    const std::string_view family = std::string_view(code).substr(0, 3);
+    const std::int64_t zone = std::stoll(code.substr(3));
+    if (family == "326" || family == "258") return zone_origin(zone, true);
+    if (family == "327") return zone_origin(zone, false);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The element, when it has text: its text and CDATA children joined in order.
+const OdrElement* georeference_of(const OdrElement& document) {
   const OdrElement* header = document.child("header");
   const OdrElement* georeference = header ? header->child("geoReference") : nullptr;
-  if (!georeference || !georeference->cdata || georeference->cdata->empty()) return std::nullopt;
-  return *georeference->cdata;
+  if (!georeference || !georeference->cdata || georeference->cdata->empty()) return nullptr;
+  return georeference;
 }
 
 // Origin and projection, with the warning the source costs.
@@ -65,19 +119,22 @@ ReadOrigin decide_origin(const OdrElement& document, const ReadOptions& options,
                          ReadWarnings& warnings) {
   if (options.origin) return *options.origin;
   const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian};
-  const std::optional<std::string> text = georeference_text(document);
-  if (!text) {
-    warnings.push_plain(std::string(kNoGeoreference));
+  const OdrElement* georeference = georeference_of(document);
+  if (georeference == nullptr) {
+    warnings.push_plain(std::string(kNoGeoreference),
+                        line_place(*document.child("header"), "header"));
     return none;
   }
-  if (auto origin = proj_origin(*text)) {
-    warnings.push_plain(std::string(kAltitudeWarning));
+  const std::string& text = *georeference->cdata;
+  const FilePlace place = line_place(*georeference, "geoReference");
+  if (auto origin = proj_origin(text)) {
+    warnings.push_plain(std::string(kAltitudeWarning), place);
     return *origin;
   }
   warnings.push_plain(support::format(
       "the `<geoReference>` {} is not one of the forms the reader knows, so the map is placed "
       "at latitude 0, longitude 0 in its own metres",
-      support::quoted_literal(*text)));
+      support::quoted_literal(text)), place);
   return none;
 }
 
@@ -92,7 +149,7 @@ core::Handedness read_handedness(const OdrElement& document, ReadWarnings& warni
     if (!first) {
       first = side;
     } else if (*side != *first) {
-      warnings.note_str(kOppositeRule);
+      warnings.note_str(kOppositeRule, element_place(*road, "road"));
     }
   }
   return first.value_or(core::Handedness::RightHand);
@@ -145,11 +202,18 @@ std::optional<double> proj_param(const ProjTable& table, std::string_view key) {
 
 std::optional<ReadOrigin> proj_origin(std::string_view text) {
   const ProjTable table = proj_table(text);
+  if (const std::optional<ReadOrigin> coded = epsg_origin(table)) return coded;
   const auto proj = table.find("proj");
-  if (proj == table.end() || proj->second != "tmerc") return std::nullopt;
+  if (proj != table.end() && proj->second == "utm") return utm_zone_origin(table);
   const std::optional<double> lon_0 = proj_param(table, "lon_0");
   if (!lon_0) return std::nullopt;
   const double lat_0 = proj_param(table, "lat_0").value_or(0);
+  if (proj == table.end()) {
+    // No projection named, only its origin: a transverse Mercator tangent there.
+    if (!proj_param(table, "lat_0") || !valid_latlon(lat_0, *lon_0)) return std::nullopt;
+    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian};
+  }
+  if (proj->second != "tmerc") return std::nullopt;
   const double k = proj_param(table, "k").value_or(proj_param(table, "k_0").value_or(1));
   const double x_0 = proj_param(table, "x_0").value_or(0);
   const double y_0 = proj_param(table, "y_0").value_or(0);
@@ -160,12 +224,11 @@ std::optional<ReadOrigin> proj_origin(std::string_view text) {
   if (std::fabs(k - kUtmScale) < kScaleTolerance && lat_0 == 0) {
     return utm_origin(*lon_0, x_0, y_0);
   }
-  return std::nullopt;
+  return tmerc_origin(lat_0, *lon_0, k, x_0, y_0);
 }
 
-support::Result<ReadMap, OpenDriveReadError> read_georeference(const OdrElement& document,
-                                                               const ReadOptions& options) {
-  ReadWarnings warnings;
+ReadContext read_georeference(const OdrElement& document, const ReadOptions& options) {
+  ReadWarnings warnings(options.source);
   const ReadOrigin origin = decide_origin(document, options, warnings);
 
   core::MapMetadata metadata;
@@ -187,7 +250,7 @@ support::Result<ReadMap, OpenDriveReadError> read_georeference(const OdrElement&
     const std::string id = attribute_text(*junction, "id").value_or("");
     context.junction_ids.insert_or_assign(id, core::JunctionId::named(id));
   }
-  return read_links(context);
+  return context;
 }
 
 }  // namespace korvane::opendrive

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/map/metadata.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::opendrive {
 
@@ -19,6 +21,12 @@ struct ReadOrigin {
 struct ReadOptions {
   double sampling = 2.0;  // the read map's maximum segment length; positive and finite
   std::optional<ReadOrigin> origin;
+  // The file's name as the caller gave it, which the warnings name their places in; empty
+  // leaves it out.
+  std::string source;
+  // Asked, on the caller's thread, between the steps and as each step goes through its
+  // elements; a stop ends the read with Stopped. None: the read runs to its end.
+  support::Cancellation* cancellation = nullptr;
 
   friend bool operator==(const ReadOptions&, const ReadOptions&) = default;
 };

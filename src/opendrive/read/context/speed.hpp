@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "opendrive/document.hpp"
-#include "opendrive/read/read_error.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {

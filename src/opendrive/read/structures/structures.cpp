@@ -1,4 +1,4 @@
-#include "opendrive/read/links/structures.hpp"
+#include "opendrive/read/structures/structures.hpp"
 
 #include <cstdint>
 #include <map>
@@ -12,6 +12,7 @@
 #include "core/description/structure_desc.hpp"
 #include "core/keywords/structure_words.hpp"
 #include "core/structure/build_structure.hpp"
+#include "core/structure/grade_separations.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "support/format.hpp"
@@ -144,6 +145,7 @@ support::Result<void, OpenDriveReadError> read_structures(ReadContext& context) 
   Tally tally;
   bool any_bridge = false;
   for (const OdrElement* road : children_named(context.document, "road")) {
+    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     const OdrElement* objects = road->child("objects");
     if (objects == nullptr) continue;
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
@@ -187,6 +189,7 @@ support::Result<void, OpenDriveReadError> read_structures(ReadContext& context) 
         "the {} over {} cannot be placed ({}) and is left out", bridge ? "bridge" : "tunnel",
         stretches_text(spec.spans), built.error().message()));
   }
+  core::build_grade_separations(context.map);
   return {};
 }
 

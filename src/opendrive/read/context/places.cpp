@@ -1,0 +1,20 @@
+#include "opendrive/read/context/places.hpp"
+
+#include <optional>
+#include <string>
+
+#include "opendrive/document_values.hpp"
+#include "support/format.hpp"
+
+namespace korvane::opendrive {
+
+FilePlace element_place(const OdrElement& element, std::string_view kind) {
+  const std::optional<std::string> id = attribute_text(element, "id");
+  return FilePlace{element.line, id ? support::format("{} {}", kind, *id) : std::string(kind)};
+}
+
+FilePlace line_place(const OdrElement& element, std::string_view text) {
+  return FilePlace{element.line, std::string(text)};
+}
+
+}  // namespace korvane::opendrive

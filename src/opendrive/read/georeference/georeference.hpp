@@ -1,0 +1,40 @@
+// The read map's metadata: where the file's (0, 0) lies on the earth (the caller's origin,
+// else the file's PROJ text when it has a form the reader knows, else latitude 0,
+// longitude 0), its projection, traffic side and name; then the context every later step
+// reads into.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "opendrive/document.hpp"
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_options.hpp"
+
+namespace korvane::opendrive {
+
+// A PROJ text's keys and values: pieces split at white space, leading "+" removed, the key
+// before the first "=" and the value after it (empty without one); a key given again takes
+// its last value.
+using ProjTable = std::map<std::string, std::string, std::less<>>;
+ProjTable proj_table(std::string_view text);
+
+// The key's value as a number (optional sign, digits, fraction, exponent, or inf, infinity,
+// nan in any case; no spaces); nothing when absent or not such a number.
+std::optional<double> proj_param(const ProjTable& table, std::string_view key);
+
+// The origin of a PROJ text: a transverse Mercator ("+proj=tmerc"; tangent at (lat_0, lon_0)
+// with scale 1 and no false easting or northing, local Cartesian; a UTM zone as the exporter
+// writes it, UTM; any other, where its false easting and northing put the file's (0, 0),
+// local Cartesian), a UTM zone ("+proj=utm +zone=N", "+south"; or the EPSG codes 326NN,
+// 327NN, 258NN), UTM, or a bare "+lat_0 +lon_0" read as a transverse Mercator tangent there.
+// Nothing for any other text.
+std::optional<ReadOrigin> proj_origin(std::string_view text);
+
+// Metadata, warnings about the origin and the traffic side, the empty map, and the context
+// with its road and junction tables. Never fails.
+ReadContext read_georeference(const OdrElement& document, const ReadOptions& options);
+
+}  // namespace korvane::opendrive

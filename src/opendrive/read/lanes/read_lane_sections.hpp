@@ -1,0 +1,20 @@
+// The lane-section step of a read: for every road of the plan-view step, in document order,
+// its lane sections into lane descriptions, the lanes laid out from them (each found again
+// by its document coordinates in `lane_ids`, and traced), then the Road entered into the map
+// with its trace link, then its lanes. Two roads or two lanes of one identifier contradict
+// the document.
+#pragma once
+
+#include <vector>
+
+#include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
+#include "opendrive/read/geometry/read_plan_views.hpp"
+#include "support/result.hpp"
+
+namespace korvane::opendrive {
+
+support::Result<void, OpenDriveReadError> read_lane_sections(ReadContext& context,
+                                                             std::vector<RoadRead> roads);
+
+}  // namespace korvane::opendrive

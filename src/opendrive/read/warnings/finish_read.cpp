@@ -1,0 +1,54 @@
+#include "opendrive/read/warnings/finish_read.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/validation/validate_map.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+using I = core::ValidationIssue;
+
+// The warning each kind of fit the file is held to adds, once per place.
+std::string_view held_text(const I& issue) {
+  if (issue.is<I::EndpointGap>()) {
+    return "{n} road links do not meet, or are not linked back, in the file, and are read as "
+           "they stand";
+  }
+  if (issue.is<I::ConnectionGap>()) {
+    return "{n} movements join lanes that lie apart in the file, and are read as they stand";
+  }
+  if (issue.is<I::Discontinuity>()) {
+    return "{n} lines break off in the file, and are read as they stand";
+  }
+  if (issue.is<I::ExcessiveBanking>()) {
+    return "{n} roads are banked beyond 45 degrees in the file, and are read as they stand";
+  }
+  return "{n} bridges or tunnels do not fit their roads in the file, and are read as they "
+         "stand";
+}
+
+}  // namespace
+
+support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
+  const std::vector<I> issues =
+      core::validate_map(context.map, core::ValidationOptions{}, context.options.cancellation);
+  if (context.options.cancellation && context.options.cancellation->stop_requested_now()) {
+    return support::fail(OpenDriveReadError::stopped());
+  }
+  for (const I& issue : issues) {
+    if (!core::held_to_file(issue)) continue;
+    context.warnings.note_str(held_text(issue), FilePlace{0, issue.message()});
+  }
+  ReadMap read;
+  read.warnings = context.warnings.finish();
+  read.network = std::move(context.map);
+  read.trace = std::move(context.trace);
+  return read;
+}
+
+}  // namespace korvane::opendrive
