@@ -47,7 +47,7 @@ support::Result<ReadMap, OpenDriveReadError> read_opendrive_document(std::string
   try {
     KORVANE_TRY_ASSIGN(const OdrElement document, read_opendrive_xml(text));
     KORVANE_TRY(step.next("georeference"));
-    ReadContext context = read_georeference(document, options);
+    KORVANE_TRY_ASSIGN(ReadContext context, read_georeference(document, options));
     KORVANE_TRY(step.next("plan views"));
     KORVANE_TRY_ASSIGN(std::vector<RoadRead> roads, read_plan_views(context));
     KORVANE_TRY(step.next("lane sections"));

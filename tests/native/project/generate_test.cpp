@@ -10,6 +10,7 @@
 #include "fixtures/built_maps.hpp"
 #include "fixtures/descriptions.hpp"
 #include "fixtures/junctions.hpp"
+#include "core/validation/validate_map.hpp"
 #include "project/generate.hpp"
 #include "project/land_edits.hpp"
 #include "project/site_edits.hpp"
@@ -31,13 +32,16 @@ TEST(Generate, BuildsTheFourArmCrossroadsWithoutTheModule) {
   EXPECT_EQ(project, generated_project(description));
 }
 
-TEST(Generate, IssuesAreReportedNotRefused) {
-  // Two roads linked end to start with a 1 m gap between them, as a reader might give them.
+TEST(Generate, AReadMapIsHeldToWhatItsFileHolds) {
+  // Two roads linked end to start with a 1 m gap between them, as a reader might give them:
+  // the gap is the file's, which the reader says in its warnings, so it is no issue of a read
+  // map; the same map checked as a generated one has it.
   const Map read = fixtures::linked_roads(1.0);
   auto generated = generate(read_project(read), ValidationOptions{});
   ASSERT_TRUE(generated.ok());
   EXPECT_EQ(generated->map, read);
-  EXPECT_FALSE(generated->issues.empty());
+  EXPECT_TRUE(generated->issues.empty());
+  EXPECT_FALSE(validate_map(read, ValidationOptions{}).empty());
 }
 
 TEST(Generate, AFailingStageKeepsItsOwnErrorKind) {

@@ -17,6 +17,7 @@
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 #include "support/saturating_cast.hpp"
+#include "support/try.hpp"
 #include "support/utf8.hpp"
 
 namespace korvane::opendrive {
@@ -155,6 +156,23 @@ core::Handedness read_handedness(const OdrElement& document, ReadWarnings& warni
   return first.value_or(core::Handedness::RightHand);
 }
 
+// Every junction of the document, empty, with its trace link: on the map before any road.
+support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
+  for (const OdrElement* element : children_named(context.document, "junction")) {
+    KORVANE_TRY_ASSIGN(const std::string id, required_text(*element, "id"));
+    core::Junction junction;
+    junction.id = core::JunctionId::named(id);
+    junction.name = attribute_text(*element, "name");
+    const core::JunctionId junction_id = junction.id;
+    if (context.map.junctions.insert(junction_id, std::move(junction))) {
+      return support::fail(OpenDriveReadError::contradiction(
+          support::format("two junctions are numbered {}", junction_id)));
+    }
+    context.trace.link(junction_id, support::format("junction:{}", id), trace::LinkRel::Exact);
+  }
+  return {};
+}
+
 }  // namespace
 
 ProjTable proj_table(std::string_view text) {
@@ -227,7 +245,8 @@ std::optional<ReadOrigin> proj_origin(std::string_view text) {
   return tmerc_origin(lat_0, *lon_0, k, x_0, y_0);
 }
 
-ReadContext read_georeference(const OdrElement& document, const ReadOptions& options) {
+support::Result<ReadContext, OpenDriveReadError> read_georeference(const OdrElement& document,
+                                                                   const ReadOptions& options) {
   ReadWarnings warnings(options.source);
   const ReadOrigin origin = decide_origin(document, options, warnings);
 
@@ -250,6 +269,7 @@ ReadContext read_georeference(const OdrElement& document, const ReadOptions& opt
     const std::string id = attribute_text(*junction, "id").value_or("");
     context.junction_ids.insert_or_assign(id, core::JunctionId::named(id));
   }
+  KORVANE_TRY(read_junctions(context));
   return context;
 }
 

@@ -11,7 +11,9 @@
 
 #include "opendrive/document.hpp"
 #include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/context/read_error.hpp"
 #include "opendrive/read/context/read_options.hpp"
+#include "support/result.hpp"
 
 namespace korvane::opendrive {
 
@@ -33,8 +35,10 @@ std::optional<double> proj_param(const ProjTable& table, std::string_view key);
 // Nothing for any other text.
 std::optional<ReadOrigin> proj_origin(std::string_view text);
 
-// Metadata, warnings about the origin and the traffic side, the empty map, and the context
-// with its road and junction tables. Never fails.
-ReadContext read_georeference(const OdrElement& document, const ReadOptions& options);
+// Metadata, warnings about the origin and the traffic side, the map with the document's
+// junctions (empty, each traced), and the context with its road and junction tables. Fails
+// only on a junction without an id or two of one id.
+support::Result<ReadContext, OpenDriveReadError> read_georeference(const OdrElement& document,
+                                                                   const ReadOptions& options);
 
 }  // namespace korvane::opendrive

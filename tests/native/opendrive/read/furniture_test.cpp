@@ -455,7 +455,8 @@ TEST(ReadControllers, RulesAndStopLines) {
       {"a lane ending in a road gets no drawn stop line",
        road("1", 0, 0, 0, 50, section(0, lane(1), lane(-1) + lane(-2)),
             link_to("successor", "road", "4", "start"), "-1", "", light) +
-           road("4", 50, 0, 0, 50, section(0, lane(1), lane(-1) + lane(-2))) +
+           road("4", 50, 0, 0, 50, section(0, lane(1), lane(-1) + lane(-2)),
+                link_to("predecessor", "road", "1", "end")) +
            controller("c", {"5"}),
        {"object/5 | | road/1:-1 road/1:-2"}, 0},
   };

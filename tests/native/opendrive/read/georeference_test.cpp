@@ -51,18 +51,38 @@ TEST(ReadGeoreference, TheProjFormsTheReaderKnows) {
       {"+proj=tmerc +lat_0=1 +lat_0=10 +lon_0=20", 10, 20, Projection::LocalCartesian},
       {"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=0 +y_0=0", 0, 9, Projection::Utm},
       {"+proj=tmerc +lat_0=91 +lon_0=0 +k=1 +x_0=0 +y_0=0", {}, {}, Projection::LocalCartesian},
-      {"+proj=utm +zone=32", {}, {}, Projection::LocalCartesian},
-      {"+proj=tmerc +lat_0=1 +lon_0=9 +k=0.9996 +x_0=0 +y_0=0", {}, {}, Projection::Utm},
-      {"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.5", {}, {}, Projection::Utm},
       {"+proj=tmerc +lat_0=nan +lon_0=9 +k=1", {}, {}, Projection::Utm},
       {"+proj=tmerc +lat_0= 5 +lon_0=9 +k=1", 0, 9, Projection::LocalCartesian},
+      // Any other transverse Mercator: where its scale, false easting and northing put (0, 0)
+      // (the numbers are PROJ's).
+      {"+proj=tmerc +lat_0=1 +lon_0=9 +k=0.9996 +x_0=0 +y_0=0", 1, 9, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +k=0.9999 +x_0=1000 +y_0=-2000", 48.0179881652568,
+       10.986593727206618, Projection::LocalCartesian},
+      // A UTM zone: its (0, 0), in either hemisphere; esmini names a zone beside an unused
+      // origin of its own.
+      {"+proj=utm +zone=32", 0, 4.511256115612801, Projection::Utm},
+      {"+proj=utm +lat_0=37.35 +lon_0=-122.08 +k_0=1 +x_0=0 +y_0=0 +zone=32 +units=m", 0,
+       4.511256115612801, Projection::Utm},
+      {"+proj=utm +zone=33 +south", -85.52611564603677, -75.23296179550034, Projection::Utm},
+      {"+proj=utm +zone=61", {}, {}, Projection::Utm},
+      {"+proj=utm", {}, {}, Projection::Utm},
+      // EPSG codes of UTM zones, WGS84 (north, south) and ETRS89.
+      {"EPSG:32632", 0, 4.511256115612801, Projection::Utm},
+      {"epsg:25832", 0, 4.511256115612801, Projection::Utm},
+      {"+init=epsg:32733", -85.52611564603677, -75.23296179550034, Projection::Utm},
+      {"EPSG:4326", {}, {}, Projection::Utm},
+      // An origin and no projection, as CARLA writes it: a tangent there.
+      {"+lat_0=4.9000000000000000e+1 +lon_0=8.0000000000000000e+0", 49, 8,
+       Projection::LocalCartesian},
+      {"+lon_0=8", {}, {}, Projection::LocalCartesian},
+      {"+proj=merc +lat_0=49 +lon_0=8", {}, {}, Projection::LocalCartesian},
   };
   for (const auto& c : cases) {
     const auto origin = proj_origin(c.text);
     ASSERT_EQ(origin.has_value(), c.latitude.has_value()) << c.text;
     if (!origin) continue;
-    EXPECT_NEAR(origin->origin.latitude, *c.latitude, 1e-12) << c.text;
-    EXPECT_NEAR(origin->origin.longitude, *c.longitude, 1e-12) << c.text;
+    EXPECT_NEAR(origin->origin.latitude, *c.latitude, 1e-9) << c.text;
+    EXPECT_NEAR(origin->origin.longitude, *c.longitude, 1e-9) << c.text;
     EXPECT_EQ(origin->origin.altitude, 0);
     EXPECT_EQ(origin->projection, c.projection) << c.text;
   }
@@ -101,7 +121,7 @@ TEST(ReadGeoreference, TheExportersUtmTextReadsBackItsOrigin) {
     EXPECT_NEAR(got.origin.longitude, c.longitude, 1e-9);
     EXPECT_EQ(got.origin.altitude, 0);
     EXPECT_EQ(got.projection, core::Projection::Utm);
-    EXPECT_EQ(read->warnings, std::vector<std::string>{kAltitude});
+    EXPECT_EQ(testing::without_place(read->warnings.at(0)), kAltitude);
   }
 }
 
@@ -123,13 +143,14 @@ TEST(ReadGeoreference, WhatIsSaidAboutTheOrigin) {
        0},
       {with_georeference("+proj=tmerc +lat_0=91 +lon_0=0 +k=1 +x_0=0 +y_0=0"),
        unusable("\"+proj=tmerc +lat_0=91 +lon_0=0 +k=1 +x_0=0 +y_0=0\""), 0},
-      {with_georeference("+proj=utm +zone=32"), unusable("\"+proj=utm +zone=32\""), 0},
+      {with_georeference("+proj=lcc"), unusable("\"+proj=lcc\""), 0},
       {with_georeference("\n+proj=\"x\"\\\n"), unusable("\"\\n+proj=\\\"x\\\"\\\\\\n\""), 0},
   };
   for (const auto& c : cases) {
     const auto read = read_text(c.text);
     ASSERT_TRUE(read.ok()) << read.error().message();
-    EXPECT_EQ(read->warnings, std::vector<std::string>{c.warning}) << c.text;
+    ASSERT_EQ(read->warnings.size(), 1u) << c.text;
+    EXPECT_EQ(testing::without_place(read->warnings[0]), c.warning) << c.text;
     EXPECT_EQ(read->network.metadata.origin.latitude, c.latitude);
   }
 }
@@ -160,7 +181,7 @@ TEST(ReadGeoreference, TheFirstRoadsRuleFixesTheTrafficSide) {
   EXPECT_EQ(handed->warnings,
             std::vector<std::string>{
                 "the IR keeps to one side of the road: 2 roads state the opposite `rule` from "
-                "the first and are read with the first's"});
+                "the first and are read with the first's (line 6, road 3; line 8, road 5)"});
   const auto plain = read_opendrive_document(document(straight_road("1")), options);
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(plain->network.metadata.handedness, core::Handedness::RightHand);

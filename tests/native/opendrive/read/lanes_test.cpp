@@ -85,15 +85,26 @@ TEST(ReadLanes, PassesByHandednessAndNumbering) {
     }
     EXPECT_EQ(refs[3], "road:1");
   }
-  EXPECT_EQ(read_failure(document(section_road("", lane(-1) + lane(-3)))),
-            "the document contradicts itself: road 1: the right lanes of the section at s=0 are "
-            "not numbered 1, 2, … outwards");
-  EXPECT_EQ(read_failure(document(section_road(lane(1) + lane(1), ""))),
-            "the document contradicts itself: road 1: the left lanes of the section at s=0 are "
-            "not numbered 1, 2, … outwards");
-  EXPECT_EQ(read_failure(document(section_road("", lane(0)))),
-            "the document contradicts itself: road 1: the right lanes of the section at s=0 are "
-            "not numbered 1, 2, … outwards");
+  // Numbers that leave one out, repeat one, or give a side lane 0 are read as they stand.
+  const struct {
+    std::string left, right;
+    std::size_t lanes;
+    std::string warning;
+  } numbered[] = {
+      {"", lane(-1) + lane(-3), 2,
+       "1 sides of a lane section are not numbered 1, 2, … outwards, and their lanes are read "
+       "outwards in the order of their numbers"},
+      {lane(1) + lane(1), "", 1,
+       "1 lanes repeat the number of a lane before them in their section, and are not read"},
+      {"", lane(0) + lane(-1), 1,
+       "1 lanes numbered 0 beside the centre are the centre lane, and are not read as lanes of "
+       "a side"},
+  };
+  for (const auto& c : numbered) {
+    const ReadMap read = read_ok(section_road(c.left, c.right));
+    EXPECT_EQ(lanes_of(read).size(), c.lanes) << c.warning;
+    EXPECT_EQ(without_georeference(read.warnings), std::vector<std::string>{c.warning});
+  }
   // Lane 2 written inside <right> is the second left lane.
   const ReadMap inside = read_ok(section_road(lane(1), lane(2) + lane(-1)));
   const auto lanes = lanes_of(inside);
@@ -146,18 +157,19 @@ TEST(ReadLanes, SampledWidths) {
             std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lanes that mix "
                                      "a smooth ease with a straight run are sampled into straight "
                                      "runs"});
-  // A free cubic dipping below zero: sampled, and held at 0.01 m.
+  // A free cubic dipping below zero: sampled, and held at 0 m there (the lane is wide
+  // elsewhere, so it is as narrow as the file says and no narrower than nothing).
   const ReadMap free = read_ok(section_road("", lane(-1, width(0, 1, -0.2, 0.004, 0))));
   const core::WidthProfile& dipping = lanes_of(free)[0]->width;
-  for (const WidthKnot& knot : dipping.knots) EXPECT_GE(knot.width, 0.01);
+  for (const WidthKnot& knot : dipping.knots) EXPECT_GE(knot.width, 0);
   EXPECT_DOUBLE_EQ(core::WidthProfile::width_at(dipping, 0), 1);
-  EXPECT_DOUBLE_EQ(core::WidthProfile::width_at(dipping, 20), 0.01);
+  EXPECT_DOUBLE_EQ(core::WidthProfile::width_at(dipping, 20), 0);
   EXPECT_EQ(without_georeference(free.warnings),
             (std::vector<std::string>{
                 "a lane width is a taper between knots in the IR, so the free cubic `<width>` of "
                 "1 lanes is sampled into straight runs",
-                "a lane width is greater than zero everywhere in the IR, so 1 lanes whose "
-                "`<width>` reaches zero are held at 0.01 m there"}));
+                "a lane is no narrower than nothing, so 1 lanes whose `<width>` goes below zero "
+                "are held at 0 m there"}));
 }
 
 TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {

@@ -1,6 +1,8 @@
 // Lane links, junction connections, incoming roads, bridges and tunnels of a read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -191,32 +193,38 @@ TEST(ReadJunctionConnections, ContactAtTheConnectingRoadsEnd) {
 }
 
 TEST(ReadLinks, Contradictions) {
+  EXPECT_EQ(read_failure(document("<junction id=\"9\"/><junction id=\"9\"/>")),
+            "the document contradicts itself: two junctions are numbered junction/9");
+}
+
+// Links to lanes and roads the document does not describe are dropped, each counted.
+TEST(ReadLinks, LinksToWhatIsNotThere) {
   const struct {
     std::string body;
-    const char* text;
+    const char* warning;
   } cases[] = {
-      {"<junction id=\"9\"/><junction id=\"9\"/>", "two junctions are numbered junction/9"},
       {road("1", 0, 0, 0, 10, section(0, "", lane(-1, "<successor id=\"-3\"/>")),
             link_to("successor", "road", "2", "start")) +
-           road("2", 10, 0, 0, 10, section(0, "", lane(-1))),
-       "the link of lane -1 of road 1 names lane -3 of section 0 of road/2, which has no such "
-       "lane"},
+           road("2", 10, 0, 0, 10, section(0, "", lane(-1)),
+                link_to("predecessor", "road", "1", "end")),
+       "1 lane links name a lane the document does not describe, and are dropped"},
       {"<junction id=\"9\"><connection id=\"4\" incomingRoad=\"1\" connectingRoad=\"7\"/>"
        "</junction>" + road("1", 0, 0, 0, 10, section(0, "", lane(-1))),
-       "junction 9 connects through road road/7, which the document does not describe"},
+       "1 junction connections name a road the document does not describe, and are dropped"},
       {"<junction id=\"9\"><connection id=\"4\" incomingRoad=\"7\" connectingRoad=\"1\"/>"
        "</junction>" + road("1", 0, 0, 0, 10, section(0, "", lane(-1)), "", "9"),
-       "junction junction/9 is entered from road road/7, which the document does not "
-       "describe"},
+       "1 junction connections name a road the document does not describe, and are dropped"},
       {junction_case(link_to("successor", "junction", "9"),
                      "<connection id=\"4\" incomingRoad=\"1\" connectingRoad=\"2\">"
                      "<laneLink from=\"-2\" to=\"-1\"/></connection>"),
-       "connection 4 of junction 9 names lane -2 of section 0 of road/1, which has no such "
-       "lane"},
+       "1 lane links name a lane the document does not describe, and are dropped"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(read_failure(document(c.body)),
-              support::format("the document contradicts itself: {}", c.text));
+    const ReadMap read = read_ok(c.body);
+    const auto warnings = without_georeference(read.warnings);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end())
+        << c.warning << "\n" << ::testing::PrintToString(warnings);
+    EXPECT_EQ(read.network.connections.size(), 0u) << c.warning;
   }
 }
 

@@ -23,8 +23,8 @@ using testing::read_text;
 using testing::road_with;
 
 constexpr const char* kCurvedElevation =
-    "the IR climbs at a constant grade along each piece, so the curved elevation on road 1 is "
-    "read as straight grades every 2 m, over {} stretches of it";
+    "the IR climbs at a constant grade along each piece, so curved elevation is read as "
+    "straight grades every 2 m, over {} stretches";
 
 // The road's reference line split into its pieces.
 std::vector<Curve> pieces_of(const ReadMap& read, std::string_view road = "road/1") {
@@ -67,7 +67,7 @@ TEST(ReadReferenceLine, GapsBetweenPieces) {
               std::vector<std::string>{
                   "1 plan-view pieces start away from where the one before ends in the file, "
                   "and are read where the file puts them"});
-    EXPECT_TRUE(read.warnings.back().ends_with(support::format("m at s=10)", y)))
+    EXPECT_TRUE(read.warnings.back().ends_with("m at s=10)"))
         << read.warnings.back();
     const auto second = std::get<core::Line3>(pieces_of(read)[1].shape);
     EXPECT_EQ(second.start, (core::Point3{10, y, 0}));
@@ -172,8 +172,6 @@ TEST(ReadReferenceLine, AParamPoly3OverEitherRangeIsOneBezier) {
 }
 
 TEST(ReadReferenceLine, RefusedGeometries) {
-  const std::string param_moved =
-      "<paramPoly3 aU=\"0.002\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"0\" dV=\"0\"/>";
   const std::string curved = elevations({{0, 0, 0, 0.01, 0}});
   const struct {
     std::string name;
@@ -181,14 +179,13 @@ TEST(ReadReferenceLine, RefusedGeometries) {
     double sampling;
     std::string failure;
   } cases[] = {
-      {"moved paramPoly3", road_with("1", geometry(0, 0, 0, 0, 10) + geometry(10, 10, 0, 0, 10, param_moved)),
-       2, GeometryError::disjoint_segments(0.002).message()},
+      // A piece of no length is left out (with a warning), and nothing is left.
       {"zero length", road_with("1", geometry(0, 0, 0, 0, 0)), 2,
-       GeometryError::no_horizontal_extent().message()},
+       "the document contradicts itself: road 1 has no plan-view geometry"},
       {"negative length", road_with("1", geometry(0, 0, 0, 0, -10)), 2,
        GeometryError::no_horizontal_extent().message()},
       {"zero-length arc", road_with("1", geometry(0, 0, 0, 0, 0, "<arc curvature=\"1\"/>")), 2,
-       GeometryError::no_horizontal_extent().message()},
+       "the document contradicts itself: road 1 has no plan-view geometry"},
       {"no geometry", road_with("1", ""), 2,
        "the document contradicts itself: road 1 has no plan-view geometry"},
       {"infinite s", road_with("1", geometry(INFINITY, 0, 0, 0, 10)), 2,

@@ -29,10 +29,7 @@ const core::Road& road(const ReadMap& read, std::string_view id = "road/1") {
   return found ? *found : none;
 }
 
-std::vector<std::string> without_georeference(const std::vector<std::string>& warnings) {
-  if (warnings.empty()) return {"(no georeference warning)"};
-  return std::vector<std::string>(warnings.begin() + 1, warnings.end());
-}
+using testing::without_georeference;
 
 std::string typed(std::string_view type_elements) {
   return road_with("1", geometry(0, 0, 0, 0, 10), "", type_elements);
@@ -123,48 +120,48 @@ TEST(ReadRoadRecord, Links) {
   const char* kNoContact =
       "1 road links name no contact point and are read as meeting the neighbour's nearer end in "
       "the direction of travel";
+  // Road 9 names no road back: what the warnings step says of that is left aside here.
+  const auto warnings_of = [](const ReadMap& read) {
+    std::vector<std::string> out = without_georeference(read.warnings);
+    std::erase_if(out, [](const std::string& w) { return w.find("not linked back") != w.npos; });
+    return out;
+  };
   const ReadMap successor = linked("<successor elementType=\"road\" elementId=\"9\"/>");
   EXPECT_EQ(road(successor).link.successor,
             core::LinkTarget(core::RoadEndpoint{core::RoadId("road/9"), core::End::Start}));
   EXPECT_EQ(road(successor).link.predecessor, std::nullopt);
-  EXPECT_EQ(without_georeference(successor.warnings), std::vector<std::string>{kNoContact});
+  EXPECT_EQ(warnings_of(successor), std::vector<std::string>{kNoContact});
   const ReadMap predecessor = linked("<predecessor elementId=\"9\" contactPoint=\"sideways\"/>");
   EXPECT_EQ(road(predecessor).link.predecessor,
             core::LinkTarget(core::RoadEndpoint{core::RoadId("road/9"), core::End::End}));
-  EXPECT_EQ(without_georeference(predecessor.warnings), std::vector<std::string>{kNoContact});
+  EXPECT_EQ(warnings_of(predecessor), std::vector<std::string>{kNoContact});
   const ReadMap both = linked(
       "<predecessor elementType=\"junction\" elementId=\"3\" contactPoint=\"end\"/>"
       "<successor elementType=\"road\" elementId=\"9\" contactPoint=\"end\"/>");
   EXPECT_EQ(road(both).link.predecessor, core::LinkTarget(core::JunctionId("junction/3")));
   EXPECT_EQ(road(both).link.successor,
             core::LinkTarget(core::RoadEndpoint{core::RoadId("road/9"), core::End::End}));
-  EXPECT_EQ(without_georeference(both.warnings), std::vector<std::string>{});
+  EXPECT_EQ(warnings_of(both), std::vector<std::string>{});
   const ReadMap untyped = linked("<successor elementId=\"3\"/>");
   EXPECT_EQ(road(untyped).link.successor, core::LinkTarget(core::JunctionId("junction/3")));
   // A junction the document does not describe (netconvert links roads to nodes it writes no
   // junction for): the link leads nowhere.
   const ReadMap undescribed = linked("<predecessor elementType=\"junction\" elementId=\"9\"/>");
   EXPECT_EQ(road(undescribed).link.predecessor, std::nullopt);
-  EXPECT_EQ(without_georeference(undescribed.warnings),
+  EXPECT_EQ(warnings_of(undescribed),
             std::vector<std::string>{"1 road links name a junction the document does not "
                                      "describe, and are read as leading nowhere"});
 
-  const struct {
-    const char* link;
-    const char* failure;
-  } refused[] = {
-      {"<successor elementType=\"road\" elementId=\"8\"/>",
-       "road 1 links to road 8, which the document does not describe"},
-      {"<successor elementId=\"8\"/>",
-       "road 1 links to road 8, which the document does not describe"},
-      {"<predecessor elementType=\"road\" elementId=\"3\"/>",
-       "road 1 links to road 3, which the document does not describe"},
-  };
-  for (const auto& c : refused) {
-    EXPECT_EQ(read_failure(document(junction + nine +
-                                    road_with("1", geometry(0, 0, 0, 0, 10), "",
-                                              support::format("<link>{}</link>", c.link)))),
-              std::string("the document contradicts itself: ") + c.failure);
+  // A road the document does not describe: the link leads nowhere too.
+  for (const char* link : {"<successor elementType=\"road\" elementId=\"8\"/>",
+                           "<successor elementId=\"8\"/>",
+                           "<predecessor elementType=\"road\" elementId=\"3\"/>"}) {
+    const ReadMap nowhere = linked(link);
+    EXPECT_EQ(road(nowhere).link.predecessor, std::nullopt) << link;
+    EXPECT_EQ(road(nowhere).link.successor, std::nullopt) << link;
+    EXPECT_EQ(warnings_of(nowhere),
+              std::vector<std::string>{"1 road links name a road the document does not "
+                                       "describe, and are read as leading nowhere"});
   }
 }
 
