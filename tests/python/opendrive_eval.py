@@ -220,6 +220,10 @@ class Road:
 class OpenDriveDoc:
     def __init__(self, text: str):
         root = etree.fromstring(text.encode())
+        # Some writers put the elements in a namespace of their own; the names are the same.
+        for element in root.iter():
+            if isinstance(element.tag, str) and element.tag.startswith("{"):
+                element.tag = element.tag.split("}", 1)[1]
         self.roads = {r.get("id"): Road(r) for r in root.iter("road")}
         names = {j.get("id"): j.get("name") for j in root.iter("junction")}
         # Junction name -> the connecting roads in it.

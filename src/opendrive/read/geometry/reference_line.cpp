@@ -61,8 +61,11 @@ support::Result<const OdrElement*, OpenDriveReadError> kind_of(const OdrElement&
 
 }  // namespace
 
+// A station as a place names it: to the millimetre.
+double station_shown(double s) { return std::round(s * 1000) / 1000; }
+
 FilePlace PlanGeometry::place(std::string_view road) const {
-  return FilePlace{line, support::format("road {} at s={}", road, s)};
+  return FilePlace{line, support::format("road {} at s={}", road, station_shown(s))};
 }
 
 support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
@@ -93,7 +96,7 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext
         context.warnings.note_str(
             kGapWarning,
             FilePlace{element->line, support::format("road {}, {:.4} m at s={}", road_id, gap,
-                                                     geometry.s)});
+                                                     station_shown(geometry.s))});
       }
     }
     if (kind->name == "poly3") {

@@ -66,6 +66,36 @@ void place_on_bezier(const BezierStretch& stretch, std::vector<core::CurveSample
   }
 }
 
+// Where the file's pieces do not meet, the line jumps: after the sample ending one piece, a
+// sample at the same station starts the next where the file puts it (the map's sampling
+// keeps only the first of the two).
+support::Result<void, core::GeometryError> add_jumps(const core::Curve& line,
+                                                     std::vector<core::CurveSample>& samples) {
+  const auto* composite = std::get_if<core::CompositeCurve>(&line.shape);
+  if (composite == nullptr) return {};
+  double station = 0;
+  std::vector<core::CurveSample> jumps;
+  for (std::size_t k = 0; k + 1 < composite->pieces.size(); ++k) {
+    station += core::Curve::length(composite->pieces[k]);
+    const core::Curve& next = composite->pieces[k + 1];
+    const core::Point3 start = core::Curve::start(next);
+    if (core::distance(core::Curve::end(composite->pieces[k]), start) <= core::kPointEpsilon) {
+      continue;
+    }
+    auto tangent = core::Curve::start_tangent(next);
+    if (!tangent) return support::fail(std::move(tangent).error());
+    jumps.push_back({station, start, *tangent});
+  }
+  for (const core::CurveSample& jump : jumps) {
+    // After every sample at the joint's station, the ending one among them.
+    const auto at = std::upper_bound(
+        samples.begin(), samples.end(), jump.station + kSameStation,
+        [](double s, const core::CurveSample& sample) { return s < sample.station; });
+    samples.insert(at, jump);
+  }
+  return {};
+}
+
 }  // namespace
 
 support::Result<std::vector<core::CurveSample>, core::GeometryError> road_samples(
@@ -75,6 +105,9 @@ support::Result<std::vector<core::CurveSample>, core::GeometryError> road_sample
   std::vector<core::CurveSample> samples = std::move(sampled).value();
   for (const BezierStretch& stretch : bezier_stretches(reference_line)) {
     place_on_bezier(stretch, samples);
+  }
+  if (auto jumped = add_jumps(reference_line, samples); !jumped) {
+    return support::fail(std::move(jumped).error());
   }
   return samples;
 }

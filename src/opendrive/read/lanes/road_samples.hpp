@@ -2,7 +2,8 @@
 // each sample a point of the file's curve with its tangent there. The map's own sampling
 // puts an extra station that falls between two samples of a cubic piece on the chord between
 // them; here it is put on the cubic itself, so that the lanes laid out on the samples have
-// every vertex where the file's lanes are.
+// every vertex where the file's lanes are. Where two pieces do not meet, both ends are
+// samples of the joint's station, so the lanes jump there as the file's do.
 #pragma once
 
 #include <span>

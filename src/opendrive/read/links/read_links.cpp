@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "opendrive/read/links/lane_links.hpp"
 #include "support/format.hpp"
@@ -27,6 +28,23 @@ void add_connecting_roads(ReadContext& context) {
   }
 }
 
+// A movement of a junction that runs from or into a road the junction does not list (a
+// connecting road linked to a road that does not name the junction back) makes that road
+// one of its incoming roads: the junction is entered there.
+void add_roads_of_movements(ReadContext& context) {
+  std::vector<std::pair<core::JunctionId, core::RoadId>> entered;
+  for (const core::LaneConnection& connection : context.map.connections) {
+    if (!connection.junction) continue;
+    for (const core::LaneEndpoint* end : {&connection.from, &connection.to}) {
+      const core::Lane* lane = context.map.lanes.get(end->lane);
+      const core::Road* road = lane ? context.map.roads.get(lane->road) : nullptr;
+      if (road == nullptr || road->junction == connection.junction) continue;
+      entered.emplace_back(*connection.junction, road->id);
+    }
+  }
+  for (const auto& [junction, road] : entered) add_incoming_road(context, junction, road);
+}
+
 }  // namespace
 
 support::Result<void, OpenDriveReadError> read_links(ReadContext& context) {
@@ -35,6 +53,7 @@ support::Result<void, OpenDriveReadError> read_links(ReadContext& context) {
   KORVANE_TRY(read_lane_links(context, seen));
   KORVANE_TRY(read_junction_connections(context, seen));
   add_linked_incoming_roads(context);
+  add_roads_of_movements(context);
   return {};
 }
 

@@ -1,6 +1,7 @@
 // The links-and-junctions step of a read, in its order: the junctions roads lie in that the
 // document does not describe (made empty) and every junction's connecting roads, lane
-// links, junction connections, incoming roads. (The document's junctions are on the map
+// links, junction connections, incoming roads (those whose links name the junction, then
+// those its movements run from or into). (The document's junctions are on the map
 // from the start, georeference/georeference.hpp.)
 #pragma once
 
