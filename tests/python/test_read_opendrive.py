@@ -14,6 +14,7 @@ import korvane
 from korvane import Lane, Map, Trace
 from consumers import assert_lanes_follow_map, netconvert, read_net
 from test_opendrive_roads import MAPS, TAPERING
+from read_places import without_places
 
 ALTITUDE = ("a PROJ string carries no altitude, so the origin is read at 0 m; the map's own "
             "heights are unaffected")
@@ -85,7 +86,7 @@ def test_a_map_exported_and_read_back_has_the_same_lanes(tmp_path, fill, handedn
     m = Map(name=fill.__name__, handedness=handedness)
     fill(m)
     read, pairs = exported_and_read(m, tmp_path, "first")
-    assert read.read_warnings() == [ALTITUDE]
+    assert without_places(read.read_warnings()) == [ALTITUDE]
     read.validate()
     assert_same_lanes(m, read, pairs)
     # Directions: each read lane runs the way its original does, but for a lane whose stated
@@ -101,7 +102,7 @@ def test_a_map_exported_and_read_back_has_the_same_lanes(tmp_path, fill, handedn
     assert reversed_lanes == AGAINST_THEIR_SIDE.get((fill, handedness), set())
     # A second round changes nothing.
     again, second = exported_and_read(read, tmp_path, "second")
-    assert again.read_warnings() == read.read_warnings()
+    assert without_places(again.read_warnings()) == without_places(read.read_warnings())
     assert_same_lanes(read, again, second)
 
 
@@ -133,7 +134,7 @@ def test_files_another_writer_made_read_and_follow_netconvert(tmp_path):
     for path in sg_files(tmp_path):
         m = korvane.read_opendrive(path)
         m.validate()
-        assert m.read_warnings()[0] == NO_GEOREFERENCE
+        assert without_places(m.read_warnings())[0] == NO_GEOREFERENCE
         assert len(m.lane_ids()) >= 4
         # Lane centres within 5 cm of netconvert's lanes for the same file, away from the
         # ends (netconvert gives a lane one width, so widening lanes' shapes do not follow).
@@ -178,10 +179,10 @@ def test_reading_arguments(town, tmp_path):
         with pytest.raises(TypeError):
             korvane.read_opendrive(path)
     m = korvane.read_opendrive(str(town), origin=(10.0, 20.0, float("nan")), projection="UTM")
-    assert m.read_warnings() == []
+    assert without_places(m.read_warnings()) == []
     assert repr(m) == 'Map(name=Some("town"), projection=utm, handedness=RHT)'
     # Without an origin the projection word is not looked at.
-    assert korvane.read_opendrive(town, projection="mercator").read_warnings() == [ALTITUDE]
+    assert without_places(korvane.read_opendrive(town, projection="mercator").read_warnings()) == [ALTITUDE]
 
 
 def test_files_that_cannot_be_read(tmp_path):
@@ -256,18 +257,22 @@ def road_xml(road_id, y, link=""):
             '</lanes></road>')
 
 
-def test_a_read_map_that_fails_validation_writes_no_trace(tmp_path):
-    # Road 1 runs on into road 2, which does not say so.
-    bad = tmp_path / "bad.xodr"
-    bad.write_text('<OpenDRIVE><header name="bad"/>'
+def test_a_read_map_is_held_to_what_its_file_holds(tmp_path):
+    # Road 1 runs on into road 2, 40 m on, which does not say so: the file's, said in the
+    # warnings with the place, not an issue of the map, which is traced and exported.
+    odd = tmp_path / "odd.xodr"
+    odd.write_text('<OpenDRIVE><header name="odd"/>\n'
                    + road_xml(1, 0, '<successor elementType="road" elementId="2" '
                                     'contactPoint="start"/>')
-                   + road_xml(2, 50) + "</OpenDRIVE>")
-    read = korvane.read_opendrive(bad)
-    assert read.issues() != []
-    with pytest.raises(ValueError, match=r"^the map failed validation \("):
-        read.write_read_trace()
-    assert not pathlib.Path(f"{bad}.read.trace.json").exists()
+                   + "\n" + road_xml(2, 50) + "</OpenDRIVE>")
+    read = korvane.read_opendrive(odd)
+    assert read.issues() == []
+    assert [w for w in read.read_warnings() if "not linked back" in w] == [
+        f"2 road links do not meet, or are not linked back, in the file, and are read as they "
+        f"stand ({odd}: road road/1 links its end end to the start end of road road/2, which "
+        f"does not link back: endpoints are 0.000000 m apart; road road/1 (end) and road "
+        f"road/2 (start) are linked but do not meet: endpoints are 50.990195 m apart)"]
+    assert read.write_read_trace() == pathlib.Path(f"{odd}.read.trace.json")
 
 
 def test_the_function_and_the_method_say_what_they_are():

@@ -19,6 +19,7 @@ from netconvert_networks import documents_gaps, networks, without
 from test_pad_and_town_buildings import PAD_RULES
 from test_read_opendrive import ALTITUDE
 from test_read_opendrive_network import RELAID, grid_town, small_town
+from read_places import without_places
 
 FLAT = ("an outline is a ring of corner heights and has no ridge in it, so {} buildings are "
         "read with flat roofs")
@@ -78,7 +79,7 @@ CASES = [
 def test_furniture_exported_and_read_back(tmp_path, name, make, warnings):
     m = make()
     path, read, pairs = round_trip(m, tmp_path, "first")
-    assert read.read_warnings() == warnings
+    assert without_places(read.read_warnings()) == warnings
     read.validate()
     before, after = dump(m, tmp_path / "a.json"), dump(read, tmp_path / "b.json")
 
@@ -129,7 +130,7 @@ def test_furniture_exported_and_read_back(tmp_path, name, make, warnings):
         lamps = [[u.get("value") for u in e.iter("userData") if u.get("code") == "lightBulb"]
                  for e in (one, other)]
         assert lamps[0] == lamps[1]
-    assert again.read_warnings() == warnings
+    assert without_places(again.read_warnings()) == warnings
     assert [(o["kind"], o["code"], o["lanes"]) for o in dump(again, tmp_path / "c.json")["objects"]
             if o["kind"] != "barrier"] == [
         (o["kind"], o["code"], [second[x] for x in o["lanes"]]) for o in after["objects"]
@@ -139,7 +140,7 @@ def test_furniture_exported_and_read_back(tmp_path, name, make, warnings):
 def test_a_right_of_way_rule_comes_back_as_one_rule_per_connecting_road_of_way(tmp_path):
     m = t_junction(Map(name="tee"))
     _, read, pairs = round_trip(m, tmp_path, "tee")
-    assert read.read_warnings() == [ALTITUDE]
+    assert without_places(read.read_warnings()) == [ALTITUDE]
     read.validate()
     [rule] = dump(m, tmp_path / "a.json")["rules"]
     rules = dump(read, tmp_path / "b.json")["rules"]
@@ -175,7 +176,7 @@ def test_scenariogeneration_signals_and_objects_read_with_their_warnings(tmp_pat
 
     m = korvane.read_opendrive(path)
     # scenariogeneration puts an outline inside <outlines>, which a crosswalk does not take.
-    assert m.read_warnings() == [
+    assert without_places(m.read_warnings()) == [
         "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0",
         "3 signals or objects name no lanes, and are read as governing every lane of their "
         "section that runs the way they face",

@@ -17,10 +17,11 @@ from lxml import etree
 import korvane
 from korvane import Map
 from maps import build_grid_town, crossroads, t_junction
-from netconvert_networks import (FILE_TOLERANCE, document_lane, documents_gaps, lane_ends,
-                                 networks, travel_ends, without)
+from netconvert_networks import (FILE_TOLERANCE, ISSUE, document_lane, documents_gaps,
+                                 lane_ends, networks, travel_ends, without)
 from test_opendrive_objects import tunnel_then_bridge, twin_bridge
 from test_read_opendrive import ALTITUDE
+from read_places import without_places
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 RELAID = ("a <bridge> is a stretch of road and a type, so each bridge's deck outline, "
@@ -108,7 +109,7 @@ def test_a_network_exported_and_read_back_keeps_its_movements_and_structures(
         tmp_path, name, make, warnings):
     m = make()
     read, pairs = round_trip(m, tmp_path, "first")
-    assert read.read_warnings() == warnings
+    assert without_places(read.read_warnings()) == warnings
     read.validate()
     lane = {a: b for a, b in pairs.items() if a.startswith("lane/")}
     assert sorted((lane[a], lane[b]) for a, b in m.connections()) == sorted(read.connections())
@@ -124,7 +125,7 @@ def test_a_network_exported_and_read_back_keeps_its_movements_and_structures(
     assert bool(read.structure_ids()) == (RELAID in warnings or name == "tunnel_then_bridge")
 
     again, second = round_trip(read, tmp_path, "second")
-    assert again.read_warnings() == warnings
+    assert without_places(again.read_warnings()) == warnings
     lane2 = {a: b for a, b in second.items() if a.startswith("lane/")}
     assert sorted((lane2[a], lane2[b]) for a, b in read.connections()) == \
         sorted(again.connections())
@@ -135,7 +136,7 @@ def test_a_network_exported_and_read_back_keeps_its_movements_and_structures(
 def test_an_unnamed_deck_over_two_roads_comes_back_as_one_bridge_on_each(tmp_path):
     m = twin_bridge()
     read, pairs = round_trip(m, tmp_path, "twin")
-    assert read.read_warnings() == [ALTITUDE, RELAID, unnamed(2)]
+    assert without_places(read.read_warnings()) == [ALTITUDE, RELAID, unnamed(2)]
     read.validate()
     [(kind, form, spans)] = structures(m, pairs)
     assert structures(read) == sorted((kind, form, (span,)) for span in spans)
@@ -149,8 +150,6 @@ def test_an_unnamed_deck_over_two_roads_comes_back_as_one_bridge_on_each(tmp_pat
 # a connecting road laid across the lanes it joins). The test works each gap out from the
 # document alone, then leaves those connecting roads out, and compares what remains with the
 # source network through sumolib: every lane, and every connection between lanes.
-UTM = ("the `<geoReference>` \"\\n +proj=utm +zone=33 +ellps=WGS84 +datum=WGS84 +units=m "
-       "+no_defs\\n\" is not one of the forms")
 NOWHERE = ("road links name a junction the document does not describe, and are read as "
            "leading nowhere")
 SOURCE_TOLERANCE = 0.2  # netconvert writes widths to the centimetre and fits curved edges
@@ -185,15 +184,22 @@ def test_netconvert_output_is_read_and_its_gaps_are_the_documents(tmp_path):
         m = korvane.read_opendrive(path)
         issues = m.issues()
         assert time.monotonic() - started < 10, name
-        warnings = m.read_warnings()
+        warnings = without_places(m.read_warnings())
         if name in ("racing/spreewaldring.net.xml", "A10KW/osm.net.xml"):
-            assert warnings[0].startswith(UTM), warnings
+            # "+proj=utm +zone=33": the zone's (0, 0), where netconvert's coordinates start.
+            assert warnings[0] == ALTITUDE, warnings
         if name in ("cross/cross.net.xml", "A10KW/osm.net.xml"):
             assert any(w.endswith(NOWHERE) for w in warnings), warnings
-        # cross and ramp hold no gap; a lane ending at a paramPoly3's stated length instead of
-        # its curve's end left one of up to 1.6 cm at most of their connections.
-        assert bool(issues) == (name not in ("cross/cross.net.xml", "ramp/ramp.net.xml")), name
-        documents_gaps(path, issues)
+        # A read map is held to what its file holds: the gaps are read warnings, each line
+        # naming its first places. cross and ramp hold no gap; a lane ending at a
+        # paramPoly3's stated length instead of its curve's end left one of up to 1.6 cm at
+        # most of their connections.
+        assert issues == [], name
+        apart = [w for w in m.read_warnings() if "movements join lanes that lie apart" in w]
+        assert bool(apart) == (name not in ("cross/cross.net.xml", "ramp/ramp.net.xml")), name
+        places = [match.group(0) for w in apart for match in ISSUE.finditer(w)]
+        assert places or not apart, apart
+        documents_gaps(path, places)
 
 
 def test_netconvert_output_has_the_source_networks_lanes_and_connections(tmp_path):
@@ -271,7 +277,7 @@ def test_scenariogeneration_junctions_have_a_movement_for_every_lane_link(tmp_pa
     odr.write_xml(str(path))
 
     m = korvane.read_opendrive(path)
-    assert m.read_warnings() == ["the document has no `<geoReference>`, so the map is placed "
+    assert without_places(m.read_warnings()) == ["the document has no `<geoReference>`, so the map is placed "
                                  "at latitude 0, longitude 0"]
     m.validate()
     record = json.loads(m.write_read_trace().read_text(encoding="utf-8"))
