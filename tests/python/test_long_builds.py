@@ -197,7 +197,7 @@ def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
 
 
 def test_ctrl_c_stops_reading_an_opendrive_file():
-    # The 30x30 grid town's file (about 2 s to read whole) read again after the stop reads
+    # The 30x30 grid town's file (33 MB, 1.6 s to read whole) read again after the stop reads
     # the same map.
     line, seconds, rest = interrupt("""
         import os, tempfile
@@ -215,7 +215,7 @@ def test_ctrl_c_stops_reading_an_opendrive_file():
     """, 0.3)
     assert line == "interrupted"
     assert seconds < 2.0
-    assert rest == ["9120"]
+    assert rest == ["21840"]
 
 
 def test_trace_files_that_never_end_are_refused_at_once(tmp_path):

@@ -38,9 +38,12 @@ struct DocumentLaneHash {
 };
 
 struct ReadContext {
-  // Whether the caller asks the read to stop, asked every so many elements.
-  bool stop_asked() const {
-    return options.cancellation != nullptr && options.cancellation->stop_requested();
+  // Whether the caller asks the read to stop: asked of the caller every eighth element (a
+  // road's lanes take a millisecond or so to lay out, and the caller's check costs little).
+  bool stop_asked() {
+    if (options.cancellation == nullptr || ++elements_since_asked < 8) return false;
+    elements_since_asked = 0;
+    return options.cancellation->stop_requested_now();
   }
 
   core::Map map;
@@ -57,6 +60,7 @@ struct ReadContext {
   std::optional<std::unordered_map<core::LaneId, std::vector<core::LaneId>>> lane_predecessors;
   // For each object id base, the first suffix not yet known to be taken (0: the bare base).
   std::unordered_map<std::string, std::uint64_t> object_id_suffixes;
+  std::uint32_t elements_since_asked = 0;
 };
 
 }  // namespace korvane::opendrive
