@@ -45,33 +45,53 @@ const FileStations& RoadStations::of(const core::Road& road) {
   return stations_;
 }
 
-TraceLinks::TraceLinks(bool kept) : kept_(kept) { trace_.format = "opendrive"; }
+TraceLinks::TraceLinks(bool kept) : kept_(kept) {}
+
+TraceLinks::Chunk& TraceLinks::chunk_with_room() {
+  if (chunks_.empty() || chunks_.back().size() == kChunkLinks) {
+    chunks_.emplace_back().reserve(kChunkLinks);
+  }
+  return chunks_.back();
+}
 
 void TraceLinks::push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
                       std::optional<std::string> role) {
   const Borrow borrow(borrowed_);
   if (!kept_) return;
-  trace_.link(std::move(ir), std::move(ref), rel, std::move(role));
+  chunk_with_room().push_back(
+      trace::TraceLink{std::move(ir), std::move(ref), rel, std::move(role)});
+  ++count_;
 }
 
 trace::ExportTrace TraceLinks::take() {
   const Borrow borrow(borrowed_);
-  trace::ExportTrace out = std::move(trace_);
-  trace_ = trace::ExportTrace{};
-  trace_.format = "opendrive";
+  trace::ExportTrace out;
+  out.format = "opendrive";
+  out.links.reserve(count_);
+  for (Chunk& chunk : chunks_) {
+    out.links.insert(out.links.end(), std::make_move_iterator(chunk.begin()),
+                     std::make_move_iterator(chunk.end()));
+    Chunk().swap(chunk);
+  }
+  chunks_.clear();
+  count_ = 0;
   return out;
 }
 
 void TraceLinks::append(TraceLinks&& more) {
   const Borrow borrow(borrowed_);
-  std::vector<trace::TraceLink>& links = more.trace_.links;
-  if (trace_.links.empty()) {
-    trace_.links = std::move(links);
-  } else {
-    trace_.links.insert(trace_.links.end(), std::make_move_iterator(links.begin()),
-                        std::make_move_iterator(links.end()));
+  for (Chunk& chunk : more.chunks_) {
+    // A run's few links join the last chunk while they fit, so that chunks stay full.
+    if (!chunks_.empty() && chunks_.back().size() + chunk.size() <= kChunkLinks) {
+      chunks_.back().insert(chunks_.back().end(), std::make_move_iterator(chunk.begin()),
+                            std::make_move_iterator(chunk.end()));
+    } else if (!chunk.empty()) {
+      chunks_.push_back(std::move(chunk));
+    }
   }
-  links.clear();
+  count_ += more.count_;
+  more.chunks_.clear();
+  more.count_ = 0;
 }
 
 ExportContext ExportContext::on_another_thread() const {

@@ -2,6 +2,7 @@
 // controllers, the buildings of each road, and the trace under construction.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "opendrive/file_stations.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "opendrive/options.hpp"
+#include "support/page_allocator.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::opendrive {
@@ -24,8 +26,14 @@ namespace korvane::opendrive {
 // The export's trace links behind a run-time borrow flag: each push takes the list for the
 // moment of the push. A second taker is an internal fault no input can cause. Links nobody
 // will read (no trace is written) are not kept.
+//
+// The links are held in chunks of kChunkLinks, each in pages of its own: the list never moves
+// whole as it grows, and `take` gives each chunk's pages back as soon as it is copied out, so
+// the list and the trace it becomes are never both resident.
 class TraceLinks {
  public:
+  static constexpr std::size_t kChunkLinks = 4096;
+
   explicit TraceLinks(bool kept = true);
 
   void push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
@@ -37,7 +45,13 @@ class TraceLinks {
   bool kept() const { return kept_; }
 
  private:
-  trace::ExportTrace trace_;
+  using Chunk = std::vector<trace::TraceLink, support::PageAllocator<trace::TraceLink>>;
+
+  // The chunk the next link goes into.
+  Chunk& chunk_with_room();
+
+  std::vector<Chunk> chunks_;
+  std::size_t count_ = 0;
   bool kept_ = true;
   bool borrowed_ = false;
 };

@@ -1,6 +1,13 @@
 // The whole list of an export's trace links, in order, on a map holding every kind of record.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "opendrive/export_context.hpp"
 #include "opendrive/odr_fixtures.hpp"
 
 namespace korvane::opendrive {
@@ -89,6 +96,39 @@ TEST(OpenDriveTrace, EveryKindOfLinkInOrder) {
                 "object/light controller:0 merged controller",
                 "rule/1 controller:0 exact controller",
             }));
+}
+
+// The list is kept in chunks: links pushed past a chunk's end and runs appended (each smaller
+// than a chunk's room, or not) come out whole and in order.
+TEST(OpenDriveTrace, LinksKeepTheirOrderAcrossChunksAndRuns) {
+  constexpr std::size_t kChunk = TraceLinks::kChunkLinks;
+  TraceLinks links;
+  std::vector<std::string> expected;
+  auto push = [&](TraceLinks& list) {
+    std::string ref = "road:" + std::to_string(expected.size());
+    expected.push_back(ref);
+    list.push(core::RoadId("road/r"), std::move(ref), trace::LinkRel::Exact,
+              expected.size() % 3 == 0 ? std::optional<std::string>("successor") : std::nullopt);
+  };
+  for (std::size_t i = 0; i < kChunk + 5; ++i) push(links);
+  for (const std::size_t run : {std::size_t{3}, kChunk - 7, std::size_t{10}, 2 * kChunk + 1,
+                                std::size_t{0}, std::size_t{1}}) {
+    TraceLinks more;
+    for (std::size_t i = 0; i < run; ++i) push(more);
+    links.append(std::move(more));
+    push(links);
+  }
+  const trace::ExportTrace taken = links.take();
+  EXPECT_EQ(taken.format, "opendrive");
+  ASSERT_EQ(taken.links.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(taken.links[i].ref, expected[i]) << i;
+    EXPECT_EQ(taken.links[i].role.has_value(), (i + 1) % 3 == 0) << i;
+  }
+  EXPECT_TRUE(links.take().links.empty());
+  TraceLinks unkept(false);
+  push(unkept);
+  EXPECT_TRUE(unkept.take().links.empty());
 }
 
 }  // namespace
