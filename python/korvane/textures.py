@@ -20,7 +20,6 @@ import os
 import pathlib
 import tempfile
 import urllib.parse
-import urllib.request
 
 # The library's addresses; the C++ package writer (src/carla/texture_manifest.hpp) writes the
 # same ones into the manifest and the credits note.
@@ -37,19 +36,22 @@ class TextureError(Exception):
     """A texture manifest that cannot be read or is refused, or a fetch that failed."""
 
 
-class _HttpsOnlyRedirects(urllib.request.HTTPRedirectHandler):
-    def redirect_request(self, req, fp, code, msg, headers, newurl):
-        if urllib.parse.urlsplit(newurl).scheme != "https":
-            raise TextureError(f"{req.full_url}: redirected to {newurl}, which is not HTTPS")
-        return super().redirect_request(req, fp, code, msg, headers, newurl)
-
-
 def _https_get(url: str) -> bytes:
     """The body of an HTTPS GET of ``url``; the one place that talks to the network."""
     if urllib.parse.urlsplit(url).scheme != "https":
         raise TextureError(f"{url}: only HTTPS addresses are fetched")
-    opener = urllib.request.build_opener(_HttpsOnlyRedirects())
-    request = urllib.request.Request(url, headers={"User-Agent": "korvane"})
+    # Imported here, not with the package: the HTTP and TLS modules would add to every
+    # process that imports korvane (about 3 MiB and 15 ms) for a fetch few of them make.
+    from urllib.request import HTTPRedirectHandler, Request, build_opener
+
+    class HttpsOnlyRedirects(HTTPRedirectHandler):
+        def redirect_request(self, req, fp, code, msg, headers, newurl):
+            if urllib.parse.urlsplit(newurl).scheme != "https":
+                raise TextureError(f"{req.full_url}: redirected to {newurl}, which is not HTTPS")
+            return super().redirect_request(req, fp, code, msg, headers, newurl)
+
+    opener = build_opener(HttpsOnlyRedirects())
+    request = Request(url, headers={"User-Agent": "korvane"})
     try:
         with opener.open(request, timeout=60) as response:
             return response.read()
