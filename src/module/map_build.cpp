@@ -29,7 +29,7 @@ support::Result<const core::Map*, bind::PyError> ensure_built(MapState& state) {
     return support::fail(
         bind::PyError::value_error(core::validation_failure_text(generated.issues)));
   }
-  state.built = std::make_unique<core::Map>(std::move(generated.map));
+  state.built.reset(new core::Map(std::move(generated.map)));
   return state.built.get();
 }
 

@@ -4,6 +4,15 @@
 
 namespace korvane::module {
 
+void BuiltMapDeleter::operator()(core::Map* map) const noexcept {
+#if PY_VERSION_HEX >= 0x030D0000
+  const bool ending = Py_IsFinalizing();
+#else
+  const bool ending = _Py_IsFinalizing();
+#endif
+  if (!ending) delete map;
+}
+
 MapState new_generated_map(core::MapDescription description) {
   MapState state;
   state.project = core::generated_project(std::move(description));

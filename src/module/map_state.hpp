@@ -29,6 +29,13 @@ struct ReadTrace {
   support::Sha256Digest digest{};
 };
 
+// Deletes a built map, except while the interpreter shuts down: the process is ending and the
+// system takes its memory back at once, where freeing a large map record by record is a
+// serial tenth of a second at the very end (30,000 roads).
+struct BuiltMapDeleter {
+  void operator()(core::Map* map) const noexcept;
+};
+
 struct MapState {
   core::Project project;
   // A read map's warnings, in the reader's order; empty for a map made here.
@@ -36,7 +43,7 @@ struct MapState {
   // A read map's trace; none for a map made here.
   std::optional<ReadTrace> read_trace;
   // The built map while it is current; emptied by every change.
-  std::unique_ptr<core::Map> built;
+  std::unique_ptr<core::Map, BuiltMapDeleter> built;
   // The built map's IR fingerprint, while `built` holds it.
   std::optional<std::string> fingerprint;
   // The fingerprint of `built` still being worked out on a thread of its own, left by an
