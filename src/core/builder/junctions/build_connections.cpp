@@ -1,5 +1,6 @@
 // The junction-and-connection stage: described junctions entered, then every described
 // connection, directly or through its junction.
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -50,6 +51,25 @@ struct Step {
 // Connections laid out between two asks of the caller's check.
 constexpr std::size_t kConnectionBlock = 1024;
 
+// The identifiers a connection's walk looks up and makes, which follow from its description
+// alone: its lanes and, for a movement through a junction, its connecting road and the
+// connection onto that road's lane.
+struct WalkIds {
+  LaneId from;
+  LaneId to;
+  RoadId road;
+  ConnectionId into;
+};
+
+WalkIds walk_ids(const ConnectionSpec& connection) {
+  WalkIds ids{lane_id(connection.from), lane_id(connection.to), {}, {}};
+  if (connection.junction) {
+    ids.road = connecting_road_id(*connection.junction, ids.from, ids.to);
+    ids.into = connection_id(*connection.junction, ids.from, lane_id(ids.road, 0));
+  }
+  return ids;
+}
+
 }  // namespace
 
 BuildResult<void> build_connections(MapBuilder& builder) {
@@ -89,17 +109,25 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   // and the builder only) and entered in the order of the list, so the map, and the first
   // failure, are those of one walk. A block ends before a connection whose lanes are not
   // on the map yet (one may be a connecting road of that block): it starts the next.
+  // The identifiers of the block's connections are made on several threads before the walk
+  // looks them up; those past where a block ends are made again for the next.
   std::vector<Step> steps;
+  std::vector<WalkIds> ids;
   std::unordered_set<ConnectionId> movements;
   std::size_t next = 0;
   while (next < connections.size()) {
     KORVANE_TRY(keep_going(builder));
     steps.clear();
     movements.clear();
+    const std::size_t first = next;
+    ids.resize(std::min(kConnectionBlock, connections.size() - first));
+    support::run_parallel(ids.size(),
+                          [&](std::size_t i) { ids[i] = walk_ids(connections[first + i]); });
     while (next < connections.size() && steps.size() < kConnectionBlock) {
       const ConnectionSpec& connection = connections[next];
-      const Lane* from = builder.map.lanes.get(lane_id(connection.from));
-      const Lane* to = builder.map.lanes.get(lane_id(connection.to));
+      WalkIds& walk = ids[next - first];
+      const Lane* from = builder.map.lanes.get(walk.from);
+      const Lane* to = builder.map.lanes.get(walk.to);
       if (from == nullptr || to == nullptr) {
         if (!steps.empty()) break;
         // The first of its block: its lanes are missing for good.
@@ -112,13 +140,11 @@ BuildResult<void> build_connections(MapBuilder& builder) {
           step.from_end = connection.ends->from;
           step.to_end = connection.ends->to;
         }
-        step.road_id = connecting_road_id(*connection.junction, from->id, to->id);
+        step.road_id = std::move(walk.road);
         // The same movement met again (described twice, or described and then a corner) is
         // the first one, as a repeated direct connection is.
-        const ConnectionId into =
-            connection_id(*connection.junction, from->id, lane_id(step.road_id, 0));
-        step.repeated =
-            builder.map.connections.contains(into) || !movements.insert(into).second;
+        step.repeated = builder.map.connections.contains(walk.into) ||
+                        !movements.insert(std::move(walk.into)).second;
       }
       steps.push_back(step);
       ++next;
