@@ -48,7 +48,11 @@ const FileStations& RoadStations::of(const core::Road& road) {
 TraceLinks::TraceLinks(bool kept) : kept_(kept) {}
 
 TraceLinks::Chunk& TraceLinks::chunk_with_room() {
-  if (chunks_.empty() || chunks_.back().size() == kChunkLinks) {
+  // The first chunk grows as links come (a run of a few roads holds a few hundred, and joins
+  // the export's list); the next ones are made whole.
+  if (chunks_.empty()) {
+    chunks_.emplace_back();
+  } else if (chunks_.back().size() == kChunkLinks) {
     chunks_.emplace_back().reserve(kChunkLinks);
   }
   return chunks_.back();

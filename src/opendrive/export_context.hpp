@@ -27,9 +27,9 @@ namespace korvane::opendrive {
 // moment of the push. A second taker is an internal fault no input can cause. Links nobody
 // will read (no trace is written) are not kept.
 //
-// The links are held in chunks of kChunkLinks, each in pages of its own: the list never moves
-// whole as it grows, and `take` gives each chunk's pages back as soon as it is copied out, so
-// the list and the trace it becomes are never both resident.
+// The links are held in chunks of at most kChunkLinks, a full one in pages of its own: the
+// list never moves whole as it grows, and `take` gives each chunk's pages back as soon as it
+// is copied out, so the list and the trace it becomes are never both resident.
 class TraceLinks {
  public:
   static constexpr std::size_t kChunkLinks = 4096;

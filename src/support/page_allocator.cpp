@@ -11,6 +11,7 @@ namespace korvane::support {
 
 void* allocate_pages(std::size_t bytes) {
 #if defined(KORVANE_PAGES)
+  if (bytes < kPageBlockBytes) return std::malloc(bytes);
   void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return block == MAP_FAILED ? nullptr : block;
 #else
@@ -21,6 +22,10 @@ void* allocate_pages(std::size_t bytes) {
 void free_pages(void* block, std::size_t bytes) {
   if (block == nullptr) return;
 #if defined(KORVANE_PAGES)
+  if (bytes < kPageBlockBytes) {
+    std::free(block);
+    return;
+  }
   munmap(block, bytes);
 #else
   (void)bytes;

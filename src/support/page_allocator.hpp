@@ -1,7 +1,8 @@
-// An allocator whose blocks are whole pages of their own, given back to the system when they
-// are freed: for the chunks of a large list that is copied out and dropped chunk by chunk,
-// so that the list and its copy are not both resident. Pages are resident only once touched.
-// Elsewhere than on POSIX systems it is the C++ allocator.
+// An allocator whose large blocks are whole pages of their own, given back to the system when
+// they are freed: for the chunks of a large list that is copied out and dropped chunk by
+// chunk, so that the list and its copy are not both resident. Pages are resident only once
+// touched. A block under kPageBlockBytes comes from the C allocator, as does every block
+// elsewhere than on POSIX systems.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,10 @@
 
 namespace korvane::support {
 
-// Pages for `bytes` (> 0), or nullptr when the system has none.
+inline constexpr std::size_t kPageBlockBytes = std::size_t{1} << 17;
+
+// Pages for `bytes` (> 0; from the C allocator under kPageBlockBytes), or nullptr when there
+// are none.
 void* allocate_pages(std::size_t bytes);
 // Gives back what allocate_pages(bytes) handed out.
 void free_pages(void* block, std::size_t bytes);
