@@ -10,8 +10,11 @@ with the file, the line and what the area may include. Includes are read in both
 here, with a comment saying what it is. The shared C++ test fixtures (tests/native/fixtures,
 included as "fixtures/...") are held to a row of their own.
 
-With --cycles it also looks for cycles among the folders two levels deep (core/map,
-environment/land, module/bind, trace) and fails on each one found.
+With --cycles it also looks for include cycles and fails on each one found, naming its
+members in order: among the folders at every depth (core/map and core/geometry, or the
+sub-folders of one area, or a folder and its own sub-folder), and among the files of one
+folder, a header and its source counting as one file (sumo/sumo_names is sumo_names.hpp and
+sumo_names.cpp). Whatever both sides of a loop need belongs in a lower file they both include.
 
     python3 tools/check_layers.py [--cycles] [SRC_DIR]
 """
@@ -244,82 +247,132 @@ def check(src: pathlib.Path, fixtures: pathlib.Path | None = None) -> list[str]:
     return faults
 
 
-def folder_graph(src: pathlib.Path) -> dict[str, set[str]]:
-    """Folder two levels deep -> the folders two levels deep its files include."""
-    def folder(path: str) -> str:
-        return "/".join(path.split("/")[:-1][:2]) or "."
-
-    graph: dict[str, set[str]] = {}
+def include_edges(src: pathlib.Path) -> list[tuple[str, str]]:
+    """(file, project file it includes) of every include, both relative to src/."""
+    edges = []
     for file in sources(src):
-        here = folder(file.relative_to(src).as_posix())
-        graph.setdefault(here, set())
+        here = file.relative_to(src).as_posix()
         for line in file.read_text(encoding="utf-8").splitlines():
             match = INCLUDE.match(line)
             target = match and (match.group(1) or match.group(2))
-            if not target or "/" not in target or not (src / target).is_file():
-                continue
-            there = folder(target)
-            if there != here:
-                graph[here].add(there)
-    return graph
+            if target and "/" in target and (src / target).is_file():
+                edges.append((here, target))
+    return edges
 
 
-def cycles(src: pathlib.Path) -> list[list[str]]:
-    """Each cycle among the folders two levels deep, as the folders of one strongly connected
-    group in order, the first again at the end; the groups in the order of their first folder."""
-    graph = folder_graph(src)
+def folder_of(path: str, depth: int | None = None) -> str:
+    """The folder holding `path`, cut to its first `depth` parts; "." for src/ itself."""
+    return "/".join(path.split("/")[:-1][:depth]) or "."
+
+
+def file_of(path: str) -> str:
+    """The file as the cycle check sees it: its path without the extension, so that a header
+    and its source are one."""
+    return path.rsplit(".", 1)[0]
+
+
+def strongly_connected(graph: dict[str, set[str]]) -> list[list[str]]:
+    """The groups of more than one node that reach each other (Tarjan), each sorted."""
     index: dict[str, int] = {}
     low: dict[str, int] = {}
     stack: list[str] = []
     on_stack: set[str] = set()
     groups: list[list[str]] = []
+    # Walked without recursion: a folder's files may chain deeper than Python's stack.
+    for root in sorted(graph):
+        if root in index:
+            continue
+        index[root] = low[root] = len(index)
+        stack.append(root)
+        on_stack.add(root)
+        walk = [(root, iter(sorted(graph.get(root, ()))))]
+        while walk:
+            node, following = walk[-1]
+            next_node = next(following, None)
+            if next_node is not None:
+                if next_node not in index:
+                    index[next_node] = low[next_node] = len(index)
+                    stack.append(next_node)
+                    on_stack.add(next_node)
+                    walk.append((next_node, iter(sorted(graph.get(next_node, ())))))
+                elif next_node in on_stack:
+                    low[node] = min(low[node], index[next_node])
+                continue
+            walk.pop()
+            if walk:
+                parent = walk[-1][0]
+                low[parent] = min(low[parent], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    groups.append(sorted(group))
+    return groups
 
-    def visit(node: str) -> None:  # Tarjan's strongly connected components
-        index[node] = low[node] = len(index)
-        stack.append(node)
-        on_stack.add(node)
-        for next_node in sorted(graph.get(node, ())):
-            if next_node not in index:
-                visit(next_node)
-                low[node] = min(low[node], low[next_node])
-            elif next_node in on_stack:
-                low[node] = min(low[node], index[next_node])
-        if low[node] == index[node]:
-            group = []
-            while True:
-                member = stack.pop()
-                on_stack.discard(member)
-                group.append(member)
-                if member == node:
-                    break
-            if len(group) > 1:
-                groups.append(group)
 
-    for node in sorted(graph):
-        if node not in index:
-            visit(node)
-    found = []
-    for group in sorted(groups, key=min):
-        # The shortest walk from the group's first folder back to it.
-        members = set(group)
-        start = min(group)
-        came_from: dict[str, str] = {}
-        frontier = [start]
-        while frontier and start not in came_from:
-            following = []
-            for node in frontier:
-                for next_node in sorted(graph[node]):
-                    if next_node in members and next_node not in came_from:
-                        came_from[next_node] = node
-                        following.append(next_node)
-            frontier = following
-        walk = [start]
-        node = came_from[start]
-        while node != start:
-            walk.append(node)
-            node = came_from[node]
-        found.append([start] + walk[:0:-1] + [start])
+def shortest_loop(graph: dict[str, set[str]], group: list[str]) -> list[str]:
+    """The shortest walk from the group's first member back to it, within the group, with
+    the first member again at the end."""
+    members = set(group)
+    start = min(group)
+    came_from: dict[str, str] = {}
+    frontier = [start]
+    while frontier and start not in came_from:
+        following = []
+        for node in frontier:
+            for next_node in sorted(graph[node]):
+                if next_node in members and next_node not in came_from:
+                    came_from[next_node] = node
+                    following.append(next_node)
+        frontier = following
+    walk = [start]
+    node = came_from[start]
+    while node != start:
+        walk.append(node)
+        node = came_from[node]
+    return [start] + walk[:0:-1] + [start]
+
+
+def loops(graph: dict[str, set[str]]) -> list[list[str]]:
+    return [shortest_loop(graph, group) for group in sorted(strongly_connected(graph), key=min)]
+
+
+def cycles(src: pathlib.Path) -> list[list[str]]:
+    """Each cycle among the folders, at every depth from the top folders down to each file's
+    own: the folders of one strongly connected group in order, the first again at the end.
+    A cycle seen at several depths is given once, at the first."""
+    edges = include_edges(src)
+    deepest = max((len(path.split("/")) - 1 for edge in edges for path in edge), default=0)
+    found: list[list[str]] = []
+    for depth in range(1, deepest + 1):
+        graph: dict[str, set[str]] = {}
+        for here, target in edges:
+            a, b = folder_of(here, depth), folder_of(target, depth)
+            graph.setdefault(a, set())
+            if a != b:
+                graph[a].add(b)
+        for loop in loops(graph):
+            if loop not in found:
+                found.append(loop)
     return found
+
+
+def file_cycles(src: pathlib.Path) -> list[list[str]]:
+    """Each cycle among the files of one folder (a header and its source one file), as the
+    files in order, the first again at the end. A loop through files of several folders is a
+    folder cycle, reported as one."""
+    graph: dict[str, set[str]] = {}
+    for here, target in include_edges(src):
+        a, b = file_of(here), file_of(target)
+        graph.setdefault(a, set())
+        if a != b and folder_of(here) == folder_of(target):
+            graph[a].add(b)
+    return loops(graph)
 
 
 def main(argv: list[str]) -> int:
@@ -334,10 +387,13 @@ def main(argv: list[str]) -> int:
     if faults:
         print(f"layer check: {len(faults)} fault(s) (the rules are in tools/check_layers.py)",
               file=sys.stderr)
-    found = cycles(src) if want_cycles else []
-    for cycle in found:
+    folder_loops = cycles(src) if want_cycles else []
+    for cycle in folder_loops:
         print(f"folder cycle: {' -> '.join(cycle)}", file=sys.stderr)
-    return 1 if faults or found else 0
+    file_loops = file_cycles(src) if want_cycles else []
+    for cycle in file_loops:
+        print(f"file cycle: {' -> '.join(cycle)}", file=sys.stderr)
+    return 1 if faults or folder_loops or file_loops else 0
 
 
 if __name__ == "__main__":

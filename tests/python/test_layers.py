@@ -1,4 +1,4 @@
-"""The layer check of tools/check_layers.py: the tree passes, with no folder cycle; each kind
+"""The layer check of tools/check_layers.py: the tree passes, with no include cycle; each kind
 of fault, added to a scratch copy of the tree, is refused."""
 
 import importlib.util
@@ -16,7 +16,7 @@ check_layers = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check_layers)
 
 
-def test_the_tree_keeps_its_layers_and_has_no_folder_cycle():
+def test_the_tree_keeps_its_layers_and_has_no_include_cycle():
     result = subprocess.run([sys.executable, str(TOOL), "--cycles"], capture_output=True,
                             text=True)
     assert (result.returncode, result.stderr) == (0, "")
@@ -142,19 +142,46 @@ def test_each_fault_added_to_a_copy_of_the_tree_is_refused(scratch, added, text,
     assert len(result.stderr.splitlines()) == 2  # the fault and the count
 
 
-def test_a_folder_cycle_the_rows_allow_is_refused(scratch):
-    # trace/ and a folder of its own parts include each other: one row holds both, the cycle
-    # check alone sees them.
-    (scratch / "src/trace/parts").mkdir()
-    (scratch / "src/trace/parts/b.hpp").write_text('#include "trace/cycle_a.hpp"\n')
-    (scratch / "src/trace/cycle_a.hpp").write_text('#include "trace/parts/b.hpp"\n')
+# (files added with what each includes, the cycle reported); every include is one the rows
+# allow, so the cycle check alone sees each loop.
+CYCLES = [
+    # trace/ and a folder of its own parts include each other.
+    ({"trace/cycle_a.hpp": "trace/parts/b.hpp", "trace/parts/b.hpp": "trace/cycle_a.hpp"},
+     "folder cycle: trace -> trace/parts -> trace"),
+    # Three sub-folders of one area in a ring.
+    ({"environment/land/ring_a/a.hpp": "environment/land/ring_b/b.hpp",
+      "environment/land/ring_b/b.hpp": "environment/land/ring_c/c.hpp",
+      "environment/land/ring_c/c.hpp": "environment/land/ring_a/a.hpp"},
+     "folder cycle: environment/land/ring_a -> environment/land/ring_b -> "
+     "environment/land/ring_c -> environment/land/ring_a"),
+    # Two files of one folder: a header and its source are one file, so loop_a's header and
+    # loop_b's source close the loop.
+    ({"sumo/loop_a.hpp": "sumo/loop_b.hpp", "sumo/loop_b.hpp": "core/map/map.hpp",
+      "sumo/loop_b.cpp": "sumo/loop_a.hpp"},
+     "file cycle: sumo/loop_a -> sumo/loop_b -> sumo/loop_a"),
+]
+
+
+@pytest.mark.parametrize("added, cycle", CYCLES, ids=["parent", "three folders", "two files"])
+def test_a_cycle_the_rows_allow_is_refused(scratch, added, cycle):
+    src = scratch / "src"
+    made = []
     try:
-        assert check_layers.check(scratch / "src") == []
-        assert check_layers.cycles(scratch / "src") == [["trace", "trace/parts", "trace"]]
-        result = subprocess.run([sys.executable, str(TOOL), "--cycles", str(scratch / "src")],
+        for name, include in added.items():
+            file = src / name
+            for folder in reversed(file.relative_to(src).parents[:-1]):
+                if not (src / folder).exists():
+                    (src / folder).mkdir()
+                    made.append(src / folder)
+            file.write_text(f'#include "{include}"\n')
+            made.append(file)
+        assert check_layers.check(src) == []
+        result = subprocess.run([sys.executable, str(TOOL), "--cycles", str(src)],
                                 capture_output=True, text=True)
-        assert (result.returncode, result.stderr) == (
-            1, "folder cycle: trace -> trace/parts -> trace\n")
+        assert (result.returncode, result.stderr) == (1, cycle + "\n")
     finally:
-        shutil.rmtree(scratch / "src/trace/parts")
-        (scratch / "src/trace/cycle_a.hpp").unlink()
+        for path in reversed(made):
+            if path.is_dir():
+                path.rmdir()
+            else:
+                path.unlink()
