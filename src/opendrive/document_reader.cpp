@@ -84,8 +84,13 @@ OdrElement element_of(const pugi::xml_node& node, const Lines& lines) {
 }
 
 // The subtree under `top` as OdrElements, depth first without recursion.
-support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, const Lines& lines) {
+// Elements made between two questions to the caller's stop.
+constexpr std::size_t kElementsPerAsk = 4096;
+
+support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, const Lines& lines,
+                                                   const std::function<bool()>& stop) {
   OdrElement root = element_of(top, lines);
+  std::size_t made = 0;
   // The element being filled at each depth below the root; a parent's children do not grow
   // while one of them is being filled, so the pointers hold.
   std::vector<OdrElement*> open{&root};
@@ -97,6 +102,9 @@ support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, co
         return support::fail(DocumentFault{support::format(
             "line {}: elements are nested more than {} deep", lines.line_of(node.offset_debug()),
             kMaxDocumentDepth)});
+      }
+      if (stop && ++made % kElementsPerAsk == 0 && stop()) {
+        return support::fail(DocumentFault{"the read was stopped"});
       }
       OdrElement& added = open.back()->add(element_of(node, lines));
       if (node.first_child()) {
@@ -120,7 +128,8 @@ support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, co
 
 }  // namespace
 
-support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view text) {
+support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view text,
+                                                              const std::function<bool()>& stop) {
   const Lines lines(text);
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
@@ -132,7 +141,7 @@ support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view t
   }
   const pugi::xml_node top = find_root(document);
   if (!top) return support::fail(DocumentFault{"no element is named OpenDRIVE"});
-  auto root = tree_of(top, lines);
+  auto root = tree_of(top, lines, stop);
   if (!root) return root;
   if (!root->child("header")) {
     return support::fail(DocumentFault{

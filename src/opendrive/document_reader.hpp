@@ -12,6 +12,8 @@
 // refused, so that nothing done to the tree later recurses deeper than that either.
 #pragma once
 
+#include <functional>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,7 +33,10 @@ struct DocumentFault {
   friend bool operator==(const DocumentFault&, const DocumentFault&) = default;
 };
 
-support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view text);
+// `stop`, when given, is asked every few thousand elements as the tree is made; once it says
+// stop, the read ends with a fault saying so (its caller knows why).
+support::Result<OdrElement, DocumentFault> read_opendrive_xml(
+    std::string_view text, const std::function<bool()>& stop = {});
 
 // The children of that name, in document order.
 std::vector<const OdrElement*> children_named(const OdrElement& element, std::string_view name);

@@ -27,21 +27,39 @@ namespace {
 // The structure checks never work to less than a centimetre.
 constexpr double kStructureTolerance = 0.01;
 
+using Check = std::function<void(std::vector<ValidationIssue>&)>;
+
+// The checks only read the map; each fills its own list and the lists are joined in check
+// order, so the issues come out as one thread would find them.
+void run_checks(std::span<const Check> checks, std::vector<ValidationIssue>& issues) {
+  std::vector<std::vector<ValidationIssue>> found(checks.size());
+  support::run_parallel(checks.size(), [&](std::size_t i) { checks[i](found[i]); });
+  for (auto& list : found) {
+    issues.insert(issues.end(), std::make_move_iterator(list.begin()),
+                  std::make_move_iterator(list.end()));
+  }
+}
+
 }  // namespace
+
+std::vector<ValidationIssue> held_to_file_issues(const Map& map, const ValidationOptions& options) {
+  const double tolerance = options.tolerance;
+  const Check checks[] = {
+      [&](auto& out) { check_banking(map, out); },
+      [&](auto& out) { check_road_links(map, tolerance, out); },
+      [&](auto& out) { check_lane_connections(map, tolerance, out); },
+      [&](auto& out) {
+        check_structures(map, options.clearance, out, std::fmax(tolerance, kStructureTolerance));
+      },
+  };
+  std::vector<ValidationIssue> issues;
+  run_checks(checks, issues);
+  std::erase_if(issues, [](const ValidationIssue& issue) { return !held_to_file(issue); });
+  return issues;
+}
 
 std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOptions& options,
                                           support::Cancellation* cancellation) {
-  using Check = std::function<void(std::vector<ValidationIssue>&)>;
-  // The checks only read the map; each fills its own list and the lists are joined in
-  // check order, so the issues come out as one thread would find them.
-  const auto run = [](std::span<const Check> checks, std::vector<ValidationIssue>& issues) {
-    std::vector<std::vector<ValidationIssue>> found(checks.size());
-    support::run_parallel(checks.size(), [&](std::size_t i) { checks[i](found[i]); });
-    for (auto& list : found) {
-      issues.insert(issues.end(), std::make_move_iterator(list.begin()),
-                    std::make_move_iterator(list.end()));
-    }
-  };
   const auto stop = [&] { return cancellation && cancellation->stop_requested_now(); };
   const double tolerance = options.tolerance;
   const Check references_and_links[] = {
@@ -63,7 +81,7 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
       [&](auto& out) { check_barriers(map, out); },                             // 16
   };
   std::vector<ValidationIssue> issues;
-  run(references_and_links, issues);
+  run_checks(references_and_links, issues);
   if (stop()) return issues;
   // The surface checks ask the caller's check as they go: on the caller's thread.
   check_surfaces_and_breaklines(map, tolerance, issues, cancellation);  // 17
@@ -75,7 +93,7 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
         check_structures(map, options.clearance, out, std::fmax(tolerance, kStructureTolerance));
       },
   };
-  run(land_and_structures, issues);
+  run_checks(land_and_structures, issues);
   if (options.read_map) std::erase_if(issues, held_to_file);
   return issues;
 }

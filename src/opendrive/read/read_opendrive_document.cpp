@@ -1,5 +1,6 @@
 #include "opendrive/read/read_opendrive_document.hpp"
 
+#include <functional>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -45,7 +46,15 @@ support::Result<ReadMap, OpenDriveReadError> read_opendrive_document(std::string
                                                                      const ReadOptions& options) {
   Step step(options);
   try {
-    KORVANE_TRY_ASSIGN(const OdrElement document, read_opendrive_xml(text));
+    const std::function<bool()> stop = [&] {
+      return options.cancellation != nullptr && options.cancellation->stop_requested_now();
+    };
+    auto parsed = read_opendrive_xml(text, options.cancellation ? stop : std::function<bool()>{});
+    if (!parsed) {
+      if (stop()) return support::fail(OpenDriveReadError::stopped());
+      return support::fail(OpenDriveReadError(std::move(parsed).error()));
+    }
+    const OdrElement document = std::move(parsed).value();
     KORVANE_TRY(step.next("georeference"));
     KORVANE_TRY_ASSIGN(ReadContext context, read_georeference(document, options));
     KORVANE_TRY(step.next("plan views"));

@@ -181,6 +181,7 @@ support::Result<void, OpenDriveReadError> read_stop_lines_and_controllers(
     const std::vector<core::ObjectId>& read_stop_lines) {
   std::vector<ControllerReading> readings;
   for (const OdrElement* controller : children_named(context.document, "controller")) {
+    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     ControllerReading reading =
         read_controller(context, *controller, placed_signals, read_stop_lines);
     if (!reading.lights.empty()) readings.push_back(std::move(reading));
@@ -188,6 +189,7 @@ support::Result<void, OpenDriveReadError> read_stop_lines_and_controllers(
 
   std::vector<MergedMouth> mouths;
   for (const ControllerReading& reading : readings) {
+    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     for (const Stop& stop : reading.stops) {
       const auto* mouth = std::get_if<Mouth>(&stop);
       if (mouth == nullptr) continue;
@@ -202,7 +204,10 @@ support::Result<void, OpenDriveReadError> read_stop_lines_and_controllers(
       }
     }
   }
-  for (MergedMouth& merged : mouths) KORVANE_TRY(draw_stop_line(context, merged));
+  for (MergedMouth& merged : mouths) {
+    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
+    KORVANE_TRY(draw_stop_line(context, merged));
+  }
 
   for (ControllerReading& reading : readings) {
     std::vector<core::ObjectId> stop_lines;

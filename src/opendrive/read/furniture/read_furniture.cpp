@@ -402,8 +402,10 @@ const core::Road& map_road(const ReadContext& context, const core::RoadId& id) {
   return *road;
 }
 
-void read_priorities(ReadContext& context, const std::vector<core::ObjectId>& stop_lines) {
+support::Result<void, OpenDriveReadError> read_priorities(
+    ReadContext& context, const std::vector<core::ObjectId>& stop_lines) {
   for (const OdrElement* junction : children_named(context.document, "junction")) {
+    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     const ReadWarnings::Scope at(context.warnings, element_place(*junction, "junction"));
     std::unordered_map<std::string, Lanes> cache;
     std::vector<std::pair<std::string, Lanes>> groups;
@@ -437,6 +439,7 @@ void read_priorities(ReadContext& context, const std::vector<core::ObjectId>& st
       context.map.rules.push_back(std::move(rule));
     }
   }
+  return {};
 }
 
 }  // namespace
@@ -516,8 +519,7 @@ support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
   }
   KORVANE_TRY(read_stop_lines_and_controllers(context, tables.placed_signals,
                                               tables.read_stop_lines));
-  read_priorities(context, tables.read_stop_lines);
-  return {};
+  return read_priorities(context, tables.read_stop_lines);
 }
 
 }  // namespace korvane::opendrive

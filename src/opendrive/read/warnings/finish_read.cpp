@@ -35,13 +35,11 @@ std::string_view held_text(const I& issue) {
 }  // namespace
 
 support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
-  const std::vector<I> issues =
-      core::validate_map(context.map, core::ValidationOptions{}, context.options.cancellation);
+  const std::vector<I> issues = core::held_to_file_issues(context.map, core::ValidationOptions{});
   if (context.options.cancellation && context.options.cancellation->stop_requested_now()) {
     return support::fail(OpenDriveReadError::stopped());
   }
   for (const I& issue : issues) {
-    if (!core::held_to_file(issue)) continue;
     context.warnings.note_str(held_text(issue), FilePlace{0, issue.message()});
   }
   ReadMap read;
