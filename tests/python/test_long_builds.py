@@ -3,6 +3,7 @@ of its own with a time limit, so a regression fails instead of hanging the suite
 
 import os
 import pathlib
+import re
 import signal
 import subprocess
 import sys
@@ -216,6 +217,28 @@ def test_ctrl_c_stops_reading_an_opendrive_file():
     assert line == "interrupted"
     assert seconds < 2.0
     assert rest == ["21840"]
+
+
+def test_reading_out_of_memory_names_the_step():
+    # The 30x30 grid town's file read where the process may take only 60 MiB more.
+    lines = run("""
+        import os, resource, tempfile
+        from korvane import Map, read_opendrive
+        from maps import build_grid_town
+        path = os.path.join(tempfile.mkdtemp(), "town.xodr")
+        build_grid_town(Map(), 30).map.export_opendrive(path, trace=False)
+        with open("/proc/self/status") as status:
+            size = next(int(line.split()[1]) for line in status if line.startswith("VmSize"))
+        resource.setrlimit(resource.RLIMIT_AS, (size * 1024 + 60 * 2**20, resource.RLIM_INFINITY))
+        try:
+            read_opendrive(path)
+        except MemoryError as error:
+            print(error)
+        resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+        print(len(read_opendrive(path).lane_ids()))
+    """)
+    assert re.fullmatch(r"OpenDRIVE reading, [a-z ]+: out of memory", lines[0]), lines
+    assert lines[1:] == ["21840"]
 
 
 def test_trace_files_that_never_end_are_refused_at_once(tmp_path):

@@ -40,21 +40,27 @@ class Step {
   std::string_view name_ = "parse";
 };
 
+// The document model of the text, the caller asked as its tree is made.
+support::Result<OdrElement, OpenDriveReadError> parse(std::string_view text,
+                                                      const ReadOptions& options) {
+  const std::function<bool()> stop = [&] {
+    return options.cancellation != nullptr && options.cancellation->stop_requested_now();
+  };
+  auto parsed = read_opendrive_xml(text, options.cancellation ? stop : std::function<bool()>{});
+  if (!parsed) {
+    if (stop()) return support::fail(OpenDriveReadError::stopped());
+    return support::fail(OpenDriveReadError(std::move(parsed).error()));
+  }
+  return std::move(parsed).value();
+}
+
 }  // namespace
 
 support::Result<ReadMap, OpenDriveReadError> read_opendrive_document(std::string_view text,
                                                                      const ReadOptions& options) {
   Step step(options);
   try {
-    const std::function<bool()> stop = [&] {
-      return options.cancellation != nullptr && options.cancellation->stop_requested_now();
-    };
-    auto parsed = read_opendrive_xml(text, options.cancellation ? stop : std::function<bool()>{});
-    if (!parsed) {
-      if (stop()) return support::fail(OpenDriveReadError::stopped());
-      return support::fail(OpenDriveReadError(std::move(parsed).error()));
-    }
-    const OdrElement document = std::move(parsed).value();
+    KORVANE_TRY_ASSIGN(const OdrElement document, parse(text, options));
     KORVANE_TRY(step.next("georeference"));
     KORVANE_TRY_ASSIGN(ReadContext context, read_georeference(document, options));
     KORVANE_TRY(step.next("plan views"));
