@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "support/format.hpp"
@@ -134,6 +135,8 @@ support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view t
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  // Memory that runs out is no fault of the document: it ends the read as it would anywhere.
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
     return support::fail(DocumentFault{
         support::format("{} at line {} column {}", parsed.description(),
