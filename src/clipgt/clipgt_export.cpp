@@ -80,10 +80,12 @@ support::Result<void, ClipGtError> check_clip_id(std::string_view clip_id) {
 }
 
 support::Result<ClipTables, ClipGtError> build_clip_tables(const core::Map& map,
-                                                           const ClipScenario& scenario) {
+                                                           const ClipScenario& scenario,
+                                                           support::Cancellation* cancellation) {
   ClipTables tables;
   tables.trace.format = "clipgt";
-  KORVANE_TRY_ASSIGN(tables.layers, build_layer_tables(map, scenario, tables.trace));
+  KORVANE_TRY_ASSIGN(tables.layers,
+                     build_layer_tables(map, scenario, tables.trace, cancellation));
   return tables;
 }
 
@@ -111,13 +113,14 @@ support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_file
 
 support::Result<exports::ExportOutput, exports::ExportError> clip_export(
     const core::Map& map, const ClipScenario& scenario, std::string_view directory,
-    ParquetSink& sink) {
-  auto tables = build_clip_tables(map, scenario);
+    ParquetSink& sink, support::Cancellation* cancellation) {
+  auto tables = build_clip_tables(map, scenario, cancellation);
   if (!tables) return fail(exports::ExportError(tables.error()));
   auto cameras = camera_frame_files(map, directory, scenario.clip_id, scenario);
   if (!cameras) return fail(exports::ExportError(cameras.error()));
   exports::ExportOutput output;
   output.trace = std::move(tables->trace);
+  output.cancellation = cancellation;
   for (LayerTable& layer : tables->layers) {
     std::string name = format("{}.{}.parquet", scenario.clip_id, layer.layer);
     const std::string path = trace::join_to_folder(directory, name);

@@ -25,6 +25,7 @@
 #include "core/map/map.hpp"
 #include "export/export_error.hpp"
 #include "export/export_output.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -61,8 +62,10 @@ struct ClipTables {
   trace::ExportTrace trace;        // format "clipgt", no files yet, the rows' links
 };
 
-support::Result<ClipTables, ClipGtError> build_clip_tables(const core::Map& map,
-                                                           const ClipScenario& scenario);
+// With a cancellation, asked as build_layer_tables asks it.
+support::Result<ClipTables, ClipGtError> build_clip_tables(
+    const core::Map& map, const ClipScenario& scenario,
+    support::Cancellation* cancellation = nullptr);
 
 // Writes layer tables as Parquet files: Snappy-compressed, with the table's Arrow schema in
 // the footer so a reader gets its exact types back.
@@ -89,8 +92,9 @@ support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_file
 // caller makes: the tables built here, each layer's "{clip_id}.{layer}.parquet" made through
 // `sink` while it is written, in the layers' order and listed in the trace; then the camera
 // frame lists. The clip id must have been checked; the map and `sink` must outlive the output.
+// The cancellation (none: never) is asked as the tables are built and by write_export.
 support::Result<exports::ExportOutput, exports::ExportError> clip_export(
     const core::Map& map, const ClipScenario& scenario, std::string_view directory,
-    ParquetSink& sink);
+    ParquetSink& sink, support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::clipgt

@@ -7,6 +7,7 @@
 #include "clipgt/furniture_layers.hpp"
 #include "clipgt/intersection_areas.hpp"
 #include "clipgt/lane_layers.hpp"
+#include "export/export_output.hpp"
 #include "support/try.hpp"
 
 namespace korvane::clipgt {
@@ -48,7 +49,8 @@ support::Result<LayerTable, ClipGtError> egomotion_estimate(const core::Map& map
 }  // namespace
 
 support::Result<std::vector<LayerTable>, ClipGtError> build_layer_tables(
-    const core::Map& map, const ClipScenario& scenario, trace::ExportTrace& trace) {
+    const core::Map& map, const ClipScenario& scenario, trace::ExportTrace& trace,
+    support::Cancellation* cancellation) {
   const double step = map.metadata.sampling.max_segment_length;
   using MapLayer = support::Result<LayerTable, ClipGtError> (*)(const core::Map&, double,
                                                                   trace::ExportTrace&);
@@ -64,6 +66,7 @@ support::Result<std::vector<LayerTable>, ClipGtError> build_layer_tables(
   KORVANE_TRY_ASSIGN(LayerTable ego, egomotion_estimate(map, scenario));
   tables.push_back(std::move(ego));
   for (const MapLayer layer : kMapLayers) {
+    KORVANE_TRY(exports::stop_if_asked(cancellation));
     KORVANE_TRY_ASSIGN(LayerTable table, layer(map, step, trace));
     tables.push_back(std::move(table));
   }

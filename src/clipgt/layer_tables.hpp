@@ -7,7 +7,9 @@
 //   intersection_area                                               clipgt/intersection_areas.hpp
 //
 // Every row made from a map element links it to the row's key ("lane:0") in the trace, layer
-// by layer and row by row. The first failure ends the build and no table is returned.
+// by layer and row by row. The first failure ends the build and no table is returned. With a
+// cancellation, asked on the caller's thread between the layers: told to stop, the build ends
+// as Stopped.
 #pragma once
 
 #include <vector>
@@ -16,12 +18,14 @@
 #include "clipgt/layer_table.hpp"
 #include "clipgt/scenario.hpp"
 #include "core/map/map.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::clipgt {
 
 support::Result<std::vector<LayerTable>, ClipGtError> build_layer_tables(
-    const core::Map& map, const ClipScenario& scenario, trace::ExportTrace& trace);
+    const core::Map& map, const ClipScenario& scenario, trace::ExportTrace& trace,
+    support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::clipgt

@@ -6,6 +6,15 @@
 
 namespace korvane::exports {
 
+support::Result<void, ExportError> stop_if_asked(support::Cancellation* cancellation,
+                                                 Ask ask) {
+  if (cancellation == nullptr) return {};
+  const bool stop = ask == Ask::Now ? cancellation->stop_requested_now()
+                                    : cancellation->stop_requested();
+  if (stop) return support::fail(ExportError::stopped());
+  return {};
+}
+
 support::Result<void, ExportError> write_content(OutputFile& file, support::TextSink& out,
                                                  ExportOutput& output, bool links) {
   auto content = std::exchange(file.content, std::vector<std::string>{});

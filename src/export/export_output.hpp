@@ -68,6 +68,13 @@ struct ExportOutput {
   support::Cancellation* cancellation = nullptr;
 };
 
+// Stopped when the caller's check (none: never) says stop: asked at once, or with `every`
+// only every so many calls (support::Cancellation::stop_requested), for a loop over elements.
+// Ask it only on the caller's thread.
+enum class Ask : bool { Now, Every };
+support::Result<void, ExportError> stop_if_asked(support::Cancellation* cancellation,
+                                                 Ask ask = Ask::Now);
+
 // Hands the file's bytes to `out` (a FileAtPath has none to hand: it is a fault to ask): its
 // pieces, or what its writer makes, its warnings going to
 // `output` and, with `links`, its links to `output.trace`. The content is used up either way;

@@ -114,12 +114,27 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
                                                                  const TraceOptions& trace,
                                                                  FingerprintAhead& ahead) {
   if (!ahead.started()) ahead = fingerprint_ahead(map, trace.path && !trace.fingerprint);
+  support::Cancellation* const cancellation = output.cancellation;
+  const auto stop_asked = [cancellation] {
+    return cancellation != nullptr && cancellation->stop_requested_now();
+  };
 
   const bool traced = trace.path.has_value();
+  {
+    std::vector<std::string> targets;
+    targets.reserve(output.files.size() + 1);
+    for (const OutputFile& file : output.files) {
+      targets.push_back(export_file_path(directory, file.path));
+    }
+    if (traced) targets.push_back(*trace.path);
+    support::remove_stale_temporaries(targets);
+  }
+
   std::vector<support::AtomicFile> pending;
   std::vector<support::Sha256Digest> listed;  // the listed files' digests, in order
   pending.reserve(output.files.size());
   for (OutputFile& file : output.files) {
+    if (stop_asked()) return support::fail(ExportError::stopped());
     const std::string path = export_file_path(directory, file.path);
     auto* at_path = std::get_if<FileAtPath>(&file.content);
     auto created = support::AtomicFile::create(path, traced && !at_path);
@@ -143,25 +158,27 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     if (traced && !at_path && file.listed) listed.push_back(*sink.digest());
   }
 
-  support::Cancellation* const cancellation = output.cancellation;
   output.trace.files.clear();
   for (std::size_t i = 0; i < pending.size(); ++i) {
     if (output.files[i].listed) output.trace.files.push_back(pending[i].path());
   }
 
-  // The trace is made whole before any file is renamed, so that a stop asked up to the renames
-  // leaves every target as it was.
-  std::optional<support::Result<support::AtomicFile, ExportError>> trace_file;
+  // The trace is made whole before any file is renamed, so that a trace that cannot be written
+  // or a stop asked up to the renames leaves every target as it was.
+  std::optional<support::AtomicFile> trace_file;
   std::optional<std::string> fingerprint = trace.fingerprint;
   if (traced) {
     if (!fingerprint) {
       if (!ahead.wait(cancellation)) return support::fail(ExportError::stopped());
       fingerprint = ahead.take();
     }
-    trace_file.emplace(trace_in_temporary_file(*trace.path, output.trace, *fingerprint, listed));
+    auto made = trace_in_temporary_file(*trace.path, output.trace, *fingerprint, listed);
+    if (!made) return support::fail(std::move(made).error());
+    trace_file.emplace(std::move(made).value());
   }
 
-  if (cancellation && cancellation->stop_requested_now()) return support::fail(ExportError::stopped());
+  if (stop_asked()) return support::fail(ExportError::stopped());
+  // From here on only renames: one per file, the trace last.
   WrittenExport written;
   written.files.reserve(pending.size());
   for (support::AtomicFile& file : pending) {
@@ -172,9 +189,7 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
   }
   written.warnings = std::move(output.warnings);
   if (!traced) return written;
-  // A trace that could not be written leaves the files in place.
-  if (!*trace_file) return support::fail(std::move(*trace_file).error());
-  if (auto committed = (*trace_file)->commit(); !committed) {
+  if (auto committed = trace_file->commit(); !committed) {
     return file_error(*trace.path, committed.error());
   }
   written.fingerprint = std::move(fingerprint);

@@ -1,24 +1,34 @@
-// Writing an export's output: its files, then its trace, each file whole or not at all.
+// Writing an export's output: its files, then its trace, all of them or none.
 //
 //   KORVANE_TRY_ASSIGN(ExportOutput output, opendrive::opendrive_export(map, options, path));
 //   KORVANE_TRY_ASSIGN(WrittenExport written, write_export(map, std::move(output), "",
 //                                                          {.path = trace_path_beside(path)}));
 //
-// 1. Unless the trace is off or its fingerprint given, the map's IR fingerprint is worked out
+// The contract every export is written by (the CARLA package's and the point-cloud map's
+// cells aside, which stage a folder of their own):
+// 1. Temporary files other processes left for the same targets are removed first when those
+//    processes no longer run (support::remove_stale_temporaries): a kill leaves its temporary
+//    file, ".{name}.{process}-{n}.tmp" beside the target, for the next export to take away.
+// 2. Unless the trace is off or its fingerprint given, the map's IR fingerprint is worked out
 //    on a thread of its own while the files are written (it only reads the map; the thread is
 //    joined before write_export returns, and a failure waits for it and drops its result).
 //    An exporter that makes its files whole before write_export starts it earlier with
 //    fingerprint_ahead, so that it runs beside the exporter too. With KORVANE_THREADS=1 it is
 //    worked out on the caller's thread after the files.
-// 2. Each file in order goes to a temporary file beside its target (support/atomic_file.hpp),
-//    its SHA-256 taken on the way; a writer runs here. An executable one gets its execute
-//    bits there, so that it is runnable the moment it is in place.
-// 3. Only when every file is complete are they renamed over their targets, in order. A failure
-//    before that leaves every target as it was and no temporary file behind.
-// 4. The trace goes to its own temporary file before any file is renamed, and is renamed into
-//    place last, so a trace never names a file that is not complete. A trace that fails leaves
-//    the files in place. A stop asked (output.cancellation) up to the renames, while the
-//    fingerprint is awaited among them, leaves every target as it was.
+// 3. Each file in order goes to a temporary file beside its target (support/atomic_file.hpp),
+//    its SHA-256 taken on the way; a writer runs here, on the caller's thread.
+// 4. The trace goes to its own temporary file once every file is complete.
+// 5. Only then are the files renamed over their targets, in order, and the trace last, so a
+//    trace never names a file that is not complete. Any failure before that (a writer's error,
+//    a file or the trace that cannot be written, a stop) removes every temporary file and
+//    leaves every target as it was. The stop (output.cancellation) is asked before each file,
+//    while the fingerprint is awaited and once more before the renames; a writer asks it in
+//    its own loops.
+// 6. What the renames themselves leave: each is one system call that replaces its target whole,
+//    so a kill between two of them leaves the files renamed before it new and the rest (the
+//    trace among them) as they were, never a file torn; the trace, renamed last, still names
+//    the earlier files' digests, so a reader of the trace sees the mix. A rename that fails
+//    (which one in the same folder as its temporary file all but never does) leaves the same.
 #pragma once
 
 #include <future>

@@ -61,17 +61,20 @@ support::Result<std::string, GpuDriveError> gpudrive_scene_json(const core::Map&
 }
 
 support::Result<exports::ExportOutput, exports::ExportError> write_gpudrive(
-    const core::Map& map, Scenario scenario, std::string path) {
+    const core::Map& map, Scenario scenario, std::string path,
+    support::Cancellation* cancellation) {
   exports::ExportOutput output;
   output.trace.format = "gpudrive";
-  exports::FileWriter writer = [&map, scenario = std::move(scenario)](
+  output.cancellation = cancellation;
+  exports::FileWriter writer = [&map, scenario = std::move(scenario), cancellation](
                                    support::TextSink& out, trace::ExportTrace* trace,
                                    std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
-    KORVANE_TRY_ASSIGN(SceneBuild build, build_gpudrive_scene(map, scenario));
+    KORVANE_TRY_ASSIGN(SceneBuild build, build_gpudrive_scene(map, scenario, cancellation));
     support::JsonWriter json(support::JsonLayout::Compact);
     json.drain_into(out, kRunBytes);
-    write_scene_json(build.scene, json);
+    write_scene_json(build.scene, json, cancellation);
+    KORVANE_TRY(exports::stop_if_asked(cancellation));
     out.append(json.take());
     if (trace != nullptr) trace->links = std::move(build.trace.links);
     return {};

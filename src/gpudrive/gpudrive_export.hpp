@@ -17,6 +17,7 @@
 #include "export/export_output.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scenario.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -51,8 +52,11 @@ support::Result<std::string, GpuDriveError> gpudrive_scene_json(const core::Map&
 
 // The export of one file at `path` (export/export_output.hpp), format "gpudrive": the scene is
 // built while the file is written and its compact JSON goes straight into it. The map must
-// outlive the output; a GpuDriveError becomes the export's error with the same sentence.
+// outlive the output; a GpuDriveError becomes the export's error with the same sentence. The
+// cancellation (none: never) is asked on the caller's thread as the scene is built and
+// written, and by write_export.
 support::Result<exports::ExportOutput, exports::ExportError> write_gpudrive(
-    const core::Map& map, Scenario scenario, std::string path);
+    const core::Map& map, Scenario scenario, std::string path,
+    support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::gpudrive

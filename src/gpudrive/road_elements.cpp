@@ -9,6 +9,7 @@
 #include "core/map/queries.hpp"
 #include "core/structure/plan_path.hpp"
 #include "gpudrive/gpudrive_words.hpp"
+#include "export/export_output.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -251,12 +252,14 @@ bool is_stop_sign_code(std::string_view code) {
   return word.starts_with("stop") || word == "r1-1" || word == "206";
 }
 
-support::Result<std::vector<Road>, GpuDriveError> build_road_elements(const core::Map& map,
-                                                                      trace::ExportTrace& trace) {
+support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
+    const core::Map& map, trace::ExportTrace& trace, support::Cancellation* cancellation) {
+  const auto stop = [cancellation] { return exports::stop_if_asked(cancellation); };
   std::vector<Road> roads;
   const double step = map.metadata.sampling.max_segment_length;
 
   for (const Lane& lane : map.lanes) {
+    KORVANE_TRY(stop());
     if (!drivable(&lane)) continue;
     KORVANE_TRY_ASSIGN(const std::vector<core::Point3> centre,
                        core::lane_centerline_along_travel(lane, step));
@@ -266,6 +269,7 @@ support::Result<std::vector<Road>, GpuDriveError> build_road_elements(const core
   }
 
   for (const core::Road& road : map.roads) {
+    KORVANE_TRY(stop());
     if (road.junction) continue;
     const std::vector<std::vector<Vector2>> outlines = crossing_outlines(map, road.id);
     for (std::uint64_t section = 0; section < road.sections.size(); ++section) {

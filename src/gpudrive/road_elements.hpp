@@ -27,6 +27,7 @@
 #include "core/map/map.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scene.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -39,9 +40,11 @@ struct RoadElementSource {
   trace::LinkRel relation = trace::LinkRel::Exact;
 };
 
-// The road elements of the map; their links are appended to `trace`.
-support::Result<std::vector<Road>, GpuDriveError> build_road_elements(const core::Map& map,
-                                                                      trace::ExportTrace& trace);
+// The road elements of the map; their links are appended to `trace`. With a cancellation,
+// asked on the caller's thread lane by lane and road by road: told to stop, it ends as Stopped.
+support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
+    const core::Map& map, trace::ExportTrace& trace,
+    support::Cancellation* cancellation = nullptr);
 
 // Appends an element and one link per source, unless the geometry has no points.
 void push_road_element(std::vector<Road>& roads, trace::ExportTrace& trace,

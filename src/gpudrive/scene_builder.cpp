@@ -9,6 +9,7 @@
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
 #include "gpudrive/road_elements.hpp"
+#include "export/export_output.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"
@@ -168,8 +169,8 @@ support::Result<std::vector<LaneId>, GpuDriveError> resolve_agent_route(
   return route;
 }
 
-support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(const core::Map& map,
-                                                                const Scenario& scenario) {
+support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
+    const core::Map& map, const Scenario& scenario, support::Cancellation* cancellation) {
   SceneBuild build;
   build.trace.format = "gpudrive";
   Scene& scene = build.scene;
@@ -191,6 +192,7 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(const core::Map&
   }
   scene.objects.reserve(scenario.agents.size());
   for (std::size_t k = 0; k < scenario.agents.size(); ++k) {
+    KORVANE_TRY(exports::stop_if_asked(cancellation));
     KORVANE_TRY_ASSIGN(Object object,
                        agent_object(map, scenario, scenario.agents[k],
                                     static_cast<std::uint32_t>(k + 1), build.trace));
@@ -207,7 +209,7 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(const core::Map&
     }
   }
   scene.metadata.sdc_track_index = scene.objects.empty() ? -1 : 0;
-  KORVANE_TRY_ASSIGN(scene.roads, build_road_elements(map, build.trace));
+  KORVANE_TRY_ASSIGN(scene.roads, build_road_elements(map, build.trace, cancellation));
   scene.name = std::string(support::first_characters(scenario.name, kSceneNameLength));
   scene.scenario_id =
       std::string(support::first_characters(scenario.scenario_id, kSceneNameLength));

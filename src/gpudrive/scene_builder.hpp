@@ -18,6 +18,7 @@
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scenario.hpp"
 #include "gpudrive/scene.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -29,8 +30,11 @@ struct SceneBuild {
   trace::ExportTrace trace;
 };
 
-support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(const core::Map& map,
-                                                                const Scenario& scenario);
+// With a cancellation, asked on the caller's thread agent by agent and as the road elements
+// are built: told to stop, it ends as Stopped.
+support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
+    const core::Map& map, const Scenario& scenario,
+    support::Cancellation* cancellation = nullptr);
 
 // The lanes an agent drives, in order: its list, the successors of its start lane, or those of
 // the map's first driving or biking lane outside a junction.

@@ -56,7 +56,7 @@ void write_road(JsonWriter& w, const Road& road) {
 
 }  // namespace
 
-void write_scene_json(const Scene& scene, JsonWriter& w) {
+void write_scene_json(const Scene& scene, JsonWriter& w, support::Cancellation* cancellation) {
   w.begin_object();
   w.key("name").string(scene.name);
   w.key("scenario_id").string(scene.scenario_id);
@@ -64,7 +64,10 @@ void write_scene_json(const Scene& scene, JsonWriter& w) {
   for (const Object& object : scene.objects) write_object(w, object);
   w.end_array();
   w.key("roads").begin_array();
-  for (const Road& road : scene.roads) write_road(w, road);
+  for (const Road& road : scene.roads) {
+    if (cancellation != nullptr && cancellation->stop_requested()) break;
+    write_road(w, road);
+  }
   w.end_array();
   w.key("metadata").begin_object();
   w.key("sdc_track_index").integer(scene.metadata.sdc_track_index);

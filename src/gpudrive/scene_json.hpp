@@ -11,12 +11,16 @@
 #include <string>
 
 #include "gpudrive/scene.hpp"
+#include "support/cancellation.hpp"
 #include "support/json_writer.hpp"
 
 namespace korvane::gpudrive {
 
 // Writes the scene into a compact writer (which may drain its text into a file as it grows).
-void write_scene_json(const Scene& scene, support::JsonWriter& writer);
+// With a cancellation, asked on the caller's thread every so many roads: told to stop, the
+// rest is not written (the caller sees the stop in the cancellation).
+void write_scene_json(const Scene& scene, support::JsonWriter& writer,
+                      support::Cancellation* cancellation = nullptr);
 
 // The whole text.
 std::string scene_json(const Scene& scene);

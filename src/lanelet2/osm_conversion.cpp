@@ -14,6 +14,11 @@ OsmTags tags_of(const AttributeMap& attributes) {
   return OsmTags(attributes.begin(), attributes.end());
 }
 
+// Whether the caller asked to stop (asked every so many elements).
+bool stop(support::Cancellation* cancellation) {
+  return cancellation != nullptr && cancellation->stop_requested();
+}
+
 template <class Handle>
 std::vector<Handle> layer(const LaneletMap& map, Layer which) {
   std::vector<Handle> out;
@@ -23,8 +28,10 @@ std::vector<Handle> layer(const LaneletMap& map, Layer which) {
   return out;
 }
 
-void nodes_from_points(const LaneletMap& map, const geo::Projector& projector, OsmConversion& out) {
+void nodes_from_points(const LaneletMap& map, const geo::Projector& projector, OsmConversion& out,
+                       support::Cancellation* cancellation) {
   for (const LaneletPoint& point : layer<LaneletPoint>(map, Layer::Points)) {
+    if (stop(cancellation)) return;
     const Coordinates c = point.coordinates();
     auto geo = projector.reverse({c.x, c.y, c.z});
     if (!geo) {
@@ -45,8 +52,10 @@ OsmWay way_of(const Path& path) {
   return way;
 }
 
-void ways_from_paths(const LaneletMap& map, OsmConversion& out) {
+void ways_from_paths(const LaneletMap& map, OsmConversion& out,
+                     support::Cancellation* cancellation) {
   for (const LineString& line : layer<LineString>(map, Layer::LineStrings)) {
+    if (stop(cancellation)) return;
     out.document.insert(way_of(line));
   }
   for (const Polygon& polygon : layer<Polygon>(map, Layer::Polygons)) {
@@ -62,8 +71,10 @@ void add_element_members(const std::vector<RegulatoryElement>& elements, OsmRela
   }
 }
 
-void relations_from_lanelets(const LaneletMap& map, OsmConversion& out) {
+void relations_from_lanelets(const LaneletMap& map, OsmConversion& out,
+                             support::Cancellation* cancellation) {
   for (const Lanelet& lanelet : layer<Lanelet>(map, Layer::Lanelets)) {
+    if (stop(cancellation)) return;
     OsmRelation relation{lanelet.id(), {}, tags_of(lanelet.attributes())};
     relation.members.push_back({OsmMemberType::Way, lanelet.left_bound().id(), "left"});
     relation.members.push_back({OsmMemberType::Way, lanelet.right_bound().id(), "right"});
@@ -95,8 +106,10 @@ void relations_from_areas(const LaneletMap& map, OsmConversion& out) {
   }
 }
 
-void relations_from_regulatory_elements(const LaneletMap& map, OsmConversion& out) {
+void relations_from_regulatory_elements(const LaneletMap& map, OsmConversion& out,
+                                        support::Cancellation* cancellation) {
   for (const auto& element : layer<RegulatoryElement>(map, Layer::RegulatoryElements)) {
+    if (stop(cancellation)) return;
     OsmRelation relation{element.id(), {}, tags_of(element.attributes())};
     for (const auto& [role, parameters] : element.parameters()) {
       for (const ElementParameter& parameter : parameters) {
@@ -127,8 +140,9 @@ void relations_from_regulatory_elements(const LaneletMap& map, OsmConversion& ou
   }
 }
 
-void check_ways(OsmConversion& out) {
+void check_ways(OsmConversion& out, support::Cancellation* cancellation) {
   for (const auto& [id, way] : out.document.ways) {
+    if (stop(cancellation)) return;
     for (OsmId ref : way.node_refs) {
       if (!out.document.nodes.contains(ref)) {
         out.errors.emplace_back("Way has a point that is not in the map!");
@@ -146,8 +160,9 @@ bool member_exists(const OsmDocument& document, const OsmMember& member) {
   return false;
 }
 
-void check_relations(OsmConversion& out) {
+void check_relations(OsmConversion& out, support::Cancellation* cancellation) {
   for (auto& [id, relation] : out.document.relations) {
+    if (stop(cancellation)) return;
     std::vector<OsmMember> kept;
     kept.reserve(relation.members.size());
     for (OsmMember& member : relation.members) {
@@ -165,15 +180,16 @@ void check_relations(OsmConversion& out) {
 
 }  // namespace
 
-OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& projector) {
+OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& projector,
+                                 support::Cancellation* cancellation) {
   OsmConversion out;
-  nodes_from_points(map, projector, out);
-  ways_from_paths(map, out);
-  relations_from_lanelets(map, out);
+  nodes_from_points(map, projector, out, cancellation);
+  ways_from_paths(map, out, cancellation);
+  relations_from_lanelets(map, out, cancellation);
   relations_from_areas(map, out);
-  relations_from_regulatory_elements(map, out);
-  check_ways(out);
-  check_relations(out);
+  relations_from_regulatory_elements(map, out, cancellation);
+  check_ways(out, cancellation);
+  check_relations(out, cancellation);
   return out;
 }
 

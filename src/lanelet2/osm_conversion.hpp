@@ -9,6 +9,7 @@
 #include "geo/projector.hpp"
 #include "lanelet2/lanelet_map.hpp"
 #include "lanelet2/osm_document.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -20,6 +21,10 @@ struct OsmConversion {
 };
 
 // Reads the map only: computes no centre line and changes nothing. Never fails as a whole.
-OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& projector);
+// With a cancellation, asked every so many elements (on the caller's thread): told to stop, it
+// returns at once with a document that is not whole (the caller sees the stop in the
+// cancellation).
+OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& projector,
+                                 support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::lanelet2

@@ -60,11 +60,16 @@ void append_osm_coordinate(std::string& out, double value, int decimals) {
 }
 
 std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
-                                       bool elevation_centimetres, std::string_view generator) {
+                                       bool elevation_centimetres, std::string_view generator,
+                                       support::Cancellation* cancellation) {
   support::XmlWriter xml(osm_style(), 65536);
   std::vector<std::string> pieces;
+  // A piece full is where the caller's stop is asked.
+  bool stopped = false;
   const auto piece_full = [&] {
-    if (xml.written_bytes() >= kPieceBytes) pieces.push_back(xml.take_written());
+    if (xml.written_bytes() < kPieceBytes) return;
+    pieces.push_back(xml.take_written());
+    stopped = cancellation != nullptr && cancellation->stop_requested_now();
   };
   std::string number;
   const auto coordinate = [&](std::string_view name, double value, int decimals) {
@@ -80,6 +85,7 @@ std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
   xml.attribute("generator", generator);
 
   for (const auto& [id, node] : document.nodes) {
+    if (stopped) return {};
     xml.start_element("node");
     id_attributes(xml, node.id);
     coordinate("lat", node.lat, kCoordinateDecimals);
@@ -97,6 +103,7 @@ std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
   }
 
   for (const auto& [id, way] : document.ways) {
+    if (stopped) return {};
     xml.start_element("way");
     id_attributes(xml, way.id);
     for (OsmId ref : way.node_refs) {
@@ -110,6 +117,7 @@ std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
   }
 
   for (const auto& [id, relation] : document.relations) {
+    if (stopped) return {};
     xml.start_element("relation");
     id_attributes(xml, relation.id);
     for (const OsmMember& member : relation.members) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lanelet2/osm_document.hpp"
+#include "support/cancellation.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -15,10 +16,12 @@ namespace korvane::lanelet2 {
 // told otherwise). Coordinates are written with 11 decimals, elevations with 11 or, with
 // `elevation_centimetres`, 2; trailing zeros and a trailing point are then dropped. The text
 // comes back in pieces of about a mebibyte as it was written (support/text_pieces.hpp joins
-// them); no buffer holds the whole. Cannot fail.
+// them); no buffer holds the whole. Cannot fail. With a cancellation, asked as each piece is
+// full (on the caller's thread): told to stop, it returns no pieces at once.
 std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
                                        bool elevation_centimetres,
-                                       std::string_view generator = "lanelet2");
+                                       std::string_view generator = "lanelet2",
+                                       support::Cancellation* cancellation = nullptr);
 
 // A coordinate: fixed decimals from the exact binary value, then trailing zeros and point
 // dropped ("48.1375", "11", "-0"); NaN, inf and -inf as such.

@@ -63,6 +63,7 @@ std::optional<lanelet2::AttributeMap> lane_lanelet_attributes(const core::Lane& 
 support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builder) {
   const double step = builder.map.metadata.sampling.max_segment_length;
   for (const core::Lane& lane : builder.map.lanes) {
+    KORVANE_TRY(builder.stop_if_asked());
     const core::Road* road = builder.map.roads.get(lane.road);
     std::optional<lanelet2::AttributeMap> attributes = lane_lanelet_attributes(lane, road);
     if (!attributes) continue;

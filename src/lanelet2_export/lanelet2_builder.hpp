@@ -13,6 +13,7 @@
 
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
+#include "export/export_output.hpp"
 #include "lanelet2/lanelet.hpp"
 #include "lanelet2/lanelet_map.hpp"
 #include "lanelet2/lanelet_point.hpp"
@@ -92,12 +93,21 @@ struct Lanelet2Builder {
   std::map<std::uint64_t, std::vector<PrimitiveId>> rule_elements;
   std::map<std::uint64_t, std::vector<PrimitiveId>> rule_speed_lanelets;
 
-  Lanelet2Builder(Lanelet2Frame frame, const core::Map& map)
-      : frame(std::move(frame)), map(map) {}
+  // The caller's stop check, asked on its thread as each stage walks the map; none: never.
+  support::Cancellation* cancellation = nullptr;
+
+  Lanelet2Builder(Lanelet2Frame frame, const core::Map& map,
+                  support::Cancellation* cancellation = nullptr)
+      : frame(std::move(frame)), map(map), cancellation(cancellation) {}
 
   // Each hands out the counter's value and advances it.
   PrimitiveId take_point_id() { return next_point_id++; }
   PrimitiveId take_id() { return next_id++; }
+
+  // Stopped when the caller's check says so.
+  support::Result<void, exports::ExportError> stop_if_asked() const {
+    return exports::stop_if_asked(cancellation);
+  }
 
   // The primitive and its parts into the Lanelet2 map. Every primitive of the export carries
   // its id, so the map never has to hand one out and the addition cannot fail.

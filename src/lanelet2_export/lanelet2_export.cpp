@@ -33,14 +33,16 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Bu
   KORVANE_TRY(build_lane_lanelets(builder));
   KORVANE_TRY(build_road_furniture(builder));
   KORVANE_TRY(build_regulatory_elements(builder));
+  KORVANE_TRY(exports::stop_if_asked(builder.cancellation));
   trace::ExportTrace trace{.format = "lanelet2", .files = {}, .links = {}, .imported = false};
   build_trace_links(builder, trace);
   return Lanelet2Map{std::move(builder.lanelet_map), std::move(trace)};
 }
 
-support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(const core::Map& map) {
+support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
+    const core::Map& map, support::Cancellation* cancellation) {
   KORVANE_TRY_ASSIGN(Lanelet2Frame frame, lanelet2_frame(map.metadata));
-  return build_lanelet2_primitives(Lanelet2Builder(std::move(frame), map));
+  return build_lanelet2_primitives(Lanelet2Builder(std::move(frame), map, cancellation));
 }
 
 support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
@@ -52,18 +54,25 @@ support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_project
   return std::move(projector).value();
 }
 
-support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map) {
-  KORVANE_TRY_ASSIGN(Lanelet2Map built, build_lanelet2_map(map));
+support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map,
+                                                         support::Cancellation* cancellation) {
+  KORVANE_TRY_ASSIGN(Lanelet2Map built, build_lanelet2_map(map, cancellation));
   KORVANE_TRY_ASSIGN(const std::unique_ptr<geo::Projector> projector,
                      lanelet2_projector(map));
-  lanelet2::OsmConversion records = lanelet2::lanelet_map_to_osm(*built.map, *projector);
+  lanelet2::OsmConversion records =
+      lanelet2::lanelet_map_to_osm(*built.map, *projector, cancellation);
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
   if (!records.errors.empty()) {
     return support::fail(Lanelet2Error::write_failed(joined(records.errors)));
   }
   built.map.reset();
-  return Lanelet2Text{lanelet2::write_osm_xml(records.document, /*upload=*/false,
-                                              /*elevation_centimetres=*/false),
-                      std::move(built.trace)};
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
+  Lanelet2Text text{lanelet2::write_osm_xml(records.document, /*upload=*/false,
+                                            /*elevation_centimetres=*/false, "lanelet2",
+                                            cancellation),
+                    std::move(built.trace)};
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
+  return text;
 }
 
 support::Result<std::string, Lanelet2Error> lanelet2_osm_text(const core::Map& map) {

@@ -13,6 +13,7 @@
 #include "lanelet2/lanelet_map.hpp"
 #include "lanelet2_export/lanelet2_builder.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
@@ -31,16 +32,20 @@ struct Lanelet2Text {
 // Runs the five stages on the builder, which it consumes.
 support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Builder builder);
 
-// The frame of the map, a new builder, and the stages.
-support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(const core::Map& map);
+// The frame of the map, a new builder, and the stages. With a cancellation, asked on the
+// caller's thread as the stages walk the map: told to stop, the export ends as Stopped.
+support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
+    const core::Map& map, support::Cancellation* cancellation = nullptr);
 
 // UTM maps: the UTM projector at the origin's grid position, not strict, so points beyond
 // the origin's zone stay in it. Every other map: the tangent plane at the origin.
 support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map);
 
-// The OSM XML text (upload false, elevations to eleven decimals) and the export's trace.
-support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map);
+// The OSM XML text (upload false, elevations to eleven decimals) and the export's trace; the
+// cancellation as build_lanelet2_map asks it, and through the conversion and the text.
+support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(
+    const core::Map& map, support::Cancellation* cancellation = nullptr);
 
 // lanelet2_osm, the text alone.
 support::Result<std::string, Lanelet2Error> lanelet2_osm_text(const core::Map& map);

@@ -187,6 +187,7 @@ lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking)
 
 support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder) {
   for (const core::Road& road : builder.map.roads) {
+    KORVANE_TRY(builder.stop_if_asked());
     for (std::uint64_t section = 0; section < road.sections.size(); ++section) {
       KORVANE_TRY(build_section(builder, road, section));
     }

@@ -157,6 +157,7 @@ PrimitiveId make_regulatory_element(Lanelet2Builder& builder, std::uint16_t kind
 support::Result<void, Lanelet2Error> build_regulatory_elements(Lanelet2Builder& builder) {
   const std::vector<core::Rule>& rules = builder.map.rules;
   for (std::uint64_t i = 0; i < rules.size(); ++i) {
+    KORVANE_TRY(builder.stop_if_asked());
     if (const auto* light = std::get_if<core::TrafficLightRule>(&rules[i])) {
       KORVANE_TRY(traffic_light_elements(builder, *light, i));
     } else if (const auto* right_of_way = std::get_if<core::RightOfWayRule>(&rules[i])) {

@@ -106,6 +106,7 @@ support::Result<LaneletPoint, Lanelet2Error> bulb_point(Lanelet2Builder& builder
 
 support::Result<void, Lanelet2Error> build_road_furniture(Lanelet2Builder& builder) {
   for (const core::MapObject& object : builder.map.objects) {
+    KORVANE_TRY(builder.stop_if_asked());
     KORVANE_TRY_ASSIGN(std::vector<LineString> lines, object_line_strings(builder, object));
     if (std::holds_alternative<core::CrosswalkObject>(object.kind) && lines.size() == 2) {
       add_crosswalk_lanelet(builder, object, lines);

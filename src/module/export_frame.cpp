@@ -2,10 +2,18 @@
 
 #include <utility>
 
+#include "module/errors.hpp"
 #include "support/fault.hpp"
 #include "trace/build_trace_file.hpp"
 
 namespace korvane::module {
+
+bind::PyError ExportCall::error(const exports::ExportError& error) {
+  if (error.kind == exports::ExportError::Kind::OutOfMemory) {
+    return bind::PyError::memory_error(error.message());
+  }
+  return signals_.raised_or(bind::PyError(error));
+}
 
 support::Result<exports::WrittenExport, exports::ExportError> write_map_export(
     MapState& map, exports::ExportOutput output, std::string_view directory,
@@ -16,8 +24,7 @@ support::Result<exports::WrittenExport, exports::ExportError> write_map_export(
   auto written = exports::write_export_keeping(*map.built, std::move(output), directory, trace,
                                                ahead);
   if (!written) {
-    // Not waited for: a Ctrl-C is not held up by it; the next trace takes it.
-    if (ahead.started()) map.pending_fingerprint = ahead.release();
+    keep_pending(map, ahead);
     return written;
   }
   if (written->fingerprint) map.fingerprint = written->fingerprint;
@@ -38,6 +45,10 @@ support::Result<void, bind::PyError> write_map_trace(MapState& map,
     return support::fail(bind::PyError::runtime_error(written.error().message()));
   }
   return {};
+}
+
+void keep_pending(MapState& map, exports::FingerprintAhead& ahead) {
+  if (ahead.started()) map.pending_fingerprint = ahead.release();
 }
 
 exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace) {

@@ -16,21 +16,76 @@
 //
 // An exporter's error and a file that cannot be written become RuntimeError with their
 // sentence through module/errors.hpp.
+//
+// An export that may run long runs in an ExportCall: the exporter and write_export ask its
+// stop check (the interpreter's signal check, on this thread), so that Ctrl-C ends the call
+// with KeyboardInterrupt and leaves every target as it was; an allocation that fails is
+// MemoryError naming the export:
+//
+//   ExportCall call("SUMO export");
+//   return call.run([&]() -> bind::PyResult {
+//     KORVANE_TRY_ASSIGN(auto output, call.checked(exporter(*built, call.cancellation())));
+//     KORVANE_TRY(call.checked(write_map_export(map, std::move(output), directory, trace_path)));
+//     return bind::none();
+//   });
 #pragma once
 
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "export/export_error.hpp"
 #include "export/export_output.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/error.hpp"
+#include "module/bind/values.hpp"
 #include "module/map_state.hpp"
+#include "module/signal_check.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::module {
+
+class ExportCall {
+ public:
+  // `step` names the export in a MemoryError: "{step}: out of memory".
+  explicit ExportCall(std::string step) : step_(std::move(step)) {}
+
+  support::Cancellation* cancellation() { return signals_.cancellation(); }
+
+  // The exception a failed export ends the call with: the one the signal handler raised when
+  // the export stopped for a signal (KeyboardInterrupt), MemoryError for one that ran out of
+  // memory, RuntimeError with the sentence otherwise.
+  bind::PyError error(const exports::ExportError& error);
+
+  // An exporter's result (its error an ExportError or a format's, which converts to one), its
+  // error as error() makes it.
+  template <class T, class E>
+  support::Result<T, bind::PyError> checked(support::Result<T, E> result) {
+    if (!result) return support::fail(error(exports::ExportError(std::move(result).error())));
+    if constexpr (std::is_void_v<T>) {
+      return {};
+    } else {
+      return std::move(result).value();
+    }
+  }
+
+  // `body`'s result; an allocation that fails in it is MemoryError "{step}: out of memory".
+  template <class Body>
+  bind::PyResult run(Body&& body) {
+    try {
+      return body();
+    } catch (const std::bad_alloc&) {
+      return support::fail(bind::PyError::memory_error(step_ + ": out of memory"));
+    }
+  }
+
+ private:
+  std::string step_;
+  SignalCheck signals_;
+};
 
 // exports::write_export of the built map's output, its trace at `trace_path` unless none, with
 // the map's fingerprint cache: a cached fingerprint is used, one worked out is kept (only when
@@ -50,5 +105,10 @@ support::Result<void, bind::PyError> write_map_trace(MapState& map,
 // The built map's fingerprint started now (or the one pending on the map taken), unless no
 // trace is wanted or the cache holds it.
 exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace);
+
+// A fingerprint still on its way (one write_map_export was not handed, since the export failed
+// before it) left pending on the map, not waited for: a Ctrl-C is not held up by it, and the
+// next trace takes it.
+void keep_pending(MapState& map, exports::FingerprintAhead& ahead);
 
 }  // namespace korvane::module

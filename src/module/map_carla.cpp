@@ -230,18 +230,26 @@ bind::PyResult export_pointcloud_map(MapState& map, std::string directory,
   }
   auto frame = lanelet2_export::lanelet2_frame(made.map->metadata);
   if (!frame) return support::fail(bind::PyError::runtime_error(frame.error().message()));
-  const std::vector<core::Mesh> meshes = carla::pointcloud_meshes(*made.map, made.options);
-  if (auto refused = carla::voxel_sample_refusal(meshes, settings.spacing)) {
-    return support::fail(bind::PyError::value_error(std::move(*refused)));
-  }
-  auto written = carla::write_pointcloud_map(meshes, *frame, directory, settings);
-  if (!written) return support::fail(bind::PyError::runtime_error(written.error().message()));
-  bind::Dict dict;
-  dict.set("directory", support::path_text(written->directory))
-      .set("metadata", support::path_text(written->metadata))
-      .set("cells", written->cells)
-      .set("points", written->points);
-  return std::move(dict).result();
+  ExportCall call("point-cloud map export");
+  return call.run([&]() -> bind::PyResult {
+    support::Cancellation* const cancellation = call.cancellation();
+    const std::vector<core::Mesh> meshes =
+        carla::pointcloud_meshes(*made.map, made.options, cancellation);
+    KORVANE_TRY(call.checked(exports::stop_if_asked(cancellation)));
+    if (auto refused = carla::voxel_sample_refusal(meshes, settings.spacing)) {
+      return support::fail(bind::PyError::value_error(std::move(*refused)));
+    }
+    KORVANE_TRY_ASSIGN(
+        const carla::PointCloudMap written,
+        call.checked(carla::write_pointcloud_map(meshes, *frame, directory, settings,
+                                                 cancellation)));
+    bind::Dict dict;
+    dict.set("directory", support::path_text(written.directory))
+        .set("metadata", support::path_text(written.metadata))
+        .set("cells", written.cells)
+        .set("points", written.points);
+    return std::move(dict).result();
+  });
 }
 
 }  // namespace

@@ -71,18 +71,30 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
     return support::fail(bind::PyError::runtime_error(checked.error().message()));
   }
   KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());
-  if (auto made = support::make_directories(directory); !made) {
-    return support::fail(bind::PyError::runtime_error(made.error().message(directory)));
-  }
-  exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
-  auto output = clipgt::clip_export(*prepared.map, prepared.scenario, directory, sink);
-  if (!output) return support::fail(sink.error_of(output.error()));
-  std::optional<std::string> trace_path;
-  if (trace) trace_path = exports::trace_path_in(directory, id, output->trace.format);
-  auto written = write_map_export(map, std::move(output).value(), directory, std::move(trace_path),
-                                  std::move(ahead));
-  if (!written) return support::fail(sink.error_of(written.error()));
-  return bind::to_python(id);
+  ExportCall call("ClipGT export");
+  // An exception pyarrow raised (KeyboardInterrupt among them) as it was raised.
+  const auto failed = [&](const exports::ExportError& error) {
+    return support::fail(sink.raised_or(call.error(error)));
+  };
+  return call.run([&]() -> bind::PyResult {
+    if (auto made = support::make_directories(directory); !made) {
+      return failed(exports::ExportError::file(directory, made.error()));
+    }
+    exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
+    bind::PyResult done = [&]() -> bind::PyResult {
+      auto output = clipgt::clip_export(*prepared.map, prepared.scenario, directory, sink,
+                                        call.cancellation());
+      if (!output) return failed(output.error());
+      std::optional<std::string> trace_path;
+      if (trace) trace_path = exports::trace_path_in(directory, id, output->trace.format);
+      auto written = write_map_export(map, std::move(output).value(), directory,
+                                      std::move(trace_path), std::move(ahead));
+      if (!written) return failed(written.error());
+      return bind::to_python(id);
+    }();
+    keep_pending(map, ahead);
+    return done;
+  });
 }
 
 bind::PyResult clipgt_warnings(MapState& map, std::optional<std::string> scenario) {

@@ -11,6 +11,7 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
+#include "support/try.hpp"
 #include "trace/ir_catalogue_json.hpp"
 #include "trace/ir_fingerprint.hpp"
 
@@ -20,21 +21,35 @@ namespace {
 
 constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::Path>("path"));
 
-bind::PyResult export_ir(MapState& map, std::string path) {
-  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
-  trace::IrDocument document = trace::ir_document_for_map(*built);
+// The dump written whole; the fingerprint of the dump on disk kept for the traces to come.
+support::Result<void, bind::PyError> write_ir_dump_file(MapState& map, const core::Map& built,
+                                                        std::string path, ExportCall& call) {
+  support::Cancellation* const cancellation = call.cancellation();
+  trace::IrDocument document = trace::ir_document_for_map(built);
   exports::ExportOutput output;
+  output.cancellation = cancellation;
   output.files.push_back(
       {std::move(path),
-       exports::FileWriter([&document](support::TextSink& out, trace::ExportTrace*,
-                                       std::vector<std::string>&) {
-         trace::write_ir_dump(document, out);
-         return support::Result<void, exports::ExportError>{};
+       exports::FileWriter([&document, cancellation](support::TextSink& out, trace::ExportTrace*,
+                                                     std::vector<std::string>&)
+                               -> support::Result<void, exports::ExportError> {
+         KORVANE_TRY(exports::stop_if_asked(cancellation));
+         trace::write_ir_dump(document, out, cancellation);
+         return exports::stop_if_asked(cancellation);
        })});
-  KORVANE_TRY(write_map_export(map, std::move(output), "", std::nullopt));
+  KORVANE_TRY(call.checked(write_map_export(map, std::move(output), "", std::nullopt)));
   // Traces written from now on carry the fingerprint of the dump on disk.
   map.fingerprint = std::move(document.fingerprint);
-  return bind::none();
+  return {};
+}
+
+bind::PyResult export_ir(MapState& map, std::string path) {
+  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  ExportCall call("IR export");
+  return call.run([&]() -> bind::PyResult {
+    KORVANE_TRY(write_ir_dump_file(map, *built, std::move(path), call));
+    return bind::none();
+  });
 }
 
 }  // namespace

@@ -87,10 +87,14 @@ bind::PyResult export_gpudrive(MapState& map, std::string path, std::optional<st
                                                 time_step, speed, std::move(route)}));
   std::optional<std::string> trace_path;
   if (trace) trace_path = exports::trace_path_beside(path);
-  KORVANE_TRY_ASSIGN(exports::ExportOutput output,
-                     gpudrive::write_gpudrive(*prepared.map, prepared.scenario, std::move(path)));
-  KORVANE_TRY(write_map_export(map, std::move(output), "", std::move(trace_path)));
-  return bind::none();
+  ExportCall call("GPUDrive export");
+  return call.run([&]() -> bind::PyResult {
+    auto made = gpudrive::write_gpudrive(*prepared.map, prepared.scenario, std::move(path),
+                                         call.cancellation());
+    KORVANE_TRY_ASSIGN(exports::ExportOutput output, call.checked(std::move(made)));
+    KORVANE_TRY(call.checked(write_map_export(map, std::move(output), "", std::move(trace_path))));
+    return bind::none();
+  });
 }
 
 bind::PyResult to_gpudrive_json(MapState& map, std::optional<std::string> scenario,

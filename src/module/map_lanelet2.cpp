@@ -28,10 +28,13 @@ bind::PyResult export_lanelet2(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   std::optional<std::string> trace_path;
   if (trace) trace_path = exports::trace_path_beside(path);
-  KORVANE_TRY_ASSIGN(exports::ExportOutput output,
-                     lanelet2_export::write_lanelet2(*built, std::move(path)));
-  KORVANE_TRY(write_map_export(map, std::move(output), "", std::move(trace_path)));
-  return bind::none();
+  ExportCall call("Lanelet2 export");
+  return call.run([&]() -> bind::PyResult {
+    auto made = lanelet2_export::write_lanelet2(*built, std::move(path), call.cancellation());
+    KORVANE_TRY_ASSIGN(exports::ExportOutput output, call.checked(std::move(made)));
+    KORVANE_TRY(call.checked(write_map_export(map, std::move(output), "", std::move(trace_path))));
+    return bind::none();
+  });
 }
 
 bind::PyResult to_lanelet2_osm(const core::Map& map) {

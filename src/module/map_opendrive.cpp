@@ -1,5 +1,4 @@
 // The OpenDRIVE methods of Map: export_opendrive, to_opendrive_xml and format_warnings.
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,7 +13,6 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
-#include "module/signal_check.hpp"
 #include "opendrive/format_warnings.hpp"
 #include "opendrive/write_opendrive.hpp"
 #include "support/try.hpp"
@@ -32,18 +30,15 @@ bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   std::optional<std::string> trace_path;
   if (trace) trace_path = exports::trace_path_beside(path);
-  SignalCheck signals;
-  opendrive::OpenDriveOptions options;
-  options.cancellation = signals.cancellation();
-  try {
-    auto output = opendrive::write_opendrive(*built, options, std::move(path));
-    if (!output) return support::fail(signals.raised_or(bind::PyError(output.error())));
-    auto written = write_map_export(map, std::move(output).value(), "", std::move(trace_path));
-    if (!written) return support::fail(signals.raised_or(bind::PyError(written.error())));
-  } catch (const std::bad_alloc&) {
-    return support::fail(bind::PyError::memory_error("OpenDRIVE export: out of memory"));
-  }
-  return bind::none();
+  ExportCall call("OpenDRIVE export");
+  return call.run([&]() -> bind::PyResult {
+    opendrive::OpenDriveOptions options;
+    options.cancellation = call.cancellation();
+    KORVANE_TRY_ASSIGN(exports::ExportOutput output,
+                       call.checked(opendrive::write_opendrive(*built, options, std::move(path))));
+    KORVANE_TRY(call.checked(write_map_export(map, std::move(output), "", std::move(trace_path))));
+    return bind::none();
+  });
 }
 
 // The text goes straight into the str as it is made; it is never held twice.

@@ -28,9 +28,13 @@ bind::PyResult export_osm(MapState& map, std::string path, bool trace) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   std::optional<std::string> trace_path;
   if (trace) trace_path = exports::trace_path_beside(path);
-  KORVANE_TRY_ASSIGN(exports::ExportOutput output, osm::write_osm(*built, std::move(path)));
-  KORVANE_TRY(write_map_export(map, std::move(output), "", std::move(trace_path)));
-  return bind::none();
+  ExportCall call("OSM export");
+  return call.run([&]() -> bind::PyResult {
+    KORVANE_TRY_ASSIGN(exports::ExportOutput output,
+                       call.checked(osm::write_osm(*built, std::move(path), call.cancellation())));
+    KORVANE_TRY(call.checked(write_map_export(map, std::move(output), "", std::move(trace_path))));
+    return bind::none();
+  });
 }
 
 bind::PyResult to_osm_xml(const core::Map& map) {

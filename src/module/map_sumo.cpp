@@ -33,17 +33,26 @@ constexpr auto kSumoLaneIds = bind::signature("sumo_lane_ids");
 bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
                            std::optional<double> curve_lateral_acceleration) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
-  exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
-  KORVANE_TRY_ASSIGN(sumo::SumoFiles files,
-                     sumo::build_sumo_export(*built, curve_lateral_acceleration));
-  if (auto made = support::make_directories(directory); !made) {
-    return support::fail(bind::PyError::runtime_error(made.error().message(directory)));
-  }
-  std::optional<std::string> trace_path;
-  if (trace) trace_path = exports::trace_path_in(directory, files.prefix, files.trace.format);
-  KORVANE_TRY(write_map_export(map, sumo::sumo_export_output(files), directory,
-                               std::move(trace_path), std::move(ahead)));
-  return bind::to_python(files.prefix);
+  ExportCall call("SUMO export");
+  return call.run([&]() -> bind::PyResult {
+    exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
+    bind::PyResult done = [&]() -> bind::PyResult {
+      KORVANE_TRY_ASSIGN(
+          sumo::SumoFiles files,
+          call.checked(sumo::build_sumo_export(*built, curve_lateral_acceleration,
+                                               call.cancellation())));
+      if (auto made = support::make_directories(directory); !made) {
+        return support::fail(call.error(exports::ExportError::file(directory, made.error())));
+      }
+      std::optional<std::string> trace_path;
+      if (trace) trace_path = exports::trace_path_in(directory, files.prefix, files.trace.format);
+      KORVANE_TRY(call.checked(write_map_export(map, sumo::sumo_export_output(files), directory,
+                                                std::move(trace_path), std::move(ahead))));
+      return bind::to_python(files.prefix);
+    }();
+    keep_pending(map, ahead);
+    return done;
+  });
 }
 
 bind::PyResult sumo_warnings(const core::Map& map) {

@@ -161,13 +161,13 @@ support::Result<void, ClipGtError> PyArrowParquetSink::write_parquet(
   return {};
 }
 
-bind::PyError PyArrowParquetSink::error_of(const exports::ExportError& error) {
+bind::PyError PyArrowParquetSink::raised_or(bind::PyError error) {
   if (raised_) {
     bind::PyError raised = std::move(*raised_);
     raised_.reset();
     return raised;
   }
-  return bind::PyError::runtime_error(error.message());
+  return error;
 }
 
 }  // namespace korvane::module

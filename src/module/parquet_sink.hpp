@@ -2,7 +2,7 @@
 //
 //   KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());  // ImportError
 //   auto output = clipgt::clip_export(map, scenario, directory, sink);
-//   if (!output) return support::fail(sink.error_of(output.error()));
+//   if (!output) return support::fail(sink.raised_or(call.error(output.error())));
 //
 // A layer table reaches pyarrow without a copy: an object whose __arrow_c_array__ hands out
 // its arrays through the Arrow C data interface (the PyCapsule protocol). pyarrow writes the
@@ -32,9 +32,8 @@ class PyArrowParquetSink final : public clipgt::ParquetSink {
                                                            const clipgt::LayerTable& table) override;
 
   // The Python error to raise for a failed export: an exception that is no error of the
-  // writer's (KeyboardInterrupt, SystemExit) as raised, otherwise RuntimeError with the
-  // export's sentence.
-  bind::PyError error_of(const exports::ExportError& error);
+  // writer's (KeyboardInterrupt, SystemExit) as raised, otherwise `error`.
+  bind::PyError raised_or(bind::PyError error);
 
  private:
   explicit PyArrowParquetSink(PyArrow pyarrow) : pyarrow_(pyarrow) {}

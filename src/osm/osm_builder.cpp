@@ -42,8 +42,9 @@ exports::ExportError osm_projection_error(const geo::ProjectionError& error) {
   return exports::ExportError::georeference("the map cannot be projected", error.message());
 }
 
-OsmBuilder::OsmBuilder(const core::Map& map, std::unique_ptr<geo::Projector> projector)
-    : map(map), projector(std::move(projector)) {
+OsmBuilder::OsmBuilder(const core::Map& map, std::unique_ptr<geo::Projector> projector,
+                       support::Cancellation* cancellation)
+    : map(map), projector(std::move(projector)), cancellation(cancellation) {
   trace.format = "osm";
 }
 

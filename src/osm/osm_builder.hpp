@@ -15,6 +15,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "export/export_error.hpp"
+#include "export/export_output.hpp"
 #include "geo/projection_error.hpp"
 #include "geo/projector.hpp"
 #include "lanelet2/osm_document.hpp"
@@ -60,8 +61,16 @@ struct OsmBuilder {
   std::unordered_map<core::JunctionId, OsmId> junction_nodes;
   lanelet2::OsmDocument document;
   OsmId next_id = -1;
+  // The caller's stop check, asked on its thread as the document is built; none: never.
+  support::Cancellation* cancellation = nullptr;
 
-  OsmBuilder(const core::Map& map, std::unique_ptr<geo::Projector> projector);
+  OsmBuilder(const core::Map& map, std::unique_ptr<geo::Projector> projector,
+             support::Cancellation* cancellation = nullptr);
+
+  // Stopped when the caller's check says so.
+  support::Result<void, exports::ExportError> stop_if_asked() const {
+    return exports::stop_if_asked(cancellation);
+  }
 
   // The id the next element takes; the counter moves on.
   OsmId take_id() { return next_id--; }

@@ -238,6 +238,7 @@ int highway_rank(std::string_view value) {
 
 support::Result<void, exports::ExportError> add_road_furniture(OsmBuilder& builder) {
   for (const core::MapObject& object : builder.map.objects) {
+    KORVANE_TRY(builder.stop_if_asked());
     if (const auto* barrier = std::get_if<core::BarrierObject>(&object.kind)) {
       KORVANE_TRY(add_barrier(builder, object, *barrier));
     } else if (const std::optional<FurnitureTag> tag = furniture_tag(object.kind)) {

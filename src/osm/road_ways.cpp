@@ -125,6 +125,7 @@ std::vector<RoadPiece> cut_road_pieces(std::span<const core::CurveSample> sample
 
 support::Result<void, exports::ExportError> add_road_ways(OsmBuilder& builder) {
   for (const core::Road& road : builder.map.roads) {
+    KORVANE_TRY(builder.stop_if_asked());
     if (road.junction) continue;
     KORVANE_TRY(add_road(builder, road));
   }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "export/export_output.hpp"
 #include "sumo/connection_search.hpp"
 #include "sumo/crossings.hpp"
 #include "sumo/curve_pieces.hpp"
@@ -13,14 +14,20 @@
 
 namespace korvane::sumo {
 
-support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network) {
+support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
+                                                  support::Cancellation* cancellation) {
+  const auto stop = [cancellation] { return exports::stop_if_asked(cancellation); };
   KORVANE_TRY(build_edges(network));
+  KORVANE_TRY(stop());
   KORVANE_TRY(search_connections(network));
+  KORVANE_TRY(stop());
   build_signal_programs(network);
   place_crossings(network);
   clear_dead_end_blocks(network);
+  KORVANE_TRY(stop());
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
+  KORVANE_TRY(stop());
   KORVANE_TRY_ASSIGN(
       LocationAttributes location,
       sumo_location(network.map, network.nodes, network.edges, network.connections));

@@ -7,15 +7,18 @@
 //   6. stop lines as lane stop offsets (stop_offsets.hpp)
 //   7. edges cut into constant-speed pieces (curve_pieces.hpp)
 //   8. the location element (location.hpp)
-// The first error ends it; the caller then drops the network.
+// The first error ends it; the caller then drops the network. With a cancellation, asked on the
+// caller's thread between the steps: told to stop, it ends as Stopped.
 #pragma once
 
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::sumo {
 
-support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network);
+support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
+                                                  support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::sumo

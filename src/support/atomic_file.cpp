@@ -1,25 +1,24 @@
 #include "support/atomic_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "support/fault.hpp"
-#include "support/format.hpp"
+#include "support/temporary_names.hpp"
 
 namespace korvane::support {
 
 namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 18;
-// Of the target's name, the temporary name keeps at most this many bytes, so that it stays
-// within the system's limit on a name.
-constexpr std::size_t kNameBytes = 100;
 
 Err<FileError> system_error(int error_number) {
   return fail(FileError{FileError::Kind::System, error_number});
@@ -52,9 +51,46 @@ Result<Target, FileError> target_of(const std::string& path) {
   return target;
 }
 
-std::atomic<unsigned> temporary_count{0};
+// The folder ("" for the working one, else ending in "/") and the name of a path.
+std::pair<std::string_view, std::string_view> folder_and_name(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 }  // namespace
+
+void remove_stale_temporaries(std::span<const std::string> targets) {
+  // The targets' names (as temporary_name cuts them) by folder.
+  std::map<std::string, std::set<std::string, std::less<>>> names;
+  for (const std::string& given : targets) {
+    if (given.find('\0') != std::string::npos) continue;
+    auto target = target_of(given);
+    const std::string path = target ? target->path : given;
+    const auto [folder, name] = folder_and_name(path);
+    if (!name.empty()) names[std::string(folder)].emplace(temporary_target(name));
+  }
+  for (const auto& [folder, targets_here] : names) {
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "." : folder.c_str()));
+    if (!dir) continue;
+    const int fd = ::dirfd(dir.get());
+    while (const dirent* entry = ::readdir(dir.get())) {
+      const auto owner = temporary_owner(entry->d_name);
+      if (!owner || !targets_here.contains(owner->target) || !process_gone(owner->process)) {
+        continue;
+      }
+      struct stat status;
+      if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(status.st_mode)) {
+        (void)::unlinkat(fd, entry->d_name, 0);
+      }
+    }
+  }
+}
 
 Result<AtomicFile, FileError> AtomicFile::create(std::string_view path, bool digest) {
   if (path.find('\0') != std::string_view::npos) {
@@ -71,8 +107,8 @@ Result<AtomicFile, FileError> AtomicFile::create(std::string_view path, bool dig
   if (name.empty()) return system_error(EISDIR);
   const mode_t mode = target->mode.value_or(0666);
   while (true) {
-    std::string temporary = format("{}.{}.{}-{}.tmp", folder, name.substr(0, kNameBytes),
-                                   ::getpid(), temporary_count.fetch_add(1));
+    std::string temporary(folder);
+    temporary += temporary_name(name);
     int fd;
     do {
       fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -3,7 +3,8 @@
 // (or nothing) and afterwards the new bytes whole, never a part of them, whatever happens in
 // between (a full disk, a failed writer, a kill). A file dropped before commit() removes its
 // temporary file; only a process killed in the middle leaves one behind, named
-// ".{target name}.{process}-{n}.tmp".
+// ".{target name}.{process}-{n}.tmp" (support/temporary_names.hpp), which
+// remove_stale_temporaries removes once that process no longer runs.
 //
 //   auto file = AtomicFile::create("out/town.xodr");     // FileError with errno on failure
 //   file->append(text);                                  // a TextSink: buffered appends
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -76,5 +78,11 @@ class AtomicFile final : public TextSink {
   std::unique_ptr<Sha256> hash_;
   std::optional<Sha256Digest> digest_;
 };
+
+// The temporary files of these targets that a process no longer running left behind, removed:
+// each target's folder (the folder of the file a symbolic link names, as create() writes it) is
+// read once. Only regular files are removed; what cannot be read or removed is left as it is,
+// since a stale temporary does no harm but take room.
+void remove_stale_temporaries(std::span<const std::string> targets);
 
 }  // namespace korvane::support

@@ -441,14 +441,22 @@ std::string ir_dump_text(const IrDocument& document) {
   return text.take();
 }
 
-void write_ir_dump(const IrDocument& document, support::TextSink& out) {
+void write_ir_dump(const IrDocument& document, support::TextSink& out,
+                   support::Cancellation* cancellation) {
   JsonWriter writer(JsonLayout::Readable);
   writer.drain_into(out, std::size_t{1} << 16);
   writer.begin_object();
   writer.key("schema").string(document.schema);
   write_generator(document.generator, writer.key("generator"));
   writer.key("fingerprint").string(document.fingerprint);
-  format_ir_document(document.catalogue, writer);
+  format_members(document.catalogue, writer, [cancellation](JsonWriter& w, const auto& items) {
+    w.begin_array();
+    for (const auto& item : items) {
+      if (cancellation != nullptr && cancellation->stop_requested()) break;
+      write(w, item);
+    }
+    w.end_array();
+  });
   writer.end_object();
   out.append(writer.take());
   out.append('\n');

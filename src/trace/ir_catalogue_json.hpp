@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/map/map.hpp"
+#include "support/cancellation.hpp"
 #include "support/json_writer.hpp"
 #include "support/text_sink.hpp"
 #include "trace/ir_document.hpp"
@@ -33,8 +34,11 @@ void format_ir_document(const IrCatalogue& catalogue, support::JsonWriter& write
 // The readable dump: `schema`, `generator` and `fingerprint`, then the catalogue's members,
 // in one object, and a line feed after its closing brace.
 std::string ir_dump_text(const IrDocument& document);
-// The same text into `out` as it is written.
-void write_ir_dump(const IrDocument& document, support::TextSink& out);
+// The same text into `out` as it is written. With a cancellation, asked every so many entries
+// (on the caller's thread): told to stop, the entries left are not written, and what went to
+// `out` is no dump (the caller sees the stop in the cancellation).
+void write_ir_dump(const IrDocument& document, support::TextSink& out,
+                   support::Cancellation* cancellation = nullptr);
 
 // The generator object at the writer's next value: `name`, then `version`.
 void write_generator(const Generator& generator, support::JsonWriter& writer);

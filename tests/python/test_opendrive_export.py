@@ -125,11 +125,15 @@ def missing_directory(tmp_path):
 
 
 def trace_path_is_a_directory(tmp_path):
+    # The export is all or nothing: a trace that cannot be written leaves the file as it was.
     path = tmp_path / "town.xodr"
+    path.write_text("the old file")
     (tmp_path / "town.xodr.trace.json").mkdir()
-    kind, _, _ = error_of(lambda: one_road().export_opendrive(path))
-    assert kind is RuntimeError
-    assert path.read_text(encoding="utf-8").startswith("<?xml")
+    kind, message, _ = error_of(lambda: one_road().export_opendrive(path))
+    assert (kind, message) == (RuntimeError,
+                               f"{path}.trace.json: Is a directory (os error 21)")
+    assert path.read_text() == "the old file"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["town.xodr", "town.xodr.trace.json"]
 
 
 def trace_none(tmp_path):

@@ -1,8 +1,6 @@
 #include "carla/pointcloud/pointcloud_map.hpp"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -13,16 +11,18 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 
 #include "carla/meshes/building_meshes.hpp"
 #include "carla/meshes/surface_build.hpp"
 #include "carla/package/package_layers.hpp"
 #include "core/mesh/mesh_check.hpp"
+#include "export/export_output.hpp"
+#include "export/staged_folder.hpp"
+#include "support/atomic_file.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
-#include "support/path_text.hpp"
+#include "support/try.hpp"
 
 namespace korvane::carla {
 
@@ -43,16 +43,53 @@ std::int64_t saturating_floor(double q) {
   return static_cast<std::int64_t>(f);
 }
 
-struct Key3Hash {
-  std::size_t operator()(const Key3& key) const {
+// The voxels met so far: a set of keys in one array, open addressing with linear probing, grown
+// to twice its size when 7 in 10 of its slots are taken. One array, so that millions of keys go
+// at once when it goes (a stop is not held up by freeing them one by one).
+class VoxelSet {
+ public:
+  // Whether the key was not in the set yet.
+  bool insert(const Key3& key) {
+    if (10 * (size_ + 1) > 7 * keys_.size()) grow();
+    std::size_t slot = slot_of(key);
+    while (taken_[slot]) {
+      if (keys_[slot] == key) return false;
+      slot = (slot + 1) & (keys_.size() - 1);
+    }
+    taken_[slot] = true;
+    keys_[slot] = key;
+    ++size_;
+    return true;
+  }
+
+ private:
+  std::size_t slot_of(const Key3& key) const {
     std::uint64_t h = 1469598103934665603ull;
     for (std::int64_t part : key) {
       h ^= static_cast<std::uint64_t>(part);
       h *= 1099511628211ull;
       h ^= h >> 29;
     }
-    return static_cast<std::size_t>(h);
+    // The high bits of the product, as many as the table has slots for.
+    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
   }
+
+  void grow() {
+    std::vector<Key3> keys = std::move(keys_);
+    std::vector<bool> taken = std::move(taken_);
+    bits_ = keys.empty() ? 10 : bits_ + 1;
+    keys_.assign(std::size_t{1} << bits_, Key3{});
+    taken_.assign(keys_.size(), false);
+    size_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (taken[i]) insert(keys[i]);
+    }
+  }
+
+  std::vector<Key3> keys_;
+  std::vector<bool> taken_;
+  std::size_t size_ = 0;
+  int bits_ = 0;
 };
 
 // The steps along each edge of the triangle: ceil(longest edge / spacing), at least 1, as a
@@ -72,14 +109,6 @@ void append_le32(std::string& out, float value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bits >> shift) & 0xFF);
 }
 
-support::FileError system_error(int number) {
-  return support::FileError{support::FileError::Kind::System, number};
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 // A name whose extension (after the last ".", the name not starting with its only ".") is
 // "pcd".
 bool pcd_name(std::string_view name) {
@@ -87,33 +116,10 @@ bool pcd_name(std::string_view name) {
   return dot != std::string_view::npos && dot > 0 && name.substr(dot + 1) == "pcd";
 }
 
-// Deletes every "*.pcd" regular file or symlink (the link, never its target) in the folder.
-support::Result<void, CarlaError> remove_old_cells(const std::string& folder) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return support::fail(pointcloud_error(folder, system_error(errno)));
-  std::vector<std::string> stale;
-  while (true) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) {
-      if (errno != 0) return support::fail(pointcloud_error(folder, system_error(errno)));
-      break;
-    }
-    if (pcd_name(entry->d_name)) stale.push_back(package_path(folder, entry->d_name));
-  }
-  std::sort(stale.begin(), stale.end());
-  for (const std::string& path : stale) {
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-      if (errno == ENOENT) continue;
-      return support::fail(pointcloud_error(path, system_error(errno)));
-    }
-    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) continue;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      return support::fail(pointcloud_error(path, system_error(errno)));
-    }
-  }
-  return {};
+// A cell of an earlier export: a "*.pcd" regular file, or a symbolic link (the link, never
+// what it names).
+bool earlier_cell(std::string_view name, const struct stat& status) {
+  return pcd_name(name) && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode));
 }
 
 std::string cell_file(const Cell& cell) {
@@ -149,11 +155,13 @@ std::optional<std::string> pointcloud_settings_refusal(const PointCloudSettings&
   return std::nullopt;
 }
 
-std::vector<Mesh> pointcloud_meshes(const core::Map& map, const CarlaExportOptions& options) {
-  SurfaceMeshes surface = build_surface_meshes(map, options.name, options.surface);
+std::vector<Mesh> pointcloud_meshes(const core::Map& map, const CarlaExportOptions& options,
+                                    support::Cancellation* cancellation) {
+  SurfaceMeshes surface = build_surface_meshes(map, options.name, options.surface, cancellation);
   std::vector<Mesh> meshes = std::move(surface.meshes);
   if (options.buildings != BuildingsPlacement::Omitted) {
-    std::vector<Mesh> buildings = build_building_meshes(map, options.name, surface.numbers);
+    std::vector<Mesh> buildings =
+        build_building_meshes(map, options.name, surface.numbers, cancellation);
     meshes.insert(meshes.end(), std::make_move_iterator(buildings.begin()),
                   std::make_move_iterator(buildings.end()));
   }
@@ -187,18 +195,33 @@ std::optional<std::string> voxel_sample_refusal(std::span<const Mesh> meshes, do
 
 namespace {
 
+// Samples (or points) between two askings of the caller's stop check.
+constexpr std::uint64_t kSamplesPerAsking = std::uint64_t{1} << 16;
+
+// Whether the caller's check says stop, asked once `work` has passed kSamplesPerAsking since
+// the last asking.
+bool stop_after(support::Cancellation* cancellation, std::uint64_t& work) {
+  if (cancellation == nullptr || work < kSamplesPerAsking) return false;
+  work = 0;
+  return cancellation->stop_requested_now();
+}
+
 // The first sample of each voxel, in sampling order. The voxel set lives here only, so that it
 // is freed before the samples are sorted.
-std::vector<Point3> first_in_each_voxel(std::span<const Mesh> meshes, double spacing) {
+std::vector<Point3> first_in_each_voxel(std::span<const Mesh> meshes, double spacing,
+                                        support::Cancellation* cancellation) {
   std::vector<Point3> kept;
-  std::unordered_set<Key3, Key3Hash> voxels;
+  VoxelSet voxels;
+  std::uint64_t work = 0;
   for (const Mesh& mesh : meshes) {
     for (const core::Triangle& t : mesh.triangles) {
+      if (stop_after(cancellation, work)) return kept;
       const Point3& a = mesh.positions[t[0]];
       const Point3& b = mesh.positions[t[1]];
       const Point3& c = mesh.positions[t[2]];
       const auto n = static_cast<std::uint64_t>(triangle_steps(a, b, c, spacing));
       const double dn = static_cast<double>(n);
+      work += (n + 1) * (n + 2) / 2;
       for (std::uint64_t u = 0; u <= n; ++u) {
         for (std::uint64_t v = 0; v <= n - u; ++v) {
           const double fu = static_cast<double>(u) / dn;
@@ -208,7 +231,7 @@ std::vector<Point3> first_in_each_voxel(std::span<const Mesh> meshes, double spa
                          a.z + fu * (b.z - a.z) + fv * (c.z - a.z)};
           const Key3 key{saturating_floor(p.x / spacing), saturating_floor(p.y / spacing),
                          saturating_floor(p.z / spacing)};
-          if (voxels.insert(key).second) kept.push_back(p);
+          if (voxels.insert(key)) kept.push_back(p);
         }
       }
     }
@@ -218,14 +241,47 @@ std::vector<Point3> first_in_each_voxel(std::span<const Mesh> meshes, double spa
 
 }  // namespace
 
-std::vector<Point3> sample_voxel_points(std::span<const Mesh> meshes, double spacing) {
+namespace {
+
+bool before(const Point3& l, const Point3& r) {
+  if (l.x != r.x) return l.x < r.x;
+  if (l.y != r.y) return l.y < r.y;
+  return l.z < r.z;
+}
+
+// Points sorted in a block at a time between two askings of the stop check.
+constexpr std::size_t kSortBlock = std::size_t{1} << 17;
+
+// std::stable_sort's order, by `before`, in steps the caller's check is asked between: blocks
+// sorted, then merged pairwise, a pair at a time. Told to stop, the points are left unsorted.
+void sort_points(std::vector<Point3>& points, support::Cancellation* cancellation) {
+  const std::size_t n = points.size();
+  const auto stop = [&] { return cancellation != nullptr && cancellation->stop_requested_now(); };
+  for (std::size_t lo = 0; lo < n; lo += kSortBlock) {
+    if (stop()) return;
+    std::stable_sort(points.begin() + lo, points.begin() + std::min(n, lo + kSortBlock), before);
+  }
+  if (n <= kSortBlock) return;
+  std::vector<Point3> merged(n);
+  for (std::size_t width = kSortBlock; width < n; width *= 2) {
+    for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+      if (stop()) return;
+      const auto first = points.begin() + lo;
+      const auto middle = points.begin() + std::min(n, lo + width);
+      const auto last = points.begin() + std::min(n, lo + 2 * width);
+      std::merge(first, middle, middle, last, merged.begin() + lo, before);
+    }
+    points.swap(merged);
+  }
+}
+
+}  // namespace
+
+std::vector<Point3> sample_voxel_points(std::span<const Mesh> meshes, double spacing,
+                                        support::Cancellation* cancellation) {
   for (const Mesh& mesh : meshes) core::require_valid_mesh(mesh);
-  std::vector<Point3> kept = first_in_each_voxel(meshes, spacing);
-  std::stable_sort(kept.begin(), kept.end(), [](const Point3& l, const Point3& r) {
-    if (l.x != r.x) return l.x < r.x;
-    if (l.y != r.y) return l.y < r.y;
-    return l.z < r.z;
-  });
+  std::vector<Point3> kept = first_in_each_voxel(meshes, spacing, cancellation);
+  sort_points(kept, cancellation);
   return kept;
 }
 
@@ -248,9 +304,17 @@ CarlaError pointcloud_error(std::string_view path, const support::FileError& err
 
 support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     std::span<const Mesh> meshes, const lanelet2_export::Lanelet2Frame& frame,
-    std::string_view directory, const PointCloudSettings& settings) {
-  std::vector<Point3> points = sample_voxel_points(meshes, settings.spacing);
+    std::string_view directory, const PointCloudSettings& settings,
+    support::Cancellation* cancellation) {
+  const auto stop = [cancellation] { return exports::stop_if_asked(cancellation); };
+  std::vector<Point3> points = sample_voxel_points(meshes, settings.spacing, cancellation);
+  KORVANE_TRY(stop());
+  std::uint64_t work = 0;
   for (Point3& point : points) {
+    if (++work >= kSamplesPerAsking) {
+      work = 0;
+      KORVANE_TRY(stop());
+    }
     auto moved = lanelet2_export::to_lanelet2_frame(frame, point);
     if (!moved) return support::fail(CarlaError::projection(moved.error().message()));
     point.x = moved->east;
@@ -260,6 +324,10 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
   // The cells and their corners, checked before anything is written.
   std::map<Cell, std::vector<Point32>> cells;
   for (const Point3& point : points) {
+    if (++work >= kSamplesPerAsking) {
+      work = 0;
+      KORVANE_TRY(stop());
+    }
     const Point32 rounded{static_cast<float>(point.x), static_cast<float>(point.y),
                           static_cast<float>(point.z)};
     const Cell cell{saturating_floor(rounded[0] / settings.cell_size),
@@ -285,26 +353,35 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     }
     metadata += support::format("{}: [{}, {}]\n", cell_file(cell), x, y);
   }
+  KORVANE_TRY(stop());
 
+  // The cells go into a folder staged beside the cell folder, swapped with it once every cell
+  // and the metadata are whole; the metadata file is renamed into place after the swap.
   PointCloudMap out;
   out.directory = package_path(directory, "pointcloud_map");
   out.metadata = package_path(directory, "pointcloud_map_metadata.yaml");
-  if (auto made = support::make_directories(out.directory); !made) {
-    return support::fail(pointcloud_error(out.directory, made.error()));
-  }
-  if (auto cleared = remove_old_cells(out.directory); !cleared) return support::fail(cleared.error());
+  KORVANE_TRY_ASSIGN(exports::StagedFolder folder,
+                     exports::StagedFolder::create(out.directory, earlier_cell));
+  support::remove_stale_temporaries(std::span(&out.metadata, 1));
   for (auto& [cell, cell_points] : cells) {
-    const std::string path = package_path(out.directory, cell_file(cell));
+    KORVANE_TRY(stop());
     out.points += cell_points.size();
     std::string bytes = pcd_cell_bytes(cell_points);
     std::vector<Point32>().swap(cell_points);
-    if (auto written = support::write_whole_file(path, bytes); !written) {
-      return support::fail(pointcloud_error(path, written.error()));
-    }
+    KORVANE_TRY(folder.write(cell_file(cell), bytes));
     ++out.cells;
   }
-  if (auto written = support::write_whole_file(out.metadata, metadata); !written) {
-    return support::fail(pointcloud_error(out.metadata, written.error()));
+  auto created = support::AtomicFile::create(out.metadata);
+  if (!created) return support::fail(pointcloud_error(out.metadata, created.error()));
+  support::AtomicFile& metadata_file = *created;
+  metadata_file.append(metadata);
+  if (auto finished = metadata_file.finish(); !finished) {
+    return support::fail(pointcloud_error(out.metadata, finished.error()));
+  }
+  KORVANE_TRY(stop());
+  KORVANE_TRY(folder.commit());
+  if (auto committed = metadata_file.commit(); !committed) {
+    return support::fail(pointcloud_error(out.metadata, committed.error()));
   }
   return out;
 }

@@ -5,12 +5,18 @@
 //   <directory>/pointcloud_map_metadata.yaml        "x_resolution: 20.0" ... "0_0.pcd: [0, 0]"
 //
 //   if (auto refused = pointcloud_settings_refusal(settings)) -> ValueError *refused
-//   std::vector<core::Mesh> meshes = pointcloud_meshes(map, options);
+//   std::vector<core::Mesh> meshes = pointcloud_meshes(map, options, cancellation);
 //   if (auto refused = voxel_sample_refusal(meshes, settings.spacing)) -> ValueError
-//   auto written = write_pointcloud_map(meshes, frame, "autoware", settings);
+//   auto written = write_pointcloud_map(meshes, frame, "autoware", settings, cancellation);
 //
-// Cells of an earlier export are deleted first (every "*.pcd" regular file or symlink in the
-// cell directory); the metadata file is written last.
+// The map is replaced whole or not at all: the cells are written into a folder staged beside
+// the cell directory and swapped with it (export/staged_folder.hpp) once they and the
+// metadata are complete, and the metadata file is renamed into place right after. Until the
+// swap the earlier map is whole; the cells of the earlier export (every "*.pcd" regular file
+// or symlink in the cell directory) go with the old folder after it, every other file there
+// is carried into the new one. A kill between the swap and the metadata's rename leaves the
+// new cells beside the earlier metadata. The caller's stop check (none: never) is asked on its
+// thread through the meshes, the sampling, the sorting and cell by cell, up to the swap.
 #pragma once
 
 #include <array>
@@ -27,6 +33,7 @@
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
+#include "support/cancellation.hpp"
 #include "support/file_io.hpp"
 #include "support/result.hpp"
 
@@ -53,8 +60,10 @@ inline constexpr double kMaxCellSize = 9007199254740992.0;
 // finite, whole, at most 2^53. None when they are sound.
 std::optional<std::string> pointcloud_settings_refusal(const PointCloudSettings& settings);
 
-// The surface meshes, then the building meshes unless the buildings are omitted.
-std::vector<core::Mesh> pointcloud_meshes(const core::Map& map, const CarlaExportOptions& options);
+// The surface meshes, then the building meshes unless the buildings are omitted. Once the
+// cancellation says stop, the meshes come back unfinished (the caller asks it again).
+std::vector<core::Mesh> pointcloud_meshes(const core::Map& map, const CarlaExportOptions& options,
+                                          support::Cancellation* cancellation = nullptr);
 
 // The samples sample_voxel_points would take, before thinning, worked out in floating point.
 double voxel_sample_estimate(std::span<const core::Mesh> meshes, double spacing);
@@ -64,8 +73,10 @@ std::optional<std::string> voxel_sample_refusal(std::span<const core::Mesh> mesh
 
 // Every triangle sampled every `spacing` metres along its edges, the first sample in each
 // voxel of side `spacing` kept, sorted by x, y, z. The meshes' invariants are checked first
-// (a broken one is an internal fault); call voxel_sample_refusal before.
-std::vector<core::Point3> sample_voxel_points(std::span<const core::Mesh> meshes, double spacing);
+// (a broken one is an internal fault); call voxel_sample_refusal before. Once the
+// cancellation says stop, the points come back unfinished (the caller asks it again).
+std::vector<core::Point3> sample_voxel_points(std::span<const core::Mesh> meshes, double spacing,
+                                              support::Cancellation* cancellation = nullptr);
 
 // One cell's PCD file: the eleven header lines, then x, y, z little-endian per point.
 std::string pcd_cell_bytes(std::span<const std::array<float, 3>> points);
@@ -73,10 +84,12 @@ std::string pcd_cell_bytes(std::span<const std::array<float, 3>> points);
 // "{path}: {system's description}" as the File error every export shares.
 CarlaError pointcloud_error(std::string_view path, const support::FileError& error);
 
-// Steps from sampling on: the points moved into the Lanelet2 frame (z kept), the cell
-// directory made and cleared of "*.pcd", every cell and then the metadata written.
+// Steps from sampling on: the points moved into the Lanelet2 frame (z kept), the cells, every
+// cell written into the staged folder, the metadata, the swap and the metadata's rename. A
+// stop is the Stopped kind; the earlier map is then as it was.
 support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     std::span<const core::Mesh> meshes, const lanelet2_export::Lanelet2Frame& frame,
-    std::string_view directory, const PointCloudSettings& settings);
+    std::string_view directory, const PointCloudSettings& settings,
+    support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::carla

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "export/export_output.hpp"
 #include "sumo/assemble.hpp"
 #include "sumo/build_sumo_edges.hpp"
 #include "sumo/sumo_names.hpp"
@@ -22,20 +23,27 @@ std::string sumo_file_prefix(const core::Map& map) {
 }
 
 support::Result<SumoNetwork, SumoError> build_sumo_network(
-    const core::Map& map, std::optional<double> curve_lateral_acceleration) {
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation) {
   if (curve_lateral_acceleration) {
     const double a = *curve_lateral_acceleration;
     if (!(a > 0) || !std::isfinite(a)) return support::fail(SumoError::lateral_acceleration(a));
   }
   SumoNetwork network = assemble_sumo_network(map, curve_lateral_acceleration);
-  KORVANE_TRY(build_sumo_edges(network));
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
+  KORVANE_TRY(build_sumo_edges(network, cancellation));
   return network;
 }
 
 support::Result<SumoFiles, exports::ExportError> build_sumo_export(
-    const core::Map& map, std::optional<double> curve_lateral_acceleration) {
-  KORVANE_TRY_ASSIGN(SumoNetwork network, build_sumo_network(map, curve_lateral_acceleration));
-  return write_sumo_files(network, sumo_file_prefix(map));
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation) {
+  KORVANE_TRY_ASSIGN(SumoNetwork network,
+                     build_sumo_network(map, curve_lateral_acceleration, cancellation));
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
+  SumoFiles files = write_sumo_files(network, sumo_file_prefix(map));
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
+  return files;
 }
 
 }  // namespace korvane::sumo

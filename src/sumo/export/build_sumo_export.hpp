@@ -13,6 +13,7 @@
 #include "sumo/export/sumo_files.hpp"
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::sumo {
@@ -23,13 +24,16 @@ namespace korvane::sumo {
 std::string sumo_file_prefix(const core::Map& map);
 
 // The acceleration checked (given, it must be positive and finite), the network assembled and
-// completed. The warnings build it again without an acceleration.
+// completed. The warnings build it again without an acceleration. With a cancellation, asked
+// on the caller's thread between the steps: told to stop, it ends as Stopped.
 support::Result<SumoNetwork, SumoError> build_sumo_network(
-    const core::Map& map, std::optional<double> curve_lateral_acceleration);
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation = nullptr);
 
 // build_sumo_network, then the file texts under sumo_file_prefix; a SumoError as the export's
 // error, as every exporter fails.
 support::Result<SumoFiles, exports::ExportError> build_sumo_export(
-    const core::Map& map, std::optional<double> curve_lateral_acceleration);
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::sumo

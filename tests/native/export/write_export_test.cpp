@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -220,32 +222,59 @@ TEST(WriteExport, AFailureLeavesEveryTargetAsItWasAndNoTemporaryFile) {
 
 TEST(WriteExport, AStopAskedWhileTheFilesAreWrittenLeavesEveryTargetAsItWas) {
   const core::Map map;
-  for (const bool fingerprint_given : {false, true}) {
+  // With the fingerprint given, the stop is asked before each of the two files and once more
+  // when they and the trace are made: a stop at any of those leaves every target as it was.
+  for (int stop_at = 1; stop_at <= 4; ++stop_at) {
     TempDir dir;
     dir.write("one.txt", "old one");
     const auto before = dir.names();
-    // The check says stop at its first asking: with the fingerprint given, that comes once
-    // every file and the trace are made (three temporary files beside the old one).
     int asked = 0;
-    std::size_t files_when_asked = 0;
+    std::vector<std::size_t> files_when_asked;
     support::Cancellation stop([&] {
-      files_when_asked = dir.names().size();
-      return ++asked > 0;
+      files_when_asked.push_back(dir.names().size());
+      return ++asked == stop_at;
     });
     ExportOutput output = *fake_export(map);
     output.cancellation = &stop;
-    TraceOptions trace{.path = dir / "t.json"};
-    if (fingerprint_given) trace.fingerprint = trace::map_ir_fingerprint(map);
+    const TraceOptions trace{.path = dir / "t.json",
+                             .fingerprint = trace::map_ir_fingerprint(map)};
     auto written = write_export(map, std::move(output), dir.path(), trace);
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().message(), "the work was stopped before it ended");
-    EXPECT_EQ(asked, 1);
-    if (fingerprint_given) {
-      EXPECT_EQ(files_when_asked, 4u);
+    if (stop_at == 4) {
+      ASSERT_TRUE(written.ok()) << written.error().message();
+      // Asked with the old file alone, with the first temporary beside it, and with both and
+      // the trace's.
+      EXPECT_EQ(files_when_asked, (std::vector<std::size_t>{1, 2, 4}));
+      continue;
     }
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), ExportError::stopped());
+    EXPECT_EQ(asked, stop_at);
     EXPECT_EQ(dir.names(), before);
     EXPECT_EQ(dir.read("one.txt"), "old one");
   }
+}
+
+TEST(WriteExport, TemporariesOfAProcessThatNoLongerRunsAreRemoved) {
+  const core::Map map;
+  TempDir dir;
+  // A process that is gone (a child that has ended), this one, and a name of someone else's.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string gone = ".one.txt." + std::to_string(child) + "-3.tmp";
+  const std::string alive = ".one.txt." + std::to_string(::getpid()) + "-99999.tmp";
+  const std::string other_target = ".three.txt." + std::to_string(child) + "-4.tmp";
+  for (const std::string& name : {gone, alive, other_target, std::string(".one.txt.tmp")}) {
+    dir.write(name, "left");
+  }
+  std::filesystem::create_directory(dir / ("." + std::string("two.txt.") +
+                                           std::to_string(child) + "-5.tmp"));
+  ASSERT_TRUE(write_export(map, *fake_export(map), dir.path(), {}).ok());
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{
+                             alive, ".one.txt.tmp", other_target,
+                             ".two.txt." + std::to_string(child) + "-5.tmp", "one.txt",
+                             "two.txt"}));
 }
 
 TEST(WriteExport, FilesAndTraceThatCannotBeWrittenAreNamed) {
@@ -262,14 +291,15 @@ TEST(WriteExport, FilesAndTraceThatCannotBeWrittenAreNamed) {
               folder + "/one.txt: No such file or directory (os error 2)");
   }
   {
-    // The files stay when their trace fails.
+    // A trace that cannot be written leaves the files as they were: none is renamed.
     TempDir dir;
+    dir.write("one.txt", "old one");
     std::filesystem::create_directory(dir / "t.json");
     auto written = write_export(map, *fake_export(map), dir.path(), {.path = dir / "t.json"});
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().message(), dir / "t.json: Is a directory (os error 21)");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"one.txt", "t.json", "two.txt"}));
-    EXPECT_EQ(dir.read("two.txt"), "second file, half and whole\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"one.txt", "t.json"}));
+    EXPECT_EQ(dir.read("one.txt"), "old one");
   }
 }
 
