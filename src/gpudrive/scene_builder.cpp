@@ -8,8 +8,8 @@
 
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
-#include "gpudrive/road_elements.hpp"
 #include "export/export_output.hpp"
+#include "gpudrive/road_elements.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"

@@ -39,12 +39,8 @@ using Done = support::Result<void, exports::ExportError>;
 // The caller's check (the interpreter's signal check, say) is only ever asked on the
 // caller's thread: never from inside a run made on another thread.
 Done stopped_if_asked(const ExportContext& context, bool now = false) {
-  support::Cancellation* const cancellation = context.options.cancellation;
-  if (cancellation &&
-      (now ? cancellation->stop_requested_now() : cancellation->stop_requested())) {
-    return support::fail(exports::ExportError::stopped());
-  }
-  return {};
+  return exports::stop_if_asked(context.options.cancellation,
+                                now ? exports::Ask::Now : exports::Ask::Every);
 }
 
 Done unrepresentable_if_failed(support::Result<void, OdrWriteError> result) {

@@ -7,8 +7,8 @@
 #include "export/export_error.hpp"
 #include "export/input_file.hpp"
 #include "fixtures/temp_dir.hpp"
-#include "support/file_io.hpp"
 #include "sumo/sumo_error.hpp"
+#include "support/file_io.hpp"
 
 namespace korvane::exports {
 namespace {
