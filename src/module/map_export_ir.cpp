@@ -25,7 +25,8 @@ constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::Path>("p
 support::Result<void, bind::PyError> write_ir_dump_file(MapState& map, const core::Map& built,
                                                         std::string path, ExportCall& call) {
   support::Cancellation* const cancellation = call.cancellation();
-  trace::IrDocument document = trace::ir_document_for_map(built);
+  trace::IrDocument document = trace::ir_document_for_map(built, cancellation);
+  KORVANE_TRY(call.checked(exports::stop_if_asked(cancellation)));
   exports::ExportOutput output;
   output.cancellation = cancellation;
   output.files.push_back(

@@ -41,11 +41,12 @@ std::string map_ir_fingerprint(const core::Map& map) {
       [&](support::JsonWriter& writer) { write_map_catalogue_in_runs(map, writer); });
 }
 
-IrDocument ir_document_for_map(const core::Map& map) {
+IrDocument ir_document_for_map(const core::Map& map, support::Cancellation* cancellation) {
   IrDocument document;
   document.schema = kIrSchema;
   document.generator = korvane_generator();
   document.catalogue = build_ir_catalogue(map);
+  if (cancellation != nullptr && cancellation->stop_requested_now()) return document;
   document.fingerprint = ir_fingerprint(document.catalogue);
   return document;
 }
