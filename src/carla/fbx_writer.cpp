@@ -10,6 +10,7 @@
 #include "support/fault.hpp"
 #include "support/number.hpp"
 #include "support/text_sink.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::carla {
 
@@ -30,10 +31,27 @@ void line(std::string& out, int depth, std::string_view text) {
   out += '\n';
 }
 
-// An array of `count` values, `value(out, i)` appending value i.
+// The values [begin, end) of an array of `per_line` values a line, `value(out, i)` appending
+// value i: each but the array's first after its comma, and a line break where a line starts.
 template <class Value>
-void write_array(std::string& out, int depth, std::string_view name, std::size_t count,
-                 std::size_t per_line, Value value) {
+void array_values(std::string& out, int depth, std::size_t begin, std::size_t end,
+                  std::size_t per_line, const Value& value) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i > 0) {
+      out += ',';
+      if (i % per_line == 0) {
+        out += '\n';
+        tabs(out, depth);
+      }
+    }
+    value(out, i);
+  }
+}
+
+// An array of `count` values, its values made by `values(out, begin, end)`.
+template <class Values>
+void write_array_with(std::string& out, int depth, std::string_view name, std::size_t count,
+                      const Values& values) {
   const int head = depth == 2 ? 2 : 3;
   tabs(out, head);
   out += name;
@@ -42,18 +60,18 @@ void write_array(std::string& out, int depth, std::string_view name, std::size_t
   out += " {\n";
   tabs(out, head + 1);
   out += "a: ";
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) {
-      out += ',';
-      if (i % per_line == 0) {
-        out += '\n';
-        tabs(out, head + 1);
-      }
-    }
-    value(out, i);
-  }
+  values(out, head + 1, count);
   out += '\n';
   line(out, head, "}");
+}
+
+// An array of `count` values, `value(out, i)` appending value i.
+template <class Value>
+void write_array(std::string& out, int depth, std::string_view name, std::size_t count,
+                 std::size_t per_line, Value value) {
+  write_array_with(out, depth, name, count, [&](std::string& o, int indent, std::size_t n) {
+    array_values(o, indent, 0, n, per_line, value);
+  });
 }
 
 void write_reals(std::string& out, int depth, std::string_view name, std::size_t count,
@@ -67,6 +85,36 @@ void write_integers(std::string& out, int depth, std::string_view name, std::siz
   write_array(out, depth, name, count, kIntegersPerLine,
               [&](std::string& o, std::size_t i) { support::append_int(o, value(i)); });
 }
+
+// An array of `count` values, its lines made in runs on several threads and handed to
+// `take(text)` in order on this thread: the same bytes as write_array.
+template <class Value, class Take>
+void write_array_in_runs(std::string& out, int depth, std::string_view name, std::size_t count,
+                         std::size_t per_line, const Value& value, const Take& take) {
+  constexpr std::size_t kLinesPerRun = 1024;
+  write_array_with(out, depth, name, count, [&](std::string& o, int indent, std::size_t n) {
+    support::runs_in_order<std::string>(
+        n, kLinesPerRun * per_line,
+        [&](std::size_t begin, std::size_t end) {
+          std::string text;
+          array_values(text, indent, begin, end, per_line, value);
+          return text;
+        },
+        [&](std::string& text) {
+          o += text;
+          take();
+          return true;
+        });
+  });
+}
+
+// How many meshes below kLargeMesh triangles a run of the document takes.
+constexpr std::size_t kMeshesPerRun = 64;
+// A mesh from this many triangles on (the terrain's) has its arrays made in runs of lines, and
+// the stop asked between them.
+constexpr std::size_t kLargeMesh = 8192;
+
+bool large(const core::Mesh& mesh) { return mesh.triangles.size() >= kLargeMesh; }
 
 struct FbxTexture {
   std::string name;  // the file name, "." made "_"
@@ -85,6 +133,37 @@ struct FbxCuts {
   support::Cancellation* cancellation = nullptr;  // asked after each mesh
 };
 
+// The values of a mesh's arrays, by their index in the array.
+auto vertex_value(const core::Mesh& mesh) {
+  return [&mesh](std::size_t i) {
+    const core::Point3& p = mesh.positions[i / 3];
+    return i % 3 == 0 ? p.x : (i % 3 == 1 ? p.y : p.z);
+  };
+}
+auto polygon_value(const core::Mesh& mesh) {
+  return [&mesh](std::size_t i) {
+    const auto index_value = static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
+    return i % 3 == 2 ? -(index_value + 1) : index_value;
+  };
+}
+auto normal_value(const core::Mesh& mesh, const std::vector<core::Point3>& normals) {
+  return [&mesh, &normals](std::size_t i) {
+    const core::Point3& v = normals[mesh.triangles[i / 9][(i % 9) / 3]];
+    return i % 3 == 0 ? v.x : (i % 3 == 1 ? v.y : v.z);
+  };
+}
+auto uv_value(const core::Mesh& mesh) {
+  return [&mesh](std::size_t i) {
+    const core::Uv& uv = mesh.uvs[i / 2];
+    return i % 2 == 0 ? uv.u : uv.v;
+  };
+}
+auto uv_index_value(const core::Mesh& mesh) {
+  return [&mesh](std::size_t i) {
+    return static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
+  };
+}
+
 // One pass of the document, its text cut into pieces when asked.
 class FbxDocument {
  public:
@@ -100,11 +179,16 @@ class FbxDocument {
     write_definitions();
     cut();
     line(out_, 0, "Objects:  {");
-    for (std::size_t i = 0; i < meshes_.size(); ++i) {
-      if (!write_geometry(i)) return false;
-      write_model(i);
-      cut();
-      if (cuts_.cancellation && cuts_.cancellation->stop_requested()) return false;
+    for (std::size_t i = 0; i < meshes_.size();) {
+      if (large(meshes_[i])) {
+        if (!write_large_mesh(i)) return false;
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < meshes_.size() && !large(meshes_[end])) ++end;
+      if (!write_meshes(i, end)) return false;
+      i = end;
     }
     for (std::size_t k = 0; k < materials_.size(); ++k) write_material(k);
     for (const FbxTexture& texture : textures_) write_texture(texture);
@@ -260,130 +344,199 @@ class FbxDocument {
   }
 
   // `{id}, "{prefix}::{name}", "{type}" {` at depth 1.
-  void open_object(std::string_view what, std::int64_t id, std::string_view prefix,
-                   std::string_view name, std::string_view type) {
-    tabs(out_, 1);
-    out_ += what;
-    out_ += ": ";
-    support::append_int(out_, id);
-    out_ += ", \"";
-    out_ += prefix;
-    out_ += "::";
-    out_ += name;
-    out_ += "\", \"";
-    out_ += type;
-    out_ += "\" {\n";
+  static void open_object(std::string& out, std::string_view what, std::int64_t id,
+                          std::string_view prefix, std::string_view name, std::string_view type) {
+    tabs(out, 1);
+    out += what;
+    out += ": ";
+    support::append_int(out, id);
+    out += ", \"";
+    out += prefix;
+    out += "::";
+    out += name;
+    out += "\", \"";
+    out += type;
+    out += "\" {\n";
   }
 
-  // Between the arrays of a mesh large enough to take a while (the terrain's): its text so
-  // far handed on, and the stop asked.
-  bool stopped_within(const core::Mesh& mesh) {
-    constexpr std::size_t kLargeMesh = 8192;  // triangles
-    if (cuts_.cancellation == nullptr || mesh.triangles.size() < kLargeMesh) return false;
+  bool asked_to_stop() {
+    return cuts_.cancellation != nullptr && cuts_.cancellation->stop_requested();
+  }
+
+  // The meshes [begin, end), none of them large, in runs on several threads, each mesh's
+  // blocks made by whichever thread makes its run and handed on here in order, a cut and the
+  // stop asked after each. False when stopped.
+  bool write_meshes(std::size_t begin, std::size_t end) {
+    bool stopped = false;
+    support::runs_in_order<std::vector<std::string>>(
+        end - begin, kMeshesPerRun,
+        [&](std::size_t first, std::size_t last) {
+          std::vector<std::string> texts(last - first);
+          for (std::size_t k = first; k < last; ++k) {
+            std::string& text = texts[k - first];
+            const core::Mesh& mesh = meshes_[begin + k];
+            const std::vector<core::Point3> normals = mesh.vertex_normals();
+            write_geometry_head(text, begin + k);
+            write_reals(text, 3, "Normals", 9 * mesh.triangles.size(),
+                        normal_value(mesh, normals));
+            write_geometry_uv(text, mesh);
+            write_geometry_tail(text, mesh);
+            write_model(text, begin + k);
+          }
+          return texts;
+        },
+        [&](std::vector<std::string>& texts) {
+          for (const std::string& text : texts) {
+            out_ += text;
+            cut();
+            if (asked_to_stop()) {
+              stopped = true;
+              return false;
+            }
+          }
+          return true;
+        });
+    return !stopped;
+  }
+
+  // Between the arrays of a large mesh: its text so far handed on, and the stop asked.
+  bool stopped_within() {
+    if (cuts_.cancellation == nullptr) return false;
     cut();
     return cuts_.cancellation->stop_requested_now();
   }
 
-  // False when stopped within it.
-  bool write_geometry(std::size_t index) {
+  // A large mesh, each array's lines made in runs on several threads. False when stopped
+  // within it.
+  bool write_large_mesh(std::size_t index) {
     const core::Mesh& mesh = meshes_[index];
     const std::size_t n = mesh.positions.size();
     const std::size_t t = mesh.triangles.size();
-    const std::string name = fbx_escape(mesh.name);
-    open_object("Geometry", geometry_id(index), "Geometry", name, "Mesh");
-    write_reals(out_, 2, "Vertices", 3 * n, [&](std::size_t i) {
-      const core::Point3& p = mesh.positions[i / 3];
-      return i % 3 == 0 ? p.x : (i % 3 == 1 ? p.y : p.z);
-    });
-    if (stopped_within(mesh)) return false;
-    write_integers(out_, 2, "PolygonVertexIndex", 3 * t, [&](std::size_t i) {
-      const auto index_value = static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
-      return i % 3 == 2 ? -(index_value + 1) : index_value;
-    });
-    if (stopped_within(mesh)) return false;
-    line(out_, 2, "GeometryVersion: 124");
-    line(out_, 2, "LayerElementNormal: 0 {");
-    line(out_, 3, "Version: 101");
-    line(out_, 3, "Name: \"\"");
-    line(out_, 3, "MappingInformationType: \"ByPolygonVertex\"");
-    line(out_, 3, "ReferenceInformationType: \"Direct\"");
+    // Long arrays go on to the sink as they come; pieces are cut only where one thread cuts.
+    const auto flush = [this] {
+      if (cuts_.sink != nullptr) cut();
+    };
+    const auto real = [](auto value) {
+      return [value](std::string& o, std::size_t i) { append_fbx_real(o, value(i)); };
+    };
+    const auto integer = [](auto value) {
+      return [value](std::string& o, std::size_t i) { support::append_int(o, value(i)); };
+    };
+    open_object(out_, "Geometry", geometry_id(index), "Geometry", fbx_escape(mesh.name), "Mesh");
+    write_array_in_runs(out_, 2, "Vertices", 3 * n, kRealsPerLine, real(vertex_value(mesh)),
+                        flush);
+    if (stopped_within()) return false;
+    write_array_in_runs(out_, 2, "PolygonVertexIndex", 3 * t, kIntegersPerLine,
+                        integer(polygon_value(mesh)), flush);
+    if (stopped_within()) return false;
+    write_normal_layer_head(out_);
     {
       const std::vector<core::Point3> normals = mesh.vertex_normals();
-      write_reals(out_, 3, "Normals", 9 * t, [&](std::size_t i) {
-        const core::Point3& v = normals[mesh.triangles[i / 9][(i % 9) / 3]];
-        return i % 3 == 0 ? v.x : (i % 3 == 1 ? v.y : v.z);
-      });
+      write_array_in_runs(out_, 3, "Normals", 9 * t, kRealsPerLine,
+                          real(normal_value(mesh, normals)), flush);
     }
-    if (stopped_within(mesh)) return false;
-    line(out_, 2, "}");
-    line(out_, 2, "LayerElementUV: 0 {");
-    line(out_, 3, "Version: 101");
-    line(out_, 3, "Name: \"UVMap\"");
-    line(out_, 3, "MappingInformationType: \"ByPolygonVertex\"");
-    line(out_, 3, "ReferenceInformationType: \"IndexToDirect\"");
-    write_reals(out_, 3, "UV", 2 * n, [&](std::size_t i) {
-      const core::Uv& uv = mesh.uvs[i / 2];
-      return i % 2 == 0 ? uv.u : uv.v;
-    });
-    write_integers(out_, 3, "UVIndex", 3 * t, [&](std::size_t i) {
-      return static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
-    });
-    if (stopped_within(mesh)) return false;
-    line(out_, 2, "}");
-    line(out_, 2, "LayerElementMaterial: 0 {");
-    line(out_, 3, "Version: 101");
-    line(out_, 3, "Name: \"\"");
+    if (stopped_within()) return false;
+    write_uv_layer_head(out_);
+    write_array_in_runs(out_, 3, "UV", 2 * n, kRealsPerLine, real(uv_value(mesh)), flush);
+    write_array_in_runs(out_, 3, "UVIndex", 3 * t, kIntegersPerLine, integer(uv_index_value(mesh)),
+                        flush);
+    if (stopped_within()) return false;
+    write_geometry_tail(out_, mesh);
+    write_model(out_, index);
+    cut();
+    return !asked_to_stop();
+  }
+
+  // The geometry's opening, its vertices and polygons, and the normal layer's head.
+  void write_geometry_head(std::string& out, std::size_t index) const {
+    const core::Mesh& mesh = meshes_[index];
+    open_object(out, "Geometry", geometry_id(index), "Geometry", fbx_escape(mesh.name), "Mesh");
+    write_reals(out, 2, "Vertices", 3 * mesh.positions.size(), vertex_value(mesh));
+    write_integers(out, 2, "PolygonVertexIndex", 3 * mesh.triangles.size(), polygon_value(mesh));
+    write_normal_layer_head(out);
+  }
+
+  static void write_normal_layer_head(std::string& out) {
+    line(out, 2, "GeometryVersion: 124");
+    line(out, 2, "LayerElementNormal: 0 {");
+    line(out, 3, "Version: 101");
+    line(out, 3, "Name: \"\"");
+    line(out, 3, "MappingInformationType: \"ByPolygonVertex\"");
+    line(out, 3, "ReferenceInformationType: \"Direct\"");
+  }
+
+  static void write_uv_layer_head(std::string& out) {
+    line(out, 2, "}");
+    line(out, 2, "LayerElementUV: 0 {");
+    line(out, 3, "Version: 101");
+    line(out, 3, "Name: \"UVMap\"");
+    line(out, 3, "MappingInformationType: \"ByPolygonVertex\"");
+    line(out, 3, "ReferenceInformationType: \"IndexToDirect\"");
+  }
+
+  // The normal layer's end and the UV layer.
+  static void write_geometry_uv(std::string& out, const core::Mesh& mesh) {
+    write_uv_layer_head(out);
+    write_reals(out, 3, "UV", 2 * mesh.positions.size(), uv_value(mesh));
+    write_integers(out, 3, "UVIndex", 3 * mesh.triangles.size(), uv_index_value(mesh));
+  }
+
+  // The UV layer's end, the material layer, the layer list and the geometry's end.
+  static void write_geometry_tail(std::string& out, const core::Mesh& mesh) {
+    line(out, 2, "}");
+    line(out, 2, "LayerElementMaterial: 0 {");
+    line(out, 3, "Version: 101");
+    line(out, 3, "Name: \"\"");
     const std::vector<std::uint32_t>& slots = mesh.triangle_slot;
     const bool all_same = mesh.slots.size() == 1 || slots.size() < 2 ||
                           std::all_of(slots.begin(), slots.end(),
                                       [&](std::uint32_t s) { return s == slots.front(); });
-    line(out_, 3,
+    line(out, 3,
          all_same ? R"(MappingInformationType: "AllSame")" : R"(MappingInformationType: "ByPolygon")");
-    line(out_, 3, "ReferenceInformationType: \"IndexToDirect\"");
+    line(out, 3, "ReferenceInformationType: \"IndexToDirect\"");
     if (all_same) {
-      write_integers(out_, 3, "Materials", 1, [&](std::size_t) {
+      write_integers(out, 3, "Materials", 1, [&](std::size_t) {
         return static_cast<std::int64_t>(slots.empty() ? 0 : slots.front());
       });
     } else {
-      write_integers(out_, 3, "Materials", slots.size(),
+      write_integers(out, 3, "Materials", slots.size(),
                      [&](std::size_t i) { return static_cast<std::int64_t>(slots[i]); });
     }
-    line(out_, 2, "}");
-    line(out_, 2, "Layer: 0 {");
-    line(out_, 3, "Version: 100");
+    line(out, 2, "}");
+    line(out, 2, "Layer: 0 {");
+    line(out, 3, "Version: 100");
     for (const std::string_view type :
          {"LayerElementNormal", "LayerElementUV", "LayerElementMaterial"}) {
-      line(out_, 3, "LayerElement:  {");
-      tabs(out_, 4);
-      out_ += "Type: \"";
-      out_ += type;
-      out_ += "\"\n";
-      line(out_, 4, "TypedIndex: 0");
-      line(out_, 3, "}");
+      line(out, 3, "LayerElement:  {");
+      tabs(out, 4);
+      out += "Type: \"";
+      out += type;
+      out += "\"\n";
+      line(out, 4, "TypedIndex: 0");
+      line(out, 3, "}");
     }
-    line(out_, 2, "}");
-    line(out_, 1, "}");
-    return true;
+    line(out, 2, "}");
+    line(out, 1, "}");
   }
 
-  void write_model(std::size_t index) {
-    open_object("Model", model_id(index), "Model", fbx_escape(meshes_[index].name), "Mesh");
-    line(out_, 2, "Version: 232");
-    line(out_, 2, "Properties70:  {");
-    line(out_, 3, R"(P: "Lcl Translation", "Lcl Translation", "", "A",0,0,0)");
-    line(out_, 3, R"(P: "Lcl Rotation", "Lcl Rotation", "", "A",0,0,0)");
-    line(out_, 3, R"(P: "Lcl Scaling", "Lcl Scaling", "", "A",1,1,1)");
-    line(out_, 3, R"(P: "DefaultAttributeIndex", "int", "Integer", "",0)");
-    line(out_, 2, "}");
-    line(out_, 2, "Shading: T");
-    line(out_, 2, "Culling: \"CullingOff\"");
-    line(out_, 1, "}");
+  void write_model(std::string& out, std::size_t index) const {
+    open_object(out, "Model", model_id(index), "Model", fbx_escape(meshes_[index].name), "Mesh");
+    line(out, 2, "Version: 232");
+    line(out, 2, "Properties70:  {");
+    line(out, 3, R"(P: "Lcl Translation", "Lcl Translation", "", "A",0,0,0)");
+    line(out, 3, R"(P: "Lcl Rotation", "Lcl Rotation", "", "A",0,0,0)");
+    line(out, 3, R"(P: "Lcl Scaling", "Lcl Scaling", "", "A",1,1,1)");
+    line(out, 3, R"(P: "DefaultAttributeIndex", "int", "Integer", "",0)");
+    line(out, 2, "}");
+    line(out, 2, "Shading: T");
+    line(out, 2, "Culling: \"CullingOff\"");
+    line(out, 1, "}");
   }
 
   void write_material(std::size_t k) {
     const std::uint32_t row = materials_[k];
     const core::MaterialSpec& spec = core::MATERIALS[row];
-    open_object("Material", material_id(row), "Material", fbx_escape(spec.name), "");
+    open_object(out_, "Material", material_id(row), "Material", fbx_escape(spec.name), "");
     line(out_, 2, "Version: 102");
     line(out_, 2, "ShadingModel: \"phong\"");
     line(out_, 2, "MultiLayer: 0");
@@ -408,7 +561,7 @@ class FbxDocument {
   void write_texture(const FbxTexture& texture) {
     const std::string name = fbx_escape(texture.name);
     const std::string path = fbx_escape(texture.path);
-    open_object("Texture", texture.texture_id, "Texture", name, "");
+    open_object(out_, "Texture", texture.texture_id, "Texture", name, "");
     line(out_, 2, "Type: \"TextureVideoClip\"");
     line(out_, 2, "Version: 202");
     line(out_, 2, "TextureName: \"Texture::" + name + "\"");
@@ -424,7 +577,7 @@ class FbxDocument {
     line(out_, 2, "Texture_Alpha_Source: \"None\"");
     line(out_, 2, "Cropping: 0,0,0,0");
     line(out_, 1, "}");
-    open_object("Video", texture.video_id, "Video", name, "Clip");
+    open_object(out_, "Video", texture.video_id, "Video", name, "Clip");
     line(out_, 2, "Type: \"Clip\"");
     line(out_, 2, "Properties70:  {");
     line(out_, 3, R"(P: "Path", "KString", "XRefUrl", "", ")" + path + "\"");

@@ -137,7 +137,7 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     if (stop_asked()) return support::fail(ExportError::stopped());
     const std::string path = export_file_path(directory, file.path);
     auto* at_path = std::get_if<FileAtPath>(&file.content);
-    auto created = support::AtomicFile::create(path, traced && !at_path);
+    auto created = support::AtomicFile::create(path, traced && !at_path && file.listed);
     if (!created) return file_error(path, created.error());
     support::AtomicFile& sink = pending.emplace_back(std::move(created).value());
     if (at_path) {

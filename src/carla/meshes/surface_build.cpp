@@ -17,6 +17,7 @@
 #include "carla/terrain/terrain_mesh.hpp"
 #include "carla/terrain/tin_ground.hpp"
 #include "carla/water_meshes.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::carla {
 
@@ -37,6 +38,8 @@ SurfaceSettings surface_settings(const core::Map& map, const SurfaceOptions& opt
 
 namespace {
 
+constexpr std::size_t kRoadsPerRun = 32;  // roads whose frames a thread makes at once
+
 void append(std::vector<core::Mesh>& to, std::vector<core::Mesh> from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
@@ -56,12 +59,31 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
   core::MeshNumbers& numbers = out.numbers;
   std::vector<core::SurfaceOutline> outlines;
 
+  // The roads' frames in runs on several threads, taken here in order.
   MapRoadFrames frames;
   frames.reserve(map.roads.size());
-  for (const core::Road& road : map.roads) {
-    frames.push_back(road_frames(map, road, settings.densify_step));
-    if (stop()) return out;
-  }
+  bool stopped_in_frames = false;
+  support::runs_in_order<MapRoadFrames>(
+      map.roads.size(), kRoadsPerRun,
+      [&](std::size_t begin, std::size_t end) {
+        MapRoadFrames run;
+        run.reserve(end - begin);
+        for (std::size_t r = begin; r < end; ++r) {
+          run.push_back(road_frames(map, map.roads[r], settings.densify_step));
+        }
+        return run;
+      },
+      [&](MapRoadFrames& run) {
+        for (auto& road : run) {
+          frames.push_back(std::move(road));
+          if (stop()) {
+            stopped_in_frames = true;
+            return false;
+          }
+        }
+        return true;
+      });
+  if (stopped_in_frames) return out;
   const JunctionCentres centres = junction_centres(map, frames);
 
   for (std::size_t r = 0; r < map.roads.size(); ++r) {

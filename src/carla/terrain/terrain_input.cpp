@@ -10,6 +10,7 @@
 #include "carla/terrain/ground_height.hpp"
 #include "carla/terrain/terrain_indexes.hpp"
 #include "core/geometry/grid_cells.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::carla {
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kRingSnap = 1e-6;
 constexpr double kEdgeLimitFactor = 0.999999999;
+// The runs the work is split into for several threads.
+constexpr std::size_t kPointsPerRun = 4096;
+constexpr std::size_t kLinesPerRun = 64;
 
 struct Trim {
   std::span<const SurfaceOutline> outlines;
@@ -34,6 +38,42 @@ struct Trim {
     return edges && near_outline_edge(*edges, x, y, limit2, owner);
   }
 };
+
+// What a run of items made on another thread: its items' results and how many items it
+// went through (the stop is asked once per item, on the caller's thread, as one thread asks it).
+template <class Made>
+struct ItemRun {
+  std::size_t begin = 0;
+  std::size_t items = 0;
+  Made made{};
+};
+
+// `make(i, made)` for every i in [0, count), in runs on several threads; each run handed to
+// `take(begin, made)` in order on this thread, the counted stop asked once per item first.
+// False when stopped.
+template <class Made, class Make, class Take>
+bool items_in_runs(std::size_t count, std::size_t run_size, support::Cancellation* cancellation,
+                   const Make& make, const Take& take) {
+  bool stopped = false;
+  support::runs_in_order<ItemRun<Made>>(
+      count, run_size,
+      [&](std::size_t begin, std::size_t end) {
+        ItemRun<Made> run{begin, end - begin, {}};
+        for (std::size_t i = begin; i < end; ++i) make(i, run.made);
+        return run;
+      },
+      [&](ItemRun<Made>& run) {
+        take(run.begin, run.made);
+        for (std::size_t i = 0; i < run.items; ++i) {
+          if (cancellation && cancellation->stop_requested()) {
+            stopped = true;
+            return false;
+          }
+        }
+        return true;
+      });
+  return !stopped;
+}
 
 // Each point replaced by the line vertex it snaps to, or registered as a new one; then the
 // points equal to the one before them removed (a ring's first is not compared with its last).
@@ -59,10 +99,10 @@ void register_vertices(std::vector<std::vector<Point3>>& lines, std::size_t ring
 }
 
 // The registered line vertices strictly inside segment a → b, in order along it, each once;
-// ground points that close to it marked dropped.
+// ground points that close to it added to `dropped`.
 void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& index,
                          std::span<const Point3> line_vertices, std::span<const Point3> ground,
-                         std::vector<bool>& dropped, std::vector<Point3>& out) {
+                         std::vector<std::size_t>& dropped, std::vector<Point3>& out) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len = std::hypot(dx, dy);
   const double tol = std::fmin(0.01 * len, kLineVertexReach);
@@ -89,7 +129,7 @@ void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& in
       if (line_vertex) {
         found.emplace_back(t, item.index);
       } else {
-        dropped[item.index] = true;
+        dropped.push_back(item.index);
       }
     });
   }
@@ -117,34 +157,44 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   const Trim trim{outlines, outlines_at, edges, clearance * clearance * kEdgeLimitFactor};
 
   // 2. Ground points from the source, with their own heights.
-  const auto offer = [&](const Point3& p) {
-    if (!trim.inside(p.x, p.y) && !trim.near(p.x, p.y)) input.ground.push_back(p);
+  const auto offer = [&](const Point3& p, std::vector<Point3>& kept) {
+    if (!trim.inside(p.x, p.y) && !trim.near(p.x, p.y)) kept.push_back(p);
+  };
+  const auto keep = [&](std::size_t, std::vector<Point3>& kept) {
+    input.ground.insert(input.ground.end(), kept.begin(), kept.end());
   };
   const auto* grid_ground = ground ? std::get_if<core::HeightGrid>(ground) : nullptr;
   const auto* tin_ground = ground ? std::get_if<TinGround>(ground) : nullptr;
   if (grid_ground) {
     const core::HeightGrid& grid = *grid_ground;
-    for (std::size_t k = 0; k < grid.node_count(); ++k) {
-      offer(grid.node(k));
-      if (stop()) return input;
+    const auto node = [&](std::size_t k, std::vector<Point3>& kept) { offer(grid.node(k), kept); };
+    if (!items_in_runs<std::vector<Point3>>(grid.node_count(), kPointsPerRun, cancellation, node,
+                                            keep)) {
+      return input;
     }
   } else if (tin_ground) {
-    for (const Point3& p : tin_ground->nodes) {
-      offer(p);
-      if (stop()) return input;
+    const auto node = [&](std::size_t k, std::vector<Point3>& kept) {
+      offer(tin_ground->nodes[k], kept);
+    };
+    if (!items_in_runs<std::vector<Point3>>(tin_ground->nodes.size(), kPointsPerRun,
+                                            cancellation, node, keep)) {
+      return input;
     }
   }
 
   // 3. Verge points, with the ground's heights.
-  for (std::size_t k = 0; k < outlines.size(); ++k) {
+  const auto verges = [&](std::size_t k, std::vector<Point3>& kept) {
     for (const core::RingValue& verge : outlines[k].vertex_values) {
       const Point3& q = verge.value;
       if (trim.inside(q.x, q.y)) continue;
       const std::pair<std::size_t, std::size_t> owner{k, verge.ring_index};
       if (trim.near(q.x, q.y, owner)) continue;
-      input.ground.push_back({q.x, q.y, ground_height_at(ground, q.x, q.y).value_or(q.z)});
+      kept.push_back({q.x, q.y, ground_height_at(ground, q.x, q.y).value_or(q.z)});
     }
-    if (stop()) return input;
+  };
+  if (!items_in_runs<std::vector<Point3>>(outlines.size(), kLinesPerRun, cancellation, verges,
+                                          keep)) {
+    return input;
   }
 
   // 4. Lines: the rings, then the TIN lines in runs off the surfaces and their clearance.
@@ -172,35 +222,60 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   if (cancellation && cancellation->stop_requested_now()) return input;
 
   // 6. Ground points near a line vertex go; the others are indexed.
+  // (Whether a point is near asks the line vertices alone, so it is asked first, in runs on
+  // several threads; the kept points are then indexed here in order.)
   std::vector<bool> dropped(input.ground.size(), false);
+  const auto near = [&](std::size_t g, std::vector<char>& made) {
+    const Point3& p = input.ground[g];
+    made.push_back(near_line_vertex(index, line_vertices, p.x, p.y) ? 1 : 0);
+  };
+  const auto mark = [&](std::size_t begin, std::vector<char>& made) {
+    for (std::size_t k = 0; k < made.size(); ++k) dropped[begin + k] = made[k] != 0;
+  };
+  if (!items_in_runs<std::vector<char>>(input.ground.size(), kPointsPerRun, cancellation, near,
+                                        mark)) {
+    return input;
+  }
   for (std::size_t g = 0; g < input.ground.size(); ++g) {
     const Point3& p = input.ground[g];
-    if (near_line_vertex(index, line_vertices, p.x, p.y)) {
-      dropped[g] = true;
-    } else {
-      insert_vertex(index, {VertexKind::GroundPoint, g}, p.x, p.y);
-    }
+    if (!dropped[g]) insert_vertex(index, {VertexKind::GroundPoint, g}, p.x, p.y);
     if (stop()) return input;
   }
 
   // 7. Line vertices lying on a segment are inserted into it.
-  for (std::size_t l = 0; l < input.lines.size(); ++l) {
-    std::vector<Point3>& line = input.lines[l];
+  // Each run of lines made on a thread of its own: the new lines, and the ground points to drop.
+  struct OnSegments {
+    std::vector<std::vector<Point3>> lines;
+    std::vector<std::size_t> dropped;
+  };
+  const auto on_segments = [&](std::size_t l, OnSegments& made) {
+    const std::vector<Point3>& line = input.lines[l];
+    std::vector<Point3>& out = made.lines.emplace_back();
     const std::size_t n = line.size();
-    if (n < 2) continue;
+    if (n < 2) {
+      out = line;
+      return;
+    }
     const bool ring = l < input.ring_count;
     const std::size_t segments = ring ? n : n - 1;
-    std::vector<Point3> out;
     out.reserve(n);
     for (std::size_t s = 0; s < segments; ++s) {
       const Point3& a = line[s];
       const Point3& b = line[(s + 1) % n];
       out.push_back(a);
-      vertices_on_segment(a, b, index, line_vertices, input.ground, dropped, out);
+      vertices_on_segment(a, b, index, line_vertices, input.ground, made.dropped, out);
     }
     if (!ring) out.push_back(line.back());
-    line = std::move(out);
-    if (stop()) return input;
+  };
+  const auto take_lines = [&](std::size_t begin, OnSegments& made) {
+    for (std::size_t k = 0; k < made.lines.size(); ++k) {
+      input.lines[begin + k] = std::move(made.lines[k]);
+    }
+    for (const std::size_t g : made.dropped) dropped[g] = true;
+  };
+  if (!items_in_runs<OnSegments>(input.lines.size(), kLinesPerRun, cancellation, on_segments,
+                                 take_lines)) {
+    return input;
   }
 
   // 8. The dropped ground points go.

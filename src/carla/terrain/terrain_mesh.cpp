@@ -14,6 +14,7 @@
 #include "core/geometry/rings.hpp"
 #include "core/mesh/materials.hpp"
 #include "support/geometry/cdt.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::carla {
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t kUnset = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint8_t kOnRing = 1;
+constexpr std::size_t kFacesPerRun = 8192;  // faces a thread takes at once
 
 struct MaterialGroup {
   std::vector<Point3> positions;
@@ -88,6 +90,21 @@ void add_line(Cdt& cdt, const std::vector<Point3>& line, const std::vector<bool>
   }
 }
 
+std::uint32_t face_material(std::span<const core::SurfaceOutline> outlines,
+                            const OutlineIndex& outlines_at, const TinGround* tin,
+                            std::span<const CdtVertex> vertices, const support::CdtFace& face) {
+  const CdtVertex& p = vertices[face[0]];
+  const CdtVertex& q = vertices[face[1]];
+  const CdtVertex& r = vertices[face[2]];
+  const double cx = p.x / 3 + q.x / 3 + r.x / 3;
+  const double cy = p.y / 3 + q.y / 3 + r.y / 3;
+  if (p.outline == kOnRing && q.outline == kOnRing && r.outline == kOnRing &&
+      inside_any_outline(outlines, outlines_at, cx, cy)) {
+    return kUnset;
+  }
+  return tin ? land_cover_material(*tin, cx, cy) : core::kMaterialTerrainGrass;
+}
+
 }  // namespace
 
 std::uint32_t land_cover_material(const TinGround& ground, double x, double y) {
@@ -140,37 +157,57 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
   const OutlineIndex outlines_at = outline_index(outlines);
   const auto* tin = ground ? std::get_if<TinGround>(ground) : nullptr;
   const std::span<const CdtVertex> vertices = cdt.vertices();
+  // Each face's material, or kUnset for a face inside a road surface, asked in runs on several
+  // threads; each run's faces then grouped here in order.
+  std::vector<support::CdtFace> faces;
+  faces.reserve(cdt.face_count());
+  for (auto cursor = cdt.faces(); const auto face = cursor.next();) faces.push_back(*face);
+  struct FaceRun {
+    std::size_t begin = 0;
+    std::vector<std::uint32_t> materials;
+  };
   std::vector<MaterialGroup> groups;
-  for (auto faces = cdt.faces(); const auto face = faces.next();) {
-    const CdtVertex& p = vertices[(*face)[0]];
-    const CdtVertex& q = vertices[(*face)[1]];
-    const CdtVertex& r = vertices[(*face)[2]];
-    const double cx = p.x / 3 + q.x / 3 + r.x / 3;
-    const double cy = p.y / 3 + q.y / 3 + r.y / 3;
-    if (p.outline == kOnRing && q.outline == kOnRing && r.outline == kOnRing &&
-        inside_any_outline(outlines, outlines_at, cx, cy)) {
-      continue;
-    }
-    const std::uint32_t material =
-        tin ? land_cover_material(*tin, cx, cy) : core::kMaterialTerrainGrass;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const MaterialGroup& g) { return g.material == material; });
-    if (group == groups.end()) {
-      groups.push_back({{}, std::vector<std::uint32_t>(vertices.size(), kUnset), material, {}});
-      group = std::prev(groups.end());
-    }
-    core::Triangle triangle{};
-    for (int c = 0; c < 3; ++c) {
-      const std::uint32_t v = (*face)[c];
-      if (group->remap[v] == kUnset) {
-        group->remap[v] = static_cast<std::uint32_t>(group->positions.size());
-        group->positions.push_back({vertices[v].x, vertices[v].y, vertices[v].z});
+  bool stopped_in_faces = false;
+  const auto group_faces = [&](FaceRun& run) {
+    for (std::size_t k = 0; k < run.materials.size(); ++k) {
+      const std::uint32_t material = run.materials[k];
+      if (material == kUnset) continue;
+      const support::CdtFace& face = faces[run.begin + k];
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&](const MaterialGroup& g) { return g.material == material; });
+      if (group == groups.end()) {
+        groups.push_back({{}, std::vector<std::uint32_t>(vertices.size(), kUnset), material, {}});
+        group = std::prev(groups.end());
       }
-      triangle[c] = group->remap[v];
+      core::Triangle triangle{};
+      for (int c = 0; c < 3; ++c) {
+        const std::uint32_t v = face[c];
+        if (group->remap[v] == kUnset) {
+          group->remap[v] = static_cast<std::uint32_t>(group->positions.size());
+          group->positions.push_back({vertices[v].x, vertices[v].y, vertices[v].z});
+        }
+        triangle[c] = group->remap[v];
+      }
+      group->triangles.push_back(triangle);
+      if (stop()) {
+        stopped_in_faces = true;
+        return false;
+      }
     }
-    group->triangles.push_back(triangle);
-    if (stop()) return std::nullopt;
-  }
+    return true;
+  };
+  support::runs_in_order<FaceRun>(
+      faces.size(), kFacesPerRun,
+      [&](std::size_t begin, std::size_t end) {
+        FaceRun run{begin, {}};
+        run.materials.reserve(end - begin);
+        for (std::size_t f = begin; f < end; ++f) {
+          run.materials.push_back(face_material(outlines, outlines_at, tin, vertices, faces[f]));
+        }
+        return run;
+      },
+      group_faces);
+  if (stopped_in_faces) return std::nullopt;
   if (groups.empty()) return std::nullopt;
   std::stable_sort(groups.begin(), groups.end(), [](const MaterialGroup& a, const MaterialGroup& b) {
     return a.material == core::kMaterialTerrainGrass && b.material != core::kMaterialTerrainGrass;
