@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <optional>
 #include <variant>
 
 #include "core/geometry/curve.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::carla {
 
@@ -92,11 +94,17 @@ Ring clip(const Ring& piece, const Point3& a, const Point3& b, bool outside) {
   return cleaned(out);
 }
 
-// The mesh with every triangle cut by the quads it overlaps, each piece a fan of new points.
-void write_cut_road(ObjWriter& writer, const Mesh& mesh,
-                    std::span<const CrosswalkQuad* const> quads) {
+// A road mesh cut open under the crosswalks: its own positions and triangles.
+struct CutRoad {
   std::vector<Point3> positions;
   std::vector<core::Triangle> triangles;
+};
+
+// The mesh with every triangle cut by the quads it overlaps, each piece a fan of new points.
+CutRoad cut_road(const Mesh& mesh, std::span<const CrosswalkQuad* const> quads) {
+  CutRoad cut;
+  std::vector<Point3>& positions = cut.positions;
+  std::vector<core::Triangle>& triangles = cut.triangles;
   positions.reserve(mesh.positions.size());
   triangles.reserve(mesh.triangles.size());
   std::vector<Ring> rings;
@@ -119,7 +127,20 @@ void write_cut_road(ObjWriter& writer, const Mesh& mesh,
       for (std::uint32_t k = 1; k + 1 < ring.size(); ++k) triangles.push_back({p, p + k, p + k + 1});
     }
   }
-  obj_write_object(writer, mesh, positions, triangles, "road");
+  return cut;
+}
+
+// A road mesh cut under the crosswalks its bounds overlap; none for any other mesh, or a road
+// that overlaps none.
+std::optional<CutRoad> cut_for(const Mesh& mesh, std::span<const CrosswalkQuad> quads) {
+  if (group_of(mesh.kind).rank != 2 || mesh.positions.empty()) return std::nullopt;
+  std::vector<const CrosswalkQuad*> selected;
+  const Bounds3 box = bounds_of(mesh.positions);
+  for (const CrosswalkQuad& quad : quads) {
+    if (boxes_overlap(box, quad.bounds)) selected.push_back(&quad);
+  }
+  if (selected.empty()) return std::nullopt;
+  return cut_road(mesh, selected);
 }
 
 }  // namespace
@@ -169,7 +190,42 @@ std::vector<Ring> subtract_quad(const Ring& polygon, std::span<const Point3, 4> 
 
 namespace {
 
+constexpr std::size_t kObjectsPerRun = 64;  // objects a thread takes at once
+
+// Items [0, count) made in runs on several threads by `make(i)` and handed to `take(i, made)`
+// in order on this thread, `cancellation` asked after each; false when it said stop.
+template <class Made, class Make, class Take>
+bool objects_in_runs(std::size_t count, support::Cancellation* cancellation, const Make& make,
+                     const Take& take) {
+  struct Run {
+    std::size_t begin = 0;
+    std::vector<Made> made;
+  };
+  bool stopped = false;
+  support::runs_in_order<Run>(
+      count, kObjectsPerRun,
+      [&](std::size_t begin, std::size_t end) {
+        Run run{begin, {}};
+        run.made.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i) run.made.push_back(make(i));
+        return run;
+      },
+      [&](Run& run) {
+        for (std::size_t k = 0; k < run.made.size(); ++k) {
+          take(run.begin + k, run.made[k]);
+          if (cancellation && cancellation->stop_requested()) {
+            stopped = true;
+            return false;
+          }
+        }
+        return true;
+      });
+  return !stopped;
+}
+
 // The objects into `writer`; false when `cancellation` said stop (asked after each object).
+// The roads are cut first and every object's first vertex counted, in runs on several threads;
+// then the objects' texts are made in runs and written in order.
 bool write_navigation(ObjWriter& writer, std::span<const Mesh* const> meshes,
                       const core::Map& map, support::Cancellation* cancellation) {
   const std::vector<CrosswalkQuad> quads = crosswalk_quads(map);
@@ -183,24 +239,32 @@ bool write_navigation(ObjWriter& writer, std::span<const Mesh* const> meshes,
   });
 
   obj_write_text(writer, std::string(kHeader));
-  std::vector<const CrosswalkQuad*> selected;
-  for (const std::size_t i : order) {
-    const Mesh& mesh = *meshes[i];
-    const Group group = group_of(mesh.kind);
-    selected.clear();
-    if (group.rank == 2 && !mesh.positions.empty()) {
-      const Bounds3 box = bounds_of(mesh.positions);
-      for (const CrosswalkQuad& quad : quads) {
-        if (boxes_overlap(box, quad.bounds)) selected.push_back(&quad);
-      }
-    }
-    if (selected.empty()) {
-      obj_write_object(writer, mesh, mesh.positions, mesh.triangles, group.word);
-    } else {
-      write_cut_road(writer, mesh, selected);
-    }
-    if (cancellation && cancellation->stop_requested()) return false;
-  }
+  std::vector<std::optional<CutRoad>> cuts(order.size());
+  std::vector<std::uint64_t> bases(order.size());
+  const bool cut = objects_in_runs<std::optional<CutRoad>>(
+      order.size(), cancellation, [&](std::size_t k) { return cut_for(*meshes[order[k]], quads); },
+      [&](std::size_t k, std::optional<CutRoad>& made) {
+        cuts[k] = std::move(made);
+        bases[k] = writer.vertices_written;
+        writer.vertices_written +=
+            cuts[k] ? cuts[k]->positions.size() : meshes[order[k]]->positions.size();
+      });
+  if (!cut) return false;
+  const bool written = objects_in_runs<std::string>(
+      order.size(), cancellation,
+      [&](std::size_t k) {
+        const Mesh& mesh = *meshes[order[k]];
+        const std::string_view word = group_of(mesh.kind).word;
+        if (cuts[k]) {
+          return obj_object_text(mesh, cuts[k]->positions, cuts[k]->triangles, word, bases[k]);
+        }
+        return obj_object_text(mesh, mesh.positions, mesh.triangles, word, bases[k]);
+      },
+      [&](std::size_t k, std::string& text) {
+        obj_write_text(writer, std::move(text));
+        cuts[k].reset();
+      });
+  if (!written) return false;
   static constexpr std::array<core::Triangle, 2> kQuadFaces{{{0, 1, 2}, {0, 2, 3}}};
   for (const CrosswalkQuad& quad : quads) {
     Mesh walk = Mesh::make(quad.id, MeshKind::Road, {0});

@@ -1,5 +1,7 @@
 #include "carla/obj_writer.hpp"
 
+#include <utility>
+
 #include "core/mesh/mesh_check.hpp"
 #include "support/fault.hpp"
 #include "support/number.hpp"
@@ -25,6 +27,14 @@ void obj_write_text(ObjWriter& writer, std::string text) {
 void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
                       std::span<const core::Point3> positions,
                       std::span<const core::Triangle> triangles, std::string_view material) {
+  std::string text = obj_object_text(mesh, positions, triangles, material, writer.vertices_written);
+  writer.vertices_written += positions.size();
+  obj_write_text(writer, std::move(text));
+}
+
+std::string obj_object_text(const core::Mesh& mesh, std::span<const core::Point3> positions,
+                            std::span<const core::Triangle> triangles, std::string_view material,
+                            std::uint64_t base) {
   core::require_valid_mesh(mesh);
   for (const core::Triangle& t : triangles) {
     KORVANE_ASSERT(t[0] < positions.size() && t[1] < positions.size() && t[2] < positions.size(),
@@ -45,8 +55,6 @@ void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
     support::append_fixed(out, -p.y, 4);
     out += '\n';
   }
-  const std::uint64_t base = writer.vertices_written;
-  writer.vertices_written += positions.size();
   out += "usemtl ";
   out += material;
   out += '\n';
@@ -58,7 +66,7 @@ void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
     }
     out += '\n';
   }
-  obj_write_text(writer, std::move(out));
+  return out;
 }
 
 }  // namespace korvane::carla

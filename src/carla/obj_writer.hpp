@@ -50,4 +50,10 @@ void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
                       std::span<const core::Point3> positions,
                       std::span<const core::Triangle> triangles, std::string_view material);
 
+// The text obj_write_object writes for the object when `base` vertices were written before it,
+// made on any thread; the writer's count is the caller's to keep.
+std::string obj_object_text(const core::Mesh& mesh, std::span<const core::Point3> positions,
+                            std::span<const core::Triangle> triangles, std::string_view material,
+                            std::uint64_t base);
+
 }  // namespace korvane::carla

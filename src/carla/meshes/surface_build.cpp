@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "carla/carla_names.hpp"
 #include "carla/lane_markings.hpp"
 #include "carla/lane_surfaces.hpp"
 #include "carla/object_markings.hpp"
@@ -86,21 +87,54 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
   if (stopped_in_frames) return out;
   const JunctionCentres centres = junction_centres(map, frames);
 
-  for (std::size_t r = 0; r < map.roads.size(); ++r) {
-    if (!frames[r]) continue;
-    const core::Road& road = map.roads[r];
-    for (std::size_t i = 0; i < road.sections.size(); ++i) {
-      const auto section = section_lanes(map, road.id, i, settings.section_options);
-      if (!section) continue;
-      const std::vector<SectionRow> rows = section_rows(*frames[r], *section);
-      if (rows.size() < 2) continue;
-      build_lane_surfaces(*section, rows, map_name, numbers, meshes);
-      build_section_markings(*section, rows, map_name, numbers, meshes);
-      build_surface_outlines(map, road, *section, rows, centres, settings.outline_verge,
-                             map_name, numbers, meshes, outlines);
-    }
-    if (stop()) return out;
-  }
+  // The roads' sections in runs on several threads, each run numbering its meshes from 0; as
+  // a run is taken here, in order, its meshes are numbered again from the build's numbers.
+  // Each section builder numbers a mesh as it makes it and keeps every mesh it numbers, so
+  // the names come out as one thread draws them.
+  struct SectionRun {
+    std::vector<core::Mesh> meshes;
+    std::vector<core::SurfaceOutline> outlines;
+    std::size_t roads = 0;
+  };
+  bool stopped_in_sections = false;
+  support::runs_in_order<SectionRun>(
+      map.roads.size(), kRoadsPerRun,
+      [&](std::size_t begin, std::size_t end) {
+        SectionRun run;
+        run.roads = end - begin;
+        core::MeshNumbers local;
+        for (std::size_t r = begin; r < end; ++r) {
+          if (!frames[r]) continue;
+          const core::Road& road = map.roads[r];
+          for (std::size_t i = 0; i < road.sections.size(); ++i) {
+            const auto section = section_lanes(map, road.id, i, settings.section_options);
+            if (!section) continue;
+            const std::vector<SectionRow> rows = section_rows(*frames[r], *section);
+            if (rows.size() < 2) continue;
+            build_lane_surfaces(*section, rows, map_name, local, run.meshes);
+            build_section_markings(*section, rows, map_name, local, run.meshes);
+            build_surface_outlines(map, road, *section, rows, centres, settings.outline_verge,
+                                   map_name, local, run.meshes, run.outlines);
+          }
+        }
+        return run;
+      },
+      [&](SectionRun& run) {
+        for (core::Mesh& mesh : run.meshes) {
+          mesh.name = mesh_name(map_name, mesh.kind, numbers.next(mesh.kind));
+          meshes.push_back(std::move(mesh));
+        }
+        outlines.insert(outlines.end(), std::make_move_iterator(run.outlines.begin()),
+                        std::make_move_iterator(run.outlines.end()));
+        for (std::size_t r = 0; r < run.roads; ++r) {
+          if (stop()) {
+            stopped_in_sections = true;
+            return false;
+          }
+        }
+        return true;
+      });
+  if (stopped_in_sections) return out;
 
   build_object_markings(map, map_name, settings.options, numbers, meshes);
   if (stopped()) return out;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <span>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "support/file_io.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
+#include "support/threads.hpp"
 #include "support/try.hpp"
 
 namespace korvane::carla {
@@ -137,6 +139,18 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   output.trace.format = "carla";
   output.cancellation = cancellation;
 
+  // The furniture asks no stop: with a thread to spare it is built beside the map's meshes
+  // (a stop during the mesh build waits for it), else here after them.
+  std::future<FurnitureMeshes> furniture_ahead;
+  if (options.furniture) {
+    const auto policy =
+        support::thread_count() > 1 ? std::launch::async | std::launch::deferred
+                                    : std::launch::deferred;
+    furniture_ahead = std::async(policy, [&map, &options] {
+      return build_furniture_meshes(map, options.name, options.surface, *options.furniture);
+    });
+  }
+
   // 3-4. The map's meshes; its FBX is made while it is written.
   auto meshes = std::make_shared<const std::vector<Mesh>>(
       build_map_meshes(map, options, cancellation).meshes);
@@ -146,9 +160,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
 
   // 5-8. The furniture, the OpenDRIVE file where its props stand.
   FurnitureMeshes furniture;
-  if (options.furniture) {
-    furniture = build_furniture_meshes(map, options.name, options.surface, *options.furniture);
-  }
+  if (furniture_ahead.valid()) furniture = furniture_ahead.get();
   if (stop_asked()) return support::fail(stopped());
   opendrive::OpenDriveOptions odr;
   odr.georeference = carla_georeference(map);
