@@ -87,7 +87,7 @@ void write_integers(std::string& out, int depth, std::string_view name, std::siz
 }
 
 // An array of `count` values, its lines made in runs on several threads and handed to
-// `take(text)` in order on this thread: the same bytes as write_array.
+// `take(out, text)` in order on this thread, to go after `out`: the same bytes as write_array.
 template <class Value, class Take>
 void write_array_in_runs(std::string& out, int depth, std::string_view name, std::size_t count,
                          std::size_t per_line, const Value& value, const Take& take) {
@@ -101,8 +101,7 @@ void write_array_in_runs(std::string& out, int depth, std::string_view name, std
           return text;
         },
         [&](std::string& text) {
-          o += text;
-          take();
+          take(o, text);
           return true;
         });
   });
@@ -172,7 +171,15 @@ class FbxDocument {
 
   // False when the cancellation stopped it.
   bool write() {
-    for (const core::Mesh& mesh : meshes_) core::require_valid_mesh(mesh);
+    constexpr std::size_t kMeshesChecked = 1024;  // meshes a thread checks at once
+    support::run_parallel((meshes_.size() + kMeshesChecked - 1) / kMeshesChecked,
+                          [&](std::size_t run) {
+                            const std::size_t end =
+                                std::min(meshes_.size(), (run + 1) * kMeshesChecked);
+                            for (std::size_t i = run * kMeshesChecked; i < end; ++i) {
+                              core::require_valid_mesh(meshes_[i]);
+                            }
+                          });
     gather_materials();
     gather_textures();
     write_head();
@@ -214,6 +221,17 @@ class FbxDocument {
     return kIdBase + 1 +
            static_cast<std::int64_t>(2 * meshes_.size() +
                                      static_cast<std::size_t>(found - materials_.begin()));
+  }
+
+  // A mesh's whole text, made elsewhere, after the text so far: as cut() would hand both on.
+  void hand_on(std::string& text) {
+    if (cuts_.sink != nullptr) {
+      cut();
+      cuts_.sink->append(text);
+    } else {
+      out_ += text;
+      cut();
+    }
   }
 
   void cut() {
@@ -386,9 +404,8 @@ class FbxDocument {
           return texts;
         },
         [&](std::vector<std::string>& texts) {
-          for (const std::string& text : texts) {
-            out_ += text;
-            cut();
+          for (std::string& text : texts) {
+            hand_on(text);
             if (asked_to_stop()) {
               stopped = true;
               return false;
@@ -413,8 +430,13 @@ class FbxDocument {
     const std::size_t n = mesh.positions.size();
     const std::size_t t = mesh.triangles.size();
     // Long arrays go on to the sink as they come; pieces are cut only where one thread cuts.
-    const auto flush = [this] {
-      if (cuts_.sink != nullptr) cut();
+    const auto flush = [this](std::string& out, std::string& text) {
+      if (cuts_.sink != nullptr) {
+        cut();
+        cuts_.sink->append(text);
+      } else {
+        out += text;
+      }
     };
     const auto real = [](auto value) {
       return [value](std::string& o, std::size_t i) { append_fbx_real(o, value(i)); };

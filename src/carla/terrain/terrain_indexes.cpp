@@ -61,7 +61,7 @@ std::optional<EdgeIndex> edge_index(std::span<const SurfaceOutline> outlines, do
 VertexIndex vertex_index() { return VertexIndex(kVertexCell); }
 
 void insert_vertex(VertexIndex& index, VertexRef item, double x, double y) {
-  index.insert(item, x, y, x, y);
+  index.insert(item, x, y);
 }
 
 bool inside_any_outline(std::span<const SurfaceOutline> outlines, const OutlineIndex& index,

@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "carla/terrain/point_grid.hpp"
 #include "carla/terrain/tin_ground.hpp"
 #include "core/geometry/point.hpp"
 #include "core/geometry/rings.hpp"
@@ -77,7 +78,7 @@ struct VertexRef {
 
 using OutlineIndex = core::CellGrid<std::size_t>;
 using EdgeIndex = core::CellGrid<OutlineEdge>;
-using VertexIndex = core::CellGrid<VertexRef>;
+using VertexIndex = PointGrid<VertexRef>;
 
 // Every outline, in order, in every 25 m cell its box covers (a box that is not finite in none).
 OutlineIndex outline_index(std::span<const SurfaceOutline> outlines);
