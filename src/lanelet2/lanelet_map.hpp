@@ -31,6 +31,17 @@ class LaneletMap {
   // The layer's entries in ascending id order, copied under its read lock.
   std::vector<Primitive> layer_entries(Layer layer) const;
 
+  // Calls f with each entry of the layer in ascending id order, under its read lock, until f
+  // returns false: a large layer walked without a copy.
+  template <class F>
+  void for_each_entry(Layer layer, F&& f) const {
+    const LayerStore& store = layers_[static_cast<std::size_t>(layer)];
+    std::shared_lock lock(store.mutex);
+    for (const auto& [id, primitive] : store.entries) {
+      if (!f(primitive)) return;
+    }
+  }
+
  private:
   struct LayerStore {
     mutable std::shared_mutex mutex;

@@ -3,6 +3,7 @@
 // regulatory elements relations.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "lanelet2/lanelet_map.hpp"
 #include "lanelet2/osm_document.hpp"
 #include "support/cancellation.hpp"
+#include "support/result.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -26,5 +28,27 @@ struct OsmConversion {
 // cancellation).
 OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& projector,
                                  support::Cancellation* cancellation = nullptr);
+
+// One primitive's record, as lanelet_map_to_osm makes it before the document checks what its
+// members name. A point the projector refuses gives the problem's text instead of a node; a
+// regulatory element appends the text of each lanelet or area it names that is gone to
+// `errors` and leaves that member out.
+support::Result<OsmNode, std::string> osm_node_of(const LaneletPoint& point,
+                                                  const geo::Projector& projector);
+OsmWay osm_way_of(const LineString& line);
+OsmWay osm_way_of(const Polygon& polygon);
+OsmRelation osm_relation_of(const Lanelet& lanelet);
+OsmRelation osm_relation_of(const Area& area);
+OsmRelation osm_relation_of(const RegulatoryElement& element, std::vector<std::string>& errors);
+
+// The texts of a way's check: one per node it names that `has_node` says is not there.
+void check_way_nodes(const OsmWay& way, const std::function<bool(OsmId)>& has_node,
+                     std::vector<std::string>& errors);
+
+// Keeps the relation's members that `exists` finds, in order, with a text for each one left
+// out.
+void keep_existing_members(OsmRelation& relation,
+                           const std::function<bool(const OsmMember&)>& exists,
+                           std::vector<std::string>& errors);
 
 }  // namespace korvane::lanelet2

@@ -1,7 +1,8 @@
 #include "lanelet2/osm_writer.hpp"
 
+#include <utility>
+
 #include "support/number.hpp"
-#include "support/xml_writer.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -59,81 +60,96 @@ void append_osm_coordinate(std::string& out, double value, int decimals) {
   if (out.back() == '.') out.pop_back();
 }
 
+OsmXmlText::OsmXmlText(bool upload, bool elevation_centimetres, std::string_view generator)
+    : xml_(osm_style(), 65536), elevation_centimetres_(elevation_centimetres) {
+  xml_.declaration();
+  xml_.start_element("osm");
+  xml_.attribute("version", "0.6");
+  xml_.attribute("upload", upload ? "true" : "false");
+  xml_.attribute("generator", generator);
+}
+
+void OsmXmlText::coordinate(std::string_view name, double value, int decimals) {
+  number_.clear();
+  append_osm_coordinate(number_, value, decimals);
+  xml_.attribute(name, number_);
+}
+
+void OsmXmlText::node(const OsmNode& node) {
+  xml_.start_element("node");
+  id_attributes(xml_, node.id);
+  coordinate("lat", node.lat, kCoordinateDecimals);
+  coordinate("lon", node.lon, kCoordinateDecimals);
+  // NaN is written; -0 counts as no elevation.
+  if (!(node.ele == 0)) {
+    number_.clear();
+    append_osm_coordinate(number_, node.ele,
+                          elevation_centimetres_ ? kCentimetreDecimals : kCoordinateDecimals);
+    tag(xml_, "ele", number_);
+  }
+  tags(xml_, node.tags);
+  xml_.end_element();
+}
+
+void OsmXmlText::way(const OsmWay& way) {
+  xml_.start_element("way");
+  id_attributes(xml_, way.id);
+  for (OsmId ref : way.node_refs) {
+    xml_.start_element("nd");
+    xml_.attribute_int("ref", ref);
+    xml_.end_element();
+  }
+  tags(xml_, way.tags);
+  xml_.end_element();
+}
+
+void OsmXmlText::relation(const OsmRelation& relation) {
+  xml_.start_element("relation");
+  id_attributes(xml_, relation.id);
+  for (const OsmMember& member : relation.members) {
+    xml_.start_element("member");
+    xml_.attribute("type", member_type_word(member.member_type));
+    xml_.attribute_int("ref", member.ref);
+    xml_.attribute("role", member.role);
+    xml_.end_element();
+  }
+  tags(xml_, relation.tags);
+  xml_.end_element();
+}
+
+std::string OsmXmlText::finish() && {
+  xml_.end_element_with_end_tag();
+  return std::move(xml_).finish();
+}
+
 std::vector<std::string> write_osm_xml(const OsmDocument& document, bool upload,
                                        bool elevation_centimetres, std::string_view generator,
                                        support::Cancellation* cancellation) {
-  support::XmlWriter xml(osm_style(), 65536);
+  OsmXmlText text(upload, elevation_centimetres, generator);
   std::vector<std::string> pieces;
   // A piece full is where the caller's stop is asked.
   bool stopped = false;
   const auto piece_full = [&] {
-    if (xml.written_bytes() < kPieceBytes) return;
-    pieces.push_back(xml.take_written());
+    if (text.written_bytes() < kPieceBytes) return;
+    pieces.push_back(text.take_written());
     stopped = cancellation != nullptr && cancellation->stop_requested_now();
   };
-  std::string number;
-  const auto coordinate = [&](std::string_view name, double value, int decimals) {
-    number.clear();
-    append_osm_coordinate(number, value, decimals);
-    xml.attribute(name, number);
-  };
-
-  xml.declaration();
-  xml.start_element("osm");
-  xml.attribute("version", "0.6");
-  xml.attribute("upload", upload ? "true" : "false");
-  xml.attribute("generator", generator);
-
   for (const auto& [id, node] : document.nodes) {
     if (stopped) return {};
-    xml.start_element("node");
-    id_attributes(xml, node.id);
-    coordinate("lat", node.lat, kCoordinateDecimals);
-    coordinate("lon", node.lon, kCoordinateDecimals);
-    // NaN is written; -0 counts as no elevation.
-    if (!(node.ele == 0)) {
-      number.clear();
-      append_osm_coordinate(number, node.ele,
-                            elevation_centimetres ? kCentimetreDecimals : kCoordinateDecimals);
-      tag(xml, "ele", number);
-    }
-    tags(xml, node.tags);
-    xml.end_element();
+    text.node(node);
     piece_full();
   }
-
   for (const auto& [id, way] : document.ways) {
     if (stopped) return {};
-    xml.start_element("way");
-    id_attributes(xml, way.id);
-    for (OsmId ref : way.node_refs) {
-      xml.start_element("nd");
-      xml.attribute_int("ref", ref);
-      xml.end_element();
-    }
-    tags(xml, way.tags);
-    xml.end_element();
+    text.way(way);
     piece_full();
   }
-
   for (const auto& [id, relation] : document.relations) {
     if (stopped) return {};
-    xml.start_element("relation");
-    id_attributes(xml, relation.id);
-    for (const OsmMember& member : relation.members) {
-      xml.start_element("member");
-      xml.attribute("type", member_type_word(member.member_type));
-      xml.attribute_int("ref", member.ref);
-      xml.attribute("role", member.role);
-      xml.end_element();
-    }
-    tags(xml, relation.tags);
-    xml.end_element();
+    text.relation(relation);
     piece_full();
   }
-
-  xml.end_element_with_end_tag();
-  pieces.push_back(std::move(xml).finish());
+  pieces.push_back(std::move(text).finish());
   return pieces;
 }
 

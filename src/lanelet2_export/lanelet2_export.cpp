@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "lanelet2/map_projector.hpp"
-#include "lanelet2/osm_conversion.hpp"
-#include "lanelet2/osm_writer.hpp"
+#include "lanelet2/osm_stream.hpp"
 #include "lanelet2_export/lane_lanelets.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
 #include "lanelet2_export/regulatory_elements.hpp"
@@ -54,25 +53,26 @@ support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_project
   return std::move(projector).value();
 }
 
-support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map,
-                                                         support::Cancellation* cancellation) {
+support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_osm(
+    const core::Map& map, support::TextSink& out, support::Cancellation* cancellation) {
   KORVANE_TRY_ASSIGN(Lanelet2Map built, build_lanelet2_map(map, cancellation));
   KORVANE_TRY_ASSIGN(const std::unique_ptr<geo::Projector> projector,
                      lanelet2_projector(map));
-  lanelet2::OsmConversion records =
-      lanelet2::lanelet_map_to_osm(*built.map, *projector, cancellation);
+  const lanelet2::OsmStreamOutcome written = lanelet2::write_lanelet_map_osm(
+      *built.map, *projector, out, /*upload=*/false, /*elevation_centimetres=*/false,
+      "lanelet2", cancellation);
   KORVANE_TRY(exports::stop_if_asked(cancellation));
-  if (!records.errors.empty()) {
-    return support::fail(Lanelet2Error::write_failed(joined(records.errors)));
+  if (!written.errors.empty()) {
+    return support::fail(Lanelet2Error::write_failed(joined(written.errors)));
   }
-  built.map.reset();
-  KORVANE_TRY(exports::stop_if_asked(cancellation));
-  Lanelet2Text text{lanelet2::write_osm_xml(records.document, /*upload=*/false,
-                                            /*elevation_centimetres=*/false, "lanelet2",
-                                            cancellation),
-                    std::move(built.trace)};
-  KORVANE_TRY(exports::stop_if_asked(cancellation));
-  return text;
+  return std::move(built.trace);
+}
+
+support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(const core::Map& map,
+                                                         support::Cancellation* cancellation) {
+  support::StringSink text;
+  KORVANE_TRY_ASSIGN(trace::ExportTrace trace, write_lanelet2_osm(map, text, cancellation));
+  return Lanelet2Text{{text.take()}, std::move(trace)};
 }
 
 support::Result<std::string, Lanelet2Error> lanelet2_osm_text(const core::Map& map) {

@@ -15,6 +15,7 @@
 #include "lanelet2_export/lanelet2_error.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"
+#include "support/text_sink.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::lanelet2_export {
@@ -42,8 +43,13 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
 support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map);
 
-// The OSM XML text (upload false, elevations to eleven decimals) and the export's trace; the
-// cancellation as build_lanelet2_map asks it, and through the conversion and the text.
+// The OSM XML text (upload false, elevations to eleven decimals) into `out`, each element
+// written as it is converted, and the export's trace; the cancellation as build_lanelet2_map
+// asks it, and through the text. On an error the text written so far is not the map's.
+support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_osm(
+    const core::Map& map, support::TextSink& out, support::Cancellation* cancellation = nullptr);
+
+// write_lanelet2_osm into one text.
 support::Result<Lanelet2Text, Lanelet2Error> lanelet2_osm(
     const core::Map& map, support::Cancellation* cancellation = nullptr);
 

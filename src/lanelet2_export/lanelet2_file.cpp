@@ -1,6 +1,8 @@
 #include "lanelet2_export/lanelet2_file.hpp"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "lanelet2_export/lanelet2_export.hpp"
 
@@ -8,10 +10,20 @@ namespace korvane::lanelet2_export {
 
 support::Result<exports::ExportOutput, exports::ExportError> write_lanelet2(
     const core::Map& map, std::string path, support::Cancellation* cancellation) {
-  exports::ExportOutput output =
-      exports::one_file_made_when_written("lanelet2", std::move(path), [&map, cancellation] {
-        return lanelet2_osm(map, cancellation);
-      });
+  exports::ExportOutput output;
+  output.trace.format = "lanelet2";
+  exports::FileWriter writer = [&map, cancellation](support::TextSink& out,
+                                                    trace::ExportTrace* trace,
+                                                    std::vector<std::string>&)
+      -> support::Result<void, exports::ExportError> {
+    auto written = write_lanelet2_osm(map, out, cancellation);
+    if (!written) return support::fail(exports::ExportError(std::move(written).error()));
+    if (trace != nullptr) {
+      for (trace::TraceLink& link : written->links) trace->links.push_back(std::move(link));
+    }
+    return {};
+  };
+  output.files.push_back({std::move(path), std::move(writer)});
   output.cancellation = cancellation;
   return output;
 }

@@ -11,7 +11,7 @@
 
 namespace korvane::lanelet2_export {
 
-// One file at `path` holding lanelet2_osm's text, made while the file is written; format
+// One file at `path` holding lanelet2_osm's text, written into the file as it is made; format
 // "lanelet2". A Lanelet2Error becomes the export's error with the same sentence. The
 // cancellation (none: never) is asked as lanelet2_osm asks it and by write_export.
 support::Result<exports::ExportOutput, exports::ExportError> write_lanelet2(

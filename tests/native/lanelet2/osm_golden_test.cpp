@@ -9,6 +9,7 @@
 
 #include "geo/local_cartesian_projector.hpp"
 #include "lanelet2/osm_conversion.hpp"
+#include "lanelet2/osm_stream.hpp"
 #include "lanelet2/osm_writer.hpp"
 #include "support/number.hpp"
 #include "support/text_pieces.hpp"
@@ -104,4 +105,15 @@ TEST(OsmGolden, TwoLanesWithATrafficLightAndAnArea) {
     std::ofstream(actual, std::ios::binary) << written;
     ADD_FAILURE() << "differs from " << golden_path << "; the text written is in " << actual;
   }
+}
+
+TEST(OsmGolden, WrittenElementByElement) {
+  LaneletMap map;
+  fill_two_lane_map(map);
+  korvane::support::StringSink sink;
+  const OsmStreamOutcome streamed =
+      write_lanelet_map_osm(map, LocalCartesianProjector({48, 11, 0}), sink, false, false);
+  ASSERT_TRUE(streamed.errors.empty()) << streamed.errors.front();
+  EXPECT_EQ(sink.take(),
+            read_file(std::string(KORVANE_TEST_DATA_DIR) + "/lanelet2/two_lanes.osm"));
 }
