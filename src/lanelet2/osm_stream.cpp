@@ -4,10 +4,8 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "lanelet2/osm_conversion.hpp"
-#include "lanelet2/osm_writer.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -15,51 +13,6 @@ namespace {
 
 // The text goes on to the sink in runs of about this size.
 constexpr std::size_t kRunBytes = std::size_t{1} << 16;
-
-// The problems by where the conversion meets them; joined in this order at the end.
-struct Problems {
-  std::vector<std::string> projection;
-  std::vector<std::string> elements;
-  std::vector<std::string> ways;
-  std::vector<std::string> relations;
-
-  std::vector<std::string> in_order() && {
-    std::vector<std::string> out = std::move(projection);
-    for (auto* list : {&elements, &ways, &relations}) {
-      std::move(list->begin(), list->end(), std::back_inserter(out));
-    }
-    return out;
-  }
-};
-
-class Stream {
- public:
-  Stream(support::TextSink& out, support::Cancellation* cancellation, OsmXmlText text)
-      : out_(out), cancellation_(cancellation), text_(std::move(text)) {}
-
-  // Whether to stop, asked before each element.
-  bool stop() {
-    stopped_ = stopped_ || (cancellation_ != nullptr && cancellation_->stop_requested());
-    return stopped_;
-  }
-  bool stopped() const { return stopped_; }
-
-  OsmXmlText& text() { return text_; }
-  // Hands a full run on to the sink.
-  void flush_run() {
-    if (text_.written_bytes() >= kRunBytes) text_.drain_to(out_);
-  }
-  void finish() && {
-    text_.drain_to(out_);
-    out_.append(std::move(text_).finish());
-  }
-
- private:
-  support::TextSink& out_;
-  support::Cancellation* cancellation_;
-  OsmXmlText text_;
-  bool stopped_ = false;
-};
 
 // One layer's handles by id, ascending.
 template <class Handle>
@@ -71,21 +24,20 @@ std::vector<Handle> handles(const LaneletMap& map, Layer layer) {
   return out;
 }
 
+template <class Source>
+OsmId id_of(const Source& source) {
+  return std::visit([](const auto& h) { return h.id(); }, source);
+}
+
 // Several layers' handles of one OSM kind merged by id, ascending; under an id held by more
 // than one, the last layer's, as the document keeps the record inserted last.
-using WaySource = std::variant<LineString, Polygon>;
-using RelationSource = std::variant<Lanelet, Area, RegulatoryElement>;
-
 template <class Source, class... Lists>
 std::vector<Source> merged_by_id(Lists&&... lists) {
   std::vector<Source> out;
   (std::move(lists.begin(), lists.end(), std::back_inserter(out)), ...);
-  const auto id_of = [](const Source& s) {
-    return std::visit([](const auto& h) { return h.id(); }, s);
-  };
   // Stable: records under one id stay in layer order; the last of each run is kept.
   std::stable_sort(out.begin(), out.end(),
-                   [&](const Source& a, const Source& b) { return id_of(a) < id_of(b); });
+                   [](const Source& a, const Source& b) { return id_of(a) < id_of(b); });
   std::vector<Source> kept;
   kept.reserve(out.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -95,92 +47,108 @@ std::vector<Source> merged_by_id(Lists&&... lists) {
   return kept;
 }
 
-template <class Source>
-std::vector<OsmId> ids_of(const std::vector<Source>& sources) {
-  std::vector<OsmId> out;
-  out.reserve(sources.size());
-  for (const Source& s : sources) {
-    out.push_back(std::visit([](const auto& h) { return h.id(); }, s));
-  }
-  return out;
-}
-
 bool holds(const std::vector<OsmId>& ascending, OsmId id) {
   return std::binary_search(ascending.begin(), ascending.end(), id);
 }
 
-// The nodes, in id order; the ids of those written, ascending.
-std::vector<OsmId> write_nodes(const LaneletMap& map, const geo::Projector& projector,
-                               Stream& stream, Problems& problems) {
-  std::vector<OsmId> written;
-  map.for_each_entry(Layer::Points, [&](const Primitive& primitive) {
-    if (stream.stop()) return false;
-    auto node = osm_node_of(std::get<LaneletPoint>(primitive), projector);
-    if (!node) {
-      problems.projection.push_back(std::move(node).error());
-      return true;
-    }
-    written.push_back(node->id);
-    stream.text().node(*node);
-    stream.flush_run();
-    return true;
-  });
-  return written;
-}
-
 }  // namespace
 
-OsmStreamOutcome write_lanelet_map_osm(const LaneletMap& map, const geo::Projector& projector,
-                                       support::TextSink& out, bool upload,
-                                       bool elevation_centimetres, std::string_view generator,
-                                       support::Cancellation* cancellation) {
-  Stream stream(out, cancellation, OsmXmlText(upload, elevation_centimetres, generator));
-  Problems problems;
-  const std::vector<OsmId> nodes = write_nodes(map, projector, stream, problems);
-  if (stream.stopped()) return {{}, true};
+OsmStream::OsmStream(const geo::Projector& projector, support::TextSink& out, bool upload,
+                     bool elevation_centimetres, std::string_view generator,
+                     support::Cancellation* cancellation)
+    : projector_(projector),
+      out_(out),
+      cancellation_(cancellation),
+      text_(upload, elevation_centimetres, generator) {}
 
-  const std::vector<WaySource> ways = merged_by_id<WaySource>(
-      handles<LineString>(map, Layer::LineStrings), handles<Polygon>(map, Layer::Polygons));
-  const std::vector<OsmId> way_ids = ids_of(ways);
-  const auto has_node = [&](OsmId ref) { return holds(nodes, ref); };
-  for (const WaySource& source : ways) {
-    if (stream.stop()) return {{}, true};
-    const OsmWay way = std::visit([](const auto& h) { return osm_way_of(h); }, source);
-    check_way_nodes(way, has_node, problems.ways);
-    stream.text().way(way);
-    stream.flush_run();
+bool OsmStream::stop() {
+  stopped_ = stopped_ || (cancellation_ != nullptr && cancellation_->stop_requested());
+  return stopped_;
+}
+
+void OsmStream::flush_run() {
+  if (text_.written_bytes() >= kRunBytes) text_.drain_to(out_);
+}
+
+void OsmStream::point(const LaneletPoint& point) {
+  if (stop()) return;
+  auto node = osm_node_of(point, projector_);
+  if (!node) {
+    projection_problems_.push_back(std::move(node).error());
+    return;
   }
+  nodes_.push_back(node->id);
+  text_.node(*node);
+  flush_run();
+}
 
-  const std::vector<RelationSource> relations = merged_by_id<RelationSource>(
-      handles<Lanelet>(map, Layer::Lanelets), handles<Area>(map, Layer::Areas),
-      handles<RegulatoryElement>(map, Layer::RegulatoryElements));
-  const std::vector<OsmId> relation_ids = ids_of(relations);
+void OsmStream::way(const OsmWay& way) {
+  if (stop()) return;
+  check_way_nodes(way, [&](OsmId ref) { return holds(nodes_, ref); }, way_problems_);
+  ways_.push_back(way.id);
+  text_.way(way);
+  flush_run();
+}
+
+void OsmStream::relations(const std::vector<RelationSource>& sources) {
+  std::vector<OsmId> ids;
+  ids.reserve(sources.size());
+  for (const RelationSource& source : sources) ids.push_back(id_of(source));
   const auto exists = [&](const OsmMember& member) {
     switch (member.member_type) {
-      case OsmMemberType::Node: return holds(nodes, member.ref);
-      case OsmMemberType::Way: return holds(way_ids, member.ref);
-      case OsmMemberType::Relation: return holds(relation_ids, member.ref);
+      case OsmMemberType::Node: return holds(nodes_, member.ref);
+      case OsmMemberType::Way: return holds(ways_, member.ref);
+      case OsmMemberType::Relation: return holds(ids, member.ref);
     }
     return false;
   };
-  for (const RelationSource& source : relations) {
-    if (stream.stop()) return {{}, true};
+  for (const RelationSource& source : sources) {
+    if (stop()) return;
     OsmRelation relation = std::visit(
         [&](const auto& h) {
           if constexpr (std::is_same_v<std::decay_t<decltype(h)>, RegulatoryElement>) {
-            return osm_relation_of(h, problems.elements);
+            return osm_relation_of(h, element_problems_);
           } else {
             return osm_relation_of(h);
           }
         },
         source);
-    keep_existing_members(relation, exists, problems.relations);
-    stream.text().relation(relation);
-    stream.flush_run();
+    keep_existing_members(relation, exists, relation_problems_);
+    text_.relation(relation);
+    flush_run();
   }
+}
 
-  std::move(stream).finish();
-  return {std::move(problems).in_order(), false};
+OsmStreamOutcome OsmStream::finish() && {
+  if (stopped_) return {{}, true};
+  text_.drain_to(out_);
+  out_.append(std::move(text_).finish());
+  std::vector<std::string> errors = std::move(projection_problems_);
+  for (auto* list : {&element_problems_, &way_problems_, &relation_problems_}) {
+    std::move(list->begin(), list->end(), std::back_inserter(errors));
+  }
+  return {std::move(errors), false};
+}
+
+OsmStreamOutcome write_lanelet_map_osm(const LaneletMap& map, const geo::Projector& projector,
+                                       support::TextSink& out, bool upload,
+                                       bool elevation_centimetres, std::string_view generator,
+                                       support::Cancellation* cancellation) {
+  OsmStream stream(projector, out, upload, elevation_centimetres, generator, cancellation);
+  map.for_each_entry(Layer::Points, [&](const Primitive& primitive) {
+    stream.point(std::get<LaneletPoint>(primitive));
+    return !stream.stopped();
+  });
+  using WaySource = std::variant<LineString, Polygon>;
+  for (const WaySource& source : merged_by_id<WaySource>(
+           handles<LineString>(map, Layer::LineStrings), handles<Polygon>(map, Layer::Polygons))) {
+    if (stream.stopped()) break;
+    stream.way(std::visit([](const auto& h) { return osm_way_of(h); }, source));
+  }
+  stream.relations(merged_by_id<RelationSource>(
+      handles<Lanelet>(map, Layer::Lanelets), handles<Area>(map, Layer::Areas),
+      handles<RegulatoryElement>(map, Layer::RegulatoryElements)));
+  return std::move(stream).finish();
 }
 
 }  // namespace korvane::lanelet2

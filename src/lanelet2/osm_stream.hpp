@@ -7,10 +7,13 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "geo/projector.hpp"
 #include "lanelet2/lanelet_map.hpp"
+#include "lanelet2/osm_document.hpp"
+#include "lanelet2/osm_writer.hpp"
 #include "support/cancellation.hpp"
 #include "support/text_sink.hpp"
 
@@ -23,8 +26,50 @@ struct OsmStreamOutcome {
   bool stopped = false;
 };
 
-// The text into `out` (upload, elevation precision and generator as write_osm_xml takes
-// them). With a cancellation, asked every so many elements on the caller's thread.
+// The primitives a relation is made from.
+using RelationSource = std::variant<Lanelet, Area, RegulatoryElement>;
+
+// The document's text into a sink as its elements come, in the file's order: every point (in
+// ascending id order), then every way (ascending), then the relations all at once. A point is
+// written as its node at once and may be dropped; what a way or relation names is checked
+// against what was written before it, as lanelet_map_to_osm checks its document. With a
+// cancellation, asked every so many elements on the caller's thread: once it says stop,
+// nothing more is written.
+class OsmStream {
+ public:
+  OsmStream(const geo::Projector& projector, support::TextSink& out, bool upload,
+            bool elevation_centimetres, std::string_view generator,
+            support::Cancellation* cancellation);
+
+  void point(const LaneletPoint& point);
+  void way(const OsmWay& way);
+  // The relations in ascending id order, one per id.
+  void relations(const std::vector<RelationSource>& sources);
+  // Closes the document; its problems in the conversion's order.
+  OsmStreamOutcome finish() &&;
+
+  bool stopped() const { return stopped_; }
+
+ private:
+  bool stop();
+  void flush_run();
+
+  const geo::Projector& projector_;
+  support::TextSink& out_;
+  support::Cancellation* cancellation_;
+  OsmXmlText text_;
+  bool stopped_ = false;
+  std::vector<OsmId> nodes_;  // written, ascending
+  std::vector<OsmId> ways_;   // written, ascending
+  // The problems by where the conversion meets them.
+  std::vector<std::string> projection_problems_;
+  std::vector<std::string> element_problems_;
+  std::vector<std::string> way_problems_;
+  std::vector<std::string> relation_problems_;
+};
+
+// The whole map through OsmStream (upload, elevation precision and generator as
+// write_osm_xml takes them).
 OsmStreamOutcome write_lanelet_map_osm(const LaneletMap& map, const geo::Projector& projector,
                                        support::TextSink& out, bool upload,
                                        bool elevation_centimetres,

@@ -1,13 +1,18 @@
-// What every stage of one Lanelet2 export shares: the frame, the built map, the Lanelet2 map
-// under construction, the two id counters and the lookups one stage leaves for the next.
-// Made afresh for each export, so the same map always gives the same ids.
+// What every stage of one Lanelet2 export shares: the frame, the built map, the point-sharing
+// index, the two id counters, what the stages made that is not written yet and the lookups one
+// stage leaves for the next. Made afresh for each export, so the same map always gives the
+// same ids.
+//
+// The export's document is written as it is made: each point is handed on the moment it is
+// made (its node comes first in the file) and dropped, so that points are shared through the
+// index of their ids, not held; a line string's way is kept until the nodes are all written,
+// and lanelets and regulatory elements until the last stage, which changes lanelets, is done.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -15,12 +20,13 @@
 #include "core/map/map.hpp"
 #include "export/export_output.hpp"
 #include "lanelet2/lanelet.hpp"
-#include "lanelet2/lanelet_map.hpp"
 #include "lanelet2/lanelet_point.hpp"
 #include "lanelet2/line_string.hpp"
-#include "lanelet2/primitive.hpp"
+#include "lanelet2/osm_document.hpp"
 #include "lanelet2/primitive_id.hpp"
+#include "lanelet2/regulatory_element.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
+#include "lanelet2_export/point_index.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -28,18 +34,10 @@ using lanelet2::Lanelet;
 using lanelet2::LaneletPoint;
 using lanelet2::LineString;
 using lanelet2::PrimitiveId;
+using lanelet2::RegulatoryElement;
 
 inline constexpr PrimitiveId kFirstPointId = 1000;
 inline constexpr PrimitiveId kFirstOtherId = 1001000;
-
-// A map position to the micrometre.
-struct PositionKey {
-  std::int64_t x = 0;
-  std::int64_t y = 0;
-  std::int64_t z = 0;
-
-  friend bool operator==(const PositionKey&, const PositionKey&) = default;
-};
 
 // One boundary position of one lane section.
 struct SectionEdgeKey {
@@ -62,10 +60,6 @@ struct KeyHash {
   static std::size_t mix(std::size_t seed, std::size_t h) {
     return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
   }
-  std::size_t operator()(const PositionKey& k) const {
-    const std::hash<std::int64_t> h;
-    return mix(mix(h(k.x), h(k.y)), h(k.z));
-  }
   std::size_t operator()(const SectionEdgeKey& k) const {
     return mix(mix(std::hash<core::RoadId>{}(k.road), k.section),
                std::hash<std::int32_t>{}(k.edge));
@@ -75,13 +69,21 @@ struct KeyHash {
   }
 };
 
-// Line strings and lanelets are held by handles, which carry their inverted flag.
+// Line strings and lanelets are held by handles, which carry their inverted flag. A line
+// string of the export is its id and attributes; its points are in its way.
 struct Lanelet2Builder {
   Lanelet2Frame frame;
-  std::unordered_map<PositionKey, LaneletPoint, KeyHash> points_by_position;
+  // The position's key to the id of the point made there.
+  PointIndex points_by_position;
   PrimitiveId next_point_id = kFirstPointId;
   const core::Map& map;
-  std::unique_ptr<lanelet2::LaneletMap> lanelet_map = std::make_unique<lanelet2::LaneletMap>();
+  // Each point as it is made, in id order, then dropped; none: dropped at once.
+  std::function<void(const LaneletPoint&)> point_made;
+  // The ways of the line strings made, in id order.
+  std::vector<lanelet2::OsmWay> ways;
+  // The lanelets and regulatory elements made, each in id order.
+  std::vector<Lanelet> lanelets;
+  std::vector<RegulatoryElement> regulatory_elements;
   std::unordered_map<SectionEdgeKey, LineString, KeyHash> section_edges;
   std::unordered_map<LaneEdgeKey, LineString, KeyHash> lane_edges;
   std::unordered_map<core::LaneId, Lanelet> lanelets_by_lane;
@@ -109,9 +111,9 @@ struct Lanelet2Builder {
     return exports::stop_if_asked(cancellation);
   }
 
-  // The primitive and its parts into the Lanelet2 map. Every primitive of the export carries
-  // its id, so the map never has to hand one out and the addition cannot fail.
-  void add(const lanelet2::Primitive& primitive);
+  // A lanelet or regulatory element made, kept to be written after the last stage.
+  void add(const Lanelet& lanelet) { lanelets.push_back(lanelet); }
+  void add(const RegulatoryElement& element) { regulatory_elements.push_back(element); }
 };
 
 }  // namespace korvane::lanelet2_export

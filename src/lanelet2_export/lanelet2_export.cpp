@@ -1,6 +1,8 @@
 #include "lanelet2_export/lanelet2_export.hpp"
 
+#include <algorithm>
 #include <utility>
+#include <variant>
 
 #include "lanelet2/map_projector.hpp"
 #include "lanelet2/osm_stream.hpp"
@@ -35,13 +37,17 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Bu
   KORVANE_TRY(exports::stop_if_asked(builder.cancellation));
   trace::ExportTrace trace{.format = "lanelet2", .files = {}, .links = {}, .imported = false};
   build_trace_links(builder, trace);
-  return Lanelet2Map{std::move(builder.lanelet_map), std::move(trace)};
+  return Lanelet2Map{std::move(builder.ways), std::move(builder.lanelets),
+                     std::move(builder.regulatory_elements), std::move(trace)};
 }
 
 support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
-    const core::Map& map, support::Cancellation* cancellation) {
+    const core::Map& map, support::Cancellation* cancellation,
+    std::function<void(const LaneletPoint&)> point_made) {
   KORVANE_TRY_ASSIGN(Lanelet2Frame frame, lanelet2_frame(map.metadata));
-  return build_lanelet2_primitives(Lanelet2Builder(std::move(frame), map, cancellation));
+  Lanelet2Builder builder(std::move(frame), map, cancellation);
+  builder.point_made = std::move(point_made);
+  return build_lanelet2_primitives(std::move(builder));
 }
 
 support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
@@ -55,12 +61,37 @@ support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_project
 
 support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_osm(
     const core::Map& map, support::TextSink& out, support::Cancellation* cancellation) {
-  KORVANE_TRY_ASSIGN(Lanelet2Map built, build_lanelet2_map(map, cancellation));
-  KORVANE_TRY_ASSIGN(const std::unique_ptr<geo::Projector> projector,
-                     lanelet2_projector(map));
-  const lanelet2::OsmStreamOutcome written = lanelet2::write_lanelet_map_osm(
-      *built.map, *projector, out, /*upload=*/false, /*elevation_centimetres=*/false,
-      "lanelet2", cancellation);
+  auto projector = lanelet2_projector(map);
+  if (!projector) {
+    // The build's own error first, as when the map is built before it is projected.
+    KORVANE_TRY(build_lanelet2_map(map, cancellation));
+    return support::fail(std::move(projector).error());
+  }
+  lanelet2::OsmStream stream(**projector, out, /*upload=*/false,
+                             /*elevation_centimetres=*/false, "lanelet2", cancellation);
+  KORVANE_TRY_ASSIGN(Lanelet2Map built,
+                     build_lanelet2_map(map, cancellation, [&stream](const LaneletPoint& point) {
+                       stream.point(point);
+                     }));
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
+  for (lanelet2::OsmWay& way : built.ways) {
+    stream.way(way);
+    lanelet2::OsmWay().node_refs.swap(way.node_refs);  // each way goes once written
+  }
+  std::vector<lanelet2::RelationSource> relations;
+  relations.reserve(built.lanelets.size() + built.regulatory_elements.size());
+  for (const Lanelet& lanelet : built.lanelets) relations.emplace_back(lanelet);
+  for (const RegulatoryElement& element : built.regulatory_elements) {
+    relations.emplace_back(element);
+  }
+  std::stable_sort(relations.begin(), relations.end(), [](const auto& a, const auto& b) {
+    const auto id = [](const lanelet2::RelationSource& s) {
+      return std::visit([](const auto& h) { return h.id(); }, s);
+    };
+    return id(a) < id(b);
+  });
+  stream.relations(relations);
+  const lanelet2::OsmStreamOutcome written = std::move(stream).finish();
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   if (!written.errors.empty()) {
     return support::fail(Lanelet2Error::write_failed(joined(written.errors)));

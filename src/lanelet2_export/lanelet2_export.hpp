@@ -4,13 +4,14 @@
 // here; the first failure ends the export and nothing partial comes back.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/map/map.hpp"
 #include "geo/projector.hpp"
-#include "lanelet2/lanelet_map.hpp"
+#include "lanelet2/osm_document.hpp"
 #include "lanelet2_export/lanelet2_builder.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
 #include "support/cancellation.hpp"
@@ -20,8 +21,12 @@
 
 namespace korvane::lanelet2_export {
 
+// What the stages made that is written after them (the points went as they were made), and
+// the export's trace.
 struct Lanelet2Map {
-  std::unique_ptr<lanelet2::LaneletMap> map;
+  std::vector<lanelet2::OsmWay> ways;  // in id order
+  std::vector<Lanelet> lanelets;       // in id order
+  std::vector<RegulatoryElement> regulatory_elements;
   trace::ExportTrace trace;  // format "lanelet2", no files
 };
 
@@ -30,22 +35,25 @@ struct Lanelet2Text {
   trace::ExportTrace trace;
 };
 
-// Runs the five stages on the builder, which it consumes.
+// Runs the five stages on the builder, which it consumes; its points go to its point_made.
 support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Builder builder);
 
-// The frame of the map, a new builder, and the stages. With a cancellation, asked on the
-// caller's thread as the stages walk the map: told to stop, the export ends as Stopped.
+// The frame of the map, a new builder, and the stages, the points going to `point_made`. With
+// a cancellation, asked on the caller's thread as the stages walk the map: told to stop, the
+// export ends as Stopped.
 support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
-    const core::Map& map, support::Cancellation* cancellation = nullptr);
+    const core::Map& map, support::Cancellation* cancellation = nullptr,
+    std::function<void(const LaneletPoint&)> point_made = {});
 
 // UTM maps: the UTM projector at the origin's grid position, not strict, so points beyond
 // the origin's zone stay in it. Every other map: the tangent plane at the origin.
 support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map);
 
-// The OSM XML text (upload false, elevations to eleven decimals) into `out`, each element
-// written as it is converted, and the export's trace; the cancellation as build_lanelet2_map
-// asks it, and through the text. On an error the text written so far is not the map's.
+// The OSM XML text (upload false, elevations to eleven decimals) into `out`, and the export's
+// trace: each point's node written as the stages make it, then the ways, then the lanelets
+// and regulatory elements. The cancellation as build_lanelet2_map asks it, and through the
+// text. On an error the text written so far is not the map's.
 support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_osm(
     const core::Map& map, support::TextSink& out, support::Cancellation* cancellation = nullptr);
 

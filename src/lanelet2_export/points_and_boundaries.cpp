@@ -124,37 +124,43 @@ support::Result<LaneletPoint, Lanelet2Error> make_lanelet2_point(Lanelet2Builder
   attributes.emplace("local_x", support::fixed(local.east, 6));
   attributes.emplace("local_y", support::fixed(local.north, 6));
   for (const auto& [key, value] : extra) attributes.insert_or_assign(key, value);
-  return LaneletPoint::create(id, std::move(attributes), point.x, point.y, point.z);
+  LaneletPoint made = LaneletPoint::create(id, std::move(attributes), point.x, point.y, point.z);
+  if (builder.point_made) builder.point_made(made);
+  return made;
 }
 
 PositionKey position_key(const core::Point3& point) {
   return PositionKey{micrometres(point.x), micrometres(point.y), micrometres(point.z)};
 }
 
-support::Result<LaneletPoint, Lanelet2Error> shared_point(Lanelet2Builder& builder,
-                                                          const core::Point3& point) {
+support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builder,
+                                                         const core::Point3& point) {
   const PositionKey key = position_key(point);
-  if (const auto found = builder.points_by_position.find(key);
-      found != builder.points_by_position.end()) {
-    return found->second;
+  if (const std::optional<PrimitiveId> found = builder.points_by_position.find(key)) {
+    return *found;
   }
-  KORVANE_TRY_ASSIGN(LaneletPoint made, make_lanelet2_point(builder, point, {}));
-  builder.points_by_position.emplace(key, made);
-  return made;
+  KORVANE_TRY_ASSIGN(const LaneletPoint made, make_lanelet2_point(builder, point, {}));
+  builder.points_by_position.insert(key, made.id());
+  return made.id();
+}
+
+LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids,
+                    lanelet2::AttributeMap attributes) {
+  const PrimitiveId id = builder.take_id();
+  builder.ways.push_back(lanelet2::OsmWay{id, std::move(point_ids), attributes});
+  return LineString::create(id, {}, std::move(attributes));
 }
 
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
                                                             const core::Polyline3& polyline,
                                                             lanelet2::AttributeMap attributes) {
-  std::vector<LaneletPoint> points;
+  std::vector<PrimitiveId> points;
   points.reserve(polyline.points.size());
   for (const core::Point3& p : polyline.points) {
-    KORVANE_TRY_ASSIGN(LaneletPoint point, shared_point(builder, p));
-    points.push_back(std::move(point));
+    KORVANE_TRY_ASSIGN(const PrimitiveId point, shared_point(builder, p));
+    points.push_back(point);
   }
-  LineString line = LineString::create(builder.take_id(), std::move(points), std::move(attributes));
-  builder.add(line);
-  return line;
+  return make_way(builder, std::move(points), std::move(attributes));
 }
 
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,

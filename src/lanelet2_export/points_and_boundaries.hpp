@@ -22,7 +22,7 @@ using AttributePairs = std::vector<std::pair<std::string, std::string>>;
 
 // A new point with the next point id (taken even when the frame refuses the point), the
 // map's own coordinates and local_x, local_y of the frame with six decimals, then `extra`.
-// Not added to the Lanelet2 map: it enters with the line string that uses it.
+// Handed to the builder's point_made as it is made.
 support::Result<LaneletPoint, Lanelet2Error> make_lanelet2_point(Lanelet2Builder& builder,
                                                                  const core::Point3& point,
                                                                  const AttributePairs& extra);
@@ -31,12 +31,12 @@ support::Result<LaneletPoint, Lanelet2Error> make_lanelet2_point(Lanelet2Builder
 // saturated to 64 bits, NaN as 0.
 PositionKey position_key(const core::Point3& point);
 
-// The one point at the position's key, made on first use.
-support::Result<LaneletPoint, Lanelet2Error> shared_point(Lanelet2Builder& builder,
+// The id of the one point at the position's key, made on first use.
+support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builder,
                                                           const core::Point3& point);
 
 // A line string through shared points of the polyline, with the next id (taken after its
-// points), added to the Lanelet2 map; not inverted.
+// points), its way kept in the builder; not inverted.
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
                                                             const core::Polyline3& polyline,
                                                             lanelet2::AttributeMap attributes);
@@ -44,6 +44,10 @@ support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& bui
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
                                                             const core::Curve& curve,
                                                             lanelet2::AttributeMap attributes);
+
+// A line string through these points under the next id, its way kept in the builder.
+LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids,
+                    lanelet2::AttributeMap attributes);
 
 // type, subtype and color of a boundary line string for its marking.
 lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking);

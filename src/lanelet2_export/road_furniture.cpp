@@ -66,16 +66,15 @@ support::Result<void, Lanelet2Error> add_bulbs(Lanelet2Builder& builder,
                                                const core::MapObject& object,
                                                const core::LightHead& head,
                                                const LineString& light) {
-  std::vector<LaneletPoint> points;
+  std::vector<PrimitiveId> points;
   points.reserve(head.bulbs.size());
   for (const core::LightBulb& bulb : head.bulbs) {
-    KORVANE_TRY_ASSIGN(LaneletPoint point, bulb_point(builder, bulb));
-    points.push_back(std::move(point));
+    KORVANE_TRY_ASSIGN(const LaneletPoint point, bulb_point(builder, bulb));
+    points.push_back(point.id());
   }
-  const LineString bulbs = LineString::create(
-      builder.take_id(), std::move(points),
+  const LineString bulbs = make_way(
+      builder, std::move(points),
       {{"type", "light_bulbs"}, {"traffic_light_id", std::to_string(light.id())}});
-  builder.add(bulbs);
   builder.bulbs_by_light.insert_or_assign(object.id, bulbs);
   return {};
 }

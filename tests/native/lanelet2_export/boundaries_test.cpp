@@ -15,6 +15,7 @@ using core::BoundaryMarking;
 using core::LineColor;
 using core::LineStyle;
 using lanelet2::AttributeMap;
+using lanelet2::PrimitiveId;
 
 
 TEST(Lanelet2Boundaries, MarkingTable) {
@@ -47,12 +48,12 @@ TEST(Lanelet2Boundaries, PointsAreSharedToTheMicrometre) {
   const auto point = [&](double x, double y, double z) {
     return shared_point(builder, {x, y, z}).value();
   };
-  const LaneletPoint a = point(1.0000004, 2, 3);
-  EXPECT_TRUE(point(0.9999996, 2, 3).same_record(a));   // both round to 1000000
-  EXPECT_EQ(a.coordinates().x, 1.0000004);              // the first keeps its place
-  EXPECT_FALSE(point(1.0000006, 2, 3).same_record(a));  // 0.2 um away, another micrometre
-  EXPECT_FALSE(point(1, 2.0000006, 3).same_record(a));
-  EXPECT_FALSE(point(1, 2, 3.0000006).same_record(a));
+  const PrimitiveId a = point(1.0000004, 2, 3);
+  EXPECT_EQ(point(0.9999996, 2, 3), a);                         // both round to 1000000
+  EXPECT_EQ(made_point(builder, a).coordinates().x, 1.0000004);  // the first keeps its place
+  EXPECT_NE(point(1.0000006, 2, 3), a);  // 0.2 um away, another micrometre
+  EXPECT_NE(point(1, 2.0000006, 3), a);
+  EXPECT_NE(point(1, 2, 3.0000006), a);
   EXPECT_EQ(builder.next_point_id, 1004);
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -74,7 +75,7 @@ TEST(Lanelet2Boundaries, PointIdsAndLocalCoordinates) {
     const LineString made =
         make_line_string(builder, line({0, 0, 0}, {10, 0, 0}), {{"type", "virtual"}}).value();
     EXPECT_EQ(made.id(), 1001000);
-    EXPECT_EQ(point_ids(made), (std::vector<lanelet2::PrimitiveId>{1001, 1002}));
+    EXPECT_EQ(point_ids(builder, made), (std::vector<lanelet2::PrimitiveId>{1001, 1002}));
   }
   {
     // On the MGRS projection a point 1000 km away fails, and its id is used up all the same.
@@ -103,7 +104,7 @@ TEST(Lanelet2Boundaries, OneLaneGivesItsTwoSectionBoundaries) {
   // The highest edge first.
   EXPECT_EQ(left.id(), 1001000);
   EXPECT_EQ(right.id(), 1001001);
-  EXPECT_EQ(point_ids(left), (std::vector<lanelet2::PrimitiveId>{1000, 1001}));
+  EXPECT_EQ(point_ids(builder, left), (std::vector<lanelet2::PrimitiveId>{1000, 1001}));
   EXPECT_EQ(left.attributes(), (AttributeMap{{"subtype", "high"}, {"type", "curbstone"}}));
   EXPECT_EQ(right.attributes(), (AttributeMap{{"type", "virtual"}}));
   EXPECT_FALSE(left.inverted());
@@ -168,7 +169,8 @@ TEST(Lanelet2Boundaries, SectionsMeetInAPointOnlyWhenTheirEndsRoundAlike) {
     ASSERT_TRUE(build_section_boundaries(builder).ok());
     const LineString first = builder.section_edges.at({core::RoadId::named("main"), 0, 1});
     const LineString second = builder.section_edges.at({core::RoadId::named("main"), 1, 1});
-    EXPECT_EQ(first.points().back().same_record(second.points().front()), gap == 0) << gap;
+    EXPECT_EQ(point_ids(builder, first).back() == point_ids(builder, second).front(), gap == 0)
+        << gap;
     EXPECT_EQ(builder.next_point_id, gap == 0 ? 1006 : 1008);
   }
 }

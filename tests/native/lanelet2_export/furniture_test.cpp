@@ -40,7 +40,10 @@ TEST(Lanelet2Furniture, ASignIsAOneCentimetreStubAlongX) {
   const Built built(std::move(map));
   const std::vector<LineString>& lines = built.lines("sign");
   ASSERT_EQ(lines.size(), 1u);
-  const std::vector<LaneletPoint> points = lines[0].points();
+  std::vector<LaneletPoint> points;
+  for (PrimitiveId id : point_ids(built.builder, lines[0])) {
+    points.push_back(made_point(built.builder, id));
+  }
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].coordinates().x, 10);
   EXPECT_EQ(points[1].coordinates().x, 10.01);
@@ -79,9 +82,9 @@ TEST(Lanelet2Furniture, ABandCrosswalkIsTwoMarkingsAndALanelet) {
   EXPECT_EQ(edges[1].attributes(), (AttributeMap{{"type", "pedestrian_marking"}}));
   const PrimitiveId crosswalk = built.builder.crosswalk_lanelets.at(core::ObjectId::named("band"));
   EXPECT_EQ(crosswalk, 1001002);
-  const auto lanelets = built.builder.lanelet_map->layer_entries(lanelet2::Layer::Lanelets);
+  const std::vector<Lanelet>& lanelets = built.builder.lanelets;
   ASSERT_EQ(lanelets.size(), 1u);
-  const Lanelet& lanelet = std::get<Lanelet>(lanelets[0]);
+  const Lanelet& lanelet = lanelets[0];
   EXPECT_TRUE(lanelet.left_bound().same_record(edges[0]));
   EXPECT_TRUE(lanelet.right_bound().same_record(edges[1]));
   EXPECT_FALSE(lanelet.cached_centerline().has_value());
@@ -109,13 +112,14 @@ TEST(Lanelet2Furniture, ALightsBulbsAreUnsharedPointsOfTheirOwnLineString) {
   // dark: points 1000, 1001 and line string 1001000; lit: 1002, 1003 and 1001001; bulbs.
   EXPECT_EQ(head.id(), 1001001);
   EXPECT_EQ(bulbs.id(), 1001002);
-  EXPECT_EQ(point_ids(bulbs), (std::vector<PrimitiveId>{1004, 1005}));
+  EXPECT_EQ(point_ids(built.builder, bulbs), (std::vector<PrimitiveId>{1004, 1005}));
   EXPECT_EQ(bulbs.attributes(),
             (AttributeMap{{"traffic_light_id", "1001001"}, {"type", "light_bulbs"}}));
-  const std::vector<LaneletPoint> points = bulbs.points();
-  EXPECT_EQ(points[0].attributes(),
+  const LaneletPoint& first = made_point(built.builder, 1004);
+  const LaneletPoint& second = made_point(built.builder, 1005);
+  EXPECT_EQ(first.attributes(),
             (AttributeMap{{"color", "red"}, {"local_x", "5.000000"}, {"local_y", "2.000000"}}));
-  EXPECT_EQ(points[1].attributes(), (AttributeMap{{"arrow", "up_left"},
+  EXPECT_EQ(second.attributes(), (AttributeMap{{"arrow", "up_left"},
                                                   {"color", "green"},
                                                   {"local_x", "5.000000"},
                                                   {"local_y", "2.000000"}}));

@@ -10,14 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/geometry/curve.hpp"
 #include "core/map/map.hpp"
-#include "lanelet2/primitive.hpp"
+#include "lanelet2/osm_document.hpp"
 #include "lanelet2_export/lanelet2_builder.hpp"
 #include "trace/export_trace.hpp"
 
@@ -103,27 +107,57 @@ inline core::ObjectId add_object(core::Map& map, std::string_view name, core::Ob
   return id;
 }
 
-inline Lanelet2Builder new_builder(const core::Map& map) { return Lanelet2Builder({}, map); }
+// Keeps every point a builder makes, by id, where the export writes them and drops them.
+struct PointKeeper {
+  std::shared_ptr<std::map<lanelet2::PrimitiveId, LaneletPoint>> points =
+      std::make_shared<std::map<lanelet2::PrimitiveId, LaneletPoint>>();
+  void operator()(const LaneletPoint& point) const { points->emplace(point.id(), point); }
+};
 
-// The ids of a line string's points, in its order.
-inline std::vector<lanelet2::PrimitiveId> point_ids(const LineString& line) {
-  std::vector<lanelet2::PrimitiveId> out;
-  for (const LaneletPoint& p : line.points()) out.push_back(p.id());
-  return out;
+inline Lanelet2Builder new_builder(const core::Map& map) {
+  Lanelet2Builder builder({}, map);
+  builder.point_made = PointKeeper{};
+  return builder;
+}
+
+// A point new_builder's builder made.
+inline const LaneletPoint& made_point(const Lanelet2Builder& builder, lanelet2::PrimitiveId id) {
+  return builder.point_made.target<PointKeeper>()->points->at(id);
+}
+
+// The ids of a line string's points, in the order of its handle (from its way).
+inline std::vector<lanelet2::PrimitiveId> point_ids(const Lanelet2Builder& builder,
+                                                    const LineString& line) {
+  for (const lanelet2::OsmWay& way : builder.ways) {
+    if (way.id != line.id()) continue;
+    std::vector<lanelet2::PrimitiveId> out = way.node_refs;
+    if (line.inverted()) std::reverse(out.begin(), out.end());
+    return out;
+  }
+  ADD_FAILURE() << "no way " << line.id();
+  return {};
 }
 
 // The x of each of its points.
-inline std::vector<double> xs(const LineString& line) {
+inline std::vector<double> xs(const Lanelet2Builder& builder, const LineString& line) {
   std::vector<double> out;
-  for (const LaneletPoint& p : line.points()) out.push_back(p.coordinates().x);
+  for (lanelet2::PrimitiveId id : point_ids(builder, line)) {
+    out.push_back(made_point(builder, id).coordinates().x);
+  }
   return out;
 }
 
-// The ids in one layer of the export's Lanelet2 map, ascending.
-inline std::vector<lanelet2::PrimitiveId> layer_ids(const lanelet2::LaneletMap& map,
-                                                    lanelet2::Layer layer) {
+// The ids of what the builder made and keeps, in order.
+template <class Made>
+std::vector<lanelet2::PrimitiveId> made_ids(const std::vector<Made>& made) {
   std::vector<lanelet2::PrimitiveId> out;
-  for (const lanelet2::Primitive& p : map.layer_entries(layer)) out.push_back(lanelet2::primitive_id(p));
+  for (const Made& m : made) {
+    if constexpr (std::is_same_v<Made, lanelet2::OsmWay>) {
+      out.push_back(m.id);
+    } else {
+      out.push_back(m.id());
+    }
+  }
   return out;
 }
 

@@ -104,15 +104,15 @@ TEST(Lanelet2Lanelets, BackwardLanesTakeTheOtherBoundsTurnedRound) {
   EXPECT_TRUE(b.left_bound().inverted());
   EXPECT_TRUE(b.right_bound().same_record(edge2));
   EXPECT_TRUE(b.right_bound().inverted());
-  EXPECT_EQ(xs(b.left_bound()), (std::vector<double>{100, 0}));
+  EXPECT_EQ(xs(builder, b.left_bound()), (std::vector<double>{100, 0}));
   // Edges 2 to -1 took 1001000 to 1001003; then lanelet and centre line, lane by lane.
   EXPECT_EQ(b.id(), 1001004);
   EXPECT_EQ(b.centerline().id(), 1001005);
   EXPECT_EQ(f.id(), 1001006);
   EXPECT_EQ(f.centerline().id(), 1001007);
-  EXPECT_EQ(xs(b.centerline()), (std::vector<double>{100, 0}));
+  EXPECT_EQ(xs(builder, b.centerline()), (std::vector<double>{100, 0}));
   EXPECT_EQ(b.centerline().attributes(), (AttributeMap{{"type", "centerline"}}));
-  EXPECT_EQ(layer_ids(*builder.lanelet_map, lanelet2::Layer::Lanelets),
+  EXPECT_EQ(made_ids(builder.lanelets),
             (std::vector<lanelet2::PrimitiveId>{1001004, 1001006}));
 }
 
@@ -123,7 +123,7 @@ TEST(Lanelet2Lanelets, ShouldersAndBordersAloneGiveNoLanelet) {
   add_lane(map, "main", {.left_edge = 0, .left_y = 0, .right_y = -1, .type = LaneType::Border});
   Lanelet2Builder builder = built_lanelets(map);
   EXPECT_TRUE(builder.lanelets_by_lane.empty());
-  EXPECT_EQ(layer_ids(*builder.lanelet_map, lanelet2::Layer::LineStrings).size(), 3u);
+  EXPECT_EQ(builder.ways.size(), 3u);
 }
 
 }  // namespace

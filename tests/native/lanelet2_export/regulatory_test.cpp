@@ -54,11 +54,7 @@ struct RuleStage {
   }
 
   std::vector<RegulatoryElement> elements() const {
-    std::vector<RegulatoryElement> out;
-    for (const auto& p : builder.lanelet_map->layer_entries(lanelet2::Layer::RegulatoryElements)) {
-      out.push_back(std::get<RegulatoryElement>(p));
-    }
-    return out;
+    return builder.regulatory_elements;
   }
   const Lanelet& lanelet(const core::LaneId& lane) const {
     return builder.lanelets_by_lane.at(lane);

@@ -1,0 +1,46 @@
+// The point-sharing index of one Lanelet2 export: a map position to the micrometre, to the id
+// of the one point made there. Open addressing in one table of plain slots, so a lookup is a
+// probe or two and an entry costs no allocation of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "lanelet2/primitive_id.hpp"
+
+namespace korvane::lanelet2_export {
+
+// A map position to the micrometre.
+struct PositionKey {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::int64_t z = 0;
+
+  friend bool operator==(const PositionKey&, const PositionKey&) = default;
+};
+
+class PointIndex {
+ public:
+  // The id of the point at the key, if one was made there.
+  std::optional<lanelet2::PrimitiveId> find(const PositionKey& key) const;
+  // Enters a key not yet in the index.
+  void insert(const PositionKey& key, lanelet2::PrimitiveId id);
+  std::size_t size() const { return size_; }
+
+ private:
+  struct Slot {
+    PositionKey key;
+    bool used = false;
+    lanelet2::PrimitiveId id = 0;
+  };
+
+  std::size_t slot_of(const PositionKey& key) const;
+  void grow();
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
+  std::size_t size_ = 0;
+};
+
+}  // namespace korvane::lanelet2_export

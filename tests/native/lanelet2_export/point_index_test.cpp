@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "lanelet2_export/point_index.hpp"
+
+using korvane::lanelet2_export::PointIndex;
+using korvane::lanelet2_export::PositionKey;
+
+// Keys that differ in one coordinate only, or collide in none, each find their own entry
+// through the table's growth; a key never entered finds nothing.
+TEST(PointIndex, FindsEachKeyThroughGrowth) {
+  PointIndex index;
+  EXPECT_EQ(index.find({0, 0, 0}), std::nullopt);
+  const std::int64_t n = 5000;
+  for (std::int64_t i = 0; i < n; ++i) {
+    index.insert({i, -i, i % 3}, 2 * i);
+    index.insert({i, -i, 7}, 2 * i + 1);
+  }
+  EXPECT_EQ(index.size(), static_cast<std::size_t>(2 * n));
+  for (std::int64_t i = 0; i < n; ++i) {
+    ASSERT_EQ(index.find({i, -i, i % 3}), 2 * i) << i;
+    ASSERT_EQ(index.find({i, -i, 7}), 2 * i + 1) << i;
+  }
+  EXPECT_EQ(index.find({1, 1, 1}), std::nullopt);
+  EXPECT_EQ(index.find({INT64_MIN, INT64_MAX, 0}), std::nullopt);
+}
