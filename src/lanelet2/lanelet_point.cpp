@@ -4,11 +4,8 @@ namespace korvane::lanelet2 {
 
 LaneletPoint LaneletPoint::create(PrimitiveId id, AttributeMap attributes, double x, double y,
                                   double z) {
-  auto record = std::make_shared<PointRecord>();
-  record->id.store(id, std::memory_order_relaxed);
-  record->coordinates.exchange(Coordinates{x, y, z});
-  record->attributes.exchange(std::move(attributes));
-  return LaneletPoint(std::move(record));
+  return LaneletPoint(
+      std::make_shared<PointRecord>(id, Coordinates{x, y, z}, std::move(attributes)));
 }
 
 }  // namespace korvane::lanelet2

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include "lanelet2/attribute_map.hpp"
 #include "lanelet2/locked_cell.hpp"
@@ -22,6 +23,11 @@ struct PointRecord {
   std::atomic<PrimitiveId> id{0};
   LockedCell<Coordinates> coordinates;
   LockedCell<AttributeMap> attributes;
+
+  PointRecord() = default;
+  // Made whole, before any other thread can see it: no lock taken.
+  PointRecord(PrimitiveId id, Coordinates coordinates, AttributeMap attributes)
+      : id(id), coordinates(coordinates), attributes(std::move(attributes)) {}
 };
 
 class LaneletPoint {

@@ -1,5 +1,6 @@
 #include "lanelet2/osm_conversion.hpp"
 
+#include <type_traits>
 #include <utility>
 
 #include "support/format.hpp"
@@ -10,8 +11,10 @@ namespace {
 
 using support::format;
 
-OsmTags tags_of(const AttributeMap& attributes) {
-  return OsmTags(attributes.begin(), attributes.end());
+// The attributes, a copy taken for the record, become its tags as they are.
+OsmTags tags_of(AttributeMap attributes) {
+  static_assert(std::is_same_v<OsmTags, AttributeMap>);
+  return attributes;
 }
 
 // Whether the caller asked to stop (asked every so many elements).

@@ -1,6 +1,7 @@
 #include "lanelet2/osm_stream.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -84,7 +85,17 @@ void OsmStream::point(const LaneletPoint& point) {
 
 void OsmStream::way(const OsmWay& way) {
   if (stop()) return;
-  check_way_nodes(way, [&](OsmId ref) { return holds(nodes_, ref); }, way_problems_);
+  // Nodes under ids one after another with none refused (an export's points): a range holds
+  // them all.
+  if (projection_problems_.empty() && !nodes_.empty() &&
+      static_cast<std::uint64_t>(nodes_.back()) - static_cast<std::uint64_t>(nodes_.front()) ==
+          nodes_.size() - 1) {
+    const OsmId first = nodes_.front();
+    const OsmId last = nodes_.back();
+    check_way_nodes(way, [&](OsmId ref) { return ref >= first && ref <= last; }, way_problems_);
+  } else {
+    check_way_nodes(way, [&](OsmId ref) { return holds(nodes_, ref); }, way_problems_);
+  }
   ways_.push_back(way.id);
   text_.way(way);
   flush_run();

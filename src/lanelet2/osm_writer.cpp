@@ -72,7 +72,7 @@ OsmXmlText::OsmXmlText(bool upload, bool elevation_centimetres, std::string_view
 void OsmXmlText::coordinate(std::string_view name, double value, int decimals) {
   number_.clear();
   append_osm_coordinate(number_, value, decimals);
-  xml_.attribute(name, number_);
+  xml_.attribute_number(name, number_);
 }
 
 void OsmXmlText::node(const OsmNode& node) {

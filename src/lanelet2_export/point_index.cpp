@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "support/fault.hpp"
+
 namespace korvane::lanelet2_export {
 
 namespace {
@@ -28,29 +30,35 @@ std::uint64_t hash_of(const PositionKey& key) {
 std::size_t PointIndex::slot_of(const PositionKey& key) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash_of(key) & mask;
-  while (slots_[at].used && !(slots_[at].key == key)) at = (at + 1) & mask;
+  while (slots_[at].id != 0 && !(slots_[at].key == key)) at = (at + 1) & mask;
   return at;
+}
+
+void PointIndex::prefetch(const PositionKey& key) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[hash_of(key) & (slots_.size() - 1)]);
 }
 
 std::optional<lanelet2::PrimitiveId> PointIndex::find(const PositionKey& key) const {
   if (slots_.empty()) return std::nullopt;
   const Slot& slot = slots_[slot_of(key)];
-  if (!slot.used) return std::nullopt;
+  if (slot.id == 0) return std::nullopt;
   return slot.id;
 }
 
 void PointIndex::insert(const PositionKey& key, lanelet2::PrimitiveId id) {
-  if ((size_ + 1) * 2 > slots_.size()) grow();
+  if ((size_ + 1) * 4 > slots_.size() * 3) grow();
   Slot& slot = slots_[slot_of(key)];
-  if (!slot.used) ++size_;
-  slot = Slot{key, true, id};
+  KORVANE_ASSERT(id != 0, "a point id is never 0");
+  if (slot.id == 0) ++size_;
+  slot = Slot{key, id};
 }
 
 void PointIndex::grow() {
   std::vector<Slot> old = std::exchange(
       slots_, std::vector<Slot>(slots_.empty() ? kFirstSlots : slots_.size() * 2));
   for (const Slot& slot : old) {
-    if (slot.used) slots_[slot_of(slot.key)] = slot;
+    if (slot.id != 0) slots_[slot_of(slot.key)] = slot;
   }
 }
 

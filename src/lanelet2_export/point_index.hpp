@@ -1,6 +1,7 @@
 // The point-sharing index of one Lanelet2 export: a map position to the micrometre, to the id
 // of the one point made there. Open addressing in one table of plain slots, so a lookup is a
-// probe or two and an entry costs no allocation of its own.
+// probe or two and an entry costs no allocation of its own. A point's id is never 0 (0 is no
+// id yet), so 0 marks a free slot.
 #pragma once
 
 #include <cstddef>
@@ -25,21 +26,22 @@ class PointIndex {
  public:
   // The id of the point at the key, if one was made there.
   std::optional<lanelet2::PrimitiveId> find(const PositionKey& key) const;
-  // Enters a key not yet in the index.
+  // Enters a key not yet in the index under an id other than 0.
   void insert(const PositionKey& key, lanelet2::PrimitiveId id);
   std::size_t size() const { return size_; }
+  // Starts reading the key's first slot into the cache, for a find soon after.
+  void prefetch(const PositionKey& key) const;
 
  private:
   struct Slot {
     PositionKey key;
-    bool used = false;
-    lanelet2::PrimitiveId id = 0;
+    lanelet2::PrimitiveId id = 0;  // 0: free
   };
 
   std::size_t slot_of(const PositionKey& key) const;
   void grow();
 
-  std::vector<Slot> slots_;  // a power of two of them, at most half used
+  std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
   std::size_t size_ = 0;
 };
 

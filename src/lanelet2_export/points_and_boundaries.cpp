@@ -154,6 +154,8 @@ LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
                                                             const core::Polyline3& polyline,
                                                             lanelet2::AttributeMap attributes) {
+  // The index's slots of every sample asked for at once, so their reads overlap.
+  for (const core::Point3& p : polyline.points) builder.points_by_position.prefetch(position_key(p));
   std::vector<PrimitiveId> points;
   points.reserve(polyline.points.size());
   for (const core::Point3& p : polyline.points) {

@@ -15,13 +15,13 @@ TEST(PointIndex, FindsEachKeyThroughGrowth) {
   EXPECT_EQ(index.find({0, 0, 0}), std::nullopt);
   const std::int64_t n = 5000;
   for (std::int64_t i = 0; i < n; ++i) {
-    index.insert({i, -i, i % 3}, 2 * i);
-    index.insert({i, -i, 7}, 2 * i + 1);
+    index.insert({i, -i, i % 3}, 1000 + 2 * i);
+    index.insert({i, -i, 7}, 1001 + 2 * i);
   }
   EXPECT_EQ(index.size(), static_cast<std::size_t>(2 * n));
   for (std::int64_t i = 0; i < n; ++i) {
-    ASSERT_EQ(index.find({i, -i, i % 3}), 2 * i) << i;
-    ASSERT_EQ(index.find({i, -i, 7}), 2 * i + 1) << i;
+    ASSERT_EQ(index.find({i, -i, i % 3}), 1000 + 2 * i) << i;
+    ASSERT_EQ(index.find({i, -i, 7}), 1001 + 2 * i) << i;
   }
   EXPECT_EQ(index.find({1, 1, 1}), std::nullopt);
   EXPECT_EQ(index.find({INT64_MIN, INT64_MAX, 0}), std::nullopt);
