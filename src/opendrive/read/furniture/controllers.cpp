@@ -63,7 +63,7 @@ std::optional<Mouth> mouth_of(const core::Map& map, const core::LaneId& id) {
 ControllerReading read_controller(
     ReadContext& context, const OdrElement& controller,
     const std::unordered_map<std::string, core::ObjectId>& placed_signals,
-    const std::vector<core::ObjectId>& read_stop_lines) {
+    const ServingIndex& read_stop_lines) {
   ControllerReading reading;
   reading.reference =
       support::format("controller:{}", attribute_text(controller, "id").value_or(""));
@@ -101,7 +101,7 @@ ControllerReading read_controller(
   }
   for (const auto& [mouth, lanes] : groups) {
     const std::vector<core::ObjectId> serving =
-        objects_serving_lanes(context.map, read_stop_lines, lanes);
+        read_stop_lines.serving(lanes);
     if (serving.empty()) {
       reading.stops.emplace_back(mouth);
     } else {
@@ -109,7 +109,7 @@ ControllerReading read_controller(
     }
   }
   if (!loose.empty()) {
-    for (const core::ObjectId& id : objects_serving_lanes(context.map, read_stop_lines, loose)) {
+    for (const core::ObjectId& id : read_stop_lines.serving(loose)) {
       reading.stops.emplace_back(id);
     }
   }
@@ -180,10 +180,11 @@ support::Result<void, OpenDriveReadError> read_stop_lines_and_controllers(
     ReadContext& context, const std::unordered_map<std::string, core::ObjectId>& placed_signals,
     const std::vector<core::ObjectId>& read_stop_lines) {
   std::vector<ControllerReading> readings;
+  // The map's objects do not change while the controllers are read.
+  const ServingIndex serving(context.map, read_stop_lines);
   for (const OdrElement* controller : children_named(context.document, "controller")) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
-    ControllerReading reading =
-        read_controller(context, *controller, placed_signals, read_stop_lines);
+    ControllerReading reading = read_controller(context, *controller, placed_signals, serving);
     if (!reading.lights.empty()) readings.push_back(std::move(reading));
   }
 

@@ -36,23 +36,44 @@ void insert_read_object(core::Map& map, core::ObjectId id, core::ObjectKind kind
 std::vector<core::ObjectId> objects_serving_lanes(const core::Map& map,
                                                   const std::vector<core::ObjectId>& candidates,
                                                   const std::vector<core::LaneId>& lanes) {
-  std::vector<std::pair<std::size_t, core::ObjectId>> served;
   if (lanes.empty()) return {};
-  for (const core::ObjectId& id : candidates) {
-    const core::MapObject* object = map.objects.get(id);
+  return ServingIndex(map, candidates).serving(lanes);
+}
+
+ServingIndex::ServingIndex(const core::Map& map, const std::vector<core::ObjectId>& candidates)
+    : candidates_(candidates) {
+  for (std::size_t position = 0; position < candidates.size(); ++position) {
+    const core::MapObject* object = map.objects.get(candidates[position]);
     if (object == nullptr) continue;
-    std::size_t count = 0;
-    for (const core::LaneId& lane : lanes) {
-      if (std::find(object->lanes.begin(), object->lanes.end(), lane) != object->lanes.end()) {
-        ++count;
-      }
+    for (const core::LaneId& lane : object->lanes) {
+      std::vector<std::size_t>& served = by_lane_[lane];
+      // An object naming a lane twice serves it once.
+      if (served.empty() || served.back() != position) served.push_back(position);
     }
-    if (count > 0) served.emplace_back(count, id);
+  }
+}
+
+std::vector<core::ObjectId> ServingIndex::serving(const std::vector<core::LaneId>& lanes) const {
+  // One entry per lane asked (a lane asked twice counts twice) and candidate serving it.
+  std::vector<std::size_t> hits;
+  for (const core::LaneId& lane : lanes) {
+    const auto found = by_lane_.find(lane);
+    if (found != by_lane_.end()) hits.insert(hits.end(), found->second.begin(), found->second.end());
+  }
+  std::sort(hits.begin(), hits.end());
+  // (lanes served, position), in candidate order, then most lanes first.
+  std::vector<std::pair<std::size_t, std::size_t>> served;
+  for (std::size_t i = 0; i < hits.size();) {
+    std::size_t j = i;
+    while (j < hits.size() && hits[j] == hits[i]) ++j;
+    served.emplace_back(j - i, hits[i]);
+    i = j;
   }
   std::stable_sort(served.begin(), served.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<core::ObjectId> out;
-  for (auto& entry : served) out.push_back(std::move(entry.second));
+  out.reserve(served.size());
+  for (const auto& entry : served) out.push_back(candidates_[entry.second]);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // How a read object gets its identifier and enters the map.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,5 +32,20 @@ void insert_read_object(core::Map& map, core::ObjectId id, core::ObjectKind kind
 std::vector<core::ObjectId> objects_serving_lanes(const core::Map& map,
                                                   const std::vector<core::ObjectId>& candidates,
                                                   const std::vector<core::LaneId>& lanes);
+
+// The same question asked many times of one list of candidates: the candidates each lane is
+// served by, taken once, so an answer costs what its lanes are served by, not the whole
+// list. It holds the objects' lanes as they were when it was made, and the list by reference.
+class ServingIndex {
+ public:
+  ServingIndex(const core::Map& map, const std::vector<core::ObjectId>& candidates);
+  // objects_serving_lanes(map, candidates, lanes), for the map it was made over.
+  std::vector<core::ObjectId> serving(const std::vector<core::LaneId>& lanes) const;
+
+ private:
+  const std::vector<core::ObjectId>& candidates_;
+  // Each lane's candidates, as positions in the list, ascending, each once.
+  std::unordered_map<core::LaneId, std::vector<std::size_t>> by_lane_;
+};
 
 }  // namespace korvane::opendrive

@@ -404,6 +404,8 @@ const core::Road& map_road(const ReadContext& context, const core::RoadId& id) {
 
 support::Result<void, OpenDriveReadError> read_priorities(
     ReadContext& context, const std::vector<core::ObjectId>& stop_lines) {
+  // The rules made here put no object on the map.
+  const ServingIndex serving(context.map, stop_lines);
   for (const OdrElement* junction : children_named(context.document, "junction")) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     const ReadWarnings::Scope at(context.warnings, element_place(*junction, "junction"));
@@ -430,12 +432,11 @@ support::Result<void, OpenDriveReadError> read_priorities(
             "dropped");
         continue;
       }
-      const std::vector<core::ObjectId> serving =
-          objects_serving_lanes(context.map, stop_lines, low_lanes);
+      const std::vector<core::ObjectId> stops = serving.serving(low_lanes);
       core::RightOfWayRule rule;
       rule.right_of_way = std::move(high_lanes);
       rule.yielding = std::move(low_lanes);
-      if (!serving.empty()) rule.stop_line = serving.front();
+      if (!stops.empty()) rule.stop_line = stops.front();
       context.map.rules.push_back(std::move(rule));
     }
   }
