@@ -92,7 +92,9 @@ bind::PyResult read_opendrive(std::string path, double sampling,
       return support::fail(bind::PyError::value_error(
           support::format("{}: the file is not UTF-8 text", shown)));
     }
-    auto read = opendrive::read_opendrive_document(*bytes, options);
+    // The text is parsed where it lies: its digest is taken first.
+    const support::Sha256Digest digest = support::sha256(*bytes);
+    auto read = opendrive::read_opendrive_text(std::move(*bytes), options);
     if (!read) {
       const opendrive::OpenDriveReadError& error = read.error();
       using Kind = opendrive::OpenDriveReadError::Kind;
@@ -104,7 +106,7 @@ bind::PyResult read_opendrive(std::string path, double sampling,
     opendrive::ReadMap& map = read.value();
     map.trace.files.push_back(path);
     return map_class.make(new_read_map(std::move(map.network), std::move(map.warnings),
-                                       ReadTrace{std::move(map.trace), support::sha256(*bytes)}));
+                                       ReadTrace{std::move(map.trace), digest}));
   } catch (const std::bad_alloc&) {
     return support::fail(bind::PyError::memory_error("OpenDRIVE reading: out of memory"));
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::opendrive {
 
@@ -127,7 +128,125 @@ support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, co
   return root;
 }
 
+// The text of a string the parser made: where it lies in the document's text, as it is;
+// anywhere else (the parser's own memory), kept by the document.
+const char* kept_text(XmlDocument& document, const char* text) {
+  const char* begin = document.text.data();
+  if (text >= begin && text <= begin + document.text.size()) return text;
+  return document.texts.emplace_back(text).c_str();
+}
+
+// The records of the subtree under `top`, breadth first. A first pass in document order
+// counts them, refuses nesting deeper than kMaxDocumentDepth and asks the caller's stop, as
+// tree_of does; the second makes them, so they never move once made.
+support::Result<void, DocumentFault> records_of(const pugi::xml_node& top, const Lines& lines,
+                                                const std::function<bool()>& stop,
+                                                XmlDocument& document) {
+  std::size_t elements = 1;
+  std::size_t attributes = 0;
+  for (pugi::xml_attribute a = top.first_attribute(); a; a = a.next_attribute()) ++attributes;
+  std::size_t depth = 1;  // of the elements below `node`'s parent, counting the top as 1
+  pugi::xml_node node = top.first_child();
+  while (node) {
+    bool descend = false;
+    if (node.type() == pugi::node_element) {
+      if (depth >= kMaxDocumentDepth) {
+        return support::fail(DocumentFault{support::format(
+            "line {}: elements are nested more than {} deep", lines.line_of(node.offset_debug()),
+            kMaxDocumentDepth)});
+      }
+      if (stop && elements % kElementsPerAsk == 0 && stop()) {
+        return support::fail(DocumentFault{"the read was stopped"});
+      }
+      ++elements;
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        ++attributes;
+      }
+      if (node.first_child()) {
+        ++depth;
+        descend = true;
+      }
+    }
+    if (descend) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != top && !node.next_sibling()) {
+      node = node.parent();
+      if (node != top) --depth;
+    }
+    if (node == top) break;
+    node = node.next_sibling();
+  }
+
+  document.elements.reserve(elements);
+  document.attributes.reserve(attributes);
+  std::vector<pugi::xml_node> sources;  // beside each record, the node it is made from
+  sources.reserve(elements);
+  sources.push_back(top);
+  document.elements.emplace_back();
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const pugi::xml_node source = sources[i];
+    XmlElement& element = document.elements[i];
+    element.name = kept_text(document, source.name());
+    element.line = lines.line_of(source.offset_debug());
+    const std::size_t first = document.attributes.size();
+    for (pugi::xml_attribute a = source.first_attribute(); a; a = a.next_attribute()) {
+      document.attributes.push_back(
+          XmlAttribute{kept_text(document, a.name()), kept_text(document, a.value())});
+    }
+    element.attributes = std::span<const XmlAttribute>(document.attributes.data() + first,
+                                                       document.attributes.size() - first);
+    std::string* text = nullptr;
+    const std::size_t children = document.elements.size();
+    for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) {
+      if (is_text(child)) {
+        if (text == nullptr) text = &document.texts.emplace_back();
+        text->append(child.value());
+      } else if (child.type() == pugi::node_element) {
+        document.elements.emplace_back();
+        sources.push_back(child);
+      }
+    }
+    element.cdata = text;
+    element.children = std::span<const XmlElement>(document.elements.data() + children,
+                                                   document.elements.size() - children);
+  }
+  return {};
+}
+
 }  // namespace
+
+support::Result<std::unique_ptr<XmlDocument>, DocumentFault> read_opendrive_records(
+    std::string text, const std::function<bool()>& stop) {
+  auto document = std::make_unique<XmlDocument>();
+  document->text = std::move(text);
+  std::string& buffer = document->text;
+  const Lines lines(buffer);
+  {
+    pugi::xml_document parsed_tree;
+    // With the text's terminating NUL, as the parser has the copy it makes of a text it
+    // may not change: its accounts of a fault at the end count that NUL. It writes only a
+    // NUL there.
+    const pugi::xml_parse_result parsed = parsed_tree.load_buffer_inplace(
+        buffer.data(), buffer.size() + 1, pugi::parse_default, pugi::encoding_utf8);
+    if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+    if (!parsed) {
+      return support::fail(DocumentFault{
+          support::format("{} at line {} column {}", parsed.description(),
+                          lines.line_of(parsed.offset), lines.column_of(parsed.offset))});
+    }
+    const pugi::xml_node top = find_root(parsed_tree);
+    if (!top) return support::fail(DocumentFault{"no element is named OpenDRIVE"});
+    KORVANE_TRY(records_of(top, lines, stop, *document));
+  }
+  const XmlElement& root = document->root();
+  if (!root.child("header")) {
+    return support::fail(DocumentFault{
+        support::format("line {}: <{}> has no <header>", root.line, root.name)});
+  }
+  return document;
+}
 
 support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view text,
                                                               const std::function<bool()>& stop) {

@@ -12,14 +12,15 @@
 // refused, so that nothing done to the tree later recurses deeper than that either.
 #pragma once
 
-#include <functional>
-
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -37,6 +38,12 @@ struct DocumentFault {
 // stop, the read ends with a fault saying so (its caller knows why).
 support::Result<OdrElement, DocumentFault> read_opendrive_xml(
     std::string_view text, const std::function<bool()>& stop = {});
+
+// The same document as records (xml_records.hpp), parsed in the text it is given, which it
+// keeps; the parser's own tree lives only while the records are taken from it. It says what
+// read_opendrive_xml says of the same text, faults, lines and stops alike.
+support::Result<std::unique_ptr<XmlDocument>, DocumentFault> read_opendrive_records(
+    std::string text, const std::function<bool()>& stop = {});
 
 // The children of that name, in document order.
 std::vector<const OdrElement*> children_named(const OdrElement& element, std::string_view name);

@@ -76,7 +76,8 @@ std::string quoted_found(std::string_view text) {
                          text.size());
 }
 
-DocumentFault not_a(const OdrElement& element, std::string_view name, std::string_view found,
+template <typename Element>
+DocumentFault not_a(const Element& element, std::string_view name, std::string_view found,
                     std::string_view what) {
   return DocumentFault{support::format("line {}: the {} of <{}> is {}, which is not {}",
                                        element.line, name, element.name, quoted_found(found),
@@ -184,6 +185,75 @@ support::Result<std::int64_t, DocumentFault> integer(const OdrElement& element,
 }
 
 DocumentFault missing_attribute(const OdrElement& element, std::string_view name) {
+  return DocumentFault{
+      support::format("line {}: <{}> has no {}", element.line, element.name, name)};
+}
+
+std::optional<std::string_view> attribute_view(const XmlElement& element,
+                                               std::string_view name) {
+  const char* value = element.find(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string_view(value);
+}
+
+std::optional<std::string> attribute_text(const XmlElement& element, std::string_view name) {
+  const char* value = element.find(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+support::Result<std::string, DocumentFault> required_text(const XmlElement& element,
+                                                          std::string_view name) {
+  const char* value = element.find(name);
+  if (value == nullptr) return support::fail(missing_attribute(element, name));
+  return std::string(value);
+}
+
+support::Result<std::optional<double>, DocumentFault> optional_number(const XmlElement& element,
+                                                                      std::string_view name) {
+  const char* value = element.find(name);
+  if (value == nullptr) return std::optional<double>();
+  const std::string_view text(value);
+  const auto parsed = decimal_number(text);
+  if (!parsed) return support::fail(not_a(element, name, text, "a number"));
+  return std::optional<double>(*parsed);
+}
+
+support::Result<double, DocumentFault> number(const XmlElement& element, std::string_view name) {
+  auto value = optional_number(element, name);
+  if (!value) return support::fail(std::move(value).error());
+  if (!*value) return support::fail(missing_attribute(element, name));
+  return **value;
+}
+
+support::Result<double, DocumentFault> number_or(const XmlElement& element,
+                                                 std::string_view name, double fallback) {
+  auto value = optional_number(element, name);
+  if (!value) return support::fail(std::move(value).error());
+  return value->value_or(fallback);
+}
+
+support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
+    const XmlElement& element, std::string_view name) {
+  const char* value = element.find(name);
+  if (value == nullptr) return std::optional<std::int64_t>();
+  const std::string_view text(value);
+  const auto parsed = decimal_integer(text);
+  if (!parsed) {
+    return support::fail(not_a(element, name, text, "a whole number within 64 bits"));
+  }
+  return std::optional<std::int64_t>(*parsed);
+}
+
+support::Result<std::int64_t, DocumentFault> integer(const XmlElement& element,
+                                                     std::string_view name) {
+  auto value = optional_integer(element, name);
+  if (!value) return support::fail(std::move(value).error());
+  if (!*value) return support::fail(missing_attribute(element, name));
+  return **value;
+}
+
+DocumentFault missing_attribute(const XmlElement& element, std::string_view name) {
   return DocumentFault{
       support::format("line {}: <{}> has no {}", element.line, element.name, name)};
 }

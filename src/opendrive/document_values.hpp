@@ -19,6 +19,7 @@
 
 #include "opendrive/document.hpp"
 #include "opendrive/document_reader.hpp"
+#include "opendrive/xml_records.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -54,5 +55,22 @@ support::Result<std::int64_t, DocumentFault> integer(const OdrElement& element,
 
 // "line 12: <geometry> has no length".
 DocumentFault missing_attribute(const OdrElement& element, std::string_view name);
+
+// The same of a read document's records (xml_records.hpp), whose values are all texts.
+std::optional<std::string> attribute_text(const XmlElement& element, std::string_view name);
+// The text itself, for a look that keeps no copy; nothing when it is absent.
+std::optional<std::string_view> attribute_view(const XmlElement& element, std::string_view name);
+support::Result<std::string, DocumentFault> required_text(const XmlElement& element,
+                                                          std::string_view name);
+support::Result<std::optional<double>, DocumentFault> optional_number(const XmlElement& element,
+                                                                      std::string_view name);
+support::Result<double, DocumentFault> number(const XmlElement& element, std::string_view name);
+support::Result<double, DocumentFault> number_or(const XmlElement& element,
+                                                 std::string_view name, double fallback);
+support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
+    const XmlElement& element, std::string_view name);
+support::Result<std::int64_t, DocumentFault> integer(const XmlElement& element,
+                                                     std::string_view name);
+DocumentFault missing_attribute(const XmlElement& element, std::string_view name);
 
 }  // namespace korvane::opendrive

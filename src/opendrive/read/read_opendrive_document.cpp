@@ -1,7 +1,11 @@
 #include "opendrive/read/read_opendrive_document.hpp"
 
 #include <functional>
+#include <memory>
+#include <memory>
 #include <new>
+#include <string>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,13 +44,14 @@ class Step {
   std::string_view name_ = "parse";
 };
 
-// The document model of the text, the caller asked as its tree is made.
-support::Result<OdrElement, OpenDriveReadError> parse(std::string_view text,
-                                                      const ReadOptions& options) {
+// The document's records, the caller asked as they are made.
+support::Result<std::unique_ptr<XmlDocument>, OpenDriveReadError> parse(
+    std::string text, const ReadOptions& options) {
   const std::function<bool()> stop = [&] {
     return options.cancellation != nullptr && options.cancellation->stop_requested_now();
   };
-  auto parsed = read_opendrive_xml(text, options.cancellation ? stop : std::function<bool()>{});
+  auto parsed = read_opendrive_records(std::move(text),
+                                       options.cancellation ? stop : std::function<bool()>{});
   if (!parsed) {
     if (stop()) return support::fail(OpenDriveReadError::stopped());
     return support::fail(OpenDriveReadError(std::move(parsed).error()));
@@ -58,11 +63,21 @@ support::Result<OdrElement, OpenDriveReadError> parse(std::string_view text,
 
 support::Result<ReadMap, OpenDriveReadError> read_opendrive_document(std::string_view text,
                                                                      const ReadOptions& options) {
+  try {
+    return read_opendrive_text(std::string(text), options);
+  } catch (const std::bad_alloc&) {
+    return support::fail(OpenDriveReadError::out_of_memory("parse"));
+  }
+}
+
+support::Result<ReadMap, OpenDriveReadError> read_opendrive_text(std::string text,
+                                                                 const ReadOptions& options) {
   Step step(options);
   try {
-    KORVANE_TRY_ASSIGN(const OdrElement document, parse(text, options));
+    KORVANE_TRY_ASSIGN(const std::unique_ptr<XmlDocument> document,
+                       parse(std::move(text), options));
     KORVANE_TRY(step.next("georeference"));
-    KORVANE_TRY_ASSIGN(ReadContext context, read_georeference(document, options));
+    KORVANE_TRY_ASSIGN(ReadContext context, read_georeference(document->root(), options));
     KORVANE_TRY(step.next("plan views"));
     KORVANE_TRY_ASSIGN(std::vector<RoadRead> roads, read_plan_views(context));
     KORVANE_TRY(step.next("lane sections"));

@@ -13,8 +13,10 @@
 // never half-succeeds: the first error ends it and nothing of it is kept. Between the steps,
 // and as each goes through its elements, the caller's cancellation is asked (a stop ends
 // the read with Stopped); running out of memory ends it with OutOfMemory naming the step.
+// The document is held as records (opendrive/xml_records.hpp) from the parse on.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "opendrive/read/context/read_error.hpp"
@@ -26,5 +28,8 @@ namespace korvane::opendrive {
 
 support::Result<ReadMap, OpenDriveReadError> read_opendrive_document(std::string_view text,
                                                                      const ReadOptions& options);
+// The same, parsing in the text it is given rather than in a copy of it.
+support::Result<ReadMap, OpenDriveReadError> read_opendrive_text(std::string text,
+                                                                 const ReadOptions& options);
 
 }  // namespace korvane::opendrive

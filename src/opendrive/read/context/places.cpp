@@ -8,12 +8,12 @@
 
 namespace korvane::opendrive {
 
-FilePlace element_place(const OdrElement& element, std::string_view kind) {
+FilePlace element_place(const XmlElement& element, std::string_view kind) {
   const std::optional<std::string> id = attribute_text(element, "id");
   return FilePlace{element.line, id ? support::format("{} {}", kind, *id) : std::string(kind)};
 }
 
-FilePlace line_place(const OdrElement& element, std::string_view text) {
+FilePlace line_place(const XmlElement& element, std::string_view text) {
   return FilePlace{element.line, std::string(text)};
 }
 

@@ -3,15 +3,15 @@
 
 #include <string_view>
 
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_warnings.hpp"
 
 namespace korvane::opendrive {
 
 // The element's line and "{kind} {id}" ("road 5", "junction 3"); the kind alone without an id.
-FilePlace element_place(const OdrElement& element, std::string_view kind);
+FilePlace element_place(const XmlElement& element, std::string_view kind);
 
 // The element's line and the given text.
-FilePlace line_place(const OdrElement& element, std::string_view text);
+FilePlace line_place(const XmlElement& element, std::string_view text);
 
 }  // namespace korvane::opendrive

@@ -12,7 +12,7 @@
 
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_options.hpp"
 #include "opendrive/read/context/read_warnings.hpp"
 #include "trace/export_trace.hpp"
@@ -49,7 +49,7 @@ struct ReadContext {
   core::Map map;
   ReadWarnings warnings;
   trace::ExportTrace trace;
-  const OdrElement& document;  // the <OpenDRIVE> element
+  XmlRoot document;  // the <OpenDRIVE> element
   const ReadOptions& options;
   // Document road and junction ids to "road/{id}" and "junction/{id}"; a later element of
   // the same id replaces the entry.

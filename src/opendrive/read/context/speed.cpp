@@ -15,7 +15,7 @@ constexpr double kMetresPerSecondPerMph = 0.44704;
 
 }  // namespace
 
-support::Result<std::optional<double>, OpenDriveReadError> stated_speed(const OdrElement& speed) {
+support::Result<std::optional<double>, OpenDriveReadError> stated_speed(const XmlElement& speed) {
   const std::optional<std::string> max = attribute_text(speed, "max");
   if (max == "no limit" || max == "undefined") return std::optional<double>();
   KORVANE_TRY_ASSIGN(const double value, number(speed, "max"));

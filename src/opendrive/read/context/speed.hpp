@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
@@ -12,6 +12,6 @@ namespace korvane::opendrive {
 // "km/h" divided by 3.6, "mph" times 0.44704, "m/s" or no unit as it is. Nothing when the
 // `max` says there is no limit ("no limit", "undefined") or the unit is none of those; the
 // document model's fault when `max` is absent or another text that is not a number.
-support::Result<std::optional<double>, OpenDriveReadError> stated_speed(const OdrElement& speed);
+support::Result<std::optional<double>, OpenDriveReadError> stated_speed(const XmlElement& speed);
 
 }  // namespace korvane::opendrive

@@ -61,13 +61,13 @@ std::optional<Mouth> mouth_of(const core::Map& map, const core::LaneId& id) {
 }
 
 ControllerReading read_controller(
-    ReadContext& context, const OdrElement& controller,
+    ReadContext& context, const XmlElement& controller,
     const std::unordered_map<std::string, core::ObjectId>& placed_signals,
     const ServingIndex& read_stop_lines) {
   ControllerReading reading;
   reading.reference =
       support::format("controller:{}", attribute_text(controller, "id").value_or(""));
-  for (const OdrElement* control : children_named(controller, "control")) {
+  for (const XmlElement* control : children_named(controller, "control")) {
     const std::optional<std::string> signal = attribute_text(*control, "signalId");
     if (!signal) continue;
     const auto placed = placed_signals.find(*signal);
@@ -182,7 +182,7 @@ support::Result<void, OpenDriveReadError> read_stop_lines_and_controllers(
   std::vector<ControllerReading> readings;
   // The map's objects do not change while the controllers are read.
   const ServingIndex serving(context.map, read_stop_lines);
-  for (const OdrElement* controller : children_named(context.document, "controller")) {
+  for (const XmlElement* controller : children_named(context.document, "controller")) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     ControllerReading reading = read_controller(context, *controller, placed_signals, serving);
     if (!reading.lights.empty()) readings.push_back(std::move(reading));

@@ -28,7 +28,7 @@ using Lanes = std::vector<core::LaneId>;
 
 struct Tables {
   // Referenced signal id -> (road, signalReference) in document order.
-  std::unordered_map<std::string, std::vector<std::pair<core::RoadId, const OdrElement*>>>
+  std::unordered_map<std::string, std::vector<std::pair<core::RoadId, const XmlElement*>>>
       signal_references;
   std::unordered_map<std::string, core::ObjectId> placed_signals;
   std::vector<core::ObjectId> read_stop_lines;
@@ -42,7 +42,7 @@ bool ascii_equal(std::string_view a, std::string_view b) {
   });
 }
 
-std::optional<Facing> orientation_of(const OdrElement& element) {
+std::optional<Facing> orientation_of(const XmlElement& element) {
   const std::optional<std::string> word = attribute_text(element, "orientation");
   if (word == "+") return Facing::Plus;
   if (word == "-") return Facing::Minus;
@@ -51,9 +51,9 @@ std::optional<Facing> orientation_of(const OdrElement& element) {
 }
 
 support::Result<std::vector<LaneValidity>, OpenDriveReadError> validity_of(
-    const OdrElement& element) {
+    const XmlElement& element) {
   std::vector<LaneValidity> out;
-  for (const OdrElement* entry : children_named(element, "validity")) {
+  for (const XmlElement* entry : children_named(element, "validity")) {
     KORVANE_TRY_ASSIGN(const std::int64_t from, integer(*entry, "fromLane"));
     KORVANE_TRY_ASSIGN(const std::int64_t to, integer(*entry, "toLane"));
     out.push_back({from, to});
@@ -61,7 +61,7 @@ support::Result<std::vector<LaneValidity>, OpenDriveReadError> validity_of(
   return out;
 }
 
-support::Result<FurniturePlacement, OpenDriveReadError> placement_of(const OdrElement& element) {
+support::Result<FurniturePlacement, OpenDriveReadError> placement_of(const XmlElement& element) {
   FurniturePlacement placement;
   KORVANE_TRY_ASSIGN(placement.s, number(element, "s"));
   KORVANE_TRY_ASSIGN(placement.t, number_or(element, "t", 0));
@@ -111,12 +111,12 @@ Lanes light_lanes(ReadContext& context, const Lanes& lanes) {
   return out;
 }
 
-core::LightHead light_head(ReadContext& context, const OdrElement& signal,
+core::LightHead light_head(ReadContext& context, const XmlElement& signal,
                            std::optional<double> height) {
   core::LightHead head;
   if (height && std::isfinite(*height) && *height > 0) head.height = height;
   bool unreadable = false;
-  for (const OdrElement* data : children_named(signal, "userData")) {
+  for (const XmlElement* data : children_named(signal, "userData")) {
     if (attribute_text(*data, "code") != "lightBulb") continue;
     if (std::optional<core::LightBulb> bulb = read_lamp(attribute_text(*data, "value"))) {
       head.bulbs.push_back(*bulb);
@@ -134,7 +134,7 @@ core::LightHead light_head(ReadContext& context, const OdrElement& signal,
 
 support::Result<void, OpenDriveReadError> read_signal(ReadContext& context, Tables& tables,
                                                       const core::RoadId& road,
-                                                      const OdrElement& signal) {
+                                                      const XmlElement& signal) {
   KORVANE_TRY_ASSIGN(const std::string id, required_text(signal, "id"));
   const auto found = tables.signal_references.find(id);
   const auto* references = found != tables.signal_references.end() ? &found->second : nullptr;
@@ -200,7 +200,7 @@ void note_unsupported(ReadContext& context, const std::optional<std::string>& ty
                         ", so {n} of them are not read");
 }
 
-support::Result<OutlineFrame, OpenDriveReadError> outline_frame(const OdrElement& object) {
+support::Result<OutlineFrame, OpenDriveReadError> outline_frame(const XmlElement& object) {
   OutlineFrame frame;
   KORVANE_TRY_ASSIGN(frame.s, number(object, "s"));
   KORVANE_TRY_ASSIGN(frame.t, number_or(object, "t", 0));
@@ -210,9 +210,9 @@ support::Result<OutlineFrame, OpenDriveReadError> outline_frame(const OdrElement
 }
 
 support::Result<std::vector<OutlineCorner>, OpenDriveReadError> corners_of(
-    const OdrElement& outline) {
+    const XmlElement& outline) {
   std::vector<OutlineCorner> out;
-  for (const OdrElement& child : outline.children) {
+  for (const XmlElement& child : outline.children) {
     OutlineCorner corner;
     if (child.name == "cornerLocal") {
       corner.kind = OutlineCorner::Kind::Local;
@@ -255,12 +255,12 @@ std::uint32_t levels_of(double height) {
 
 support::Result<void, OpenDriveReadError> read_building(ReadContext& context, Tables& tables,
                                                         const core::Road& road,
-                                                        const OdrElement& object,
+                                                        const XmlElement& object,
                                                         const std::string& id) {
-  std::vector<const OdrElement*> outlines;
-  if (const OdrElement* group = object.child("outlines")) {
+  std::vector<const XmlElement*> outlines;
+  if (const XmlElement* group = object.child("outlines")) {
     outlines = children_named(*group, "outline");
-  } else if (const OdrElement* single = object.child("outline")) {
+  } else if (const XmlElement* single = object.child("outline")) {
     outlines.push_back(single);
   } else {
     context.warnings.note("{n} buildings have no outline and are not read");
@@ -328,9 +328,9 @@ support::Result<void, OpenDriveReadError> read_building(ReadContext& context, Ta
 
 support::Result<void, OpenDriveReadError> read_crosswalk(ReadContext& context,
                                                          const core::Road& road,
-                                                         const OdrElement& object,
+                                                         const XmlElement& object,
                                                          const std::string& id) {
-  const OdrElement* outline = object.child("outline");
+  const XmlElement* outline = object.child("outline");
   if (outline == nullptr) {
     context.warnings.note("{n} crosswalks have no outline and are not read");
     return {};
@@ -368,7 +368,7 @@ bool names_stop_line(const std::optional<std::string>& word) {
 
 support::Result<void, OpenDriveReadError> read_object(ReadContext& context, Tables& tables,
                                                       const core::Road& road,
-                                                      const OdrElement& object) {
+                                                      const XmlElement& object) {
   const std::optional<std::string> type = attribute_text(object, "type");
   const std::optional<std::string> subtype = attribute_text(object, "subtype");
   if (type == "barrier" && subtype == "parapet") return {};
@@ -406,12 +406,12 @@ support::Result<void, OpenDriveReadError> read_priorities(
     ReadContext& context, const std::vector<core::ObjectId>& stop_lines) {
   // The rules made here put no object on the map.
   const ServingIndex serving(context.map, stop_lines);
-  for (const OdrElement* junction : children_named(context.document, "junction")) {
+  for (const XmlElement* junction : children_named(context.document, "junction")) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     const ReadWarnings::Scope at(context.warnings, element_place(*junction, "junction"));
     std::unordered_map<std::string, Lanes> cache;
     std::vector<std::pair<std::string, Lanes>> groups;
-    for (const OdrElement* priority : children_named(*junction, "priority")) {
+    for (const XmlElement* priority : children_named(*junction, "priority")) {
       const std::optional<std::string> high = attribute_text(*priority, "high");
       const std::optional<std::string> low = attribute_text(*priority, "low");
       if (!high || !low) continue;
@@ -486,31 +486,31 @@ std::string sign_code(const std::string& type, const std::optional<std::string>&
 support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
   Tables tables;
   const auto roads = children_named(context.document, "road");
-  for (const OdrElement* road : roads) {
-    const OdrElement* signals = road->child("signals");
+  for (const XmlElement* road : roads) {
+    const XmlElement* signals = road->child("signals");
     if (signals == nullptr) continue;
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
     const core::RoadId road_id = core::RoadId::named(id);
     map_road(context, road_id);
-    for (const OdrElement* reference : children_named(*signals, "signalReference")) {
+    for (const XmlElement* reference : children_named(*signals, "signalReference")) {
       KORVANE_TRY_ASSIGN(const std::string target, required_text(*reference, "id"));
       tables.signal_references[target].emplace_back(road_id, reference);
     }
   }
-  for (const OdrElement* road : roads) {
+  for (const XmlElement* road : roads) {
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
     const core::RoadId road_id = core::RoadId::named(id);
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
-    if (const OdrElement* signals = road->child("signals")) {
-      for (const OdrElement* signal : children_named(*signals, "signal")) {
+    if (const XmlElement* signals = road->child("signals")) {
+      for (const XmlElement* signal : children_named(*signals, "signal")) {
         const FilePlace place = element_place(*signal, support::format("road {}, signal", id));
         const ReadWarnings::Scope at(context.warnings, place);
         auto read = read_signal(context, tables, road_id, *signal);
         if (!read) return support::fail(std::move(read).error().at(place));
       }
     }
-    if (const OdrElement* objects = road->child("objects")) {
-      for (const OdrElement* object : children_named(*objects, "object")) {
+    if (const XmlElement* objects = road->child("objects")) {
+      for (const XmlElement* object : children_named(*objects, "object")) {
         const FilePlace place = element_place(*object, support::format("road {}, object", id));
         const ReadWarnings::Scope at(context.warnings, place);
         auto read = read_object(context, tables, map_road(context, road_id), *object);

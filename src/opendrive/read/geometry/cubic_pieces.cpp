@@ -36,7 +36,7 @@ struct Cubic {
 };
 
 // A coefficient the element leaves out is 0.
-support::Result<Cubic, OpenDriveReadError> read_cubic(const OdrElement& element,
+support::Result<Cubic, OpenDriveReadError> read_cubic(const XmlElement& element,
                                                       std::string_view a, std::string_view b,
                                                       std::string_view c, std::string_view d) {
   Cubic cubic;
@@ -78,7 +78,7 @@ bool one_grade(const Elevation& elevation, const PlanGeometry& geometry) {
 
 support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
                                                              const PlanGeometry& geometry,
-                                                             const OdrElement& poly3) {
+                                                             const XmlElement& poly3) {
   source.context.warnings.note_str(
       "the IR has no piece for a `<poly3>`, so {n} of them are walked into polylines",
       geometry.place(source.road));
@@ -123,7 +123,7 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
 }
 
 support::Result<std::optional<core::Curve>, OpenDriveReadError> param_poly3_piece(
-    PieceSource& source, const PlanGeometry& geometry, const OdrElement& param) {
+    PieceSource& source, const PlanGeometry& geometry, const XmlElement& param) {
   const Elevation& elevation = source.elevation;
   if (!one_grade(elevation, geometry)) {
     source.context.warnings.note_str(

@@ -40,10 +40,10 @@ std::vector<double> Elevation::stations_within(double from, double to) const {
   return out;
 }
 
-support::Result<Elevation, OpenDriveReadError> read_elevation(const OdrElement& road) {
+support::Result<Elevation, OpenDriveReadError> read_elevation(const XmlElement& road) {
   Elevation elevation;
-  if (const OdrElement* profile = road.child("elevationProfile")) {
-    for (const OdrElement* record : children_named(*profile, "elevation")) {
+  if (const XmlElement* profile = road.child("elevationProfile")) {
+    for (const XmlElement* record : children_named(*profile, "elevation")) {
       ElevationRecord r;
       KORVANE_TRY_ASSIGN(r.station, number_or(*record, "s", 0));
       KORVANE_TRY_ASSIGN(r.a, number_or(*record, "a", 0));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/geometry/poly3_profile.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
@@ -30,6 +30,6 @@ struct Elevation {
 
 // The `elevation` records of the road's `elevationProfile`, every field finite
 // (NonFiniteCoordinate otherwise); one flat record at 0 when there is none.
-support::Result<Elevation, OpenDriveReadError> read_elevation(const OdrElement& road);
+support::Result<Elevation, OpenDriveReadError> read_elevation(const XmlElement& road);
 
 }  // namespace korvane::opendrive

@@ -105,7 +105,7 @@ bool straight_between(const Elevation& elevation, double p, double q) {
 
 support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& source,
                                                               const PlanGeometry& geometry,
-                                                              const OdrElement& kind,
+                                                              const XmlElement& kind,
                                                               std::vector<core::Curve>& pieces) {
   double curvature = 0;
   double curv_start = 0;

@@ -14,11 +14,11 @@ namespace {
 
 // The named records of `parent` as cubic pieces: finite, by station stably; none, a
 // constant 0.
-support::Result<core::Poly3Profile, OpenDriveReadError> cubic_records(const OdrElement* parent,
+support::Result<core::Poly3Profile, OpenDriveReadError> cubic_records(const XmlElement* parent,
                                                                       std::string_view name) {
   std::vector<core::Poly3Piece> pieces;
   if (parent != nullptr) {
-    for (const OdrElement* record : children_named(*parent, name)) {
+    for (const XmlElement* record : children_named(*parent, name)) {
       core::Poly3Piece piece;
       KORVANE_TRY_ASSIGN(piece.station, number_or(*record, "s", 0));
       KORVANE_TRY_ASSIGN(piece.a, number_or(*record, "a", 0));
@@ -35,13 +35,13 @@ support::Result<core::Poly3Profile, OpenDriveReadError> cubic_records(const OdrE
 
 }  // namespace
 
-support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const OdrElement& road) {
+support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const XmlElement& road) {
   return cubic_records(road.child("lanes"), "laneOffset");
 }
 
 support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
-    ReadContext& context, const OdrElement& road) {
-  const OdrElement* lateral = road.child("lateralProfile");
+    ReadContext& context, const XmlElement& road) {
+  const XmlElement* lateral = road.child("lateralProfile");
   if (lateral == nullptr) return core::Poly3Profile::zero();
   if (lateral->child("shape")) {
     context.warnings.note_str(

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/geometry/poly3_profile.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
@@ -12,11 +12,11 @@
 namespace korvane::opendrive {
 
 // The `laneOffset` records of the road's `lanes`; none is a constant 0.
-support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const OdrElement& road);
+support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const XmlElement& road);
 
 // The `superelevation` records of its `lateralProfile` (zero without one); a `shape` counts
 // the road once in the shape warning.
 support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
-    ReadContext& context, const OdrElement& road);
+    ReadContext& context, const XmlElement& road);
 
 }  // namespace korvane::opendrive

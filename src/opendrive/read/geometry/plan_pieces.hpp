@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/geometry/curve.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
@@ -52,16 +52,16 @@ struct PieceSource {
 // <spiral>).
 support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& source,
                                                               const PlanGeometry& geometry,
-                                                              const OdrElement& kind,
+                                                              const XmlElement& kind,
                                                               std::vector<core::Curve>& pieces);
 
 support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
                                                              const PlanGeometry& geometry,
-                                                             const OdrElement& poly3);
+                                                             const XmlElement& poly3);
 
 // Nothing when the curve has no extent in the plane (its control points within 1e-9 m).
 support::Result<std::optional<core::Curve>, OpenDriveReadError> param_poly3_piece(
-    PieceSource& source, const PlanGeometry& geometry, const OdrElement& param);
+    PieceSource& source, const PlanGeometry& geometry, const XmlElement& param);
 
 // The stations s, every elevation record's strictly inside the geometry, and s + length.
 std::vector<double> geometry_stations(const Elevation& elevation, const PlanGeometry& geometry);

@@ -18,7 +18,7 @@ namespace korvane::opendrive {
 namespace {
 
 support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& context,
-                                                              const OdrElement& element,
+                                                              const XmlElement& element,
                                                               UndescribedJunctions& undescribed) {
   RoadRead read;
   read.element = &element;
@@ -45,11 +45,11 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
 }  // namespace
 
 support::Result<std::vector<RoadRead>, OpenDriveReadError> read_plan_views(ReadContext& context) {
-  const std::vector<const OdrElement*> elements = children_named(context.document, "road");
+  const std::vector<const XmlElement*> elements = children_named(context.document, "road");
   std::vector<RoadRead> roads;
   roads.reserve(elements.size());
   UndescribedJunctions undescribed;
-  for (const OdrElement* element : elements) {
+  for (const XmlElement* element : elements) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     const FilePlace place = element_place(*element, "road");
     const ReadWarnings::Scope at(context.warnings, place);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/map/road.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
@@ -21,7 +21,7 @@ namespace korvane::opendrive {
 
 // One `road` read up to its lanes.
 struct RoadRead {
-  const OdrElement* element = nullptr;
+  const XmlElement* element = nullptr;
   std::string id;  // the document id, as messages name the road
   core::Road road;  // no lanes and no sections yet
 };

@@ -30,7 +30,7 @@ constexpr std::string_view kGapWarning =
 constexpr std::string_view kShortWarning =
     "{n} plan-view pieces of no length (1e-9 m or less) are left out";
 
-support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const OdrElement& element) {
+support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const XmlElement& element) {
   PlanGeometry geometry;
   geometry.line = element.line;
   KORVANE_TRY_ASSIGN(geometry.s, number(element, "s"));
@@ -47,8 +47,8 @@ support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const OdrEl
 }
 
 // The geometry's one child naming its kind.
-support::Result<const OdrElement*, OpenDriveReadError> kind_of(const OdrElement& element) {
-  for (const OdrElement& child : element.children) {
+support::Result<const XmlElement*, OpenDriveReadError> kind_of(const XmlElement& element) {
+  for (const XmlElement& child : element.children) {
     if (child.name == "line" || child.name == "arc" || child.name == "spiral" ||
         child.name == "poly3" || child.name == "paramPoly3") {
       return &child;
@@ -69,24 +69,24 @@ FilePlace PlanGeometry::place(std::string_view road) const {
 }
 
 support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
-                                                                     const OdrElement& road,
+                                                                     const XmlElement& road,
                                                                      std::string_view road_id,
                                                                      const Elevation& elevation) {
   CutBudget budget;
   PieceSource source{context, road_id, elevation, budget,
                      context.map.metadata.sampling.max_segment_length};
   std::vector<core::Curve> pieces;
-  const OdrElement* plan_view = road.child("planView");
-  const std::vector<const OdrElement*> geometries =
-      plan_view ? children_named(*plan_view, "geometry") : std::vector<const OdrElement*>{};
-  for (const OdrElement* element : geometries) {
+  const XmlElement* plan_view = road.child("planView");
+  const std::vector<const XmlElement*> geometries =
+      plan_view ? children_named(*plan_view, "geometry") : std::vector<const XmlElement*>{};
+  for (const XmlElement* element : geometries) {
     KORVANE_TRY_ASSIGN(const PlanGeometry geometry, read_plan_geometry(*element));
     const FilePlace place = geometry.place(road_id);
     if (!(geometry.length > kNoExtent)) {
       context.warnings.note_str(kShortWarning, place);
       continue;
     }
-    KORVANE_TRY_ASSIGN(const OdrElement* kind, kind_of(*element));
+    KORVANE_TRY_ASSIGN(const XmlElement* kind, kind_of(*element));
     // Each piece starts where the file says: the pieces before it, each where the file puts
     // it too, end where the file's records end, so small joints never add up.
     if (!pieces.empty()) {

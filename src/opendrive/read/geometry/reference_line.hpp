@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/geometry/curve.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
@@ -15,7 +15,7 @@
 namespace korvane::opendrive {
 
 support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
-                                                                     const OdrElement& road,
+                                                                     const XmlElement& road,
                                                                      std::string_view road_id,
                                                                      const Elevation& elevation);
 

@@ -53,7 +53,7 @@ core::RoadType road_type_of(ReadContext& context, std::string_view word, FilePla
 // junction the document does not describe (netconvert links roads to nodes it writes no
 // junction for), which is counted.
 support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target(ReadContext& context,
-                                                                  const OdrElement& link,
+                                                                  const XmlElement& link,
                                                                   std::string_view road_id,
                                                                   core::End near_end) {
   KORVANE_TRY_ASSIGN(const std::string id, required_text(link, "elementId"));
@@ -95,8 +95,8 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
 }  // namespace
 
 support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& context,
-                                                                 const OdrElement& road) {
-  const std::vector<const OdrElement*> types = children_named(road, "type");
+                                                                 const XmlElement& road) {
+  const std::vector<const XmlElement*> types = children_named(road, "type");
   RoadTypeRead read;
   if (types.empty()) return read;
   if (types.size() > 1) {
@@ -105,11 +105,11 @@ support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& co
         "their first",
         element_place(road, "road"));
   }
-  const OdrElement& type = *types.front();
+  const XmlElement& type = *types.front();
   if (const auto word = attribute_text(type, "type")) {
     read.type = road_type_of(context, *word, element_place(road, "road"));
   }
-  if (const OdrElement* speed = type.child("speed")) {
+  if (const XmlElement* speed = type.child("speed")) {
     KORVANE_TRY_ASSIGN(const std::optional<double> value, stated_speed(*speed));
     if (value) {
       KORVANE_TRY_ASSIGN(const core::SpeedLimit limit, core::SpeedLimit::make(*value));
@@ -120,7 +120,7 @@ support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& co
 }
 
 std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
-                                                         const OdrElement& road,
+                                                         const XmlElement& road,
                                                          std::string_view road_id,
                                                          UndescribedJunctions& undescribed) {
   const std::string text = attribute_text(road, "junction").value_or("");
@@ -137,17 +137,17 @@ std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
 }
 
 support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext& context,
-                                                                    const OdrElement& road,
+                                                                    const XmlElement& road,
                                                                     std::string_view road_id) {
   core::RoadLink links;
-  const OdrElement* link = road.child("link");
+  const XmlElement* link = road.child("link");
   if (link == nullptr) return links;
-  if (const OdrElement* predecessor = link->child("predecessor")) {
+  if (const XmlElement* predecessor = link->child("predecessor")) {
     KORVANE_TRY_ASSIGN(std::optional<core::LinkTarget> target,
                        link_target(context, *predecessor, road_id, core::End::End));
     if (target) links.set_end(core::End::Start, std::move(target));
   }
-  if (const OdrElement* successor = link->child("successor")) {
+  if (const XmlElement* successor = link->child("successor")) {
     KORVANE_TRY_ASSIGN(std::optional<core::LinkTarget> target,
                        link_target(context, *successor, road_id, core::End::Start));
     if (target) links.set_end(core::End::End, std::move(target));
@@ -156,19 +156,19 @@ support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext&
 }
 
 support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
-    ReadContext& context, const OdrElement& road, std::string_view road_id) {
+    ReadContext& context, const XmlElement& road, std::string_view road_id) {
   core::PavementProfile pavement;
-  const OdrElement* lanes = road.child("lanes");
+  const XmlElement* lanes = road.child("lanes");
   if (lanes == nullptr) return pavement;
   std::optional<double> last;
   bool finite = true;
-  for (const OdrElement* section : children_named(*lanes, "laneSection")) {
+  for (const XmlElement* section : children_named(*lanes, "laneSection")) {
     // The lanes with a material, left then right; a driving one if there is one.
-    const OdrElement* paved = nullptr;
+    const XmlElement* paved = nullptr;
     for (const char* side : {"left", "right"}) {
-      const OdrElement* group = section->child(side);
+      const XmlElement* group = section->child(side);
       if (group == nullptr) continue;
-      for (const OdrElement* lane : children_named(*group, "lane")) {
+      for (const XmlElement* lane : children_named(*group, "lane")) {
         if (!lane->child("material")) continue;
         const bool driving = attribute_text(*lane, "type") == "driving";
         if (paved == nullptr ||
@@ -179,7 +179,7 @@ support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
     }
     if (paved == nullptr) continue;
     KORVANE_TRY_ASSIGN(const double start, number(*section, "s"));
-    for (const OdrElement* material : children_named(*paved, "material")) {
+    for (const XmlElement* material : children_named(*paved, "material")) {
       const std::optional<std::string> surface = attribute_text(*material, "surface");
       if (!surface) continue;
       const std::optional<core::Pavement> kind = core::parse_surface(*surface);

@@ -10,7 +10,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/road.hpp"
 #include "core/map/values.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
@@ -25,7 +25,7 @@ struct RoadTypeRead {
 // The first `type`: the map's type for its word (others the nearest, with a warning), and
 // its speed limit (NonPositiveSpeed when stated and not positive).
 support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& context,
-                                                                 const OdrElement& road);
+                                                                 const XmlElement& road);
 
 // The junction ids the document does not describe that a road has been read into so far.
 using UndescribedJunctions = std::unordered_set<std::string>;
@@ -34,18 +34,18 @@ using UndescribedJunctions = std::unordered_set<std::string>;
 // not describe costs a warning the first time a road names it (the links step makes it,
 // empty).
 std::optional<core::JunctionId> read_junction_membership(ReadContext& context,
-                                                         const OdrElement& road,
+                                                         const XmlElement& road,
                                                          std::string_view road_id,
                                                          UndescribedJunctions& undescribed);
 
 // Predecessor and successor: a road end or a junction the document describes; a link to a
 // junction it does not describe is counted and read as none.
 support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext& context,
-                                                                    const OdrElement& road,
+                                                                    const XmlElement& road,
                                                                     std::string_view road_id);
 
 // The stretches of one surface, from the materials of each section's pavement lane.
 support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
-    ReadContext& context, const OdrElement& road, std::string_view road_id);
+    ReadContext& context, const XmlElement& road, std::string_view road_id);
 
 }  // namespace korvane::opendrive

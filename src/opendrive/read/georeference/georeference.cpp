@@ -108,19 +108,19 @@ std::optional<ReadOrigin> epsg_origin(const ProjTable& table) {
 }
 
 // The element, when it has text: its text and CDATA children joined in order.
-const OdrElement* georeference_of(const OdrElement& document) {
-  const OdrElement* header = document.child("header");
-  const OdrElement* georeference = header ? header->child("geoReference") : nullptr;
+const XmlElement* georeference_of(const XmlElement& document) {
+  const XmlElement* header = document.child("header");
+  const XmlElement* georeference = header ? header->child("geoReference") : nullptr;
   if (!georeference || !georeference->cdata || georeference->cdata->empty()) return nullptr;
   return georeference;
 }
 
 // Origin and projection, with the warning the source costs.
-ReadOrigin decide_origin(const OdrElement& document, const ReadOptions& options,
+ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
                          ReadWarnings& warnings) {
   if (options.origin) return *options.origin;
   const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian};
-  const OdrElement* georeference = georeference_of(document);
+  const XmlElement* georeference = georeference_of(document);
   if (georeference == nullptr) {
     warnings.push_plain(std::string(kNoGeoreference),
                         line_place(*document.child("header"), "header"));
@@ -139,9 +139,9 @@ ReadOrigin decide_origin(const OdrElement& document, const ReadOptions& options,
   return none;
 }
 
-core::Handedness read_handedness(const OdrElement& document, ReadWarnings& warnings) {
+core::Handedness read_handedness(const XmlElement& document, ReadWarnings& warnings) {
   std::optional<core::Handedness> first;
-  for (const OdrElement* road : children_named(document, "road")) {
+  for (const XmlElement* road : children_named(document, "road")) {
     const std::optional<std::string> rule = attribute_text(*road, "rule");
     // A word the table does not know says nothing, like no `rule` at all.
     const std::optional<core::Handedness> side =
@@ -158,7 +158,7 @@ core::Handedness read_handedness(const OdrElement& document, ReadWarnings& warni
 
 // Every junction of the document, empty, with its trace link: on the map before any road.
 support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
-  for (const OdrElement* element : children_named(context.document, "junction")) {
+  for (const XmlElement* element : children_named(context.document, "junction")) {
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*element, "id"));
     core::Junction junction;
     junction.id = core::JunctionId::named(id);
@@ -245,7 +245,7 @@ std::optional<ReadOrigin> proj_origin(std::string_view text) {
   return tmerc_origin(lat_0, *lon_0, k, x_0, y_0);
 }
 
-support::Result<ReadContext, OpenDriveReadError> read_georeference(const OdrElement& document,
+support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElement& document,
                                                                    const ReadOptions& options) {
   ReadWarnings warnings(options.source);
   const ReadOrigin origin = decide_origin(document, options, warnings);
@@ -261,11 +261,11 @@ support::Result<ReadContext, OpenDriveReadError> read_georeference(const OdrElem
                       options, {}, {}, {}, std::nullopt, {}, 0};
   context.trace.format = "opendrive";
   context.trace.imported = true;
-  for (const OdrElement* road : children_named(document, "road")) {
+  for (const XmlElement* road : children_named(document, "road")) {
     const std::string id = attribute_text(*road, "id").value_or("");
     context.road_ids.insert_or_assign(id, core::RoadId::named(id));
   }
-  for (const OdrElement* junction : children_named(document, "junction")) {
+  for (const XmlElement* junction : children_named(document, "junction")) {
     const std::string id = attribute_text(*junction, "id").value_or("");
     context.junction_ids.insert_or_assign(id, core::JunctionId::named(id));
   }

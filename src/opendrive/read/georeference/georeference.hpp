@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "opendrive/read/context/read_options.hpp"
@@ -38,7 +38,7 @@ std::optional<ReadOrigin> proj_origin(std::string_view text);
 // Metadata, warnings about the origin and the traffic side, the map with the document's
 // junctions (empty, each traced), and the context with its road and junction tables. Fails
 // only on a junction without an id or two of one id.
-support::Result<ReadContext, OpenDriveReadError> read_georeference(const OdrElement& document,
+support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElement& document,
                                                                    const ReadOptions& options);
 
 }  // namespace korvane::opendrive

@@ -21,7 +21,7 @@ using core::GeometryError;
 constexpr double kNoHeight = 1e-12;
 
 struct DocumentLaneRef {
-  const OdrElement* element = nullptr;
+  const XmlElement* element = nullptr;
   std::int64_t id = 0;
 };
 
@@ -32,7 +32,7 @@ std::uint64_t magnitude(std::int64_t id) {
 
 // A height by its name, or by its name before OpenDRIVE 1.5 ("heightInner",
 // "heightOuter"); 0 when the element gives neither.
-support::Result<double, OpenDriveReadError> height_value(const OdrElement& element,
+support::Result<double, OpenDriveReadError> height_value(const XmlElement& element,
                                                          std::string_view name,
                                                          std::string_view older) {
   KORVANE_TRY_ASSIGN(const std::optional<double> value, optional_number(element, name));
@@ -41,11 +41,11 @@ support::Result<double, OpenDriveReadError> height_value(const OdrElement& eleme
   return other;
 }
 
-support::Result<core::LaneHeight, OpenDriveReadError> read_height(const OdrElement& lane,
+support::Result<core::LaneHeight, OpenDriveReadError> read_height(const XmlElement& lane,
                                                                   double start) {
   core::LaneHeight height;
   bool raised = false;
-  for (const OdrElement* element : children_named(lane, "height")) {
+  for (const XmlElement* element : children_named(lane, "height")) {
     core::HeightKnot knot;
     KORVANE_TRY_ASSIGN(const double offset, number_or(*element, "sOffset", 0));
     knot.station = start + offset;
@@ -67,8 +67,8 @@ support::Result<core::LaneHeight, OpenDriveReadError> read_height(const OdrEleme
 }
 
 support::Result<std::optional<double>, OpenDriveReadError> read_lane_speed(
-    const OdrElement& lane, ReadWarnings& warnings) {
-  const OdrElement* speed = lane.child("speed");
+    const XmlElement& lane, ReadWarnings& warnings) {
+  const XmlElement* speed = lane.child("speed");
   if (speed == nullptr) return std::optional<double>();
   KORVANE_TRY_ASSIGN(const std::optional<double> value, stated_speed(*speed));
   if (value && std::isfinite(*value) && *value > 0) return value;
@@ -83,12 +83,12 @@ support::Result<std::optional<double>, OpenDriveReadError> read_lane_speed(
 // its first lane; both are counted, as is a side whose numbers leave one out (its lanes
 // follow each other outwards all the same).
 support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
-    const OdrElement& section, bool right, ReadWarnings& warnings) {
+    const XmlElement& section, bool right, ReadWarnings& warnings) {
   std::vector<DocumentLaneRef> lanes;
   for (const char* group_name : {"left", "right"}) {
-    const OdrElement* group = section.child(group_name);
+    const XmlElement* group = section.child(group_name);
     if (group == nullptr) continue;
-    for (const OdrElement* lane : children_named(*group, "lane")) {
+    for (const XmlElement* lane : children_named(*group, "lane")) {
       KORVANE_TRY_ASSIGN(const std::int64_t id, integer(*lane, "id"));
       if (id == 0) {
         if (right) {
@@ -135,15 +135,15 @@ struct SectionBounds {
 
 // One pass: its lanes' descriptions, outwards, appended to the section.
 support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
-                                                    const OdrElement& element,
+                                                    const XmlElement& element,
                                                     const SectionBounds& bounds, bool right,
                                                     const core::Poly3Profile& lane_offset,
                                                     SectionRead& section) {
   ReadWarnings& warnings = context.warnings;
   KORVANE_TRY_ASSIGN(const std::vector<DocumentLaneRef> lanes,
                      pass_lanes(element, right, warnings));
-  const OdrElement* center = element.child("center");
-  const OdrElement* center_lane = center ? center->child("lane") : nullptr;
+  const XmlElement* center = element.child("center");
+  const XmlElement* center_lane = center ? center->child("lane") : nullptr;
   core::BoundaryMarking inner_marking =
       read_road_mark(center_lane ? center_lane->child("roadMark") : nullptr, warnings);
   const bool right_hand = context.map.metadata.handedness == core::Handedness::RightHand;
@@ -162,7 +162,7 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
         right == right_hand ? core::Direction::Forward : core::Direction::Backward;
     KORVANE_TRY_ASSIGN(spec.width,
                        read_lane_width(width_source, *lane.element, lane.id, side, inner));
-    const std::vector<const OdrElement*> marks = children_named(*lane.element, "roadMark");
+    const std::vector<const XmlElement*> marks = children_named(*lane.element, "roadMark");
     if (marks.size() > 1) {
       warnings.note_str(
           "a lane boundary has one marking in the IR, so {n} lanes whose `<roadMark>` changes "
@@ -185,10 +185,10 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
 }
 
 // Whether the plan view has a piece whose curve the map measures itself (paramPoly3, poly3).
-bool measured_plan_view(const OdrElement& road) {
-  const OdrElement* plan_view = road.child("planView");
+bool measured_plan_view(const XmlElement& road) {
+  const XmlElement* plan_view = road.child("planView");
   if (plan_view == nullptr) return false;
-  for (const OdrElement* piece : children_named(*plan_view, "geometry")) {
+  for (const XmlElement* piece : children_named(*plan_view, "geometry")) {
     if (piece->child("paramPoly3") != nullptr || piece->child("poly3") != nullptr) return true;
   }
   return false;
@@ -197,15 +197,15 @@ bool measured_plan_view(const OdrElement& road) {
 }  // namespace
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
-    ReadContext& context, const OdrElement& road, std::string_view road_id,
+    ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, const core::Curve& reference_line) {
   std::vector<SectionRead> sections;
-  const OdrElement* lanes = road.child("lanes");
+  const XmlElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
-  const std::vector<const OdrElement*> elements = children_named(*lanes, "laneSection");
+  const std::vector<const XmlElement*> elements = children_named(*lanes, "laneSection");
   if (elements.empty()) return sections;
   std::vector<double> starts;
-  for (const OdrElement* element : elements) {
+  for (const XmlElement* element : elements) {
     KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
     starts.push_back(s);
   }

@@ -10,7 +10,7 @@
 #include "core/description/road_desc.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/geometry/poly3_profile.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
@@ -29,7 +29,7 @@ struct SectionRead {
 // road's lanes end where `reference_line` ends, as measured (when that lies past the last
 // section's start).
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
-    ReadContext& context, const OdrElement& road, std::string_view road_id,
+    ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, const core::Curve& reference_line);
 
 }  // namespace korvane::opendrive

@@ -49,10 +49,10 @@ struct Record {
 
 // The records of that name, by road station, each running to the next or the section's end.
 support::Result<std::vector<Record>, OpenDriveReadError> read_records(const WidthSource& source,
-                                                                      const OdrElement& lane,
+                                                                      const XmlElement& lane,
                                                                       std::string_view name) {
   std::vector<Record> records;
-  for (const OdrElement* element : children_named(lane, name)) {
+  for (const XmlElement* element : children_named(lane, name)) {
     Record r;
     KORVANE_TRY_ASSIGN(const double offset, number_or(*element, "sOffset", 0));
     r.station = source.start + offset;
@@ -154,7 +154,7 @@ support::Result<Knots, OpenDriveReadError> border_knots(WidthSource& source,
 }  // namespace
 
 support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
-    WidthSource& source, const OdrElement& lane, std::int64_t lane_id, core::Side side,
+    WidthSource& source, const XmlElement& lane, std::int64_t lane_id, core::Side side,
     std::span<const core::WidthProfile> inner) {
   Knots knots;
   if (lane.child("width")) {

@@ -10,7 +10,7 @@
 #include "core/geometry/poly3_profile.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/map/values.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "opendrive/read/context/read_warnings.hpp"
 #include "support/result.hpp"
@@ -28,7 +28,7 @@ struct WidthSource {
 };
 
 support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
-    WidthSource& source, const OdrElement& lane, std::int64_t lane_id, core::Side side,
+    WidthSource& source, const XmlElement& lane, std::int64_t lane_id, core::Side side,
     std::span<const core::WidthProfile> inner);
 
 }  // namespace korvane::opendrive

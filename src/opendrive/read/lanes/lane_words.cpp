@@ -111,7 +111,7 @@ core::LaneType read_lane_type(std::string_view word, ReadWarnings& warnings) {
   return type;
 }
 
-core::BoundaryMarking read_road_mark(const OdrElement* mark, ReadWarnings& warnings) {
+core::BoundaryMarking read_road_mark(const XmlElement* mark, ReadWarnings& warnings) {
   core::BoundaryMarking marking;
   if (mark == nullptr) return marking;
   if (const auto type = attribute_text(*mark, "type")) marking.marking = read_marking(*type, warnings);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/map/lane.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_warnings.hpp"
 
 namespace korvane::opendrive {
@@ -16,6 +16,6 @@ namespace korvane::opendrive {
 core::LaneType read_lane_type(std::string_view word, ReadWarnings& warnings);
 
 // A `roadMark`'s marking and colour; none, an unpainted white line.
-core::BoundaryMarking read_road_mark(const OdrElement* mark, ReadWarnings& warnings);
+core::BoundaryMarking read_road_mark(const XmlElement* mark, ReadWarnings& warnings);
 
 }  // namespace korvane::opendrive

@@ -53,12 +53,12 @@ bool names_junction(const std::optional<core::LinkTarget>& link, const core::Jun
   return junction != nullptr && *junction == id;
 }
 
-std::vector<const OdrElement*> section_lanes_of(const OdrElement& section) {
-  std::vector<const OdrElement*> out;
+std::vector<const XmlElement*> section_lanes_of(const XmlElement& section) {
+  std::vector<const XmlElement*> out;
   for (const char* side : {"left", "right"}) {
-    const OdrElement* group = section.child(side);
+    const XmlElement* group = section.child(side);
     if (group == nullptr) continue;
-    for (const OdrElement* lane : children_named(*group, "lane")) out.push_back(lane);
+    for (const XmlElement* lane : children_named(*group, "lane")) out.push_back(lane);
   }
   return out;
 }
@@ -88,17 +88,17 @@ std::optional<LinkTargetSection> link_target(const ReadContext& context, const c
 
 support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& context,
                                                                SeenMovements& seen,
-                                                               const OdrElement& element) {
+                                                               const XmlElement& element) {
   KORVANE_TRY_ASSIGN(const std::string id, required_text(element, "id"));
   const core::RoadId road_id = core::RoadId::named(id);
-  const OdrElement* lanes = element.child("lanes");
+  const XmlElement* lanes = element.child("lanes");
   if (lanes == nullptr) return {};
   const auto sections = children_named(*lanes, "laneSection");
   if (sections.empty()) return {};
   const std::uint64_t last = sections.size() - 1;
   for (std::uint64_t s = 0; s < sections.size(); ++s) {
-    for (const OdrElement* lane : section_lanes_of(*sections[s])) {
-      const OdrElement* link = lane->child("link");
+    for (const XmlElement* lane : section_lanes_of(*sections[s])) {
+      const XmlElement* link = lane->child("link");
       if (link == nullptr) continue;
       KORVANE_TRY_ASSIGN(const std::int64_t number, integer(*lane, "id"));
       const ReadWarnings::Scope at(
@@ -122,7 +122,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
           continue;
         }
         const core::End own_end = predecessors ? core::End::Start : core::End::End;
-        for (const OdrElement* entry : listed) {
+        for (const XmlElement* entry : listed) {
           KORVANE_TRY_ASSIGN(const std::int64_t other, integer(*entry, "id"));
           const auto found =
               context.lane_ids.find(DocumentLane{target->road, target->section, other});
@@ -160,7 +160,7 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
                                                           SeenMovements& seen,
                                                           const std::string& junction_doc_id,
                                                           const core::JunctionId& junction_id,
-                                                          const OdrElement& connection) {
+                                                          const XmlElement& connection) {
   const ReadWarnings::Scope at(
       context.warnings,
       FilePlace{connection.line,
@@ -195,7 +195,7 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
                                    : core::Curve::end(connecting->reference_line);
   const core::End end = incoming_end(context, *incoming, junction_id, contact);
   const std::uint64_t incoming_section = section_at(*incoming, end);
-  for (const OdrElement* lane_link : children_named(connection, "laneLink")) {
+  for (const XmlElement* lane_link : children_named(connection, "laneLink")) {
     KORVANE_TRY_ASSIGN(const std::int64_t from_number, integer(*lane_link, "from"));
     KORVANE_TRY_ASSIGN(const std::int64_t to_number, integer(*lane_link, "to"));
     const std::optional<core::LaneId> from =
@@ -246,7 +246,7 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
 
 support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
                                                           SeenMovements& seen) {
-  for (const OdrElement* road : children_named(context.document, "road")) {
+  for (const XmlElement* road : children_named(context.document, "road")) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     KORVANE_TRY(read_road_lane_links(context, seen, *road));
   }
@@ -272,10 +272,10 @@ void add_incoming_road(ReadContext& context, const core::JunctionId& junction,
 
 support::Result<void, OpenDriveReadError> read_junction_connections(ReadContext& context,
                                                                     SeenMovements& seen) {
-  for (const OdrElement* junction : children_named(context.document, "junction")) {
+  for (const XmlElement* junction : children_named(context.document, "junction")) {
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*junction, "id"));
     const core::JunctionId junction_id = core::JunctionId::named(id);
-    for (const OdrElement* connection : children_named(*junction, "connection")) {
+    for (const XmlElement* connection : children_named(*junction, "connection")) {
       if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
       KORVANE_TRY(read_connection(context, seen, id, junction_id, *connection));
     }

@@ -12,7 +12,7 @@
 
 #include "core/ids/id.hpp"
 #include "core/map/lane.hpp"
-#include "opendrive/document.hpp"
+#include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"

@@ -66,8 +66,8 @@ class Groups {
   std::map<std::tuple<bool, std::string, std::string>, std::size_t> holding_;
 };
 
-std::optional<std::string> form_word(const OdrElement& element) {
-  for (const OdrElement* data : children_named(element, "userData")) {
+std::optional<std::string> form_word(const XmlElement& element) {
+  for (const XmlElement* data : children_named(element, "userData")) {
     if (attribute_text(*data, "code") == "structureForm") return attribute_text(*data, "value");
   }
   return std::nullopt;
@@ -80,7 +80,7 @@ E odr_value(const Table& table, const std::optional<std::string>& word, E otherw
   return word ? table.parse(*word, core::kOpenDrive).value_or(otherwise) : otherwise;
 }
 
-std::optional<std::string> structure_name(const OdrElement& element) {
+std::optional<std::string> structure_name(const XmlElement& element) {
   const std::optional<std::string> name = attribute_text(element, "name");
   if (!name) return std::nullopt;
   const std::string_view trimmed = trim_xml_space(*name);
@@ -88,7 +88,7 @@ std::optional<std::string> structure_name(const OdrElement& element) {
   return std::string(trimmed);
 }
 
-core::BridgeSpec bridge_spec(const OdrElement& element) {
+core::BridgeSpec bridge_spec(const XmlElement& element) {
   core::BridgeSpec spec;
   spec.form = odr_value(core::kBridgeForms, form_word(element), core::BridgeForm::Bridge);
   spec.deck_depth = spec.form == core::BridgeForm::Overpass ? 1.8 : 2.5;
@@ -99,7 +99,7 @@ core::BridgeSpec bridge_spec(const OdrElement& element) {
   return spec;
 }
 
-support::Result<core::TunnelSpec, OpenDriveReadError> tunnel_spec(const OdrElement& element,
+support::Result<core::TunnelSpec, OpenDriveReadError> tunnel_spec(const XmlElement& element,
                                                                   Tally& tally) {
   core::TunnelSpec spec;
   const std::optional<std::string> form = form_word(element);
@@ -123,7 +123,7 @@ support::Result<core::TunnelSpec, OpenDriveReadError> tunnel_spec(const OdrEleme
 }
 
 support::Result<core::RoadSpan, OpenDriveReadError> stretch(const core::RoadId& road,
-                                                            const OdrElement& element) {
+                                                            const XmlElement& element) {
   KORVANE_TRY_ASSIGN(const double s, number(element, "s"));
   KORVANE_TRY_ASSIGN(const double length, number(element, "length"));
   return core::RoadSpan{road, s, s + length};
@@ -144,20 +144,20 @@ support::Result<void, OpenDriveReadError> read_structures(ReadContext& context) 
   Groups groups;
   Tally tally;
   bool any_bridge = false;
-  for (const OdrElement* road : children_named(context.document, "road")) {
+  for (const XmlElement* road : children_named(context.document, "road")) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
-    const OdrElement* objects = road->child("objects");
+    const XmlElement* objects = road->child("objects");
     if (objects == nullptr) continue;
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
     const core::RoadId road_id = core::RoadId::named(id);
-    for (const OdrElement* bridge : children_named(*objects, "bridge")) {
+    for (const XmlElement* bridge : children_named(*objects, "bridge")) {
       KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(road_id, *bridge));
       const std::optional<std::string> name = structure_name(*bridge);
       if (!name) ++tally.unnamed_bridges;
       any_bridge = true;
       groups.add(true, name, std::move(span), bridge_spec(*bridge));
     }
-    for (const OdrElement* tunnel : children_named(*objects, "tunnel")) {
+    for (const XmlElement* tunnel : children_named(*objects, "tunnel")) {
       KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(road_id, *tunnel));
       KORVANE_TRY_ASSIGN(const core::TunnelSpec spec, tunnel_spec(*tunnel, tally));
       groups.add(false, structure_name(*tunnel), std::move(span), spec);
