@@ -1,10 +1,11 @@
-"""The build, validation and exports give the same bytes and the same issues, in the same
-order, on one thread and on several (KORVANE_THREADS)."""
+"""The build, validation, exports and reading give the same bytes and the same issues, in the
+same order, on one thread and on several (KORVANE_THREADS)."""
 
 import hashlib
 
 import pytest
 
+import korvane
 from korvane import Map
 import maps
 
@@ -86,3 +87,36 @@ def test_every_export_is_the_same_bytes_on_one_thread_and_eight(monkeypatch, tmp
     for export in EXPORTS:
         assert seen["1", export], export
         assert seen["1", export] == seen["8", export], export
+
+
+def test_a_read_is_the_same_on_one_thread_and_eight(monkeypatch, tmp_path):
+    """A 6 x 6 grid town's file (660 roads: runs of roads laid out on eight threads), its
+    driving lanes of a type the map lacks so that each is warned of: the read map's warnings
+    in order with their places, its read trace and its IR dump."""
+    m = Map(name="threads")
+    maps.build_grid_town(m, 6)
+    m.export_opendrive(tmp_path / "town.xodr", trace=False)
+    text = (tmp_path / "town.xodr").read_text()
+    (tmp_path / "town.xodr").write_text(text.replace('type="driving"', 'type="mystery"'))
+    seen = []
+    for threads in ("1", "8"):
+        monkeypatch.setenv("KORVANE_THREADS", threads)
+        read = korvane.read_opendrive(tmp_path / "town.xodr")
+        out = tmp_path / threads
+        out.mkdir()
+        read.write_read_trace(out / "town.read.trace.json")
+        read.export_ir(out / "town.ir.json")
+        seen.append((read.read_warnings(), written(out)))
+    assert any("600 lanes of type mystery" in w for w in seen[0][0])
+    assert seen[0] == seen[1]
+    # A fault in a late road ends the read with the same account on both.
+    at = text.rindex('<laneSection s="') + len('<laneSection s="')
+    (tmp_path / "town.xodr").write_text(text[:at] + "1e9" + text[text.index('"', at):])
+    faults = []
+    for threads in ("1", "8"):
+        monkeypatch.setenv("KORVANE_THREADS", threads)
+        with pytest.raises(ValueError) as fault:
+            korvane.read_opendrive(tmp_path / "town.xodr")
+        faults.append(str(fault.value))
+    assert "has no length" in faults[0]
+    assert faults[0] == faults[1]

@@ -66,12 +66,37 @@ std::string place_suffix(std::string_view source, const FilePlace& place) {
   return suffix(source, {place}, 0);
 }
 
+ReadWarnings ReadWarnings::log() {
+  ReadWarnings log;
+  log.logging_ = true;
+  return log;
+}
+
+void ReadWarnings::replay(ReadWarnings& into) const {
+  for (const Logged& logged : log_) {
+    if (logged.counted) {
+      into.note(logged.text, logged.place);
+    } else {
+      into.push_plain(logged.text, logged.place);
+    }
+  }
+}
+
 void ReadWarnings::push_plain(std::string sentence, FilePlace place) {
   if (place.empty()) place = current_;
+  if (logging_) {
+    log_.push_back(Logged{false, std::move(sentence), std::move(place)});
+    return;
+  }
   plain_.emplace_back(std::move(sentence), std::move(place));
 }
 
 void ReadWarnings::note(std::string text, FilePlace place) {
+  if (logging_) {
+    if (place.empty()) place = current_;
+    log_.push_back(Logged{true, std::move(text), std::move(place)});
+    return;
+  }
   const auto [at, added] = position_.try_emplace(text, counted_.size());
   if (added) counted_.push_back(Counted{std::move(text), 0, {}, {}});
   Counted& entry = counted_[at->second];

@@ -67,6 +67,12 @@ class ReadWarnings {
   // The file the places are in, as the caller named it ("" leaves it out).
   explicit ReadWarnings(std::string source) : source_(std::move(source)) {}
 
+  // Warnings of work done apart (on another thread): each kept in order at the place it was
+  // given (or the scope's), for `replay` to tell the read's own warnings later, as if they
+  // had been told them then. A log finishes to nothing.
+  static ReadWarnings log();
+  void replay(ReadWarnings& into) const;
+
   // A warning with an empty place is put at the scope's place.
   void push_plain(std::string sentence, FilePlace place = {});
   void note(std::string text, FilePlace place = {});
@@ -94,6 +100,13 @@ class ReadWarnings {
   std::vector<std::pair<std::string, FilePlace>> plain_;
   std::vector<Counted> counted_;
   std::unordered_map<std::string, std::size_t> position_;  // text -> its entry in counted_
+  struct Logged {
+    bool counted = false;
+    std::string text;
+    FilePlace place;
+  };
+  bool logging_ = false;
+  std::vector<Logged> log_;
 };
 
 }  // namespace korvane::opendrive

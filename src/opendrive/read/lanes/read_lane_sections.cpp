@@ -1,5 +1,6 @@
 #include "opendrive/read/lanes/read_lane_sections.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -7,30 +8,78 @@
 #include "opendrive/read/lanes/lane_layout.hpp"
 #include "opendrive/read/lanes/lane_sections.hpp"
 #include "support/format.hpp"
+#include "support/threads.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
 
 namespace {
 
-support::Result<void, OpenDriveReadError> read_road_lanes(ReadContext& context, RoadRead& read) {
-  core::Road& road = read.road;
-  KORVANE_TRY_ASSIGN(const std::vector<SectionRead> sections,
-                     section_descriptions(context, *read.element, read.id, road.lane_offset,
-                                          road.reference_line));
-  KORVANE_TRY_ASSIGN(std::vector<core::Lane> lanes,
-                     lay_out_lanes(context, road, read.id, sections));
+// Roads laid out per run: enough that a run outweighs handing it between threads.
+constexpr std::size_t kRoadsPerRun = 32;
 
+// One road's lanes laid out apart from the read, in a context of the run's own over the
+// map's metadata: what the read takes from that context, in the order it was told it.
+struct LaidRoad {
+  FilePlace place;
+  std::optional<OpenDriveReadError> error;  // the first fault, at the road's place
+  ReadWarnings warnings = ReadWarnings::log();
+  std::vector<trace::TraceLink> links;
+  std::vector<std::pair<DocumentLane, core::LaneId>> lane_ids;
+  std::vector<core::Lane> lanes;
+};
+
+// Writes only the road (its sections and lane list), the run's context and the result.
+LaidRoad lay_out_road(ReadContext& own, RoadRead& read) {
+  LaidRoad laid;
+  laid.place = element_place(*read.element, "road");
+  own.warnings = ReadWarnings::log();
+  own.trace.links.clear();
+  own.lane_ids.clear();
+  {
+    const ReadWarnings::Scope at(own.warnings, laid.place);
+    core::Road& road = read.road;
+    auto sections = section_descriptions(own, *read.element, read.id, road.lane_offset,
+                                         road.reference_line);
+    if (!sections) {
+      laid.error = std::move(sections).error().at(laid.place);
+    } else {
+      auto lanes = lay_out_lanes(own, road, read.id, *sections);
+      if (!lanes) {
+        laid.error = std::move(lanes).error().at(laid.place);
+      } else {
+        laid.lanes = std::move(lanes).value();
+      }
+    }
+  }
+  laid.warnings = std::move(own.warnings);
+  laid.links = std::move(own.trace.links);
+  // Each key once: the last the road gave it, as its lanes were laid out.
+  laid.lane_ids.assign(own.lane_ids.begin(), own.lane_ids.end());
+  return laid;
+}
+
+// The road and its lanes entered into the map, in the order one thread enters them.
+support::Result<void, OpenDriveReadError> enter_road(ReadContext& context, RoadRead& read,
+                                                     LaidRoad& laid) {
+  laid.warnings.replay(context.warnings);
+  if (laid.error) return support::fail(std::move(*laid.error));
+  for (trace::TraceLink& link : laid.links) context.trace.links.push_back(std::move(link));
+  for (auto& [key, lane] : laid.lane_ids) context.lane_ids.insert_or_assign(key, lane);
+  core::Road& road = read.road;
   const core::RoadId road_id = road.id;
+  const FilePlace& place = laid.place;
   if (context.map.roads.insert(road_id, std::move(road))) {
     return support::fail(OpenDriveReadError::contradiction(
-        support::format("two roads are numbered {}", road_id)));
+                             support::format("two roads are numbered {}", road_id))
+                             .at(place));
   }
   context.trace.link(road_id, support::format("road:{}", read.id), trace::LinkRel::Exact);
-  for (core::Lane& lane : lanes) {
+  for (core::Lane& lane : laid.lanes) {
     core::LaneId lane_id = lane.id;
     if (const auto held = context.map.lanes.insert(std::move(lane_id), std::move(lane))) {
-      return support::fail(OpenDriveReadError::contradiction(std::string(held->text())));
+      return support::fail(
+          OpenDriveReadError::contradiction(std::string(held->text())).at(place));
     }
   }
   return {};
@@ -41,13 +90,40 @@ support::Result<void, OpenDriveReadError> read_road_lanes(ReadContext& context, 
 support::Result<void, OpenDriveReadError> read_lane_sections(ReadContext& context,
                                                              std::vector<RoadRead> roads) {
   context.map.roads.reserve(roads.size());
-  for (RoadRead& road : roads) {
-    if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
-    const FilePlace place = element_place(*road.element, "road");
-    const ReadWarnings::Scope at(context.warnings, place);
-    auto read = read_road_lanes(context, road);
-    if (!read) return support::fail(std::move(read).error().at(place));
-  }
+  // Runs of roads laid out on several threads; each entered on this one in document order,
+  // the caller asked before each.
+  std::optional<OpenDriveReadError> failed;
+  std::size_t next = 0;
+  support::runs_in_order<std::vector<LaidRoad>>(
+      roads.size(), kRoadsPerRun,
+      [&](std::size_t begin, std::size_t end) {
+        // Only the metadata, document and options are read of the read's context here; the
+        // thread entering roads writes none of them.
+        ReadContext own{core::Map(context.map.metadata), ReadWarnings::log(), {},
+                        context.document, context.options, {}, {}, {}, std::nullopt, {}, 0};
+        std::vector<LaidRoad> run;
+        run.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i) {
+          run.push_back(lay_out_road(own, roads[i]));
+          if (run.back().error) break;
+        }
+        return run;
+      },
+      [&](std::vector<LaidRoad>& run) {
+        for (LaidRoad& laid : run) {
+          if (context.stop_asked()) {
+            failed = OpenDriveReadError::stopped();
+            return false;
+          }
+          auto entered = enter_road(context, roads[next++], laid);
+          if (!entered) {
+            failed = std::move(entered).error();
+            return false;
+          }
+        }
+        return true;
+      });
+  if (failed) return support::fail(std::move(*failed));
   return {};
 }
 
