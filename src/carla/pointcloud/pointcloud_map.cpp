@@ -11,17 +11,20 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "carla/meshes/building_meshes.hpp"
 #include "carla/meshes/surface_build.hpp"
 #include "carla/package/package_layers.hpp"
+#include "carla/pointcloud/voxel_bands.hpp"
 #include "core/mesh/mesh_check.hpp"
 #include "export/export_output.hpp"
 #include "export/staged_folder.hpp"
 #include "support/atomic_file.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
+#include "support/threads.hpp"
 #include "support/try.hpp"
 
 namespace korvane::carla {
@@ -30,77 +33,8 @@ namespace {
 
 using core::Mesh;
 using core::Point3;
-using Key3 = std::array<std::int64_t, 3>;
 using Cell = std::pair<std::int64_t, std::int64_t>;
 using Point32 = std::array<float, 3>;
-
-// floor(q) as a 64-bit integer, saturating at the limits; NaN gives 0.
-std::int64_t saturating_floor(double q) {
-  if (std::isnan(q)) return 0;
-  const double f = std::floor(q);
-  if (f >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-  if (f < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(f);
-}
-
-// The voxels met so far: a set of keys in one array, open addressing with linear probing, grown
-// to twice its size when 7 in 10 of its slots are taken. One array, so that millions of keys go
-// at once when it goes (a stop is not held up by freeing them one by one).
-class VoxelSet {
- public:
-  // Whether the key was not in the set yet.
-  bool insert(const Key3& key) {
-    if (10 * (size_ + 1) > 7 * keys_.size()) grow();
-    std::size_t slot = slot_of(key);
-    while (taken_[slot]) {
-      if (keys_[slot] == key) return false;
-      slot = (slot + 1) & (keys_.size() - 1);
-    }
-    taken_[slot] = true;
-    keys_[slot] = key;
-    ++size_;
-    return true;
-  }
-
- private:
-  std::size_t slot_of(const Key3& key) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t part : key) {
-      h ^= static_cast<std::uint64_t>(part);
-      h *= 1099511628211ull;
-      h ^= h >> 29;
-    }
-    // The high bits of the product, as many as the table has slots for.
-    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
-  }
-
-  void grow() {
-    std::vector<Key3> keys = std::move(keys_);
-    std::vector<bool> taken = std::move(taken_);
-    bits_ = keys.empty() ? 10 : bits_ + 1;
-    keys_.assign(std::size_t{1} << bits_, Key3{});
-    taken_.assign(keys_.size(), false);
-    size_ = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (taken[i]) insert(keys[i]);
-    }
-  }
-
-  std::vector<Key3> keys_;
-  std::vector<bool> taken_;
-  std::size_t size_ = 0;
-  int bits_ = 0;
-};
-
-// The steps along each edge of the triangle: ceil(longest edge / spacing), at least 1, as a
-// real (the caller checks it before making it an integer).
-double triangle_steps(const Point3& a, const Point3& b, const Point3& c, double spacing) {
-  double longest = 0;
-  for (double edge : {core::distance(a, b), core::distance(b, c), core::distance(c, a)}) {
-    if (!std::isnan(edge)) longest = std::max(longest, edge);
-  }
-  return std::max(1.0, std::ceil(longest / spacing));
-}
 
 std::string spacing_text(double value) { return support::shortest(value); }
 
@@ -193,96 +127,16 @@ std::optional<std::string> voxel_sample_refusal(std::span<const Mesh> meshes, do
       spacing_text(spacing), estimate, static_cast<std::uint64_t>(kMaxVoxelSamples));
 }
 
-namespace {
-
-// Samples (or points) between two askings of the caller's stop check.
-constexpr std::uint64_t kSamplesPerAsking = std::uint64_t{1} << 16;
-
-// Whether the caller's check says stop, asked once `work` has passed kSamplesPerAsking since
-// the last asking.
-bool stop_after(support::Cancellation* cancellation, std::uint64_t& work) {
-  if (cancellation == nullptr || work < kSamplesPerAsking) return false;
-  work = 0;
-  return cancellation->stop_requested_now();
-}
-
-// The first sample of each voxel, in sampling order. The voxel set lives here only, so that it
-// is freed before the samples are sorted.
-std::vector<Point3> first_in_each_voxel(std::span<const Mesh> meshes, double spacing,
-                                        support::Cancellation* cancellation) {
-  std::vector<Point3> kept;
-  VoxelSet voxels;
-  std::uint64_t work = 0;
-  for (const Mesh& mesh : meshes) {
-    for (const core::Triangle& t : mesh.triangles) {
-      if (stop_after(cancellation, work)) return kept;
-      const Point3& a = mesh.positions[t[0]];
-      const Point3& b = mesh.positions[t[1]];
-      const Point3& c = mesh.positions[t[2]];
-      const auto n = static_cast<std::uint64_t>(triangle_steps(a, b, c, spacing));
-      const double dn = static_cast<double>(n);
-      work += (n + 1) * (n + 2) / 2;
-      for (std::uint64_t u = 0; u <= n; ++u) {
-        for (std::uint64_t v = 0; v <= n - u; ++v) {
-          const double fu = static_cast<double>(u) / dn;
-          const double fv = static_cast<double>(v) / dn;
-          const Point3 p{a.x + fu * (b.x - a.x) + fv * (c.x - a.x),
-                         a.y + fu * (b.y - a.y) + fv * (c.y - a.y),
-                         a.z + fu * (b.z - a.z) + fv * (c.z - a.z)};
-          const Key3 key{saturating_floor(p.x / spacing), saturating_floor(p.y / spacing),
-                         saturating_floor(p.z / spacing)};
-          if (voxels.insert(key)) kept.push_back(p);
-        }
-      }
-    }
-  }
-  return kept;
-}
-
-}  // namespace
-
-namespace {
-
-bool before(const Point3& l, const Point3& r) {
-  if (l.x != r.x) return l.x < r.x;
-  if (l.y != r.y) return l.y < r.y;
-  return l.z < r.z;
-}
-
-// Points sorted in a block at a time between two askings of the stop check.
-constexpr std::size_t kSortBlock = std::size_t{1} << 17;
-
-// std::stable_sort's order, by `before`, in steps the caller's check is asked between: blocks
-// sorted, then merged pairwise, a pair at a time. Told to stop, the points are left unsorted.
-void sort_points(std::vector<Point3>& points, support::Cancellation* cancellation) {
-  const std::size_t n = points.size();
-  const auto stop = [&] { return cancellation != nullptr && cancellation->stop_requested_now(); };
-  for (std::size_t lo = 0; lo < n; lo += kSortBlock) {
-    if (stop()) return;
-    std::stable_sort(points.begin() + lo, points.begin() + std::min(n, lo + kSortBlock), before);
-  }
-  if (n <= kSortBlock) return;
-  std::vector<Point3> merged(n);
-  for (std::size_t width = kSortBlock; width < n; width *= 2) {
-    for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-      if (stop()) return;
-      const auto first = points.begin() + lo;
-      const auto middle = points.begin() + std::min(n, lo + width);
-      const auto last = points.begin() + std::min(n, lo + 2 * width);
-      std::merge(first, middle, middle, last, merged.begin() + lo, before);
-    }
-    points.swap(merged);
-  }
-}
-
-}  // namespace
-
 std::vector<Point3> sample_voxel_points(std::span<const Mesh> meshes, double spacing,
                                         support::Cancellation* cancellation) {
-  for (const Mesh& mesh : meshes) core::require_valid_mesh(mesh);
-  std::vector<Point3> kept = first_in_each_voxel(meshes, spacing, cancellation);
-  sort_points(kept, cancellation);
-  return kept;
+  const VoxelBands plan = plan_voxel_bands(meshes, spacing);
+  std::vector<Point3> points;
+  for (std::size_t band = 0; band < plan.bands.size(); ++band) {
+    if (cancellation != nullptr && cancellation->stop_requested_now()) break;
+    std::vector<Point3> more = band_voxel_points(plan, meshes, band, cancellation);
+    points.insert(points.end(), more.begin(), more.end());
+  }
+  return points;
 }
 
 std::string pcd_cell_bytes(std::span<const Point32> points) {
@@ -302,44 +156,127 @@ CarlaError pointcloud_error(std::string_view path, const support::FileError& err
   return exports::ExportError::file(path, error);
 }
 
-support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
-    std::span<const Mesh> meshes, const lanelet2_export::Lanelet2Frame& frame,
-    std::string_view directory, const PointCloudSettings& settings,
-    support::Cancellation* cancellation) {
-  const auto stop = [cancellation] { return exports::stop_if_asked(cancellation); };
-  std::vector<Point3> points = sample_voxel_points(meshes, settings.spacing, cancellation);
-  KORVANE_TRY(stop());
+namespace {
+
+// Points put in the frame between two askings of the caller's stop check.
+constexpr std::uint64_t kPointsPerAsking = std::uint64_t{1} << 16;
+
+// One band's points in the Lanelet2 frame, rounded to 32-bit floats, in the band's order; or,
+// in `unmoved`, the sentence of the first that could not be put in the frame (the points
+// before it kept).
+struct BandCloud {
+  std::vector<Point32> points;
+  std::optional<std::string> unmoved;
+};
+
+BandCloud band_cloud(const VoxelBands& plan, std::span<const Mesh> meshes, std::size_t band,
+                     const lanelet2_export::Lanelet2Frame& frame,
+                     support::Cancellation* cancellation) {
+  const std::vector<Point3> points = band_voxel_points(plan, meshes, band, cancellation);
+  BandCloud cloud;
+  cloud.points.reserve(points.size());
   std::uint64_t work = 0;
-  for (Point3& point : points) {
-    if (++work >= kSamplesPerAsking) {
-      work = 0;
-      KORVANE_TRY(stop());
+  for (const Point3& point : points) {
+    if (cancellation != nullptr && ++work % kPointsPerAsking == 0 &&
+        cancellation->stop_requested_now()) {
+      break;
     }
     auto moved = lanelet2_export::to_lanelet2_frame(frame, point);
-    if (!moved) return support::fail(CarlaError::projection(moved.error().message()));
-    point.x = moved->east;
-    point.y = moved->north;
+    if (!moved) {
+      cloud.unmoved = moved.error().message();
+      break;
+    }
+    cloud.points.push_back(Point32{static_cast<float>(moved->east),
+                                   static_cast<float>(moved->north),
+                                   static_cast<float>(point.z)});
+  }
+  return cloud;
+}
+
+// The cell of a point: floor(x / cell size), floor(y / cell size) of its float coordinates.
+Cell cell_of(const Point32& point, double cell_size) {
+  return {saturating_floor(point[0] / cell_size), saturating_floor(point[1] / cell_size)};
+}
+
+// Whether every cell a point within the bounds (x and y of the map's own frame, which is the
+// cloud's) can fall in has a corner within a 64-bit integer.
+bool corners_fit(const MeshBounds& bounds, const PointCloudSettings& settings) {
+  if (bounds.empty) return true;
+  const auto side = static_cast<std::int64_t>(settings.cell_size);
+  for (double value : {bounds.min_x, bounds.max_x, bounds.min_y, bounds.max_y}) {
+    // Wider than the rounding of a sample's coordinates.
+    const double margin = std::abs(value) * 1e-12 + 1e-300;
+    for (double edge : {value - margin, value + margin}) {
+      std::int64_t corner = 0;
+      const std::int64_t index = saturating_floor(static_cast<float>(edge) / settings.cell_size);
+      if (__builtin_mul_overflow(index, side, &corner)) return false;
+    }
+  }
+  return true;
+}
+
+// The cells as the points come, sorted, band by band: each cell written into the staged
+// folder once no later point can fall in it, then the metadata and the swap.
+class CellWriter {
+ public:
+  CellWriter(PointCloudMap& out, const PointCloudSettings& settings,
+             support::Cancellation* cancellation)
+      : out_(out), settings_(settings), cancellation_(cancellation) {}
+
+  void add(std::span<const Point32> points) {
+    std::pair<const Cell, std::vector<Point32>>* last = nullptr;
+    for (const Point32& point : points) {
+      const Cell cell = cell_of(point, settings_.cell_size);
+      if (last == nullptr || last->first != cell) last = &*cells_.try_emplace(cell).first;
+      last->second.push_back(point);
+      reached_ = std::max(reached_, cell.first);
+    }
   }
 
-  // The cells and their corners, checked before anything is written.
-  std::map<Cell, std::vector<Point32>> cells;
-  for (const Point3& point : points) {
-    if (++work >= kSamplesPerAsking) {
-      work = 0;
-      KORVANE_TRY(stop());
+  // Every cell of a column before the furthest a point has reached, written: in the map's
+  // own frame a later band's points lie further along x, so no later point falls in one.
+  support::Result<void, CarlaError> write_passed() {
+    while (!cells_.empty() && cells_.begin()->first.first < reached_) {
+      KORVANE_TRY(write_first());
     }
-    const Point32 rounded{static_cast<float>(point.x), static_cast<float>(point.y),
-                          static_cast<float>(point.z)};
-    const Cell cell{saturating_floor(rounded[0] / settings.cell_size),
-                    saturating_floor(rounded[1] / settings.cell_size)};
-    cells[cell].push_back(rounded);
+    return {};
   }
-  std::vector<Point3>().swap(points);  // the cells hold them now
-  const auto side = static_cast<std::int64_t>(settings.cell_size);
-  std::string metadata;
-  const std::string resolution = support::fixed(settings.cell_size, 1);
-  metadata += "x_resolution: " + resolution + "\ny_resolution: " + resolution + "\n";
-  for (const auto& [cell, _] : cells) {
+
+  // The cells not written yet (their corners checked first, before anything is written when
+  // none has been), the metadata, the swap and the metadata's rename.
+  support::Result<void, CarlaError> finish() {
+    for (const auto& [cell, _] : cells_) {
+      KORVANE_TRY(corner_text(cell));
+    }
+    KORVANE_TRY(stop());
+    while (!cells_.empty()) KORVANE_TRY(write_first());
+    KORVANE_TRY(staged());
+    std::string metadata;
+    const std::string resolution = support::fixed(settings_.cell_size, 1);
+    metadata += "x_resolution: " + resolution + "\ny_resolution: " + resolution + "\n";
+    for (const Cell& cell : written_) {
+      KORVANE_TRY_ASSIGN(const std::string corner, corner_text(cell));
+      metadata += cell_file(cell) + ": " + corner + "\n";
+    }
+    auto created = support::AtomicFile::create(out_.metadata);
+    if (!created) return support::fail(pointcloud_error(out_.metadata, created.error()));
+    support::AtomicFile& metadata_file = *created;
+    metadata_file.append(metadata);
+    if (auto finished = metadata_file.finish(); !finished) {
+      return support::fail(pointcloud_error(out_.metadata, finished.error()));
+    }
+    KORVANE_TRY(stop());
+    KORVANE_TRY(folder_->commit());
+    if (auto committed = metadata_file.commit(); !committed) {
+      return support::fail(pointcloud_error(out_.metadata, committed.error()));
+    }
+    return {};
+  }
+
+ private:
+  // "[x, y]" of the cell's lower-left corner, or the refusal of one beyond a 64-bit integer.
+  support::Result<std::string, CarlaError> corner_text(const Cell& cell) const {
+    const auto side = static_cast<std::int64_t>(settings_.cell_size);
     std::int64_t x = 0;
     std::int64_t y = 0;
     if (__builtin_mul_overflow(cell.first, side, &x) ||
@@ -351,38 +288,92 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
               "surface lies too far from the origin for cells of {} m",
               cell_file(cell), side)));
     }
-    metadata += support::format("{}: [{}, {}]\n", cell_file(cell), x, y);
+    return support::format("[{}, {}]", x, y);
   }
-  KORVANE_TRY(stop());
 
-  // The cells go into a folder staged beside the cell folder, swapped with it once every cell
-  // and the metadata are whole; the metadata file is renamed into place after the swap.
+  support::Result<void, exports::ExportError> stop() {
+    return exports::stop_if_asked(cancellation_);
+  }
+
+  // The folder the cells are staged in, made at the first cell written (or at the end).
+  support::Result<void, CarlaError> staged() {
+    if (folder_) return {};
+    KORVANE_TRY_ASSIGN(exports::StagedFolder folder,
+                       exports::StagedFolder::create(out_.directory, earlier_cell));
+    folder_.emplace(std::move(folder));
+    support::remove_stale_temporaries(std::span(&out_.metadata, 1));
+    return {};
+  }
+
+  support::Result<void, CarlaError> write_first() {
+    KORVANE_TRY(staged());
+    KORVANE_TRY(stop());
+    auto first = cells_.begin();
+    out_.points += first->second.size();
+    const std::string bytes = pcd_cell_bytes(first->second);
+    const Cell cell = first->first;
+    cells_.erase(first);
+    KORVANE_TRY(folder_->write(cell_file(cell), bytes));
+    written_.push_back(cell);
+    ++out_.cells;
+    return {};
+  }
+
+  PointCloudMap& out_;
+  const PointCloudSettings& settings_;
+  support::Cancellation* cancellation_;
+  std::map<Cell, std::vector<Point32>> cells_;  // not written yet
+  std::vector<Cell> written_;                   // in order
+  std::int64_t reached_ = std::numeric_limits<std::int64_t>::min();
+  std::optional<exports::StagedFolder> folder_;
+};
+
+}  // namespace
+
+support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
+    std::span<const Mesh> meshes, const lanelet2_export::Lanelet2Frame& frame,
+    std::string_view directory, const PointCloudSettings& settings,
+    support::Cancellation* cancellation) {
+  const VoxelBands plan = plan_voxel_bands(meshes, settings.spacing);
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
   PointCloudMap out;
   out.directory = package_path(directory, "pointcloud_map");
   out.metadata = package_path(directory, "pointcloud_map_metadata.yaml");
-  KORVANE_TRY_ASSIGN(exports::StagedFolder folder,
-                     exports::StagedFolder::create(out.directory, earlier_cell));
-  support::remove_stale_temporaries(std::span(&out.metadata, 1));
-  for (auto& [cell, cell_points] : cells) {
-    KORVANE_TRY(stop());
-    out.points += cell_points.size();
-    std::string bytes = pcd_cell_bytes(cell_points);
-    std::vector<Point32>().swap(cell_points);
-    KORVANE_TRY(folder.write(cell_file(cell), bytes));
-    ++out.cells;
+  CellWriter cells(out, settings, cancellation);
+  // Cells are written as they fill only in the map's own frame, where a band's points lie
+  // beyond the earlier bands' along x too, and when no cell can have a corner too far to
+  // write; otherwise every cell waits for the last point, so that a point that cannot be put
+  // in the frame or such a corner is met before anything is written.
+  const bool as_they_fill = !frame.mgrs && !plan.whole && corners_fit(plan.bounds, settings);
+
+  support::Result<void, CarlaError> taken;
+  const auto take = [&](BandCloud& cloud) {
+    if (auto stopped = exports::stop_if_asked(cancellation); !stopped) {
+      taken = support::fail(CarlaError(std::move(stopped).error()));
+      return false;
+    }
+    if (cloud.unmoved) {
+      taken = support::fail(CarlaError::projection(std::move(*cloud.unmoved)));
+      return false;
+    }
+    cells.add(cloud.points);
+    if (as_they_fill) taken = cells.write_passed();
+    return static_cast<bool>(taken);
+  };
+  if (support::thread_count() <= 1 || plan.bands.size() <= 1) {
+    for (std::size_t band = 0; band < plan.bands.size(); ++band) {
+      BandCloud cloud = band_cloud(plan, meshes, band, frame, cancellation);
+      if (!take(cloud)) break;
+    }
+  } else {
+    // Bands sampled on several threads, taken in order on this one, where the stop is asked.
+    support::runs_in_order<BandCloud>(
+        plan.bands.size(), 1,
+        [&](std::size_t band, std::size_t) { return band_cloud(plan, meshes, band, frame, nullptr); },
+        take);
   }
-  auto created = support::AtomicFile::create(out.metadata);
-  if (!created) return support::fail(pointcloud_error(out.metadata, created.error()));
-  support::AtomicFile& metadata_file = *created;
-  metadata_file.append(metadata);
-  if (auto finished = metadata_file.finish(); !finished) {
-    return support::fail(pointcloud_error(out.metadata, finished.error()));
-  }
-  KORVANE_TRY(stop());
-  KORVANE_TRY(folder.commit());
-  if (auto committed = metadata_file.commit(); !committed) {
-    return support::fail(pointcloud_error(out.metadata, committed.error()));
-  }
+  KORVANE_TRY(std::move(taken));
+  KORVANE_TRY(cells.finish());
   return out;
 }
 

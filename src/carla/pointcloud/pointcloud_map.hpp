@@ -17,6 +17,12 @@
 // is carried into the new one. A kill between the swap and the metadata's rename leaves the
 // new cells beside the earlier metadata. The caller's stop check (none: never) is asked on its
 // thread through the meshes, the sampling, the sorting and cell by cell, up to the swap.
+//
+// The surface is sampled in bands of voxel columns along x (voxel_bands.hpp), on several
+// threads, taken in order: what is held at once is a few bands and the cells not yet written.
+// In the map's own frame a cell is written as soon as the bands have passed it; with the
+// MGRS frame (where a later band's points may still fall in an earlier column) or a cell
+// corner that may not fit a 64-bit integer, the cells wait for the last band.
 #pragma once
 
 #include <array>

@@ -1,12 +1,18 @@
 // The point-cloud map's sampling, cells and PCD bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "carla/pointcloud/pointcloud_map.hpp"
+#include "carla/pointcloud/voxel_bands.hpp"
 #include "core/mesh/mesh.hpp"
 
 namespace korvane::carla {
@@ -43,6 +49,75 @@ TEST(SampleVoxelPoints, AVoxelKeepsTheSampleOfTheFirstMesh) {
   ASSERT_EQ(points.size(), 5u);
   for (const Point3& p : points) EXPECT_EQ(p.z, 0.01);
   EXPECT_EQ(voxel_sample_estimate(meshes, 1.0), 20.0);
+}
+
+// The whole map's first sample per voxel, sorted: what sampling band by band must give.
+std::vector<Point3> whole_map_points(const std::vector<Mesh>& meshes, double spacing) {
+  std::set<std::array<std::int64_t, 3>> voxels;
+  std::vector<Point3> kept;
+  for (const Mesh& mesh : meshes) {
+    for (const core::Triangle& t : mesh.triangles) {
+      const Point3& a = mesh.positions[t[0]];
+      const Point3& b = mesh.positions[t[1]];
+      const Point3& c = mesh.positions[t[2]];
+      const auto n = static_cast<std::uint64_t>(triangle_steps(a, b, c, spacing));
+      for (std::uint64_t u = 0; u <= n; ++u) {
+        for (std::uint64_t v = 0; v <= n - u; ++v) {
+          const double fu = static_cast<double>(u) / static_cast<double>(n);
+          const double fv = static_cast<double>(v) / static_cast<double>(n);
+          const Point3 p{a.x + fu * (b.x - a.x) + fv * (c.x - a.x),
+                         a.y + fu * (b.y - a.y) + fv * (c.y - a.y),
+                         a.z + fu * (b.z - a.z) + fv * (c.z - a.z)};
+          if (voxels.insert({saturating_floor(p.x / spacing), saturating_floor(p.y / spacing),
+                             saturating_floor(p.z / spacing)})
+                  .second) {
+            kept.push_back(p);
+          }
+        }
+      }
+    }
+  }
+  std::sort(kept.begin(), kept.end(), [](const Point3& l, const Point3& r) {
+    return std::array{l.x, l.y, l.z} < std::array{r.x, r.y, r.z};
+  });
+  return kept;
+}
+
+TEST(SampleVoxelPoints, BandByBandAsTheWholeMap) {
+  // Overlapping triangles of every length and slant, across x = 0, some far longer than a
+  // band (8 m), some thin, one upright (the same x throughout) and one a point, in two meshes.
+  std::mt19937_64 random(122);
+  std::uniform_real_distribution<double> place(-60.0, 60.0);
+  std::uniform_real_distribution<double> reach(-25.0, 25.0);
+  std::vector<Mesh> meshes;
+  for (int m = 0; m < 2; ++m) {
+    Mesh mesh = triangle_mesh({{3.3, -1, 0}, {3.3, 4, 1}, {3.3, 2, 5}});
+    mesh.positions.push_back({7.1, 7.1, 7.1});
+    mesh.positions.push_back({7.1, 7.1, 7.1});
+    mesh.positions.push_back({7.1, 7.1, 7.1});
+    mesh.triangles.push_back({3, 4, 5});
+    for (int i = 0; i < 60; ++i) {
+      const Point3 a{place(random), place(random), place(random) / 10};
+      const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+      mesh.positions.push_back(a);
+      mesh.positions.push_back({a.x + reach(random), a.y + reach(random) / 4, a.z});
+      mesh.positions.push_back({a.x + reach(random) / 8, a.y + reach(random), a.z + 1});
+      mesh.triangles.push_back({base, base + 1, base + 2});
+    }
+    mesh.uvs.assign(mesh.positions.size(), {0, 0});
+    mesh.triangle_slot.assign(mesh.triangles.size(), 0);
+    meshes.push_back(std::move(mesh));
+  }
+  for (double spacing : {0.5, 0.37, 2.0, 9.0}) {
+    const std::vector<Point3> expected = whole_map_points(meshes, spacing);
+    EXPECT_GT(expected.size(), 300u);
+    EXPECT_EQ(sample_voxel_points(meshes, spacing), expected) << spacing;
+    EXPECT_GT(plan_voxel_bands(meshes, spacing).bands.size(), 3u);
+  }
+  // A vertex that is not finite samples the whole map as one band.
+  meshes[1].positions[0].z = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(plan_voxel_bands(meshes, 0.5).whole);
+  EXPECT_EQ(plan_voxel_bands(meshes, 0.5).bands.size(), 1u);
 }
 
 TEST(SampleVoxelPoints, ATinySpacingIsRefusedBeforeSampling) {
