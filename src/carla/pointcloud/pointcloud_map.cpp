@@ -145,9 +145,17 @@ std::string pcd_cell_bytes(std::span<const Point32> points) {
       "TYPE F F F\nCOUNT 1 1 1\n";
   out += support::format("WIDTH {}\nHEIGHT 1\nVIEWPOINT 0 0 0 1 0 0 0\nPOINTS {}\nDATA binary\n",
                          points.size(), points.size());
-  out.reserve(out.size() + 12 * points.size());
-  for (const Point32& point : points) {
-    for (float value : point) append_le32(out, value);
+  static_assert(sizeof(Point32) == 12);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The floats as they lie in memory.
+    const std::size_t header = out.size();
+    out.resize(header + 12 * points.size());
+    if (!points.empty()) std::memcpy(out.data() + header, points.data(), 12 * points.size());
+  } else {
+    out.reserve(out.size() + 12 * points.size());
+    for (const Point32& point : points) {
+      for (float value : point) append_le32(out, value);
+    }
   }
   return out;
 }

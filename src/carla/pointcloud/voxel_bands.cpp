@@ -1,6 +1,7 @@
 #include "carla/pointcloud/voxel_bands.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -12,14 +13,6 @@ namespace korvane::carla {
 
 using core::Mesh;
 using core::Point3;
-
-std::int64_t saturating_floor(double q) {
-  if (std::isnan(q)) return 0;
-  const double f = std::floor(q);
-  if (f >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-  if (f < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(f);
-}
 
 double triangle_steps(const Point3& a, const Point3& b, const Point3& c, double spacing) {
   double longest = 0;
@@ -33,26 +26,40 @@ namespace {
 
 using Key3 = std::array<std::int64_t, 3>;
 
+bool same(const Key3& l, const Key3& r) { return l[0] == r[0] && l[1] == r[1] && l[2] == r[2]; }
+
 // The voxels met so far: a set of keys in one array, open addressing with linear probing, grown
 // to twice its size when 7 in 10 of its slots are taken. One array, so that millions of keys go
-// at once when it goes (a stop is not held up by freeing them one by one).
+// at once when it goes (a stop is not held up by freeing them one by one); a slot holds its key
+// and whether it is taken, so that a probe reads one place.
 class VoxelSet {
  public:
+  // A set sized for about `expected` keys.
+  explicit VoxelSet(std::uint64_t expected) {
+    while (bits_ < 30 && (std::uint64_t{7} << bits_) < 10 * expected) ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+  }
+
   // Whether the key was not in the set yet.
   bool insert(const Key3& key) {
-    if (10 * (size_ + 1) > 7 * keys_.size()) grow();
+    if (10 * (size_ + 1) > 7 * slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
     std::size_t slot = slot_of(key);
-    while (taken_[slot]) {
-      if (keys_[slot] == key) return false;
-      slot = (slot + 1) & (keys_.size() - 1);
+    while (slots_[slot].taken) {
+      if (same(slots_[slot].key, key)) return false;
+      slot = (slot + 1) & mask;
     }
-    taken_[slot] = true;
-    keys_[slot] = key;
+    slots_[slot] = Slot{key, true};
     ++size_;
     return true;
   }
 
  private:
+  struct Slot {
+    Key3 key{};
+    bool taken = false;
+  };
+
   std::size_t slot_of(const Key3& key) const {
     std::uint64_t h = 1469598103934665603ull;
     for (std::int64_t part : key) {
@@ -65,21 +72,18 @@ class VoxelSet {
   }
 
   void grow() {
-    std::vector<Key3> keys = std::move(keys_);
-    std::vector<bool> taken = std::move(taken_);
-    bits_ = keys.empty() ? 10 : bits_ + 1;
-    keys_.assign(std::size_t{1} << bits_, Key3{});
-    taken_.assign(keys_.size(), false);
+    std::vector<Slot> slots = std::move(slots_);
+    ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
     size_ = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (taken[i]) insert(keys[i]);
+    for (const Slot& slot : slots) {
+      if (slot.taken) insert(slot.key);
     }
   }
 
-  std::vector<Key3> keys_;
-  std::vector<bool> taken_;
+  std::vector<Slot> slots_;
   std::size_t size_ = 0;
-  int bits_ = 0;
+  int bits_ = 10;
 };
 
 // Samples (or points) between two askings of the caller's stop check.
@@ -147,31 +151,51 @@ std::pair<std::int64_t, std::int64_t> row_reach(const BandReach& reach, double r
   return {std::max<std::int64_t>(0, first), std::min(last_v, last)};
 }
 
+// x / spacing as a sample's voxel takes it: a multiplication where the spacing is a power of two
+// (the same number, exactly), a division otherwise.
+struct VoxelScale {
+  explicit VoxelScale(double spacing)
+      : spacing(spacing), inverse(1.0 / spacing), exact(power_of_two(spacing, inverse)) {}
+
+  double operator()(double value) const { return exact ? value * inverse : value / spacing; }
+
+  static bool power_of_two(double spacing, double inverse) {
+    int exponent = 0;
+    return std::isfinite(inverse) && std::frexp(spacing, &exponent) == 0.5;
+  }
+
+  double spacing;
+  double inverse;
+  bool exact;
+};
+
 // The samples of one triangle whose voxel lies in the band (every one when `whole`), each kept
-// when its voxel is new.
-void sample_triangle(const Point3& a, const Point3& b, const Point3& c, double spacing,
+// when its voxel is new. `steps` is scratch for v / n.
+void sample_triangle(const Point3& a, const Point3& b, const Point3& c, const VoxelScale& scale,
                      const VoxelBands& plan, std::int64_t band, const BandReach& reach,
-                     VoxelSet& voxels, std::vector<Point3>& kept) {
-  const auto n = static_cast<std::uint64_t>(triangle_steps(a, b, c, spacing));
+                     VoxelSet& voxels, std::vector<Point3>& kept, std::vector<double>& steps) {
+  const auto n = static_cast<std::uint64_t>(triangle_steps(a, b, c, scale.spacing));
   const double dn = static_cast<double>(n);
+  steps.resize(n + 1);
+  for (std::uint64_t i = 0; i <= n; ++i) steps[i] = static_cast<double>(i) / dn;
+  const Point3 ab{b.x - a.x, b.y - a.y, b.z - a.z};
+  const Point3 ac{c.x - a.x, c.y - a.y, c.z - a.z};
   Key3 last{};
   bool any = false;
   for (std::uint64_t u = 0; u <= n; ++u) {
-    const double fu = static_cast<double>(u) / dn;
+    const double fu = steps[u];
     const auto last_v = static_cast<std::int64_t>(n - u);
-    const auto [first_v, end_v] =
-        plan.whole ? std::pair<std::int64_t, std::int64_t>{0, last_v}
-                   : row_reach(reach, a.x + fu * (b.x - a.x), (c.x - a.x) / dn, last_v);
+    const auto [first_v, end_v] = plan.whole ? std::pair<std::int64_t, std::int64_t>{0, last_v}
+                                             : row_reach(reach, a.x + fu * ab.x, ac.x / dn, last_v);
     for (std::int64_t v = first_v; v <= end_v; ++v) {
-      const double fv = static_cast<double>(v) / dn;
-      const Point3 p{a.x + fu * (b.x - a.x) + fv * (c.x - a.x),
-                     a.y + fu * (b.y - a.y) + fv * (c.y - a.y),
-                     a.z + fu * (b.z - a.z) + fv * (c.z - a.z)};
-      const Key3 key{saturating_floor(p.x / spacing), saturating_floor(p.y / spacing),
-                     saturating_floor(p.z / spacing)};
-      if (!plan.whole && (key[0] >> plan.shift) != band) continue;
+      const double fv = steps[static_cast<std::size_t>(v)];
+      const double x = a.x + fu * ab.x + fv * ac.x;
+      const std::int64_t kx = saturating_floor(scale(x));
+      if (!plan.whole && (kx >> plan.shift) != band) continue;
+      const Point3 p{x, a.y + fu * ab.y + fv * ac.y, a.z + fu * ab.z + fv * ac.z};
+      const Key3 key{kx, saturating_floor(scale(p.y)), saturating_floor(scale(p.z))};
       // Neighbouring samples often share a voxel: one met just before is no longer new.
-      if (any && key == last) continue;
+      if (any && same(key, last)) continue;
       any = true;
       last = key;
       if (voxels.insert(key)) kept.push_back(p);
@@ -209,6 +233,54 @@ void sort_points(std::vector<Point3>& points, support::Cancellation* cancellatio
     }
     points.swap(merged);
   }
+}
+
+// x as an unsigned number in the order of the reals, -0 as 0 (x finite).
+std::uint64_t order_key(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x == 0 ? 0.0 : x);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Finite points, no two alike, sorted by `before`: by x through a radix sort of order_key, then
+// each run of one x by y and z.
+void sort_band(std::vector<Point3>& points) {
+  const std::size_t n = points.size();
+  constexpr std::size_t kFew = 256;
+  const auto by_before = [](const Point3& l, const Point3& r) { return before(l, r); };
+  if (n < kFew) {
+    std::sort(points.begin(), points.end(), by_before);
+    return;
+  }
+  struct Entry {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Entry> entries(n);
+  std::vector<Entry> other(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    entries[i] = Entry{order_key(points[i].x), static_cast<std::uint32_t>(i)};
+  }
+  constexpr int kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  std::vector<std::size_t> counts(kDigits);
+  for (int shift = 0; shift < 64; shift += kDigitBits) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const Entry& e : entries) ++counts[(e.key >> shift) & (kDigits - 1)];
+    if (std::find(counts.begin(), counts.end(), n) != counts.end()) continue;  // one digit
+    std::size_t at = 0;
+    for (std::size_t& count : counts) at += std::exchange(count, at);
+    for (const Entry& e : entries) other[counts[(e.key >> shift) & (kDigits - 1)]++] = e;
+    entries.swap(other);
+  }
+  std::vector<Point3> sorted(n);
+  for (std::size_t i = 0; i < n; ++i) sorted[i] = points[entries[i].index];
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && entries[j].key == entries[i].key) ++j;
+    if (j - i > 1) std::sort(sorted.begin() + i, sorted.begin() + j, by_before);
+    i = j;
+  }
+  points.swap(sorted);
 }
 
 }  // namespace
@@ -315,8 +387,14 @@ VoxelBands plan_voxel_bands(std::span<const Mesh> meshes, double spacing) {
 std::vector<Point3> band_voxel_points(const VoxelBands& plan, std::span<const Mesh> meshes,
                                       std::size_t band, support::Cancellation* cancellation) {
   std::vector<Point3> kept;
-  VoxelSet voxels;
+  // About as many voxels as a band of a town keeps for each triangle it samples.
+  constexpr std::uint64_t kVoxelsPerTriangle = 16;
+  VoxelSet voxels(plan.whole ? 0
+                             : kVoxelsPerTriangle *
+                                   (plan.bands[band].end - plan.bands[band].begin));
   std::uint64_t work = 0;
+  const VoxelScale scale(plan.spacing);
+  std::vector<double> steps;
   const auto sample = [&](const Mesh& mesh, const core::Triangle& t, std::int64_t index,
                           const BandReach& reach) {
     const Point3& a = mesh.positions[t[0]];
@@ -324,7 +402,7 @@ std::vector<Point3> band_voxel_points(const VoxelBands& plan, std::span<const Me
     const Point3& c = mesh.positions[t[2]];
     const auto n = static_cast<std::uint64_t>(triangle_steps(a, b, c, plan.spacing));
     work += (n + 1) * (n + 2) / 2;
-    sample_triangle(a, b, c, plan.spacing, plan, index, reach, voxels, kept);
+    sample_triangle(a, b, c, scale, plan, index, reach, voxels, kept, steps);
   };
   if (plan.whole) {
     for (const Mesh& mesh : meshes) {
@@ -345,7 +423,12 @@ std::vector<Point3> band_voxel_points(const VoxelBands& plan, std::span<const Me
              reach);
     }
   }
-  sort_points(kept, cancellation);
+  if (plan.whole) {
+    sort_points(kept, cancellation);
+  } else {
+    // Finite points, one per voxel, so no two alike: any sort gives the stable one's order.
+    sort_band(kept);
+  }
   return kept;
 }
 

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -26,7 +28,17 @@
 namespace korvane::carla {
 
 // floor(q) as a 64-bit integer, saturating at the limits; NaN gives 0.
-std::int64_t saturating_floor(double q);
+inline std::int64_t saturating_floor(double q) {
+  if (q >= -9223372036854775808.0 && q < 9223372036854775808.0) {
+    // Truncated, then one less for a negative number that is not whole (from 2^52 on every
+    // double is whole and converts exactly).
+    const auto truncated = static_cast<std::int64_t>(q);
+    return static_cast<double>(truncated) > q ? truncated - 1 : truncated;
+  }
+  if (std::isnan(q)) return 0;
+  return q > 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
+}
 
 // The steps along each edge of a triangle: ceil(longest edge / spacing), at least 1, as a real
 // (the caller checks it before making it an integer). A triangle's samples are its points
