@@ -16,7 +16,7 @@ import trimesh
 from assimp_info import assimp_info
 from consumers import opendrive_checker  # noqa: F401
 from korvane import Lane, Map
-from maps import crossroads, straight_road
+from maps import build_grid_town, crossroads, straight_road
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 KEYS = ["descriptor", "script", "obj", "fbx", "xodr", "props", "furniture", "map_logic",
@@ -339,6 +339,25 @@ def test_the_small_town_point_cloud_reads_back(tmp_path):
         assert (points[:, 0] // 20 == ix).all() and (points[:, 1] // 20 == iy).all()
     # The bridge deck 8 m up is in the cloud, with the map's own heights.
     assert max(points[:, 2].max() for points in cells.values()) > 7.5
+
+
+@pytest.mark.parametrize("projection, cells, digest", [
+    ("local_cartesian", 361, "0485a99c265df2a4dd10800c0d99031d9bb12242740328bf4e07638dc35c19d0"),
+    ("mgrs", 362, "0965e15712c4d24bc14455e0ac9daa173566e8fdbc458706c354760ac614af58"),
+])
+def test_the_cloud_of_a_grid_town_is_the_bytes_it_has_always_been(tmp_path, projection, cells,
+                                                                   digest):
+    """A 2 x 2 grid town's cloud, every file's name and bytes in one digest: the sampling, the
+    voxels kept, their order, the cells and the frame, pinned."""
+    m = Map(name="pinned", origin=(59.91, 10.75, 5.0), projection=projection)
+    build_grid_town(m, 2)
+    result = m.export_pointcloud_map(tmp_path, spacing=0.75, cell_size=30)
+    assert (result["cells"], result["points"]) == (cells, 521437)
+    h = hashlib.sha256()
+    for f in sorted(tmp_path.rglob("*")):
+        if f.is_file():
+            h.update(str(f.relative_to(tmp_path)).encode() + b"\0" + f.read_bytes())
+    assert h.hexdigest() == digest
 
 
 def test_an_mgrs_cloud_is_in_the_lanelet2_frame(tmp_path):
