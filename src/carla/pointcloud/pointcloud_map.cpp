@@ -17,6 +17,7 @@
 #include "carla/meshes/building_meshes.hpp"
 #include "carla/meshes/surface_build.hpp"
 #include "carla/package/package_layers.hpp"
+#include "carla/pointcloud/cell_files.hpp"
 #include "carla/pointcloud/voxel_bands.hpp"
 #include "core/mesh/mesh_check.hpp"
 #include "export/export_output.hpp"
@@ -169,16 +170,67 @@ namespace {
 // Points put in the frame between two askings of the caller's stop check.
 constexpr std::uint64_t kPointsPerAsking = std::uint64_t{1} << 16;
 
-// One band's points in the Lanelet2 frame, rounded to 32-bit floats, in the band's order; or,
-// in `unmoved`, the sentence of the first that could not be put in the frame (the points
-// before it kept).
+// One band's points in the Lanelet2 frame, rounded to 32-bit floats, grouped by cell in cell
+// order, in the band's order within a cell; or, in `unmoved`, the sentence of the first point
+// that could not be put in the frame (the points are then left out).
 struct BandCloud {
   std::vector<Point32> points;
+  std::vector<std::pair<Cell, std::size_t>> cells;  // each cell and the end of its points
   std::optional<std::string> unmoved;
 };
 
+// The cell of a point: floor(x / cell size), floor(y / cell size) of its float coordinates.
+Cell cell_of(const Point32& point, double cell_size) {
+  return {saturating_floor(point[0] / cell_size), saturating_floor(point[1] / cell_size)};
+}
+
+// The points grouped by cell, in cell order, keeping their order within a cell: counted into
+// the span of columns and rows they lie in where that is small, else sorted by cell.
+void group_by_cell(BandCloud& cloud, double cell_size) {
+  const std::size_t n = cloud.points.size();
+  if (n == 0) return;
+  std::vector<Cell> cells(n);
+  Cell low = cell_of(cloud.points[0], cell_size);
+  Cell high = low;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Cell cell = cell_of(cloud.points[i], cell_size);
+    cells[i] = cell;
+    low = {std::min(low.first, cell.first), std::min(low.second, cell.second)};
+    high = {std::max(high.first, cell.first), std::max(high.second, cell.second)};
+  }
+  const auto offset = [](std::int64_t value, std::int64_t from) {
+    return static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(from);
+  };
+  const std::uint64_t columns = offset(high.first, low.first);
+  const std::uint64_t rows = offset(high.second, low.second);
+  constexpr std::uint64_t kSpan = std::uint64_t{1} << 16;
+  std::vector<std::size_t> order(n);
+  if (columns < kSpan && rows < kSpan && (columns + 1) * (rows + 1) <= kSpan) {
+    const auto slot_of = [&](const Cell& cell) {
+      return static_cast<std::size_t>(offset(cell.first, low.first) * (rows + 1) +
+                                      offset(cell.second, low.second));
+    };
+    std::vector<std::size_t> starts(static_cast<std::size_t>((columns + 1) * (rows + 1)) + 1, 0);
+    for (const Cell& cell : cells) ++starts[slot_of(cell) + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    for (std::size_t i = 0; i < n; ++i) order[starts[slot_of(cells[i])]++] = i;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t l, std::size_t r) { return cells[l] < cells[r]; });
+  }
+  std::vector<Point32> grouped(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    grouped[k] = cloud.points[order[k]];
+    if (k + 1 == n || cells[order[k + 1]] != cells[order[k]]) {
+      cloud.cells.emplace_back(cells[order[k]], k + 1);
+    }
+  }
+  cloud.points.swap(grouped);
+}
+
 BandCloud band_cloud(const VoxelBands& plan, std::span<const Mesh> meshes, std::size_t band,
-                     const lanelet2_export::Lanelet2Frame& frame,
+                     const lanelet2_export::Lanelet2Frame& frame, double cell_size,
                      support::Cancellation* cancellation) {
   const std::vector<Point3> points = band_voxel_points(plan, meshes, band, cancellation);
   BandCloud cloud;
@@ -192,18 +244,14 @@ BandCloud band_cloud(const VoxelBands& plan, std::span<const Mesh> meshes, std::
     auto moved = lanelet2_export::to_lanelet2_frame(frame, point);
     if (!moved) {
       cloud.unmoved = moved.error().message();
-      break;
+      return cloud;
     }
     cloud.points.push_back(Point32{static_cast<float>(moved->east),
                                    static_cast<float>(moved->north),
                                    static_cast<float>(point.z)});
   }
+  group_by_cell(cloud, cell_size);
   return cloud;
-}
-
-// The cell of a point: floor(x / cell size), floor(y / cell size) of its float coordinates.
-Cell cell_of(const Point32& point, double cell_size) {
-  return {saturating_floor(point[0] / cell_size), saturating_floor(point[1] / cell_size)};
 }
 
 // Whether every cell a point within the bounds (x and y of the map's own frame, which is the
@@ -223,22 +271,28 @@ bool corners_fit(const MeshBounds& bounds, const PointCloudSettings& settings) {
   return true;
 }
 
+// Bytes of cell files waiting for the thread that writes them.
+constexpr std::size_t kWaitingBytes = std::size_t{32} << 20;
+
 // The cells as the points come, sorted, band by band: each cell written into the staged
-// folder once no later point can fall in it, then the metadata and the swap.
+// folder once no later point can fall in it (by CellFiles, on a thread of its own), then the
+// metadata and the swap.
 class CellWriter {
  public:
   CellWriter(PointCloudMap& out, const PointCloudSettings& settings,
              support::Cancellation* cancellation)
       : out_(out), settings_(settings), cancellation_(cancellation) {}
 
-  void add(std::span<const Point32> points) {
-    std::pair<const Cell, std::vector<Point32>>* last = nullptr;
-    for (const Point32& point : points) {
-      const Cell cell = cell_of(point, settings_.cell_size);
-      if (last == nullptr || last->first != cell) last = &*cells_.try_emplace(cell).first;
-      last->second.push_back(point);
-      reached_ = std::max(reached_, cell.first);
+  // A band's cells appended to the cells held.
+  void add(const BandCloud& cloud) {
+    std::size_t begin = 0;
+    for (const auto& [cell, end] : cloud.cells) {
+      std::vector<Point32>& held = cells_[cell];
+      held.insert(held.end(), cloud.points.begin() + static_cast<std::ptrdiff_t>(begin),
+                  cloud.points.begin() + static_cast<std::ptrdiff_t>(end));
+      begin = end;
     }
+    if (!cloud.cells.empty()) reached_ = std::max(reached_, cloud.cells.back().first.first);
   }
 
   // Every cell of a column before the furthest a point has reached, written: in the map's
@@ -259,6 +313,7 @@ class CellWriter {
     KORVANE_TRY(stop());
     while (!cells_.empty()) KORVANE_TRY(write_first());
     KORVANE_TRY(staged());
+    KORVANE_TRY(files_->finish());
     std::string metadata;
     const std::string resolution = support::fixed(settings_.cell_size, 1);
     metadata += "x_resolution: " + resolution + "\ny_resolution: " + resolution + "\n";
@@ -309,6 +364,7 @@ class CellWriter {
     KORVANE_TRY_ASSIGN(exports::StagedFolder folder,
                        exports::StagedFolder::create(out_.directory, earlier_cell));
     folder_.emplace(std::move(folder));
+    files_.emplace(*folder_, kWaitingBytes);
     support::remove_stale_temporaries(std::span(&out_.metadata, 1));
     return {};
   }
@@ -318,10 +374,10 @@ class CellWriter {
     KORVANE_TRY(stop());
     auto first = cells_.begin();
     out_.points += first->second.size();
-    const std::string bytes = pcd_cell_bytes(first->second);
+    std::string bytes = pcd_cell_bytes(first->second);
     const Cell cell = first->first;
     cells_.erase(first);
-    KORVANE_TRY(folder_->write(cell_file(cell), bytes));
+    KORVANE_TRY(files_->put(cell_file(cell), std::move(bytes)));
     written_.push_back(cell);
     ++out_.cells;
     return {};
@@ -334,6 +390,7 @@ class CellWriter {
   std::vector<Cell> written_;                   // in order
   std::int64_t reached_ = std::numeric_limits<std::int64_t>::min();
   std::optional<exports::StagedFolder> folder_;
+  std::optional<CellFiles> files_;  // into folder_, so gone before it
 };
 
 }  // namespace
@@ -364,20 +421,22 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
       taken = support::fail(CarlaError::projection(std::move(*cloud.unmoved)));
       return false;
     }
-    cells.add(cloud.points);
+    cells.add(cloud);
     if (as_they_fill) taken = cells.write_passed();
     return static_cast<bool>(taken);
   };
   if (support::thread_count() <= 1 || plan.bands.size() <= 1) {
     for (std::size_t band = 0; band < plan.bands.size(); ++band) {
-      BandCloud cloud = band_cloud(plan, meshes, band, frame, cancellation);
+      BandCloud cloud = band_cloud(plan, meshes, band, frame, settings.cell_size, cancellation);
       if (!take(cloud)) break;
     }
   } else {
     // Bands sampled on several threads, taken in order on this one, where the stop is asked.
     support::runs_in_order<BandCloud>(
         plan.bands.size(), 1,
-        [&](std::size_t band, std::size_t) { return band_cloud(plan, meshes, band, frame, nullptr); },
+        [&](std::size_t band, std::size_t) {
+          return band_cloud(plan, meshes, band, frame, settings.cell_size, nullptr);
+        },
         take);
   }
   KORVANE_TRY(std::move(taken));
