@@ -1,5 +1,8 @@
 #include "support/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace korvane::support {
 
 char32_t decode_utf8(std::string_view text, std::size_t& pos) {
@@ -43,8 +46,20 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
 }
 
 bool is_utf8(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // ASCII, most of a file, eight bytes at a time.
+    std::uint64_t eight = 0;
+    while (pos + sizeof eight <= text.size() &&
+           (std::memcpy(&eight, text.data() + pos, sizeof eight), (eight & kHighBits) == 0)) {
+      pos += sizeof eight;
+    }
+    if (pos == text.size()) break;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     const std::size_t begin = pos;
     // A malformed byte decodes to U+FFFD in one byte; the character itself takes three.
     if (decode_utf8(text, pos) == 0xFFFD && pos - begin != 3) return false;

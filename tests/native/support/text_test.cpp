@@ -22,6 +22,26 @@ TEST(Utf8, DecodesAndRecoversFromMalformedBytes) {
   EXPECT_EQ(pos, 1u);
 }
 
+TEST(Utf8, TellsUtf8FromOtherBytesAnywhereInALongText) {
+  // Each fault at every place around the runs of eight ASCII bytes checked at once.
+  const std::string faults[] = {"\x80", "\xC3", "\xE2\x80", "\xC0\xAF", "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80", "\xFF"};
+  const std::string fine[] = {"\xC3\xA9", "\xE2\x80\x83", "\xEF\xBF\xBD", "\xF0\x9F\x9A\x97"};
+  EXPECT_TRUE(is_utf8(""));
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (std::size_t after = 0; after <= 9; after += 9) {
+      const std::string a(before, 'a');
+      const std::string b(after, 'b');
+      for (const std::string& fault : faults) {
+        EXPECT_FALSE(is_utf8(a + fault + b)) << before << " " << after << " " << fault;
+      }
+      for (const std::string& character : fine) {
+        EXPECT_TRUE(is_utf8(a + character + b)) << before << " " << after << " " << character;
+      }
+    }
+  }
+}
+
 TEST(Utf8, TrimsUnicodeWhiteSpace) {
   EXPECT_EQ(trim_white_space(" \t\n x y \r"), "x y");
   EXPECT_EQ(trim_white_space("\xE3\x80\x80name\xC2\xA0"), "name");  // U+3000, U+00A0
