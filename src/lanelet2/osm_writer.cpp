@@ -13,32 +13,15 @@ constexpr int kCentimetreDecimals = 2;
 // The text is handed on in pieces of about this size.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
+constexpr support::XmlAttributeEscapes kEscapes{.whitespace = true};
+
+// The layout the elements are made in by hand below follows this style: two spaces a level.
 support::XmlStyle osm_style() {
   return support::XmlStyle{.indent = "  ",
                            .line_breaks = true,
                            .self_close_empty = true,
                            .space_before_self_close = true,
-                           .escapes = {.whitespace = true}};
-}
-
-// id, then visible and version for ids above 0.
-void id_attributes(support::XmlWriter& xml, OsmId id) {
-  xml.attribute_int("id", id);
-  if (id > 0) {
-    xml.attribute("visible", "true");
-    xml.attribute("version", "1");
-  }
-}
-
-void tag(support::XmlWriter& xml, std::string_view key, std::string_view value) {
-  xml.start_element("tag");
-  xml.attribute("k", key);
-  xml.attribute("v", value);
-  xml.end_element();
-}
-
-void tags(support::XmlWriter& xml, const OsmTags& tags) {
-  for (const auto& [key, value] : tags) tag(xml, key, value);
+                           .escapes = kEscapes};
 }
 
 std::string_view member_type_word(OsmMemberType type) {
@@ -69,52 +52,84 @@ OsmXmlText::OsmXmlText(bool upload, bool elevation_centimetres, std::string_view
   xml_.attribute("generator", generator);
 }
 
-void OsmXmlText::coordinate(std::string_view name, double value, int decimals) {
-  number_.clear();
-  append_osm_coordinate(number_, value, decimals);
-  xml_.attribute_number(name, number_);
+// Each element sits under the root: its start tag at depth 1, its children at depth 2.
+void OsmXmlText::start(std::string_view name, OsmId id) {
+  element_.clear();
+  element_ += '<';
+  element_ += name;
+  element_ += " id=\"";
+  support::append_int(element_, id);
+  element_ += '"';
+  if (id > 0) element_ += " visible=\"true\" version=\"1\"";
+}
+
+void OsmXmlText::child_tag(std::string_view key, std::string_view value) {
+  element_ += "\n    <tag k=\"";
+  support::append_xml_attribute_value(element_, key, kEscapes);
+  element_ += "\" v=\"";
+  support::append_xml_attribute_value(element_, value, kEscapes);
+  element_ += "\" />";
+}
+
+void OsmXmlText::end(std::string_view name, bool has_children) {
+  if (!has_children) {
+    element_ += " />";
+  } else {
+    element_ += "\n  </";
+    element_ += name;
+    element_ += '>';
+  }
+  xml_.markup(element_);
 }
 
 void OsmXmlText::node(const OsmNode& node) {
-  xml_.start_element("node");
-  id_attributes(xml_, node.id);
-  coordinate("lat", node.lat, kCoordinateDecimals);
-  coordinate("lon", node.lon, kCoordinateDecimals);
+  start("node", node.id);
+  element_ += " lat=\"";
+  append_osm_coordinate(element_, node.lat, kCoordinateDecimals);
+  element_ += "\" lon=\"";
+  append_osm_coordinate(element_, node.lon, kCoordinateDecimals);
+  element_ += '"';
   // NaN is written; -0 counts as no elevation.
-  if (!(node.ele == 0)) {
+  const bool elevation = !(node.ele == 0);
+  if (elevation || !node.tags.empty()) element_ += '>';
+  if (elevation) {
     number_.clear();
     append_osm_coordinate(number_, node.ele,
                           elevation_centimetres_ ? kCentimetreDecimals : kCoordinateDecimals);
-    tag(xml_, "ele", number_);
+    child_tag("ele", number_);
   }
-  tags(xml_, node.tags);
-  xml_.end_element();
+  for (const auto& [key, value] : node.tags) child_tag(key, value);
+  end("node", elevation || !node.tags.empty());
 }
 
 void OsmXmlText::way(const OsmWay& way) {
-  xml_.start_element("way");
-  id_attributes(xml_, way.id);
+  start("way", way.id);
+  const bool children = !way.node_refs.empty() || !way.tags.empty();
+  if (children) element_ += '>';
   for (OsmId ref : way.node_refs) {
-    xml_.start_element("nd");
-    xml_.attribute_int("ref", ref);
-    xml_.end_element();
+    element_ += "\n    <nd ref=\"";
+    support::append_int(element_, ref);
+    element_ += "\" />";
   }
-  tags(xml_, way.tags);
-  xml_.end_element();
+  for (const auto& [key, value] : way.tags) child_tag(key, value);
+  end("way", children);
 }
 
 void OsmXmlText::relation(const OsmRelation& relation) {
-  xml_.start_element("relation");
-  id_attributes(xml_, relation.id);
+  start("relation", relation.id);
+  const bool children = !relation.members.empty() || !relation.tags.empty();
+  if (children) element_ += '>';
   for (const OsmMember& member : relation.members) {
-    xml_.start_element("member");
-    xml_.attribute("type", member_type_word(member.member_type));
-    xml_.attribute_int("ref", member.ref);
-    xml_.attribute("role", member.role);
-    xml_.end_element();
+    element_ += "\n    <member type=\"";
+    element_ += member_type_word(member.member_type);
+    element_ += "\" ref=\"";
+    support::append_int(element_, member.ref);
+    element_ += "\" role=\"";
+    support::append_xml_attribute_value(element_, member.role, kEscapes);
+    element_ += "\" />";
   }
-  tags(xml_, relation.tags);
-  xml_.end_element();
+  for (const auto& [key, value] : relation.tags) child_tag(key, value);
+  end("relation", children);
 }
 
 std::string OsmXmlText::finish() && {

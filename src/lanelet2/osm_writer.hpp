@@ -37,11 +37,16 @@ class OsmXmlText {
   std::string finish() &&;
 
  private:
-  void coordinate(std::string_view name, double value, int decimals);
+  // An element's start tag ("<node id=..."), left open for its attributes.
+  void start(std::string_view name, OsmId id);
+  void child_tag(std::string_view key, std::string_view value);
+  // Closes the element's start tag: " />" when nothing was put inside, else its end tag.
+  void end(std::string_view name, bool has_children);
 
   support::XmlWriter xml_;
   bool elevation_centimetres_ = false;
   std::string number_;
+  std::string element_;  // the element being made, written whole
 };
 
 // The whole document through OsmXmlText (the generator "lanelet2" unless told otherwise). The

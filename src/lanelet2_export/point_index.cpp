@@ -54,6 +54,19 @@ void PointIndex::insert(const PositionKey& key, lanelet2::PrimitiveId id) {
   slot = Slot{key, id};
 }
 
+PointIndex::Probe PointIndex::probe(const PositionKey& key) {
+  if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+  const std::size_t slot = slot_of(key);
+  return Probe{slot, slots_[slot].id};
+}
+
+void PointIndex::fill(const Probe& probe, const PositionKey& key, lanelet2::PrimitiveId id) {
+  KORVANE_ASSERT(id != 0 && probe.id == 0 && slots_[probe.slot].id == 0,
+                 "a point's key entered once, under an id other than 0");
+  slots_[probe.slot] = Slot{key, id};
+  ++size_;
+}
+
 void PointIndex::grow() {
   std::vector<Slot> old = std::exchange(
       slots_, std::vector<Slot>(slots_.empty() ? kFirstSlots : slots_.size() * 2));

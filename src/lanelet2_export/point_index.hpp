@@ -28,6 +28,16 @@ class PointIndex {
   std::optional<lanelet2::PrimitiveId> find(const PositionKey& key) const;
   // Enters a key not yet in the index under an id other than 0.
   void insert(const PositionKey& key, lanelet2::PrimitiveId id);
+
+  // Where a key is or would go: its id (0: not there) and its slot, which stays the key's
+  // until the next change of the index (the table is grown first, as an insert would).
+  struct Probe {
+    std::size_t slot = 0;
+    lanelet2::PrimitiveId id = 0;
+  };
+  Probe probe(const PositionKey& key);
+  // Enters the key the probe found missing, in its slot, under an id other than 0.
+  void fill(const Probe& probe, const PositionKey& key, lanelet2::PrimitiveId id);
   std::size_t size() const { return size_; }
   // Starts reading the key's first slot into the cache, for a find soon after.
   void prefetch(const PositionKey& key) const;

@@ -136,11 +136,11 @@ PositionKey position_key(const core::Point3& point) {
 support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builder,
                                                          const core::Point3& point) {
   const PositionKey key = position_key(point);
-  if (const std::optional<PrimitiveId> found = builder.points_by_position.find(key)) {
-    return *found;
-  }
+  // Making the point leaves the index as it is, so the probe's slot is still the key's.
+  const PointIndex::Probe probe = builder.points_by_position.probe(key);
+  if (probe.id != 0) return probe.id;
   KORVANE_TRY_ASSIGN(const LaneletPoint made, make_lanelet2_point(builder, point, {}));
-  builder.points_by_position.insert(key, made.id());
+  builder.points_by_position.fill(probe, key, made.id());
   return made.id();
 }
 

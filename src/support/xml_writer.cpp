@@ -1,5 +1,7 @@
 #include "support/xml_writer.hpp"
 
+#include <algorithm>
+
 #include "support/fault.hpp"
 #include "support/number.hpp"
 #include "support/utf8.hpp"
@@ -60,6 +62,16 @@ void append_escaped(std::string& out, std::string_view value, Reference referenc
 
 void append_xml_attribute_value(std::string& out, std::string_view value,
                                 const XmlAttributeEscapes& escapes) {
+  // Printable ASCII with nothing to escape, the common case, goes as it is.
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '&' && c != '<' && c != '"' && c != '>' &&
+           c != '\'';
+  });
+  if (plain) {
+    out += value;
+    return;
+  }
   append_escaped(out, value, [&](char c) -> std::string_view {
     switch (c) {
       case '&': return "&amp;";
@@ -214,6 +226,12 @@ void XmlWriter::end(bool may_self_close) {
   out_ += element.name;
   out_ += '>';
   open_.pop_back();
+}
+
+void XmlWriter::markup(std::string_view element) {
+  if (!open_.empty()) open_.back().has_content = true;
+  begin_item();
+  out_ += element;
 }
 
 void XmlWriter::empty_element(std::string_view name, std::initializer_list<NameValue> attributes) {

@@ -78,6 +78,10 @@ class XmlWriter {
   // An element with these attributes, in order, and nothing inside: always self-closed.
   using NameValue = std::pair<std::string_view, std::string_view>;
   void empty_element(std::string_view name, std::initializer_list<NameValue> attributes);
+  // A whole element its caller made (well-formed, its attribute values escaped as the style
+  // says, its inner lines broken and indented as the style would), written as the next item
+  // at the current depth: for elements of a fixed layout written by the million.
+  void markup(std::string_view element);
 
   // The text written so far, handed over; the writer goes on into a fresh buffer, so a long
   // document can be kept in pieces. finish() then returns only what follows.

@@ -26,3 +26,16 @@ TEST(PointIndex, FindsEachKeyThroughGrowth) {
   EXPECT_EQ(index.find({1, 1, 1}), std::nullopt);
   EXPECT_EQ(index.find({INT64_MIN, INT64_MAX, 0}), std::nullopt);
 }
+
+// A probe's slot, filled, is where find looks; a probe through growth finds what is there.
+TEST(PointIndex, ProbeThenFill) {
+  PointIndex index;
+  for (std::int64_t i = 0; i < 3000; ++i) {
+    const PointIndex::Probe missing = index.probe({i, 0, 0});
+    ASSERT_EQ(missing.id, 0) << i;
+    index.fill(missing, {i, 0, 0}, 1000 + i);
+    ASSERT_EQ(index.probe({i, 0, 0}).id, 1000 + i) << i;
+  }
+  EXPECT_EQ(index.size(), 3000u);
+  EXPECT_EQ(index.find({1234, 0, 0}), 2234);
+}
