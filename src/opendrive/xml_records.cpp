@@ -19,11 +19,18 @@ std::string value_text(const OdrValue& value) {
   return out;
 }
 
+// Whether the NUL-ended name is that text, read no further than where the two part.
+bool named(const char* name, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && name[i] == text[i]) ++i;
+  return i == text.size() && name[i] == '\0';
+}
+
 }  // namespace
 
 const char* XmlElement::find(std::string_view attribute) const {
   for (const XmlAttribute& a : attributes) {
-    if (std::string_view(a.name) == attribute) return a.value;
+    if (named(a.name, attribute)) return a.value;
   }
   return nullptr;
 }
