@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "core/mesh/mesh_check.hpp"
@@ -28,20 +29,42 @@ using Key3 = std::array<std::int64_t, 3>;
 
 bool same(const Key3& l, const Key3& r) { return l[0] == r[0] && l[1] == r[1] && l[2] == r[2]; }
 
-// The voxels met so far: a set of keys in one array, open addressing with linear probing, grown
-// to twice its size when 7 in 10 of its slots are taken. One array, so that millions of keys go
-// at once when it goes (a stop is not held up by freeing them one by one); a slot holds its key
-// and whether it is taken, so that a probe reads one place.
+// The voxels met so far. Those inside a box of voxels given for it are bits of one array, read
+// and set where neighbouring samples lie near each other; the rest are keys in a table, open
+// addressing with linear probing, grown to twice its size when 7 in 10 of its slots are taken.
+// A slot holds its key and whether it is taken, so that a probe reads one place. Few arrays, so
+// that millions of keys go at once when they go (a stop is not held up by freeing them one by
+// one).
 class VoxelSet {
  public:
-  // A set sized for about `expected` keys.
+  // A set whose table is sized for about `expected` keys.
   explicit VoxelSet(std::uint64_t expected) {
     while (bits_ < 30 && (std::uint64_t{7} << bits_) < 10 * expected) ++bits_;
     slots_.assign(std::size_t{1} << bits_, Slot{});
   }
 
+  // The voxels from `low` on, `size` of them along x, y and z, kept as bits.
+  void use_box(const Key3& low, const std::array<std::uint64_t, 3>& size) {
+    low_ = low;
+    size_of_box_ = size;
+    marks_.assign(static_cast<std::size_t>((size[0] * size[1] * size[2] + 63) / 64), 0);
+  }
+
   // Whether the key was not in the set yet.
   bool insert(const Key3& key) {
+    if (!marks_.empty()) {
+      const std::uint64_t dx = offset(key[0], low_[0]);
+      const std::uint64_t dy = offset(key[1], low_[1]);
+      const std::uint64_t dz = offset(key[2], low_[2]);
+      if (dx < size_of_box_[0] && dy < size_of_box_[1] && dz < size_of_box_[2]) {
+        const std::uint64_t i = (dx * size_of_box_[1] + dy) * size_of_box_[2] + dz;
+        std::uint64_t& word = marks_[static_cast<std::size_t>(i >> 6)];
+        const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+        if ((word & bit) != 0) return false;
+        word |= bit;
+        return true;
+      }
+    }
     if (10 * (size_ + 1) > 7 * slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = slot_of(key);
@@ -60,6 +83,10 @@ class VoxelSet {
     bool taken = false;
   };
 
+  static std::uint64_t offset(std::int64_t value, std::int64_t from) {
+    return static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(from);
+  }
+
   std::size_t slot_of(const Key3& key) const {
     std::uint64_t h = 1469598103934665603ull;
     for (std::int64_t part : key) {
@@ -77,13 +104,24 @@ class VoxelSet {
     slots_.assign(std::size_t{1} << bits_, Slot{});
     size_ = 0;
     for (const Slot& slot : slots) {
-      if (slot.taken) insert(slot.key);
+      if (slot.taken) insert_in_table(slot.key);
     }
+  }
+
+  void insert_in_table(const Key3& key) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = slot_of(key);
+    while (slots_[slot].taken) slot = (slot + 1) & mask;
+    slots_[slot] = Slot{key, true};
+    ++size_;
   }
 
   std::vector<Slot> slots_;
   std::size_t size_ = 0;
   int bits_ = 10;
+  Key3 low_{};
+  std::array<std::uint64_t, 3> size_of_box_{};
+  std::vector<std::uint64_t> marks_;
 };
 
 // Samples (or points) between two askings of the caller's stop check.
@@ -233,6 +271,58 @@ void sort_points(std::vector<Point3>& points, support::Cancellation* cancellatio
     }
     points.swap(merged);
   }
+}
+
+// The most voxels a band keeps as bits: 8 MiB of them.
+constexpr std::uint64_t kMaxBoxVoxels = std::uint64_t{1} << 26;
+
+// The band's voxels within its triangles' reach along y and z kept as bits, when there are
+// not too many of them. (A voxel outside the box goes into the table: the box only speeds the
+// set up.)
+struct VoxelBox {
+  Key3 low{};
+  std::array<std::uint64_t, 3> size{};
+};
+
+std::optional<VoxelBox> band_box(const VoxelBands& plan, std::span<const Mesh> meshes,
+                                 const VoxelBand& at, const VoxelScale& scale) {
+  if (at.begin == at.end) return std::nullopt;
+  double low_y = std::numeric_limits<double>::infinity();
+  double high_y = -low_y;
+  double low_z = low_y;
+  double high_z = -low_y;
+  std::size_t mesh = 0;
+  for (std::size_t i = at.begin; i < at.end; ++i) {
+    const std::uint32_t t = plan.triangles[i];
+    while (mesh + 1 < meshes.size() && plan.first_triangle[mesh + 1] <= t) ++mesh;
+    const core::Triangle& triangle = meshes[mesh].triangles[t - plan.first_triangle[mesh]];
+    for (std::uint32_t v : triangle) {
+      const Point3& p = meshes[mesh].positions[v];
+      low_y = std::min(low_y, p.y);
+      high_y = std::max(high_y, p.y);
+      low_z = std::min(low_z, p.z);
+      high_z = std::max(high_z, p.z);
+    }
+  }
+  const auto keys = [&](double low, double high) {
+    const double margin = std::max(std::abs(low), std::abs(high)) * 1e-12 + 1e-300;
+    return std::pair{saturating_floor(scale(low - margin)), saturating_floor(scale(high + margin))};
+  };
+  const auto [y0, y1] = keys(low_y, high_y);
+  const auto [z0, z1] = keys(low_z, high_z);
+  const auto span = [](std::int64_t from, std::int64_t to) {
+    return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from) + 1;
+  };
+  const std::uint64_t columns = std::uint64_t{1} << plan.shift;
+  const std::uint64_t rows = span(y0, y1);
+  const std::uint64_t layers = span(z0, z1);
+  if (rows == 0 || layers == 0 || rows > kMaxBoxVoxels || layers > kMaxBoxVoxels ||
+      columns * rows > kMaxBoxVoxels || columns * rows * layers > kMaxBoxVoxels) {
+    return std::nullopt;
+  }
+  const auto x0 =
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(at.index) << plan.shift);
+  return VoxelBox{{x0, y0, z0}, {columns, rows, layers}};
 }
 
 // x as an unsigned number in the order of the reals, -0 as 0 (x finite).
@@ -387,13 +477,16 @@ VoxelBands plan_voxel_bands(std::span<const Mesh> meshes, double spacing) {
 std::vector<Point3> band_voxel_points(const VoxelBands& plan, std::span<const Mesh> meshes,
                                       std::size_t band, support::Cancellation* cancellation) {
   std::vector<Point3> kept;
+  const VoxelScale scale(plan.spacing);
+  const std::optional<VoxelBox> box =
+      plan.whole ? std::nullopt : band_box(plan, meshes, plan.bands[band], scale);
   // About as many voxels as a band of a town keeps for each triangle it samples.
   constexpr std::uint64_t kVoxelsPerTriangle = 16;
-  VoxelSet voxels(plan.whole ? 0
-                             : kVoxelsPerTriangle *
-                                   (plan.bands[band].end - plan.bands[band].begin));
+  VoxelSet voxels(plan.whole || box ? 0
+                                    : kVoxelsPerTriangle *
+                                          (plan.bands[band].end - plan.bands[band].begin));
+  if (box) voxels.use_box(box->low, box->size);
   std::uint64_t work = 0;
-  const VoxelScale scale(plan.spacing);
   std::vector<double> steps;
   const auto sample = [&](const Mesh& mesh, const core::Triangle& t, std::int64_t index,
                           const BandReach& reach) {
