@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -123,15 +124,21 @@ void check_relations(OsmConversion& out, support::Cancellation* cancellation) {
 
 }  // namespace
 
-support::Result<OsmNode, std::string> osm_node_of(const LaneletPoint& point,
-                                                  const geo::Projector& projector) {
+support::Result<geo::GeoPoint, std::string> osm_node_position(const LaneletPoint& point,
+                                                              const geo::Projector& projector) {
   const Coordinates c = point.coordinates();
   auto geo = projector.reverse({c.x, c.y, c.z});
   if (!geo) {
     return support::fail(
         format("Error projecting point with id {}: {}", point.id(), geo.error().message()));
   }
-  return OsmNode{point.id(), geo->latitude, geo->longitude, geo->altitude,
+  return *geo;
+}
+
+support::Result<OsmNode, std::string> osm_node_of(const LaneletPoint& point,
+                                                  const geo::Projector& projector) {
+  KORVANE_TRY_ASSIGN(const geo::GeoPoint geo, osm_node_position(point, projector));
+  return OsmNode{point.id(), geo.latitude, geo.longitude, geo.altitude,
                  tags_of(point.attributes())};
 }
 

@@ -35,6 +35,9 @@ OsmConversion lanelet_map_to_osm(const LaneletMap& map, const geo::Projector& pr
 // `errors` and leaves that member out.
 support::Result<OsmNode, std::string> osm_node_of(const LaneletPoint& point,
                                                   const geo::Projector& projector);
+// Where osm_node_of puts the point (latitude, longitude, elevation), or its problem's text.
+support::Result<geo::GeoPoint, std::string> osm_node_position(const LaneletPoint& point,
+                                                              const geo::Projector& projector);
 OsmWay osm_way_of(const LineString& line);
 OsmWay osm_way_of(const Polygon& polygon);
 OsmRelation osm_relation_of(const Lanelet& lanelet);

@@ -73,13 +73,17 @@ void OsmStream::flush_run() {
 
 void OsmStream::point(const LaneletPoint& point) {
   if (stop()) return;
-  auto node = osm_node_of(point, projector_);
-  if (!node) {
-    projection_problems_.push_back(std::move(node).error());
+  auto geo = osm_node_position(point, projector_);
+  if (!geo) {
+    projection_problems_.push_back(std::move(geo).error());
     return;
   }
-  nodes_.push_back(node->id);
-  text_.node(*node);
+  const OsmId id = point.id();
+  nodes_.push_back(id);
+  // The node written from the point's own attributes, read in place: no record is copied.
+  point.record().attributes.with_read([&](const AttributeMap& tags) {
+    text_.node(id, geo->latitude, geo->longitude, geo->altitude, tags);
+  });
   flush_run();
 }
 

@@ -83,23 +83,27 @@ void OsmXmlText::end(std::string_view name, bool has_children) {
 }
 
 void OsmXmlText::node(const OsmNode& node) {
-  start("node", node.id);
+  this->node(node.id, node.lat, node.lon, node.ele, node.tags);
+}
+
+void OsmXmlText::node(OsmId id, double lat, double lon, double ele, const OsmTags& tags) {
+  start("node", id);
   element_ += " lat=\"";
-  append_osm_coordinate(element_, node.lat, kCoordinateDecimals);
+  append_osm_coordinate(element_, lat, kCoordinateDecimals);
   element_ += "\" lon=\"";
-  append_osm_coordinate(element_, node.lon, kCoordinateDecimals);
+  append_osm_coordinate(element_, lon, kCoordinateDecimals);
   element_ += '"';
   // NaN is written; -0 counts as no elevation.
-  const bool elevation = !(node.ele == 0);
-  if (elevation || !node.tags.empty()) element_ += '>';
+  const bool elevation = !(ele == 0);
+  if (elevation || !tags.empty()) element_ += '>';
   if (elevation) {
     number_.clear();
-    append_osm_coordinate(number_, node.ele,
+    append_osm_coordinate(number_, ele,
                           elevation_centimetres_ ? kCentimetreDecimals : kCoordinateDecimals);
     child_tag("ele", number_);
   }
-  for (const auto& [key, value] : node.tags) child_tag(key, value);
-  end("node", elevation || !node.tags.empty());
+  for (const auto& [key, value] : tags) child_tag(key, value);
+  end("node", elevation || !tags.empty());
 }
 
 void OsmXmlText::way(const OsmWay& way) {

@@ -27,6 +27,8 @@ class OsmXmlText {
   OsmXmlText(bool upload, bool elevation_centimetres, std::string_view generator);
 
   void node(const OsmNode& node);
+  // A node from its parts, for a caller that holds no OsmNode (the same text).
+  void node(OsmId id, double lat, double lon, double ele, const OsmTags& tags);
   void way(const OsmWay& way);
   void relation(const OsmRelation& relation);
 
