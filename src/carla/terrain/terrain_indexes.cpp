@@ -12,6 +12,9 @@ namespace {
 
 // Below this squared length an edge is measured from its start.
 constexpr double kNoLength2 = 1e-18;
+// A squared plan distance above this many squared limits is beyond the limit whatever the
+// rounding of either.
+constexpr double kClearlyBeyond = 1.0201;  // 1.01 squared
 
 std::int64_t step(std::int64_t i, std::int64_t by) {
   if (by < 0) return i == std::numeric_limits<std::int64_t>::min() ? i : i - 1;
@@ -108,7 +111,11 @@ std::optional<std::size_t> find_snap_vertex(const VertexIndex& index,
   index.visit(around(x, y, index.cell()), [&](const VertexRef& item) {
     if (found || item.kind != VertexKind::LineVertex) return;
     const core::Point3& v = line_vertices[item.index];
-    if (std::hypot(x - v.x, y - v.y) < limit) found = item.index;
+    const double dx = x - v.x;
+    const double dy = y - v.y;
+    // A vertex clearly beyond the limit is passed over without the exact distance.
+    if (dx * dx + dy * dy > kClearlyBeyond * limit * limit) return;
+    if (std::hypot(dx, dy) < limit) found = item.index;
   });
   return found;
 }

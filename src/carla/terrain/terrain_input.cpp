@@ -110,15 +110,32 @@ void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& in
   const double len2 = len * len;
   const auto m = static_cast<std::uint64_t>(std::fmax(std::ceil(len / kVertexCell), 1.0));
   const double reach = 0.5 * kVertexCell + tol;
-  std::vector<std::pair<double, std::size_t>> found;
+  // The cells round the points along the segment, each once: what an item passes does not
+  // depend on the point it was met from, and what passes is put in order below.
+  std::vector<core::GridCell> cells;
   for (std::uint64_t s = 0; s <= m; ++s) {
     const double f = static_cast<double>(s) / static_cast<double>(m);
     const double cx = a.x + f * dx, cy = a.y + f * dy;
-    const core::CellRange cells{core::grid_cell_index(cx - reach, kVertexCell),
+    const core::CellRange range{core::grid_cell_index(cx - reach, kVertexCell),
                                 core::grid_cell_index(cx + reach, kVertexCell),
                                 core::grid_cell_index(cy - reach, kVertexCell),
                                 core::grid_cell_index(cy + reach, kVertexCell)};
-    index.visit(cells, [&](const VertexRef& item) {
+    if (range.empty()) continue;
+    for (std::int64_t i = range.i0;; ++i) {
+      for (std::int64_t j = range.j0;; ++j) {
+        cells.push_back({i, j});
+        if (j == range.j1) break;
+      }
+      if (i == range.i1) break;
+    }
+  }
+  std::sort(cells.begin(), cells.end(), [](const core::GridCell& l, const core::GridCell& r) {
+    return l.i != r.i ? l.i < r.i : l.j < r.j;
+  });
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  std::vector<std::pair<double, std::size_t>> found;
+  for (const core::GridCell& cell : cells) {
+    index.visit({cell.i, cell.i, cell.j, cell.j}, [&](const VertexRef& item) {
       const bool line_vertex = item.kind == VertexKind::LineVertex;
       const Point3& p = line_vertex ? line_vertices[item.index] : ground[item.index];
       const double px = p.x - a.x, py = p.y - a.y;
