@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <utility>
 
 #include "carla/carla_names.hpp"
@@ -139,6 +140,14 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
   build_object_markings(map, map_name, settings.options, numbers, meshes);
   if (stopped()) return out;
 
+  // The outlines' indexes ask no stop: with a thread to spare they are made beside the ground
+  // (a stop there waits for them).
+  const auto policy = support::thread_count() > 1 ? std::launch::async | std::launch::deferred
+                                                  : std::launch::deferred;
+  std::future<OutlineIndexes> indexes = std::async(policy, [&outlines, &settings] {
+    return outline_indexes(outlines, settings.clearance);
+  });
+
   std::optional<GroundSource> ground;
   if (std::optional<TinGround> tin = build_tin_ground(map)) {
     ground.emplace(std::move(*tin));
@@ -153,8 +162,9 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
   const GroundSource* source = ground ? &*ground : nullptr;
   if (stopped()) return out;
 
+  const OutlineIndexes outline_indexes_made = indexes.get();
   auto terrain = build_terrain_mesh(outlines, source, map_name, numbers, settings.clearance,
-                                    cancellation);
+                                    cancellation, &outline_indexes_made);
   if (stopped()) return out;
   if (terrain) {
     meshes.push_back(std::move(*terrain));

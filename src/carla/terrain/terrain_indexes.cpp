@@ -45,6 +45,10 @@ OutlineIndex outline_index(std::span<const SurfaceOutline> outlines) {
   return index;
 }
 
+OutlineIndexes outline_indexes(std::span<const SurfaceOutline> outlines, double clearance) {
+  return {outline_index(outlines), edge_index(outlines, clearance)};
+}
+
 std::optional<EdgeIndex> edge_index(std::span<const SurfaceOutline> outlines, double clearance) {
   if (!(clearance > 0)) return std::nullopt;
   EdgeIndex index(std::fmax(clearance, 1.0));

@@ -83,6 +83,13 @@ using VertexIndex = PointGrid<VertexRef>;
 // Every outline, in order, in every 25 m cell its box covers (a box that is not finite in none).
 OutlineIndex outline_index(std::span<const SurfaceOutline> outlines);
 
+// The outlines' two indexes the terrain asks: outline_index and edge_index.
+struct OutlineIndexes {
+  OutlineIndex outlines{kOutlineCell};
+  std::optional<EdgeIndex> edges;
+};
+OutlineIndexes outline_indexes(std::span<const SurfaceOutline> outlines, double clearance);
+
 // Every edge of every ring, outline by outline, in every cell of side max(clearance, 1 m) that
 // the box of its two ends covers; none unless the clearance is greater than 0.
 std::optional<EdgeIndex> edge_index(std::span<const SurfaceOutline> outlines, double clearance);

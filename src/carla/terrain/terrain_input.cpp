@@ -166,12 +166,18 @@ void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& in
 TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
                                    const GroundSource* ground, double clearance,
                                    support::Cancellation* cancellation) {
+  return prepare_terrain_input(outlines, outline_indexes(outlines, clearance), ground, clearance,
+                               cancellation);
+}
+
+TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
+                                   const OutlineIndexes& indexes, const GroundSource* ground,
+                                   double clearance, support::Cancellation* cancellation) {
   const auto stop = [cancellation] { return cancellation && cancellation->stop_requested(); };
   TerrainInput input;
   // 1. Indexes.
-  const OutlineIndex outlines_at = outline_index(outlines);
-  const std::optional<EdgeIndex> edges = edge_index(outlines, clearance);
-  const Trim trim{outlines, outlines_at, edges, clearance * clearance * kEdgeLimitFactor};
+  const Trim trim{outlines, indexes.outlines, indexes.edges,
+                  clearance * clearance * kEdgeLimitFactor};
 
   // 2. Ground points from the source, with their own heights.
   const auto offer = [&](const Point3& p, std::vector<Point3>& kept) {

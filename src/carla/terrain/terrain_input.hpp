@@ -36,4 +36,10 @@ TerrainInput prepare_terrain_input(std::span<const core::SurfaceOutline> outline
                                    const GroundSource* ground, double clearance,
                                    support::Cancellation* cancellation = nullptr);
 
+// The same with the outlines' indexes made beforehand (outline_indexes of the same outlines
+// and clearance).
+TerrainInput prepare_terrain_input(std::span<const core::SurfaceOutline> outlines,
+                                   const OutlineIndexes& indexes, const GroundSource* ground,
+                                   double clearance, support::Cancellation* cancellation = nullptr);
+
 }  // namespace korvane::carla

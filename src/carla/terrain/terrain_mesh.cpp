@@ -117,13 +117,16 @@ std::uint32_t land_cover_material(const TinGround& ground, double x, double y) {
 std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutline> outlines,
                                              const GroundSource* ground, std::string_view map_name,
                                              core::MeshNumbers& numbers, double clearance,
-                                             support::Cancellation* cancellation) {
+                                             support::Cancellation* cancellation,
+                                             const OutlineIndexes* indexes) {
   const auto stop = [cancellation] { return cancellation && cancellation->stop_requested(); };
   const auto stopped = [cancellation] {
     return cancellation && cancellation->stop_requested_now();
   };
   if (outlines.empty()) return std::nullopt;
-  TerrainInput input = prepare_terrain_input(outlines, ground, clearance, cancellation);
+  std::optional<OutlineIndexes> own;
+  if (indexes == nullptr) indexes = &own.emplace(outline_indexes(outlines, clearance));
+  TerrainInput input = prepare_terrain_input(outlines, *indexes, ground, clearance, cancellation);
   if (stopped()) return std::nullopt;
 
   std::vector<CdtVertex> points;
@@ -154,7 +157,7 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
     if (stop()) return std::nullopt;
   }
 
-  const OutlineIndex outlines_at = outline_index(outlines);
+  const OutlineIndex& outlines_at = indexes->outlines;
   const auto* tin = ground ? std::get_if<TinGround>(ground) : nullptr;
   const std::span<const CdtVertex> vertices = cdt.vertices();
   // Each face's material, or kUnset for a face inside a road surface, asked in runs on several

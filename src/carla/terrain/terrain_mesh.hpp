@@ -26,10 +26,13 @@ namespace korvane::carla {
 // A ground point whose position or height is not a finite number is left out first, so that
 // one bad point cannot take the whole ground away. `cancellation`, when given, is asked as the
 // work goes (on this thread); once it says stop there is none either.
+// `indexes`, when given, are outline_indexes of the same outlines and clearance, made
+// beforehand.
 std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutline> outlines,
                                              const GroundSource* ground, std::string_view map_name,
                                              core::MeshNumbers& numbers, double clearance,
-                                             support::Cancellation* cancellation = nullptr);
+                                             support::Cancellation* cancellation = nullptr,
+                                             const OutlineIndexes* indexes = nullptr);
 
 // The MATERIALS row of the last cover whose ring holds the point (even-odd), or grass.
 std::uint32_t land_cover_material(const TinGround& ground, double x, double y);
