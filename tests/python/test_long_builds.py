@@ -167,13 +167,14 @@ def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
 
 def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
     # A grid town's package written again after a street is added: Ctrl-C in the mesh build
-    # or while the files are written (the export takes about a second) leaves every file of
-    # the first export and no temporary one; the next export writes the new package.
+    # or while the files are written (the export takes about a second, well past the signal)
+    # leaves every file of the first export and no temporary one; the next export writes the
+    # new package.
     line, seconds, rest = interrupt("""
         import hashlib, pathlib, tempfile
         from korvane import Map
         from maps import build_grid_town, street_lanes
-        m = build_grid_town(Map(name="grid"), 12).map
+        m = build_grid_town(Map(name="grid"), 20).map
         folder = pathlib.Path(tempfile.mkdtemp())
         def files():
             return {str(p): hashlib.sha256(p.read_bytes()).hexdigest()
