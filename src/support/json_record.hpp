@@ -27,6 +27,7 @@
 
 #include "support/json_messages.hpp"
 #include "support/json_reader.hpp"
+#include "support/record_member.hpp"
 #include "support/result.hpp"
 #include "support/word_table.hpp"
 
@@ -113,18 +114,10 @@ Result<void, JsonError> read_json_word(JsonReader& reader, const WordTable<E, N>
   return fail(reader.error_at(start, unknown_variant_message(*text, words)));
 }
 
-template <class M>
-struct MemberPointer;
-template <class C, class T>
-struct MemberPointer<T C::*> {
-  using Class = C;
-};
-
 // A field reader for the record member `Member`, by its type's read_json.
 template <auto Member>
 Result<void, JsonError> read_member(JsonReader& reader, void* record) {
-  using Class = typename MemberPointer<decltype(Member)>::Class;
-  return read_json(reader, static_cast<Class*>(record)->*Member);
+  return read_json(reader, member_of<Member>(record));
 }
 
 }  // namespace korvane::support

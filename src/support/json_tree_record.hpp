@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/json_value.hpp"
+#include "support/record_member.hpp"
 #include "support/result.hpp"
 
 namespace korvane::support {
@@ -84,18 +85,10 @@ TreeResult decode_tree(const JsonValue& value, std::vector<T>& out) {
   return {};
 }
 
-template <class M>
-struct TreeMemberPointer;
-template <class C, class T>
-struct TreeMemberPointer<T C::*> {
-  using Class = C;
-};
-
 // A field reader for the record member `Member`, by its type's decode_tree.
 template <auto Member>
 TreeResult read_tree_member(const JsonValue& value, void* record) {
-  using Class = typename TreeMemberPointer<decltype(Member)>::Class;
-  return decode_tree(value, static_cast<Class*>(record)->*Member);
+  return decode_tree(value, member_of<Member>(record));
 }
 
 }  // namespace korvane::support

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "support/json_messages.hpp"
+#include "support/record_member.hpp"
 
 namespace korvane::trace {
 
@@ -31,8 +32,7 @@ TreeResult decode_number(const JsonValue& value, double& out) {
 
 template <auto Member>
 TreeResult read_number(const JsonValue& value, void* record) {
-  using Class = typename support::TreeMemberPointer<decltype(Member)>::Class;
-  return decode_number(value, static_cast<Class*>(record)->*Member);
+  return decode_number(value, support::member_of<Member>(record));
 }
 
 TreeResult read_station_range(const JsonValue& value, void* record) {

@@ -55,6 +55,7 @@
 #include "support/format.hpp"
 #include "support/json_messages.hpp"
 #include "support/json_record.hpp"
+#include "support/record_member.hpp"
 #include "support/result.hpp"
 #include "support/yaml/yaml_document.hpp"
 #include "support/yaml/yaml_error.hpp"
@@ -168,12 +169,10 @@ Result<void, YamlError> read_yaml(const YamlValue& value, std::array<T, N>& out)
   return {};
 }
 
-// A field reader for the record member `Member`, by its type's read_yaml (MemberPointer of
-// support/json_record.hpp names its class).
+// A field reader for the record member `Member`, by its type's read_yaml.
 template <auto Member>
 Result<void, YamlError> read_yaml_member(const YamlValue& value, void* record) {
-  using Class = typename MemberPointer<decltype(Member)>::Class;
-  return read_yaml(value, static_cast<Class*>(record)->*Member);
+  return read_yaml(value, member_of<Member>(record));
 }
 
 // Reads the one document of `text` into `out` (a record, usually).
