@@ -49,4 +49,29 @@ struct GridCellHash {
   }
 };
 
+// Calls f(i, j) for every cell of a range that is not empty, i then j (the walk stops at the
+// last cell, so a range reaching the largest index does not overflow).
+template <class F>
+void each_cell(const CellRange& cells, F&& f) {
+  for (std::int64_t i = cells.i0;; ++i) {
+    for (std::int64_t j = cells.j0;; ++j) {
+      f(i, j);
+      if (j == cells.j1) break;
+    }
+    if (i == cells.i1) break;
+  }
+}
+
+// Calls f(number) for every number the cell lists (a map of GridCell to numbers) hold in
+// the cells of a range that is not empty: cell by cell as each_cell walks them, each
+// cell's numbers in their order.
+template <class Lists, class F>
+void each_listed(const Lists& lists, const CellRange& cells, F&& f) {
+  each_cell(cells, [&](std::int64_t i, std::int64_t j) {
+    const auto found = lists.find(GridCell{i, j});
+    if (found == lists.end()) return;
+    for (const std::uint32_t number : found->second) f(number);
+  });
+}
+
 }  // namespace korvane::core

@@ -4,22 +4,6 @@
 
 namespace korvane::core {
 
-namespace {
-
-// Calls f(i, j) for every cell of a non-empty range, i then j.
-template <class F>
-void each_cell(const CellRange& cells, F&& f) {
-  for (std::int64_t i = cells.i0;; ++i) {
-    for (std::int64_t j = cells.j0;; ++j) {
-      f(i, j);
-      if (j == cells.j1) break;
-    }
-    if (i == cells.i1) break;
-  }
-}
-
-}  // namespace
-
 IndexGrid::IndexGrid(double cell)
     : cell_(std::isinf(cell) ? std::numeric_limits<double>::max() : cell) {
   KORVANE_ASSERT(cell_ > 0 && std::isfinite(cell_), "a grid cell has a positive finite size");

@@ -53,16 +53,7 @@ class IndexGrid {
     if (dense_) {
       visit_dense(range, visit);
     } else if (!sparse_.empty()) {
-      for (std::int64_t i = range.i0;; ++i) {
-        for (std::int64_t j = range.j0;; ++j) {
-          const auto found = sparse_.find(GridCell{i, j});
-          if (found != sparse_.end()) {
-            for (const std::uint32_t number : found->second) visit(entries_[number].item);
-          }
-          if (j == range.j1) break;
-        }
-        if (i == range.i1) break;
-      }
+      each_listed(sparse_, range, [&](std::uint32_t number) { visit(entries_[number].item); });
     }
     for (const std::uint32_t number : oversized_) {
       if (entries_[number].cells.overlaps(range)) visit(entries_[number].item);

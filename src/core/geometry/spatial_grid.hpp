@@ -48,13 +48,8 @@ class CellGrid {
       oversized_.push_back(number);
       return;
     }
-    for (std::int64_t i = cells.i0;; ++i) {
-      for (std::int64_t j = cells.j0;; ++j) {
-        cells_[GridCell{i, j}].push_back(number);
-        if (j == cells.j1) break;
-      }
-      if (i == cells.i1) break;
-    }
+    each_cell(cells,
+              [&](std::int64_t i, std::int64_t j) { cells_[GridCell{i, j}].push_back(number); });
   }
 
   // Calls visit(item) for the items whose cells meet `range`. A range of at most
@@ -72,16 +67,7 @@ class CellGrid {
       return;
     }
     if (!cells_.empty()) {
-      for (std::int64_t i = range.i0;; ++i) {
-        for (std::int64_t j = range.j0;; ++j) {
-          const auto found = cells_.find(GridCell{i, j});
-          if (found != cells_.end()) {
-            for (const std::uint32_t number : found->second) visit(entries_[number].item);
-          }
-          if (j == range.j1) break;
-        }
-        if (i == range.i1) break;
-      }
+      each_listed(cells_, range, [&](std::uint32_t number) { visit(entries_[number].item); });
     }
     for (const std::uint32_t number : oversized_) {
       if (entries_[number].cells.overlaps(range)) visit(entries_[number].item);
