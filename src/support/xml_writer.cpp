@@ -148,29 +148,27 @@ void XmlWriter::start_element(std::string_view name) {
   start_tag_open_ = true;
 }
 
-void XmlWriter::attribute(std::string_view name, std::string_view value) {
+void XmlWriter::open_attribute(std::string_view name) {
   KORVANE_ASSERT(start_tag_open_, "an XML attribute outside a start tag");
   out_ += ' ';
   out_ += name;
   out_ += "=\"";
+}
+
+void XmlWriter::attribute(std::string_view name, std::string_view value) {
+  open_attribute(name);
   append_xml_attribute_value(out_, value, style_.escapes);
   out_ += '"';
 }
 
 void XmlWriter::attribute_number(std::string_view name, std::string_view formatted) {
-  KORVANE_ASSERT(start_tag_open_, "an XML attribute outside a start tag");
-  out_ += ' ';
-  out_ += name;
-  out_ += "=\"";
+  open_attribute(name);
   out_ += formatted;
   out_ += '"';
 }
 
 void XmlWriter::attribute_int(std::string_view name, std::int64_t value) {
-  KORVANE_ASSERT(start_tag_open_, "an XML attribute outside a start tag");
-  out_ += ' ';
-  out_ += name;
-  out_ += "=\"";
+  open_attribute(name);
   append_int(out_, value);
   out_ += '"';
 }

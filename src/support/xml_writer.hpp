@@ -101,6 +101,8 @@ class XmlWriter {
 
   void begin_item();
   void close_start_tag();
+  // Writes ` name="` into the open start tag; the value and its closing quote follow.
+  void open_attribute(std::string_view name);
   void end(bool may_self_close);
 
   XmlStyle style_;
