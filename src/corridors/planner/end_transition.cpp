@@ -54,35 +54,27 @@ void lay_on(PlanContext& ctx, Carriageway& c, double length) {
     end_piece.main = false;
     return;
   }
+  // The steps share the `used` metres at the corridor's end evenly, from `from` to `to` in
+  // the carriageway's stations, the last cut exactly at `to`. In its own stations a
+  // carriageway against the centre line has the corridor's end first: the slowest step leads.
+  const double from = c.along ? end_piece.end - used : end_piece.start;
+  const double to = c.along ? end_piece.end : end_piece.start + used;
+  if (c.along) {
+    end_piece.end = from;
+  } else {
+    end_piece.start = to;
+  }
   std::vector<CarriagewayPiece> steps;
   steps.reserve(count);
-  if (c.along) {
-    const double from = end_piece.end - used;
-    const double to = end_piece.end;
-    end_piece.end = from;
-    for (std::size_t i = 0; i < count; ++i) {
-      const double a = from + used * static_cast<double>(i) / static_cast<double>(count);
-      const double b = i + 1 == count
-                           ? to
-                           : from + used * static_cast<double>(i + 1) / static_cast<double>(count);
-      steps.push_back(step(a, b, speeds[i], i + 1 == count));
-    }
-    c.pieces.insert(c.pieces.end(), steps.begin(), steps.end());
-  } else {
-    // In its own stations the corridor's end comes first: the slowest step leads.
-    const double from = end_piece.start;
-    const double to = end_piece.start + used;
-    end_piece.start = to;
-    for (std::size_t i = 0; i < count; ++i) {
-      const double a = from + used * static_cast<double>(i) / static_cast<double>(count);
-      const double b = i + 1 == count
-                           ? to
-                           : from + used * static_cast<double>(i + 1) / static_cast<double>(count);
-      const std::size_t k = count - 1 - i;
-      steps.push_back(step(a, b, speeds[k], k + 1 == count));
-    }
-    c.pieces.insert(c.pieces.begin(), steps.begin(), steps.end());
+  for (std::size_t i = 0; i < count; ++i) {
+    const double a = from + used * static_cast<double>(i) / static_cast<double>(count);
+    const double b = i + 1 == count
+                         ? to
+                         : from + used * static_cast<double>(i + 1) / static_cast<double>(count);
+    const std::size_t k = c.along ? i : count - 1 - i;
+    steps.push_back(step(a, b, speeds[k], k + 1 == count));
   }
+  c.pieces.insert(c.along ? c.pieces.end() : c.pieces.begin(), steps.begin(), steps.end());
 }
 
 }  // namespace
