@@ -1,5 +1,6 @@
 #include "viewer/gpudrive_scene.hpp"
 
+#include "gpudrive/gpudrive_words.hpp"
 #include "gpudrive/scene_json.hpp"
 #include "support/json_record.hpp"
 #include "support/word_table.hpp"
@@ -14,27 +15,21 @@ using support::Result;
 
 namespace {
 
+// The words a scene file holds, exactly: the scenario's aliases and folded capitals
+// (gpudrive::kAgentTypeWords) are for a caller's words, not a file's.
 inline constexpr auto kAgentTypes = support::word_table<AgentType>(
     "agent type", support::WordMatch::Exact, support::WordRefusal::Unknown,
     {{"vehicle", AgentType::Vehicle},
      {"pedestrian", AgentType::Pedestrian},
      {"cyclist", AgentType::Cyclist}});
 
-inline constexpr auto kRoadElementTypes = support::word_table<RoadElementType>(
-    "road element type", support::WordMatch::Exact, support::WordRefusal::Unknown,
-    {{"lane", RoadElementType::Lane},
-     {"road_line", RoadElementType::RoadLine},
-     {"road_edge", RoadElementType::RoadEdge},
-     {"crosswalk", RoadElementType::Crosswalk},
-     {"speed_bump", RoadElementType::SpeedBump},
-     {"stop_sign", RoadElementType::StopSign}});
-
 Result<void, JsonError> read_agent_type(JsonReader& reader, void* record) {
   return support::read_json_word(reader, kAgentTypes, static_cast<Object*>(record)->type);
 }
 
 Result<void, JsonError> read_road_type(JsonReader& reader, void* record) {
-  return support::read_json_word(reader, kRoadElementTypes, static_cast<Road*>(record)->type);
+  return support::read_json_word(reader, gpudrive::kRoadElementTypeWords,
+                                 static_cast<Road*>(record)->type);
 }
 
 Result<void, JsonError> read_map_element_id(JsonReader& reader, void* record) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gpudrive/scene.hpp"
 #include "support/json_error.hpp"
 #include "support/result.hpp"
 
@@ -23,16 +24,9 @@ struct Vector2 {
   double y = 0;
 };
 
-enum class AgentType : std::uint8_t { Vehicle, Pedestrian, Cyclist };
-
-enum class RoadElementType : std::uint8_t {
-  Lane,
-  RoadLine,
-  RoadEdge,
-  Crosswalk,
-  SpeedBump,
-  StopSign,
-};
+// The format's vocabularies, one enumeration each with the export's.
+using gpudrive::AgentType;
+using gpudrive::RoadElementType;
 
 struct Object {
   std::vector<Vector2> position;  // one per timestep
