@@ -1,4 +1,4 @@
-"""How long each export runs on after Ctrl-C, on an N x N grid town (bench/grid.py).
+"""How long each export, and read_opendrive, runs on after Ctrl-C on an N x N grid town.
 
 For each export the town is built once in a child process and the export run whole once to
 time it; then, for each fraction of that time given (`--at`), a fresh child runs the export
@@ -8,6 +8,7 @@ printed is the time from the signal to the end of the call, on the system's mono
 
     python3 bench/stop_latency.py --size 30
     python3 bench/stop_latency.py --size 8 --exports pointcloud --at 0.3 0.6
+    python3 bench/stop_latency.py --exports read     # the town's OpenDRIVE file read back
 
 Needs korvane importable (PYTHONPATH=build/dev/pkg) and pyarrow for `clipgt`.
 """
@@ -37,7 +38,10 @@ EXPORTS = {
     "clipgt": "m.export_clipgt(out / 'clip')",
     "pointcloud": "m.export_pointcloud_map(out / 'autoware', spacing=POINTCLOUD_SPACING)",
     "carla": "m.export_carla(out / 'carla')",
+    "read": "korvane.read_opendrive(out / 'read.xodr')",
 }
+# What a call needs made before it is timed.
+PREPARE = {"read": "m.export_opendrive(out / 'read.xodr', trace=False)"}
 
 CHILD = """
     import json, os, pathlib, sys, time
@@ -48,6 +52,7 @@ CHILD = """
     size, out, POINTCLOUD_SPACING = int(sys.argv[2]), pathlib.Path(sys.argv[3]), float(sys.argv[4])
     m = build_grid_town(korvane.Map(name="grid"), size).map
     m.validate()
+    PREPARE
     print(json.dumps({"ready": time.monotonic()}), flush=True)
     sys.stdin.readline()
     started = time.monotonic()
@@ -61,7 +66,8 @@ CHILD = """
 
 def run(export: str, size: int, spacing: float, fraction: float | None, took: float) -> dict:
     with tempfile.TemporaryDirectory() as folder:
-        script = textwrap.dedent(CHILD).replace("CALL", EXPORTS[export])
+        script = (textwrap.dedent(CHILD).replace("CALL", EXPORTS[export])
+                  .replace("PREPARE", PREPARE.get(export, "pass")))
         child = subprocess.Popen(
             [sys.executable, "-c", script, str(HERE), str(size), folder, str(spacing)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
