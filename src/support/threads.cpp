@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -24,6 +25,20 @@ unsigned positive_whole(const char* text) {
     if (value > 1024) return 1024;
   }
   return static_cast<unsigned>(value);
+}
+
+// A helper thread's own exception state, made as the thread starts. The C++ runtime keeps it
+// in thread-local storage that the C library, for a library loaded after the program started
+// (as this module is), allocates on the thread's first throw, and ends the process when it
+// cannot: a throw of std::bad_alloc while memory has run out would end it instead of reaching
+// the caller. Asked here, it is allocated before the thread's work takes any memory.
+// `work` outlives the thread: the caller joins it before `work` goes.
+template <class Work>
+std::thread helper_thread(const Work& work) {
+  return std::thread([&work] {
+    (void)std::uncaught_exceptions();
+    work();
+  });
 }
 
 }  // namespace
@@ -55,7 +70,7 @@ void run_parallel(std::size_t count, const std::function<void(std::size_t)>& tas
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
   try {
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    for (std::size_t t = 1; t < threads; ++t) helpers.push_back(helper_thread(work));
   } catch (...) {
     // No more threads to be had: the ones started and the caller share the work.
   }
@@ -104,7 +119,7 @@ void make_in_order(std::size_t runs, unsigned threads, std::size_t window,
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
   try {
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    for (unsigned t = 1; t < threads; ++t) helpers.push_back(helper_thread(work));
   } catch (...) {
     // No more threads to be had: the ones started and the caller share the work.
   }

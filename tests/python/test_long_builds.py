@@ -167,14 +167,13 @@ def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
 
 def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
     # A grid town's package written again after a street is added: Ctrl-C in the mesh build
-    # or while the files are written (the export takes about a second, well past the signal)
-    # leaves every file of the first export and no temporary one; the next export writes the
-    # new package.
+    # or while the files are written (the export takes a second or more) leaves every file of
+    # the first export and no temporary one; the next export writes the new package.
     line, seconds, rest = interrupt("""
         import hashlib, pathlib, tempfile
         from korvane import Map
         from maps import build_grid_town, street_lanes
-        m = build_grid_town(Map(name="grid"), 20).map
+        m = build_grid_town(Map(name="grid"), 30).map
         folder = pathlib.Path(tempfile.mkdtemp())
         def files():
             return {str(p): hashlib.sha256(p.read_bytes()).hexdigest()
@@ -199,8 +198,8 @@ def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
 
 
 def test_ctrl_c_stops_reading_an_opendrive_file():
-    # The 30x30 grid town's file (33 MB, 1.6 s to read whole) read again after the stop reads
-    # the same map.
+    # The 30x30 grid town's file (33 MB) read over and over, so that the signal finds a read
+    # however quick one is; read again after the stop, it gives the same map.
     line, seconds, rest = interrupt("""
         import os, tempfile
         from korvane import Map, read_opendrive
@@ -209,7 +208,8 @@ def test_ctrl_c_stops_reading_an_opendrive_file():
         build_grid_town(Map(), 30).map.export_opendrive(path, trace=False)
         print("ready", flush=True)
         try:
-            read_opendrive(path)
+            for _ in range(20):
+                read_opendrive(path)
             print("read", flush=True)
         except KeyboardInterrupt:
             print("interrupted", flush=True)
