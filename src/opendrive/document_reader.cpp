@@ -85,32 +85,34 @@ OdrElement element_of(const pugi::xml_node& node, const Lines& lines) {
   return element;
 }
 
-// The subtree under `top` as OdrElements, depth first without recursion.
-// Elements made between two questions to the caller's stop.
+// Elements walked between two questions to the caller's stop.
 constexpr std::size_t kElementsPerAsk = 4096;
 
-support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, const Lines& lines,
-                                                   const std::function<bool()>& stop) {
-  OdrElement root = element_of(top, lines);
-  std::size_t made = 0;
-  // The element being filled at each depth below the root; a parent's children do not grow
-  // while one of them is being filled, so the pointers hold.
-  std::vector<OdrElement*> open{&root};
+// The elements under `top`, depth first in document order without recursion: `enter(node)`
+// before an element's children, `leave()` once past the last of them (for an element with
+// any child node). Nesting deeper than kMaxDocumentDepth is refused, and the caller's stop
+// asked every kElementsPerAsk elements.
+template <class Enter, class Leave>
+support::Result<void, DocumentFault> walk_elements(const pugi::xml_node& top, const Lines& lines,
+                                                   const std::function<bool()>& stop,
+                                                   Enter&& enter, Leave&& leave) {
+  std::size_t walked = 0;
+  std::size_t depth = 1;  // of the elements below `node`'s parent, counting the top as 1
   pugi::xml_node node = top.first_child();
   while (node) {
     bool descend = false;
     if (node.type() == pugi::node_element) {
-      if (open.size() >= kMaxDocumentDepth) {
+      if (depth >= kMaxDocumentDepth) {
         return support::fail(DocumentFault{support::format(
             "line {}: elements are nested more than {} deep", lines.line_of(node.offset_debug()),
             kMaxDocumentDepth)});
       }
-      if (stop && ++made % kElementsPerAsk == 0 && stop()) {
+      if (stop && ++walked % kElementsPerAsk == 0 && stop()) {
         return support::fail(DocumentFault{"the read was stopped"});
       }
-      OdrElement& added = open.back()->add(element_of(node, lines));
+      enter(node);
       if (node.first_child()) {
-        open.push_back(&added);
+        ++depth;
         descend = true;
       }
     }
@@ -120,11 +122,31 @@ support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, co
     }
     while (node != top && !node.next_sibling()) {
       node = node.parent();
-      if (node != top) open.pop_back();
+      if (node != top) {
+        --depth;
+        leave();
+      }
     }
     if (node == top) break;
     node = node.next_sibling();
   }
+  return {};
+}
+
+// The subtree under `top` as OdrElements.
+support::Result<OdrElement, DocumentFault> tree_of(const pugi::xml_node& top, const Lines& lines,
+                                                   const std::function<bool()>& stop) {
+  OdrElement root = element_of(top, lines);
+  // The element being filled at each depth below the root; a parent's children do not grow
+  // while one of them is being filled, so the pointers hold.
+  std::vector<OdrElement*> open{&root};
+  KORVANE_TRY(walk_elements(
+      top, lines, stop,
+      [&](const pugi::xml_node& node) {
+        OdrElement& added = open.back()->add(element_of(node, lines));
+        if (node.first_child()) open.push_back(&added);
+      },
+      [&] { open.pop_back(); }));
   return root;
 }
 
@@ -137,7 +159,7 @@ const char* kept_text(XmlDocument& document, const char* text) {
 }
 
 // The records of the subtree under `top`, breadth first. A first pass in document order
-// counts them, refuses nesting deeper than kMaxDocumentDepth and asks the caller's stop, as
+// counts them, refusing nesting deeper than kMaxDocumentDepth and asking the caller's stop, as
 // tree_of does; the second makes them, so they never move once made.
 support::Result<void, DocumentFault> records_of(const pugi::xml_node& top, const Lines& lines,
                                                 const std::function<bool()>& stop,
@@ -145,39 +167,15 @@ support::Result<void, DocumentFault> records_of(const pugi::xml_node& top, const
   std::size_t elements = 1;
   std::size_t attributes = 0;
   for (pugi::xml_attribute a = top.first_attribute(); a; a = a.next_attribute()) ++attributes;
-  std::size_t depth = 1;  // of the elements below `node`'s parent, counting the top as 1
-  pugi::xml_node node = top.first_child();
-  while (node) {
-    bool descend = false;
-    if (node.type() == pugi::node_element) {
-      if (depth >= kMaxDocumentDepth) {
-        return support::fail(DocumentFault{support::format(
-            "line {}: elements are nested more than {} deep", lines.line_of(node.offset_debug()),
-            kMaxDocumentDepth)});
-      }
-      if (stop && elements % kElementsPerAsk == 0 && stop()) {
-        return support::fail(DocumentFault{"the read was stopped"});
-      }
-      ++elements;
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        ++attributes;
-      }
-      if (node.first_child()) {
-        ++depth;
-        descend = true;
-      }
-    }
-    if (descend) {
-      node = node.first_child();
-      continue;
-    }
-    while (node != top && !node.next_sibling()) {
-      node = node.parent();
-      if (node != top) --depth;
-    }
-    if (node == top) break;
-    node = node.next_sibling();
-  }
+  KORVANE_TRY(walk_elements(
+      top, lines, stop,
+      [&](const pugi::xml_node& node) {
+        ++elements;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          ++attributes;
+        }
+      },
+      [] {}));
 
   document.elements.reserve(elements);
   document.attributes.reserve(attributes);
