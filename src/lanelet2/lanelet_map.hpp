@@ -5,6 +5,8 @@
 #include <array>
 #include <map>
 #include <shared_mutex>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "lanelet2/lanelet_map_error.hpp"
@@ -52,5 +54,16 @@ class LaneletMap {
 
   std::array<LayerStore, kLayerCount> layers_;
 };
+
+// The layer's entries as handles of its kind (LineString for Layer::LineStrings...), in
+// ascending id order.
+template <class Handle>
+std::vector<Handle> layer_handles(const LaneletMap& map, Layer layer) {
+  std::vector<Handle> out;
+  for (Primitive& primitive : map.layer_entries(layer)) {
+    out.push_back(std::get<Handle>(std::move(primitive)));
+  }
+  return out;
+}
 
 }  // namespace korvane::lanelet2

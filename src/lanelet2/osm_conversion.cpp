@@ -23,15 +23,6 @@ bool stop(support::Cancellation* cancellation) {
   return cancellation != nullptr && cancellation->stop_requested();
 }
 
-template <class Handle>
-std::vector<Handle> layer(const LaneletMap& map, Layer which) {
-  std::vector<Handle> out;
-  for (Primitive& primitive : map.layer_entries(which)) {
-    out.push_back(std::get<Handle>(std::move(primitive)));
-  }
-  return out;
-}
-
 template <class Path>
 OsmWay way_of(const Path& path) {
   OsmWay way{path.id(), {}, tags_of(path.attributes())};
@@ -51,7 +42,7 @@ void add_element_members(const std::vector<RegulatoryElement>& elements, OsmRela
 
 void nodes_from_points(const LaneletMap& map, const geo::Projector& projector, OsmConversion& out,
                        support::Cancellation* cancellation) {
-  for (const LaneletPoint& point : layer<LaneletPoint>(map, Layer::Points)) {
+  for (const LaneletPoint& point : layer_handles<LaneletPoint>(map, Layer::Points)) {
     if (stop(cancellation)) return;
     auto node = osm_node_of(point, projector);
     if (!node) {
@@ -64,32 +55,32 @@ void nodes_from_points(const LaneletMap& map, const geo::Projector& projector, O
 
 void ways_from_paths(const LaneletMap& map, OsmConversion& out,
                      support::Cancellation* cancellation) {
-  for (const LineString& line : layer<LineString>(map, Layer::LineStrings)) {
+  for (const LineString& line : layer_handles<LineString>(map, Layer::LineStrings)) {
     if (stop(cancellation)) return;
     out.document.insert(osm_way_of(line));
   }
-  for (const Polygon& polygon : layer<Polygon>(map, Layer::Polygons)) {
+  for (const Polygon& polygon : layer_handles<Polygon>(map, Layer::Polygons)) {
     out.document.insert(osm_way_of(polygon));
   }
 }
 
 void relations_from_lanelets(const LaneletMap& map, OsmConversion& out,
                              support::Cancellation* cancellation) {
-  for (const Lanelet& lanelet : layer<Lanelet>(map, Layer::Lanelets)) {
+  for (const Lanelet& lanelet : layer_handles<Lanelet>(map, Layer::Lanelets)) {
     if (stop(cancellation)) return;
     out.document.insert(osm_relation_of(lanelet));
   }
 }
 
 void relations_from_areas(const LaneletMap& map, OsmConversion& out) {
-  for (const Area& area : layer<Area>(map, Layer::Areas)) {
+  for (const Area& area : layer_handles<Area>(map, Layer::Areas)) {
     out.document.insert(osm_relation_of(area));
   }
 }
 
 void relations_from_regulatory_elements(const LaneletMap& map, OsmConversion& out,
                                         support::Cancellation* cancellation) {
-  for (const auto& element : layer<RegulatoryElement>(map, Layer::RegulatoryElements)) {
+  for (const auto& element : layer_handles<RegulatoryElement>(map, Layer::RegulatoryElements)) {
     if (stop(cancellation)) return;
     out.document.insert(osm_relation_of(element, out.errors));
   }

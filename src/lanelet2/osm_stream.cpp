@@ -15,16 +15,6 @@ namespace {
 // The text goes on to the sink in runs of about this size.
 constexpr std::size_t kRunBytes = std::size_t{1} << 16;
 
-// One layer's handles by id, ascending.
-template <class Handle>
-std::vector<Handle> handles(const LaneletMap& map, Layer layer) {
-  std::vector<Handle> out;
-  for (Primitive& primitive : map.layer_entries(layer)) {
-    out.push_back(std::get<Handle>(std::move(primitive)));
-  }
-  return out;
-}
-
 template <class Source>
 OsmId id_of(const Source& source) {
   return std::visit([](const auto& h) { return h.id(); }, source);
@@ -155,14 +145,15 @@ OsmStreamOutcome write_lanelet_map_osm(const LaneletMap& map, const geo::Project
     return !stream.stopped();
   });
   using WaySource = std::variant<LineString, Polygon>;
-  for (const WaySource& source : merged_by_id<WaySource>(
-           handles<LineString>(map, Layer::LineStrings), handles<Polygon>(map, Layer::Polygons))) {
+  for (const WaySource& source :
+       merged_by_id<WaySource>(layer_handles<LineString>(map, Layer::LineStrings),
+                               layer_handles<Polygon>(map, Layer::Polygons))) {
     if (stream.stopped()) break;
     stream.way(std::visit([](const auto& h) { return osm_way_of(h); }, source));
   }
   stream.relations(merged_by_id<RelationSource>(
-      handles<Lanelet>(map, Layer::Lanelets), handles<Area>(map, Layer::Areas),
-      handles<RegulatoryElement>(map, Layer::RegulatoryElements)));
+      layer_handles<Lanelet>(map, Layer::Lanelets), layer_handles<Area>(map, Layer::Areas),
+      layer_handles<RegulatoryElement>(map, Layer::RegulatoryElements)));
   return std::move(stream).finish();
 }
 
