@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -14,29 +13,6 @@ namespace {
 
 // The text goes on to the sink in runs of about this size.
 constexpr std::size_t kRunBytes = std::size_t{1} << 16;
-
-template <class Source>
-OsmId id_of(const Source& source) {
-  return std::visit([](const auto& h) { return h.id(); }, source);
-}
-
-// Several layers' handles of one OSM kind merged by id, ascending; under an id held by more
-// than one, the last layer's, as the document keeps the record inserted last.
-template <class Source, class... Lists>
-std::vector<Source> merged_by_id(Lists&&... lists) {
-  std::vector<Source> out;
-  (std::move(lists.begin(), lists.end(), std::back_inserter(out)), ...);
-  // Stable: records under one id stay in layer order; the last of each run is kept.
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Source& a, const Source& b) { return id_of(a) < id_of(b); });
-  std::vector<Source> kept;
-  kept.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (i + 1 < out.size() && id_of(out[i + 1]) == id_of(out[i])) continue;
-    kept.push_back(std::move(out[i]));
-  }
-  return kept;
-}
 
 bool holds(const std::vector<OsmId>& ascending, OsmId id) {
   return std::binary_search(ascending.begin(), ascending.end(), id);

@@ -5,8 +5,12 @@
 // the conversion, in its order.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,6 +32,30 @@ struct OsmStreamOutcome {
 
 // The primitives a relation is made from.
 using RelationSource = std::variant<Lanelet, Area, RegulatoryElement>;
+
+// The id of the handle a source (a variant of handles) holds.
+template <class Source>
+OsmId id_of(const Source& source) {
+  return std::visit([](const auto& h) { return h.id(); }, source);
+}
+
+// Several layers' handles of one OSM kind merged by id, ascending; under an id held by more
+// than one, the last layer's, as the document keeps the record inserted last.
+template <class Source, class... Lists>
+std::vector<Source> merged_by_id(Lists&&... lists) {
+  std::vector<Source> out;
+  (std::move(lists.begin(), lists.end(), std::back_inserter(out)), ...);
+  // Stable: records under one id stay in layer order; the last of each run is kept.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Source& a, const Source& b) { return id_of(a) < id_of(b); });
+  std::vector<Source> kept;
+  kept.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (i + 1 < out.size() && id_of(out[i + 1]) == id_of(out[i])) continue;
+    kept.push_back(std::move(out[i]));
+  }
+  return kept;
+}
 
 // The document's text into a sink as its elements come, in the file's order: every point (in
 // ascending id order), then every way (ascending), then the relations all at once. A point is

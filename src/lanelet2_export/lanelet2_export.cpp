@@ -1,8 +1,6 @@
 #include "lanelet2_export/lanelet2_export.hpp"
 
-#include <algorithm>
 #include <utility>
-#include <variant>
 
 #include "lanelet2/map_projector.hpp"
 #include "lanelet2/osm_stream.hpp"
@@ -78,19 +76,8 @@ support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_osm(
     stream.way(way);
     lanelet2::OsmWay().node_refs.swap(way.node_refs);  // each way goes once written
   }
-  std::vector<lanelet2::RelationSource> relations;
-  relations.reserve(built.lanelets.size() + built.regulatory_elements.size());
-  for (const Lanelet& lanelet : built.lanelets) relations.emplace_back(lanelet);
-  for (const RegulatoryElement& element : built.regulatory_elements) {
-    relations.emplace_back(element);
-  }
-  std::stable_sort(relations.begin(), relations.end(), [](const auto& a, const auto& b) {
-    const auto id = [](const lanelet2::RelationSource& s) {
-      return std::visit([](const auto& h) { return h.id(); }, s);
-    };
-    return id(a) < id(b);
-  });
-  stream.relations(relations);
+  stream.relations(lanelet2::merged_by_id<lanelet2::RelationSource>(
+      std::move(built.lanelets), std::move(built.regulatory_elements)));
   const lanelet2::OsmStreamOutcome written = std::move(stream).finish();
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   if (!written.errors.empty()) {
