@@ -32,7 +32,7 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Bu
   KORVANE_TRY(build_lane_lanelets(builder));
   KORVANE_TRY(build_road_furniture(builder));
   KORVANE_TRY(build_regulatory_elements(builder));
-  KORVANE_TRY(exports::stop_if_asked(builder.cancellation));
+  KORVANE_TRY(builder.stop_if_asked());
   trace::ExportTrace trace{.format = "lanelet2", .files = {}, .links = {}, .imported = false};
   build_trace_links(builder, trace);
   return Lanelet2Map{std::move(builder.ways), std::move(builder.lanelets),

@@ -61,18 +61,17 @@ void add_motorway_junction_tags(OsmBuilder& builder) {
 }
 
 support::Result<void, exports::ExportError> build_osm_document(OsmBuilder& builder) {
-  const auto stop = [&builder] { return exports::stop_if_asked(builder.cancellation); };
   KORVANE_TRY(add_junction_nodes(builder));
   KORVANE_TRY(add_road_ways(builder));
   add_motorway_junction_tags(builder);
   KORVANE_TRY(add_road_furniture(builder));
-  KORVANE_TRY(stop());
+  KORVANE_TRY(builder.stop_if_asked());
   add_turn_restrictions(builder);
-  KORVANE_TRY(stop());
+  KORVANE_TRY(builder.stop_if_asked());
   KORVANE_TRY(add_building_ways(builder));
   KORVANE_TRY(add_bridge_deck_ways(builder));
   KORVANE_TRY(add_land_cover_ways(builder));
-  return stop();
+  return builder.stop_if_asked();
 }
 
 }  // namespace korvane::osm
