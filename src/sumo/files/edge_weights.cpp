@@ -31,13 +31,13 @@ double edge_length(const SumoEdge& edge) {
   return longest;
 }
 
-std::set<std::pair<std::uint64_t, std::uint64_t>> movement_pairs(const SumoNetwork& network) {
+// `open`: whether each edge is passenger-open.
+std::set<std::pair<std::uint64_t, std::uint64_t>> movement_pairs(const SumoNetwork& network,
+                                                                  const std::vector<bool>& open) {
   std::set<std::pair<std::uint64_t, std::uint64_t>> pairs;
   for (const auto& pair : passenger_edge_pairs(network)) pairs.insert(pair);
-  std::vector<bool> open(network.edges.size());
   std::map<core::RoadId, std::vector<std::uint64_t>> by_road;
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
-    open[e] = passenger_open(network.edges[e]);
     by_road[network.edges[e].road].push_back(e);
   }
   for (const auto& [road, indices] : by_road) {
@@ -138,7 +138,7 @@ std::vector<WeightFlags> weight_flags(const SumoNetwork& network) {
   for (std::uint64_t e = 0; e < n; ++e) open[e] = passenger_open(network.edges[e]);
   std::vector<std::vector<std::uint64_t>> next(n);
   std::vector<bool> entered(n, false), left(n, false);
-  for (const auto& [a, b] : movement_pairs(network)) {
+  for (const auto& [a, b] : movement_pairs(network, open)) {
     if (a == b) continue;
     next[a].push_back(b);
     left[a] = true;
