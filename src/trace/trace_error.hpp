@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "support/file_io.hpp"
+#include "support/file_error.hpp"
 #include "support/json_error.hpp"
 
 namespace korvane::trace {
