@@ -342,11 +342,11 @@ def loops(graph: dict[str, set[str]]) -> list[list[str]]:
     return [shortest_loop(graph, group) for group in sorted(strongly_connected(graph), key=min)]
 
 
-def cycles(src: pathlib.Path) -> list[list[str]]:
+def cycles(edges: list[tuple[str, str]]) -> list[list[str]]:
     """Each cycle among the folders, at every depth from the top folders down to each file's
     own: the folders of one strongly connected group in order, the first again at the end.
-    A cycle seen at several depths is given once, at the first."""
-    edges = include_edges(src)
+    A cycle seen at several depths is given once, at the first. `edges` as include_edges
+    gives them."""
     deepest = max((len(path.split("/")) - 1 for edge in edges for path in edge), default=0)
     found: list[list[str]] = []
     for depth in range(1, deepest + 1):
@@ -362,12 +362,12 @@ def cycles(src: pathlib.Path) -> list[list[str]]:
     return found
 
 
-def file_cycles(src: pathlib.Path) -> list[list[str]]:
+def file_cycles(edges: list[tuple[str, str]]) -> list[list[str]]:
     """Each cycle among the files of one folder (a header and its source one file), as the
     files in order, the first again at the end. A loop through files of several folders is a
     folder cycle, reported as one."""
     graph: dict[str, set[str]] = {}
-    for here, target in include_edges(src):
+    for here, target in edges:
         a, b = file_of(here), file_of(target)
         graph.setdefault(a, set())
         if a != b and folder_of(here) == folder_of(target):
@@ -387,10 +387,11 @@ def main(argv: list[str]) -> int:
     if faults:
         print(f"layer check: {len(faults)} fault(s) (the rules are in tools/check_layers.py)",
               file=sys.stderr)
-    folder_loops = cycles(src) if want_cycles else []
+    edges = include_edges(src) if want_cycles else []
+    folder_loops = cycles(edges)
     for cycle in folder_loops:
         print(f"folder cycle: {' -> '.join(cycle)}", file=sys.stderr)
-    file_loops = file_cycles(src) if want_cycles else []
+    file_loops = file_cycles(edges)
     for cycle in file_loops:
         print(f"file cycle: {' -> '.join(cycle)}", file=sys.stderr)
     return 1 if faults or folder_loops or file_loops else 0
