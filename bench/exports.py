@@ -45,7 +45,8 @@ import sys
 import tempfile
 import time
 
-from measure import DEFAULT_SUMO_VENV, MIB, find_sumo, peak_bytes, run_process, sumo_grid
+from measure import (DEFAULT_SUMO_VENV, MIB, find_sumo, peak_bytes, run_process, size_of,
+                     sumo_grid)
 
 HERE = pathlib.Path(__file__).resolve().parent
 JOBS = ("town", "lanelet2", "carla", "pointcloud", "read", "clipgt")
@@ -63,14 +64,6 @@ def grid_town(n: int):
     town = build_grid_town(korvane.Map(name=f"grid{n}"), n)
     town.map.validate()
     return town.map
-
-
-def size_of(path: pathlib.Path) -> int:
-    """The bytes of a file and its trace, or of every file under a directory."""
-    if path.is_dir():
-        return sum(f.stat().st_size for f in path.rglob("*") if f.is_file())
-    trace = pathlib.Path(f"{path}.trace.json")
-    return path.stat().st_size + (trace.stat().st_size if trace.exists() else 0)
 
 
 def timed(call, out: pathlib.Path) -> dict:

@@ -49,7 +49,7 @@ import tempfile
 import time
 
 from measure import (DEFAULT_SUMO_VENV, MIB, find_sumo, peak_bytes, run_process, setup_sumo,
-                     sumo_grid)
+                     size_of, sumo_grid)
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -95,12 +95,12 @@ def measure_korvane(n: int, out: pathlib.Path, exports: list[str]) -> dict:
             method, suffix = files[export]
             path = out / f"grid{n}.{suffix}"
             method(path)
-            size = path.stat().st_size + pathlib.Path(f"{path}.trace.json").stat().st_size
+            size = size_of(path)
             stage(f"{export}+trace", size)
         elif export in directories:
             directory = out / f"grid{n}.{export}"
             directories[export](directory)
-            size = sum(f.stat().st_size for f in directory.rglob("*") if f.is_file())
+            size = size_of(directory)
             stage(export if export == "pointcloud" else f"{export}+trace", size)
         elif export == "opendrive-xml":
             text = town.map.to_opendrive_xml()

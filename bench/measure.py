@@ -1,8 +1,8 @@
 """What the Python benchmarks share: processes timed from outside, the process's own peak,
 and SUMO's netgenerate and netconvert found (or installed in the bench's own virtual
-environment) and run on the grid town.
+environment) and run on the grid town, and the bytes an export wrote.
 
-    from measure import run_process, find_sumo
+    from measure import run_process, find_sumo, size_of
 """
 
 from __future__ import annotations
@@ -24,6 +24,14 @@ MIB = 1024 * 1024
 def peak_bytes() -> int:
     """This process's peak resident memory so far."""
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+
+
+def size_of(path: pathlib.Path) -> int:
+    """The bytes of a file and its trace, or of every file under a directory."""
+    if path.is_dir():
+        return sum(f.stat().st_size for f in path.rglob("*") if f.is_file())
+    trace = pathlib.Path(f"{path}.trace.json")
+    return path.stat().st_size + (trace.stat().st_size if trace.exists() else 0)
 
 
 def run_process(argv: list[str], env: dict | None = None) -> dict:
