@@ -61,7 +61,6 @@ support::Result<support::AtomicFile, ExportError> trace_in_temporary_file(
   return std::move(created).value();
 }
 
-
 }  // namespace
 
 bool FingerprintAhead::wait(support::Cancellation* cancellation) {
@@ -115,9 +114,6 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
                                                                  FingerprintAhead& ahead) {
   if (!ahead.started()) ahead = fingerprint_ahead(map, trace.path && !trace.fingerprint);
   support::Cancellation* const cancellation = output.cancellation;
-  const auto stop_asked = [cancellation] {
-    return cancellation != nullptr && cancellation->stop_requested_now();
-  };
 
   const bool traced = trace.path.has_value();
   {
@@ -134,7 +130,7 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
   std::vector<support::Sha256Digest> listed;  // the listed files' digests, in order
   pending.reserve(output.files.size());
   for (OutputFile& file : output.files) {
-    if (stop_asked()) return support::fail(ExportError::stopped());
+    KORVANE_TRY(stop_if_asked(cancellation));
     const std::string path = export_file_path(directory, file.path);
     auto* at_path = std::get_if<FileAtPath>(&file.content);
     auto created = support::AtomicFile::create(path, traced && !at_path && file.listed);
@@ -177,7 +173,7 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     trace_file.emplace(std::move(made).value());
   }
 
-  if (stop_asked()) return support::fail(ExportError::stopped());
+  KORVANE_TRY(stop_if_asked(cancellation));
   // From here on only renames: one per file, the trace last.
   WrittenExport written;
   written.files.reserve(pending.size());

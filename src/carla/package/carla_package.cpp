@@ -81,9 +81,7 @@ support::Result<exports::OutputFile, CarlaError> xodr_file(
           -> support::Result<void, exports::ExportError> {
         std::vector<std::string> warnings;  // the OpenDRIVE export's own, not the package's
         if (auto written = write(out, trace, warnings); !written) {
-          if (cancellation && cancellation->stop_requested_now()) {
-            return support::fail(exports::ExportError::stopped());
-          }
+          KORVANE_TRY(exports::stop_if_asked(cancellation));
           return support::fail(exports::ExportError::format(
               CarlaError::opendrive(written.error().message()).message()));
         }
@@ -91,8 +89,6 @@ support::Result<exports::OutputFile, CarlaError> xodr_file(
       });
   return file;
 }
-
-CarlaError stopped() { return exports::ExportError::stopped(); }
 
 }  // namespace
 
@@ -108,9 +104,6 @@ std::string carla_georeference(const core::Map& map) {
 support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
     const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
     support::Cancellation* cancellation) {
-  const auto stop_asked = [cancellation] {
-    return cancellation && cancellation->stop_requested_now();
-  };
   // 1-2. The name, the folders.
   if (options.name.empty()) return support::fail(CarlaError::name("the map has no name"));
   // Both names reach file names and the placement script's text as they are.
@@ -154,14 +147,14 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   // 3-4. The map's meshes; its FBX is made while it is written.
   auto meshes = std::make_shared<const std::vector<Mesh>>(
       build_map_meshes(map, options, cancellation).meshes);
-  if (stop_asked()) return support::fail(stopped());
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
   const std::string fbx = in_folder(options.name + ".fbx");
   out.fbx = on_disk(fbx);
 
   // 5-8. The furniture, the OpenDRIVE file where its props stand.
   FurnitureMeshes furniture;
   if (furniture_ahead.valid()) furniture = furniture_ahead.get();
-  if (stop_asked()) return support::fail(stopped());
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
   opendrive::OpenDriveOptions odr;
   odr.georeference = carla_georeference(map);
   odr.cancellation = cancellation;
@@ -181,7 +174,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   if (options.buildings == BuildingsPlacement::Props) {
     core::MeshNumbers numbers;
     *building_props = build_building_meshes(map, options.name, numbers, cancellation);
-    if (stop_asked()) return support::fail(stopped());
+    KORVANE_TRY(exports::stop_if_asked(cancellation));
     if (!building_props->empty()) {
       const std::string file = options.name + "_Buildings.fbx";
       props_output = package_fbx_file(in_folder(file), building_props, cancellation, true);
@@ -205,7 +198,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
     out.furniture = on_disk(layers.manifest);
     if (layers.map_logic) out.map_logic = on_disk(*layers.map_logic);
   }
-  if (stop_asked()) return support::fail(stopped());
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
 
   // 11. The navigation OBJ: the map's meshes, then the buildings props.
   const std::string obj = in_folder(options.name + ".obj");
