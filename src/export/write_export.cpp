@@ -76,9 +76,7 @@ bool FingerprintAhead::wait(support::Cancellation* cancellation) {
 // work waits for take(), on the caller's thread.
 FingerprintAhead fingerprint_ahead(const core::Map& map, bool needed) {
   if (!needed) return {};
-  const auto policy = support::thread_count() == 1 ? std::launch::deferred
-                                   : std::launch::async | std::launch::deferred;
-  return FingerprintAhead(std::async(policy, fingerprint_of, std::cref(map)));
+  return FingerprintAhead(std::async(support::beside_launch(), fingerprint_of, std::cref(map)));
 }
 
 std::string export_file_path(std::string_view directory, std::string_view name) {

@@ -50,6 +50,10 @@ unsigned thread_count() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::launch beside_launch() {
+  return thread_count() > 1 ? std::launch::async | std::launch::deferred : std::launch::deferred;
+}
+
 void run_parallel(std::size_t count, const std::function<void(std::size_t)>& task) {
   const std::size_t threads = std::min<std::size_t>(thread_count(), count);
   if (threads <= 1) {

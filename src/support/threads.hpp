@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace korvane::support {
@@ -16,6 +17,11 @@ namespace korvane::support {
 // The threads work may use: `KORVANE_THREADS` when it holds a whole number from 1 up,
 // else the machine's hardware threads (1 when unknown). Read on every call.
 unsigned thread_count();
+
+// The std::async policy for work run beside the caller's: a thread of its own when
+// thread_count() > 1 (deferred when none can be had), else deferred, run on the caller's
+// thread by the future's get() or wait().
+std::launch beside_launch();
 
 // Runs `task(i)` for every i in [0, count) on up to thread_count() threads, the caller's
 // among them, each taking the next index as it finishes one. An exception thrown by a task

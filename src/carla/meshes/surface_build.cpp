@@ -142,9 +142,7 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
 
   // The outlines' indexes ask no stop: with a thread to spare they are made beside the ground
   // (a stop there waits for them).
-  const auto policy = support::thread_count() > 1 ? std::launch::async | std::launch::deferred
-                                                  : std::launch::deferred;
-  std::future<OutlineIndexes> indexes = std::async(policy, [&outlines, &settings] {
+  std::future<OutlineIndexes> indexes = std::async(support::beside_launch(), [&outlines, &settings] {
     return outline_indexes(outlines, settings.clearance);
   });
 

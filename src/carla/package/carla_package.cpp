@@ -136,10 +136,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   // (a stop during the mesh build waits for it), else here after them.
   std::future<FurnitureMeshes> furniture_ahead;
   if (options.furniture) {
-    const auto policy =
-        support::thread_count() > 1 ? std::launch::async | std::launch::deferred
-                                    : std::launch::deferred;
-    furniture_ahead = std::async(policy, [&map, &options] {
+    furniture_ahead = std::async(support::beside_launch(), [&map, &options] {
       return build_furniture_meshes(map, options.name, options.surface, *options.furniture);
     });
   }
