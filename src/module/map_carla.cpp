@@ -178,7 +178,7 @@ bind::PyResult export_carla(MapState& map, std::string directory, std::optional<
   auto output = carla::carla_package_output(*made.map, directory, options,
                                             signals.cancellation());
   if (!output) {
-    if (ahead.started()) map.pending_fingerprint = ahead.release();  // not waited for
+    keep_pending(map, ahead);
     return support::fail(
         signals.raised_or(bind::PyError::runtime_error(output.error().message())));
   }
