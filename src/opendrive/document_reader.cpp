@@ -213,6 +213,32 @@ support::Result<void, DocumentFault> records_of(const pugi::xml_node& top, const
   return {};
 }
 
+// The <OpenDRIVE> element of a parse, or what is wrong with the text.
+support::Result<pugi::xml_node, DocumentFault> top_of(const pugi::xml_document& document,
+                                                      const pugi::xml_parse_result& parsed,
+                                                      const Lines& lines) {
+  // Memory that runs out is no fault of the document: it ends the read as it would anywhere.
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  if (!parsed) {
+    return support::fail(DocumentFault{
+        support::format("{} at line {} column {}", parsed.description(),
+                        lines.line_of(parsed.offset), lines.column_of(parsed.offset))});
+  }
+  const pugi::xml_node top = find_root(document);
+  if (!top) return support::fail(DocumentFault{"no element is named OpenDRIVE"});
+  return top;
+}
+
+// The read's last check: the root holds a <header>.
+template <class Element>
+support::Result<void, DocumentFault> check_header(const Element& root) {
+  if (!root.child("header")) {
+    return support::fail(DocumentFault{
+        support::format("line {}: <{}> has no <header>", root.line, root.name)});
+  }
+  return {};
+}
+
 }  // namespace
 
 support::Result<std::unique_ptr<XmlDocument>, DocumentFault> read_opendrive_records(
@@ -228,21 +254,10 @@ support::Result<std::unique_ptr<XmlDocument>, DocumentFault> read_opendrive_reco
     // NUL there.
     const pugi::xml_parse_result parsed = parsed_tree.load_buffer_inplace(
         buffer.data(), buffer.size() + 1, pugi::parse_default, pugi::encoding_utf8);
-    if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-    if (!parsed) {
-      return support::fail(DocumentFault{
-          support::format("{} at line {} column {}", parsed.description(),
-                          lines.line_of(parsed.offset), lines.column_of(parsed.offset))});
-    }
-    const pugi::xml_node top = find_root(parsed_tree);
-    if (!top) return support::fail(DocumentFault{"no element is named OpenDRIVE"});
+    KORVANE_TRY_ASSIGN(const pugi::xml_node top, top_of(parsed_tree, parsed, lines));
     KORVANE_TRY(records_of(top, lines, stop, *document));
   }
-  const XmlElement& root = document->root();
-  if (!root.child("header")) {
-    return support::fail(DocumentFault{
-        support::format("line {}: <{}> has no <header>", root.line, root.name)});
-  }
+  KORVANE_TRY(check_header(document->root()));
   return document;
 }
 
@@ -252,21 +267,9 @@ support::Result<OdrElement, DocumentFault> read_opendrive_xml(std::string_view t
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-  // Memory that runs out is no fault of the document: it ends the read as it would anywhere.
-  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-  if (!parsed) {
-    return support::fail(DocumentFault{
-        support::format("{} at line {} column {}", parsed.description(),
-                        lines.line_of(parsed.offset), lines.column_of(parsed.offset))});
-  }
-  const pugi::xml_node top = find_root(document);
-  if (!top) return support::fail(DocumentFault{"no element is named OpenDRIVE"});
-  auto root = tree_of(top, lines, stop);
-  if (!root) return root;
-  if (!root->child("header")) {
-    return support::fail(DocumentFault{
-        support::format("line {}: <{}> has no <header>", root->line, root->name)});
-  }
+  KORVANE_TRY_ASSIGN(const pugi::xml_node top, top_of(document, parsed, lines));
+  KORVANE_TRY_ASSIGN(OdrElement root, tree_of(top, lines, stop));
+  KORVANE_TRY(check_header(root));
   return root;
 }
 
