@@ -84,6 +84,30 @@ DocumentFault not_a(const Element& element, std::string_view name, std::string_v
                                        what)};
 }
 
+// "line 12: <geometry> has no length", of either kind of element.
+template <typename Element>
+DocumentFault missing(const Element& element, std::string_view name) {
+  return DocumentFault{
+      support::format("line {}: <{}> has no {}", element.line, element.name, name)};
+}
+
+// An optional value's reading, the attribute's absence a fault.
+template <typename T, typename Element>
+support::Result<T, DocumentFault> present(support::Result<std::optional<T>, DocumentFault> value,
+                                          const Element& element, std::string_view name) {
+  if (!value) return support::fail(std::move(value).error());
+  if (!*value) return support::fail(missing(element, name));
+  return **value;
+}
+
+// An optional value's reading, the attribute's absence `fallback`.
+template <typename T>
+support::Result<T, DocumentFault> or_fallback(
+    support::Result<std::optional<T>, DocumentFault> value, T fallback) {
+  if (!value) return support::fail(std::move(value).error());
+  return value->value_or(fallback);
+}
+
 const OdrValue* value_of(const OdrElement& element, std::string_view name) {
   return element.find(name);
 }
@@ -148,17 +172,12 @@ support::Result<std::optional<double>, DocumentFault> optional_number(const OdrE
 }
 
 support::Result<double, DocumentFault> number(const OdrElement& element, std::string_view name) {
-  auto value = optional_number(element, name);
-  if (!value) return support::fail(std::move(value).error());
-  if (!*value) return support::fail(missing_attribute(element, name));
-  return **value;
+  return present(optional_number(element, name), element, name);
 }
 
 support::Result<double, DocumentFault> number_or(const OdrElement& element,
                                                  std::string_view name, double fallback) {
-  auto value = optional_number(element, name);
-  if (!value) return support::fail(std::move(value).error());
-  return value->value_or(fallback);
+  return or_fallback(optional_number(element, name), fallback);
 }
 
 support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
@@ -178,15 +197,11 @@ support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
 
 support::Result<std::int64_t, DocumentFault> integer(const OdrElement& element,
                                                      std::string_view name) {
-  auto value = optional_integer(element, name);
-  if (!value) return support::fail(std::move(value).error());
-  if (!*value) return support::fail(missing_attribute(element, name));
-  return **value;
+  return present(optional_integer(element, name), element, name);
 }
 
 DocumentFault missing_attribute(const OdrElement& element, std::string_view name) {
-  return DocumentFault{
-      support::format("line {}: <{}> has no {}", element.line, element.name, name)};
+  return missing(element, name);
 }
 
 std::optional<std::string_view> attribute_view(const XmlElement& element,
@@ -220,17 +235,12 @@ support::Result<std::optional<double>, DocumentFault> optional_number(const XmlE
 }
 
 support::Result<double, DocumentFault> number(const XmlElement& element, std::string_view name) {
-  auto value = optional_number(element, name);
-  if (!value) return support::fail(std::move(value).error());
-  if (!*value) return support::fail(missing_attribute(element, name));
-  return **value;
+  return present(optional_number(element, name), element, name);
 }
 
 support::Result<double, DocumentFault> number_or(const XmlElement& element,
                                                  std::string_view name, double fallback) {
-  auto value = optional_number(element, name);
-  if (!value) return support::fail(std::move(value).error());
-  return value->value_or(fallback);
+  return or_fallback(optional_number(element, name), fallback);
 }
 
 support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
@@ -247,15 +257,11 @@ support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
 
 support::Result<std::int64_t, DocumentFault> integer(const XmlElement& element,
                                                      std::string_view name) {
-  auto value = optional_integer(element, name);
-  if (!value) return support::fail(std::move(value).error());
-  if (!*value) return support::fail(missing_attribute(element, name));
-  return **value;
+  return present(optional_integer(element, name), element, name);
 }
 
 DocumentFault missing_attribute(const XmlElement& element, std::string_view name) {
-  return DocumentFault{
-      support::format("line {}: <{}> has no {}", element.line, element.name, name)};
+  return missing(element, name);
 }
 
 }  // namespace korvane::opendrive
