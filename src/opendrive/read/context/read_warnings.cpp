@@ -92,8 +92,8 @@ void ReadWarnings::push_plain(std::string sentence, FilePlace place) {
 }
 
 void ReadWarnings::note(std::string text, FilePlace place) {
+  if (place.empty()) place = current_;
   if (logging_) {
-    if (place.empty()) place = current_;
     log_.push_back(Logged{true, std::move(text), std::move(place)});
     return;
   }
@@ -101,7 +101,6 @@ void ReadWarnings::note(std::string text, FilePlace place) {
   if (added) counted_.push_back(Counted{std::move(text), 0, {}, {}});
   Counted& entry = counted_[at->second];
   ++entry.count;
-  if (place.empty()) place = current_;
   if (place.empty()) return;
   if (entry.places.insert(place.text()).second && entry.shown.size() < kShownPlaces) {
     entry.shown.push_back(std::move(place));
