@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -31,6 +32,7 @@
 #include "export/export_error.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"
+#include "support/stop_relay.hpp"
 #include "support/text_sink.hpp"
 #include "trace/export_trace.hpp"
 
@@ -66,6 +68,10 @@ struct ExportOutput {
   // The caller's stop check, asked once more on its thread before the files are renamed into
   // place: a stop that comes while they are written leaves every target as it was.
   support::Cancellation* cancellation = nullptr;
+  // Set when no writer changes what another reads and each asks its stop through this relay
+  // (never `cancellation` itself): the files are then written at the same time, each on a
+  // thread of its own, the relay raised when the caller's check says stop as they are awaited.
+  std::shared_ptr<support::StopRelay> apart;
 };
 
 // Stopped when the caller's check (none: never) says stop: asked at once, or with `every`

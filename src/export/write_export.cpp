@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -59,6 +60,41 @@ support::Result<support::AtomicFile, ExportError> trace_in_temporary_file(
   trace::write_export_trace_text(record, fingerprint, digests, *created);
   if (auto finished = created->finish(); !finished) return file_error(path, finished.error());
   return std::move(created).value();
+}
+
+// A file in its temporary file, finished, and its SHA-256 when the trace lists it.
+struct WrittenFile {
+  support::AtomicFile file;
+  std::optional<support::Sha256Digest> digest;
+};
+
+// The file's bytes to a temporary file beside its target; its writer's links and warnings go
+// to `output`.
+support::Result<WrittenFile, ExportError> write_file(OutputFile& file, std::string_view directory,
+                                                     ExportOutput& output, bool traced) {
+  const std::string path = export_file_path(directory, file.path);
+  auto* at_path = std::get_if<FileAtPath>(&file.content);
+  auto created = support::AtomicFile::create(path, traced && !at_path && file.listed);
+  if (!created) return file_error(path, created.error());
+  WrittenFile made{std::move(created).value(), std::nullopt};
+  support::AtomicFile& sink = made.file;
+  if (at_path) {
+    const FileAtPath writer = std::exchange(*at_path, {});
+    KORVANE_TRY(writer.write(sink.temporary_path()));
+  } else {
+    KORVANE_TRY(write_content(file, sink, output, traced));
+  }
+  if (traced && at_path && file.listed) {
+    auto digest = digest_of_file(sink.temporary_path());
+    if (!digest) return file_error(path, digest.error());
+    made.digest = *digest;
+  }
+  if (file.executable) {
+    if (auto added = sink.add_execute_bits(); !added) return file_error(path, added.error());
+  }
+  if (auto finished = sink.finish(); !finished) return file_error(path, finished.error());
+  if (traced && !at_path && file.listed) made.digest = *sink.digest();
+  return made;
 }
 
 }  // namespace
@@ -127,29 +163,54 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
   std::vector<support::AtomicFile> pending;
   std::vector<support::Sha256Digest> listed;  // the listed files' digests, in order
   pending.reserve(output.files.size());
-  for (OutputFile& file : output.files) {
+  const auto keep = [&](WrittenFile& made) {
+    pending.push_back(std::move(made.file));
+    if (made.digest) listed.push_back(*made.digest);
+  };
+  if (output.apart && support::thread_count() > 1 && output.files.size() > 1) {
     KORVANE_TRY(stop_if_asked(cancellation));
-    const std::string path = export_file_path(directory, file.path);
-    auto* at_path = std::get_if<FileAtPath>(&file.content);
-    auto created = support::AtomicFile::create(path, traced && !at_path && file.listed);
-    if (!created) return file_error(path, created.error());
-    support::AtomicFile& sink = pending.emplace_back(std::move(created).value());
-    if (at_path) {
-      const FileAtPath writer = std::exchange(*at_path, {});
-      KORVANE_TRY(writer.write(sink.temporary_path()));
-    } else {
-      KORVANE_TRY(write_content(file, sink, output, traced));
+    // Each file's links and warnings apart, then added to the output's in the files' order.
+    std::vector<ExportOutput> own(output.files.size());
+    std::vector<std::future<support::Result<WrittenFile, ExportError>>> writing;
+    writing.reserve(output.files.size());
+    for (std::size_t i = 0; i < output.files.size(); ++i) {
+      writing.push_back(std::async(support::beside_launch(), [&, i] {
+        return write_file(output.files[i], directory, own[i], traced);
+      }));
     }
-    if (traced && at_path && file.listed) {
-      auto digest = digest_of_file(sink.temporary_path());
-      if (!digest) return file_error(path, digest.error());
-      listed.push_back(*digest);
+    // Every writer is waited for (a stop asked meanwhile raised for them to see) before the
+    // first failure by the files' order is returned.
+    bool stopped = false;
+    for (auto& file : writing) {
+      while (file.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+        if (!stopped && cancellation != nullptr && cancellation->stop_requested_now()) {
+          stopped = true;
+          output.apart->raise();
+        }
+      }
     }
-    if (file.executable) {
-      if (auto made = sink.add_execute_bits(); !made) return file_error(path, made.error());
+    std::vector<support::Result<WrittenFile, ExportError>> made;
+    made.reserve(writing.size());
+    for (auto& file : writing) made.push_back(file.get());
+    if (stopped) return support::fail(ExportError::stopped());
+    for (auto& file : made) {
+      if (!file) return support::fail(std::move(file).error());
     }
-    if (auto finished = sink.finish(); !finished) return file_error(path, finished.error());
-    if (traced && !at_path && file.listed) listed.push_back(*sink.digest());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      std::vector<trace::TraceLink>& links = own[i].trace.links;
+      output.trace.links.insert(output.trace.links.end(), std::make_move_iterator(links.begin()),
+                                std::make_move_iterator(links.end()));
+      std::vector<std::string>& warnings = own[i].warnings;
+      output.warnings.insert(output.warnings.end(), std::make_move_iterator(warnings.begin()),
+                             std::make_move_iterator(warnings.end()));
+      keep(*made[i]);
+    }
+  } else {
+    for (OutputFile& file : output.files) {
+      KORVANE_TRY(stop_if_asked(cancellation));
+      KORVANE_TRY_ASSIGN(WrittenFile made, write_file(file, directory, output, traced));
+      keep(made);
+    }
   }
 
   output.trace.files.clear();

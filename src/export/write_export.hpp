@@ -16,7 +16,11 @@
 //    fingerprint_ahead, so that it runs beside the exporter too. With KORVANE_THREADS=1 it is
 //    worked out on the caller's thread after the files.
 // 3. Each file in order goes to a temporary file beside its target (support/atomic_file.hpp),
-//    its SHA-256 taken on the way; a writer runs here, on the caller's thread.
+//    its SHA-256 taken on the way; a writer runs here, on the caller's thread. An output whose
+//    files are written apart (ExportOutput::apart) has each file written on a thread of its
+//    own at the same time instead, with more than one thread to use; the writers' links and
+//    warnings are added in the files' order, and the first failure by that order is the one
+//    returned once every writer has ended.
 // 4. The trace goes to its own temporary file once every file is complete.
 // 5. Only then are the files renamed over their targets, in order, and the trace last, so a
 //    trace never names a file that is not complete. Any failure before that (a writer's error,

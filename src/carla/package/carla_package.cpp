@@ -30,6 +30,7 @@
 #include "support/file_io.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
+#include "support/stop_relay.hpp"
 #include "support/threads.hpp"
 #include "support/try.hpp"
 
@@ -66,9 +67,14 @@ bool names_regular_file(const std::string& path) {
 }
 
 // The OpenDRIVE file at `path` (relative to the package's directory), made while it is
-// written: its links go to the package's trace; its failures are OpenDrive, a stop the stop's.
+// written, the stop asked through `relay`: its links go to the package's trace; its failures
+// are OpenDrive, a stop the stop's.
 support::Result<exports::OutputFile, CarlaError> xodr_file(
-    const core::Map& map, std::string path, const opendrive::OpenDriveOptions& options) {
+    const core::Map& map, std::string path, opendrive::OpenDriveOptions options,
+    std::shared_ptr<support::StopRelay> relay) {
+  // The writer's own stop check, kept as long as the writer.
+  auto stop = std::make_shared<support::Cancellation>(relay->check());
+  options.cancellation = stop.get();
   auto made = opendrive::write_opendrive(map, options, path);
   if (!made) return support::fail(CarlaError::opendrive(made.error().message()));
   KORVANE_ASSERT(made->files.size() == 1, "the OpenDRIVE export makes one file");
@@ -76,12 +82,12 @@ support::Result<exports::OutputFile, CarlaError> xodr_file(
   auto* inner = std::get_if<exports::FileWriter>(&file.content);
   KORVANE_ASSERT(inner != nullptr, "the OpenDRIVE file is made while it is written");
   file.content = exports::FileWriter(
-      [write = std::move(*inner), cancellation = options.cancellation](
+      [write = std::move(*inner), stop = std::move(stop), relay = std::move(relay)](
           support::TextSink& out, trace::ExportTrace* trace, std::vector<std::string>&)
           -> support::Result<void, exports::ExportError> {
         std::vector<std::string> warnings;  // the OpenDRIVE export's own, not the package's
         if (auto written = write(out, trace, warnings); !written) {
-          KORVANE_TRY(exports::stop_if_asked(cancellation));
+          KORVANE_TRY(exports::stop_if_asked(stop.get()));
           return support::fail(exports::ExportError::format(
               CarlaError::opendrive(written.error().message()).message()));
         }
@@ -131,6 +137,8 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   exports::ExportOutput& output = made.output;
   output.trace.format = "carla";
   output.cancellation = cancellation;
+  // Every file asks its stop through the relay, so that the files can be written at once.
+  output.apart = std::make_shared<support::StopRelay>(cancellation);
 
   // The furniture asks no stop: with a thread to spare it is built beside the map's meshes
   // (a stop during the mesh build waits for it), else here after them.
@@ -154,7 +162,6 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   opendrive::OpenDriveOptions odr;
   odr.georeference = carla_georeference(map);
-  odr.cancellation = cancellation;
   for (const auto* list : {&furniture.lights, &furniture.signs}) {
     for (const FurnitureRecord& piece : *list) {
       odr.signal_placements.insert_or_assign(piece.object, signal_placement(piece));
@@ -162,7 +169,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   }
   const std::string xodr = in_folder(options.name + ".xodr");
   out.xodr = on_disk(xodr);
-  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output, xodr_file(map, xodr, odr));
+  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output, xodr_file(map, xodr, std::move(odr), output.apart));
 
   // 9. The buildings as props.
   std::vector<PackageProp> props;
@@ -174,7 +181,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
     KORVANE_TRY(exports::stop_if_asked(cancellation));
     if (!building_props->empty()) {
       const std::string file = options.name + "_Buildings.fbx";
-      props_output = package_fbx_file(in_folder(file), building_props, cancellation, true);
+      props_output = package_fbx_file(in_folder(file), building_props, output.apart, true);
       out.props = on_disk(props_output->path);
       props.push_back(PackageProp{options.name + "_Buildings",
                                   package_relative_path(options.name, file), "huge", "Building"});
@@ -186,6 +193,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
       !building_props->empty() || !furniture.lights.empty() || !furniture.signs.empty();
   exports::ExportOutput layers_output;
   layers_output.cancellation = cancellation;
+  layers_output.apart = output.apart;
   if (has_furniture) {
     const opendrive::OpenDriveIds ids = opendrive::OpenDriveIds::assign(map);
     const LightControllers controllers(opendrive::build_controllers(map));
@@ -200,11 +208,12 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   // 11. The navigation OBJ: the map's meshes, then the buildings props.
   const std::string obj = in_folder(options.name + ".obj");
   out.obj = on_disk(obj);
-  exports::FileWriter obj_writer = [meshes, building_props, &map, cancellation](
+  exports::FileWriter obj_writer = [meshes, building_props, &map, relay = output.apart](
                                        support::TextSink& sink, trace::ExportTrace*,
                                        std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
-    if (!write_obj_navigation_mesh(sink, *meshes, *building_props, map, cancellation)) {
+    support::Cancellation stop(relay->check());
+    if (!write_obj_navigation_mesh(sink, *meshes, *building_props, map, &stop)) {
       return support::fail(exports::ExportError::stopped());
     }
     return {};
@@ -238,7 +247,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   // The files, the trace's in its order: descriptor, .xodr, buildings props, manifest, logic,
   // script, texture list, credits; the map's FBX, the layers and the OBJ are not listed.
   std::vector<exports::OutputFile>& files = output.files;
-  files.push_back(package_fbx_file(fbx, meshes, cancellation, false));
+  files.push_back(package_fbx_file(fbx, meshes, output.apart, false));
   files.push_back({descriptor_path, std::vector<std::string>{descriptor_json(descriptor)}});
   files.push_back(std::move(xodr_output));
   if (props_output) files.push_back(std::move(*props_output));

@@ -1,5 +1,6 @@
 #include "carla/package/package_layers.hpp"
 
+#include <functional>
 #include <utility>
 
 #include "carla/carla_words.hpp"
@@ -51,12 +52,14 @@ std::string package_path(std::string_view folder, std::string_view file) {
 
 exports::OutputFile package_fbx_file(std::string path,
                                      std::shared_ptr<const std::vector<core::Mesh>> meshes,
-                                     support::Cancellation* cancellation, bool listed) {
-  exports::FileWriter writer = [meshes = std::move(meshes), cancellation](
+                                     std::shared_ptr<support::StopRelay> relay,
+                                     bool listed) {
+  exports::FileWriter writer = [meshes = std::move(meshes), relay = std::move(relay)](
                                    support::TextSink& out, trace::ExportTrace*,
                                    std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
-    if (!write_fbx_document(out, *meshes, fbx_creator(), cancellation)) {
+    support::Cancellation stop(relay ? relay->check() : std::function<bool()>());
+    if (!write_fbx_document(out, *meshes, fbx_creator(), &stop)) {
       return support::fail(exports::ExportError::stopped());
     }
     return {};
@@ -113,7 +116,7 @@ PackageLayers write_furniture_package(
       if (piece.lamps) meshes->push_back(*piece.lamps);
     }
     const std::string path = package_path(options.name, file);
-    output.files.push_back(package_fbx_file(path, std::move(meshes), output.cancellation, false));
+    output.files.push_back(package_fbx_file(path, std::move(meshes), output.apart, false));
     props.push_back(PackageProp{layer, package_relative_path(options.name, file), "medium",
                                 std::string(tag)});
     for (const FurnitureRecord& piece : list.pieces) {

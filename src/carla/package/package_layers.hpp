@@ -12,7 +12,8 @@
 // The OpenDRIVE ids and the controllers are computed once by the caller (OpenDriveIds::assign,
 // build_controllers) and asked here per piece. The manifest and the map logic are made here;
 // each layer's FBX text is made from copies of its meshes while the file is written, asking
-// the output's cancellation after each mesh. Nothing is written to disk here.
+// the stop through the output's relay (ExportOutput::apart) after each mesh. Nothing is written
+// to disk here.
 //
 // The package's writers that read the furniture records stand in carla/package/: the records
 // (carla/furniture/) are built on carla/, which must not include them back.
@@ -35,6 +36,7 @@
 #include "export/export_output.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "support/cancellation.hpp"
+#include "support/stop_relay.hpp"
 
 namespace korvane::carla {
 
@@ -63,11 +65,11 @@ PackageLayers write_furniture_package(
 std::string package_path(std::string_view folder, std::string_view file);
 
 // A package file at `path` (relative to the package's directory) whose FBX text is made from
-// `meshes` while it is written, `cancellation` asked after each mesh; a stop ends the file with
-// the stop's sentence.
+// `meshes` while it is written, the stop asked through `relay` (none: never) after each mesh; a
+// stop ends the file with the stop's sentence.
 exports::OutputFile package_fbx_file(std::string path,
                                      std::shared_ptr<const std::vector<core::Mesh>> meshes,
-                                     support::Cancellation* cancellation, bool listed);
+                                     std::shared_ptr<support::StopRelay> relay, bool listed);
 
 
 // The creator text of every FBX of the package: "korvane {version}".

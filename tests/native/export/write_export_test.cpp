@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/cancellation.hpp"
 #include "support/file_io.hpp"
 #include "support/sha256.hpp"
+#include "support/stop_relay.hpp"
 #include "trace/file_reading.hpp"
 #include "trace/ir_catalogue.hpp"
 #include "trace/ir_fingerprint.hpp"
@@ -252,6 +254,62 @@ TEST(WriteExport, AStopAskedWhileTheFilesAreWrittenLeavesEveryTargetAsItWas) {
     EXPECT_EQ(dir.names(), before);
     EXPECT_EQ(dir.read("one.txt"), "old one");
   }
+}
+
+// Written apart, each file on a thread of its own: the same files, trace and warnings as one
+// after the other, or the same failure with every target as it was.
+TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
+  const core::Map map;
+  for (const bool failing : {false, true}) {
+    TempDir in_turn;
+    TempDir apart;
+    in_turn.write("one.txt", "old one");
+    apart.write("one.txt", "old one");
+    const auto expected =
+        write_export(map, *fake_export(map, failing), in_turn.path(), {.path = in_turn / "t.json"});
+    ExportOutput output = *fake_export(map, failing);
+    output.apart = std::make_shared<support::StopRelay>(nullptr);
+    const auto written = write_export(map, std::move(output), apart.path(), {.path = apart / "t.json"});
+    ASSERT_EQ(written.ok(), !failing);
+    ASSERT_EQ(expected.ok(), !failing);
+    EXPECT_EQ(apart.names(), in_turn.names()) << failing;
+    for (const std::string& name : in_turn.names()) {
+      EXPECT_EQ(apart.read(name), in_turn.read(name)) << name;
+    }
+    if (failing) {
+      EXPECT_EQ(written.error(), expected.error());
+      continue;
+    }
+    EXPECT_EQ(written->warnings, expected->warnings);
+    EXPECT_EQ(read_trace(apart / "t.json").links, read_trace(in_turn / "t.json").links);
+  }
+}
+
+// A writer on a thread of its own sees the caller's stop through the relay; nothing is left.
+TEST(WriteExport, AStopReachesFilesWrittenApart) {
+  const core::Map map;
+  TempDir dir;
+  dir.write("one.txt", "old one");
+  const auto before = dir.names();
+  int asked = 0;
+  support::Cancellation stop([&] { return ++asked == 3; });
+  ExportOutput output = *fake_export(map);
+  output.cancellation = &stop;
+  output.apart = std::make_shared<support::StopRelay>(&stop);
+  output.files.push_back({"endless.txt", FileWriter([relay = output.apart](
+                                                        support::TextSink& out, trace::ExportTrace*,
+                                                        std::vector<std::string>&)
+                                                        -> support::Result<void, ExportError> {
+                            support::Cancellation own(relay->check(), 1);
+                            while (!own.stop_requested()) out.append("more ");
+                            return support::fail(ExportError::stopped());
+                          })});
+  auto written = write_export(map, std::move(output), dir.path(), {.path = dir / "t.json"});
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), ExportError::stopped());
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(dir.names(), before);
+  EXPECT_EQ(dir.read("one.txt"), "old one");
 }
 
 TEST(WriteExport, TemporariesOfAProcessThatNoLongerRunsAreRemoved) {
