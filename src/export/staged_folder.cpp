@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -100,6 +101,11 @@ void retire_stale(const std::string& target, bool target_exists, const OwnedEntr
   }
 }
 
+// An open(O_TMPFILE) refused for the file system (or a kernel without it), not the folder.
+bool tmpfile_unsupported(int error_number) {
+  return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
 bool exchange_unsupported(int error_number) {
   return error_number == EINVAL || error_number == ENOSYS || error_number == EOPNOTSUPP;
 }
@@ -177,7 +183,8 @@ StagedFolder::StagedFolder(StagedFolder&& other) noexcept
       staging_(std::exchange(other.staging_, {})),
       owned_(std::move(other.owned_)),
       kept_(std::move(other.kept_)),
-      old_mode_(other.old_mode_) {}
+      old_mode_(other.old_mode_),
+      unnamed_files_(other.unnamed_files_.load(std::memory_order_relaxed)) {}
 
 StagedFolder::~StagedFolder() {
   // Everything in it is the export's own.
@@ -198,26 +205,54 @@ support::Result<void, ExportError> StagedFolder::write(std::string_view name,
         shown, folder ? system_error(EISDIR) : FileError{FileError::Kind::NotRegular, 0}));
   }
   // A new file in a folder nobody else reads: written as it is, synced with the rest before
-  // the swap. One that fails is removed with the staging folder.
+  // the swap. Made without a name where the file system can (O_TMPFILE) and named once
+  // written: a file made by name takes the folder's lock while the file system finds it a
+  // place, which holds up the files written beside it on other threads, an unnamed one does
+  // not. One that fails is removed with the staging folder (an unnamed one with its last
+  // descriptor).
   const std::string file = joined(staging_, name);
+  const auto failed = [&](int error_number) {
+    return support::fail(ExportError::file(shown, system_error(error_number)));
+  };
+  const bool unnamed = unnamed_files_.load(std::memory_order_relaxed);
   int fd;
   do {
-    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = unnamed ? ::open(staging_.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666)
+                 : ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return support::fail(ExportError::file(shown, system_error(errno)));
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+  if (fd < 0 && unnamed && tmpfile_unsupported(errno)) {
+    unnamed_files_.store(false, std::memory_order_relaxed);
+    return write(name, bytes);
+  }
+  if (fd < 0) return failed(errno);
+  const auto closed_after = [&](int error_number) {
+    ::close(fd);
+    return failed(error_number);
+  };
+  for (std::string_view rest = bytes; !rest.empty();) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error_number = errno;
-      ::close(fd);
-      return support::fail(ExportError::file(shown, system_error(error_number)));
+      return closed_after(errno);
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::close(fd) != 0 && errno != EINTR) {
-    return support::fail(ExportError::file(shown, system_error(errno)));
+  // The disk's writing started now, so that commit()'s sync finds little left to do.
+  (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (unnamed) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      const int error_number = errno;
+      if (error_number != ENOENT && error_number != EXDEV && error_number != EPERM) {
+        return closed_after(error_number);
+      }
+      // No /proc to name the file through: files are made by name from now on.
+      ::close(fd);
+      unnamed_files_.store(false, std::memory_order_relaxed);
+      return write(name, bytes);
+    }
   }
+  if (::close(fd) != 0 && errno != EINTR) return failed(errno);
   return {};
 }
 

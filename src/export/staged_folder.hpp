@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
@@ -55,7 +56,8 @@ class StagedFolder {
   const std::string& path() const { return path_; }
 
   // `bytes` as the file `name` of the new folder; its errors name the file in `path`. The
-  // files are synced to the disk together, by commit(), before the swap.
+  // files are synced to the disk together, by commit(), before the swap. Files of different
+  // names may be written on several threads at once.
   support::Result<void, ExportError> write(std::string_view name, std::string_view bytes);
 
   // The new files synced (the file system they are on, at once), the swap, then the old
@@ -74,6 +76,7 @@ class StagedFolder {
   OwnedEntry owned_;
   std::set<std::string, std::less<>> kept_;  // the old folder's entries not owned
   std::optional<mode_t> old_mode_;           // the old folder's, when there is one
+  std::atomic<bool> unnamed_files_{true};    // files made unnamed, then named (write())
 };
 
 }  // namespace korvane::exports

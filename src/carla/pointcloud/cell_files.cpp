@@ -1,5 +1,6 @@
 #include "carla/pointcloud/cell_files.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "support/threads.hpp"
@@ -8,78 +9,88 @@ namespace korvane::carla {
 
 CellFiles::CellFiles(exports::StagedFolder& folder, std::size_t limit)
     : folder_(folder), limit_(limit) {
-  if (support::thread_count() <= 1) return;
-  try {
-    thread_ = std::thread([this] { run(); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the files are written as they are put.
+  const unsigned threads = std::min(kCellWriters, support::thread_count());
+  if (threads <= 1) return;
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+      break;  // the threads started will do; with none, files are written as they are put
+    }
   }
 }
 
 CellFiles::~CellFiles() {
-  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    waiting_.clear();
+  }
+  stop_threads();
+}
+
+void CellFiles::stop_threads() {
   {
     const std::lock_guard lock(mutex_);
     closing_ = true;
-    waiting_.clear();
   }
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
 }
 
-support::Result<void, exports::ExportError> CellFiles::failure() const {
-  if (failed_) return support::fail(*failed_);
+support::Result<void, exports::ExportError> CellFiles::failure(
+    std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [&] { return writing_ == 0; });
+  if (failed_) return support::fail(failed_->second);
   return {};
 }
 
 support::Result<void, exports::ExportError> CellFiles::put(std::string name, std::string bytes) {
-  if (!thread_.joinable()) {
-    if (failed_) return failure();
+  std::unique_lock lock(mutex_);
+  if (threads_.empty()) {
+    if (failed_) return support::fail(failed_->second);
     auto written = folder_.write(name, bytes);
-    if (!written) failed_ = written.error();
+    if (!written) failed_.emplace(given_, written.error());
+    ++given_;
     return written;
   }
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return failed_ || waiting_bytes_ <= limit_; });
-  if (failed_) return failure();
-  waiting_bytes_ += bytes.size();
-  waiting_.emplace_back(std::move(name), std::move(bytes));
+  changed_.wait(lock, [&] { return failed_ || held_bytes_ <= limit_; });
+  if (failed_) return failure(lock);
+  held_bytes_ += bytes.size();
+  waiting_.push_back(File{given_++, std::move(name), std::move(bytes)});
   lock.unlock();
   changed_.notify_all();
   return {};
 }
 
 support::Result<void, exports::ExportError> CellFiles::finish() {
-  if (thread_.joinable()) {
-    {
-      const std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  return failure();
+  stop_threads();
+  std::unique_lock lock(mutex_);
+  return failure(lock);
 }
 
 void CellFiles::run() {
   std::unique_lock lock(mutex_);
   while (true) {
-    changed_.wait(lock, [&] { return closing_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;  // closing, nothing left
-    auto [name, bytes] = std::move(waiting_.front());
+    changed_.wait(lock, [&] { return closing_ || failed_ || !waiting_.empty(); });
+    if (failed_ || waiting_.empty()) return;  // a failure, or closing with nothing left
+    File file = std::move(waiting_.front());
     waiting_.pop_front();
+    ++writing_;
     lock.unlock();
-    auto written = folder_.write(name, bytes);
-    const std::size_t size = bytes.size();
-    std::string().swap(bytes);
+    auto written = folder_.write(file.name, file.bytes);
+    const std::size_t size = file.bytes.size();
+    std::string().swap(file.bytes);
     lock.lock();
-    waiting_bytes_ -= size;
-    if (!written) {
-      failed_ = written.error();
+    --writing_;
+    held_bytes_ -= size;
+    if (!written && (!failed_ || file.number < failed_->first)) {
+      failed_.emplace(file.number, written.error());
+    }
+    if (failed_) {
+      // Nothing more is started; the files waiting go.
+      for (const File& dropped : waiting_) held_bytes_ -= dropped.bytes.size();
       waiting_.clear();
-      waiting_bytes_ = 0;
-      changed_.notify_all();
-      return;
     }
     changed_.notify_all();
   }

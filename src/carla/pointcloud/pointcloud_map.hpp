@@ -21,7 +21,7 @@
 // The surface is sampled in bands of voxel columns along x (voxel_bands.hpp), on several
 // threads, each band's points put in the frame and grouped by cell there, taken in order:
 // what is held at once is a few bands and the cells not yet written. The cell files are
-// written in order by a thread of their own (cell_files.hpp).
+// taken in order by a few threads of their own that write them (cell_files.hpp).
 // In the map's own frame a cell is written as soon as the bands have passed it; with the
 // MGRS frame (where a later band's points may still fall in an earlier column) or a cell
 // corner that may not fit a 64-bit integer, the cells wait for the last band.
