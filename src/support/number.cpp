@@ -1,7 +1,9 @@
 #include "support/number.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "support/fault.hpp"
@@ -20,6 +22,81 @@ bool append_non_finite(std::string& out, double value) {
     return true;
   }
   return false;
+}
+
+// The decimals the exact integer form below handles: 10^19 still fits 64 bits.
+constexpr int kExactDecimals = 19;
+
+std::uint64_t power_of_ten_table(int n) {
+  static constexpr std::uint64_t kPowers[kExactDecimals + 1] = {
+      1ULL,
+      10ULL,
+      100ULL,
+      1000ULL,
+      10000ULL,
+      100000ULL,
+      1000000ULL,
+      10000000ULL,
+      100000000ULL,
+      1000000000ULL,
+      10000000000ULL,
+      100000000000ULL,
+      1000000000000ULL,
+      10000000000000ULL,
+      100000000000000ULL,
+      1000000000000000ULL,
+      10000000000000000ULL,
+      100000000000000000ULL,
+      1000000000000000000ULL,
+      10000000000000000000ULL};
+  return kPowers[n];
+}
+
+// `decimals` (at most kExactDecimals) decimals of a finite value whose integer part fits 64
+// bits, from its binary form value = m * 2^e: round(m * 10^decimals / 2^-e), ties to even, in
+// 128-bit integers, so every digit is the one the exact expansion rounds to. False (nothing
+// appended) for a value it does not handle.
+bool append_fixed_exactly(std::string& out, double value, int decimals) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  std::uint64_t whole = 0;
+  std::uint64_t part = 0;  // the decimals as a whole number below 10^decimals
+  if (e >= 0) {
+    if (e > 10) return false;  // m * 2^e may not fit 64 bits
+    whole = m << e;
+  } else {
+    const unsigned shift = static_cast<unsigned>(-e);
+    const unsigned __int128 scaled =
+        static_cast<unsigned __int128>(m) * power_of_ten_table(decimals);
+    unsigned __int128 q = 0;
+    // scaled < 2^117: shifted by 118 or more it is below a half, and rounds to 0.
+    if (shift < 118) {
+      q = scaled >> shift;
+      const unsigned __int128 rest = scaled - (q << shift);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    const std::uint64_t unit = power_of_ten_table(decimals);
+    whole = static_cast<std::uint64_t>(q / unit);
+    part = static_cast<std::uint64_t>(q % unit);
+  }
+  char buffer[24 + 1 + kExactDecimals + 1];
+  char* at = buffer;
+  if (std::signbit(value)) *at++ = '-';
+  at = std::to_chars(at, at + 21, whole).ptr;
+  if (decimals > 0) {
+    *at++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) {
+      at[i] = static_cast<char>('0' + part % 10);
+      part /= 10;
+    }
+    at += decimals;
+  }
+  out.append(buffer, at);
+  return true;
 }
 
 }  // namespace
@@ -69,6 +146,7 @@ std::string shortest(double value) {
 void append_fixed(std::string& out, double value, int decimals) {
   KORVANE_ASSERT(decimals >= 0, "negative number of decimals");
   if (append_non_finite(out, value)) return;
+  if (decimals <= kExactDecimals && append_fixed_exactly(out, value, decimals)) return;
   // A double has at most 309 digits before the point; a few decimals fit on the stack.
   constexpr int kStackDecimals = 100;
   char stack[kStackDecimals + 400];

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "support/fault.hpp"
@@ -56,6 +60,21 @@ TEST(Fixed, RoundsTheBinaryValue) {
       {45.0, 1, "45.0"},
       {1e21, 1, "1000000000000000000000.0"},
       {5e-324, 3, "0.000"},
+      {-0.0, 2, "-0.00"},
+      {0.5, 0, "0"},  // exact ties go to the even digit
+      {1.5, 0, "2"},
+      {2.5, 0, "2"},
+      {0.125, 2, "0.12"},
+      {0.375, 2, "0.38"},
+      {-2.5, 0, "-2"},
+      {1024.0, 3, "1024.000"},
+      {9.999999999999999e22, 2, "99999999999999991611392.00"},
+      {48.1375, 11, "48.13750000000"},
+      {11.575499999999999, 11, "11.57550000000"},
+      {0.1, 19, "0.1000000000000000056"},
+      {0.1, 20, "0.10000000000000000555"},
+      {4503599627370495.5, 0, "4503599627370496"},
+      {9007199254740993.0, 1, "9007199254740992.0"},
       {std::numeric_limits<double>::quiet_NaN(), 2, "NaN"},
       {-std::numeric_limits<double>::infinity(), 2, "-inf"},
   };
@@ -65,6 +84,33 @@ TEST(Fixed, RoundsTheBinaryValue) {
   EXPECT_EQ(max.size(), 1u + 309u + 1u + 100u);
   EXPECT_EQ(max.substr(max.size() - 101), "." + std::string(100, '0'));
   EXPECT_EQ(fixed(0.5, 120), "0.5" + std::string(119, '0'));
+}
+
+// Every digit as the standard library's exact conversion gives it, across magnitudes, signs
+// and decimal counts.
+TEST(Fixed, MatchesTheExactExpansion) {
+  std::mt19937_64 random(20261214);
+  std::uniform_int_distribution<int> decimals_of(0, 22);
+  std::uniform_real_distribution<double> exponent_of(-30, 30);
+  const auto exact = [](double value, int decimals) {
+    char buffer[512];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, end);
+  };
+  for (int i = 0; i < 200000; ++i) {
+    double value = std::pow(10.0, exponent_of(random));
+    if (i % 2 == 1) value = -value;
+    if (i % 5 == 0) {  // any finite double
+      std::uint64_t bits = random();
+      if (((bits >> 52) & 0x7ff) == 0x7ff) bits ^= std::uint64_t{1} << 62;
+      value = std::bit_cast<double>(bits);
+    }
+    if (i % 11 == 0) value = std::ldexp(value, -1030);  // subnormals
+    if (i % 7 == 0) value = std::round(value * 1024) / 1024;  // near ties
+    const int decimals = decimals_of(random);
+    ASSERT_EQ(fixed(value, decimals), exact(value, decimals)) << value << " " << decimals;
+  }
 }
 
 TEST(Format, Placeholders) {
