@@ -117,11 +117,16 @@ void check_relations(OsmConversion& out, support::Cancellation* cancellation) {
 
 support::Result<geo::GeoPoint, std::string> osm_node_position(const LaneletPoint& point,
                                                               const geo::Projector& projector) {
-  const Coordinates c = point.coordinates();
+  return osm_node_position(point.id(), point.coordinates(), projector);
+}
+
+support::Result<geo::GeoPoint, std::string> osm_node_position(PrimitiveId id,
+                                                              const Coordinates& c,
+                                                              const geo::Projector& projector) {
   auto geo = projector.reverse({c.x, c.y, c.z});
   if (!geo) {
     return support::fail(
-        format("Error projecting point with id {}: {}", point.id(), geo.error().message()));
+        format("Error projecting point with id {}: {}", id, geo.error().message()));
   }
   return *geo;
 }

@@ -38,6 +38,10 @@ support::Result<OsmNode, std::string> osm_node_of(const LaneletPoint& point,
 // Where osm_node_of puts the point (latitude, longitude, elevation), or its problem's text.
 support::Result<geo::GeoPoint, std::string> osm_node_position(const LaneletPoint& point,
                                                               const geo::Projector& projector);
+// The same from a point's id and coordinates.
+support::Result<geo::GeoPoint, std::string> osm_node_position(PrimitiveId id,
+                                                              const Coordinates& coordinates,
+                                                              const geo::Projector& projector);
 OsmWay osm_way_of(const LineString& line);
 OsmWay osm_way_of(const Polygon& polygon);
 OsmRelation osm_relation_of(const Lanelet& lanelet);

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvane::lanelet2 {
@@ -13,6 +16,8 @@ using OsmId = std::int64_t;
 
 // Tags in byte order of their keys.
 using OsmTags = std::map<std::string, std::string, std::less<>>;
+// Tags held elsewhere, in byte order of their keys, each key once.
+using OsmTagView = std::span<const std::pair<std::string_view, std::string_view>>;
 
 struct OsmNode {
   OsmId id = 0;

@@ -37,20 +37,33 @@ void OsmStream::flush_run() {
   if (text_.written_bytes() >= kRunBytes) text_.drain_to(out_);
 }
 
-void OsmStream::point(const LaneletPoint& point) {
+template <class Write>
+void OsmStream::point_with(OsmId id, const Coordinates& coordinates, const Write& write) {
   if (stop()) return;
-  auto geo = osm_node_position(point, projector_);
+  auto geo = osm_node_position(id, coordinates, projector_);
   if (!geo) {
     projection_problems_.push_back(std::move(geo).error());
     return;
   }
-  const OsmId id = point.id();
   nodes_.push_back(id);
-  // The node written from the point's own attributes, read in place: no record is copied.
-  point.record().attributes.with_read([&](const AttributeMap& tags) {
-    text_.node(id, geo->latitude, geo->longitude, geo->altitude, tags);
-  });
+  write(*geo);
   flush_run();
+}
+
+void OsmStream::point(const LaneletPoint& point) {
+  const OsmId id = point.id();
+  point_with(id, point.coordinates(), [&](const geo::GeoPoint& geo) {
+    // The node written from the point's own attributes, read in place: no record is copied.
+    point.record().attributes.with_read([&](const AttributeMap& tags) {
+      text_.node(id, geo.latitude, geo.longitude, geo.altitude, tags);
+    });
+  });
+}
+
+void OsmStream::point(OsmId id, const Coordinates& coordinates, OsmTagView attributes) {
+  point_with(id, coordinates, [&](const geo::GeoPoint& geo) {
+    text_.node(id, geo.latitude, geo.longitude, geo.altitude, attributes);
+  });
 }
 
 void OsmStream::way(const OsmWay& way) {

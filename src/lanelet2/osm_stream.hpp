@@ -70,6 +70,8 @@ class OsmStream {
             support::Cancellation* cancellation);
 
   void point(const LaneletPoint& point);
+  // A point from its parts, for a caller that holds no LaneletPoint: the same node.
+  void point(OsmId id, const Coordinates& coordinates, OsmTagView attributes);
   void way(const OsmWay& way);
   // The relations in ascending id order, one per id.
   void relations(const std::vector<RelationSource>& sources);
@@ -80,6 +82,9 @@ class OsmStream {
 
  private:
   bool stop();
+  // The point's node, its attributes handed to `write` with the node's position.
+  template <class Write>
+  void point_with(OsmId id, const Coordinates& coordinates, const Write& write);
   void flush_run();
 
   const geo::Projector& projector_;

@@ -87,6 +87,15 @@ void OsmXmlText::node(const OsmNode& node) {
 }
 
 void OsmXmlText::node(OsmId id, double lat, double lon, double ele, const OsmTags& tags) {
+  node_with(id, lat, lon, ele, tags);
+}
+
+void OsmXmlText::node(OsmId id, double lat, double lon, double ele, OsmTagView tags) {
+  node_with(id, lat, lon, ele, tags);
+}
+
+template <class Tags>
+void OsmXmlText::node_with(OsmId id, double lat, double lon, double ele, const Tags& tags) {
   start("node", id);
   element_ += " lat=\"";
   append_osm_coordinate(element_, lat, kCoordinateDecimals);

@@ -29,6 +29,7 @@ class OsmXmlText {
   void node(const OsmNode& node);
   // A node from its parts, for a caller that holds no OsmNode (the same text).
   void node(OsmId id, double lat, double lon, double ele, const OsmTags& tags);
+  void node(OsmId id, double lat, double lon, double ele, OsmTagView tags);
   void way(const OsmWay& way);
   void relation(const OsmRelation& relation);
 
@@ -44,6 +45,8 @@ class OsmXmlText {
   void child_tag(std::string_view key, std::string_view value);
   // Closes the element's start tag: " />" when nothing was put inside, else its end tag.
   void end(std::string_view name, bool has_children);
+  template <class Tags>
+  void node_with(OsmId id, double lat, double lon, double ele, const Tags& tags);
 
   support::XmlWriter xml_;
   bool elevation_centimetres_ = false;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "export/export_output.hpp"
@@ -38,6 +39,17 @@ using lanelet2::RegulatoryElement;
 
 inline constexpr PrimitiveId kFirstPointId = 1000;
 inline constexpr PrimitiveId kFirstOtherId = 1001000;
+
+// A point as it is made, what its node is written from: its id, its map coordinates and its
+// attributes in byte order of their keys (held by the maker only for the call).
+struct MadePoint {
+  PrimitiveId id = 0;
+  core::Point3 position;
+  lanelet2::OsmTagView attributes;
+};
+
+// The Lanelet2 point of a made point: its id, coordinates and attributes.
+LaneletPoint lanelet_point(const MadePoint& made);
 
 // One boundary position of one lane section.
 struct SectionEdgeKey {
@@ -78,7 +90,7 @@ struct Lanelet2Builder {
   PrimitiveId next_point_id = kFirstPointId;
   const core::Map& map;
   // Each point as it is made, in id order, then dropped; none: dropped at once.
-  std::function<void(const LaneletPoint&)> point_made;
+  std::function<void(const MadePoint&)> point_made;
   // The ways of the line strings made, in id order.
   std::vector<lanelet2::OsmWay> ways;
   // The lanelets and regulatory elements made, each in id order.

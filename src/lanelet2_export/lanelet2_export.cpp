@@ -41,7 +41,7 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Bu
 
 support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
     const core::Map& map, support::Cancellation* cancellation,
-    std::function<void(const LaneletPoint&)> point_made) {
+    std::function<void(const MadePoint&)> point_made) {
   KORVANE_TRY_ASSIGN(Lanelet2Frame frame, lanelet2_frame(map.metadata));
   Lanelet2Builder builder(std::move(frame), map, cancellation);
   builder.point_made = std::move(point_made);
@@ -68,8 +68,10 @@ support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_osm(
   lanelet2::OsmStream stream(**projector, out, /*upload=*/false,
                              /*elevation_centimetres=*/false, "lanelet2", cancellation);
   KORVANE_TRY_ASSIGN(Lanelet2Map built,
-                     build_lanelet2_map(map, cancellation, [&stream](const LaneletPoint& point) {
-                       stream.point(point);
+                     build_lanelet2_map(map, cancellation, [&stream](const MadePoint& point) {
+                       stream.point(point.id,
+                                    {point.position.x, point.position.y, point.position.z},
+                                    point.attributes);
                      }));
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   for (lanelet2::OsmWay& way : built.ways) {

@@ -43,7 +43,7 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_primitives(Lanelet2Bu
 // export ends as Stopped.
 support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
     const core::Map& map, support::Cancellation* cancellation = nullptr,
-    std::function<void(const LaneletPoint&)> point_made = {});
+    std::function<void(const MadePoint&)> point_made = {});
 
 // UTM maps: the UTM projector at the origin's grid position, not strict, so points beyond
 // the origin's zone stay in it. Every other map: the tangent plane at the origin.

@@ -1,8 +1,10 @@
 #include "lanelet2_export/points_and_boundaries.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "core/map/queries.hpp"
 #include "support/format.hpp"
@@ -113,20 +115,55 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   return {};
 }
 
-}  // namespace
-
-support::Result<LaneletPoint, Lanelet2Error> make_lanelet2_point(Lanelet2Builder& builder,
-                                                                 const core::Point3& point,
-                                                                 const AttributePairs& extra) {
+// A new point with the next point id, handed to the builder's point_made, then to `made`
+// while its attributes are still held.
+template <class Made>
+support::Result<void, Lanelet2Error> new_point(Lanelet2Builder& builder,
+                                               const core::Point3& point,
+                                               const AttributePairs& extra, const Made& made) {
   const PrimitiveId id = builder.take_point_id();
   KORVANE_TRY_ASSIGN(const FrameOffset local, to_lanelet2_frame(builder.frame, point));
+  using Attribute = std::pair<std::string_view, std::string_view>;
+  if (extra.empty()) {
+    // The usual point: local_x and local_y alone, already in key order, in short texts that
+    // ask no memory of their own.
+    std::string x_text;
+    std::string y_text;
+    support::append_fixed(x_text, local.east, 6);
+    support::append_fixed(y_text, local.north, 6);
+    const std::array<Attribute, 2> attributes{{{"local_x", x_text}, {"local_y", y_text}}};
+    const MadePoint view{id, point, attributes};
+    if (builder.point_made) builder.point_made(view);
+    made(view);
+    return {};
+  }
   lanelet2::AttributeMap attributes;
   attributes.emplace("local_x", support::fixed(local.east, 6));
   attributes.emplace("local_y", support::fixed(local.north, 6));
   for (const auto& [key, value] : extra) attributes.insert_or_assign(key, value);
-  LaneletPoint made = LaneletPoint::create(id, std::move(attributes), point.x, point.y, point.z);
-  if (builder.point_made) builder.point_made(made);
-  return made;
+  std::vector<Attribute> ordered(attributes.begin(), attributes.end());
+  const MadePoint view{id, point, ordered};
+  if (builder.point_made) builder.point_made(view);
+  made(view);
+  return {};
+}
+
+}  // namespace
+
+LaneletPoint lanelet_point(const MadePoint& made) {
+  lanelet2::AttributeMap attributes;
+  for (const auto& [key, value] : made.attributes) attributes.emplace(key, value);
+  return LaneletPoint::create(made.id, std::move(attributes), made.position.x, made.position.y,
+                              made.position.z);
+}
+
+support::Result<LaneletPoint, Lanelet2Error> make_lanelet2_point(Lanelet2Builder& builder,
+                                                                 const core::Point3& point,
+                                                                 const AttributePairs& extra) {
+  std::optional<LaneletPoint> kept;
+  KORVANE_TRY(new_point(builder, point, extra,
+                        [&](const MadePoint& made) { kept = lanelet_point(made); }));
+  return std::move(*kept);
 }
 
 PositionKey position_key(const core::Point3& point) {
@@ -139,9 +176,10 @@ support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builde
   // Making the point leaves the index as it is, so the probe's slot is still the key's.
   const PointIndex::Probe probe = builder.points_by_position.probe(key);
   if (probe.id != 0) return probe.id;
-  KORVANE_TRY_ASSIGN(const LaneletPoint made, make_lanelet2_point(builder, point, {}));
-  builder.points_by_position.fill(probe, key, made.id());
-  return made.id();
+  PrimitiveId id = 0;
+  KORVANE_TRY(new_point(builder, point, {}, [&](const MadePoint& made) { id = made.id; }));
+  builder.points_by_position.fill(probe, key, id);
+  return id;
 }
 
 LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids,

@@ -111,7 +111,9 @@ inline core::ObjectId add_object(core::Map& map, std::string_view name, core::Ob
 struct PointKeeper {
   std::shared_ptr<std::map<lanelet2::PrimitiveId, LaneletPoint>> points =
       std::make_shared<std::map<lanelet2::PrimitiveId, LaneletPoint>>();
-  void operator()(const LaneletPoint& point) const { points->emplace(point.id(), point); }
+  void operator()(const MadePoint& point) const {
+    points->emplace(point.id, lanelet_point(point));
+  }
 };
 
 inline Lanelet2Builder new_builder(const core::Map& map) {
