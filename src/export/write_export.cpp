@@ -110,9 +110,12 @@ bool FingerprintAhead::wait(support::Cancellation* cancellation) {
 
 // A future of std::async waits for its thread when it goes. Without a thread to spare the
 // work waits for take(), on the caller's thread.
-FingerprintAhead fingerprint_ahead(const core::Map& map, bool needed) {
+FingerprintAhead fingerprint_ahead(const core::Map& map, bool needed, unsigned threads) {
   if (!needed) return {};
-  return FingerprintAhead(std::async(support::beside_launch(), fingerprint_of, std::cref(map)));
+  return FingerprintAhead(std::async(support::beside_launch(), [&map, threads] {
+    const support::ThreadCap cap(threads);
+    return fingerprint_of(map);
+  }));
 }
 
 std::string export_file_path(std::string_view directory, std::string_view name) {

@@ -83,9 +83,9 @@ class FingerprintAhead {
   std::future<std::string> pending_;
 };
 
-// Starts working out the map's fingerprint when `needed`. The map must not change until it is
-// taken or dropped.
-FingerprintAhead fingerprint_ahead(const core::Map& map, bool needed);
+// Starts working out the map's fingerprint when `needed`, its own work on at most `threads`
+// threads (0: thread_count()). The map must not change until it is taken or dropped.
+FingerprintAhead fingerprint_ahead(const core::Map& map, bool needed, unsigned threads = 0);
 
 // A failure is the writer's error, or a File error naming the file (or the trace) that could
 // not be written. `ahead` is the fingerprint started before, if any.

@@ -51,13 +51,13 @@ void keep_pending(MapState& map, exports::FingerprintAhead& ahead) {
   if (ahead.started()) map.pending_fingerprint = ahead.release();
 }
 
-exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace) {
+exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace, unsigned threads) {
   KORVANE_ASSERT(map.built != nullptr, "a fingerprint is worked out for a built map");
   if (!trace || map.fingerprint) return {};
   if (map.pending_fingerprint.valid()) {
     return exports::FingerprintAhead(std::move(map.pending_fingerprint));
   }
-  return exports::fingerprint_ahead(*map.built, true);
+  return exports::fingerprint_ahead(*map.built, true, threads);
 }
 
 }  // namespace korvane::module

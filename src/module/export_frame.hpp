@@ -103,8 +103,9 @@ support::Result<void, bind::PyError> write_map_trace(MapState& map,
                                                      std::string_view trace_path);
 
 // The built map's fingerprint started now (or the one pending on the map taken), unless no
-// trace is wanted or the cache holds it.
-exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace);
+// trace is wanted or the cache holds it; one started now works on at most `threads` threads
+// (0: thread_count()).
+exports::FingerprintAhead map_fingerprint_ahead(MapState& map, bool trace, unsigned threads = 0);
 
 // A fingerprint still on its way (one write_map_export was not handed, since the export failed
 // before it) left pending on the map, not waited for: a Ctrl-C is not held up by it, and the

@@ -32,7 +32,11 @@ bind::PyResult export_lanelet2(MapState& map, std::string path, bool trace) {
   return call.run([&]() -> bind::PyResult {
     auto made = lanelet2_export::write_lanelet2(*built, std::move(path), call.cancellation());
     KORVANE_TRY_ASSIGN(exports::ExportOutput output, call.checked(std::move(made)));
-    KORVANE_TRY(call.checked(write_map_export(map, std::move(output), "", std::move(trace_path))));
+    // The export keeps this thread busy several times as long as the fingerprint takes on one
+    // thread: on one beside it, it is as soon and costs the least.
+    exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace_path.has_value(), 1);
+    KORVANE_TRY(call.checked(
+        write_map_export(map, std::move(output), "", std::move(trace_path), std::move(ahead))));
     return bind::none();
   });
 }

@@ -41,14 +41,28 @@ std::thread helper_thread(const Work& work) {
   });
 }
 
-}  // namespace
+// The calling thread's cap (0: none).
+thread_local unsigned thread_cap = 0;
 
-unsigned thread_count() {
+unsigned uncapped_thread_count() {
   if (const unsigned chosen = positive_whole(std::getenv("KORVANE_THREADS")); chosen > 0) {
     return chosen;
   }
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+}  // namespace
+
+unsigned thread_count() {
+  const unsigned count = uncapped_thread_count();
+  return thread_cap == 0 ? count : std::min(count, thread_cap);
+}
+
+ThreadCap::ThreadCap(unsigned threads) : previous_(thread_cap) {
+  if (threads != 0 && (thread_cap == 0 || threads < thread_cap)) thread_cap = threads;
+}
+
+ThreadCap::~ThreadCap() { thread_cap = previous_; }
 
 std::launch beside_launch() {
   return thread_count() > 1 ? std::launch::async | std::launch::deferred : std::launch::deferred;

@@ -15,8 +15,23 @@
 namespace korvane::support {
 
 // The threads work may use: `KORVANE_THREADS` when it holds a whole number from 1 up,
-// else the machine's hardware threads (1 when unknown). Read on every call.
+// else the machine's hardware threads (1 when unknown), at most the calling thread's
+// ThreadCap. Read on every call.
 unsigned thread_count();
+
+// Caps thread_count() on the calling thread at `threads` (0: no cap) while it lives; caps
+// nest, the smallest holding. For work run beside other work that keeps the machine's threads
+// busy for longer: on fewer threads it takes longer but costs less in all.
+class ThreadCap {
+ public:
+  explicit ThreadCap(unsigned threads);
+  ~ThreadCap();
+  ThreadCap(const ThreadCap&) = delete;
+  ThreadCap& operator=(const ThreadCap&) = delete;
+
+ private:
+  unsigned previous_;
+};
 
 // The std::async policy for work run beside the caller's: a thread of its own when
 // thread_count() > 1 (deferred when none can be had), else deferred, run on the caller's

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <optional>
@@ -47,6 +48,38 @@ TEST(Threads, CountFromTheVariableOrTheMachine) {
   for (const auto& c : cases) {
     ThreadsVariable set(c.value);
     EXPECT_EQ(thread_count(), c.count) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(Threads, ACapHoldsOnItsOwnThreadWhileItLives) {
+  const struct {
+    const char* value;
+    unsigned outer;
+    unsigned inner;
+    unsigned count;  // under both caps
+  } cases[] = {{"8", 1, 0, 1}, {"8", 3, 5, 3}, {"8", 5, 3, 3},   {"2", 4, 0, 2},
+               {"8", 0, 0, 8}, {"1", 4, 4, 1}, {"16", 0, 6, 6}};
+  for (const auto& c : cases) {
+    ThreadsVariable set(c.value);
+    const unsigned uncapped = thread_count();
+    {
+      const ThreadCap outer(c.outer);
+      {
+        const ThreadCap inner(c.inner);
+        EXPECT_EQ(thread_count(), c.count) << c.value << " " << c.outer << " " << c.inner;
+        unsigned elsewhere = 0;
+        std::thread([&] { elsewhere = thread_count(); }).join();
+        EXPECT_EQ(elsewhere, uncapped);
+        // Capped at one, the work stays on this thread.
+        std::vector<std::thread::id> ran(64);
+        run_parallel(ran.size(), [&](std::size_t i) { ran[i] = std::this_thread::get_id(); });
+        if (c.count == 1) {
+          EXPECT_EQ(ran, std::vector<std::thread::id>(ran.size(), std::this_thread::get_id()));
+        }
+      }
+      EXPECT_EQ(thread_count(), c.outer == 0 ? uncapped : std::min(uncapped, c.outer));
+    }
+    EXPECT_EQ(thread_count(), uncapped);
   }
 }
 
