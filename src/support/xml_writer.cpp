@@ -1,6 +1,7 @@
 #include "support/xml_writer.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "support/fault.hpp"
 #include "support/number.hpp"
@@ -63,10 +64,14 @@ void append_escaped(std::string& out, std::string_view value, Reference referenc
 void append_xml_attribute_value(std::string& out, std::string_view value,
                                 const XmlAttributeEscapes& escapes) {
   // Printable ASCII with nothing to escape, the common case, goes as it is.
+  static constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) plain[static_cast<std::size_t>(byte)] = true;
+    for (const char c : {'&', '<', '"', '>', '\''}) plain[static_cast<unsigned char>(c)] = false;
+    return plain;
+  }();
   const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '&' && c != '<' && c != '"' && c != '>' &&
-           c != '\'';
+    return kPlain[static_cast<unsigned char>(c)];
   });
   if (plain) {
     out += value;
