@@ -48,10 +48,27 @@ class PointIndex {
     lanelet2::PrimitiveId id = 0;  // 0: free
   };
 
+  // Where the slots are held: a large table in huge pages where the system has them, since
+  // each lookup lands on a page of its own.
+  template <class T>
+  struct TableAllocator {
+    using value_type = T;
+    TableAllocator() = default;
+    template <class U>
+    TableAllocator(const TableAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n);
+    void deallocate(T* block, std::size_t n) noexcept;
+    template <class U>
+    friend bool operator==(const TableAllocator&, const TableAllocator<U>&) noexcept {
+      return true;
+    }
+  };
+
   std::size_t slot_of(const PositionKey& key) const;
   void grow();
 
-  std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
+  // A power of two of them, at most three quarters used.
+  std::vector<Slot, TableAllocator<Slot>> slots_;
   std::size_t size_ = 0;
 };
 

@@ -9,11 +9,12 @@ using korvane::lanelet2_export::PointIndex;
 using korvane::lanelet2_export::PositionKey;
 
 // Keys that differ in one coordinate only, or collide in none, each find their own entry
-// through the table's growth; a key never entered finds nothing.
+// through the table's growth (its last tables large enough to be mapped in huge pages); a key
+// never entered finds nothing.
 TEST(PointIndex, FindsEachKeyThroughGrowth) {
   PointIndex index;
   EXPECT_EQ(index.find({0, 0, 0}), std::nullopt);
-  const std::int64_t n = 5000;
+  const std::int64_t n = 60000;
   for (std::int64_t i = 0; i < n; ++i) {
     index.insert({i, -i, i % 3}, 1000 + 2 * i);
     index.insert({i, -i, 7}, 1001 + 2 * i);
