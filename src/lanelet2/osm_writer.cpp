@@ -1,5 +1,6 @@
 #include "lanelet2/osm_writer.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "support/number.hpp"
@@ -36,9 +37,9 @@ std::string_view member_type_word(OsmMemberType type) {
 }  // namespace
 
 void append_osm_coordinate(std::string& out, double value, int decimals) {
-  const std::size_t start = out.size();
   support::append_fixed(out, value, decimals);
-  if (out.find('.', start) == std::string::npos) return;
+  // Fixed decimals of a finite value hold a point; NaN, inf and -inf none.
+  if (decimals == 0 || !std::isfinite(value)) return;
   while (out.back() == '0') out.pop_back();
   if (out.back() == '.') out.pop_back();
 }

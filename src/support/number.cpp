@@ -80,8 +80,13 @@ bool append_fixed_exactly(std::string& out, double value, int decimals) {
       if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     }
     const std::uint64_t unit = power_of_ten_table(decimals);
-    whole = static_cast<std::uint64_t>(q / unit);
-    part = static_cast<std::uint64_t>(q % unit);
+    if ((q >> 64) == 0) {  // the usual case, without a 128-bit division
+      whole = static_cast<std::uint64_t>(q) / unit;
+      part = static_cast<std::uint64_t>(q) % unit;
+    } else {
+      whole = static_cast<std::uint64_t>(q / unit);
+      part = static_cast<std::uint64_t>(q % unit);
+    }
   }
   char buffer[24 + 1 + kExactDecimals + 1];
   char* at = buffer;

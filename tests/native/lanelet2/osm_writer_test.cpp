@@ -92,6 +92,7 @@ TEST(OsmWriter, CoordinateForm) {
   const struct {
     double value;
     const char* text;
+    int decimals = 11;
   } cases[] = {
       {48.1375, "48.1375"},      {11.0, "11"},           {-0.5, "-0.5"},
       {100, "100"},              {-1e-13, "-0"},         {0.1, "0.1"},
@@ -99,11 +100,14 @@ TEST(OsmWriter, CoordinateForm) {
       // Rounded from the exact binary value: 1.5e-11 lies just below the half, 2.5e-11 above.
       {1.5e-11, "0.00000000001"}, {2.5e-11, "0.00000000003"},
       {-179.99999999999, "-179.99999999999"},
+      {std::nan(""), "NaN"}, {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"},
+      // Without decimals no zero is dropped.
+      {1200.4, "1200", 0}, {-30.0, "-30", 0}, {512.30, "512.3", 2}, {7.999, "8", 2},
   };
   for (const auto& c : cases) {
-    std::string out;
-    append_osm_coordinate(out, c.value, 11);
-    EXPECT_EQ(out, c.text) << c.value;
+    std::string out = "0.";  // what is there already stays
+    append_osm_coordinate(out, c.value, c.decimals);
+    EXPECT_EQ(out, std::string("0.") + c.text) << c.value;
   }
 }
 
