@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <future>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -179,6 +180,40 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   const Trim trim{outlines, indexes.outlines, indexes.edges,
                   clearance * clearance * kEdgeLimitFactor};
 
+  const auto* grid_ground = ground ? std::get_if<core::HeightGrid>(ground) : nullptr;
+  const auto* tin_ground = ground ? std::get_if<TinGround>(ground) : nullptr;
+
+  // 4. Lines, made first: the rings, then the TIN lines in runs off the surfaces and their
+  // clearance.
+  std::vector<std::vector<Point3>> lines;
+  for (const SurfaceOutline& outline : outlines) lines.push_back(outline.ring);
+  const std::size_t ring_count = outlines.size();
+  if (tin_ground) {
+    for (const std::vector<Point3>& line : tin_ground->lines) {
+      std::vector<Point3> run;
+      for (const Point3& p : line) {
+        if (trim.inside(p.x, p.y) || trim.near(p.x, p.y)) {
+          if (!run.empty()) lines.push_back(std::move(run));
+          run.clear();
+          continue;
+        }
+        run.push_back(p);
+      }
+      if (!run.empty()) lines.push_back(std::move(run));
+    }
+  }
+
+  // 5. Shared vertices. They ask the lines alone: with a thread to spare they are found
+  // beside steps 2 and 3 (asking no stop there), else after them here.
+  VertexIndex index = vertex_index();
+  std::vector<Point3> line_vertices;
+  std::future<void> registered;
+  if (support::thread_count() > 1) {
+    registered = std::async(support::beside_launch(), [&] {
+      register_vertices(lines, ring_count, index, line_vertices, nullptr);
+    });
+  }
+
   // 2. Ground points from the source, with their own heights.
   const auto offer = [&](const Point3& p, std::vector<Point3>& kept) {
     if (!trim.inside(p.x, p.y) && !trim.near(p.x, p.y)) kept.push_back(p);
@@ -186,8 +221,6 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   const auto keep = [&](std::size_t, std::vector<Point3>& kept) {
     input.ground.insert(input.ground.end(), kept.begin(), kept.end());
   };
-  const auto* grid_ground = ground ? std::get_if<core::HeightGrid>(ground) : nullptr;
-  const auto* tin_ground = ground ? std::get_if<TinGround>(ground) : nullptr;
   if (grid_ground) {
     const core::HeightGrid& grid = *grid_ground;
     const auto node = [&](std::size_t k, std::vector<Point3>& kept) { offer(grid.node(k), kept); };
@@ -220,28 +253,13 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
     return input;
   }
 
-  // 4. Lines: the rings, then the TIN lines in runs off the surfaces and their clearance.
-  for (const SurfaceOutline& outline : outlines) input.lines.push_back(outline.ring);
-  input.ring_count = outlines.size();
-  if (tin_ground) {
-    for (const std::vector<Point3>& line : tin_ground->lines) {
-      std::vector<Point3> run;
-      for (const Point3& p : line) {
-        if (trim.inside(p.x, p.y) || trim.near(p.x, p.y)) {
-          if (!run.empty()) input.lines.push_back(std::move(run));
-          run.clear();
-          continue;
-        }
-        run.push_back(p);
-      }
-      if (!run.empty()) input.lines.push_back(std::move(run));
-    }
+  if (registered.valid()) {
+    registered.get();
+  } else {
+    register_vertices(lines, ring_count, index, line_vertices, cancellation);
   }
-
-  // 5. Shared vertices.
-  VertexIndex index = vertex_index();
-  std::vector<Point3> line_vertices;
-  register_vertices(input.lines, input.ring_count, index, line_vertices, cancellation);
+  input.lines = std::move(lines);
+  input.ring_count = ring_count;
   if (cancellation && cancellation->stop_requested_now()) return input;
 
   // 6. Ground points near a line vertex go; the others are indexed.
