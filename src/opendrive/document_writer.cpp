@@ -121,9 +121,6 @@ struct OdrStreamWriter::State {
   support::TextSink& out;
   OdrTextOut writer;
   bool wrote_child = false;
-  // Kept children: whole elements without a root, in runs and what follows them.
-  std::vector<std::string> kept_runs;
-  OdrTextOut kept;
 };
 
 OdrStreamWriter::OdrStreamWriter(support::TextSink& out, std::string_view root_name)
@@ -150,35 +147,8 @@ support::Result<void, OdrWriteError> OdrStreamWriter::write(const OdrElement& ch
   return written();
 }
 
-OdrOut& OdrStreamWriter::kept_child() { return state_->kept; }
-
-support::Result<void, OdrWriteError> OdrStreamWriter::kept() {
-  KORVANE_TRY(state_->kept.failure());
-  if (state_->kept.written_bytes() >= kRunBytes) {
-    state_->kept_runs.push_back(state_->kept.take_written());
-  }
-  return {};
-}
-
-void OdrStreamWriter::write_kept() {
-  // A child written before closed the root's start tag: the kept text follows it as it is.
-  KORVANE_ASSERT(state_->wrote_child, "kept OpenDRIVE records written before any other");
-  state_->writer.drain_to(state_->out);
-  for (std::string& run : state_->kept_runs) {
-    state_->out.append(run);
-    std::string().swap(run);
-  }
-  state_->kept_runs.clear();
-  state_->kept.drain_to(state_->out);
-}
-
-void OdrStreamWriter::keep_text(std::string children) {
-  if (state_->kept.written_bytes() > 0) state_->kept_runs.push_back(state_->kept.take_written());
-  state_->kept_runs.push_back(std::move(children));
-}
-
 void OdrStreamWriter::write_text(std::string_view children) {
-  // As for the kept text: a child written before closed the root's start tag.
+  // A child written before closed the root's start tag: the text follows it as it is.
   KORVANE_ASSERT(state_->wrote_child, "OpenDRIVE records as text written before any other");
   state_->writer.drain_to(state_->out);
   state_->out.append(children);

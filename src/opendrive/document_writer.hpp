@@ -93,14 +93,6 @@ class OdrStreamWriter {
   support::Result<void, OdrWriteError> written();
   // A whole child from a tree.
   support::Result<void, OdrWriteError> write(const OdrElement& child);
-  // A child made now to be written later: its text is kept aside until write_kept() writes
-  // every kept child, in order, at that point of the document. kept_child() is where one is
-  // written element by element, kept() ends it.
-  OdrOut& kept_child();
-  support::Result<void, OdrWriteError> kept();
-  void write_kept();
-  // Kept children already written as text by an OdrTextOut, after those kept before.
-  void keep_text(std::string children);
   // Children already written as text by an OdrTextOut, at this point of the document; at
   // least one child must have been written before.
   void write_text(std::string_view children);

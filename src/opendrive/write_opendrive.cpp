@@ -59,12 +59,12 @@ Done emit_roads(ExportContext& context, Out& out) {
   return {};
 }
 
-// Junctions one after another, each written into `out.kept_child()` and ended by `out.kept()`.
+// Junctions one after another, each written into `out.child()` and ended by `out.written()`.
 template <class Out>
 Done emit_junctions(ExportContext& context, const JunctionLookups& lookups, Out& out) {
   for (const core::Junction& junction : context.map.junctions) {
-    KORVANE_TRY(write_junction(context, lookups, junction, out.kept_child()));
-    KORVANE_TRY(out.kept());
+    KORVANE_TRY(write_junction(context, lookups, junction, out.child()));
+    KORVANE_TRY(out.written());
   }
   return {};
 }
@@ -72,9 +72,8 @@ Done emit_junctions(ExportContext& context, const JunctionLookups& lookups, Out&
 using Header = support::Result<OdrElement, exports::ExportError>;
 
 // Writes the root's children in document order: the header (a tree), the roads, the
-// controllers, the junctions. Junctions are made before the controllers, since their links
-// come first in the trace, but written after them: each is kept by `out.junctions()`, and
-// `out.write_kept()` writes them all.
+// controllers, the junctions. The junctions' links come before the controllers' in the trace:
+// the controllers' are held aside while the junctions are written, then put after theirs.
 template <class Out>
 support::Result<void, exports::ExportError> emit_opendrive(ExportContext& context,
                                                             Header header, Out& out) {
@@ -82,20 +81,21 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
   KORVANE_TRY(out.write(std::move(header).value()));
   KORVANE_TRY(out.roads(context));
   KORVANE_TRY(stopped_if_asked(context, true));
-  const JunctionLookups lookups(context.map, context.connections, context.controllers);
-  KORVANE_TRY(out.junctions(context, lookups));
+  TraceLinks controller_links(context.trace.kept());
+  std::swap(context.trace, controller_links);
   KORVANE_TRY(write_controllers(context, out.child()));
   KORVANE_TRY(out.written());
-  return out.write_kept();
+  std::swap(context.trace, controller_links);
+  const JunctionLookups lookups(context.map, context.connections, context.controllers);
+  KORVANE_TRY(out.junctions(context, lookups));
+  context.trace.append(std::move(controller_links));
+  return {};
 }
 
 // The children added to the root element.
 struct TreeOut {
   OdrElement& root;
   OdrTreeOut children{root};
-  // The kept children, as children of an element of their own until they are written.
-  OdrElement kept_holder = {};
-  OdrTreeOut kept_children{kept_holder};
 
   Done roads(ExportContext& context) { return emit_roads(context, *this); }
   Done junctions(ExportContext& context, const JunctionLookups& lookups) {
@@ -103,16 +103,9 @@ struct TreeOut {
   }
   OdrOut& child() { return children; }
   Done written() { return {}; }
-  OdrOut& kept_child() { return kept_children; }
-  Done kept() { return {}; }
 
   Done write(OdrElement&& child) {
     root.add(std::move(child));
-    return {};
-  }
-  Done write_kept() {
-    for (OdrElement& child : kept_holder.children) root.add(std::move(child));
-    kept_holder.children.clear();
     return {};
   }
 };
@@ -147,7 +140,7 @@ RecordRun record_run(const ExportContext& shared, std::size_t begin, std::size_t
   return run;
 }
 
-// The children written as text; a kept one is held as its text, not its tree.
+// The children written as text.
 struct StreamOut {
   OdrStreamWriter& writer;
 
@@ -194,17 +187,11 @@ struct StreamOut {
         [&](ExportContext& c, std::size_t i, OdrOut& out) {
           return write_junction(c, lookups, c.map.junctions[i], out);
         },
-        [&](std::string& text) { writer.keep_text(std::move(text)); });
+        [&](std::string& text) { writer.write_text(text); });
   }
   OdrOut& child() { return writer.child(); }
   Done written() { return unrepresentable_if_failed(writer.written()); }
-  OdrOut& kept_child() { return writer.kept_child(); }
-  Done kept() { return unrepresentable_if_failed(writer.kept()); }
   Done write(OdrElement&& child) { return unrepresentable_if_failed(writer.write(child)); }
-  Done write_kept() {
-    writer.write_kept();
-    return {};
-  }
 };
 
 ExportTables export_tables(const core::Map& map) {
