@@ -94,10 +94,19 @@ bool append_fixed_exactly(std::string& out, double value, int decimals) {
   at = std::to_chars(at, at + 21, whole).ptr;
   if (decimals > 0) {
     *at++ = '.';
-    for (int i = decimals - 1; i >= 0; --i) {
-      at[i] = static_cast<char>('0' + part % 10);
-      part /= 10;
+    // Two digits at a time from the last, then the first when their number is odd.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int i = decimals;
+    for (; i >= 2; i -= 2) {
+      const std::size_t pair = static_cast<std::size_t>(part % 100) * 2;
+      at[i - 2] = kPairs[pair];
+      at[i - 1] = kPairs[pair + 1];
+      part /= 100;
     }
+    if (i == 1) at[0] = static_cast<char>('0' + part);
     at += decimals;
   }
   out.append(buffer, at);
