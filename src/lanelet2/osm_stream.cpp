@@ -11,8 +11,9 @@ namespace korvane::lanelet2 {
 
 namespace {
 
-// The text goes on to the sink in runs of about this size.
-constexpr std::size_t kRunBytes = std::size_t{1} << 16;
+// The text goes on to the sink in runs of about this size: as large as a file's own buffer
+// (support/atomic_file.cpp), so that a run goes to the file without being copied into it.
+constexpr std::size_t kRunBytes = std::size_t{1} << 18;
 
 bool holds(const std::vector<OsmId>& ascending, OsmId id) {
   return std::binary_search(ascending.begin(), ascending.end(), id);
