@@ -159,12 +159,15 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
 
   const OutlineIndex& outlines_at = indexes->outlines;
   const auto* tin = ground ? std::get_if<TinGround>(ground) : nullptr;
-  const std::span<const CdtVertex> vertices = cdt.vertices();
-  // Each face's material, or kUnset for a face inside a road surface, asked in runs on several
-  // threads; each run's faces then grouped here in order.
+  // The faces and the vertices taken out and the triangulation dropped before the groups are
+  // made: its triangles are no longer needed where the terrain takes the most memory.
   std::vector<support::CdtFace> faces;
   faces.reserve(cdt.face_count());
   for (auto cursor = cdt.faces(); const auto face = cursor.next();) faces.push_back(*face);
+  const std::vector<CdtVertex> vertex_list = std::move(cdt).take_vertices();
+  const std::span<const CdtVertex> vertices = vertex_list;
+  // Each face's material, or kUnset for a face inside a road surface, asked in runs on several
+  // threads; each run's faces then grouped here in order.
   struct FaceRun {
     std::size_t begin = 0;
     std::vector<std::uint32_t> materials;

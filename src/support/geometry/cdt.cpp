@@ -85,6 +85,12 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
   return cdt;
 }
 
+std::vector<CdtVertex> Cdt::take_vertices() && {
+  std::vector<CdtVertex> taken = std::move(vertices_);
+  *this = Cdt();
+  return taken;
+}
+
 Result<std::uint32_t, CdtError> Cdt::insert(const CdtVertex& point, std::uint32_t hint) {
   if (!plan_coordinate_ok(point.x) || !plan_coordinate_ok(point.y)) {
     return fail(CdtError{CdtError::Kind::BadCoordinate, 0});

@@ -125,6 +125,8 @@ class Cdt {
   std::uint64_t constraint_count() const { return constraints_; }
 
   std::span<const CdtVertex> vertices() const { return vertices_; }
+  // The vertices, taken out whole; the triangulation is left empty, its memory given back.
+  std::vector<CdtVertex> take_vertices() &&;
   std::uint32_t vertex_count() const { return static_cast<std::uint32_t>(vertices_.size()); }
 
   // Whether an edge joins vertices a and b; whether that edge is a constraint.

@@ -196,6 +196,12 @@ TEST(Cdt, PlanPositionsAreMergedAndHeightsReplaced) {
   EXPECT_EQ(cdt.vertices()[1].z, 9);
   EXPECT_EQ(cdt.vertex_count(), 3u);
   EXPECT_EQ(*cdt.insert({1, 1, 0}), 3u);
+  // Taken out: every vertex in its order with what it carries, the triangulation left empty.
+  EXPECT_EQ(std::move(cdt).take_vertices(),
+            (std::vector<CdtVertex>{{0, 0, 5}, {4, 0, 9}, {0, 4, 4}, {1, 1, 0}}));
+  EXPECT_EQ(cdt.vertex_count(), 0u);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(cdt.face_count(), 0u);
+  EXPECT_EQ(*cdt.insert({2, 2, 0}), 0u);
 }
 
 TEST(Cdt, RefusesCoordinatesItCannotDecideExactly) {
