@@ -22,7 +22,8 @@ each korvane run to the peer:
 Except for `town` and netconvert, a job's time is that of the one call, after the town is
 built (or the peer's input loaded) in the same process; its peak is the process's, and `rise`
 is how far the call took it above the peak before the call. With --repeats R every process
-runs R times in turn and each figure is the least of its runs. The point cloud runs at N or
+runs R times in turn and each figure is the least of its runs; every run's output stays in
+the bench's temporary folder until the bench ends. The point cloud runs at N or
 --pointcloud-n, whichever is smaller (default 20: at N=40 it takes minutes and gigabytes).
 
     python3 bench/grid_town.py --setup-sumo       once, unless netconvert is at hand already
@@ -134,7 +135,15 @@ def run_job(job: str, tool: str, n: int, work: pathlib.Path) -> dict:
 # --- the runs, from outside -----------------------------------------------------------------
 
 def child(job: str, tool: str, n: int, work: pathlib.Path, threads: str | None) -> dict:
-    shutil.rmtree(work / f"{job}-{tool}", ignore_errors=True)
+    # An earlier run's output is moved aside, not removed: ext4 passes over the inodes freed in
+    # the last minute or more each time it makes a file, so removing thousands of files just
+    # before a run would charge the bench's clean-up to that run's file creation (a second and
+    # more for the point cloud's cells). They go with the temporary folder at the end.
+    out = work / f"{job}-{tool}"
+    if out.exists():
+        earlier = work / "earlier"
+        earlier.mkdir(exist_ok=True)
+        out.rename(earlier / f"{job}-{tool}-{sum(1 for _ in earlier.iterdir())}")
     env = dict(os.environ)
     if threads is not None:
         env["KORVANE_THREADS"] = threads
