@@ -18,6 +18,7 @@
 #include "carla/package/carla_package.hpp"
 #include "carla/package/map_meshes.hpp"
 #include "support/cancellation.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::carla {
 namespace {
@@ -252,6 +253,9 @@ TEST(CarlaPackage, Failures) {
   {
     SCOPED_TRACE("stopped in the mesh build, or as the files are written: the package as it was");
     const std::string folder = fresh_folder("stopped");
+    // On one thread the export asks as often on every run: on several, the caller's thread also
+    // asks each time it has waited a while for the writers, a count that varies with the load.
+    const support::ThreadCap one_thread(1);
     // How often a whole export asks; the last time is just before the files are renamed.
     std::uint32_t asks = 0;
     support::Cancellation counting([&] { return ++asks == 0; }, 1);
