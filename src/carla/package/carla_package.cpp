@@ -169,7 +169,8 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   }
   const std::string xodr = in_folder(options.name + ".xodr");
   out.xodr = on_disk(xodr);
-  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output, xodr_file(map, xodr, std::move(odr), output.apart));
+  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output,
+                     xodr_file(map, xodr, std::move(odr), output.apart));
 
   // 9. The buildings as props.
   std::vector<PackageProp> props;

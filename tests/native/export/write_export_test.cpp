@@ -286,7 +286,8 @@ TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
         write_export(map, *fake_export(map, failing), in_turn.path(), {.path = in_turn / "t.json"});
     ExportOutput output = *fake_export(map, failing);
     output.apart = std::make_shared<support::StopRelay>(nullptr);
-    const auto written = write_export(map, std::move(output), apart.path(), {.path = apart / "t.json"});
+    const auto written =
+        write_export(map, std::move(output), apart.path(), {.path = apart / "t.json"});
     ASSERT_EQ(written.ok(), !failing);
     ASSERT_EQ(expected.ok(), !failing);
     EXPECT_EQ(apart.names(), in_turn.names()) << failing;
