@@ -72,10 +72,6 @@ struct ExportOutput {
   // (never `cancellation` itself): the files are then written at the same time, each on a
   // thread of its own, the relay raised when the caller's check says stop as they are awaited.
   std::shared_ptr<support::StopRelay> apart;
-  // Whether the writers keep every thread busy while they run: the map's fingerprint is then
-  // worked out after the files rather than beside them, where it would only share the threads
-  // and hold its runs in memory beside the writers' own.
-  bool writers_use_every_thread = false;
 };
 
 // Stopped when the caller's check (none: never) says stop: asked at once, or with `every`

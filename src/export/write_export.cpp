@@ -149,9 +149,7 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
                                                                  std::string_view directory,
                                                                  const TraceOptions& trace,
                                                                  FingerprintAhead& ahead) {
-  if (!ahead.started() && !output.writers_use_every_thread) {
-    ahead = fingerprint_ahead(map, trace.path && !trace.fingerprint);
-  }
+  if (!ahead.started()) ahead = fingerprint_ahead(map, trace.path && !trace.fingerprint);
   support::Cancellation* const cancellation = output.cancellation;
 
   const bool traced = trace.path.has_value();
@@ -229,7 +227,6 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
   std::optional<std::string> fingerprint = trace.fingerprint;
   if (traced) {
     if (!fingerprint) {
-      if (!ahead.started()) ahead = fingerprint_ahead(map, true);
       if (!ahead.wait(cancellation)) return support::fail(ExportError::stopped());
       fingerprint = ahead.take();
     }

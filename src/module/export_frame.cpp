@@ -19,11 +19,7 @@ support::Result<exports::WrittenExport, exports::ExportError> write_map_export(
     MapState& map, exports::ExportOutput output, std::string_view directory,
     std::optional<std::string> trace_path, exports::FingerprintAhead ahead) {
   KORVANE_ASSERT(map.built != nullptr, "an export is written for a built map");
-  // One left running by an earlier export is taken either way; a new one is started here
-  // unless the writers use every thread, and then write_export starts it after them.
-  if (!ahead.started() && (map.pending_fingerprint.valid() || !output.writers_use_every_thread)) {
-    ahead = map_fingerprint_ahead(map, trace_path.has_value());
-  }
+  if (!ahead.started()) ahead = map_fingerprint_ahead(map, trace_path.has_value());
   const exports::TraceOptions trace{std::move(trace_path), map.fingerprint};
   auto written = exports::write_export_keeping(*map.built, std::move(output), directory, trace,
                                                ahead);

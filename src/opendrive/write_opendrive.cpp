@@ -282,8 +282,6 @@ support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
   exports::ExportOutput output;
   output.trace.format = "opendrive";
   output.cancellation = options.cancellation;
-  // The roads and the junctions are written in runs on every thread.
-  output.writers_use_every_thread = true;
   auto write = [&map, options](support::TextSink& out, trace::ExportTrace* trace,
                                std::vector<std::string>& warnings)
       -> support::Result<void, exports::ExportError> {

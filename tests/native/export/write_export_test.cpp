@@ -174,23 +174,6 @@ TEST(WriteExport, OnOneThreadTheSameBytes) {
   }
 }
 
-// Writers that keep every thread busy have the fingerprint worked out after them, into the
-// same trace.
-TEST(WriteExport, AfterWritersThatUseEveryThreadTheSameTrace) {
-  TempDir beside;
-  TempDir after;
-  const core::Map map;
-  ASSERT_TRUE(
-      write_export(map, *fake_export(map), beside.path(), {.path = beside / "t.json"}).ok());
-  ExportOutput output = *fake_export(map);
-  output.writers_use_every_thread = true;
-  const auto written =
-      write_export(map, std::move(output), after.path(), {.path = after / "t.json"});
-  ASSERT_TRUE(written.ok());
-  EXPECT_EQ(written->fingerprint, trace::ir_fingerprint(trace::build_ir_catalogue(map)));
-  EXPECT_EQ(after.read("t.json"), beside.read("t.json"));
-}
-
 TEST(WriteExport, AFingerprintGivenIsTheTracesAndNoTraceMakesNone) {
   TempDir dir;
   const core::Map map;
