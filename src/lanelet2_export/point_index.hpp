@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lanelet2/primitive_id.hpp"
+#include "support/page_allocator.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -48,27 +49,13 @@ class PointIndex {
     lanelet2::PrimitiveId id = 0;  // 0: free
   };
 
-  // Where the slots are held: a large table in huge pages where the system has them, since
-  // each lookup lands on a page of its own.
-  template <class T>
-  struct TableAllocator {
-    using value_type = T;
-    TableAllocator() = default;
-    template <class U>
-    TableAllocator(const TableAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n);
-    void deallocate(T* block, std::size_t n) noexcept;
-    template <class U>
-    friend bool operator==(const TableAllocator&, const TableAllocator<U>&) noexcept {
-      return true;
-    }
-  };
-
   std::size_t slot_of(const PositionKey& key) const;
   void grow();
 
   // A power of two of them, at most three quarters used.
-  std::vector<Slot, TableAllocator<Slot>> slots_;
+  // A large table in huge pages where the system has them, since each lookup lands on a page
+  // of its own.
+  std::vector<Slot, support::PageAllocator<Slot, support::Pages::Huge>> slots_;
   std::size_t size_ = 0;
 };
 
