@@ -7,8 +7,29 @@
 #include "lanelet2/lanelet.hpp"
 #include "lanelet2/lanelet_point.hpp"
 #include "lanelet2/line_string.hpp"
+#include "geo/projector.hpp"
 
 namespace korvane::lanelet2::fixtures {
+
+// Latitude y / scale, longitude x / scale, altitude z; points west of x = 0 cannot be taken
+// back.
+class PlaneProjector final : public geo::Projector {
+ public:
+  explicit PlaneProjector(double scale = 1) : scale_(scale) {}
+  support::Result<geo::LocalPoint, geo::ProjectionError> forward(
+      const geo::GeoPoint& p) const override {
+    return geo::LocalPoint{p.longitude * scale_, p.latitude * scale_, p.altitude};
+  }
+  support::Result<geo::GeoPoint, geo::ProjectionError> reverse(
+      const geo::LocalPoint& q) const override {
+    if (q.x < 0) return support::fail(geo::ProjectionError::reverse("West of the plane"));
+    return geo::GeoPoint{q.y / scale_, q.x / scale_, q.z};
+  }
+  geo::GeoPoint origin() const override { return {}; }
+
+ private:
+  double scale_;
+};
 
 struct XYZ {
   double x = 0;

@@ -15,19 +15,6 @@ using korvane::geo::Projector;
 
 namespace {
 
-// Latitude y, longitude x, altitude z; points west of x = 0 cannot be taken back.
-class PlaneProjector final : public Projector {
- public:
-  korvane::support::Result<LocalPoint, ProjectionError> forward(const GeoPoint& p) const override {
-    return LocalPoint{p.longitude, p.latitude, p.altitude};
-  }
-  korvane::support::Result<GeoPoint, ProjectionError> reverse(const LocalPoint& q) const override {
-    if (q.x < 0) return korvane::support::fail(ProjectionError::reverse("West of the plane"));
-    return GeoPoint{q.y, q.x, q.z};
-  }
-  GeoPoint origin() const override { return {}; }
-};
-
 OsmConversion convert(const LaneletMap& map) { return lanelet_map_to_osm(map, PlaneProjector()); }
 
 LineString line_with(std::initializer_list<XYZ> xyz, AttributeMap attributes) {

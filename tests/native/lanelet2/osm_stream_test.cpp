@@ -22,19 +22,6 @@ using korvane::geo::Projector;
 
 namespace {
 
-// Latitude y / 100, longitude x / 100, altitude z; points west of x = 0 cannot be taken back.
-class PlaneProjector final : public Projector {
- public:
-  korvane::support::Result<LocalPoint, ProjectionError> forward(const GeoPoint& p) const override {
-    return LocalPoint{p.longitude * 100, p.latitude * 100, p.altitude};
-  }
-  korvane::support::Result<GeoPoint, ProjectionError> reverse(const LocalPoint& q) const override {
-    if (q.x < 0) return korvane::support::fail(ProjectionError::reverse("West of the plane"));
-    return GeoPoint{q.y / 100, q.x / 100, q.z};
-  }
-  GeoPoint origin() const override { return {}; }
-};
-
 void add_all(LaneletMap& map, const std::vector<Primitive>& primitives) {
   for (const Primitive& primitive : primitives) ASSERT_TRUE(map.add(primitive).ok());
 }
@@ -84,11 +71,11 @@ TEST(OsmStream, SameBytesAndProblemsAsTheWholeDocument) {
   for (const Case& c : cases) {
     LaneletMap map;
     c.fill(map);
-    const OsmConversion whole = lanelet_map_to_osm(map, PlaneProjector());
+    const OsmConversion whole = lanelet_map_to_osm(map, PlaneProjector(100));
     for (const bool centimetres : {false, true}) {
       korvane::support::StringSink sink;
       const OsmStreamOutcome streamed =
-          write_lanelet_map_osm(map, PlaneProjector(), sink, true, centimetres, "gen");
+          write_lanelet_map_osm(map, PlaneProjector(100), sink, true, centimetres, "gen");
       EXPECT_FALSE(streamed.stopped) << c.name;
       EXPECT_EQ(streamed.errors, whole.errors) << c.name;
       EXPECT_EQ(sink.take(), korvane::support::join_pieces(
@@ -102,7 +89,8 @@ TEST(OsmStream, ProblemsOfTheDocumentFollowTheConversionsOrder) {
   LaneletMap map;
   problems(map);
   korvane::support::StringSink sink;
-  const OsmStreamOutcome streamed = write_lanelet_map_osm(map, PlaneProjector(), sink, false, false);
+  const OsmStreamOutcome streamed =
+      write_lanelet_map_osm(map, PlaneProjector(100), sink, false, false);
   ASSERT_EQ(streamed.errors.size(), 5u);
   EXPECT_EQ(streamed.errors.front(), "Error projecting point with id -5: West of the plane");
   EXPECT_EQ(streamed.errors[2], "Way has a point that is not in the map!");
@@ -114,7 +102,7 @@ TEST(OsmStream, StopsWhenAsked) {
   korvane::support::Cancellation cancel([] { return true; }, 1);
   korvane::support::StringSink sink;
   const OsmStreamOutcome streamed =
-      write_lanelet_map_osm(map, PlaneProjector(), sink, false, false, "lanelet2", &cancel);
+      write_lanelet_map_osm(map, PlaneProjector(100), sink, false, false, "lanelet2", &cancel);
   EXPECT_TRUE(streamed.stopped);
   EXPECT_TRUE(streamed.errors.empty());
 }
