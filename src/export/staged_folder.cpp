@@ -237,8 +237,8 @@ support::Result<void, ExportError> StagedFolder::write(std::string_view name,
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  // The disk's writing started now, so that commit()'s sync finds little left to do.
-  (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  // The disk's writing is left to commit()'s one sync: started here, file by file, it gained
+  // little and made removing the staged files after a stop wait for it (a second and more).
   if (unnamed) {
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, file.c_str(), AT_SYMLINK_FOLLOW) != 0) {
