@@ -16,6 +16,7 @@
 #include "carla/structures/structure_meshes.hpp"
 #include "carla/terrain/ground_grid.hpp"
 #include "carla/terrain/surface_outlines.hpp"
+#include "carla/terrain/terrain_input.hpp"
 #include "carla/terrain/terrain_mesh.hpp"
 #include "carla/terrain/tin_ground.hpp"
 #include "carla/water_meshes.hpp"
@@ -137,6 +138,11 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
       });
   if (stopped_in_sections) return out;
 
+  // Without a TIN ground the terrain's lines are the outlines' rings alone: they are registered
+  // beside the markings and the ground, with a thread to spare.
+  std::optional<RingsAhead> rings;
+  if (!settings.tin_ground && !outlines.empty()) rings.emplace(outlines, cancellation);
+
   build_object_markings(map, map_name, settings.options, numbers, meshes);
   if (stopped()) return out;
 
@@ -162,7 +168,8 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
 
   const OutlineIndexes outline_indexes_made = indexes.get();
   auto terrain = build_terrain_mesh(outlines, source, map_name, numbers, settings.clearance,
-                                    cancellation, &outline_indexes_made);
+                                    cancellation, &outline_indexes_made,
+                                    rings ? &*rings : nullptr);
   if (stopped()) return out;
   if (terrain) {
     meshes.push_back(std::move(*terrain));

@@ -1,6 +1,7 @@
 #include "carla/terrain/terrain_input.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <compare>
 #include <future>
@@ -11,6 +12,7 @@
 #include "carla/terrain/ground_height.hpp"
 #include "carla/terrain/terrain_indexes.hpp"
 #include "core/geometry/grid_cells.hpp"
+#include "support/fault.hpp"
 #include "support/threads.hpp"
 
 namespace korvane::carla {
@@ -78,12 +80,13 @@ bool items_in_runs(std::size_t count, std::size_t run_size, support::Cancellatio
 
 // Each point replaced by the line vertex it snaps to, or registered as a new one; then the
 // points equal to the one before them removed (a ring's first is not compared with its last).
-// Stops early, the lines left part done, once `cancellation` says stop (asked line by line).
-void register_vertices(std::vector<std::vector<Point3>>& lines, std::size_t ring_count,
+// Stops early, the lines left part done and false returned, once `cancellation` says stop
+// (asked line by line).
+bool register_vertices(std::vector<std::vector<Point3>>& lines, std::size_t ring_count,
                        VertexIndex& index, std::vector<Point3>& line_vertices,
                        support::Cancellation* cancellation) {
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    if (cancellation && cancellation->stop_requested()) return;
+    if (cancellation && cancellation->stop_requested()) return false;
     const double limit = l < ring_count ? kRingSnap : kLineVertexReach;
     std::vector<Point3>& line = lines[l];
     for (Point3& p : line) {
@@ -97,6 +100,7 @@ void register_vertices(std::vector<std::vector<Point3>>& lines, std::size_t ring
     }
     line.erase(std::unique(line.begin(), line.end()), line.end());
   }
+  return true;
 }
 
 // The registered line vertices strictly inside segment a → b, in order along it, each once;
@@ -164,6 +168,31 @@ void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& in
 
 }  // namespace
 
+RingsAhead::RingsAhead(std::span<const SurfaceOutline> outlines,
+                       support::Cancellation* cancellation)
+    : relay_(std::make_shared<support::StopRelay>(cancellation)),
+      own_(std::make_unique<support::Cancellation>(relay_->check())) {
+  made_ = std::async(support::beside_launch(), [outlines, own = own_.get()] {
+    RegisteredRings rings;
+    rings.lines.reserve(outlines.size());
+    for (const SurfaceOutline& outline : outlines) rings.lines.push_back(outline.ring);
+    rings.complete =
+        register_vertices(rings.lines, rings.lines.size(), rings.index, rings.vertices, own);
+    return rings;
+  });
+}
+
+// The work, when it runs on a thread, ends at its next check; a deferred one never runs.
+RingsAhead::~RingsAhead() { relay_->raise(); }
+
+RegisteredRings RingsAhead::take() {
+  // While it is waited for, the caller's stop is asked and passed on.
+  while (made_.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+    relay_->ask();
+  }
+  return made_.get();
+}
+
 TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
                                    const GroundSource* ground, double clearance,
                                    support::Cancellation* cancellation) {
@@ -173,20 +202,26 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
 
 TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
                                    const OutlineIndexes& indexes, const GroundSource* ground,
-                                   double clearance, support::Cancellation* cancellation) {
+                                   double clearance, support::Cancellation* cancellation,
+                                   RingsAhead* rings) {
   const auto stop = [cancellation] { return cancellation && cancellation->stop_requested(); };
   TerrainInput input;
   // 1. Indexes.
+
   const Trim trim{outlines, indexes.outlines, indexes.edges,
                   clearance * clearance * kEdgeLimitFactor};
 
   const auto* grid_ground = ground ? std::get_if<core::HeightGrid>(ground) : nullptr;
   const auto* tin_ground = ground ? std::get_if<TinGround>(ground) : nullptr;
+  KORVANE_ASSERT(rings == nullptr || tin_ground == nullptr,
+                 "rings registered beforehand leave out the TIN ground's lines");
 
   // 4. Lines, made first: the rings, then the TIN lines in runs off the surfaces and their
   // clearance.
   std::vector<std::vector<Point3>> lines;
-  for (const SurfaceOutline& outline : outlines) lines.push_back(outline.ring);
+  if (!rings) {
+    for (const SurfaceOutline& outline : outlines) lines.push_back(outline.ring);
+  }
   const std::size_t ring_count = outlines.size();
   if (tin_ground) {
     for (const std::vector<Point3>& line : tin_ground->lines) {
@@ -208,7 +243,7 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
   VertexIndex index = vertex_index();
   std::vector<Point3> line_vertices;
   std::future<void> registered;
-  if (support::thread_count() > 1) {
+  if (!rings && support::thread_count() > 1) {
     registered = std::async(support::beside_launch(), [&] {
       register_vertices(lines, ring_count, index, line_vertices, nullptr);
     });
@@ -253,7 +288,13 @@ TerrainInput prepare_terrain_input(std::span<const SurfaceOutline> outlines,
     return input;
   }
 
-  if (registered.valid()) {
+  if (rings) {
+    RegisteredRings made = rings->take();
+    if (!made.complete) return input;
+    lines = std::move(made.lines);
+    index = std::move(made.index);
+    line_vertices = std::move(made.vertices);
+  } else if (registered.valid()) {
     registered.get();
   } else {
     register_vertices(lines, ring_count, index, line_vertices, cancellation);

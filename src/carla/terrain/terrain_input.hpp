@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "core/geometry/point.hpp"
 #include "core/mesh/surface_outline.hpp"
 #include "support/cancellation.hpp"
+#include "support/stop_relay.hpp"
 
 namespace korvane::carla {
 
@@ -19,6 +22,35 @@ struct TerrainInput {
   std::vector<core::Point3> ground;               // free vertices
   std::vector<std::vector<core::Point3>> lines;   // one closed ring per outline, then open lines
   std::size_t ring_count = 0;                     // lines before this position are rings
+};
+
+// The outline rings with their vertices made one where they snap (within 1e-6 m of an earlier
+// ring vertex), indexed: what the input asks of the lines when the ground brings none of its
+// own (the height grid, or no ground).
+struct RegisteredRings {
+  std::vector<std::vector<core::Point3>> lines;  // one closed ring per outline
+  VertexIndex index = vertex_index();            // the line vertices, registered in order
+  std::vector<core::Point3> vertices;            // the line vertices, by registration
+  bool complete = false;                         // false when stopped part way
+};
+
+// The rings registered on a thread of their own while the caller works on (on the caller's
+// thread, at take(), when there is no thread to spare). The outlines must outlive it; its
+// destructor stops the work and waits for it.
+class RingsAhead {
+ public:
+  RingsAhead(std::span<const core::SurfaceOutline> outlines, support::Cancellation* cancellation);
+  ~RingsAhead();
+  RingsAhead(const RingsAhead&) = delete;
+  RingsAhead& operator=(const RingsAhead&) = delete;
+
+  // The rings, once; incomplete when the caller's cancellation said stop meanwhile.
+  RegisteredRings take();
+
+ private:
+  std::shared_ptr<support::StopRelay> relay_;
+  std::unique_ptr<support::Cancellation> own_;
+  std::future<RegisteredRings> made_;
 };
 
 // Never fails; every rejection drops a point or cuts a line. A ground point or verge point is
@@ -37,9 +69,11 @@ TerrainInput prepare_terrain_input(std::span<const core::SurfaceOutline> outline
                                    support::Cancellation* cancellation = nullptr);
 
 // The same with the outlines' indexes made beforehand (outline_indexes of the same outlines
-// and clearance).
+// and clearance), and, for a ground that is not a TIN, the rings registered beforehand (a
+// RingsAhead of the same outlines; none: registered here).
 TerrainInput prepare_terrain_input(std::span<const core::SurfaceOutline> outlines,
                                    const OutlineIndexes& indexes, const GroundSource* ground,
-                                   double clearance, support::Cancellation* cancellation = nullptr);
+                                   double clearance, support::Cancellation* cancellation = nullptr,
+                                   RingsAhead* rings = nullptr);
 
 }  // namespace korvane::carla

@@ -118,15 +118,18 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
                                              const GroundSource* ground, std::string_view map_name,
                                              core::MeshNumbers& numbers, double clearance,
                                              support::Cancellation* cancellation,
-                                             const OutlineIndexes* indexes) {
+                                             const OutlineIndexes* indexes,
+                                             RingsAhead* rings) {
   const auto stop = [cancellation] { return cancellation && cancellation->stop_requested(); };
   const auto stopped = [cancellation] {
     return cancellation && cancellation->stop_requested_now();
   };
   if (outlines.empty()) return std::nullopt;
+  const auto* tin = ground ? std::get_if<TinGround>(ground) : nullptr;
   std::optional<OutlineIndexes> own;
   if (indexes == nullptr) indexes = &own.emplace(outline_indexes(outlines, clearance));
-  TerrainInput input = prepare_terrain_input(outlines, *indexes, ground, clearance, cancellation);
+  TerrainInput input = prepare_terrain_input(outlines, *indexes, ground, clearance, cancellation,
+                                             tin ? nullptr : rings);
   if (stopped()) return std::nullopt;
 
   std::vector<CdtVertex> points;
@@ -158,7 +161,6 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
   }
 
   const OutlineIndex& outlines_at = indexes->outlines;
-  const auto* tin = ground ? std::get_if<TinGround>(ground) : nullptr;
   // The faces and the vertices taken out and the triangulation dropped before the groups are
   // made: its triangles are no longer needed where the terrain takes the most memory.
   std::vector<support::CdtFace> faces;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "carla/terrain/terrain_indexes.hpp"
+#include "carla/terrain/terrain_input.hpp"
 #include "carla/terrain/tin_ground.hpp"
 #include "core/mesh/mesh.hpp"
 #include "core/mesh/mesh_numbers.hpp"
@@ -27,12 +28,14 @@ namespace korvane::carla {
 // one bad point cannot take the whole ground away. `cancellation`, when given, is asked as the
 // work goes (on this thread); once it says stop there is none either.
 // `indexes`, when given, are outline_indexes of the same outlines and clearance, made
-// beforehand.
+// beforehand; `rings`, when given with a ground that is not a TIN, the outlines' rings
+// registered beforehand (terrain_input.hpp).
 std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutline> outlines,
                                              const GroundSource* ground, std::string_view map_name,
                                              core::MeshNumbers& numbers, double clearance,
                                              support::Cancellation* cancellation = nullptr,
-                                             const OutlineIndexes* indexes = nullptr);
+                                             const OutlineIndexes* indexes = nullptr,
+                                             RingsAhead* rings = nullptr);
 
 // The MATERIALS row of the last cover whose ring holds the point (even-odd), or grass.
 std::uint32_t land_cover_material(const TinGround& ground, double x, double y);

@@ -16,6 +16,7 @@
 #include "carla/terrain/terrain_mesh.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/mesh/materials.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::carla {
 namespace {
@@ -204,6 +205,14 @@ TEST(TerrainMesh, SeamOnGridGround) {
   EXPECT_GT(nodes, 100u);
   core::MeshNumbers again;
   EXPECT_EQ(build_terrain_mesh(outlines, &source, "Town", again, 8), mesh);
+  // The rings registered ahead, on a thread of their own or, on one thread, when taken.
+  for (const unsigned threads : {1u, 4u}) {
+    const support::ThreadCap cap(threads);
+    RingsAhead rings(outlines, nullptr);
+    core::MeshNumbers ahead;
+    EXPECT_EQ(build_terrain_mesh(outlines, &source, "Town", ahead, 8, nullptr, nullptr, &rings),
+              mesh);
+  }
 }
 
 TEST(TerrainMesh, SeamOnTinGroundWithCoversAPitAndARiver) {
