@@ -109,9 +109,7 @@ ExportOutput one_file_made_when_written(std::string format, std::string path, Ma
       out.append(piece);
       std::string().swap(piece);
     }
-    if (trace != nullptr) {
-      for (trace::TraceLink& link : made->trace.links) trace->links.push_back(std::move(link));
-    }
+    if (trace != nullptr) trace->links.append(std::move(made->trace.links));
     return {};
   };
   output.files.push_back({std::move(path), std::move(writer)});

@@ -200,9 +200,7 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
       if (!file) return support::fail(std::move(file).error());
     }
     for (std::size_t i = 0; i < made.size(); ++i) {
-      std::vector<trace::TraceLink>& links = own[i].trace.links;
-      output.trace.links.insert(output.trace.links.end(), std::make_move_iterator(links.begin()),
-                                std::make_move_iterator(links.end()));
+      output.trace.links.append(std::move(own[i].trace.links));
       std::vector<std::string>& warnings = own[i].warnings;
       output.warnings.insert(output.warnings.end(), std::make_move_iterator(warnings.begin()),
                              std::make_move_iterator(warnings.end()));

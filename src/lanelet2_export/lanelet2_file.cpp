@@ -18,9 +18,7 @@ support::Result<exports::ExportOutput, exports::ExportError> write_lanelet2(
       -> support::Result<void, exports::ExportError> {
     auto written = write_lanelet2_osm(map, out, cancellation);
     if (!written) return support::fail(exports::ExportError(std::move(written).error()));
-    if (trace != nullptr) {
-      for (trace::TraceLink& link : written->links) trace->links.push_back(std::move(link));
-    }
+    if (trace != nullptr) trace->links.append(std::move(written->links));
     return {};
   };
   output.files.push_back({std::move(path), std::move(writer)});

@@ -1,6 +1,5 @@
 #include "opendrive/export_context.hpp"
 
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -47,55 +46,23 @@ const FileStations& RoadStations::of(const core::Road& road) {
 
 TraceLinks::TraceLinks(bool kept) : kept_(kept) {}
 
-TraceLinks::Chunk& TraceLinks::chunk_with_room() {
-  // The first chunk grows as links come (a run of a few roads holds a few hundred, and joins
-  // the export's list); the next ones are made whole.
-  if (chunks_.empty()) {
-    chunks_.emplace_back();
-  } else if (chunks_.back().size() == kChunkLinks) {
-    chunks_.emplace_back().reserve(kChunkLinks);
-  }
-  return chunks_.back();
-}
-
-void TraceLinks::push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
-                      std::optional<std::string> role) {
+void TraceLinks::push(core::FeatureRef ir, std::string_view ref, trace::LinkRel rel,
+                      std::optional<std::string_view> role) {
   const Borrow borrow(borrowed_);
-  if (!kept_) return;
-  chunk_with_room().push_back(
-      trace::TraceLink{std::move(ir), std::move(ref), rel, std::move(role)});
-  ++count_;
+  if (kept_) links_.add(std::move(ir), ref, rel, role);
 }
 
 trace::ExportTrace TraceLinks::take() {
   const Borrow borrow(borrowed_);
   trace::ExportTrace out;
   out.format = "opendrive";
-  out.links.reserve(count_);
-  for (Chunk& chunk : chunks_) {
-    out.links.insert(out.links.end(), std::make_move_iterator(chunk.begin()),
-                     std::make_move_iterator(chunk.end()));
-    Chunk().swap(chunk);
-  }
-  chunks_.clear();
-  count_ = 0;
+  out.links = std::exchange(links_, trace::LinkList());
   return out;
 }
 
 void TraceLinks::append(TraceLinks&& more) {
   const Borrow borrow(borrowed_);
-  for (Chunk& chunk : more.chunks_) {
-    // A run's few links join the last chunk while they fit, so that chunks stay full.
-    if (!chunks_.empty() && chunks_.back().size() + chunk.size() <= kChunkLinks) {
-      chunks_.back().insert(chunks_.back().end(), std::make_move_iterator(chunk.begin()),
-                            std::make_move_iterator(chunk.end()));
-    } else if (!chunk.empty()) {
-      chunks_.push_back(std::move(chunk));
-    }
-  }
-  count_ += more.count_;
-  more.chunks_.clear();
-  more.count_ = 0;
+  links_.append(std::move(more.links_));
 }
 
 ExportContext ExportContext::on_another_thread() const {
@@ -104,22 +71,24 @@ ExportContext ExportContext::on_another_thread() const {
                        objects_by_road, TraceLinks(trace.kept())};
 }
 
-void push_object_link(ExportContext& context, const core::ObjectId& object, std::string ref) {
-  context.trace.push(object, std::move(ref), trace::LinkRel::Exact);
+void push_object_link(ExportContext& context, const core::ObjectId& object,
+                      std::string_view ref) {
+  context.trace.push(object, ref, trace::LinkRel::Exact);
 }
 
-void push_link_with_role(ExportContext& context, core::FeatureRef ir, std::string ref,
+void push_link_with_role(ExportContext& context, core::FeatureRef ir, std::string_view ref,
                          trace::LinkRel rel, std::string_view role) {
-  context.trace.push(std::move(ir), std::move(ref), rel, std::string(role));
+  context.trace.push(std::move(ir), ref, rel, role);
 }
 
-void push_controller_link(ExportContext& context, const core::ObjectId& light, std::string ref) {
-  context.trace.push(light, std::move(ref), trace::LinkRel::Merged, std::string("controller"));
+void push_controller_link(ExportContext& context, const core::ObjectId& light,
+                          std::string_view ref) {
+  context.trace.push(light, ref, trace::LinkRel::Merged, "controller");
 }
 
 void push_collapsed_connection_link(ExportContext& context, const core::ConnectionId& connection,
-                                    std::string ref, std::string_view role) {
-  context.trace.push(connection, std::move(ref), trace::LinkRel::Collapsed, std::string(role));
+                                    std::string_view ref, std::string_view role) {
+  context.trace.push(connection, ref, trace::LinkRel::Collapsed, role);
 }
 
 }  // namespace korvane::opendrive

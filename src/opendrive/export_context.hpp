@@ -18,7 +18,6 @@
 #include "opendrive/file_stations.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "opendrive/options.hpp"
-#include "support/page_allocator.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::opendrive {
@@ -26,18 +25,12 @@ namespace korvane::opendrive {
 // The export's trace links behind a run-time borrow flag: each push takes the list for the
 // moment of the push. A second taker is an internal fault no input can cause. Links nobody
 // will read (no trace is written) are not kept.
-//
-// The links are held in chunks of at most kChunkLinks, a full one in pages of its own: the
-// list never moves whole as it grows, and `take` gives each chunk's pages back as soon as it
-// is copied out, so the list and the trace it becomes are never both resident.
 class TraceLinks {
  public:
-  static constexpr std::size_t kChunkLinks = 4096;
-
   explicit TraceLinks(bool kept = true);
 
-  void push(core::FeatureRef ir, std::string ref, trace::LinkRel rel,
-            std::optional<std::string> role = std::nullopt);
+  void push(core::FeatureRef ir, std::string_view ref, trace::LinkRel rel,
+            std::optional<std::string_view> role = std::nullopt);
   // The finished trace (format "opendrive", no files); the list is left empty.
   trace::ExportTrace take();
   // Another list's links after these, in their order.
@@ -45,13 +38,7 @@ class TraceLinks {
   bool kept() const { return kept_; }
 
  private:
-  using Chunk = std::vector<trace::TraceLink, support::PageAllocator<trace::TraceLink>>;
-
-  // The chunk the next link goes into.
-  Chunk& chunk_with_room();
-
-  std::vector<Chunk> chunks_;
-  std::size_t count_ = 0;
+  trace::LinkList links_;
   bool kept_ = true;
   bool borrowed_ = false;
 };
@@ -109,11 +96,13 @@ struct ExportContext {
 };
 
 // The four pushes of the export's links (the general one is TraceLinks::push).
-void push_object_link(ExportContext& context, const core::ObjectId& object, std::string ref);
-void push_link_with_role(ExportContext& context, core::FeatureRef ir, std::string ref,
+void push_object_link(ExportContext& context, const core::ObjectId& object,
+                      std::string_view ref);
+void push_link_with_role(ExportContext& context, core::FeatureRef ir, std::string_view ref,
                          trace::LinkRel rel, std::string_view role);
-void push_controller_link(ExportContext& context, const core::ObjectId& light, std::string ref);
+void push_controller_link(ExportContext& context, const core::ObjectId& light,
+                          std::string_view ref);
 void push_collapsed_connection_link(ExportContext& context, const core::ConnectionId& connection,
-                                    std::string ref, std::string_view role);
+                                    std::string_view ref, std::string_view role);
 
 }  // namespace korvane::opendrive

@@ -293,13 +293,7 @@ support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
     KORVANE_TRY(emit_opendrive(context, std::move(*header), stream));
     std::move(writer).finish();
     if (trace != nullptr) {
-      std::vector<trace::TraceLink> links = context.trace.take().links;
-      if (trace->links.empty()) {
-        trace->links = std::move(links);
-      } else {
-        trace->links.insert(trace->links.end(), std::make_move_iterator(links.begin()),
-                            std::make_move_iterator(links.end()));
-      }
+      trace->links.append(std::move(context.trace.take().links));
     }
     for (std::string& sentence : opendrive_format_warnings(map, context.connections)) {
       warnings.push_back(std::move(sentence));

@@ -17,9 +17,11 @@ support::Result<TraceFile, TraceError> build_trace_file(const ExportTrace& trace
   record.ir_fingerprint = std::move(ir_fingerprint);
   record.files = std::move(files).value();
   record.links.reserve(trace.links.size());
-  for (const TraceLink& link : trace.links) {
+  for (const TraceLink link : trace.links) {
+    std::optional<std::string> role;
+    if (link.role) role.emplace(*link.role);
     record.links.push_back(
-        {link.ir.text(), link.ref, std::string(link_rel_word(link.rel)), link.role});
+        {link.ir.text(), std::string(link.ref), std::string(link_rel_word(link.rel)), role});
   }
   record.digest = trace_file_digest(record);
   return record;

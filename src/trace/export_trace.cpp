@@ -23,9 +23,9 @@ std::optional<LinkRel> parse_link_rel(std::string_view word) {
   return std::nullopt;
 }
 
-void ExportTrace::link(core::FeatureRef ir, std::string reference, LinkRel rel,
-                       std::optional<std::string> role) {
-  links.push_back(TraceLink{std::move(ir), std::move(reference), rel, std::move(role)});
+void ExportTrace::link(core::FeatureRef ir, std::string_view reference, LinkRel rel,
+                       std::optional<std::string_view> role) {
+  links.add(std::move(ir), reference, rel, role);
 }
 
 }  // namespace korvane::trace

@@ -36,7 +36,7 @@ struct RecordHead {
 };
 
 void write_link(std::string_view ir, std::string_view ref, std::string_view rel,
-                const std::optional<std::string>& role, JsonWriter& w) {
+                std::optional<std::string_view> role, JsonWriter& w) {
   w.begin_object();
   w.key("ir").string(ir);
   w.key("ref").string(ref);
@@ -141,14 +141,14 @@ void write_export_trace_text(const ExportTrace& trace, std::string_view ir_finge
   };
   const JsonWriter compact_run = compact.elements_writer();
   const JsonWriter readable_run = readable.elements_writer();
-  const std::vector<TraceLink>& links = trace.links;
+  const LinkList& links = trace.links;
   support::runs_in_order<Texts>(
       links.size(), kRunLinks,
       [&](std::size_t begin, std::size_t end) {
         JsonWriter c = compact_run;
         JsonWriter r = readable_run;
         for (std::size_t k = begin; k < end; ++k) {
-          const TraceLink& link = links[k];
+          const TraceLink link = links[k];
           const std::string ir = link.ir.text();
           const std::string_view rel = link_rel_word(link.rel);
           write_link(ir, link.ref, rel, link.role, c);

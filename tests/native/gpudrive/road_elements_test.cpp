@@ -31,8 +31,9 @@ std::vector<std::string> kinds(const std::vector<Road>& roads) {
 std::vector<std::string> link_texts(const trace::ExportTrace& trace) {
   std::vector<std::string> out;
   for (const trace::TraceLink& link : trace.links) {
-    out.push_back(link.ir.text() + " " + link.ref + " " +
-                  std::string(trace::link_rel_word(link.rel)) + " " + link.role.value_or("-"));
+    out.push_back(link.ir.text() + " " + std::string(link.ref) + " " +
+                  std::string(trace::link_rel_word(link.rel)) + " " +
+                  std::string(link.role.value_or("-")));
   }
   return out;
 }

@@ -37,7 +37,8 @@ std::vector<std::string> agent_links(const trace::ExportTrace& trace) {
   for (const trace::TraceLink& link : trace.links) {
     if (link.ref.starts_with("road:")) continue;
     EXPECT_EQ(link.rel, trace::LinkRel::Part);
-    out.push_back(link.ref + " " + link.ir.text() + " " + link.role.value_or("-"));
+    out.push_back(std::string(link.ref) + " " + link.ir.text() + " " +
+                  std::string(link.role.value_or("-")));
   }
   return out;
 }

@@ -167,9 +167,9 @@ std::vector<lanelet2::PrimitiveId> made_ids(const std::vector<Made>& made) {
 inline std::vector<std::string> link_lines(const trace::ExportTrace& trace) {
   std::vector<std::string> out;
   for (const trace::TraceLink& link : trace.links) {
-    std::string line =
-        link.ir.text() + " " + link.ref + " " + std::string(trace::link_rel_word(link.rel));
-    if (link.role) line += " " + *link.role;
+    std::string line = link.ir.text() + " " + std::string(link.ref) + " " +
+                       std::string(trace::link_rel_word(link.rel));
+    if (link.role) line += " " + std::string(*link.role);
     out.push_back(std::move(line));
   }
   return out;

@@ -98,10 +98,10 @@ TEST(OpenDriveTrace, EveryKindOfLinkInOrder) {
             }));
 }
 
-// The list is kept in chunks: links pushed past a chunk's end and runs appended (each smaller
-// than a chunk's room, or not) come out whole and in order.
+// The list is kept in pages: links pushed past a page's end and runs appended (each smaller
+// than a page's room, or not) come out whole and in order.
 TEST(OpenDriveTrace, LinksKeepTheirOrderAcrossChunksAndRuns) {
-  constexpr std::size_t kChunk = TraceLinks::kChunkLinks;
+  constexpr std::size_t kChunk = trace::LinkList::kPageLinks;
   TraceLinks links;
   std::vector<std::string> expected;
   auto push = [&](TraceLinks& list) {

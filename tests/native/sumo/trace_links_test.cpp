@@ -17,8 +17,9 @@ Lines lines(const trace::ExportTrace& trace, std::string_view only = {}) {
   Lines out;
   for (const trace::TraceLink& link : trace.links) {
     if (!only.empty() && !link.ref.starts_with(only)) continue;
-    std::string line = link.ir.text() + " " + link.ref + " " + std::string(trace::link_rel_word(link.rel));
-    if (link.role) line += " " + *link.role;
+    std::string line = link.ir.text() + " " + std::string(link.ref) + " " +
+                       std::string(trace::link_rel_word(link.rel));
+    if (link.role) line += " " + std::string(*link.role);
     out.push_back(line);
   }
   return out;

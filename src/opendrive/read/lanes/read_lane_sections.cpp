@@ -24,7 +24,7 @@ struct LaidRoad {
   FilePlace place;
   std::optional<OpenDriveReadError> error;  // the first fault, at the road's place
   ReadWarnings warnings = ReadWarnings::log();
-  std::vector<trace::TraceLink> links;
+  trace::LinkList links;
   std::vector<std::pair<DocumentLane, core::LaneId>> lane_ids;
   std::vector<core::Lane> lanes;
 };
@@ -64,7 +64,7 @@ support::Result<void, OpenDriveReadError> enter_road(ReadContext& context, RoadR
                                                      LaidRoad& laid) {
   laid.warnings.replay(context.warnings);
   if (laid.error) return support::fail(std::move(*laid.error));
-  for (trace::TraceLink& link : laid.links) context.trace.links.push_back(std::move(link));
+  context.trace.links.append(std::move(laid.links));
   for (auto& [key, lane] : laid.lane_ids) context.lane_ids.insert_or_assign(key, lane);
   core::Road& road = read.road;
   const core::RoadId road_id = road.id;

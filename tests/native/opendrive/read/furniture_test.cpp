@@ -486,7 +486,7 @@ TEST(ReadControllers, RulesAndStopLines) {
   for (const auto& link : read.trace.links) {
     if (link.ref.starts_with("controller:")) {
       links.push_back(std::string(trace::link_rel_word(link.rel)) + " " +
-                      link.role.value_or("-"));
+                      std::string(link.role.value_or("-")));
     }
   }
   EXPECT_EQ(links, (std::vector<std::string>{"merged controller", "collapsed stop_line",

@@ -75,7 +75,7 @@ TEST(ReadLanes, PassesByHandednessAndNumbering) {
     const auto lanes = lanes_of(read);
     ASSERT_EQ(lanes.size(), 3u);
     std::vector<std::string> refs;
-    for (const auto& link : read.trace.links) refs.push_back(link.ref);
+    for (const auto& link : read.trace.links) refs.emplace_back(link.ref);
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(lanes[i]->side, c.sides[i]) << c.rule << i;
       EXPECT_EQ(lanes[i]->direction, c.directions[i]) << c.rule << i;

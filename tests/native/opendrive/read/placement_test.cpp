@@ -163,7 +163,7 @@ TEST(ReadPlacement, EnteredObjectsIdsAndTrace) {
   EXPECT_EQ(enter(core::BarrierObject{}, "object/", "4"), "object/");
   EXPECT_EQ(enter(core::BarrierObject{}, "objec", "5"), "object/5");
   std::vector<std::string> refs;
-  for (const auto& link : f.context->trace.links) refs.push_back(link.ref);
+  for (const auto& link : f.context->trace.links) refs.emplace_back(link.ref);
   EXPECT_EQ(refs, (std::vector<std::string>{"object:1", "object:2", "signal:3", "object:4",
                                              "object:5"}));
 }

@@ -104,7 +104,9 @@ TEST(ReadRoadRecord, JunctionMembership) {
                                      "describe; the junction is made empty"});
   // The trace: the junction, then the roads, each exactly.
   std::vector<std::string> refs;
-  for (const auto& link : inside.trace.links) refs.push_back(link.ref + " " + link.ir.text());
+  for (const auto& link : inside.trace.links) {
+    refs.push_back(std::string(link.ref) + " " + link.ir.text());
+  }
   EXPECT_EQ(refs, (std::vector<std::string>{"junction:7 junction/7", "road:1 road/1",
                                             "road:2 road/2"}));
 }
