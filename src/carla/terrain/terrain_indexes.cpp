@@ -15,6 +15,8 @@ constexpr double kNoLength2 = 1e-18;
 // A squared plan distance above this many squared limits is beyond the limit whatever the
 // rounding of either.
 constexpr double kClearlyBeyond = 1.0201;  // 1.01 squared
+// A vertex not passed over so lies within this many limits along each axis, with room to spare.
+constexpr double kClearlyBeyondReach = 1.02;
 
 std::int64_t step(std::int64_t i, std::int64_t by) {
   if (by < 0) return i == std::numeric_limits<std::int64_t>::min() ? i : i - 1;
@@ -112,7 +114,17 @@ std::optional<std::size_t> find_snap_vertex(const VertexIndex& index,
                                             std::span<const core::Point3> line_vertices,
                                             double x, double y, double limit) {
   std::optional<std::size_t> found;
-  index.visit(around(x, y, index.cell()), [&](const VertexRef& item) {
+  // Of the nine cells, those a vertex that passes can lie in (one, mostly, for a limit well
+  // under the cell); they are walked in the same order, so the first met is the same.
+  core::CellRange cells = around(x, y, index.cell());
+  const double reach = kClearlyBeyondReach * limit + 1e-9 * (1 + std::fabs(x) + std::fabs(y));
+  if (reach < index.cell()) {
+    const core::CellRange near = core::grid_cell_range(x - reach, y - reach, x + reach,
+                                                       y + reach, index.cell());
+    cells = {std::max(cells.i0, near.i0), std::min(cells.i1, near.i1),
+             std::max(cells.j0, near.j0), std::min(cells.j1, near.j1)};
+  }
+  index.visit(cells, [&](const VertexRef& item) {
     if (found || item.kind != VertexKind::LineVertex) return;
     const core::Point3& v = line_vertices[item.index];
     const double dx = x - v.x;

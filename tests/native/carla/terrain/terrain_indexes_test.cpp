@@ -103,13 +103,18 @@ TEST(CarlaTerrainIndexes, EdgesNearAPoint) {
 }
 
 TEST(CarlaTerrainIndexes, LineVerticesFirstMetNotNearest) {
-  const std::vector<Point3> line_vertices{{0.5, 0.5, 7}, {0.52, 0.5, 8}, {3, 3, 0}, {1.45, 0.5, 0}};
+  const std::vector<Point3> line_vertices{{0.5, 0.5, 7}, {0.52, 0.5, 8}, {3, 3, 0},
+                                          {1.45, 0.5, 0}, {1.01, 1.2, 0}, {0.99, 1.21, 0},
+                                          {0.99, 0.99, 0}};
   VertexIndex index = vertex_index();
   insert_vertex(index, {VertexKind::GroundPoint, 0}, 0.51, 0.5);  // never compared
   insert_vertex(index, {VertexKind::LineVertex, 0}, 0.5, 0.5);
   insert_vertex(index, {VertexKind::LineVertex, 1}, 0.52, 0.5);
   insert_vertex(index, {VertexKind::LineVertex, 2}, 3, 3);
   insert_vertex(index, {VertexKind::LineVertex, 3}, 1.45, 0.5);  // the next column's cell
+  for (std::size_t k = 4; k < line_vertices.size(); ++k) {
+    insert_vertex(index, {VertexKind::LineVertex, k}, line_vertices[k].x, line_vertices[k].y);
+  }
   struct Case {
     double x, y, limit;
     std::optional<std::size_t> want;
@@ -121,6 +126,9 @@ TEST(CarlaTerrainIndexes, LineVerticesFirstMetNotNearest) {
       {1.44, 0.5, 0.05, 3},
       {3, 3.04, 0.05, 2},
       {1.2, 0.5, 1.0, 0},          // vertex 3 is nearer, but its column comes second
+      {1.0, 1.2, 0.05, 5},         // across a cell side: the earlier column's, put in later
+      {1.01, 1.0, 0.05, 6},        // in the cell across a corner
+      {1.0, 1.2, 1e-6, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(find_snap_vertex(index, line_vertices, c.x, c.y, c.limit), c.want)
