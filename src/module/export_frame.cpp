@@ -39,9 +39,7 @@ support::Result<void, bind::PyError> write_map_trace(MapState& map,
     exports::FingerprintAhead ahead = map_fingerprint_ahead(map, true);
     map.fingerprint = ahead.take();
   }
-  auto record = trace::build_trace_file(traced, *map.fingerprint, trace_path);
-  if (!record) return support::fail(bind::PyError::runtime_error(record.error().message()));
-  if (auto written = record->write(trace_path); !written) {
+  if (auto written = trace::write_trace_file(traced, *map.fingerprint, trace_path); !written) {
     return support::fail(bind::PyError::runtime_error(written.error().message()));
   }
   return {};

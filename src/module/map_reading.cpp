@@ -124,7 +124,7 @@ bind::PyResult write_read_trace(MapState& map, std::optional<std::string> path) 
     return support::fail(bind::PyError::value_error(
         "this map was built here, not read from a file, so nothing was read"));
   }
-  const ReadTrace read = *map.read_trace;
+  const ReadTrace& read = *map.read_trace;
   if (!path && read.trace.files.empty()) {
     return support::fail(bind::PyError::value_error(
         "the map was not read from a file; say where to write the trace"));

@@ -26,4 +26,11 @@ support::Result<TraceFile, TraceError> build_trace_file(const ExportTrace& trace
 void write_export_trace_text(const ExportTrace& trace, std::string_view ir_fingerprint,
                              std::span<const FileDigest> files, support::TextSink& out);
 
+// build_trace_file's record written to `trace_path` as TraceFile::write writes it, its text
+// made as it is written (write_export_trace_text): the same bytes and errors, with no record
+// or text held whole.
+support::Result<void, TraceError> write_trace_file(const ExportTrace& trace,
+                                                   std::string_view ir_fingerprint,
+                                                   std::string_view trace_path);
+
 }  // namespace korvane::trace

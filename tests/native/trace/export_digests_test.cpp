@@ -115,4 +115,12 @@ TEST(BuildTraceFile, RecordOfAnExport) {
   EXPECT_EQ(build_trace_file(trace, "sha256:ff", path)->direction, "import");
   ASSERT_TRUE(record->write(path).ok());
   EXPECT_TRUE(read_trace_file(*read_text_file(path), path).ok());
+  // Written as it is made: the record's text byte for byte, or the record's error.
+  const std::string streamed = dir / "out/streamed.trace.json";
+  ASSERT_TRUE(write_trace_file(trace, "sha256:ff", streamed).ok());
+  EXPECT_EQ(*read_text_file(streamed),
+            trace_file_text(*build_trace_file(trace, "sha256:ff", path)));
+  trace.files.push_back(dir / "out/missing.xml");
+  EXPECT_EQ(write_trace_file(trace, "sha256:ff", streamed).error().message(),
+            build_trace_file(trace, "sha256:ff", path).error().message());
 }
