@@ -50,17 +50,25 @@ void add_ring(Cdt& cdt, const std::vector<Point3>& ring) {
   }
   const std::size_t n = accepted.size();
   if (n < 2) return;
+  // The edge being added, which the crossing data reads: one function for the whole ring.
+  struct Edge {
+    Point3 a, b;
+    double dx = 0, dy = 0, d2 = 0;
+  } edge;
+  const Cdt::CrossingData crossing = [&edge](double x, double y) {
+    const Edge& e = edge;
+    double t = 0;
+    if (!(e.d2 < 1e-18)) {
+      t = std::clamp(((x - e.a.x) * e.dx + (y - e.a.y) * e.dy) / e.d2, 0.0, 1.0);
+    }
+    return CdtVertex{x, y, e.a.z + t * (e.b.z - e.a.z), kOnRing};
+  };
   for (std::size_t k = 0; k < n; ++k) {
     const auto& [va, a] = accepted[k];
     const auto& [vb, b] = accepted[(k + 1) % n];
     if (va == vb || (n == 2 && k == 1)) continue;
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double d2 = dx * dx + dy * dy;
-    const auto crossing = [&](double x, double y) {
-      double t = 0;
-      if (!(d2 < 1e-18)) t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / d2, 0.0, 1.0);
-      return CdtVertex{x, y, a.z + t * (b.z - a.z), kOnRing};
-    };
+    edge = {a, b, dx, dy, dx * dx + dy * dy};
     // A crossing vertex beyond the triangulator's limit leaves the rest of this edge out.
     (void)cdt.insert_constraint_splitting(va, vb, crossing);
   }

@@ -227,7 +227,16 @@ class Cdt {
   std::map<std::pair<double, double>, LineVertex>::const_iterator on_line(std::uint32_t v) const;
 
   // cdt_constraint.cpp
-  struct Segment;
+  // One piece of a segment: from its start to the first vertex on it.
+  struct Segment {
+    std::uint32_t end = kNoVertex;
+    // When the piece is an edge already: a triangle with it and the edge's index there.
+    std::uint32_t triangle = kNoTriangle;
+    int edge = 0;
+    std::vector<EdgeRef> crossed;     // otherwise the edges it crosses, in order
+    std::vector<bool> crossed_fixed;  // whether each is a constraint
+    bool crosses_fixed = false;       // one of them is a constraint
+  };
   void walk_segment(std::uint32_t from, std::uint32_t to, Segment& out) const;
   void fix_edge(std::uint32_t t, int e);
   void unfix_edge(std::uint32_t a, std::uint32_t b);
@@ -250,6 +259,10 @@ class Cdt {
   std::uint32_t limit_ = kMaxVertices;
   std::uint32_t last_ = kNoVertex;
   std::vector<std::uint32_t> pending_;  // triangles to check round a new vertex
+  // What insert_constraint_splitting works in, kept from call to call (nothing it calls
+  // splits again).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> todo_;
+  Segment piece_;
 };
 
 }  // namespace korvane::support

@@ -17,17 +17,6 @@ int prev(int i) { return i == 0 ? 2 : i - 1; }
 
 }  // namespace
 
-// One piece of a segment: from its start to the first vertex on it.
-struct Cdt::Segment {
-  std::uint32_t end = kNoVertex;
-  // When the piece is an edge already: a triangle with it and the edge's index there.
-  std::uint32_t triangle = kNoTriangle;
-  int edge = 0;
-  std::vector<EdgeRef> crossed;     // otherwise the edges it crosses, in order
-  std::vector<bool> crossed_fixed;  // whether each is a constraint
-  bool crosses_fixed = false;       // one of them is a constraint
-};
-
 void Cdt::walk_segment(std::uint32_t from, std::uint32_t to, Segment& out) const {
   out.crossed.clear();
   out.crossed_fixed.clear();
@@ -120,8 +109,9 @@ Result<void, CdtError> Cdt::insert_constraint_splitting(std::uint32_t a, std::ui
   // Pieces still to make, the next one last. A piece that crosses a constraint is cut at the
   // first crossing; each cut adds a vertex, and the pieces on either side of it cross fewer
   // constraints than the whole did.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> todo{{a, b}};
-  Segment piece;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>& todo = todo_;
+  todo.assign(1, {a, b});
+  Segment& piece = piece_;
   const std::size_t bound = 64 + 8 * (vertices_.size() + constraints_);
   for (std::size_t steps = 0; !todo.empty(); ++steps) {
     KORVANE_ASSERT(steps <= bound, "splitting a segment at its crossings does not end");
