@@ -6,6 +6,20 @@
 
 namespace korvane::trace {
 
+LinkList::LinkList(LinkList&& other) noexcept
+    : pages_(std::move(other.pages_)), size_(std::exchange(other.size_, 0)) {
+  other.pages_.clear();
+}
+
+LinkList& LinkList::operator=(LinkList&& other) noexcept {
+  if (this != &other) {
+    pages_ = std::move(other.pages_);
+    size_ = std::exchange(other.size_, 0);
+    other.pages_.clear();
+  }
+  return *this;
+}
+
 LinkList::Page& LinkList::page_with_room() {
   // The first page grows as links come (a run of a few elements holds a few dozen, and joins
   // a larger list); the next ones are made whole, their text as large as the last page's.

@@ -69,6 +69,13 @@ class LinkList {
     std::size_t position_ = 0;
   };
 
+  LinkList() = default;
+  LinkList(const LinkList&) = default;
+  LinkList& operator=(const LinkList&) = default;
+  // A list moved from is the empty list, ready for links again.
+  LinkList(LinkList&& other) noexcept;
+  LinkList& operator=(LinkList&& other) noexcept;
+
   void add(core::FeatureRef ir, std::string_view ref, LinkRel rel,
            std::optional<std::string_view> role = std::nullopt);
   // The other list's links after these, in their order; the other list is left empty, its

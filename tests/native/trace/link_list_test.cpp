@@ -73,6 +73,12 @@ TEST(LinkList, KeepsEachLinkAsAdded) {
   EXPECT_FALSE(absent == empty);
   EXPECT_TRUE(absent == absent);
 
+  // Moved from or cleared, a list is empty and takes links afresh.
+  LinkList moved = std::move(list);
+  expect_links(moved, cases);
+  expect_links(list, {});
+  add(list, cases[4]);
+  expect_links(list, {cases[4]});
   list.clear();
   expect_links(list, {});
 }
