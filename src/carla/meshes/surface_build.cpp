@@ -138,10 +138,12 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
       });
   if (stopped_in_sections) return out;
 
-  // Without a TIN ground the terrain's lines are the outlines' rings alone: they are registered
-  // beside the markings and the ground, with a thread to spare.
+  // Without a TIN ground the terrain's lines are the outlines' rings alone: with a thread to
+  // spare they are registered beside the markings and the ground.
   std::optional<RingsAhead> rings;
-  if (!settings.tin_ground && !outlines.empty()) rings.emplace(outlines, cancellation);
+  if (!settings.tin_ground && !outlines.empty() && support::thread_count() > 1) {
+    rings.emplace(outlines, cancellation);
+  }
 
   build_object_markings(map, map_name, settings.options, numbers, meshes);
   if (stopped()) return out;
