@@ -29,21 +29,18 @@ support::Result<std::optional<core::HeightGrid>, core::HeightGridError> carla_gr
   if (samples.empty()) return none;
   samples = core::ground_profile_points(map, std::move(samples));
 
+  // The samples under a structure go, in place: a second list of them would take as much
+  // memory again where the ground grid takes the most.
   const core::FootprintIndex structures(map);
-  std::vector<Point3> kept;
-  kept.reserve(samples.size());
-  for (const Point3& p : samples) {
-    if (!structures.holds(p)) kept.push_back(p);
-  }
-  samples = {};
-  if (kept.empty()) return none;
+  std::erase_if(samples, [&](const Point3& p) { return structures.holds(p); });
+  if (samples.empty()) return none;
 
   std::vector<Point3> extent;
   for (const core::BuildingPart& part : map.building_parts) {
     const std::vector<Point3>& ring = part.solid.footprint.ring;
     extent.insert(extent.end(), ring.begin(), ring.end());
   }
-  return core::build_height_grid(std::move(kept), extent, margin, surface.ground_cell);
+  return core::build_height_grid(std::move(samples), extent, margin, surface.ground_cell);
 }
 
 }  // namespace korvane::carla
