@@ -1,14 +1,17 @@
 // Typed identifiers: immutable shared text "kind/body", compared and hashed by text. The
 // text's hash is taken once, when the text is made, and shared with it; an identifier is one
-// pointer to that counted text (none for the empty identifier).
+// pointer to that counted text, hash and characters in one block (none for the empty
+// identifier).
 #pragma once
 
-#include <atomic>
 #include <compare>
+#include <cstddef>
 #include <functional>
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "support/shared_block.hpp"
 
 namespace korvane::core {
 
@@ -17,45 +20,36 @@ class Id {
  public:
   // The empty identifier; records use std::optional<Id> where an identifier may be absent.
   Id() = default;
-  explicit Id(std::string text) : text_(new Text(std::move(text))) {}
-  explicit Id(std::string_view text) : Id(std::string(text)) {}
-  explicit Id(const char* text) : Id(std::string(text)) {}
-  Id(const Id& other) noexcept : text_(other.text_) { retain(text_); }
-  Id& operator=(const Id& other) noexcept {
-    if (text_ != other.text_) {
-      retain(other.text_);
-      release(text_);
-      text_ = other.text_;
-    }
-    return *this;
-  }
-  // A moved-from identifier is the empty identifier, never a dangling one.
-  Id(Id&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
-  Id& operator=(Id&& other) noexcept {
-    if (this != &other) {
-      release(text_);
-      text_ = other.text_;
-      other.text_ = nullptr;
-    }
-    return *this;
-  }
-  ~Id() { release(text_); }
+  explicit Id(std::string_view text)
+      : text_(Block::make(text.size(), [text](std::span<char> chars) {
+          text.copy(chars.data(), chars.size());
+          return Head{std::hash<std::string_view>{}(text)};
+        })) {}
+  explicit Id(const std::string& text) : Id(std::string_view(text)) {}
+  explicit Id(const char* text) : Id(std::string_view(text)) {}
 
   // "{kind}/{name}", the name used as given.
   static Id named(std::string_view name) {
-    std::string text;
-    text.reserve(Tag::kind.size() + 1 + name.size());
-    text += Tag::kind;
-    text += '/';
-    text += name;
-    return Id(std::move(text));
+    Id id;
+    id.text_ = Block::make(Tag::kind.size() + 1 + name.size(), [name](std::span<char> chars) {
+      char* out = chars.data();
+      out += Tag::kind.copy(out, Tag::kind.size());
+      *out++ = '/';
+      name.copy(out, name.size());
+      return Head{std::hash<std::string_view>{}(std::string_view(chars.data(), chars.size()))};
+    });
+    return id;
   }
 
-  std::string_view text() const { return text_ ? std::string_view(text_->text) : std::string_view(); }
-  const std::string& str() const { return text_ ? text_->text : empty_string(); }
+  std::string_view text() const {
+    const std::span<const char> chars = text_.items();
+    return {chars.data(), chars.size()};
+  }
+  // A new owned copy of the text.
+  std::string str() const { return std::string(text()); }
   bool empty() const { return text().empty(); }
   // std::hash of the text, kept from when the text was made.
-  std::size_t hash() const { return text_ ? text_->hash : empty_hash(); }
+  std::size_t hash() const { return text_ ? text_.head().hash : empty_hash(); }
 
   // Debug form: the type's name around the text, RoadId(road/main).
   std::string debug() const {
@@ -67,36 +61,25 @@ class Id {
   }
 
   friend bool operator==(const Id& a, const Id& b) {
-    return a.text_ == b.text_ || (a.hash() == b.hash() && a.text() == b.text());
+    return a.text_.same(b.text_) || (a.hash() == b.hash() && a.text() == b.text());
   }
   friend std::strong_ordering operator<=>(const Id& a, const Id& b) {
     return a.text() <=> b.text();
   }
 
  private:
-  // The shared text: one allocation per identifier made, counted by the copies holding it.
-  struct Text {
-    explicit Text(std::string t) : text(std::move(t)), hash(std::hash<std::string_view>{}(text)) {}
-    std::string text;
+  // The shared text: its hash, then its characters, in one allocation per identifier made.
+  struct Head {
     std::size_t hash;
-    std::atomic<std::size_t> holders{1};
   };
-  static void retain(Text* text) {
-    if (text) text->holders.fetch_add(1, std::memory_order_relaxed);
-  }
-  static void release(Text* text) {
-    if (text && text->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text;
-  }
-  static const std::string& empty_string() {
-    static const std::string empty;
-    return empty;
-  }
+  using Block = support::SharedBlock<Head, char>;
+
   static std::size_t empty_hash() {
     static const std::size_t hash = std::hash<std::string_view>{}(std::string_view());
     return hash;
   }
 
-  Text* text_ = nullptr;  // none: the empty identifier
+  Block text_;  // none: the empty identifier
 };
 
 #define KORVANE_ID_KIND(Tag, Name, Kind)                        \

@@ -21,6 +21,15 @@ TEST(Identifiers, TextsAndDebugForms) {
   EXPECT_EQ(RoadId("road/a"), RoadId(std::string("road/a")));
   EXPECT_NE(RoadId("road/a"), RoadId("road/A"));
   EXPECT_EQ(id_to_string(LaneId("lane/x/0")), "lane/x/0");
+  // Texts of any length and content, hashed as the text they hold.
+  const std::string_view long_name = "a name longer than any inline buffer of a string";
+  const RoadId named = RoadId::named(long_name);
+  EXPECT_EQ(named.text(), "road/" + std::string(long_name));
+  EXPECT_EQ(named.hash(), std::hash<std::string_view>{}(named.text()));
+  EXPECT_EQ(named, RoadId(named.str()));
+  const std::string_view with_nul("road/a\0b", 8);
+  EXPECT_EQ(RoadId(with_nul).text(), with_nul);
+  EXPECT_EQ(RoadId(with_nul).hash(), std::hash<std::string_view>{}(with_nul));
 }
 
 TEST(Identifiers, MovedFromIsEmpty) {
