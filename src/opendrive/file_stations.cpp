@@ -28,7 +28,7 @@ FileStations FileStations::of(const core::Road& road) {
   const auto* bezier = std::get_if<core::Bezier3>(&road.reference_line.shape);
   if (bezier == nullptr) return out;
   out.bezier_ = *bezier;
-  out.starts_.reserve(bezier->segments + 1);
+  out.starts_.reserve(bezier->segments() + 1);
   double station = 0;
   out.starts_.push_back(station);
   for (const double length : core::Bezier3::segment_lengths(*bezier)) {
@@ -45,7 +45,7 @@ double FileStations::operator()(double s) const {
   if (s >= length) return length;
   const auto after = std::upper_bound(starts_.begin(), starts_.end(), s);
   const auto i = static_cast<std::size_t>(after - starts_.begin()) - 1;
-  const double count = static_cast<double>(bezier_->segments);
+  const double count = static_cast<double>(bezier_->segments());
   const double first = static_cast<double>(i) / count;
   const double wanted = s - starts_[i];
   double lo = first;
@@ -79,7 +79,7 @@ std::vector<core::Poly3Piece> FileStations::pieces(std::vector<core::Poly3Piece>
 
 std::optional<core::Poly3Piece> FileStations::bezier_heights() const {
   if (!bezier_) return std::nullopt;
-  const auto& p = bezier_->control;
+  const auto& p = bezier_->control();
   const double length = starts_.back();
   const double d1 = p[1].z - p[0].z;
   const double d2 = p[2].z - p[1].z;

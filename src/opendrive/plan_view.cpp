@@ -24,11 +24,11 @@ PlanRecord param_poly3(const core::Bezier3& bezier, double s, const Point3& firs
   const double hdg = heading_of(first_tangent);
   const double co = std::cos(hdg);
   const double si = std::sin(hdg);
-  const Point3& p0 = bezier.control[0];
+  const Point3& p0 = bezier.control()[0];
   double u[4] = {0, 0, 0, 0};
   double v[4] = {0, 0, 0, 0};
   for (int k = 1; k < 4; ++k) {
-    const Point3 d = bezier.control[k] - p0;
+    const Point3 d = bezier.control()[k] - p0;
     u[k] = d.x * co + d.y * si;
     v[k] = d.y * co - d.x * si;
   }

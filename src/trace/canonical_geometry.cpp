@@ -30,8 +30,8 @@ void append_canonical(TextSink& sink, const core::Clothoid3& clothoid) {
 
 void append_canonical(TextSink& sink, const core::Bezier3& bezier) {
   // The lengths kept with a Bezier follow from these two.
-  const auto& control = bezier.control;
-  const auto& segments = bezier.segments;
+  const auto& control = bezier.control();
+  const auto segments = bezier.segments();
   append_record(sink, "Bezier3", KORVANE_FIELD(control), KORVANE_FIELD(segments));
 }
 

@@ -23,8 +23,7 @@ constexpr double kWeights[8] = {0.1012285362903763, 0.2223810344533745, 0.313706
                                 0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
                                 0.2223810344533745, 0.1012285362903763};
 
-Point3 derivative(const Bezier3& b, double t) {
-  const auto& p = b.control;
+Point3 derivative(const std::array<Point3, 4>& p, double t) {
   const double mt = 1 - t;
   return 3 * mt * mt * (p[1] - p[0]) + 6 * mt * t * (p[2] - p[1]) + 3 * t * t * (p[3] - p[2]);
 }
@@ -37,16 +36,22 @@ std::optional<Point3> leg_direction(const Point3& from, const Point3& to) {
   return v / length;
 }
 
-double measure_segment(const Bezier3& bezier, std::uint32_t i) {
-  const double count = static_cast<double>(bezier.segments);
-  return Bezier3::plan_length(bezier, static_cast<double>(i) / count,
-                              static_cast<double>(i + 1) / count);
+double plan_length_of(const std::array<Point3, 4>& control, double a, double b) {
+  const double half = (b - a) / 2;
+  const double mid = (a + b) / 2;
+  double sum = 0;
+  for (int k = 0; k < 8; ++k) {
+    const Point3 d = derivative(control, mid + half * kNodes[k]);
+    sum += kWeights[k] * std::sqrt(d.x * d.x + d.y * d.y);
+  }
+  return half * sum;
 }
 
-std::vector<double> measure_segments(const Bezier3& bezier) {
-  std::vector<double> lengths(bezier.segments);
-  for (std::uint32_t i = 0; i < bezier.segments; ++i) lengths[i] = measure_segment(bezier, i);
-  return lengths;
+double measure_segment(const std::array<Point3, 4>& control, std::uint32_t segments,
+                       std::uint32_t i) {
+  const double count = static_cast<double>(segments);
+  return plan_length_of(control, static_cast<double>(i) / count,
+                        static_cast<double>(i + 1) / count);
 }
 
 }  // namespace
@@ -72,61 +77,66 @@ Result<Bezier3, GeometryError> Bezier3::make(const Point3& p0, const Point3& p1,
 
 Bezier3 Bezier3::measured(const std::array<Point3, 4>& control, std::uint32_t segments) {
   KORVANE_ASSERT(segments < kMaxCurvePoints, "a Bezier measured has fewer segments than a curve's most points");
-  Bezier3 bezier{control, segments, nullptr};
-  auto lengths = std::make_shared<BezierLengths>();
-  lengths->control = control;
-  lengths->segments = segments;
-  lengths->segment = measure_segments(bezier);
-  for (const double length : lengths->segment) lengths->total += length;
-  bezier.lengths = std::move(lengths);
-  return bezier;
+  return Bezier3(Block::make(segments, [&](std::span<double> lengths) {
+    Shape shape{control, segments, true, 0};
+    for (std::uint32_t i = 0; i < segments; ++i) {
+      lengths[i] = measure_segment(control, segments, i);
+      shape.total += lengths[i];
+    }
+    return shape;
+  }));
 }
 
-const BezierLengths* Bezier3::kept_lengths(const Bezier3& bezier) {
-  const BezierLengths* kept = bezier.lengths.get();
-  if (kept == nullptr || kept->segments != bezier.segments || kept->control != bezier.control) {
-    return nullptr;
-  }
-  return kept;
+Bezier3 Bezier3::unmeasured(const std::array<Point3, 4>& control, std::uint32_t segments) {
+  return Bezier3(
+      Block::make(0, [&](std::span<double>) { return Shape{control, segments, false, 0}; }));
+}
+
+std::span<const double> Bezier3::kept_lengths(const Bezier3& bezier) {
+  return bezier.shape_.items();
 }
 
 double Bezier3::segment_length(const Bezier3& bezier, std::uint32_t i) {
-  if (const BezierLengths* kept = kept_lengths(bezier)) return kept->segment[i];
-  return measure_segment(bezier, i);
+  if (bezier.shape_.head().measured) return bezier.shape_.items()[i];
+  return measure_segment(bezier.control(), bezier.segments(), i);
 }
 
 double Bezier3::length(const Bezier3& bezier) {
-  if (const BezierLengths* kept = kept_lengths(bezier)) return kept->total;
+  if (bezier.shape_.head().measured) return bezier.shape_.head().total;
   double total = 0;
-  for (std::uint32_t i = 0; i < bezier.segments; ++i) total += measure_segment(bezier, i);
+  for (std::uint32_t i = 0; i < bezier.segments(); ++i) {
+    total += measure_segment(bezier.control(), bezier.segments(), i);
+  }
   return total;
 }
 
 double Bezier3::plan_length(const Bezier3& bezier, double a, double b) {
-  const double half = (b - a) / 2;
-  const double mid = (a + b) / 2;
-  double sum = 0;
-  for (int k = 0; k < 8; ++k) {
-    const Point3 d = derivative(bezier, mid + half * kNodes[k]);
-    sum += kWeights[k] * std::sqrt(d.x * d.x + d.y * d.y);
-  }
-  return half * sum;
+  return plan_length_of(bezier.control(), a, b);
 }
 
 std::vector<double> Bezier3::segment_lengths(const Bezier3& bezier) {
-  if (const BezierLengths* kept = kept_lengths(bezier)) return kept->segment;
-  return measure_segments(bezier);
+  if (bezier.shape_.head().measured) {
+    const std::span<const double> kept = bezier.shape_.items();
+    return {kept.begin(), kept.end()};
+  }
+  std::vector<double> lengths(bezier.segments());
+  for (std::uint32_t i = 0; i < bezier.segments(); ++i) {
+    lengths[i] = measure_segment(bezier.control(), bezier.segments(), i);
+  }
+  return lengths;
 }
 
 std::optional<Point3> Bezier3::tangent_at(const Bezier3& bezier, double t) {
-  const auto try_at = [&](double u) { return unit(derivative(bezier, std::clamp(u, 0.0, 1.0))); };
+  const auto try_at = [&](double u) {
+    return unit(derivative(bezier.control(), std::clamp(u, 0.0, 1.0)));
+  };
   if (auto d = try_at(t)) return d;
   if (auto d = try_at(t + kParameterNudge)) return d;
   return try_at(t - kParameterNudge);
 }
 
 Point3 Bezier3::point_at(const Bezier3& bezier, double t) {
-  const auto& p = bezier.control;
+  const auto& p = bezier.control();
   const double mt = 1 - t;
   const double b0 = mt * mt * mt;
   const double b1 = 3 * mt * mt * t;

@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "core/errors/geometry_error.hpp"
 #include "core/geometry/point.hpp"
 #include "support/result.hpp"
+#include "support/shared_block.hpp"
 
 namespace korvane::core {
 
@@ -87,17 +89,11 @@ struct Clothoid3 {
   friend bool operator==(const Clothoid3&, const Clothoid3&) = default;
 };
 
-struct BezierLengths;
-
-// A cubic Bezier measured and sampled in `segments` equal parameter steps.
-struct Bezier3 {
-  std::array<Point3, 4> control;
-  std::uint32_t segments = 8;  // at least 8, fixed when built
-  // The segment lengths measured by `make` or `measured`, shared by every copy. They serve only
-  // while control and segments are still the ones measured; otherwise lengths are measured
-  // again when asked for.
-  std::shared_ptr<const BezierLengths> lengths;
-
+// A cubic Bezier measured and sampled in `segments` equal parameter steps. Its control points,
+// segment count and the segment lengths measured on them are one immutable block shared by
+// every copy.
+class Bezier3 {
+ public:
   // NonFiniteCoordinate for a coordinate that is not finite; TooManyPoints when the step
   // asks for more segments than a curve may have.
   static support::Result<Bezier3, GeometryError> make(const Point3& p0, const Point3& p1,
@@ -105,8 +101,19 @@ struct Bezier3 {
                                                       double step);
   // The Bezier with its lengths measured once (segments < kMaxCurvePoints).
   static Bezier3 measured(const std::array<Point3, 4>& control, std::uint32_t segments);
-  // The lengths kept with the Bezier when they are still its own, else nothing.
-  static const BezierLengths* kept_lengths(const Bezier3& bezier);
+  // The Bezier without lengths kept: they are measured again whenever asked for.
+  static Bezier3 unmeasured(const std::array<Point3, 4>& control, std::uint32_t segments);
+
+  // Copies share the block; a move copies too, so no Bezier is ever without one.
+  Bezier3(const Bezier3&) = default;
+  Bezier3& operator=(const Bezier3&) = default;
+
+  const std::array<Point3, 4>& control() const { return shape_.head().control; }
+  // At least 8 when made, fixed when built.
+  std::uint32_t segments() const { return shape_.head().segments; }
+
+  // The lengths kept with the Bezier (one per segment), none when it was not measured.
+  static std::span<const double> kept_lengths(const Bezier3& bezier);
   // Horizontal length of each segment (8-point Gauss–Legendre).
   static std::vector<double> segment_lengths(const Bezier3& bezier);
   // Entry i of segment_lengths.
@@ -122,17 +129,22 @@ struct Bezier3 {
 
   // The same curve: the lengths kept follow from control and segments.
   friend bool operator==(const Bezier3& a, const Bezier3& b) {
-    return a.control == b.control && a.segments == b.segments;
+    return a.shape_.same(b.shape_) ||
+           (a.control() == b.control() && a.segments() == b.segments());
   }
-};
 
-// A Bezier's segment lengths and their sum, with the control points and segment count they
-// were measured on.
-struct BezierLengths {
-  std::array<Point3, 4> control;
-  std::uint32_t segments = 0;
-  std::vector<double> segment;  // one per segment
-  double total = 0;             // segment[0] + segment[1] + ... in that order
+ private:
+  struct Shape {
+    std::array<Point3, 4> control;
+    std::uint32_t segments = 0;
+    bool measured = false;  // the segment lengths follow the shape
+    double total = 0;       // their sum, first to last
+  };
+  using Block = support::SharedBlock<Shape, double>;
+
+  explicit Bezier3(Block shape) : shape_(std::move(shape)) {}
+
+  Block shape_;
 };
 
 // Points joined by straight segments; z is carried at the vertices.

@@ -65,10 +65,12 @@ Made reverse_shape(const Curve& curve, double step) {
                 Clothoid3{end, heading, -c.curvature_end, -c.curvature_start, length, c.start.z}};
           },
           [](const Bezier3& b) -> Made {
-            const std::array<Point3, 4> control{b.control[3], b.control[2], b.control[1],
-                                                b.control[0]};
-            if (b.segments >= kMaxCurvePoints) return Curve{Bezier3{control, b.segments, nullptr}};
-            return Curve{Bezier3::measured(control, b.segments)};
+            const std::array<Point3, 4>& p = b.control();
+            const std::array<Point3, 4> control{p[3], p[2], p[1], p[0]};
+            if (b.segments() >= kMaxCurvePoints) {
+              return Curve{Bezier3::unmeasured(control, b.segments())};
+            }
+            return Curve{Bezier3::measured(control, b.segments())};
           },
           [](const Polyline3& p) -> Made {
             return Curve{Polyline3{{p.points.rbegin(), p.points.rend()}}};

@@ -72,7 +72,7 @@ Point3 Curve::start(const Curve& curve) {
                         [](const Line3& l) { return l.start; },
                         [](const Arc3& a) { return a.start; },
                         [](const Clothoid3& c) { return c.start; },
-                        [](const Bezier3& b) { return b.control[0]; },
+                        [](const Bezier3& b) { return b.control()[0]; },
                         [](const Polyline3& p) { return polyline_points(p).front(); },
                         [](const CompositeCurve& c) { return start(first_piece(c)); },
                     },
@@ -86,7 +86,7 @@ Point3 Curve::end(const Curve& curve) {
                         [](const Clothoid3& c) {
                           return ClothoidWalk(c).advance_to(c.horizontal_length);
                         },
-                        [](const Bezier3& b) { return b.control[3]; },
+                        [](const Bezier3& b) { return b.control()[3]; },
                         [](const Polyline3& p) { return polyline_points(p).back(); },
                         [](const CompositeCurve& c) { return end(last_piece(c)); },
                     },

@@ -81,18 +81,18 @@ Done append_clothoid(const Clothoid3& clothoid, double step, Samples& out, std::
 }
 
 Done append_bezier(const Bezier3& bezier, Samples& out, std::size_t base) {
-  const std::uint32_t n = bezier.segments;
+  const std::uint32_t n = bezier.segments();
   KORVANE_ASSERT(n >= 1, "a Bezier curve has at least one segment");
   if (auto ok = check_budget(out, base, std::uint64_t{n} + 1); !ok) return ok;
   make_room(out, n + 1);
-  const BezierLengths* kept = Bezier3::kept_lengths(bezier);
+  const std::span<const double> kept = Bezier3::kept_lengths(bezier);
   double station = 0;
   for (std::uint32_t i = 0; i <= n; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(n);
     const auto tangent = Bezier3::tangent_at(bezier, t);
     if (!tangent) return support::fail(GeometryError::zero_length_vector());
     out.push_back({station, Bezier3::point_at(bezier, t), *tangent});
-    if (i < n) station += kept ? kept->segment[i] : Bezier3::segment_length(bezier, i);
+    if (i < n) station += kept.empty() ? Bezier3::segment_length(bezier, i) : kept[i];
   }
   return {};
 }

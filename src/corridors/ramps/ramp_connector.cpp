@@ -22,14 +22,13 @@ std::vector<Point3> ramp_connector(double x0, double y0, double heading0, double
                                    double y1, double heading1, double z1) {
   const double gap = std::hypot(x1 - x0, y1 - y0);
   const double k = kHandle * gap;
-  core::Bezier3 bezier;
-  bezier.control = {Point3{x0, y0, 0},
-                    Point3{x0 + k * std::cos(heading0), y0 + k * std::sin(heading0), 0},
-                    Point3{x1 - k * std::cos(heading1), y1 - k * std::sin(heading1), 0},
-                    Point3{x1, y1, 0}};
   const std::uint64_t n =
       std::max<std::uint64_t>(core::to_count(std::ceil(gap / kConnectorStep)), 2);
   KORVANE_ASSERT(n <= core::kMaxCurvePoints, "a ramp connector asks for too many points");
+  const core::Bezier3 bezier = core::Bezier3::unmeasured(
+      {Point3{x0, y0, 0}, Point3{x0 + k * std::cos(heading0), y0 + k * std::sin(heading0), 0},
+       Point3{x1 - k * std::cos(heading1), y1 - k * std::sin(heading1), 0}, Point3{x1, y1, 0}},
+      static_cast<std::uint32_t>(n));
   std::vector<Point3> points;
   points.reserve(n + 1);
   for (std::uint64_t i = 0; i <= n; ++i) {

@@ -35,7 +35,7 @@ TEST(FileStations, ABezierRoadIsWrittenOnItsParameter) {
   const double length = samples->back().station;
   double farthest = 0;
   for (std::size_t i = 0; i < samples->size(); ++i) {
-    const double t = static_cast<double>(i) / bezier.segments;
+    const double t = static_cast<double>(i) / bezier.segments();
     EXPECT_NEAR(stations((*samples)[i].station), t * length, 1e-9) << i;
     farthest = std::max(farthest, std::abs(t * length - (*samples)[i].station));
   }

@@ -173,7 +173,7 @@ TEST(CanonicalText, ObjectsBuildingsAndStructures) {
   Portal in{RoadId("road/low"), 20, at(20, -4), at(20, 4)};
   Portal out{RoadId("road/low"), 100, at(100, -4), at(100, 4)};
   StructureKind tunnel{Tunnel{TunnelForm::CutAndCover, 5, 0.5, true, 0, {in, out}}};
-  Curve bezier{Bezier3{{at(0, 0), at(1, 0), at(2, 1), at(3, 1)}, 8, nullptr}};
+  Curve bezier{Bezier3::unmeasured({at(0, 0), at(1, 0), at(2, 1), at(3, 1)}, 8)};
   TinSurface surface{TinSurfaceId("tin/pit"), SiteId("site/pit"), {},
                      Tin{{at(0, 0), at(1, 0), at(0, 1), at(1, 1)}, {{0, 1, 2}, {2, 1, 3}}}};
   GradeSeparation over_water{GradeSeparationId("separation/main/river/0"),

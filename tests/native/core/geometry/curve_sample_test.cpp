@@ -95,7 +95,7 @@ TEST(CurveSample, BezierSegmentCounts) {
       {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 2, 0}, 18},     // end directions at right angles
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Bezier3::make(c.p0, c.p1, c.p2, c.p3, 2).value().segments, c.segments);
+    EXPECT_EQ(Bezier3::make(c.p0, c.p1, c.p2, c.p3, 2).value().segments(), c.segments);
   }
   EXPECT_EQ(Bezier3::make({0, 0, 0}, {NAN, 0, 0}, {1, 0, 0}, {2, 0, 0}, 2).error(),
             GeometryError::non_finite_coordinate());
@@ -105,7 +105,7 @@ TEST(CurveSample, BezierStationsMatchItsLength) {
   const auto bezier = Bezier3::make({0, 0, 0}, {4, 0, 1}, {8, 4, 2}, {8, 8, 3}, 2).value();
   const Curve curve{bezier};
   const auto samples = samples_of(curve, 0.5);  // the step plays no part
-  ASSERT_EQ(samples.size(), bezier.segments + 1u);
+  ASSERT_EQ(samples.size(), bezier.segments() + 1u);
   EXPECT_EQ(samples.back().station, Curve::length(curve));
   EXPECT_EQ(samples.front().point, (Point3{0, 0, 0}));
   EXPECT_EQ(samples.back().point, (Point3{8, 8, 3}));
@@ -120,25 +120,23 @@ TEST(CurveSample, BezierStationsMatchItsLength) {
 
 TEST(CurveSample, BezierKeptLengthsServeOnlyTheCurveMeasured) {
   const Bezier3 made = Bezier3::make({0, 0, 0}, {4, 0, 1}, {8, 4, 2}, {8, 8, 3}, 2).value();
-  Bezier3 bare = made;
-  bare.lengths = nullptr;
-  ASSERT_NE(Bezier3::kept_lengths(made), nullptr);
+  const Bezier3 bare = Bezier3::unmeasured(made.control(), made.segments());
+  ASSERT_EQ(Bezier3::kept_lengths(made).size(), made.segments());
+  ASSERT_TRUE(Bezier3::kept_lengths(bare).empty());
+  EXPECT_EQ(made, bare);
   // Kept or measured on asking, the same bits.
   EXPECT_EQ(Bezier3::segment_lengths(made), Bezier3::segment_lengths(bare));
   EXPECT_EQ(Bezier3::length(made), Bezier3::length(bare));
   EXPECT_EQ(samples_of(Curve{made}, 2), samples_of(Curve{bare}, 2));
+  const auto& p = made.control();
   EXPECT_EQ(Curve::length(Curve::reversed(Curve{made}, 2).value()),
-            Bezier3::length(Bezier3{{made.control[3], made.control[2], made.control[1],
-                                     made.control[0]}, made.segments, nullptr}));
-  // A copy whose control point or segment count moved no longer uses the lengths it carries.
-  Bezier3 moved = made;
-  moved.control[3] = {16, 8, 3};
-  Bezier3 finer = made;
-  finer.segments *= 2;
+            Bezier3::length(Bezier3::unmeasured({p[3], p[2], p[1], p[0]}, made.segments())));
+  // Another control point or segment count is another curve, measured on its own.
+  const Bezier3 moved = Bezier3::measured({p[0], p[1], p[2], Point3{16, 8, 3}}, made.segments());
+  const Bezier3 finer = Bezier3::measured(p, made.segments() * 2);
   for (const Bezier3& changed : {moved, finer}) {
-    EXPECT_EQ(Bezier3::kept_lengths(changed), nullptr);
-    Bezier3 fresh = changed;
-    fresh.lengths = nullptr;
+    EXPECT_NE(changed, made);
+    const Bezier3 fresh = Bezier3::unmeasured(changed.control(), changed.segments());
     EXPECT_EQ(Bezier3::length(changed), Bezier3::length(fresh));
     EXPECT_NE(Bezier3::length(changed), Bezier3::length(made));
   }
@@ -146,11 +144,13 @@ TEST(CurveSample, BezierKeptLengthsServeOnlyTheCurveMeasured) {
 
 TEST(CurveSample, BezierWithAVanishingDerivativeIsNudged) {
   // P0 = P1: the derivative vanishes at t = 0, and the nudge finds the direction.
-  const Bezier3 bezier{{Point3{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 8, nullptr};
+  const Bezier3 bezier =
+      Bezier3::unmeasured({Point3{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 8);
   const auto t = Bezier3::tangent_at(bezier, 0);
   ASSERT_TRUE(t.has_value());
   expect_near(*t, {1, 0, 0}, 1e-12);
-  const Bezier3 point{{Point3{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 8, nullptr};
+  const Bezier3 point =
+      Bezier3::unmeasured({Point3{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 8);
   EXPECT_FALSE(Bezier3::tangent_at(point, 0.5).has_value());
   EXPECT_EQ(Curve::sample(Curve{point}, 2).error(), GeometryError::zero_length_vector());
 }
@@ -273,7 +273,8 @@ TEST(CurveSample, TooFineAStepIsRefusedNotAllocated) {
   EXPECT_EQ(Curve::sample(arc(10, 0.05), 1e-5).error(), GeometryError::too_many_points(1000001));
   EXPECT_EQ(Curve::sample(arc(10, 0.05), 1e-5 * 10 / 9.99998).value().size(), 1000000u);
   EXPECT_EQ(Bezier3::make({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, 1e-300).error(), too_many);
-  const Bezier3 huge{{Point3{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 4000000000u, nullptr};
+  const Bezier3 huge =
+      Bezier3::unmeasured({Point3{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 4000000000u);
   EXPECT_EQ(Curve::sample(Curve{huge}, 2).error(), GeometryError::too_many_points(4000000001));
 
   // Pieces that fit one by one but not together.

@@ -161,10 +161,10 @@ TEST(ReadReferenceLine, AParamPoly3OverEitherRangeIsOneBezier) {
       "pRange=\"arcLength\"/>",
       2 / (length * length)));
   for (int k = 0; k < 4; ++k) {
-    EXPECT_NEAR(core::distance(normalized.control[k], arc_length.control[k]), 0, 1e-12) << k;
-    EXPECT_NEAR(normalized.control[k].z, length * 0.1 * k / 3, 1e-12);
+    EXPECT_NEAR(core::distance(normalized.control()[k], arc_length.control()[k]), 0, 1e-12) << k;
+    EXPECT_NEAR(normalized.control()[k].z, length * 0.1 * k / 3, 1e-12);
   }
-  EXPECT_EQ(normalized.control[0], (core::Point3{1, 1, 0}));
+  EXPECT_EQ(normalized.control()[0], (core::Point3{1, 1, 0}));
   // Without pRange, as a 1.4 file writes it: normalized.
   EXPECT_EQ(bezier_of("<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" "
                       "cV=\"2\" dV=\"0\"/>"),

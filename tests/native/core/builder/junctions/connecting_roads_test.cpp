@@ -79,7 +79,7 @@ TEST(ConnectingRoad, FacingLanesTwelveMetresApartGiveAStraightBezierWithFourMetr
   ASSERT_NE(road, nullptr);
   const auto* bezier = std::get_if<Bezier3>(&road->reference_line.shape);
   ASSERT_NE(bezier, nullptr);
-  const auto& p = bezier->control;
+  const auto& p = bezier->control();
   EXPECT_EQ(p[0], (Point3{-6, -1.75, 0}));
   EXPECT_EQ(p[3], (Point3{6, -1.75, 0}));
   EXPECT_DOUBLE_EQ(distance(p[0], p[1]), 4);
