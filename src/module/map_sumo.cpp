@@ -38,17 +38,18 @@ bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
     exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
     bind::PyResult done = [&]() -> bind::PyResult {
       KORVANE_TRY_ASSIGN(
-          sumo::SumoFiles files,
-          call.checked(sumo::build_sumo_export(*built, curve_lateral_acceleration,
-                                               call.cancellation())));
+          exports::ExportOutput output,
+          call.checked(sumo::build_sumo_export_output(*built, curve_lateral_acceleration,
+                                                      call.cancellation())));
       if (auto made = support::make_directories(directory); !made) {
         return support::fail(call.error(exports::ExportError::file(directory, made.error())));
       }
+      const std::string prefix = sumo::sumo_file_prefix(*built);
       std::optional<std::string> trace_path;
-      if (trace) trace_path = exports::trace_path_in(directory, files.prefix, files.trace.format);
-      KORVANE_TRY(call.checked(write_map_export(map, sumo::sumo_export_output(files), directory,
+      if (trace) trace_path = exports::trace_path_in(directory, prefix, output.trace.format);
+      KORVANE_TRY(call.checked(write_map_export(map, std::move(output), directory,
                                                 std::move(trace_path), std::move(ahead))));
-      return bind::to_python(files.prefix);
+      return bind::to_python(prefix);
     }();
     keep_pending(map, ahead);
     return done;

@@ -1,6 +1,7 @@
 #include "sumo/export/build_sumo_export.hpp"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "export/export_output.hpp"
@@ -44,6 +45,16 @@ support::Result<SumoFiles, exports::ExportError> build_sumo_export(
   SumoFiles files = write_sumo_files(network, sumo_file_prefix(map));
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   return files;
+}
+
+support::Result<exports::ExportOutput, exports::ExportError> build_sumo_export_output(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation) {
+  KORVANE_TRY_ASSIGN(SumoNetwork network,
+                     build_sumo_network(map, curve_lateral_acceleration, cancellation));
+  KORVANE_TRY(exports::stop_if_asked(cancellation));
+  return sumo_export_output(std::make_shared<const SumoNetwork>(std::move(network)),
+                            sumo_file_prefix(map));
 }
 
 }  // namespace korvane::sumo

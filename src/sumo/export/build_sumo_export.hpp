@@ -10,6 +10,7 @@
 
 #include "core/map/map.hpp"
 #include "export/export_error.hpp"
+#include "export/export_output.hpp"
 #include "sumo/export/sumo_files.hpp"
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
@@ -33,6 +34,13 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
 // build_sumo_network, then the file texts under sumo_file_prefix; a SumoError as the export's
 // error, as every exporter fails.
 support::Result<SumoFiles, exports::ExportError> build_sumo_export(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation = nullptr);
+
+// build_sumo_network, then the export's output under sumo_file_prefix, the same files as
+// build_sumo_export's: its large files made only as write_export writes them
+// (sumo_export_output of the network).
+support::Result<exports::ExportOutput, exports::ExportError> build_sumo_export_output(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);
 

@@ -29,11 +29,26 @@ void each_file(Files& files, Visit visit) {
   visit("safe.via.xml", files.safe_via);
 }
 
-std::string file_name(const SumoFiles& files, std::string_view ending) {
-  std::string name = files.prefix;
+std::string file_name(std::string_view prefix, std::string_view ending) {
+  std::string name(prefix);
   name += '.';
   name += ending;
   return name;
+}
+
+std::string file_name(const SumoFiles& files, std::string_view ending) {
+  return file_name(files.prefix, ending);
+}
+
+// A writer of `write(network, &out)` into the file.
+template <class Write>
+exports::FileWriter written_as_made(const std::shared_ptr<const SumoNetwork>& network,
+                                    Write write) {
+  return [network, write](support::TextSink& out, trace::ExportTrace*, std::vector<std::string>&)
+             -> support::Result<void, exports::ExportError> {
+    write(*network, &out);
+    return {};
+  };
 }
 
 }  // namespace
@@ -66,12 +81,27 @@ std::vector<SumoFile> sumo_file_list(const SumoFiles& files) {
   return list;
 }
 
-exports::ExportOutput sumo_export_output(SumoFiles& files) {
+exports::ExportOutput sumo_export_output(std::shared_ptr<const SumoNetwork> network,
+                                         const std::string& prefix) {
   exports::ExportOutput output;
-  each_file(files, [&](std::string_view ending, FileText& text) {
-    output.files.push_back({file_name(files, ending), std::move(text)});
-  });
-  output.trace = std::move(files.trace);
+  const auto add = [&](std::string_view ending, auto content) {
+    output.files.push_back({file_name(prefix, ending), std::move(content)});
+  };
+  add("nod.xml", written_as_made(network, write_node_file));
+  add("edg.xml", written_as_made(network, write_edge_file));
+  add("con.xml", written_as_made(network, write_connection_file));
+  if (!network->programs.empty()) {
+    add("tll.xml", written_as_made(network, write_traffic_light_file));
+  }
+  add("netccfg", write_netconvert_config(*network, prefix));
+  const std::vector<WeightFlags> flags = weight_flags(*network);
+  add("safe.src.xml", write_edge_weights(network->edges, flags, "src",
+                                         [](const WeightFlags& f) { return f.src; }));
+  add("safe.dst.xml", write_edge_weights(network->edges, flags, "dst",
+                                         [](const WeightFlags& f) { return f.dst; }));
+  add("safe.via.xml", write_edge_weights(network->edges, flags, "via",
+                                         [](const WeightFlags& f) { return f.via; }));
+  output.trace = sumo_trace_links(*network);
   return output;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,12 @@ struct SumoFile {
 // safe.src.xml, safe.dst.xml, safe.via.xml.
 std::vector<SumoFile> sumo_file_list(const SumoFiles& files);
 
-// The files of sumo_file_list as the export's output (export/export_output.hpp), their texts
-// and the trace moved out of `files`; paths are the files' names, relative to the directory.
-exports::ExportOutput sumo_export_output(SumoFiles& files);
+// The files of sumo_file_list with the trace as the export's output
+// (export/export_output.hpp), paths relative to the directory, the bytes those of
+// write_sumo_files(*network, prefix) without holding the large texts: the node, edge,
+// connection and traffic-light files are written into their files as they are made, each
+// writer sharing the network, which goes with the last of them; the others are made whole.
+exports::ExportOutput sumo_export_output(std::shared_ptr<const SumoNetwork> network,
+                                         const std::string& prefix);
 
 }  // namespace korvane::sumo

@@ -69,8 +69,8 @@ std::optional<double> connection_speed(const SumoNetwork& network, const Connect
   return v;
 }
 
-FileText write_connection_file(const SumoNetwork& network) {
-  SumoXmlWriter xml = sumo_xml_head("connections", "connections_file.xsd");
+FileText write_connection_file(const SumoNetwork& network, support::TextSink* out) {
+  SumoXmlWriter xml = sumo_xml_head("connections", "connections_file.xsd", out);
   for (const auto& [key, connection] : network.connections) {
     xml.start("connection");
     for (const auto& [name, value] : connection_attributes(network.edges, key)) {

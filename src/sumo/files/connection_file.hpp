@@ -10,6 +10,7 @@
 
 #include "sumo/files/sumo_xml.hpp"
 #include "sumo/sumo_network.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::sumo {
 
@@ -19,6 +20,7 @@ namespace korvane::sumo {
 std::optional<double> connection_speed(const SumoNetwork& network, const ConnectionKey& key,
                                        const ConnectionSources& connection);
 
-FileText write_connection_file(const SumoNetwork& network);
+// With `out` the text goes there as it is made, and none comes back.
+FileText write_connection_file(const SumoNetwork& network, support::TextSink* out = nullptr);
 
 }  // namespace korvane::sumo

@@ -62,8 +62,8 @@ void write_piece(SumoXmlWriter& xml, const SumoNetwork& network, std::uint64_t e
 
 }  // namespace
 
-FileText write_edge_file(const SumoNetwork& network) {
-  SumoXmlWriter xml = sumo_xml_head("edges", "edges_file.xsd");
+FileText write_edge_file(const SumoNetwork& network, support::TextSink* out) {
+  SumoXmlWriter xml = sumo_xml_head("edges", "edges_file.xsd", out);
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     const SumoEdge& edge = network.edges[e];
     for (std::size_t k = 0; k < edge.pieces.size(); ++k) {

@@ -6,9 +6,11 @@
 
 #include "sumo/files/sumo_xml.hpp"
 #include "sumo/sumo_network.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::sumo {
 
-FileText write_edge_file(const SumoNetwork& network);
+// With `out` the text goes there as it is made, and none comes back.
+FileText write_edge_file(const SumoNetwork& network, support::TextSink* out = nullptr);
 
 }  // namespace korvane::sumo

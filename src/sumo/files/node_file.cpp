@@ -2,8 +2,8 @@
 
 namespace korvane::sumo {
 
-FileText write_node_file(const SumoNetwork& network) {
-  SumoXmlWriter xml = sumo_xml_head("nodes", "nodes_file.xsd");
+FileText write_node_file(const SumoNetwork& network, support::TextSink* out) {
+  SumoXmlWriter xml = sumo_xml_head("nodes", "nodes_file.xsd", out);
   xml.start("location");
   for (const auto& [name, value] : network.location) xml.attribute(name, value);
   xml.end();

@@ -4,9 +4,9 @@
 
 namespace korvane::sumo {
 
-std::optional<FileText> write_traffic_light_file(const SumoNetwork& network) {
+std::optional<FileText> write_traffic_light_file(const SumoNetwork& network, support::TextSink* out) {
   if (network.programs.empty()) return std::nullopt;
-  SumoXmlWriter xml = sumo_xml_head("tlLogics", "tllogic_file.xsd");
+  SumoXmlWriter xml = sumo_xml_head("tlLogics", "tllogic_file.xsd", out);
   for (const auto& [node, program] : network.programs) {
     xml.start("tlLogic");
     xml.attribute("id", program.id);

@@ -7,9 +7,11 @@
 
 #include "sumo/files/sumo_xml.hpp"
 #include "sumo/sumo_network.hpp"
+#include "support/text_sink.hpp"
 
 namespace korvane::sumo {
 
-std::optional<FileText> write_traffic_light_file(const SumoNetwork& network);
+// With `out` the text goes there as it is made, and none comes back.
+std::optional<FileText> write_traffic_light_file(const SumoNetwork& network, support::TextSink* out = nullptr);
 
 }  // namespace korvane::sumo

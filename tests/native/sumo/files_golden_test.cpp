@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "export/export_output.hpp"
 #include "sumo/file_networks.hpp"
 #include "sumo/export/sumo_files.hpp"
 
@@ -87,6 +89,28 @@ TEST(SumoFileList, NamesOrderAndLaneIds) {
   EXPECT_EQ(ids.back(), (std::pair<std::string, std::string>{"lane/w.fwd/1", "w.fwd_1"}));
   EXPECT_EQ(ids.size(), 8u);
   EXPECT_EQ(cut.lane_ids.at(core::LaneId("lane/road.fwd/1")), "road.fwd_1");
+}
+
+// The export's output, its large files written as they are made, holds the same files in the
+// same order with the same bytes and links as the texts made whole.
+TEST(SumoFileList, ExportOutputMatchesTheTexts) {
+  const core::Map map = file_network_map();
+  for (SumoNetwork network : {cut_network(map), signal_network(map)}) {
+    const SumoFiles files = write_sumo_files(network, "town");
+    exports::ExportOutput output =
+        sumo_export_output(std::make_shared<const SumoNetwork>(std::move(network)), "town");
+    const std::vector<SumoFile> list = sumo_file_list(files);
+    ASSERT_EQ(output.files.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(output.files[i].path, list[i].name);
+      auto text = exports::content_text(output.files[i], output);
+      ASSERT_TRUE(text);
+      EXPECT_EQ(*text, joined_text(*list[i].text)) << list[i].name;
+    }
+    EXPECT_EQ(output.trace.format, "sumo");
+    EXPECT_EQ(output.trace.links, files.trace.links);
+    EXPECT_FALSE(output.trace.links.empty());
+  }
 }
 
 }  // namespace
