@@ -25,7 +25,7 @@ namespace korvane::opendrive {
 // elsewhere.
 template <class T, class I>
 std::optional<std::size_t> held_position(const core::Arena<T, I>& arena, const T& record) {
-  const std::vector<T>& elements = arena.elements();
+  const auto& elements = arena.elements();
   const std::less<const T*> before;
   if (elements.empty() || before(&record, elements.data()) ||
       !before(&record, elements.data() + elements.size())) {

@@ -1,5 +1,10 @@
 // The elements of one kind in insertion order, with a hash index from identifier to position
 // (open addressing over the identifiers' kept hashes).
+//
+// A large map's arenas are tens of megabytes each, and grow by moving to a larger block. Their
+// blocks are whole pages of their own (support::PageAllocator): the C allocator, on freeing a
+// large block it mapped, raises the size it serves from its heaps to that block's, and every
+// thread's heap then keeps that much freed memory resident for good.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +14,16 @@
 #include <vector>
 
 #include "support/fault.hpp"
+#include "support/page_allocator.hpp"
 
 namespace korvane::core {
 
 template <class T, class I>
 class Arena {
  public:
+  template <class U>
+  using Storage = std::vector<U, support::PageAllocator<U>>;
+
   using value_type = T;
   using id_type = I;
 
@@ -72,7 +81,7 @@ class Arena {
   auto end() const { return elements_.end(); }
   auto begin() { return elements_.begin(); }
   auto end() { return elements_.end(); }
-  const std::vector<T>& elements() const { return elements_; }
+  const Storage<T>& elements() const { return elements_; }
 
   void reserve(std::size_t n) {
     elements_.reserve(n);
@@ -110,9 +119,9 @@ class Arena {
     }
   }
 
-  std::vector<T> elements_;
-  std::vector<I> keys_;  // each element's identifier, at its position
-  std::vector<Slot> slots_;
+  Storage<T> elements_;
+  Storage<I> keys_;  // each element's identifier, at its position
+  Storage<Slot> slots_;
 };
 
 }  // namespace korvane::core

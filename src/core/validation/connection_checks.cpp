@@ -9,6 +9,7 @@
 #include "core/geometry/width_profile.hpp"
 #include "core/keywords/keywords.hpp"
 #include "support/format.hpp"
+#include "support/page_allocator.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {
@@ -50,7 +51,8 @@ support::Result<TravelEnds, GeometryError> travel_ends(const Lane& lane, double 
 }
 
 // Each lane's travel ends are made once, however many connections use the lane; a lane of
-// the map is known by its position in the lane arena.
+// the map is known by its position in the lane arena. The cache, megabytes on a large map, is
+// pages of its own (see core::Arena).
 class TravelEndsCache {
  public:
   TravelEndsCache(const Map& map, double step)
@@ -65,7 +67,8 @@ class TravelEndsCache {
  private:
   const Lane* lanes_;
   double step_;
-  std::vector<std::optional<support::Result<TravelEnds, GeometryError>>> cache_;
+  using Held = std::optional<support::Result<TravelEnds, GeometryError>>;
+  std::vector<Held, support::PageAllocator<Held>> cache_;
 };
 
 // The station where traffic leaves or enters a lane.
