@@ -51,6 +51,27 @@ exports::FileWriter written_as_made(const std::shared_ptr<const SumoNetwork>& ne
   };
 }
 
+// The netconvert configuration and the three edge-weight files, small enough to be made whole.
+struct SmallFiles {
+  FileText netccfg;
+  FileText safe_src;
+  FileText safe_dst;
+  FileText safe_via;
+};
+
+SmallFiles small_files(const SumoNetwork& network, const std::string& prefix) {
+  const std::vector<WeightFlags> flags = weight_flags(network);
+  return SmallFiles{
+      .netccfg = write_netconvert_config(network, prefix),
+      .safe_src = write_edge_weights(network.edges, flags, "src",
+                                     [](const WeightFlags& f) { return f.src; }),
+      .safe_dst = write_edge_weights(network.edges, flags, "dst",
+                                     [](const WeightFlags& f) { return f.dst; }),
+      .safe_via = write_edge_weights(network.edges, flags, "via",
+                                     [](const WeightFlags& f) { return f.via; }),
+  };
+}
+
 }  // namespace
 
 SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix) {
@@ -59,14 +80,11 @@ SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix) {
   files.edges = write_edge_file(network);
   files.connections = write_connection_file(network);
   files.tl_logics = write_traffic_light_file(network);
-  files.netccfg = write_netconvert_config(network, prefix);
-  const std::vector<WeightFlags> flags = weight_flags(network);
-  files.safe_src = write_edge_weights(network.edges, flags, "src",
-                                      [](const WeightFlags& f) { return f.src; });
-  files.safe_dst = write_edge_weights(network.edges, flags, "dst",
-                                      [](const WeightFlags& f) { return f.dst; });
-  files.safe_via = write_edge_weights(network.edges, flags, "via",
-                                      [](const WeightFlags& f) { return f.via; });
+  SmallFiles small = small_files(network, prefix);
+  files.netccfg = std::move(small.netccfg);
+  files.safe_src = std::move(small.safe_src);
+  files.safe_dst = std::move(small.safe_dst);
+  files.safe_via = std::move(small.safe_via);
   files.trace = sumo_trace_links(network);
   for (auto& [lane, id] : sumo_lane_id_pairs(network)) files.lane_ids.emplace(lane, std::move(id));
   files.prefix = std::move(prefix);
@@ -93,14 +111,11 @@ exports::ExportOutput sumo_export_output(std::shared_ptr<const SumoNetwork> netw
   if (!network->programs.empty()) {
     add("tll.xml", written_as_made(network, write_traffic_light_file));
   }
-  add("netccfg", write_netconvert_config(*network, prefix));
-  const std::vector<WeightFlags> flags = weight_flags(*network);
-  add("safe.src.xml", write_edge_weights(network->edges, flags, "src",
-                                         [](const WeightFlags& f) { return f.src; }));
-  add("safe.dst.xml", write_edge_weights(network->edges, flags, "dst",
-                                         [](const WeightFlags& f) { return f.dst; }));
-  add("safe.via.xml", write_edge_weights(network->edges, flags, "via",
-                                         [](const WeightFlags& f) { return f.via; }));
+  SmallFiles small = small_files(*network, prefix);
+  add("netccfg", std::move(small.netccfg));
+  add("safe.src.xml", std::move(small.safe_src));
+  add("safe.dst.xml", std::move(small.safe_dst));
+  add("safe.via.xml", std::move(small.safe_via));
   output.trace = sumo_trace_links(*network);
   return output;
 }
