@@ -12,7 +12,6 @@
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
 #include "sumo/export/build_sumo_export.hpp"
-#include "sumo/export/sumo_files.hpp"
 #include "sumo/warnings/sumo_warnings.hpp"
 #include "support/file_io.hpp"
 #include "support/try.hpp"
@@ -61,10 +60,10 @@ bind::PyResult sumo_warnings(const core::Map& map) {
 }
 
 bind::PyResult sumo_lane_ids(const core::Map& map) {
-  KORVANE_TRY_ASSIGN(const sumo::SumoFiles files, sumo::build_sumo_export(map, std::nullopt));
+  KORVANE_TRY_ASSIGN(const auto ids, sumo::build_sumo_lane_ids(map));
   std::vector<std::pair<std::string_view, std::string_view>> pairs;
-  pairs.reserve(files.lane_ids.size());
-  for (const auto& [lane, id] : files.lane_ids) pairs.emplace_back(lane.text(), id);
+  pairs.reserve(ids.size());
+  for (const auto& [lane, id] : ids) pairs.emplace_back(lane.text(), id);
   return bind::to_python(pairs);
 }
 

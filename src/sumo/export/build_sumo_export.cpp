@@ -7,6 +7,7 @@
 #include "export/export_output.hpp"
 #include "sumo/assemble.hpp"
 #include "sumo/build_sumo_edges.hpp"
+#include "sumo/network_queries.hpp"
 #include "sumo/sumo_names.hpp"
 #include "support/try.hpp"
 
@@ -45,6 +46,14 @@ support::Result<SumoFiles, exports::ExportError> build_sumo_export(
   SumoFiles files = write_sumo_files(network, sumo_file_prefix(map));
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   return files;
+}
+
+support::Result<std::map<core::LaneId, std::string>, exports::ExportError> build_sumo_lane_ids(
+    const core::Map& map) {
+  KORVANE_TRY_ASSIGN(const SumoNetwork network, build_sumo_network(map, std::nullopt));
+  std::map<core::LaneId, std::string> ids;
+  for (auto& [lane, id] : sumo_lane_id_pairs(network)) ids.emplace(lane, std::move(id));
+  return ids;
 }
 
 support::Result<exports::ExportOutput, exports::ExportError> build_sumo_export_output(

@@ -5,6 +5,7 @@
 //   if (!files) return files.error().message();  // an exports::ExportError
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,11 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
 support::Result<SumoFiles, exports::ExportError> build_sumo_export(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);
+
+// build_sumo_network with the default lateral acceleration, then every written map lane's
+// SUMO lane id by map lane id (SumoFiles::lane_ids), without making the files.
+support::Result<std::map<core::LaneId, std::string>, exports::ExportError> build_sumo_lane_ids(
+    const core::Map& map);
 
 // build_sumo_network, then the export's output under sumo_file_prefix, the same files as
 // build_sumo_export's: its large files made only as write_export writes them
