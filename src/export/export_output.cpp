@@ -27,6 +27,8 @@ support::Result<void, ExportError> write_content(OutputFile& file, support::Text
   }
   KORVANE_ASSERT(!std::holds_alternative<FileAtPath>(content),
                  "a file made at a path is written by write_export only");
+  KORVANE_ASSERT(!std::holds_alternative<FileAhead>(content),
+                 "a file written ahead is taken by write_export only");
   FileWriter& writer = std::get<FileWriter>(content);
   if (!writer) return {};
   return writer(out, links ? &output.trace : nullptr, output.warnings);

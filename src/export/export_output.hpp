@@ -48,12 +48,20 @@ struct FileAtPath {
   std::function<support::Result<void, ExportError>(const std::string& temporary)> write;
 };
 
+// A file whose writing was started before write_export (write_ahead in write_export.hpp): its
+// temporary file is being written on a thread of its own; write_export takes it in its place.
+struct FileAheadWork;
+struct FileAhead {
+  std::shared_ptr<FileAheadWork> work;
+};
+
 struct OutputFile {
   // Relative to the directory the export is written to; a single-file export names its file by
   // the caller's path and is written to the working directory ("").
   std::string path;
-  // The bytes: pieces one after another, the writer that makes them, or a file made at a path.
-  std::variant<std::vector<std::string>, FileWriter, FileAtPath> content;
+  // The bytes: pieces one after another, the writer that makes them, a file made at a path, or
+  // a file being written already.
+  std::variant<std::vector<std::string>, FileWriter, FileAtPath, FileAhead> content;
   // Whether the trace lists the file (with its SHA-256); a side file of the format may not be.
   bool listed = true;
   // Whether the file is a script to run: its mode gets the three execute bits (0111).
@@ -81,7 +89,8 @@ enum class Ask : bool { Now, Every };
 support::Result<void, ExportError> stop_if_asked(support::Cancellation* cancellation,
                                                  Ask ask = Ask::Now);
 
-// Hands the file's bytes to `out` (a FileAtPath has none to hand: it is a fault to ask): its
+// Hands the file's bytes to `out` (a FileAtPath or a FileAhead has none to hand: it is a fault
+// to ask): its
 // pieces, or what its writer makes, its warnings going to
 // `output` and, with `links`, its links to `output.trace`. The content is used up either way;
 // the first error of the writer ends it.

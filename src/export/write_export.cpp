@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/atomic_file.hpp"
+#include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/sha256.hpp"
 #include "support/threads.hpp"
@@ -68,11 +69,63 @@ struct WrittenFile {
   std::optional<support::Sha256Digest> digest;
 };
 
+// What writing a file hands back: its temporary file, or the failure.
+using WrittenOrFailed = support::Result<WrittenFile, ExportError>;
+
+// Waits for `writing`, asking the caller's check as it waits and raising `relay` once it says
+// stop (the writer then ends soon); true when it said stop.
+template <class Future>
+bool await_writer(Future& writing, support::Cancellation* cancellation, support::StopRelay& relay,
+                  bool stopped) {
+  while (writing.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+    if (!stopped && cancellation != nullptr && cancellation->stop_requested_now()) {
+      stopped = true;
+      relay.raise();
+    }
+  }
+  return stopped;
+}
+
+}  // namespace
+
+struct FileAheadWork {
+  OutputFile file;     // as its writer takes it
+  ExportOutput own;    // the writer's links and warnings
+  bool traced = false;
+  std::shared_ptr<support::StopRelay> relay;
+  std::future<WrittenOrFailed> writing;  // taken by write_export
+
+  // A file dropped before write_export took it: its writer is stopped and awaited, and its
+  // temporary file goes with what it handed back.
+  ~FileAheadWork() {
+    if (!writing.valid()) return;
+    relay->raise();
+    writing.wait();
+  }
+};
+
+namespace {
+
 // The file's bytes to a temporary file beside its target; its writer's links and warnings go
 // to `output`.
 support::Result<WrittenFile, ExportError> write_file(OutputFile& file, std::string_view directory,
                                                      ExportOutput& output, bool traced) {
   const std::string path = export_file_path(directory, file.path);
+  if (auto* ahead = std::get_if<FileAhead>(&file.content)) {
+    // Awaited on the caller's thread: write_export asks the stop (it raises the relay).
+    FileAheadWork& work = *ahead->work;
+    KORVANE_ASSERT(work.traced || !traced, "a traced export's files ahead are traced");
+    KORVANE_ASSERT(work.writing.valid(), "a file written ahead is taken once");
+    const bool stopped = await_writer(work.writing, output.cancellation, *work.relay, false);
+    WrittenOrFailed made = work.writing.get();
+    if (stopped) return support::fail(ExportError::stopped());
+    if (!made) return made;
+    if (traced) output.trace.links.append(std::move(work.own.trace.links));
+    std::vector<std::string>& warnings = work.own.warnings;
+    output.warnings.insert(output.warnings.end(), std::make_move_iterator(warnings.begin()),
+                           std::make_move_iterator(warnings.end()));
+    return made;
+  }
   auto* at_path = std::get_if<FileAtPath>(&file.content);
   auto created = support::AtomicFile::create(path, traced && !at_path && file.listed);
   if (!created) return file_error(path, created.error());
@@ -98,6 +151,23 @@ support::Result<WrittenFile, ExportError> write_file(OutputFile& file, std::stri
 }
 
 }  // namespace
+
+OutputFile write_ahead(OutputFile file, std::string_view directory, bool traced,
+                       std::shared_ptr<support::StopRelay> relay, unsigned threads) {
+  KORVANE_ASSERT(relay != nullptr, "a file written ahead asks its stop through a relay");
+  if (support::thread_count() <= 1) return file;
+  auto work = std::make_shared<FileAheadWork>();
+  OutputFile ahead{file.path, FileAhead{work}, file.listed, file.executable};
+  work->file = std::move(file);
+  work->traced = traced;
+  work->relay = std::move(relay);
+  work->writing = std::async(
+      support::beside_launch(), [raw = work.get(), directory = std::string(directory), threads] {
+        const support::ThreadCap cap(threads);
+        return write_file(raw->file, directory, raw->own, raw->traced);
+      });
+  return ahead;
+}
 
 bool FingerprintAhead::wait(support::Cancellation* cancellation) {
   if (cancellation == nullptr || !pending_.valid()) return true;
@@ -177,6 +247,14 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     std::vector<std::future<support::Result<WrittenFile, ExportError>>> writing;
     writing.reserve(output.files.size());
     for (std::size_t i = 0; i < output.files.size(); ++i) {
+      if (auto* ahead = std::get_if<FileAhead>(&output.files[i].content)) {
+        FileAheadWork& work = *ahead->work;
+        KORVANE_ASSERT(work.traced || !traced, "a traced export's files ahead are traced");
+        KORVANE_ASSERT(work.relay == output.apart, "a file written ahead stops with its output");
+        KORVANE_ASSERT(work.writing.valid(), "a file written ahead is taken once");
+        writing.push_back(std::move(work.writing));
+        continue;
+      }
       writing.push_back(std::async(support::beside_launch(), [&, i] {
         return write_file(output.files[i], directory, own[i], traced);
       }));
@@ -184,17 +262,16 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     // Every writer is waited for (a stop asked meanwhile raised for them to see) before the
     // first failure by the files' order is returned.
     bool stopped = false;
-    for (auto& file : writing) {
-      while (file.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
-        if (!stopped && cancellation != nullptr && cancellation->stop_requested_now()) {
-          stopped = true;
-          output.apart->raise();
-        }
+    for (auto& file : writing) stopped = await_writer(file, cancellation, *output.apart, stopped);
+    std::vector<WrittenOrFailed> made;
+    made.reserve(writing.size());
+    for (std::size_t i = 0; i < writing.size(); ++i) {
+      made.push_back(writing[i].get());
+      // A file written ahead kept its links and warnings with it.
+      if (auto* ahead = std::get_if<FileAhead>(&output.files[i].content)) {
+        own[i] = std::move(ahead->work->own);
       }
     }
-    std::vector<support::Result<WrittenFile, ExportError>> made;
-    made.reserve(writing.size());
-    for (auto& file : writing) made.push_back(file.get());
     if (stopped) return support::fail(ExportError::stopped());
     for (auto& file : made) {
       if (!file) return support::fail(std::move(file).error());

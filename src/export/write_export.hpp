@@ -20,7 +20,8 @@
 //    files are written apart (ExportOutput::apart) has each file written on a thread of its
 //    own at the same time instead, with more than one thread to use; the writers' links and
 //    warnings are added in the files' order, and the first failure by that order is the one
-//    returned once every writer has ended.
+//    returned once every writer has ended. A file started ahead (write_ahead, below) is taken
+//    in its place the same way, awaited as the others are.
 // 4. The trace goes to its own temporary file once every file is complete.
 // 5. Only then are the files renamed over their targets, in order, and the trace last, so a
 //    trace never names a file that is not complete. Any failure before that (a writer's error,
@@ -36,6 +37,7 @@
 #pragma once
 
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +49,7 @@
 #include "export/export_output.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"
+#include "support/stop_relay.hpp"
 
 namespace korvane::exports {
 
@@ -101,6 +104,18 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
                                                                  std::string_view directory,
                                                                  const TraceOptions& trace,
                                                                  FingerprintAhead& ahead);
+
+// The file started now, before the rest of its output is made: written to its temporary file
+// beside its target (under `directory`) on a thread of its own, its own work on at most
+// `threads` threads (0: thread_count()), as write_export writes a file of an output written
+// apart; the file handed back (a FileAhead) goes among the output's files in its place, and
+// write_export takes it there. `traced` must be whether that write_export writes a trace (a
+// traced export of a file written without is a fault). Its writer asks its stop through `relay`,
+// which must be the output's ExportOutput::apart. Dropped before write_export takes it, it
+// raises the relay, waits for its writer and removes its temporary file. Without a thread to
+// spare (thread_count() == 1) the file comes back as it was, to be written in its turn.
+OutputFile write_ahead(OutputFile file, std::string_view directory, bool traced,
+                       std::shared_ptr<support::StopRelay> relay, unsigned threads = 0);
 
 // `name` under `directory`: a separator is added unless the directory is empty or ends in one.
 std::string export_file_path(std::string_view directory, std::string_view name);

@@ -175,7 +175,7 @@ bind::PyResult export_carla(MapState& map, std::string directory, std::optional<
   // The fingerprint is worked out beside the mesh build; a Ctrl-C is asked on this thread.
   exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
   SignalCheck signals;
-  auto output = carla::carla_package_output(*made.map, directory, options,
+  auto output = carla::carla_package_output(*made.map, directory, options, trace,
                                             signals.cancellation());
   if (!output) {
     keep_pending(map, ahead);

@@ -96,6 +96,56 @@ support::Result<exports::OutputFile, CarlaError> xodr_file(
   return file;
 }
 
+// The files no mesh of the map goes into, each started ahead when a thread is spare: the work
+// of each on at most half the threads, as the mesh build keeps few of them busy meanwhile.
+unsigned ahead_threads() { return std::max(1u, support::thread_count() / 2); }
+
+// What the furniture gives the package: its records, the OpenDRIVE file where its props stand
+// and the lights' and signs' layers (those files started ahead of the rest), and the OpenDRIVE
+// numbering and controllers the manifest and the map logic read.
+struct FurnitureSide {
+  FurnitureMeshes furniture;
+  exports::OutputFile xodr;
+  std::vector<exports::OutputFile> layer_files;
+  std::vector<PackageProp> layer_props;
+  PackageLayers layers;  // the layers' paths
+  std::optional<opendrive::OpenDriveIds> ids;
+  std::optional<LightControllers> controllers;
+};
+
+// The furniture asks no stop; the files it starts ask theirs through `relay`.
+support::Result<FurnitureSide, CarlaError> furniture_side(
+    const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
+    bool traced, const std::shared_ptr<support::StopRelay>& relay) {
+  FurnitureSide side;
+  FurnitureMeshes& furniture = side.furniture;
+  if (options.furniture) {
+    furniture = build_furniture_meshes(map, options.name, options.surface, *options.furniture);
+  }
+  opendrive::OpenDriveOptions odr;
+  odr.georeference = carla_georeference(map);
+  for (const auto* list : {&furniture.lights, &furniture.signs}) {
+    for (const FurnitureRecord& piece : *list) {
+      odr.signal_placements.insert_or_assign(piece.object, signal_placement(piece));
+    }
+  }
+  const std::string xodr = package_path(options.name, options.name + ".xodr");
+  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output, xodr_file(map, xodr, std::move(odr), relay));
+  side.xodr = exports::write_ahead(std::move(xodr_output), directory, traced, relay,
+                                   ahead_threads());
+  furniture_layer_files(options, {furniture.lights, furniture.signs, {}}, relay,
+                        side.layer_props, side.layers, side.layer_files);
+  for (exports::OutputFile& file : side.layer_files) {
+    file = exports::write_ahead(std::move(file), directory, traced, relay, ahead_threads());
+  }
+  if (!furniture.lights.empty() || !furniture.signs.empty() ||
+      options.buildings == BuildingsPlacement::Props) {
+    side.ids.emplace(opendrive::OpenDriveIds::assign(map));
+    side.controllers.emplace(opendrive::build_controllers(map));
+  }
+  return side;
+}
+
 }  // namespace
 
 std::string carla_georeference(const core::Map& map) {
@@ -109,7 +159,7 @@ std::string carla_georeference(const core::Map& map) {
 
 support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
     const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
-    support::Cancellation* cancellation) {
+    bool traced, support::Cancellation* cancellation) {
   // 1-2. The name, the folders.
   if (options.name.empty()) return support::fail(CarlaError::name("the map has no name"));
   // Both names reach file names and the placement script's text as they are.
@@ -140,14 +190,14 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   // Every file asks its stop through the relay, so that the files can be written at once.
   output.apart = std::make_shared<support::StopRelay>(cancellation);
 
-  // The furniture asks no stop: with a thread to spare it is built beside the map's meshes
-  // (a stop during the mesh build waits for it), else here after them.
-  std::future<FurnitureMeshes> furniture_ahead;
-  if (options.furniture) {
-    furniture_ahead = std::async(support::beside_launch(), [&map, &options] {
-      return build_furniture_meshes(map, options.name, options.surface, *options.furniture);
-    });
-  }
+  // The furniture and the files that need no mesh of the map: with a thread to spare made
+  // beside the map's meshes (a stop during the mesh build waits for the furniture, and stops
+  // the files), else here after them.
+  auto side_ahead = std::async(
+      support::beside_launch(),
+      [&map, directory = std::string(directory), &options, traced, relay = output.apart] {
+        return furniture_side(map, directory, options, traced, relay);
+      });
 
   // 3-4. The map's meshes; its FBX is made while it is written.
   auto meshes = std::make_shared<const std::vector<Mesh>>(
@@ -157,20 +207,10 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   out.fbx = on_disk(fbx);
 
   // 5-8. The furniture, the OpenDRIVE file where its props stand.
-  FurnitureMeshes furniture;
-  if (furniture_ahead.valid()) furniture = furniture_ahead.get();
+  KORVANE_TRY_ASSIGN(FurnitureSide side, side_ahead.get());
+  const FurnitureMeshes& furniture = side.furniture;
   KORVANE_TRY(exports::stop_if_asked(cancellation));
-  opendrive::OpenDriveOptions odr;
-  odr.georeference = carla_georeference(map);
-  for (const auto* list : {&furniture.lights, &furniture.signs}) {
-    for (const FurnitureRecord& piece : *list) {
-      odr.signal_placements.insert_or_assign(piece.object, signal_placement(piece));
-    }
-  }
-  const std::string xodr = in_folder(options.name + ".xodr");
-  out.xodr = on_disk(xodr);
-  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output,
-                     xodr_file(map, xodr, std::move(odr), output.apart));
+  out.xodr = on_disk(side.xodr.path);
 
   // 9. The buildings as props.
   std::vector<PackageProp> props;
@@ -189,20 +229,19 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
     }
   }
 
-  // 10. The furniture layers.
+  // 10. The furniture layers: the lights' and signs' made with the furniture, then the
+  // manifest and the map logic.
   const bool has_furniture =
       !building_props->empty() || !furniture.lights.empty() || !furniture.signs.empty();
-  exports::ExportOutput layers_output;
-  layers_output.cancellation = cancellation;
-  layers_output.apart = output.apart;
+  std::vector<exports::OutputFile> layer_files;
   if (has_furniture) {
-    const opendrive::OpenDriveIds ids = opendrive::OpenDriveIds::assign(map);
-    const LightControllers controllers(opendrive::build_controllers(map));
-    const PackageLayers layers = write_furniture_package(
-        map, options, {furniture.lights, furniture.signs, *building_props}, ids, controllers,
-        props, layers_output);
-    out.furniture = on_disk(layers.manifest);
-    if (layers.map_logic) out.map_logic = on_disk(*layers.map_logic);
+    props.insert(props.end(), side.layer_props.begin(), side.layer_props.end());
+    layer_files = std::move(side.layer_files);
+    furniture_manifest_files(map, options,
+                             {furniture.lights, furniture.signs, *building_props}, *side.ids,
+                             *side.controllers, side.layers, layer_files);
+    out.furniture = on_disk(side.layers.manifest);
+    if (side.layers.map_logic) out.map_logic = on_disk(*side.layers.map_logic);
   }
   KORVANE_TRY(exports::stop_if_asked(cancellation));
 
@@ -250,9 +289,9 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   std::vector<exports::OutputFile>& files = output.files;
   files.push_back(package_fbx_file(fbx, meshes, output.apart, false));
   files.push_back({descriptor_path, std::vector<std::string>{descriptor_json(descriptor)}});
-  files.push_back(std::move(xodr_output));
+  files.push_back(std::move(side.xodr));
   if (props_output) files.push_back(std::move(*props_output));
-  for (exports::OutputFile& file : layers_output.files) files.push_back(std::move(file));
+  for (exports::OutputFile& file : layer_files) files.push_back(std::move(file));
   files.push_back({obj, std::move(obj_writer), false});
   files.push_back({script_path, std::vector<std::string>{placement_script(script)}, true, true});
   files.push_back({in_folder("Textures/polyhaven.manifest"),
@@ -286,7 +325,8 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(
     const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
     const exports::TraceOptions& trace, support::Cancellation* cancellation) {
   KORVANE_TRY_ASSIGN(CarlaPackageOutput made,
-                     carla_package_output(map, directory, options, cancellation));
+                     carla_package_output(map, directory, options, trace.path.has_value(),
+                                          cancellation));
   auto written = exports::write_export(map, std::move(made.output), directory, trace);
   if (!written) return support::fail(CarlaError(std::move(written).error()));
   return std::move(made.package);

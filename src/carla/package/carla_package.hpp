@@ -67,10 +67,13 @@ struct CarlaPackageOutput {
 // Checks the names, makes the map folder with its Textures/ and builds what the files hold;
 // nothing else is written. The output's trace has the format "carla" and, when written with a
 // trace, the .xodr's links and then an "actor:{mesh}" link per light and sign. The map must
-// outlive the output. A stop during the mesh build is the stop's sentence.
+// outlive the output. A stop during the mesh build is the stop's sentence. With a thread to
+// spare the files that need no mesh of the map (the .xodr, the lights' and signs' layers) are
+// started while the meshes are built (exports::write_ahead): `traced` must say whether the
+// output is written with a trace.
 support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
     const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
-    support::Cancellation* cancellation = nullptr);
+    bool traced, support::Cancellation* cancellation = nullptr);
 
 // carla_package_output written by write_export, the trace at `trace.path` when given.
 support::Result<CarlaPackage, CarlaError> export_carla_package(

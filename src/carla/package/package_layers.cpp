@@ -87,23 +87,18 @@ std::string prop_asset_path(std::string_view package, std::string_view tag,
   return path;
 }
 
-PackageLayers write_furniture_package(
-    const core::Map& map, const CarlaExportOptions& options,
-    const FurnitureLayerInputs& furniture, const opendrive::OpenDriveIds& ids,
-    const LightControllers& controllers, std::vector<PackageProp>& props,
-    exports::ExportOutput& output) {
-  PackageLayers layers;
-  FurnitureManifest manifest{.package = options.package, .map = options.name};
-  // The links the manifest adds when it is written: (object, "actor:{mesh}"), in order.
-  std::vector<std::pair<core::ObjectId, std::string>> actors;
+void furniture_layer_files(const CarlaExportOptions& options,
+                           const FurnitureLayerInputs& furniture,
+                           const std::shared_ptr<support::StopRelay>& relay,
+                           std::vector<PackageProp>& props, PackageLayers& layers,
+                           std::vector<exports::OutputFile>& files) {
   const struct {
     std::span<const FurnitureRecord> pieces;
     core::MeshKind kind;
-    std::vector<FurnitureEntry>* entries;
     std::optional<std::string>* path;
   } lists[] = {
-      {furniture.lights, core::MeshKind::TrafficLight, &manifest.lights, &layers.lights},
-      {furniture.signs, core::MeshKind::TrafficSign, &manifest.signs, &layers.signs},
+      {furniture.lights, core::MeshKind::TrafficLight, &layers.lights},
+      {furniture.signs, core::MeshKind::TrafficSign, &layers.signs},
   };
   for (const auto& list : lists) {
     if (list.pieces.empty()) continue;
@@ -116,14 +111,37 @@ PackageLayers write_furniture_package(
       if (piece.lamps) meshes->push_back(*piece.lamps);
     }
     const std::string path = package_path(options.name, file);
-    output.files.push_back(package_fbx_file(path, std::move(meshes), output.apart, false));
+    files.push_back(package_fbx_file(path, std::move(meshes), relay, false));
     props.push_back(PackageProp{layer, package_relative_path(options.name, file), "medium",
                                 std::string(tag)});
+    *list.path = path;
+  }
+}
+
+void furniture_manifest_files(const core::Map& map, const CarlaExportOptions& options,
+                              const FurnitureLayerInputs& furniture,
+                              const opendrive::OpenDriveIds& ids,
+                              const LightControllers& controllers, PackageLayers& layers,
+                              std::vector<exports::OutputFile>& files) {
+  FurnitureManifest manifest{.package = options.package, .map = options.name};
+  // The links the manifest adds when it is written: (object, "actor:{mesh}"), in order.
+  std::vector<std::pair<core::ObjectId, std::string>> actors;
+  const struct {
+    std::span<const FurnitureRecord> pieces;
+    core::MeshKind kind;
+    std::vector<FurnitureEntry>* entries;
+  } lists[] = {
+      {furniture.lights, core::MeshKind::TrafficLight, &manifest.lights},
+      {furniture.signs, core::MeshKind::TrafficSign, &manifest.signs},
+  };
+  for (const auto& list : lists) {
+    if (list.pieces.empty()) continue;
+    const std::string_view tag = carla_tag_word(list.kind);
+    const std::string layer = layer_name(options.name, tag);
     for (const FurnitureRecord& piece : list.pieces) {
       actors.emplace_back(piece.object, "actor:" + piece.mesh.name);
       list.entries->push_back(furniture_entry(map, ids, options, tag, layer, piece));
     }
-    *list.path = path;
   }
   const std::string building_layer = layer_name(options.name, "Building");
   for (const core::Mesh& mesh : furniture.building_props) {
@@ -141,7 +159,7 @@ PackageLayers write_furniture_package(
     }
     return {};
   };
-  output.files.push_back({layers.manifest, std::move(manifest_writer)});
+  files.push_back({layers.manifest, std::move(manifest_writer)});
   if (!furniture.lights.empty()) {
     const LightTiming timing = light_timing(options.furniture);
     std::vector<TrafficLightLogic> logic;
@@ -151,8 +169,18 @@ PackageLayers write_furniture_package(
                                           light.mesh.name, timing));
     }
     layers.map_logic = package_path(options.name, "map_logic.carla");
-    output.files.push_back({*layers.map_logic, std::vector<std::string>{map_logic_json(logic)}});
+    files.push_back({*layers.map_logic, std::vector<std::string>{map_logic_json(logic)}});
   }
+}
+
+PackageLayers write_furniture_package(
+    const core::Map& map, const CarlaExportOptions& options,
+    const FurnitureLayerInputs& furniture, const opendrive::OpenDriveIds& ids,
+    const LightControllers& controllers, std::vector<PackageProp>& props,
+    exports::ExportOutput& output) {
+  PackageLayers layers;
+  furniture_layer_files(options, furniture, output.apart, props, layers, output.files);
+  furniture_manifest_files(map, options, furniture, ids, controllers, layers, output.files);
   return layers;
 }
 

@@ -61,6 +61,21 @@ PackageLayers write_furniture_package(
     const LightControllers& controllers, std::vector<PackageProp>& props,
     exports::ExportOutput& output);
 
+// The two halves of write_furniture_package, for a caller that makes the layers before the
+// buildings props are known. The lights' and the signs' FBX layers (each only when it has
+// pieces) added to `files`, their props to `props` and their paths to `layers`:
+void furniture_layer_files(const CarlaExportOptions& options,
+                           const FurnitureLayerInputs& furniture,
+                           const std::shared_ptr<support::StopRelay>& relay,
+                           std::vector<PackageProp>& props, PackageLayers& layers,
+                           std::vector<exports::OutputFile>& files);
+// and the manifest (always) and the map logic (with lights), their paths to `layers`.
+void furniture_manifest_files(const core::Map& map, const CarlaExportOptions& options,
+                              const FurnitureLayerInputs& furniture,
+                              const opendrive::OpenDriveIds& ids,
+                              const LightControllers& controllers, PackageLayers& layers,
+                              std::vector<exports::OutputFile>& files);
+
 // "{folder}/{file}".
 std::string package_path(std::string_view folder, std::string_view file);
 

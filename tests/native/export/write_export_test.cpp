@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/ids/id.hpp"
@@ -20,6 +23,7 @@
 #include "support/file_io.hpp"
 #include "support/sha256.hpp"
 #include "support/stop_relay.hpp"
+#include "support/threads.hpp"
 #include "trace/file_reading.hpp"
 #include "trace/ir_catalogue.hpp"
 #include "trace/ir_fingerprint.hpp"
@@ -256,11 +260,13 @@ TEST(WriteExport, AStopAskedWhileTheFilesAreWrittenLeavesEveryTargetAsItWas) {
   }
 }
 
-// Written apart, each file on a thread of its own: the same files, trace and warnings as one
-// after the other, or the same failure with every target as it was.
+// Written apart, each file on a thread of its own, the writer's file started ahead or not: the
+// same files, trace and warnings as one after the other, or the same failure with every target
+// as it was.
 TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
   const core::Map map;
-  for (const bool failing : {false, true}) {
+  for (const auto& [failing, ahead] : {std::pair{false, false}, std::pair{true, false},
+                                      std::pair{false, true}, std::pair{true, true}}) {
     TempDir in_turn;
     TempDir apart;
     in_turn.write("one.txt", "old one");
@@ -269,11 +275,16 @@ TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
         write_export(map, *fake_export(map, failing), in_turn.path(), {.path = in_turn / "t.json"});
     ExportOutput output = *fake_export(map, failing);
     output.apart = std::make_shared<support::StopRelay>(nullptr);
+    if (ahead) {
+      output.files[1] = write_ahead(std::move(output.files[1]), apart.path(), true, output.apart);
+      EXPECT_EQ(std::holds_alternative<FileAhead>(output.files[1].content),
+                support::thread_count() > 1);
+    }
     const auto written =
         write_export(map, std::move(output), apart.path(), {.path = apart / "t.json"});
     ASSERT_EQ(written.ok(), !failing);
     ASSERT_EQ(expected.ok(), !failing);
-    EXPECT_EQ(apart.names(), in_turn.names()) << failing;
+    EXPECT_EQ(apart.names(), in_turn.names()) << failing << ahead;
     for (const std::string& name : in_turn.names()) {
       EXPECT_EQ(apart.read(name), in_turn.read(name)) << name;
     }
@@ -286,31 +297,61 @@ TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
   }
 }
 
-// A writer on a thread of its own sees the caller's stop through the relay; nothing is left.
+// A file whose writer writes until its stop, asked through `relay`.
+OutputFile endless_file(std::shared_ptr<support::StopRelay> relay) {
+  return {"endless.txt", FileWriter([relay = std::move(relay)](
+                                        support::TextSink& out, trace::ExportTrace*,
+                                        std::vector<std::string>&)
+                                        -> support::Result<void, ExportError> {
+            support::Cancellation own(relay->check(), 1);
+            while (!own.stop_requested()) out.append("more ");
+            return support::fail(ExportError::stopped());
+          })};
+}
+
+// A writer on a thread of its own, started ahead or not, sees the caller's stop through the
+// relay; nothing is left.
 TEST(WriteExport, AStopReachesFilesWrittenApart) {
   const core::Map map;
+  for (const bool ahead : {false, true}) {
+    TempDir dir;
+    dir.write("one.txt", "old one");
+    const auto before = dir.names();
+    int asked = 0;
+    support::Cancellation stop([&] { return ++asked == 3; });
+    ExportOutput output = *fake_export(map);
+    output.cancellation = &stop;
+    output.apart = std::make_shared<support::StopRelay>(&stop);
+    output.files.push_back(endless_file(output.apart));
+    if (ahead) {
+      output.files.back() = write_ahead(std::move(output.files.back()), dir.path(), true,
+                                        output.apart);
+    }
+    auto written = write_export(map, std::move(output), dir.path(), {.path = dir / "t.json"});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), ExportError::stopped());
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(dir.names(), before) << ahead;
+    EXPECT_EQ(dir.read("one.txt"), "old one");
+  }
+}
+
+// A file started ahead and dropped before write_export takes it (the exporter failed or was
+// stopped meanwhile) stops its writer and leaves no temporary file.
+TEST(WriteExport, AFileStartedAheadAndDroppedLeavesNothing) {
+  if (support::thread_count() <= 1) GTEST_SKIP() << "on one thread no file is started ahead";
   TempDir dir;
-  dir.write("one.txt", "old one");
+  dir.write("endless.txt", "old");
   const auto before = dir.names();
-  int asked = 0;
-  support::Cancellation stop([&] { return ++asked == 3; });
-  ExportOutput output = *fake_export(map);
-  output.cancellation = &stop;
-  output.apart = std::make_shared<support::StopRelay>(&stop);
-  output.files.push_back({"endless.txt", FileWriter([relay = output.apart](
-                                                        support::TextSink& out, trace::ExportTrace*,
-                                                        std::vector<std::string>&)
-                                                        -> support::Result<void, ExportError> {
-                            support::Cancellation own(relay->check(), 1);
-                            while (!own.stop_requested()) out.append("more ");
-                            return support::fail(ExportError::stopped());
-                          })});
-  auto written = write_export(map, std::move(output), dir.path(), {.path = dir / "t.json"});
-  ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error(), ExportError::stopped());
-  EXPECT_EQ(asked, 3);
+  auto relay = std::make_shared<support::StopRelay>(nullptr);
+  {
+    OutputFile file = write_ahead(endless_file(relay), dir.path(), false, relay);
+    ASSERT_TRUE(std::holds_alternative<FileAhead>(file.content));
+    while (dir.names() == before) std::this_thread::yield();  // its temporary file is there
+  }
+  EXPECT_TRUE(relay->ask());
   EXPECT_EQ(dir.names(), before);
-  EXPECT_EQ(dir.read("one.txt"), "old one");
+  EXPECT_EQ(dir.read("endless.txt"), "old");
 }
 
 TEST(WriteExport, TemporariesOfAProcessThatNoLongerRunsAreRemoved) {
