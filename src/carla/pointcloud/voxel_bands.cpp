@@ -331,45 +331,84 @@ std::uint64_t order_key(double x) {
   return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-// Finite points, no two alike, sorted by `before`: by x through a radix sort of order_key, then
-// each run of one x by y and z.
+// Finite points, no two alike, sorted by `before`. A band's samples lie on the lattices of its
+// triangles, so few distinct x are shared by many points: the points are grouped by their x
+// (a table of the x met, the groups then put in order), and each group sorted by y and z,
+// compared as order_key's integers.
 void sort_band(std::vector<Point3>& points) {
   const std::size_t n = points.size();
   constexpr std::size_t kFew = 256;
-  const auto by_before = [](const Point3& l, const Point3& r) { return before(l, r); };
   if (n < kFew) {
-    std::sort(points.begin(), points.end(), by_before);
+    std::sort(points.begin(), points.end(), before);
     return;
   }
+  // Each point's group: the x met, in a table of open addressing (linear probing), grown to
+  // twice its size when half its slots are taken.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t group = 0;  // 0: free, else the group's number + 1
+  };
+  std::vector<Slot> slots(1024);
+  std::vector<std::uint64_t> group_keys;
+  std::vector<std::uint32_t> group_of(n);
+  const auto slot_of = [&](std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t key = order_key(points[i].x);
+    std::size_t at = slot_of(key);
+    while (slots[at].group != 0 && slots[at].key != key) at = (at + 1) & (slots.size() - 1);
+    if (slots[at].group != 0) {
+      group_of[i] = slots[at].group - 1;
+    } else {
+      group_of[i] = static_cast<std::uint32_t>(group_keys.size());
+      group_keys.push_back(key);
+      slots[at] = Slot{key, static_cast<std::uint32_t>(group_keys.size())};
+      if (2 * group_keys.size() > slots.size()) {
+        std::vector<Slot> old(2 * slots.size());
+        old.swap(slots);
+        for (const Slot& slot : old) {
+          if (slot.group == 0) continue;
+          std::size_t to = slot_of(slot.key);
+          while (slots[to].group != 0) to = (to + 1) & (slots.size() - 1);
+          slots[to] = slot;
+        }
+      }
+    }
+  }
+  // The groups in order of x, each one's points placed after the groups before it.
+  const std::size_t groups = group_keys.size();
+  std::vector<std::uint32_t> by_x(groups);
+  for (std::size_t g = 0; g < groups; ++g) by_x[g] = static_cast<std::uint32_t>(g);
+  std::sort(by_x.begin(), by_x.end(),
+            [&](std::uint32_t l, std::uint32_t r) { return group_keys[l] < group_keys[r]; });
+  std::vector<std::size_t> next(groups, 0);  // a group's count, then where its next point goes
+  for (const std::uint32_t g : group_of) ++next[g];
+  std::size_t placed = 0;
+  for (const std::uint32_t g : by_x) placed += std::exchange(next[g], placed);
   struct Entry {
-    std::uint64_t key;
+    std::uint64_t y;
+    std::uint64_t z;
     std::uint32_t index;
   };
   std::vector<Entry> entries(n);
-  std::vector<Entry> other(n);
   for (std::size_t i = 0; i < n; ++i) {
-    entries[i] = Entry{order_key(points[i].x), static_cast<std::uint32_t>(i)};
+    entries[next[group_of[i]]++] =
+        Entry{order_key(points[i].y), order_key(points[i].z), static_cast<std::uint32_t>(i)};
   }
-  constexpr int kDigitBits = 11;
-  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-  std::vector<std::size_t> counts(kDigits);
-  for (int shift = 0; shift < 64; shift += kDigitBits) {
-    std::fill(counts.begin(), counts.end(), 0);
-    for (const Entry& e : entries) ++counts[(e.key >> shift) & (kDigits - 1)];
-    if (std::find(counts.begin(), counts.end(), n) != counts.end()) continue;  // one digit
-    std::size_t at = 0;
-    for (std::size_t& count : counts) at += std::exchange(count, at);
-    for (const Entry& e : entries) other[counts[(e.key >> shift) & (kDigits - 1)]++] = e;
-    entries.swap(other);
+  // Each group's points by y, then z.
+  std::size_t begin = 0;
+  for (const std::uint32_t g : by_x) {
+    const std::size_t end = next[g];
+    if (end - begin > 1) {
+      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(begin),
+                entries.begin() + static_cast<std::ptrdiff_t>(end),
+                [](const Entry& l, const Entry& r) { return l.y != r.y ? l.y < r.y : l.z < r.z; });
+    }
+    begin = end;
   }
   std::vector<Point3> sorted(n);
   for (std::size_t i = 0; i < n; ++i) sorted[i] = points[entries[i].index];
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i + 1;
-    while (j < n && entries[j].key == entries[i].key) ++j;
-    if (j - i > 1) std::sort(sorted.begin() + i, sorted.begin() + j, by_before);
-    i = j;
-  }
   points.swap(sorted);
 }
 
