@@ -86,18 +86,23 @@ void write_integers(std::string& out, int depth, std::string_view name, std::siz
               [&](std::string& o, std::size_t i) { support::append_int(o, value(i)); });
 }
 
-// An array of `count` values, its lines made in runs on several threads and handed to
-// `take(out, text)` in order on this thread, to go after `out`: the same bytes as write_array.
-template <class Value, class Take>
-void write_array_in_runs(std::string& out, int depth, std::string_view name, std::size_t count,
-                         std::size_t per_line, const Value& value, const Take& take) {
-  constexpr std::size_t kLinesPerRun = 1024;
-  write_array_with(out, depth, name, count, [&](std::string& o, int indent, std::size_t n) {
+constexpr std::size_t kLinesPerRun = 1024;
+
+// An array of `count` values in `units` units of count / units values each (a whole number
+// of units to a line), its lines made in runs on several threads by `values(text, indent,
+// begin, end)` (units [begin, end)) and handed to `take(out, text)` in order on this thread,
+// to go after `out`.
+template <class Values, class Take>
+void write_units_in_runs(std::string& out, int depth, std::string_view name, std::size_t count,
+                         std::size_t units, std::size_t per_line, const Values& values,
+                         const Take& take) {
+  const std::size_t units_per_line = units == 0 ? 1 : per_line / (count / units);
+  write_array_with(out, depth, name, count, [&](std::string& o, int indent, std::size_t) {
     support::runs_in_order<std::string>(
-        n, kLinesPerRun * per_line,
+        units, kLinesPerRun * units_per_line,
         [&](std::size_t begin, std::size_t end) {
           std::string text;
-          array_values(text, indent, begin, end, per_line, value);
+          values(text, indent, begin, end);
           return text;
         },
         [&](std::string& text) {
@@ -105,6 +110,86 @@ void write_array_in_runs(std::string& out, int depth, std::string_view name, std
           return true;
         });
   });
+}
+
+// An array of `count` values, its lines made in runs on several threads and handed to
+// `take(out, text)` in order on this thread, to go after `out`: the same bytes as write_array.
+template <class Value, class Take>
+void write_array_in_runs(std::string& out, int depth, std::string_view name, std::size_t count,
+                         std::size_t per_line, const Value& value, const Take& take) {
+  write_units_in_runs(out, depth, name, count, count, per_line,
+                      [&](std::string& text, int indent, std::size_t begin, std::size_t end) {
+                        array_values(text, indent, begin, end, per_line, value);
+                      },
+                      take);
+}
+
+// Each vertex's normal as the Normals array writes it, "x,y,z": made once, as a vertex's
+// normal is written at every corner of the triangles round it.
+class NormalTexts {
+ public:
+  // The normals [begin, end) of `normals`, after those made so far.
+  void add(std::span<const core::Point3> normals, std::size_t begin, std::size_t end) {
+    for (std::size_t v = begin; v < end; ++v) {
+      const core::Point3& n = normals[v];
+      append_fbx_real(text_, n.x);
+      text_ += ',';
+      append_fbx_real(text_, n.y);
+      text_ += ',';
+      append_fbx_real(text_, n.z);
+      ends_.push_back(text_.size());
+    }
+  }
+  // Another's texts after these.
+  void append(const NormalTexts& more) {
+    const std::size_t base = text_.size();
+    text_ += more.text_;
+    for (const std::size_t end : more.ends_) ends_.push_back(base + end);
+  }
+  std::string_view of(std::size_t v) const {
+    const std::size_t begin = v == 0 ? 0 : ends_[v - 1];
+    return std::string_view(text_).substr(begin, ends_[v] - begin);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+// The Normals array's values of the mesh's corners [begin, end) (corner c the c % 3-th of
+// triangle c / 3), three to a corner: as array_values writes them, a line holding four corners.
+void normal_corners(std::string& out, int depth, const core::Mesh& mesh,
+                    const NormalTexts& normals, std::size_t begin, std::size_t end) {
+  static_assert(kRealsPerLine % 3 == 0, "a line holds whole normals");
+  for (std::size_t c = begin; c < end; ++c) {
+    const std::size_t i = 3 * c;
+    if (i > 0) {
+      out += ',';
+      if (i % kRealsPerLine == 0) {
+        out += '\n';
+        tabs(out, depth);
+      }
+    }
+    out += normals.of(mesh.triangles[c / 3][c % 3]);
+  }
+}
+
+// The texts of a large mesh's normals, made in runs on several threads.
+NormalTexts normal_texts_in_runs(const std::vector<core::Point3>& normals) {
+  constexpr std::size_t kNormalsPerRun = 4096;
+  NormalTexts all;
+  support::runs_in_order<NormalTexts>(
+      normals.size(), kNormalsPerRun,
+      [&](std::size_t begin, std::size_t end) {
+        NormalTexts run;
+        run.add(normals, begin, end);
+        return run;
+      },
+      [&](NormalTexts& run) {
+        all.append(run);
+        return true;
+      });
+  return all;
 }
 
 // How many meshes below kLargeMesh triangles a run of the document takes.
@@ -143,12 +228,6 @@ auto polygon_value(const core::Mesh& mesh) {
   return [&mesh](std::size_t i) {
     const auto index_value = static_cast<std::int64_t>(mesh.triangles[i / 3][i % 3]);
     return i % 3 == 2 ? -(index_value + 1) : index_value;
-  };
-}
-auto normal_value(const core::Mesh& mesh, const std::vector<core::Point3>& normals) {
-  return [&mesh, &normals](std::size_t i) {
-    const core::Point3& v = normals[mesh.triangles[i / 9][(i % 9) / 3]];
-    return i % 3 == 0 ? v.x : (i % 3 == 1 ? v.y : v.z);
   };
 }
 auto uv_value(const core::Mesh& mesh) {
@@ -393,10 +472,17 @@ class FbxDocument {
           for (std::size_t k = first; k < last; ++k) {
             std::string& text = texts[k - first];
             const core::Mesh& mesh = meshes_[begin + k];
-            const std::vector<core::Point3> normals = mesh.vertex_normals();
+            NormalTexts normals;
+            {
+              const std::vector<core::Point3> values = mesh.vertex_normals();
+              normals.add(values, 0, values.size());
+            }
             write_geometry_head(text, begin + k);
-            write_reals(text, 3, "Normals", 9 * mesh.triangles.size(),
-                        normal_value(mesh, normals));
+            const std::size_t corners = 3 * mesh.triangles.size();
+            write_array_with(text, 3, "Normals", 3 * corners,
+                             [&](std::string& o, int indent, std::size_t) {
+                               normal_corners(o, indent, mesh, normals, 0, corners);
+                             });
             write_geometry_uv(text, mesh);
             write_geometry_tail(text, mesh);
             write_model(text, begin + k);
@@ -453,9 +539,12 @@ class FbxDocument {
     if (stopped_within()) return false;
     write_normal_layer_head(out_);
     {
-      const std::vector<core::Point3> normals = mesh.vertex_normals();
-      write_array_in_runs(out_, 3, "Normals", 9 * t, kRealsPerLine,
-                          real(normal_value(mesh, normals)), flush);
+      const NormalTexts normals = normal_texts_in_runs(mesh.vertex_normals());
+      write_units_in_runs(out_, 3, "Normals", 9 * t, 3 * t, kRealsPerLine,
+                          [&](std::string& text, int indent, std::size_t begin, std::size_t end) {
+                            normal_corners(text, indent, mesh, normals, begin, end);
+                          },
+                          flush);
     }
     if (stopped_within()) return false;
     write_uv_layer_head(out_);

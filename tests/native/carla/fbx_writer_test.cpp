@@ -283,5 +283,46 @@ TEST(FbxDocument, TwoMeshesAgainstTheirGoldenAsOneTextOrPieces) {
   EXPECT_EQ(per_line, (std::vector<std::size_t>{12, 12, 12, 3}));
 }
 
+// A bumpy grid of `columns` x `rows` quads, two triangles each: its vertex normals all differ.
+Mesh bumpy_grid(std::string name, int columns, int rows) {
+  Mesh mesh = Mesh::make(std::move(name), MeshKind::Ground, {core::kMaterialTerrainGrass});
+  std::vector<Point3> left;
+  std::vector<Point3> right;
+  for (int r = 0; r < rows; ++r) {
+    left.clear();
+    right.clear();
+    for (int c = 0; c <= columns; ++c) {
+      const auto height = [&](int row) { return 0.37 * std::sin(0.7 * c + 1.3 * row) + 0.01 * c; };
+      left.push_back({0.5 * c, 0.5 * (r + 1), height(r + 1)});
+      right.push_back({0.5 * c, 0.5 * r, height(r)});
+    }
+    mesh.add_strip(left, right, 0);
+  }
+  return mesh;
+}
+
+// Each corner's normal is its vertex's: the Normals array of a small mesh and of a large one
+// (written in runs on several threads) as the values one by one would be written.
+TEST(FbxDocument, NormalsAtEveryCornerOfSmallAndLargeMeshes) {
+  const std::vector<Mesh> meshes{bumpy_grid("Small", 7, 3), bumpy_grid("Large", 90, 50)};
+  ASSERT_GE(meshes[1].triangles.size(), 8192u);  // written as a large mesh
+  const std::string doc = fbx_document(meshes, "korvane 0.32.2");
+  const std::size_t large_at = doc.find("\"Geometry::Large\"");
+  ASSERT_NE(large_at, std::string::npos);
+  for (const Mesh& mesh : meshes) {
+    const std::vector<Point3> normals = mesh.vertex_normals();
+    std::vector<double> values;
+    for (const core::Triangle& triangle : mesh.triangles) {
+      for (const std::uint32_t v : triangle) {
+        values.insert(values.end(), {normals[v].x, normals[v].y, normals[v].z});
+      }
+    }
+    std::string expected;
+    fbx_real_array(expected, 3, "Normals", values);
+    const std::size_t from = &mesh == &meshes[0] ? 0 : large_at;
+    EXPECT_EQ(block(doc.substr(from), "Normals: *"), expected) << mesh.name;
+  }
+}
+
 }  // namespace
 }  // namespace korvane::carla
