@@ -1,6 +1,9 @@
 #include "opendrive/connection_index.hpp"
 
+#include <optional>
+
 #include "opendrive/opendrive_ids.hpp"
+#include "support/page_containers.hpp"
 
 namespace korvane::opendrive {
 
@@ -11,7 +14,8 @@ template <class LaneOf, class Lists>
 void fill(const core::Map& map, const LaneOf& lane_of, Lists& lists) {
   auto& [starts, entries, elsewhere] = lists;
   const std::size_t lanes = map.lanes.size();
-  std::vector<std::optional<std::size_t>> positions;
+  // The working lists are let go here: in pages of their own (support/page_containers.hpp).
+  support::PageVector<std::optional<std::size_t>> positions;
   positions.reserve(map.connections.size());
   starts.assign(lanes + 1, 0);
   for (const core::LaneConnection& connection : map.connections) {
@@ -25,7 +29,7 @@ void fill(const core::Map& map, const LaneOf& lane_of, Lists& lists) {
   }
   for (std::size_t p = 0; p < lanes; ++p) starts[p + 1] += starts[p];
   entries.resize(starts[lanes]);
-  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  support::PageVector<std::size_t> next(starts.begin(), starts.end() - 1);
   std::size_t k = 0;
   for (const core::LaneConnection& connection : map.connections) {
     if (const auto position = positions[k++]) entries[next[*position]++] = &connection;

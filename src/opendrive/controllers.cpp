@@ -50,7 +50,12 @@ std::optional<core::JunctionId> light_junction(const core::Map& map,
 }
 
 std::vector<Controller> build_controllers(const core::Map& map) {
+  // Every controller holds a light no other one does: room for one per light, so that the
+  // list is made once rather than grown.
   std::vector<Controller> result;
+  std::size_t lights = 0;
+  for (const core::MapObject& object : map.objects) lights += is_light(object) ? 1 : 0;
+  result.reserve(lights);
   std::unordered_set<core::ObjectId> assigned;
   for (std::size_t i = 0; i < map.rules.size(); ++i) {
     const auto* rule = std::get_if<core::TrafficLightRule>(&map.rules[i]);

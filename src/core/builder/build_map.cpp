@@ -7,10 +7,9 @@
 
 namespace korvane::core {
 
-BuildResult<Map> build_map(MapDescription description, support::Cancellation* cancellation) {
-  Map map(description.metadata);
-  MapBuilder builder{std::move(description), std::move(map), {}, {}, cancellation};
-  return run_build_pipeline(std::move(builder));
+BuildResult<Map> build_map(const MapDescription& description,
+                           support::Cancellation* cancellation) {
+  return run_build_pipeline(start_builder(description, Map(description.metadata), cancellation));
 }
 
 BuildResult<Map> run_build_pipeline(MapBuilder builder) {

@@ -8,11 +8,11 @@
 
 namespace korvane::core {
 
-// Builds the description (the caller keeps its own copy). All or nothing: the first failing
+// Builds the description, which it reads without changing. All or nothing: the first failing
 // stage's error is the result and nothing of the partial map survives. With a cancellation
 // the build asks it between stages and every so many elements, and ends with Stopped when
 // told to.
-BuildResult<Map> build_map(MapDescription description,
+BuildResult<Map> build_map(const MapDescription& description,
                            support::Cancellation* cancellation = nullptr);
 
 // Runs the twelve stages in order over the builder and hands out its map.

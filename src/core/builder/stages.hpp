@@ -19,7 +19,7 @@ BuildResult<void> build_road_frames(MapBuilder& builder);
 void build_joint_nodes(MapBuilder& builder);
 // 5. Every road laid out and inserted, then its section links.
 BuildResult<void> build_roads(MapBuilder& builder);
-// 6. Pedestrian corner connections appended to the description.
+// 6. Pedestrian corner connections, kept by the builder for stage 7.
 BuildResult<void> add_corner_connections(MapBuilder& builder);
 // 7. Junctions and described connections.
 BuildResult<void> build_connections(MapBuilder& builder);

@@ -24,6 +24,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/metadata.hpp"
 #include "core/map/road.hpp"
+#include "support/page_containers.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {
@@ -40,21 +41,29 @@ struct RoadEntry {
   friend bool operator==(const RoadEntry&, const RoadEntry&) = default;
 };
 
+// The description's lists and indexes grow one record at a time: their large blocks are
+// whole pages of their own (support/page_containers.hpp), so that the blocks they outgrow do
+// not change how the C allocator serves the build's and the exports' large blocks.
+template <class T>
+using DescriptionList = support::PageVector<T>;
+template <class Key>
+using DescriptionIndex = support::PageHashMap<Key, std::size_t>;
+
 // One movement a `connect` made, as the lanes' identifiers.
 using LanePair = std::pair<LaneId, LaneId>;
 
 struct MapDescription {
-  std::vector<RoadEntry> roads;
-  std::vector<JunctionSpec> junctions;
-  std::vector<ConnectionSpec> connections;
-  std::vector<ObjectEntry> objects;
-  std::vector<RuleSpec> rules;
-  std::vector<StructureSpec> structures;
-  std::vector<InterchangeRecord> interchanges;
+  DescriptionList<RoadEntry> roads;
+  DescriptionList<JunctionSpec> junctions;
+  DescriptionList<ConnectionSpec> connections;
+  DescriptionList<ObjectEntry> objects;
+  DescriptionList<RuleSpec> rules;
+  DescriptionList<StructureSpec> structures;
+  DescriptionList<InterchangeRecord> interchanges;
   MapMetadata metadata;
-  std::unordered_map<RoadId, std::size_t> road_index;
-  std::unordered_map<JunctionId, std::size_t> junction_index;
-  std::unordered_map<ObjectId, std::size_t> object_index;
+  DescriptionIndex<RoadId> road_index;
+  DescriptionIndex<JunctionId> junction_index;
+  DescriptionIndex<ObjectId> object_index;
   std::uint64_t next_road_number = 0;      // names unnamed roads r0, r1, ...
   std::uint64_t next_junction_number = 0;  // names unnamed junctions j0, j1, ...
 

@@ -5,7 +5,7 @@
 namespace korvane::core {
 
 void build_joint_nodes(MapBuilder& builder) {
-  agree_node_frames(builder, collect_joint_nodes(builder.description));
+  agree_node_frames(builder, collect_joint_nodes(*builder.description));
 }
 
 }  // namespace korvane::core

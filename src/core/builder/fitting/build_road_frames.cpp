@@ -10,6 +10,7 @@
 #include "core/builder/fitting/road_frames.hpp"
 #include "core/builder/stages.hpp"
 #include "core/geometry/frames.hpp"
+#include "support/page_containers.hpp"
 #include "support/threads.hpp"
 #include "support/try.hpp"
 
@@ -49,14 +50,14 @@ constexpr std::size_t kFrameBlock = 1024;
 }  // namespace
 
 BuildResult<void> build_road_frames(MapBuilder& builder) {
-  const MapDescription& description = builder.description;
+  const MapDescription& description = *builder.description;
   const double step = description.metadata.sampling.max_segment_length;
   const auto spans = span_stations_by_road(description);
   const auto& roads = description.roads;
   builder.frames.reserve(roads.size());
   // Roads are sampled on several threads a block at a time and entered in road order; the
   // caller's check is asked between blocks, and the first road that fails is reported.
-  std::vector<std::optional<BuildResult<RoadFrames>>> sampled;
+  support::PageVector<std::optional<BuildResult<RoadFrames>>> sampled;
   for (std::size_t first = 0; first < roads.size(); first += kFrameBlock) {
     KORVANE_TRY(keep_going(builder));
     const std::size_t count = std::min(kFrameBlock, roads.size() - first);

@@ -1,10 +1,9 @@
 // Stage 6: the corner connections between the outermost sidewalks of neighbouring road ends
-// at every junction, appended to the description.
+// at every junction, kept by the builder for the connection stage.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -61,9 +60,9 @@ Side facing_side(const RoadEnd& road_end) {
 }  // namespace
 
 BuildResult<void> add_corner_connections(MapBuilder& builder) {
-  KORVANE_TRY_ASSIGN(auto by_junction, road_ends_by_junction(builder.description));
-  std::vector<ConnectionSpec> corners;
-  for (const JunctionSpec& junction : builder.description.junctions) {
+  KORVANE_TRY_ASSIGN(auto by_junction, road_ends_by_junction(*builder.description));
+  CornerConnections corners;
+  for (const JunctionSpec& junction : builder.description->junctions) {
     const auto found = by_junction.find(junction.id);
     if (found == by_junction.end()) continue;
     const std::unordered_set<RoadId> incoming(junction.incoming_roads.begin(),
@@ -91,9 +90,7 @@ BuildResult<void> add_corner_connections(MapBuilder& builder) {
                                        ConnectionEnds{here.end, next.end}});
     }
   }
-  auto& connections = builder.description.connections;
-  connections.insert(connections.end(), std::make_move_iterator(corners.begin()),
-                     std::make_move_iterator(corners.end()));
+  builder.corner_connections = std::move(corners);
   return {};
 }
 

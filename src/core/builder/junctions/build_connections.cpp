@@ -2,6 +2,7 @@
 // connection, directly or through its junction.
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/builder/layout/lane_connections.hpp"
 #include "core/builder/stages.hpp"
 #include "core/ids/names.hpp"
+#include "support/page_containers.hpp"
 #include "support/threads.hpp"
 #include "support/try.hpp"
 
@@ -48,6 +50,17 @@ struct Step {
   std::optional<EditResult<ConnectingRoad>> road;
 };
 
+// Two lists of connections walked as one, the first before the second.
+struct ConnectionList {
+  std::span<const ConnectionSpec> first;
+  std::span<const ConnectionSpec> second;
+
+  std::size_t size() const { return first.size() + second.size(); }
+  const ConnectionSpec& operator[](std::size_t i) const {
+    return i < first.size() ? first[i] : second[i - first.size()];
+  }
+};
+
 // Connections laid out between two asks of the caller's check.
 constexpr std::size_t kConnectionBlock = 1024;
 
@@ -73,20 +86,21 @@ WalkIds walk_ids(const ConnectionSpec& connection) {
 }  // namespace
 
 BuildResult<void> build_connections(MapBuilder& builder) {
-  for (const JunctionSpec& spec : builder.description.junctions) {
+  for (const JunctionSpec& spec : builder.description->junctions) {
     Junction junction{spec.id, spec.name, spec.incoming_roads, spec.connecting_roads,
                       spec.interchange};
     if (builder.map.junctions.insert(spec.id, std::move(junction))) {
       return support::fail(MapEditError::duplicate_identifier(spec.id.text()));
     }
   }
-  // Connecting roads go into the map as this runs; the description's list is copied so the
-  // walk does not depend on what a stage does to it.
-  const std::vector<ConnectionSpec> connections = builder.description.connections;
+  // The described connections, then the corner stage's: neither list changes as this runs.
+  const ConnectionList connections{builder.description->connections, builder.corner_connections};
   // Room for all that the walk may add: a movement through a junction adds a road, its one
   // lane and two connections; a direct one adds a connection.
   std::size_t through = 0;
-  for (const ConnectionSpec& connection : connections) through += connection.junction ? 1 : 0;
+  for (std::size_t i = 0; i < connections.size(); ++i) {
+    through += connections[i].junction ? 1 : 0;
+  }
   Map& map = builder.map;
   map.roads.reserve(map.roads.size() + through);
   map.lanes.reserve(map.lanes.size() + through);
@@ -94,13 +108,13 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   // A connecting road's end frames are read again only when a described connection names one
   // of its lanes (a lane reference names its road's text without "road/"), its section layouts
   // only when a crosswalk crosses it: the builder keeps them for those roads alone.
-  std::unordered_set<std::string_view> named_roads;
-  for (const ConnectionSpec& connection : connections) {
-    named_roads.insert(road_short_name(connection.from.road));
-    named_roads.insert(road_short_name(connection.to.road));
+  support::PageHashSet<std::string_view> named_roads;
+  for (std::size_t i = 0; i < connections.size(); ++i) {
+    named_roads.insert(road_short_name(connections[i].from.road));
+    named_roads.insert(road_short_name(connections[i].to.road));
   }
-  std::unordered_set<RoadId> crossed_roads;
-  for (const ObjectEntry& entry : builder.description.objects) {
+  support::PageHashSet<RoadId> crossed_roads;
+  for (const ObjectEntry& entry : builder.description->objects) {
     if (const auto* across = std::get_if<ObjectAcrossRoad>(&entry.spec)) {
       crossed_roads.insert(across->road);
     }
@@ -111,8 +125,8 @@ BuildResult<void> build_connections(MapBuilder& builder) {
   // on the map yet (one may be a connecting road of that block): it starts the next.
   // The identifiers of the block's connections are made on several threads before the walk
   // looks them up; those past where a block ends are made again for the next.
-  std::vector<Step> steps;
-  std::vector<WalkIds> ids;
+  support::PageVector<Step> steps;
+  support::PageVector<WalkIds> ids;
   std::unordered_set<ConnectionId> movements;
   std::size_t next = 0;
   while (next < connections.size()) {

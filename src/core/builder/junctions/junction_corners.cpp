@@ -12,7 +12,7 @@ using support::fail;
 
 EditResult<std::optional<LaneRef>> corner_sidewalk(const MapBuilder& builder,
                                                    const RoadEnd& road_end, Side side) {
-  const MapDescription& description = builder.description;
+  const MapDescription& description = *builder.description;
   KORVANE_TRY_ASSIGN(auto entry, name_lookup(description, road_end.road));
   const auto& sections = entry->spec.cross_sections;
   if (sections.empty()) return std::optional<LaneRef>{};

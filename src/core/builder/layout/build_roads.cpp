@@ -7,6 +7,7 @@
 #include "core/builder/layout/lane_connections.hpp"
 #include "core/builder/layout/road_layout.hpp"
 #include "core/builder/stages.hpp"
+#include "support/page_containers.hpp"
 #include "support/threads.hpp"
 #include "support/try.hpp"
 
@@ -20,7 +21,7 @@ constexpr std::size_t kRoadBlock = 1024;
 }  // namespace
 
 BuildResult<void> build_roads(MapBuilder& builder) {
-  const auto& roads = builder.description.roads;
+  const auto& roads = builder.description->roads;
   std::size_t lanes = 0;
   for (const RoadEntry& entry : roads) lanes += lane_count(entry.spec);
   builder.map.roads.reserve(builder.map.roads.size() + roads.size());
@@ -29,7 +30,7 @@ BuildResult<void> build_roads(MapBuilder& builder) {
   const Poly3Profile no_offset = Poly3Profile::zero();
   // Roads are laid out on several threads a block at a time (laying out reads the builder
   // only), then entered and linked in road order, so the first road that fails is reported.
-  std::vector<std::optional<EditResult<BuiltRoad>>> laid;
+  support::PageVector<std::optional<EditResult<BuiltRoad>>> laid;
   for (std::size_t first = 0; first < roads.size(); first += kRoadBlock) {
     KORVANE_TRY(keep_going(builder));
     const std::size_t count = std::min(kRoadBlock, roads.size() - first);

@@ -184,8 +184,8 @@ EditResult<Made> make_object(const MapBuilder& builder, const ObjectSpec& spec) 
 }  // namespace
 
 BuildResult<void> place_road_objects(MapBuilder& builder) {
-  builder.map.objects.reserve(builder.map.objects.size() + builder.description.objects.size());
-  for (const ObjectEntry& entry : builder.description.objects) {
+  builder.map.objects.reserve(builder.map.objects.size() + builder.description->objects.size());
+  for (const ObjectEntry& entry : builder.description->objects) {
     KORVANE_TRY(keep_going(builder));
     KORVANE_TRY_ASSIGN(auto made, building(make_object(builder, entry.spec), entry.id.text()));
     MapObject object{entry.id, std::move(made.kind), std::move(made.geometry),

@@ -38,7 +38,9 @@ EditResult<Rule> resolve_rule(const Map& map, const RuleSpec& spec) {
 }  // namespace
 
 BuildResult<void> resolve_rules(MapBuilder& builder) {
-  for (const RuleSpec& spec : builder.description.rules) {
+  const auto& rules = builder.description->rules;
+  builder.map.rules.reserve(builder.map.rules.size() + rules.size());
+  for (const RuleSpec& spec : rules) {
     KORVANE_TRY(keep_going(builder));
     KORVANE_TRY_ASSIGN(auto rule, resolve_rule(builder.map, spec));
     builder.map.rules.push_back(std::move(rule));

@@ -8,7 +8,7 @@ namespace korvane::core {
 // Each structure is built without snapping; the first refusal fails the build with the
 // structure code's own error.
 BuildResult<void> build_structures(MapBuilder& builder) {
-  for (const StructureSpec& spec : builder.description.structures) {
+  for (const StructureSpec& spec : builder.description->structures) {
     KORVANE_TRY(keep_going(builder));
     KORVANE_TRY(build_structure(builder.map, spec, false));
   }

@@ -10,12 +10,13 @@ using namespace korvane::core::fixtures;
 
 namespace {
 
-// The roads of the description built, and a builder holding them with the structures to come.
-MapBuilder built_roads(MapDescription description) {
+// The roads of the description built, and a builder over the description (which must outlive
+// it) holding them with the structures to come.
+MapBuilder built_roads(const MapDescription& description) {
   MapDescription roads_only = description;
   roads_only.structures.clear();
   roads_only.interchanges.clear();
-  return MapBuilder{std::move(description), build_ok(roads_only), {}, {}};
+  return start_builder(description, build_ok(roads_only));
 }
 
 }  // namespace

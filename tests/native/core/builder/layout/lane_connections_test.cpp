@@ -67,7 +67,7 @@ TEST(SectionLinks, LanesDifferingInTypeOrDirectionAreNotLinked) {
 TEST(AddLaneConnection, SamePairTwiceKeepsTheFirst) {
   MapDescription description = new_map_description(MapMetadata{});
   const RoadId r = add_road(description, straight_road(two_way(), "r"));
-  MapBuilder builder{description, Map(description.metadata), {}, {}};
+  MapBuilder builder = start_builder(description, Map(description.metadata));
   auto first = add_lane_connection(builder, std::nullopt, at(r, 0, End::End), at(r, 1, End::Start));
   auto second = add_lane_connection(builder, std::nullopt, at(r, 0, End::Start), at(r, 1, End::End));
   ASSERT_TRUE(first.ok() && second.ok());

@@ -163,7 +163,7 @@ TEST(LaneLayout, BoundariesFollowTheEdgeOffsetsAtEverySample) {
   const RoadId id = add_road(description, straight_road(lanes, "r"));
   MapBuilder builder = builder_with_frames(description);
   const Poly3Profile offset{{Poly3Piece{0, 0.25, 0.01, -1e-4, 0}}};
-  auto built = build_road(builder, id, builder.description.roads[0].spec, offset, std::nullopt, {});
+  auto built = build_road(builder, id, builder.description->roads[0].spec, offset, std::nullopt, {});
   ASSERT_TRUE(built.ok());
   const SectionLayout& layout = builder.section_layouts.at(id).front();
   const RoadFrames& frames = road_frames(builder, id);
@@ -222,7 +222,7 @@ TEST(BuildRoad, StoresSectionLayoutsAndTakesTheCallersOffsetJunctionAndLinks) {
   const JunctionId junction("junction/j");
   RoadLink links;
   links.predecessor = LinkTarget{junction};
-  auto built = build_road(builder, id, builder.description.roads[0].spec, offset, junction, links);
+  auto built = build_road(builder, id, builder.description->roads[0].spec, offset, junction, links);
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(built->road.lane_offset, offset);
   EXPECT_EQ(built->road.junction, junction);
