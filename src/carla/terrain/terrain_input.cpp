@@ -113,34 +113,39 @@ void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& in
   const double tol = std::fmin(0.01 * len, kLineVertexReach);
   if (!(tol > 0) || !std::isfinite(len)) return;
   const double len2 = len * len;
-  const auto m = static_cast<std::uint64_t>(std::fmax(std::ceil(len / kVertexCell), 1.0));
-  const double reach = 0.5 * kVertexCell + tol;
-  // The cells round the points along the segment, each once: what an item passes does not
-  // depend on the point it was met from, and what passes is put in order below.
-  std::vector<core::GridCell> cells;
-  for (std::uint64_t s = 0; s <= m; ++s) {
-    const double f = static_cast<double>(s) / static_cast<double>(m);
-    const double cx = a.x + f * dx, cy = a.y + f * dy;
-    const core::CellRange range{core::grid_cell_index(cx - reach, kVertexCell),
-                                core::grid_cell_index(cx + reach, kVertexCell),
-                                core::grid_cell_index(cy - reach, kVertexCell),
-                                core::grid_cell_index(cy + reach, kVertexCell)};
-    if (range.empty()) continue;
-    for (std::int64_t i = range.i0;; ++i) {
-      for (std::int64_t j = range.j0;; ++j) {
-        cells.push_back({i, j});
-        if (j == range.j1) break;
-      }
-      if (i == range.i1) break;
-    }
-  }
-  std::sort(cells.begin(), cells.end(), [](const core::GridCell& l, const core::GridCell& r) {
-    return l.i != r.i ? l.i < r.i : l.j < r.j;
-  });
-  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  // The cells that may hold a point within `tol` of the segment, each once: column by column,
+  // those the segment's stretch over the column (widened by `margin`) reaches within `margin`.
+  // Only whether a point passes the tests below decides what is found, so any cells holding
+  // every such point find the same; the margin keeps rounding on the safe side.
+  const double scale = std::fmax(std::fmax(std::fabs(a.x), std::fabs(b.x)),
+                                 std::fmax(std::fabs(a.y), std::fabs(b.y)));
+  const double margin = tol + 1e-7 * (1.0 + scale);
+  const std::int64_t first_column =
+      core::grid_cell_index(std::fmin(a.x, b.x) - margin, kVertexCell);
+  const std::int64_t last_column =
+      core::grid_cell_index(std::fmax(a.x, b.x) + margin, kVertexCell);
   std::vector<std::pair<double, std::size_t>> found;
-  for (const core::GridCell& cell : cells) {
-    index.visit({cell.i, cell.i, cell.j, cell.j}, [&](const VertexRef& item) {
+  const auto visit_column = [&](std::int64_t i, const auto& visit) {
+    double t0 = 0;
+    double t1 = 1;
+    if (dx != 0) {
+      const double left = static_cast<double>(i) * kVertexCell - margin;
+      const double right = static_cast<double>(i + 1) * kVertexCell + margin;
+      t0 = (left - a.x) / dx;
+      t1 = (right - a.x) / dx;
+      if (t0 > t1) std::swap(t0, t1);
+      t0 = std::fmax(t0, 0.0);
+      t1 = std::fmin(t1, 1.0);
+      if (!(t0 <= t1)) return;
+    }
+    const double y0 = a.y + t0 * dy;
+    const double y1 = a.y + t1 * dy;
+    const std::int64_t j0 = core::grid_cell_index(std::fmin(y0, y1) - margin, kVertexCell);
+    const std::int64_t j1 = core::grid_cell_index(std::fmax(y0, y1) + margin, kVertexCell);
+    index.visit({i, i, j0, j1}, visit);
+  };
+  for (std::int64_t i = first_column;; ++i) {
+    visit_column(i, [&](const VertexRef& item) {
       const bool line_vertex = item.kind == VertexKind::LineVertex;
       const Point3& p = line_vertex ? line_vertices[item.index] : ground[item.index];
       const double px = p.x - a.x, py = p.y - a.y;
@@ -154,6 +159,7 @@ void vertices_on_segment(const Point3& a, const Point3& b, const VertexIndex& in
         dropped.push_back(item.index);
       }
     });
+    if (i == last_column) break;
   }
   std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) {
     const auto order = std::strong_order(l.first, r.first);
