@@ -97,12 +97,14 @@ support::Result<exports::OutputFile, CarlaError> xodr_file(
 }
 
 // The files no mesh of the map goes into, each started ahead when a thread is spare: the work
-// of each on at most half the threads, as the mesh build keeps few of them busy meanwhile.
-unsigned ahead_threads() { return std::max(1u, support::thread_count() / 2); }
+// of each on at most a quarter of the threads, as the mesh build's steps on several threads
+// run meanwhile, and those files still end long before its triangulation.
+unsigned ahead_threads() { return std::max(1u, support::thread_count() / 4); }
 
 // What the furniture gives the package: its records, the OpenDRIVE file where its props stand
 // and the lights' and signs' layers (those files started ahead of the rest), and the OpenDRIVE
-// numbering and controllers the manifest and the map logic read.
+// numbering and controllers the manifest and the map logic read. Without buildings as props
+// the manifest and the map logic are made here too.
 struct FurnitureSide {
   FurnitureMeshes furniture;
   exports::OutputFile xodr;
@@ -111,6 +113,7 @@ struct FurnitureSide {
   PackageLayers layers;  // the layers' paths
   std::optional<opendrive::OpenDriveIds> ids;
   std::optional<LightControllers> controllers;
+  bool manifest_made = false;  // among the layer files
 };
 
 // The furniture asks no stop; the files it starts ask theirs through `relay`.
@@ -138,10 +141,15 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
   for (exports::OutputFile& file : side.layer_files) {
     file = exports::write_ahead(std::move(file), directory, traced, relay, ahead_threads());
   }
-  if (!furniture.lights.empty() || !furniture.signs.empty() ||
-      options.buildings == BuildingsPlacement::Props) {
+  const bool buildings_props = options.buildings == BuildingsPlacement::Props;
+  if (!furniture.lights.empty() || !furniture.signs.empty() || buildings_props) {
     side.ids.emplace(opendrive::OpenDriveIds::assign(map));
     side.controllers.emplace(opendrive::build_controllers(map));
+  }
+  if (!buildings_props && (!furniture.lights.empty() || !furniture.signs.empty())) {
+    furniture_manifest_files(map, options, {furniture.lights, furniture.signs, {}}, *side.ids,
+                             *side.controllers, side.layers, side.layer_files);
+    side.manifest_made = true;
   }
   return side;
 }
@@ -230,16 +238,18 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   }
 
   // 10. The furniture layers: the lights' and signs' made with the furniture, then the
-  // manifest and the map logic.
+  // manifest and the map logic (made with the furniture too unless buildings are props).
   const bool has_furniture =
       !building_props->empty() || !furniture.lights.empty() || !furniture.signs.empty();
   std::vector<exports::OutputFile> layer_files;
   if (has_furniture) {
     props.insert(props.end(), side.layer_props.begin(), side.layer_props.end());
     layer_files = std::move(side.layer_files);
-    furniture_manifest_files(map, options,
-                             {furniture.lights, furniture.signs, *building_props}, *side.ids,
-                             *side.controllers, side.layers, layer_files);
+    if (!side.manifest_made) {
+      furniture_manifest_files(map, options,
+                               {furniture.lights, furniture.signs, *building_props}, *side.ids,
+                               *side.controllers, side.layers, layer_files);
+    }
     out.furniture = on_disk(side.layers.manifest);
     if (side.layers.map_logic) out.map_logic = on_disk(*side.layers.map_logic);
   }
