@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +69,10 @@ void retire(const std::string& folder, const std::string* into, const OwnedEntry
     if (name == "." || name == "..") continue;
     struct stat status;
     if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (support::temporary_owner(name) && S_ISDIR(status.st_mode) &&
+        ::unlinkat(fd, entry->d_name, AT_REMOVEDIR) == 0) {
+      continue;  // an empty temporary folder: where a staging folder made its files
+    }
     if ((support::temporary_owner(name) && S_ISREG(status.st_mode)) || owned(name, status)) {
       (void)::unlinkat(fd, entry->d_name, 0);
     } else if (into_fd >= 0 &&
@@ -108,6 +114,36 @@ bool tmpfile_unsupported(int error_number) {
 
 bool exchange_unsupported(int error_number) {
   return error_number == EINVAL || error_number == ENOSYS || error_number == EOPNOTSUPP;
+}
+
+// A temporary folder in the staging folder for its files to be made in (unnamed, then named in
+// the staging folder), which ext4 places in a block group of its own: made while the staging
+// folder bears the flag of a folder whose subfolders are spread over the disk (FS_TOPDIR_FL,
+// taken off right after), the group picked by the hash of its name, new each time. Files made
+// beside the target would take their inodes from the target folder's group, where ext4 without
+// a journal looks over every inode freed in the last minute for each file it makes, as long
+// as a folder of as many files removed there just before (the previous export's cells, a
+// test's files) has left them: hundreds of microseconds a file. None where the file system
+// has no such flag or refuses it.
+std::optional<std::string> spread_folder(const std::string& staging) {
+  const int fd = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> made;
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    int spread = flags | FS_TOPDIR_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &spread) == 0) {
+      const std::string name = support::temporary_name("files");
+      if (::mkdirat(fd, name.c_str(), 0700) == 0) made = joined(staging, name);
+      if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0 && made) {
+        // The staging folder keeps the flag: no folder spread that way then.
+        (void)::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        made.reset();
+      }
+    }
+  }
+  ::close(fd);
+  return made;
 }
 
 }  // namespace
@@ -162,17 +198,20 @@ support::Result<StagedFolder, ExportError> StagedFolder::create(std::string path
     }
     // The folder keeps its permission bits, as a file replaced keeps its own.
     if (old_mode) (void)::chmod(staging.c_str(), *old_mode);
-    return StagedFolder(std::move(path), std::move(target), std::move(staging), std::move(owned),
-                        std::move(kept), old_mode);
+    std::string files_in = spread_folder(staging).value_or(staging);
+    return StagedFolder(std::move(path), std::move(target), std::move(staging),
+                        std::move(files_in), std::move(owned), std::move(kept), old_mode);
   }
 }
 
 StagedFolder::StagedFolder(std::string path, std::string target, std::string staging,
-                           OwnedEntry owned, std::set<std::string, std::less<>> kept,
+                           std::string files_in, OwnedEntry owned,
+                           std::set<std::string, std::less<>> kept,
                            std::optional<mode_t> old_mode)
     : path_(std::move(path)),
       target_(std::move(target)),
       staging_(std::move(staging)),
+      files_in_(std::move(files_in)),
       owned_(std::move(owned)),
       kept_(std::move(kept)),
       old_mode_(old_mode) {}
@@ -181,6 +220,7 @@ StagedFolder::StagedFolder(StagedFolder&& other) noexcept
     : path_(std::move(other.path_)),
       target_(std::move(other.target_)),
       staging_(std::exchange(other.staging_, {})),
+      files_in_(std::move(other.files_in_)),
       owned_(std::move(other.owned_)),
       kept_(std::move(other.kept_)),
       old_mode_(other.old_mode_),
@@ -205,8 +245,8 @@ support::Result<void, ExportError> StagedFolder::write(std::string_view name,
         shown, folder ? system_error(EISDIR) : FileError{FileError::Kind::NotRegular, 0}));
   }
   // A new file in a folder nobody else reads: written as it is, synced with the rest before
-  // the swap. Made without a name where the file system can (O_TMPFILE) and named once
-  // written: a file made by name takes the folder's lock while the file system finds it a
+  // the swap. Made without a name where the file system can (O_TMPFILE, in files_in_) and
+  // named once written: a file made by name takes the folder's lock while the file system finds it a
   // place, which holds up the files written beside it on other threads, an unnamed one does
   // not. One that fails is removed with the staging folder (an unnamed one with its last
   // descriptor).
@@ -217,7 +257,7 @@ support::Result<void, ExportError> StagedFolder::write(std::string_view name,
   const bool unnamed = unnamed_files_.load(std::memory_order_relaxed);
   int fd;
   do {
-    fd = unnamed ? ::open(staging_.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666)
+    fd = unnamed ? ::open(files_in_.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666)
                  : ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && unnamed && tmpfile_unsupported(errno)) {
@@ -260,6 +300,12 @@ support::Result<void, ExportError> StagedFolder::commit() {
   const auto failed = [&](int error_number) {
     return support::fail(ExportError::file(path_, system_error(error_number)));
   };
+  // The folder the files were made in goes first: it is empty, each file named in the
+  // staging folder.
+  if (files_in_ != staging_) {
+    if (::rmdir(files_in_.c_str()) != 0) return failed(errno);
+    files_in_ = staging_;
+  }
   // Every new file on the disk before the swap makes it the folder: one sync of the file
   // system they are on, rather than one per file.
   {

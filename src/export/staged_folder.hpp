@@ -17,9 +17,14 @@
 // renamed away first, so that a kill between the two renames leaves no folder at the path,
 // the old one and the new one beside it under temporary names.
 //
+// The files are made unnamed in an empty temporary folder inside the staging folder, which
+// ext4 places away from the folder's own block group, and named in the staging folder; the
+// temporary folder goes before the swap.
+//
 // A process killed before it removes its staging folder leaves it behind; creating a staged
 // folder for the same path takes away those of processes that no longer run: their owned
-// entries and temporary files are removed, any other entry is carried into the folder.
+// entries, temporary files and empty temporary folders are removed, any other entry is carried
+// into the folder.
 // Symbolic links: a path that is a link to a folder stages beside the folder it names.
 #pragma once
 
@@ -67,12 +72,14 @@ class StagedFolder {
   support::Result<void, ExportError> commit();
 
  private:
-  StagedFolder(std::string path, std::string target, std::string staging, OwnedEntry owned,
-               std::set<std::string, std::less<>> kept, std::optional<mode_t> old_mode);
+  StagedFolder(std::string path, std::string target, std::string staging, std::string files_in,
+               OwnedEntry owned, std::set<std::string, std::less<>> kept,
+               std::optional<mode_t> old_mode);
 
   std::string path_;     // as given, for messages
   std::string target_;   // what the swap replaces: the path, or the folder its link names
   std::string staging_;  // empty once swapped or removed
+  std::string files_in_;  // where unnamed files are made: a folder in staging_, or staging_
   OwnedEntry owned_;
   std::set<std::string, std::less<>> kept_;  // the old folder's entries not owned
   std::optional<mode_t> old_mode_;           // the old folder's, when there is one

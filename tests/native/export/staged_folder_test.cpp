@@ -1,7 +1,10 @@
 // A folder of an export's files replaced all at once: the old one whole until the swap, the
 // user's files carried over, a refusal or a drop leaving it as it was, stale staging folders
 // of processes that are gone taken away.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +52,14 @@ TEST(StagedFolder, TheOldFolderStaysWholeUntilTheSwapAndOtherFilesAreCarriedOver
   struct stat status {};
   ASSERT_EQ(::stat((dir / "cells").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0750u);
+  // The flag that spread the folder the files were made in is not left on the folder.
+  const int fd = ::open((dir / "cells").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    EXPECT_EQ(flags & FS_TOPDIR_FL, 0);
+  }
+  ::close(fd);
 }
 
 TEST(StagedFolder, ARefusalOrADropLeavesTheFolderAsItWas) {
@@ -92,6 +103,8 @@ TEST(StagedFolder, StagingFoldersOfAProcessThatIsGoneAreTakenAway) {
   const std::string swapped = ".cells." + std::to_string(child) + "-2.tmp";
   dir.write(never + "/x.cell", "x");
   dir.write(never + "/.x.cell." + std::to_string(child) + "-3.tmp", "part");
+  // The empty folder its files were made in.
+  std::filesystem::create_directory(dir / (never + "/.files." + std::to_string(child) + "-4.tmp"));
   dir.write(swapped + "/y.cell", "y");
   dir.write(swapped + "/notes.txt", "the user's");
   auto staged = StagedFolder::create(dir / "cells", is_cell);
