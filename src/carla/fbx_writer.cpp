@@ -245,8 +245,8 @@ auto uv_index_value(const core::Mesh& mesh) {
 // One pass of the document, its text cut into pieces when asked.
 class FbxDocument {
  public:
-  FbxDocument(std::span<const core::Mesh> meshes, std::string_view creator, FbxCuts cuts)
-      : meshes_(meshes), creator_(fbx_escape(creator)), cuts_(cuts) {}
+  FbxDocument(std::vector<const core::Mesh*> meshes, std::string_view creator, FbxCuts cuts)
+      : meshes_(std::move(meshes)), creator_(fbx_escape(creator)), cuts_(cuts) {}
 
   // False when the cancellation stopped it.
   bool write() {
@@ -256,7 +256,7 @@ class FbxDocument {
                             const std::size_t end =
                                 std::min(meshes_.size(), (run + 1) * kMeshesChecked);
                             for (std::size_t i = run * kMeshesChecked; i < end; ++i) {
-                              core::require_valid_mesh(meshes_[i]);
+                              core::require_valid_mesh(*meshes_[i]);
                             }
                           });
     gather_materials();
@@ -266,13 +266,13 @@ class FbxDocument {
     cut();
     line(out_, 0, "Objects:  {");
     for (std::size_t i = 0; i < meshes_.size();) {
-      if (large(meshes_[i])) {
+      if (large(*meshes_[i])) {
         if (!write_large_mesh(i)) return false;
         ++i;
         continue;
       }
       std::size_t end = i;
-      while (end < meshes_.size() && !large(meshes_[end])) ++end;
+      while (end < meshes_.size() && !large(*meshes_[end])) ++end;
       if (!write_meshes(i, end)) return false;
       i = end;
     }
@@ -324,8 +324,8 @@ class FbxDocument {
   }
 
   void gather_materials() {
-    for (const core::Mesh& mesh : meshes_) {
-      materials_.insert(materials_.end(), mesh.slots.begin(), mesh.slots.end());
+    for (const core::Mesh* mesh : meshes_) {
+      materials_.insert(materials_.end(), mesh->slots.begin(), mesh->slots.end());
     }
     std::stable_sort(materials_.begin(), materials_.end());
     materials_.erase(std::unique(materials_.begin(), materials_.end()), materials_.end());
@@ -471,7 +471,7 @@ class FbxDocument {
           std::vector<std::string> texts(last - first);
           for (std::size_t k = first; k < last; ++k) {
             std::string& text = texts[k - first];
-            const core::Mesh& mesh = meshes_[begin + k];
+            const core::Mesh& mesh = *meshes_[begin + k];
             NormalTexts normals;
             {
               const std::vector<core::Point3> values = mesh.vertex_normals();
@@ -512,7 +512,7 @@ class FbxDocument {
   // A large mesh, each array's lines made in runs on several threads. False when stopped
   // within it.
   bool write_large_mesh(std::size_t index) {
-    const core::Mesh& mesh = meshes_[index];
+    const core::Mesh& mesh = *meshes_[index];
     const std::size_t n = mesh.positions.size();
     const std::size_t t = mesh.triangles.size();
     // Long arrays go on to the sink as they come; pieces are cut only where one thread cuts.
@@ -560,7 +560,7 @@ class FbxDocument {
 
   // The geometry's opening, its vertices and polygons, and the normal layer's head.
   void write_geometry_head(std::string& out, std::size_t index) const {
-    const core::Mesh& mesh = meshes_[index];
+    const core::Mesh& mesh = *meshes_[index];
     open_object(out, "Geometry", geometry_id(index), "Geometry", fbx_escape(mesh.name), "Mesh");
     write_reals(out, 2, "Vertices", 3 * mesh.positions.size(), vertex_value(mesh));
     write_integers(out, 2, "PolygonVertexIndex", 3 * mesh.triangles.size(), polygon_value(mesh));
@@ -631,7 +631,7 @@ class FbxDocument {
   }
 
   void write_model(std::string& out, std::size_t index) const {
-    open_object(out, "Model", model_id(index), "Model", fbx_escape(meshes_[index].name), "Mesh");
+    open_object(out, "Model", model_id(index), "Model", fbx_escape(meshes_[index]->name), "Mesh");
     line(out, 2, "Version: 232");
     line(out, 2, "Properties70:  {");
     line(out, 3, R"(P: "Lcl Translation", "Lcl Translation", "", "A",0,0,0)");
@@ -720,7 +720,7 @@ class FbxDocument {
       out_ += '\n';
       connection("OO", geometry_id(i), model_id(i));
       out_ += '\n';
-      for (const std::uint32_t row : meshes_[i].slots) {
+      for (const std::uint32_t row : meshes_[i]->slots) {
         connection("OO", material_id(row), model_id(i));
         out_ += '\n';
       }
@@ -736,7 +736,7 @@ class FbxDocument {
     line(out_, 0, "}");
   }
 
-  std::span<const core::Mesh> meshes_;
+  std::vector<const core::Mesh*> meshes_;
   std::string creator_;
   FbxCuts cuts_;
   std::string out_;
@@ -746,8 +746,19 @@ class FbxDocument {
 
 }  // namespace
 
+namespace {
+
+std::vector<const core::Mesh*> pointers(std::span<const core::Mesh> meshes) {
+  std::vector<const core::Mesh*> out;
+  out.reserve(meshes.size());
+  for (const core::Mesh& mesh : meshes) out.push_back(&mesh);
+  return out;
+}
+
+}  // namespace
+
 std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view creator) {
-  FbxDocument document(meshes, creator, {});
+  FbxDocument document(pointers(meshes), creator, {});
   document.write();
   return document.take();
 }
@@ -755,13 +766,21 @@ std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view cr
 std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
                                              std::string_view creator) {
   std::vector<std::string> pieces;
-  FbxDocument(meshes, creator, {.pieces = &pieces}).write();
+  FbxDocument(pointers(meshes), creator, {.pieces = &pieces}).write();
   return pieces;
 }
 
 bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh> meshes,
                         std::string_view creator, support::Cancellation* cancellation) {
-  return FbxDocument(meshes, creator, {.sink = &out, .cancellation = cancellation}).write();
+  return FbxDocument(pointers(meshes), creator, {.sink = &out, .cancellation = cancellation})
+      .write();
+}
+
+bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh* const> meshes,
+                        std::string_view creator, support::Cancellation* cancellation) {
+  return FbxDocument(std::vector<const core::Mesh*>(meshes.begin(), meshes.end()), creator,
+                     {.sink = &out, .cancellation = cancellation})
+      .write();
 }
 
 void append_fbx_real(std::string& out, double value) {

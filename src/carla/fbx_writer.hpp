@@ -42,6 +42,9 @@ std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
 // said stop, the document left unended.
 bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh> meshes,
                         std::string_view creator, support::Cancellation* cancellation = nullptr);
+// The same of meshes held apart, by their addresses in order.
+bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh* const> meshes,
+                        std::string_view creator, support::Cancellation* cancellation = nullptr);
 
 // Fixed with six decimals, trailing zeros and a trailing point dropped: 1 -> "1",
 // 1234.5678912 -> "1234.567891", -0.0000004 -> "0" (never "-0"), NaN and infinities -> "0".

@@ -106,7 +106,7 @@ unsigned ahead_threads() { return std::max(1u, support::thread_count() / 4); }
 // numbering and controllers the manifest and the map logic read. Without buildings as props
 // the manifest and the map logic are made here too.
 struct FurnitureSide {
-  FurnitureMeshes furniture;
+  std::shared_ptr<FurnitureMeshes> furniture;  // read in place by the layers' files
   exports::OutputFile xodr;
   std::vector<exports::OutputFile> layer_files;
   std::vector<PackageProp> layer_props;
@@ -121,7 +121,8 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
     const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
     bool traced, const std::shared_ptr<support::StopRelay>& relay) {
   FurnitureSide side;
-  FurnitureMeshes& furniture = side.furniture;
+  side.furniture = std::make_shared<FurnitureMeshes>();
+  FurnitureMeshes& furniture = *side.furniture;
   if (options.furniture) {
     furniture = build_furniture_meshes(map, options.name, options.surface, *options.furniture);
   }
@@ -136,7 +137,7 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
   KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output, xodr_file(map, xodr, std::move(odr), relay));
   side.xodr = exports::write_ahead(std::move(xodr_output), directory, traced, relay,
                                    ahead_threads());
-  furniture_layer_files(options, {furniture.lights, furniture.signs, {}}, relay,
+  furniture_layer_files(options, {furniture.lights, furniture.signs, {}, side.furniture}, relay,
                         side.layer_props, side.layers, side.layer_files);
   for (exports::OutputFile& file : side.layer_files) {
     file = exports::write_ahead(std::move(file), directory, traced, relay, ahead_threads());
@@ -216,7 +217,7 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
 
   // 5-8. The furniture, the OpenDRIVE file where its props stand.
   KORVANE_TRY_ASSIGN(FurnitureSide side, side_ahead.get());
-  const FurnitureMeshes& furniture = side.furniture;
+  const FurnitureMeshes& furniture = *side.furniture;
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   out.xodr = on_disk(side.xodr.path);
 

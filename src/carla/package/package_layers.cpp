@@ -41,6 +41,25 @@ FurnitureEntry furniture_entry(const core::Map& map, const opendrive::OpenDriveI
   return entry;
 }
 
+// A layer's FBX file, made from the pieces' meshes where they are (kept by `owner`) while it is
+// written, the stop asked through `relay` (none: never) after each mesh.
+exports::OutputFile layer_fbx_file(std::string path, std::vector<const core::Mesh*> meshes,
+                                   std::shared_ptr<const void> owner,
+                                   std::shared_ptr<support::StopRelay> relay) {
+  exports::FileWriter writer = [meshes = std::move(meshes), owner = std::move(owner),
+                                relay = std::move(relay)](
+                                   support::TextSink& out, trace::ExportTrace*,
+                                   std::vector<std::string>&)
+      -> support::Result<void, exports::ExportError> {
+    support::Cancellation stop(relay ? relay->check() : std::function<bool()>());
+    if (!write_fbx_document(out, meshes, fbx_creator(), &stop)) {
+      return support::fail(exports::ExportError::stopped());
+    }
+    return {};
+  };
+  return {std::move(path), std::move(writer), false};
+}
+
 }  // namespace
 
 std::string package_path(std::string_view folder, std::string_view file) {
@@ -105,13 +124,13 @@ void furniture_layer_files(const CarlaExportOptions& options,
     const std::string_view tag = carla_tag_word(list.kind);
     const std::string layer = layer_name(options.name, tag);
     const std::string file = layer + ".fbx";
-    auto meshes = std::make_shared<std::vector<core::Mesh>>();
+    std::vector<const core::Mesh*> meshes;
     for (const FurnitureRecord& piece : list.pieces) {
-      meshes->push_back(piece.mesh);
-      if (piece.lamps) meshes->push_back(*piece.lamps);
+      meshes.push_back(&piece.mesh);
+      if (piece.lamps) meshes.push_back(&*piece.lamps);
     }
     const std::string path = package_path(options.name, file);
-    files.push_back(package_fbx_file(path, std::move(meshes), relay, false));
+    files.push_back(layer_fbx_file(path, std::move(meshes), furniture.owner, relay));
     props.push_back(PackageProp{layer, package_relative_path(options.name, file), "medium",
                                 std::string(tag)});
     *list.path = path;

@@ -11,9 +11,9 @@
 //
 // The OpenDRIVE ids and the controllers are computed once by the caller (OpenDriveIds::assign,
 // build_controllers) and asked here per piece. The manifest and the map logic are made here;
-// each layer's FBX text is made from copies of its meshes while the file is written, asking
-// the stop through the output's relay (ExportOutput::apart) after each mesh. Nothing is written
-// to disk here.
+// each layer's FBX text is made from its pieces' meshes, read in place, while the file is
+// written, asking the stop through the output's relay (ExportOutput::apart) after each mesh.
+// Nothing is written to disk here.
 //
 // The package's writers that read the furniture records stand in carla/package/: the records
 // (carla/furniture/) are built on carla/, which must not include them back.
@@ -52,6 +52,9 @@ struct FurnitureLayerInputs {
   std::span<const FurnitureRecord> lights{};
   std::span<const FurnitureRecord> signs{};
   std::span<const core::Mesh> building_props{};  // the buildings prop's meshes, possibly none
+  // What keeps the lights and signs where they are until their layers are written: a layer's
+  // FBX reads their meshes in place, copying none. None: the caller keeps them until then.
+  std::shared_ptr<const void> owner{};
 };
 
 // Adds the files to `output` under the map folder (the options' name), the props to `props`.
