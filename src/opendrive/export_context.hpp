@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -66,10 +67,16 @@ class RoadStations {
   FileStations stations_;
 };
 
-// What the writers look up, made once for an export and read by every thread writing roads.
-struct ExportTables {
+// The elements' ids and the controllers of a map's export: made once, and shared with a
+// caller that numbers what it writes beside the file the same way (the CARLA package).
+struct OpenDriveNumbering {
   OpenDriveIds ids;
   std::vector<Controller> controllers;
+};
+
+// What the writers look up, made once for an export and read by every thread writing roads.
+struct ExportTables {
+  std::shared_ptr<const OpenDriveNumbering> numbering;
   std::unordered_map<core::RoadId, std::vector<const core::Building*>> buildings_by_road;
   ConnectionIndex connections;
   // The objects whose first lane lies on each road, in objects-arena order.

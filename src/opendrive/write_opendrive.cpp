@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -196,29 +197,32 @@ struct StreamOut {
 
 ExportTables export_tables(const core::Map& map) {
   return ExportTables{
-      .ids = OpenDriveIds::assign(map),
-      .controllers = build_controllers(map),
+      .numbering = std::make_shared<const OpenDriveNumbering>(
+          OpenDriveNumbering{OpenDriveIds::assign(map), build_controllers(map)}),
       .buildings_by_road = buildings_by_road(map),
       .connections = ConnectionIndex(map),
       .objects_by_road = objects_by_road(map),
   };
 }
 
-// The tables and the header, each made on a thread of its own where there are several.
+// The tables and the header, each made on a thread of its own where there are several; the
+// numbering made here unless it is given.
 ExportTables export_tables(const core::Map& map, const OpenDriveOptions& options,
+                           std::shared_ptr<const OpenDriveNumbering> numbering,
                            std::optional<Header>& header) {
   std::optional<OpenDriveIds> ids;
   std::vector<Controller> controllers;
   std::unordered_map<core::RoadId, std::vector<const core::Building*>> buildings;
   std::optional<ConnectionIndex> connections;
   std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects;
+  const bool numbered = numbering != nullptr;
   support::run_parallel(6, [&](std::size_t task) {
     switch (task) {
       case 0:
-        ids.emplace(OpenDriveIds::assign(map));
+        if (!numbered) ids.emplace(OpenDriveIds::assign(map));
         break;
       case 1:
-        controllers = build_controllers(map);
+        if (!numbered) controllers = build_controllers(map);
         break;
       case 2:
         buildings = buildings_by_road(map);
@@ -233,9 +237,12 @@ ExportTables export_tables(const core::Map& map, const OpenDriveOptions& options
         header.emplace(header_record(map, options));
     }
   });
+  if (!numbered) {
+    numbering = std::make_shared<const OpenDriveNumbering>(
+        OpenDriveNumbering{std::move(*ids), std::move(controllers)});
+  }
   return ExportTables{
-      .ids = std::move(*ids),
-      .controllers = std::move(controllers),
+      .numbering = std::move(numbering),
       .buildings_by_road = std::move(buildings),
       .connections = std::move(*connections),
       .objects_by_road = std::move(objects),
@@ -248,8 +255,8 @@ ExportContext export_context(const core::Map& map, const OpenDriveOptions& optio
   return ExportContext{
       .map = map,
       .options = options,
-      .ids = tables.ids,
-      .controllers = tables.controllers,
+      .ids = tables.numbering->ids,
+      .controllers = tables.numbering->controllers,
       .buildings_by_road = tables.buildings_by_road,
       .connections = tables.connections,
       .objects_by_road = tables.objects_by_road,
@@ -277,16 +284,37 @@ support::Result<OpenDriveDocument, exports::ExportError> build_opendrive_documen
   return OpenDriveDocument{std::move(root).value(), context.trace.take()};
 }
 
+std::shared_ptr<const OpenDriveNumbering> opendrive_numbering(const core::Map& map) {
+  std::optional<OpenDriveIds> ids;
+  std::vector<Controller> controllers;
+  support::run_parallel(2, [&](std::size_t task) {
+    if (task == 0) {
+      ids.emplace(OpenDriveIds::assign(map));
+    } else {
+      controllers = build_controllers(map);
+    }
+  });
+  return std::make_shared<const OpenDriveNumbering>(
+      OpenDriveNumbering{std::move(*ids), std::move(controllers)});
+}
+
 support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
     const core::Map& map, const OpenDriveOptions& options, std::string path) {
+  return write_opendrive(map, options, std::move(path), nullptr);
+}
+
+support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
+    const core::Map& map, const OpenDriveOptions& options, std::string path,
+    std::shared_ptr<const OpenDriveNumbering> numbering) {
   exports::ExportOutput output;
   output.trace.format = "opendrive";
   output.cancellation = options.cancellation;
-  auto write = [&map, options](support::TextSink& out, trace::ExportTrace* trace,
-                               std::vector<std::string>& warnings)
+  auto write = [&map, options, numbering = std::move(numbering)](
+                   support::TextSink& out, trace::ExportTrace* trace,
+                   std::vector<std::string>& warnings)
       -> support::Result<void, exports::ExportError> {
     std::optional<Header> header;
-    const ExportTables tables = export_tables(map, options, header);
+    const ExportTables tables = export_tables(map, options, numbering, header);
     ExportContext context = export_context(map, options, tables, trace != nullptr);
     OdrStreamWriter writer(out, "OpenDRIVE");
     StreamOut stream{writer};

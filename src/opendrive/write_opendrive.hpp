@@ -3,6 +3,7 @@
 // here; the first failure ends the export and nothing partial comes back.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/map/map.hpp"
@@ -34,6 +35,14 @@ support::Result<OdrElement, exports::ExportError> assemble_opendrive(ExportConte
 // The map must outlive the output.
 support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
     const core::Map& map, const OpenDriveOptions& options, std::string path);
+// The elements' ids and the controllers of the map's export (export_context.hpp), each made
+// on a thread of its own where there are several.
+std::shared_ptr<const OpenDriveNumbering> opendrive_numbering(const core::Map& map);
+// write_opendrive with those made already (opendrive_numbering of the same map): the same
+// file.
+support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
+    const core::Map& map, const OpenDriveOptions& options, std::string path,
+    std::shared_ptr<const OpenDriveNumbering> numbering);
 
 // The document with empty options as one text.
 support::Result<std::string, exports::ExportError> opendrive_xml(const core::Map& map);

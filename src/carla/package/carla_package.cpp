@@ -24,6 +24,7 @@
 #include "carla/placement_script.hpp"
 #include "core/mesh/materials.hpp"
 #include "opendrive/controllers.hpp"
+#include "opendrive/export_context.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "opendrive/write_opendrive.hpp"
 #include "support/fault.hpp"
@@ -71,11 +72,12 @@ bool names_regular_file(const std::string& path) {
 // are OpenDrive, a stop the stop's.
 support::Result<exports::OutputFile, CarlaError> xodr_file(
     const core::Map& map, std::string path, opendrive::OpenDriveOptions options,
+    std::shared_ptr<const opendrive::OpenDriveNumbering> numbering,
     std::shared_ptr<support::StopRelay> relay) {
   // The writer's own stop check, kept as long as the writer.
   auto stop = std::make_shared<support::Cancellation>(relay->check());
   options.cancellation = stop.get();
-  auto made = opendrive::write_opendrive(map, options, path);
+  auto made = opendrive::write_opendrive(map, options, path, std::move(numbering));
   if (!made) return support::fail(CarlaError::opendrive(made.error().message()));
   KORVANE_ASSERT(made->files.size() == 1, "the OpenDRIVE export makes one file");
   exports::OutputFile file = std::move(made->files.front());
@@ -103,15 +105,15 @@ unsigned ahead_threads() { return std::max(1u, support::thread_count() / 4); }
 
 // What the furniture gives the package: its records, the OpenDRIVE file where its props stand
 // and the lights' and signs' layers (those files started ahead of the rest), and the OpenDRIVE
-// numbering and controllers the manifest and the map logic read. Without buildings as props
-// the manifest and the map logic are made here too.
+// numbering and controllers the file, the manifest and the map logic read, made once. Without
+// buildings as props the manifest and the map logic are made here too.
 struct FurnitureSide {
   std::shared_ptr<FurnitureMeshes> furniture;  // read in place by the layers' files
   exports::OutputFile xodr;
   std::vector<exports::OutputFile> layer_files;
   std::vector<PackageProp> layer_props;
   PackageLayers layers;  // the layers' paths
-  std::optional<opendrive::OpenDriveIds> ids;
+  std::shared_ptr<const opendrive::OpenDriveNumbering> numbering;
   std::optional<LightControllers> controllers;
   bool manifest_made = false;  // among the layer files
 };
@@ -133,8 +135,10 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
       odr.signal_placements.insert_or_assign(piece.object, signal_placement(piece));
     }
   }
+  side.numbering = opendrive::opendrive_numbering(map);
   const std::string xodr = package_path(options.name, options.name + ".xodr");
-  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output, xodr_file(map, xodr, std::move(odr), relay));
+  KORVANE_TRY_ASSIGN(exports::OutputFile xodr_output,
+                     xodr_file(map, xodr, std::move(odr), side.numbering, relay));
   side.xodr = exports::write_ahead(std::move(xodr_output), directory, traced, relay,
                                    ahead_threads());
   furniture_layer_files(options, {furniture.lights, furniture.signs, {}, side.furniture}, relay,
@@ -144,12 +148,12 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
   }
   const bool buildings_props = options.buildings == BuildingsPlacement::Props;
   if (!furniture.lights.empty() || !furniture.signs.empty() || buildings_props) {
-    side.ids.emplace(opendrive::OpenDriveIds::assign(map));
-    side.controllers.emplace(opendrive::build_controllers(map));
+    side.controllers.emplace(side.numbering->controllers);
   }
   if (!buildings_props && (!furniture.lights.empty() || !furniture.signs.empty())) {
-    furniture_manifest_files(map, options, {furniture.lights, furniture.signs, {}}, *side.ids,
-                             *side.controllers, side.layers, side.layer_files);
+    furniture_manifest_files(map, options, {furniture.lights, furniture.signs, {}},
+                             side.numbering->ids, *side.controllers, side.layers,
+                             side.layer_files);
     side.manifest_made = true;
   }
   return side;
@@ -248,8 +252,8 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
     layer_files = std::move(side.layer_files);
     if (!side.manifest_made) {
       furniture_manifest_files(map, options,
-                               {furniture.lights, furniture.signs, *building_props}, *side.ids,
-                               *side.controllers, side.layers, layer_files);
+                               {furniture.lights, furniture.signs, *building_props},
+                               side.numbering->ids, *side.controllers, side.layers, layer_files);
     }
     out.furniture = on_disk(side.layers.manifest);
     if (side.layers.map_logic) out.map_logic = on_disk(*side.layers.map_logic);

@@ -63,6 +63,15 @@ TEST(OpenDriveExport, TheFileAndItsTraceFromAGeneratedMap) {
     EXPECT_EQ(record->links[i].ir, document.trace.links[i].ir.text()) << i;
     EXPECT_EQ(record->links[i].ref, document.trace.links[i].ref) << i;
   }
+
+  // With the ids and the controllers made beforehand: the same file and trace.
+  TempDir numbered;
+  const auto numbering = opendrive_numbering(map);
+  ASSERT_FALSE(numbering->controllers.empty());
+  fixtures::export_files(numbered, map, write_opendrive(map, {}, "x.xodr", numbering),
+                         "x.xodr.trace.json");
+  EXPECT_EQ(numbered.read("x.xodr"), xodr);
+  EXPECT_EQ(numbered.read("x.xodr.trace.json"), dir.read("x.xodr.trace.json"));
 }
 
 TEST(OpenDriveExport, ErrorsOfTheSharedKindsInOpenDrivesWords) {
