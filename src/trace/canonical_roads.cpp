@@ -70,7 +70,7 @@ void append_canonical(TextSink& sink, const core::BoundaryMarking& boundary) {
 
 void append_canonical(TextSink& sink, const core::Road& road) {
   const auto& [id, name, reference_line, lane_offset, lanes, sections, junction, link, road_type,
-               speed_limit, superelevation, pavement, form, structure] = road;
+               form, speed_limit, superelevation, pavement, structure] = road;
   append_record(sink, "Road", KORVANE_FIELD(id), KORVANE_FIELD(name),
                 KORVANE_FIELD(reference_line), KORVANE_FIELD(lane_offset), KORVANE_FIELD(lanes),
                 KORVANE_FIELD(sections), KORVANE_FIELD(junction), KORVANE_FIELD(link),
@@ -80,9 +80,9 @@ void append_canonical(TextSink& sink, const core::Road& road) {
 }
 
 void append_canonical(TextSink& sink, const core::Lane& lane) {
-  const auto& [id, road, index, side, ordinal, direction, lane_type, width, height, speed_limit,
-               section, station_range, left_edge, right_edge, left_offset, right_offset,
-               left_boundary, right_boundary, centerline, left_marking, right_marking] = lane;
+  const auto& [id, road, index, ordinal, side, direction, lane_type, left_marking, right_marking,
+               width, height, speed_limit, section, station_range, left_edge, right_edge,
+               left_offset, right_offset, left_boundary, right_boundary, centerline] = lane;
   append_record(sink, "Lane", KORVANE_FIELD(id), KORVANE_FIELD(road), KORVANE_FIELD(index),
                 KORVANE_FIELD(side), KORVANE_FIELD(ordinal), KORVANE_FIELD(direction),
                 KORVANE_FIELD(lane_type), KORVANE_FIELD(width), KORVANE_FIELD(height),

@@ -56,15 +56,18 @@ struct LaneEndpoint {
 };
 
 // Edge 0 is the lane-offset line; positive edges lie to its left, negative to its right.
-// A well-formed lane has left_edge = right_edge + 1.
+// A well-formed lane has left_edge = right_edge + 1. The one-byte members stand together, so
+// that a map's many lanes take no room for padding between them.
 struct Lane {
   LaneId id;
   RoadId road;
   std::uint64_t index = 0;    // position among all lanes of the road
-  Side side = Side::Left;
   std::uint64_t ordinal = 0;  // 1 for the lane nearest the lane-offset line, counting outwards
+  Side side = Side::Left;
   Direction direction = Direction::Forward;
   LaneType lane_type = LaneType::Driving;
+  BoundaryMarking left_marking;
+  BoundaryMarking right_marking;
   WidthProfile width;
   LaneHeight height;
   std::optional<SpeedLimit> speed_limit;
@@ -77,8 +80,6 @@ struct Lane {
   Curve left_boundary;
   Curve right_boundary;
   Curve centerline;
-  BoundaryMarking left_marking;
-  BoundaryMarking right_marking;
 
   friend bool operator==(const Lane&, const Lane&) = default;
 };

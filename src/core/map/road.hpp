@@ -97,10 +97,10 @@ struct Road {
   std::optional<JunctionId> junction;  // set for a connecting road inside a junction
   RoadLink link;
   RoadType road_type = RoadType::Town;
+  RoadForm form = RoadForm::Unspecified;  // beside the type: no padding between them
   std::optional<SpeedLimit> speed_limit;
   Poly3Profile superelevation;  // roll angle in radians, positive raises the left side
   PavementProfile pavement;
-  RoadForm form = RoadForm::Unspecified;
   StructureProfile structure;
 
   friend bool operator==(const Road&, const Road&) = default;
