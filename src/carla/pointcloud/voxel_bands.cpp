@@ -207,6 +207,63 @@ struct VoxelScale {
   bool exact;
 };
 
+// floor(q) where |q| is known to be at most 2^60: saturating_floor without its range checks.
+std::int64_t floor_within_range(double q) {
+  const auto truncated = static_cast<std::int64_t>(q);
+  return static_cast<double>(truncated) > q ? truncated - 1 : truncated;
+}
+
+// The largest |coordinate / spacing| of a triangle whose samples take floor_within_range: far
+// enough below 2^60 that rounding cannot carry a sample's past it.
+constexpr double kPlainFloorLimit = 1125899906842624.0;  // 2^50
+
+// The rows of one triangle's samples, as sample_triangle takes them: `Exact` when x / spacing
+// is a multiplication, `Plain` when every sample's x, y, z / spacing stays within
+// kPlainFloorLimit (so the floor needs no checks). Each row's start is worked out once, in
+// the same order of operations as a + fu (b - a) + fv (c - a), so the doubles are the same.
+template <bool Exact, bool Plain>
+void sample_rows(const Point3& a, const Point3& ab, const Point3& ac, std::uint64_t n,
+                 const double* steps, const VoxelScale& scale, const VoxelBands& plan,
+                 std::int64_t band, const BandReach& reach, VoxelSet& voxels,
+                 std::vector<Point3>& kept) {
+  const double spacing = scale.spacing;
+  const double inverse = scale.inverse;
+  const auto key_of = [spacing, inverse](double value) {
+    const double q = Exact ? value * inverse : value / spacing;
+    return Plain ? floor_within_range(q) : saturating_floor(q);
+  };
+  const bool whole = plan.whole;
+  const int shift = plan.shift;
+  const double dn = static_cast<double>(n);
+  const double ax = a.x, ay = a.y, az = a.z;
+  const double abx = ab.x, aby = ab.y, abz = ab.z;
+  const double acx = ac.x, acy = ac.y, acz = ac.z;
+  Key3 last{};
+  bool any = false;
+  for (std::uint64_t u = 0; u <= n; ++u) {
+    const double fu = steps[u];
+    const double row_x = ax + fu * abx;
+    const double row_y = ay + fu * aby;
+    const double row_z = az + fu * abz;
+    const auto last_v = static_cast<std::int64_t>(n - u);
+    const auto [first_v, end_v] = whole ? std::pair<std::int64_t, std::int64_t>{0, last_v}
+                                        : row_reach(reach, row_x, acx / dn, last_v);
+    for (std::int64_t v = first_v; v <= end_v; ++v) {
+      const double fv = steps[v];
+      const double x = row_x + fv * acx;
+      const std::int64_t kx = key_of(x);
+      if (!whole && (kx >> shift) != band) continue;
+      const Point3 p{x, row_y + fv * acy, row_z + fv * acz};
+      const Key3 key{kx, key_of(p.y), key_of(p.z)};
+      // Neighbouring samples often share a voxel: one met just before is no longer new.
+      if (any && same(key, last)) continue;
+      any = true;
+      last = key;
+      if (voxels.insert(key)) kept.push_back(p);
+    }
+  }
+}
+
 // The samples of one triangle whose voxel lies in the band (every one when `whole`), each kept
 // when its voxel is new. `steps` is scratch for v / n.
 void sample_triangle(const Point3& a, const Point3& b, const Point3& c, const VoxelScale& scale,
@@ -218,26 +275,23 @@ void sample_triangle(const Point3& a, const Point3& b, const Point3& c, const Vo
   for (std::uint64_t i = 0; i <= n; ++i) steps[i] = static_cast<double>(i) / dn;
   const Point3 ab{b.x - a.x, b.y - a.y, b.z - a.z};
   const Point3 ac{c.x - a.x, c.y - a.y, c.z - a.z};
-  Key3 last{};
-  bool any = false;
-  for (std::uint64_t u = 0; u <= n; ++u) {
-    const double fu = steps[u];
-    const auto last_v = static_cast<std::int64_t>(n - u);
-    const auto [first_v, end_v] = plan.whole ? std::pair<std::int64_t, std::int64_t>{0, last_v}
-                                             : row_reach(reach, a.x + fu * ab.x, ac.x / dn, last_v);
-    for (std::int64_t v = first_v; v <= end_v; ++v) {
-      const double fv = steps[static_cast<std::size_t>(v)];
-      const double x = a.x + fu * ab.x + fv * ac.x;
-      const std::int64_t kx = saturating_floor(scale(x));
-      if (!plan.whole && (kx >> plan.shift) != band) continue;
-      const Point3 p{x, a.y + fu * ab.y + fv * ac.y, a.z + fu * ab.z + fv * ac.z};
-      const Key3 key{kx, saturating_floor(scale(p.y)), saturating_floor(scale(p.z))};
-      // Neighbouring samples often share a voxel: one met just before is no longer new.
-      if (any && same(key, last)) continue;
-      any = true;
-      last = key;
-      if (voxels.insert(key)) kept.push_back(p);
+  // Every sample lies within the vertices' box but for rounding, so within three times their
+  // largest coordinate (the differences and products finite below 1e300).
+  bool plain = true;
+  for (const Point3* p : {&a, &b, &c}) {
+    for (double value : {p->x, p->y, p->z}) {
+      const double magnitude = std::abs(value);
+      if (!(magnitude <= 1e300 && magnitude / scale.spacing <= kPlainFloorLimit)) plain = false;
     }
+  }
+  const auto run = [&]<bool Exact, bool Plain>() {
+    sample_rows<Exact, Plain>(a, ab, ac, n, steps.data(), scale, plan, band, reach, voxels,
+                              kept);
+  };
+  if (scale.exact) {
+    plain ? run.operator()<true, true>() : run.operator()<true, false>();
+  } else {
+    plain ? run.operator()<false, true>() : run.operator()<false, false>();
   }
 }
 

@@ -120,6 +120,32 @@ TEST(SampleVoxelPoints, BandByBandAsTheWholeMap) {
   EXPECT_EQ(plan_voxel_bands(meshes, 0.5).bands.size(), 1u);
 }
 
+TEST(SampleVoxelPoints, FarFromTheOriginAsTheWholeMap) {
+  // Voxels of about 1e-12 m: small triangles near the origin, at 3 km (x / spacing past 2^50)
+  // and at 10,000 km (past 2^63, where the voxel's number saturates), mixed in one mesh.
+  std::mt19937_64 random(50);
+  std::uniform_real_distribution<double> jitter(-2e-11, 2e-11);
+  Mesh mesh = triangle_mesh({{0, 0, 0}, {1e-11, 0, 0}, {0, 1e-11, 0}});
+  for (const double far : {0.0, 3000.0, -3000.0, 1e7, 0.5}) {
+    for (int i = 0; i < 6; ++i) {
+      const Point3 a{far + jitter(random), far / 2 + jitter(random), jitter(random)};
+      const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+      mesh.positions.push_back(a);
+      mesh.positions.push_back({a.x + jitter(random), a.y + jitter(random), a.z});
+      mesh.positions.push_back({a.x + jitter(random), a.y, a.z + jitter(random)});
+      mesh.triangles.push_back({base, base + 1, base + 2});
+    }
+  }
+  mesh.uvs.assign(mesh.positions.size(), {0, 0});
+  mesh.triangle_slot.assign(mesh.triangles.size(), 0);
+  const std::vector<Mesh> meshes{std::move(mesh)};
+  for (double spacing : {std::ldexp(1.0, -40), 0.37e-12}) {
+    const std::vector<Point3> expected = whole_map_points(meshes, spacing);
+    EXPECT_GT(expected.size(), 100u);
+    EXPECT_EQ(sample_voxel_points(meshes, spacing), expected) << spacing;
+  }
+}
+
 TEST(SampleVoxelPoints, ATinySpacingIsRefusedBeforeSampling) {
   const std::vector<Mesh> meshes{triangle_mesh({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}})};
   EXPECT_FALSE(voxel_sample_refusal(meshes, 0.01));
