@@ -51,7 +51,7 @@ class VoxelSet {
   }
 
   // Whether the key was not in the set yet.
-  bool insert(const Key3& key) {
+  [[gnu::always_inline]] bool insert(const Key3& key) {
     if (!marks_.empty()) {
       const std::uint64_t dx = offset(key[0], low_[0]);
       const std::uint64_t dy = offset(key[1], low_[1]);
@@ -65,6 +65,18 @@ class VoxelSet {
         return true;
       }
     }
+    return insert_in_table_if_new(key);
+  }
+
+ private:
+  struct Slot {
+    Key3 key{};
+    bool taken = false;
+  };
+
+  // Kept apart from insert, so that the bits' test stays small enough to go inline where
+  // samples are made.
+  [[gnu::noinline]] bool insert_in_table_if_new(const Key3& key) {
     if (10 * (size_ + 1) > 7 * slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = slot_of(key);
@@ -76,12 +88,6 @@ class VoxelSet {
     ++size_;
     return true;
   }
-
- private:
-  struct Slot {
-    Key3 key{};
-    bool taken = false;
-  };
 
   static std::uint64_t offset(std::int64_t value, std::int64_t from) {
     return static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(from);
