@@ -11,7 +11,6 @@
 
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
-#include "support/page_containers.hpp"
 
 namespace korvane::opendrive {
 
@@ -31,8 +30,8 @@ class ConnectionIndex {
   // Connections grouped by lane position: lane p's list is entries[starts[p] .. starts[p + 1]);
   // those naming a lane the map does not hold are kept by its identifier.
   struct Lists {
-    support::PageVector<std::size_t> starts;
-    support::PageVector<const core::LaneConnection*> entries;
+    std::vector<std::size_t> starts;
+    std::vector<const core::LaneConnection*> entries;
     std::unordered_map<core::LaneId, std::vector<const core::LaneConnection*>> elsewhere;
 
     std::span<const core::LaneConnection* const> at(std::size_t lane) const;

@@ -8,9 +8,9 @@
 
 namespace korvane::opendrive {
 
-// The controller's record into `out`; pushes its light links, then its rule's link.
-support::Result<void, OpenDriveExportError> write_controller(ExportContext& context,
-                                                             const Controller& controller,
-                                                             OdrOut& out);
+// Every controller's record into `out`, in list order; pushes each controller's light links,
+// then its rule's link.
+support::Result<void, OpenDriveExportError> write_controllers(ExportContext& context,
+                                                              OdrOut& out);
 
 }  // namespace korvane::opendrive

@@ -30,14 +30,6 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-
 // Most reals of a document are a positive zero: its text as it stands, without formatting.
 constexpr std::string_view kPositiveZero = "0.00000000000000000e0";
 
-// The room a text starts with.
-constexpr std::size_t kTextReserve = std::size_t{1} << 16;
-
-std::string with_room(std::string room) {
-  if (room.capacity() < kTextReserve) room.reserve(kTextReserve);
-  return room;
-}
-
 }  // namespace
 
 void append_odr_real(std::string& out, double value) {
@@ -64,9 +56,7 @@ void append_odr_real(std::string& out, double value) {
   out.append(exponent);
 }
 
-OdrTextOut::OdrTextOut() : xml_(kStyle, kTextReserve) {}
-
-OdrTextOut::OdrTextOut(std::string room) : xml_(kStyle, with_room(std::move(room))) {}
+OdrTextOut::OdrTextOut() : xml_(kStyle, 1 << 16) {}
 
 support::Result<void, OdrWriteError> OdrTextOut::failure() const {
   if (failure_) return support::fail(*failure_);

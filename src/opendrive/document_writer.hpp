@@ -50,8 +50,6 @@ void append_odr_real(std::string& out, double value);
 class OdrTextOut final : public OdrOut {
  public:
   OdrTextOut();
-  // Writes into `room`'s storage, its text dropped: a text taken before serves again.
-  explicit OdrTextOut(std::string room);
 
   // The first real that had no form, if any.
   support::Result<void, OdrWriteError> failure() const;

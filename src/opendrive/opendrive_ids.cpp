@@ -21,7 +21,7 @@ std::int64_t lane_number(const core::Lane& lane) {
 
 template <class T, class I>
 support::Result<std::string_view, OpenDriveExportError> by_position(
-    const core::Arena<T, I>& arena, const support::PageVector<std::string>& numbers, const I& id) {
+    const core::Arena<T, I>& arena, const std::vector<std::string>& numbers, const I& id) {
   const auto position = arena.position_of(id);
   if (!position) return support::fail(OpenDriveExportError::missing_id(id.str()));
   return std::string_view(numbers[*position]);
@@ -29,7 +29,7 @@ support::Result<std::string_view, OpenDriveExportError> by_position(
 
 template <class T, class I>
 support::Result<std::string_view, OpenDriveExportError> by_record(
-    const core::Arena<T, I>& arena, const support::PageVector<std::string>& numbers, const T& record) {
+    const core::Arena<T, I>& arena, const std::vector<std::string>& numbers, const T& record) {
   if (const auto position = held_position(arena, record)) {
     return std::string_view(numbers[*position]);
   }

@@ -17,7 +17,6 @@
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "opendrive/export_error.hpp"
-#include "support/page_containers.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -75,14 +74,11 @@ class OpenDriveIds {
                                               const core::ObjectId& object);
 
  private:
-  // Their own pages: the lists of a large map are let go at the end of an export.
-  using Numbers = support::PageVector<std::string>;
-
   const core::Map* map_ = nullptr;
-  Numbers roads_;       // by road position
-  Numbers junctions_;   // by junction position
-  Numbers objects_;     // by object position
-  Numbers buildings_;   // by building position
+  std::vector<std::string> roads_;       // by road position
+  std::vector<std::string> junctions_;   // by junction position
+  std::vector<std::string> objects_;     // by object position
+  std::vector<std::string> buildings_;   // by building position
   std::vector<std::vector<std::string>> decks_;  // by structure position, then carried entry
 };
 

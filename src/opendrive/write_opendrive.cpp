@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -85,11 +84,8 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
   KORVANE_TRY(stopped_if_asked(context, true));
   TraceLinks controller_links(context.trace.kept());
   std::swap(context.trace, controller_links);
-  // Each ended on its own, so that the stream's buffer never holds them all.
-  for (const Controller& controller : context.controllers) {
-    KORVANE_TRY(write_controller(context, controller, out.child()));
-    KORVANE_TRY(out.written());
-  }
+  KORVANE_TRY(write_controllers(context, out.child()));
+  KORVANE_TRY(out.written());
   std::swap(context.trace, controller_links);
   const JunctionLookups lookups(context.map, context.connections, context.controllers);
   KORVANE_TRY(out.junctions(context, lookups));
@@ -119,28 +115,6 @@ struct TreeOut {
 constexpr std::size_t kRoadsPerRun = 32;
 constexpr std::size_t kJunctionsPerRun = 8;
 
-// Texts whose storage serves the next runs: a run's text is let go once written, and its room
-// saves the next run growing a text of its own (and the C allocator's heap keeping the blocks
-// of runs let go on another thread than the one that made them).
-class SpareTexts {
- public:
-  std::string get() {
-    const std::lock_guard lock(mutex_);
-    if (spare_.empty()) return {};
-    std::string text = std::move(spare_.back());
-    spare_.pop_back();
-    return text;
-  }
-  void put(std::string text) {
-    const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(text));
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> spare_;
-};
-
 // One run of records written as text on a thread of its own, with its links and the first
 // failure among its records.
 struct RecordRun {
@@ -151,11 +125,11 @@ struct RecordRun {
 
 // `write(context, i, out)` for i in [begin, end), on whichever thread makes the run.
 template <class Write>
-RecordRun record_run(const ExportContext& shared, SpareTexts& spare, std::size_t begin,
-                     std::size_t end, const Write& write) {
+RecordRun record_run(const ExportContext& shared, std::size_t begin, std::size_t end,
+                     const Write& write) {
   RecordRun run;
   ExportContext context = shared.on_another_thread();
-  OdrTextOut text(spare.get());
+  OdrTextOut text;
   for (std::size_t i = begin; i < end && run.done; ++i) {
     auto written = write(context, i, text);
     run.done = written ? unrepresentable_if_failed(text.failure())
@@ -178,13 +152,10 @@ struct StreamOut {
   Done in_runs(ExportContext& context, std::size_t count, std::size_t run_size, bool stoppable,
                const Write& write, const Use& use) {
     const ExportContext& shared = context;
-    SpareTexts spare;
     Done done;
     support::runs_in_order<RecordRun>(
         count, run_size,
-        [&](std::size_t begin, std::size_t end) {
-          return record_run(shared, spare, begin, end, write);
-        },
+        [&](std::size_t begin, std::size_t end) { return record_run(shared, begin, end, write); },
         [&](RecordRun& run) {
           if (stoppable) {
             done = stopped_if_asked(context, true);
@@ -195,7 +166,6 @@ struct StreamOut {
             return false;
           }
           use(run.text);
-          spare.put(std::move(run.text));
           context.trace.append(std::move(*run.links));
           return true;
         });
@@ -209,7 +179,7 @@ struct StreamOut {
         [](ExportContext& c, std::size_t i, OdrOut& out) {
           return write_road(c, c.map.roads[i], out);
         },
-        [&](std::string_view text) { writer.write_text(text); });
+        [&](std::string& text) { writer.write_text(text); });
   }
   Done junctions(ExportContext& context, const JunctionLookups& lookups) {
     if (support::thread_count() <= 1) return emit_junctions(context, lookups, *this);
@@ -218,7 +188,7 @@ struct StreamOut {
         [&](ExportContext& c, std::size_t i, OdrOut& out) {
           return write_junction(c, lookups, c.map.junctions[i], out);
         },
-        [&](std::string_view text) { writer.write_text(text); });
+        [&](std::string& text) { writer.write_text(text); });
   }
   OdrOut& child() { return writer.child(); }
   Done written() { return unrepresentable_if_failed(writer.written()); }

@@ -107,10 +107,6 @@ XmlWriter::XmlWriter(XmlStyle style, std::size_t reserve) : style_(style) {
   out_.reserve(reserve);
 }
 
-XmlWriter::XmlWriter(XmlStyle style, std::string room) : style_(style), out_(std::move(room)) {
-  out_.clear();
-}
-
 void XmlWriter::begin_item() {
   close_start_tag();
   if (style_.line_breaks && !first_item_) {

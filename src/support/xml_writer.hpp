@@ -52,8 +52,6 @@ struct XmlStyle {
 class XmlWriter {
  public:
   explicit XmlWriter(XmlStyle style, std::size_t reserve = 0);
-  // Writes into `room`'s storage, its text dropped: a text taken before serves again.
-  XmlWriter(XmlStyle style, std::string room);
 
   // <?xml version="1.0"?>, with encoding="..." when one is given.
   void declaration(std::string_view encoding = {});

@@ -1,14 +1,11 @@
 #include "trace/geometry_digest.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "support/page_containers.hpp"
 #include "support/sha256.hpp"
 #include "support/threads.hpp"
 #include "support/text_sink.hpp"
@@ -24,75 +21,43 @@ namespace {
 // are in hand at once.
 constexpr std::size_t kRunElements = 32;
 
-// A run's text, in pages of its own once it is large: the texts are let go at the end, and a
-// block the C allocator mapped on its own would raise the size from which it maps one.
-using RunText = support::PageVector<char>;
-
-// Appends into a run's text as support::StringSink does into a string.
-class RunSink final : public support::TextSink {
- public:
-  // Appends into `room`'s storage, its text dropped.
-  explicit RunSink(RunText room) : text_(std::move(room)) {
-    text_.resize(text_.capacity());
-    if (!text_.empty()) set_buffer(text_.data(), text_.data() + text_.size());
-  }
-  RunSink(const RunSink&) = delete;
-  RunSink& operator=(const RunSink&) = delete;
-
-  RunText take() {
-    text_.resize(text_.empty() ? 0 : static_cast<std::size_t>(next() - text_.data()));
-    set_buffer(nullptr, nullptr);
-    return std::exchange(text_, RunText());
-  }
-
- private:
-  void overflow(std::string_view run) override {
-    const std::size_t used = text_.empty() ? 0 : static_cast<std::size_t>(next() - text_.data());
-    text_.resize(std::max({std::size_t{256}, 2 * text_.size(), used + run.size()}));
-    set_buffer(text_.data() + used, text_.data() + text_.size());
-    append(run);
-  }
-
-  RunText text_;
-};
-
-// Texts whose storage serves the next runs: a run's text is dropped once hashed, and its room
-// saves the next run growing a text of its own.
+// Strings whose storage serves the next runs: a run's text is dropped once hashed, and its
+// room saves the next run growing a string of its own.
 class SpareTexts {
  public:
-  RunText get() {
+  std::string get() {
     const std::lock_guard lock(mutex_);
     if (spare_.empty()) return {};
-    RunText text = std::move(spare_.back());
+    std::string text = std::move(spare_.back());
     spare_.pop_back();
     return text;
   }
-  void put(RunText text) {
+  void put(std::string text) {
     const std::lock_guard lock(mutex_);
     spare_.push_back(std::move(text));
   }
 
  private:
   std::mutex mutex_;
-  std::vector<RunText> spare_;
+  std::vector<std::string> spare_;
 };
 
 // Each element's canonical text and a line feed, in list order: formatted on several threads
 // a run at a time and hashed in order.
 template <class List>
 void feed_all(Sha256Sink& sink, SpareTexts& spare, const List& elements) {
-  support::runs_in_order<RunText>(
+  support::runs_in_order<std::string>(
       elements.size(), kRunElements,
       [&](std::size_t begin, std::size_t end) {
-        RunSink run(spare.get());
+        support::StringSink run(spare.get());
         for (std::size_t k = begin; k < end; ++k) {
           append_canonical(run, elements[k]);
           run.append('\n');
         }
         return run.take();
       },
-      [&](RunText& text) {
-        sink.append(std::string_view(text.data(), text.size()));
+      [&](std::string& text) {
+        sink.append(text);
         spare.put(std::move(text));
         return true;
       });

@@ -106,7 +106,7 @@ class LinkList {
 
   struct Page {
     std::vector<Record, support::PageAllocator<Record>> records;
-    std::vector<char, support::PageAllocator<char>> text;
+    std::vector<char> text;
   };
 
   // The page the next link goes into.

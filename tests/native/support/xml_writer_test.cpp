@@ -142,17 +142,3 @@ TEST(XmlWriter, EndTagKeptOnRequest) {
   xml.end_element_with_end_tag();
   EXPECT_EQ(std::move(xml).finish(), "<osm version=\"0.6\">\n</osm>\n");
 }
-
-TEST(XmlWriter, WritesIntoARoomGivenIt) {
-  // A text taken before serves as the room: its old text is dropped, its storage kept.
-  std::string room(4096, 'x');
-  room = "<stale/>";
-  const char* storage = room.data();
-  XmlWriter xml(one_run(), std::move(room));
-  xml.start_element("a");
-  xml.attribute("b", "1 > 0");
-  xml.end_element();
-  const std::string text = std::move(xml).finish();
-  EXPECT_EQ(text, "<a b=\"1 &gt; 0\" />");
-  EXPECT_EQ(text.data(), storage);
-}
