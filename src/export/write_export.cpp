@@ -106,24 +106,34 @@ struct FileAheadWork {
 
 namespace {
 
+// The writer's links and warnings (kept apart from the output's) added after the output's.
+void add_back(ExportOutput& own, ExportOutput& output) {
+  output.trace.links.append(std::move(own.trace.links));
+  output.warnings.insert(output.warnings.end(), std::make_move_iterator(own.warnings.begin()),
+                         std::make_move_iterator(own.warnings.end()));
+}
+
+// The work of a file written ahead, which write_export takes once.
+FileAheadWork& ahead_work(const FileAhead& file, bool traced) {
+  FileAheadWork& work = *file.work;
+  KORVANE_ASSERT(work.traced || !traced, "a traced export's files ahead are traced");
+  KORVANE_ASSERT(work.writing.valid(), "a file written ahead is taken once");
+  return work;
+}
+
 // The file's bytes to a temporary file beside its target; its writer's links and warnings go
 // to `output`.
 support::Result<WrittenFile, ExportError> write_file(OutputFile& file, std::string_view directory,
                                                      ExportOutput& output, bool traced) {
   const std::string path = export_file_path(directory, file.path);
-  if (auto* ahead = std::get_if<FileAhead>(&file.content)) {
+  if (const auto* early = std::get_if<FileAhead>(&file.content)) {
     // Awaited on the caller's thread: write_export asks the stop (it raises the relay).
-    FileAheadWork& work = *ahead->work;
-    KORVANE_ASSERT(work.traced || !traced, "a traced export's files ahead are traced");
-    KORVANE_ASSERT(work.writing.valid(), "a file written ahead is taken once");
+    FileAheadWork& work = ahead_work(*early, traced);
     const bool stopped = await_writer(work.writing, output.cancellation, *work.relay, false);
     WrittenOrFailed made = work.writing.get();
     if (stopped) return support::fail(ExportError::stopped());
     if (!made) return made;
-    if (traced) output.trace.links.append(std::move(work.own.trace.links));
-    std::vector<std::string>& warnings = work.own.warnings;
-    output.warnings.insert(output.warnings.end(), std::make_move_iterator(warnings.begin()),
-                           std::make_move_iterator(warnings.end()));
+    add_back(work.own, output);
     return made;
   }
   auto* at_path = std::get_if<FileAtPath>(&file.content);
@@ -247,11 +257,9 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     std::vector<std::future<support::Result<WrittenFile, ExportError>>> writing;
     writing.reserve(output.files.size());
     for (std::size_t i = 0; i < output.files.size(); ++i) {
-      if (auto* ahead = std::get_if<FileAhead>(&output.files[i].content)) {
-        FileAheadWork& work = *ahead->work;
-        KORVANE_ASSERT(work.traced || !traced, "a traced export's files ahead are traced");
+      if (const auto* early = std::get_if<FileAhead>(&output.files[i].content)) {
+        FileAheadWork& work = ahead_work(*early, traced);
         KORVANE_ASSERT(work.relay == output.apart, "a file written ahead stops with its output");
-        KORVANE_ASSERT(work.writing.valid(), "a file written ahead is taken once");
         writing.push_back(std::move(work.writing));
         continue;
       }
@@ -268,8 +276,8 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
     for (std::size_t i = 0; i < writing.size(); ++i) {
       made.push_back(writing[i].get());
       // A file written ahead kept its links and warnings with it.
-      if (auto* ahead = std::get_if<FileAhead>(&output.files[i].content)) {
-        own[i] = std::move(ahead->work->own);
+      if (const auto* early = std::get_if<FileAhead>(&output.files[i].content)) {
+        own[i] = std::move(early->work->own);
       }
     }
     if (stopped) return support::fail(ExportError::stopped());
@@ -277,10 +285,7 @@ support::Result<WrittenExport, ExportError> write_export_keeping(const core::Map
       if (!file) return support::fail(std::move(file).error());
     }
     for (std::size_t i = 0; i < made.size(); ++i) {
-      output.trace.links.append(std::move(own[i].trace.links));
-      std::vector<std::string>& warnings = own[i].warnings;
-      output.warnings.insert(output.warnings.end(), std::make_move_iterator(warnings.begin()),
-                             std::make_move_iterator(warnings.end()));
+      add_back(own[i], output);
       keep(*made[i]);
     }
   } else {

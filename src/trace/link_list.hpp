@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ids/feature_ref.hpp"
-#include "support/page_allocator.hpp"
+#include "support/page_containers.hpp"
 
 namespace korvane::trace {
 
@@ -105,7 +105,7 @@ class LinkList {
   };
 
   struct Page {
-    std::vector<Record, support::PageAllocator<Record>> records;
+    support::PageVector<Record> records;
     std::vector<char> text;
   };
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/fault.hpp"
-#include "support/page_allocator.hpp"
+#include "support/page_containers.hpp"
 
 namespace korvane::core {
 
@@ -22,7 +22,7 @@ template <class T, class I>
 class Arena {
  public:
   template <class U>
-  using Storage = std::vector<U, support::PageAllocator<U>>;
+  using Storage = support::PageVector<U>;
 
   using value_type = T;
   using id_type = I;

@@ -9,7 +9,7 @@
 #include "core/geometry/width_profile.hpp"
 #include "core/keywords/keywords.hpp"
 #include "support/format.hpp"
-#include "support/page_allocator.hpp"
+#include "support/page_containers.hpp"
 #include "support/result.hpp"
 
 namespace korvane::core {
@@ -68,7 +68,7 @@ class TravelEndsCache {
   const Lane* lanes_;
   double step_;
   using Held = std::optional<support::Result<TravelEnds, GeometryError>>;
-  std::vector<Held, support::PageAllocator<Held>> cache_;
+  support::PageVector<Held> cache_;
 };
 
 // The station where traffic leaves or enters a lane.
