@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -87,6 +88,36 @@ struct Clothoid3 {
   static double grade(const Clothoid3& clothoid);
 
   friend bool operator==(const Clothoid3&, const Clothoid3&) = default;
+};
+
+// A shape of a few numbers kept in a block of its own, shared by every copy and never changed,
+// so that a curve holding it takes no more room than one holding a polyline. It reads as the
+// shape itself: visitors taking `const Line3&` and the like are handed it as they were.
+template <class T>
+class Shared {
+ public:
+  // The default shape (T{}), which takes no block.
+  Shared() = default;
+  Shared(const T& value)  // NOLINT(google-explicit-constructor): a curve is made from its shape
+      : block_(Block::make(0, [&value](std::span<char>) { return value; })) {}
+
+  // Copies share the block; a move copies too, so no shape is ever without one.
+  Shared(const Shared&) = default;
+  Shared& operator=(const Shared&) = default;
+
+  const T& get() const { return block_ ? block_.head() : kDefault; }
+  operator const T&() const { return get(); }  // NOLINT(google-explicit-constructor)
+  const T* operator->() const { return &get(); }
+
+  friend bool operator==(const Shared& a, const Shared& b) {
+    return a.block_.same(b.block_) || a.get() == b.get();
+  }
+
+ private:
+  using Block = support::SharedBlock<T, char>;
+  static constexpr T kDefault{};
+
+  Block block_;  // none: the default shape
 };
 
 // A cubic Bezier measured and sampled in `segments` equal parameter steps. Its control points,
@@ -170,7 +201,10 @@ struct CompositeCurve {
 struct Curve {
   enum class Kind : std::uint8_t { Line, Arc, Clothoid, Bezier, Polyline, Composite };
 
-  std::variant<Line3, Arc3, Clothoid3, Bezier3, Polyline3, CompositeCurve> shape;
+  // Lines, arcs and clothoids are shared blocks: a curve is a polyline's size (lanes hold three).
+  std::variant<Shared<Line3>, Shared<Arc3>, Shared<Clothoid3>, Bezier3, Polyline3,
+               CompositeCurve>
+      shape;
 
   Kind kind() const { return static_cast<Kind>(shape.index()); }
 
@@ -205,5 +239,17 @@ struct Curve {
 
   friend bool operator==(const Curve&, const Curve&) = default;
 };
+
+// The curve's shape when it is a T (one of Line3 ... CompositeCurve), else nullptr.
+template <class T>
+const T* shape_if(const Curve& curve) {
+  if constexpr (std::is_same_v<T, Line3> || std::is_same_v<T, Arc3> ||
+                std::is_same_v<T, Clothoid3>) {
+    const auto* shared = std::get_if<Shared<T>>(&curve.shape);
+    return shared != nullptr ? &shared->get() : nullptr;
+  } else {
+    return std::get_if<T>(&curve.shape);
+  }
+}
 
 }  // namespace korvane::core

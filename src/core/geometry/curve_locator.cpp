@@ -49,7 +49,9 @@ std::optional<R> direct(const Curve& curve, double s) {
           [&](const Clothoid3& c) -> std::optional<R> {
             return R(CurveSample{s, ClothoidWalk(c).advance_to(s), Clothoid3::tangent_at(c, s)});
           },
-          [](const auto&) -> std::optional<R> { return std::nullopt; },
+          [](const Bezier3&) -> std::optional<R> { return std::nullopt; },
+          [](const Polyline3&) -> std::optional<R> { return std::nullopt; },
+          [](const CompositeCurve&) -> std::optional<R> { return std::nullopt; },
       },
       curve.shape);
 }

@@ -41,7 +41,10 @@ std::optional<EndSegment> end_segment(const Curve& curve, End end) {
             return end_segment(end == End::End ? composite.pieces.back() : composite.pieces.front(),
                                end);
           },
-          [](const auto&) -> std::optional<EndSegment> { return std::nullopt; },
+          // Arcs, clothoids and Beziers have no straight end segment.
+          [](const Arc3&) -> std::optional<EndSegment> { return std::nullopt; },
+          [](const Clothoid3&) -> std::optional<EndSegment> { return std::nullopt; },
+          [](const Bezier3&) -> std::optional<EndSegment> { return std::nullopt; },
       },
       curve.shape);
 }
@@ -74,7 +77,13 @@ Result<Curve, GeometryError> trim_end(const Curve& curve, End end, double distan
             piece = std::move(*trimmed);
             return Curve::composite(std::move(pieces));
           },
-          [](const auto&) -> Result<Curve, GeometryError> {
+          [](const Arc3&) -> Result<Curve, GeometryError> {
+            return fail(GeometryError::no_horizontal_extent());
+          },
+          [](const Clothoid3&) -> Result<Curve, GeometryError> {
+            return fail(GeometryError::no_horizontal_extent());
+          },
+          [](const Bezier3&) -> Result<Curve, GeometryError> {
             return fail(GeometryError::no_horizontal_extent());
           },
       },

@@ -220,9 +220,10 @@ EditResult<void> round_joint(MapDescription& description, const RoadStationIndex
       KORVANE_TRY_ASSIGN(auto reversed, Curve::reversed(arc, step));
       arc = std::move(reversed);
     }
-    KORVANE_TRY_ASSIGN(auto line, end == End::End ? Curve::join(std::move(road), std::move(arc))
-                                                  : Curve::join(std::move(arc), std::move(road)));
-    return line;
+    auto line = end == End::End ? Curve::join(std::move(road), std::move(arc))
+                                : Curve::join(std::move(arc), std::move(road));
+    if (!line) return fail(std::move(line).error());
+    return EditResult<Curve>(std::move(line).value());
   };
   // A runs into the first half arc at its joint end, B out of the second.
   KORVANE_TRY_ASSIGN(

@@ -44,8 +44,8 @@ TEST(CurveComposite, JoinKeepsExactlyTwoPiecesAndNestsComposites) {
 TEST(CurveReversed, ArcTurnsTheOtherWayFromItsEnd) {
   const Curve forward{Arc3{{1, 2, 3}, 0.25, 0.05, 12, 5}};
   const Curve back = Curve::reversed(forward, 2).value();
-  const auto& arc = std::get<Arc3>(back.shape);
-  const PointTangent end = Arc3::eval(std::get<Arc3>(forward.shape), 12);
+  const auto& arc = std::get<Shared<Arc3>>(back.shape).get();
+  const PointTangent end = Arc3::eval(std::get<Shared<Arc3>>(forward.shape).get(), 12);
   EXPECT_EQ(arc.start, end.point);
   EXPECT_EQ(arc.heading, std::atan2(end.tangent.y, end.tangent.x) + std::numbers::pi);
   EXPECT_EQ(arc.curvature, -0.05);
@@ -115,7 +115,7 @@ TEST(Alignment, LineArcSpiral) {
   EXPECT_EQ(alignment.curvature, 0.1);
 
   ASSERT_TRUE(Alignment::spiral(alignment, 20, 0, 2).ok());
-  const auto& spiral = std::get<Clothoid3>(alignment.pieces.back().shape);
+  const auto& spiral = std::get<Shared<Clothoid3>>(alignment.pieces.back().shape).get();
   EXPECT_EQ(spiral.curvature_start, 0.1);
   EXPECT_EQ(spiral.curvature_end, 0);
   EXPECT_EQ(spiral.start, Curve::end(alignment.pieces[1]));

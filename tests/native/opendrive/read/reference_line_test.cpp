@@ -46,13 +46,13 @@ ReadMap read_ok(const std::string& roads, double sampling = 2.0) {
 
 TEST(ReadReferenceLine, ElevationRecordsAndTheRecordInForce) {
   const ReadMap flat = read_ok(road_with("1", geometry(0, 0, 0, 0, 10)));
-  const auto line = std::get<core::Line3>(pieces_of(flat)[0].shape);
+  const auto line = std::get<core::Shared<core::Line3>>(pieces_of(flat)[0].shape).get();
   EXPECT_EQ(line.start, (core::Point3{0, 0, 0}));
   EXPECT_EQ(line.end, (core::Point3{10, 0, 0}));
   // Two records at s = 0: the later holds, so the road rises 0.1 per metre from 1.
   const ReadMap later = read_ok(road_with(
       "1", geometry(0, 0, 0, 0, 10), elevations({{0, 5, 0, 0, 0}, {0, 1, 0.1, 0, 0}})));
-  const auto rising = std::get<core::Line3>(pieces_of(later)[0].shape);
+  const auto rising = std::get<core::Shared<core::Line3>>(pieces_of(later)[0].shape).get();
   EXPECT_DOUBLE_EQ(rising.start.z, 1);
   EXPECT_DOUBLE_EQ(rising.end.z, 2);
 }
@@ -69,7 +69,7 @@ TEST(ReadReferenceLine, GapsBetweenPieces) {
                   "and are read where the file puts them"});
     EXPECT_TRUE(read.warnings.back().ends_with("m at s=10)"))
         << read.warnings.back();
-    const auto second = std::get<core::Line3>(pieces_of(read)[1].shape);
+    const auto second = std::get<core::Shared<core::Line3>>(pieces_of(read)[1].shape).get();
     EXPECT_EQ(second.start, (core::Point3{10, y, 0}));
   }
 }
@@ -81,7 +81,7 @@ TEST(ReadReferenceLine, ACurvedElevationIsCutIntoStraightGrades) {
   ASSERT_EQ(pieces.size(), 5u);
   const double heights[] = {0, 0.04, 0.16, 0.36, 0.64, 1.0};
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const auto line = std::get<core::Line3>(pieces[i].shape);
+    const auto line = std::get<core::Shared<core::Line3>>(pieces[i].shape).get();
     EXPECT_NEAR(line.start.x, 2.0 * static_cast<double>(i), 1e-12);
     EXPECT_NEAR(line.end.x - line.start.x, 2, 1e-12);
     EXPECT_NEAR(line.start.z, heights[i], 1e-12);
@@ -99,9 +99,9 @@ TEST(ReadReferenceLine, StretchesOnOneGradeMerge) {
       "1", geometry(0, 0, 0, 0, 10), elevations({{0, 0, 0.01, 0, 0}, {5, 0.05, 0.03, 0, 0}})));
   const std::vector<Curve> pieces = pieces_of(different);
   ASSERT_EQ(pieces.size(), 2u);
-  const auto first = std::get<core::Line3>(pieces[0].shape);
+  const auto first = std::get<core::Shared<core::Line3>>(pieces[0].shape).get();
   EXPECT_EQ(first.end, (core::Point3{5, 0, 0.05}));
-  EXPECT_NEAR(std::get<core::Line3>(pieces[1].shape).end.z, 0.2, 1e-12);
+  EXPECT_NEAR(std::get<core::Shared<core::Line3>>(pieces[1].shape).get().end.z, 0.2, 1e-12);
   EXPECT_EQ(without_georeference(same.warnings), std::vector<std::string>{});
 }
 
@@ -111,8 +111,8 @@ TEST(ReadReferenceLine, ArcsAndSpiralsCutAtARecordStayContinuous) {
       road_with("1", geometry(0, 1, 2, 0.3, 10, "<arc curvature=\"0.05\"/>"), records));
   const std::vector<Curve> arcs = pieces_of(arc);
   ASSERT_EQ(arcs.size(), 2u);
-  const auto a0 = std::get<core::Arc3>(arcs[0].shape);
-  const auto a1 = std::get<core::Arc3>(arcs[1].shape);
+  const auto a0 = std::get<core::Shared<core::Arc3>>(arcs[0].shape).get();
+  const auto a1 = std::get<core::Shared<core::Arc3>>(arcs[1].shape).get();
   EXPECT_DOUBLE_EQ(a0.horizontal_length, 4);
   EXPECT_DOUBLE_EQ(a1.heading, 0.3 + 0.05 * 4);
   EXPECT_NEAR(core::distance(Curve::end(arcs[0]), Curve::start(arcs[1])), 0, 1e-12);
@@ -122,8 +122,8 @@ TEST(ReadReferenceLine, ArcsAndSpiralsCutAtARecordStayContinuous) {
       "1", geometry(0, 1, 2, 0.3, 10, "<spiral curvStart=\"0.01\" curvEnd=\"0.06\"/>"), records));
   const std::vector<Curve> spirals = pieces_of(spiral);
   ASSERT_EQ(spirals.size(), 2u);
-  const auto c0 = std::get<core::Clothoid3>(spirals[0].shape);
-  const auto c1 = std::get<core::Clothoid3>(spirals[1].shape);
+  const auto c0 = std::get<core::Shared<core::Clothoid3>>(spirals[0].shape).get();
+  const auto c1 = std::get<core::Shared<core::Clothoid3>>(spirals[1].shape).get();
   EXPECT_DOUBLE_EQ(c1.curvature_start, c0.curvature_end);
   EXPECT_NEAR(c1.heading, core::Clothoid3::heading_at(c0, 4), 1e-12);
   EXPECT_NEAR(c1.curvature_end, 0.06, 1e-15);

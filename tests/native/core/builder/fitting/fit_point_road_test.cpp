@@ -37,13 +37,13 @@ TEST(FitPointRoad, QuarterTurnIsLineArcLine) {
   const Curve& line = spec_of(d, road).reference_line;
   const auto& pieces = pieces_of(line);
   ASSERT_EQ(pieces.size(), 3u);
-  EXPECT_EQ(std::get<Line3>(pieces[0].shape), (Line3{{0, 0, 0}, {90.5, 0, 0}}));
-  const Arc3& arc = std::get<Arc3>(pieces[1].shape);
+  EXPECT_EQ(std::get<Shared<Line3>>(pieces[0].shape).get(), (Line3{{0, 0, 0}, {90.5, 0, 0}}));
+  const Arc3& arc = std::get<Shared<Arc3>>(pieces[1].shape).get();
   EXPECT_EQ(arc.start, (Point3{90.5, 0, 0}));
   EXPECT_DOUBLE_EQ(arc.heading, 0);
   EXPECT_DOUBLE_EQ(arc.curvature, 1 / 9.5);
   EXPECT_DOUBLE_EQ(arc.horizontal_length, 9.5 * kPi / 2);
-  const Line3& last = std::get<Line3>(pieces[2].shape);
+  const Line3& last = std::get<Shared<Line3>>(pieces[2].shape).get();
   EXPECT_NEAR(last.start.x, 100, 1e-9);
   EXPECT_NEAR(last.start.y, 9.5, 1e-9);
   EXPECT_EQ(last.end, (Point3{100, 100, 0}));
@@ -72,7 +72,7 @@ TEST(FitPointRoad, InnerWidthFollowsTheSideOfTheBend) {
                        lane(Direction::Backward, std::nullopt, 5)},
                       "r"));
     ASSERT_TRUE(fit(d, road).ok());
-    const Arc3& arc = std::get<Arc3>(pieces_of(spec_of(d, road).reference_line)[1].shape);
+    const Arc3& arc = std::get<Shared<Arc3>>(pieces_of(spec_of(d, road).reference_line)[1].shape).get();
     EXPECT_DOUBLE_EQ(arc.curvature, -1 / c.radius);
   }
 }
@@ -131,15 +131,15 @@ TEST(FitPointRoad, CloseCornersShareTheirChord) {
   ASSERT_TRUE(fit(d, road).ok());
   const auto& pieces = pieces_of(spec_of(d, road).reference_line);
   ASSERT_EQ(pieces.size(), 4u);
-  const Arc3& left = std::get<Arc3>(pieces[1].shape);
-  const Arc3& right = std::get<Arc3>(pieces[2].shape);
+  const Arc3& left = std::get<Shared<Arc3>>(pieces[1].shape).get();
+  const Arc3& right = std::get<Shared<Arc3>>(pieces[2].shape).get();
   EXPECT_NEAR(left.curvature, 1 / 5.0, 1e-12);
   EXPECT_NEAR(right.curvature, -1 / 5.0, 1e-12);
   EXPECT_NEAR(left.start.x, 95, 1e-9);
   EXPECT_NEAR(plan_distance(Curve::end(pieces[1]), right.start), 0, 1e-9);
   EXPECT_NEAR(right.start.x, 100, 1e-9);
   EXPECT_NEAR(right.start.y, 5, 1e-9);
-  EXPECT_NEAR(std::get<Line3>(pieces[3].shape).start.x, 105, 1e-9);
+  EXPECT_NEAR(std::get<Shared<Line3>>(pieces[3].shape).get().start.x, 105, 1e-9);
 }
 
 TEST(FitPointRoad, PointsAboveEachOtherHaveNoChord) {
@@ -159,7 +159,7 @@ TEST(FitPointRoad, HeightsFollowTheChords) {
       d, named_road(plan_polyline({{0, 0, 0}, {100, 0, 10}, {100, 100, 20}}), two_way(), "h"));
   ASSERT_TRUE(fit(d, road).ok());
   const auto& pieces = pieces_of(spec_of(d, road).reference_line);
-  const Arc3& arc = std::get<Arc3>(pieces[1].shape);
+  const Arc3& arc = std::get<Shared<Arc3>>(pieces[1].shape).get();
   EXPECT_NEAR(arc.start.z, 10 * 90.5 / 100, 1e-9);
   EXPECT_NEAR(arc.end_z, 10 + 10 * 9.5 / 100, 1e-9);
 }
@@ -228,10 +228,10 @@ TEST(FitPointRoad, ASampledCurveIsRoundedWithItsOwnRadius) {
     const auto& pieces = pieces_of(spec_of(d, road).reference_line);
     // A line, the arcs of the bend one after another without a straight between them, a line.
     ASSERT_GE(pieces.size(), 4u);
-    EXPECT_TRUE(std::holds_alternative<Line3>(pieces.front().shape));
-    EXPECT_TRUE(std::holds_alternative<Line3>(pieces.back().shape));
+    EXPECT_TRUE(shape_if<Line3>(pieces.front()) != nullptr);
+    EXPECT_TRUE(shape_if<Line3>(pieces.back()) != nullptr);
     for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
-      const Arc3* arc = std::get_if<Arc3>(&pieces[i].shape);
+      const Arc3* arc = shape_if<Arc3>(pieces[i]);
       ASSERT_NE(arc, nullptr) << radius << " piece " << i;
       // The arcs at the bend's ends stand half-way between the straight and the bend.
       const double expected = i == 1 || i + 2 == pieces.size() ? 2 * radius : radius;
@@ -245,7 +245,7 @@ TEST(FitPointRoad, ASampledCurveIsRoundedWithItsOwnRadius) {
       add_road(d, named_road(plan_polyline(sampled_bend(350, 1.2)), two_way(), "given"));
   ASSERT_TRUE(fit(d, road).ok());
   for (const Curve& piece : pieces_of(spec_of(d, road).reference_line)) {
-    if (const Arc3* arc = std::get_if<Arc3>(&piece.shape)) {
+    if (const Arc3* arc = shape_if<Arc3>(piece)) {
       EXPECT_DOUBLE_EQ(arc->curvature, 1 / 9.5);
     }
   }
@@ -270,6 +270,6 @@ TEST(FitPointRoad, ASampledCornerTakesTheCircleThroughItsNeighboursOrTheLanesLea
     ASSERT_TRUE(fit(d, road).ok());
     const auto& pieces = pieces_of(spec_of(d, road).reference_line);
     ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_NEAR(1 / std::get<Arc3>(pieces[1].shape).curvature, c.radius, 1e-9);
+    EXPECT_NEAR(1 / std::get<Shared<Arc3>>(pieces[1].shape).get().curvature, c.radius, 1e-9);
   }
 }

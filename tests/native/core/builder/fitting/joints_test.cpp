@@ -61,7 +61,7 @@ TEST(Joints, RightAngleGetsTwoHalfArcs) {
 
   const auto& a_pieces = pieces_of(a.reference_line);
   ASSERT_EQ(a_pieces.size(), 2u);
-  EXPECT_EQ(std::get<Line3>(a_pieces[0].shape), (Line3{{0, 0, 0}, {90.5, 0, 0}}));
+  EXPECT_EQ(std::get<Shared<Line3>>(a_pieces[0].shape).get(), (Line3{{0, 0, 0}, {90.5, 0, 0}}));
   const Point3 a_end = Curve::end(a.reference_line);
   EXPECT_NEAR(a_end.x, 97.22, 0.005);
   EXPECT_NEAR(a_end.y, 2.78, 0.005);
@@ -71,7 +71,7 @@ TEST(Joints, RightAngleGetsTwoHalfArcs) {
   const auto& b_pieces = pieces_of(b.reference_line);
   ASSERT_EQ(b_pieces.size(), 2u);
   EXPECT_NEAR(plan_distance(Curve::start(b.reference_line), a_end), 0, 1e-9);
-  const Line3& b_line = std::get<Line3>(b_pieces[1].shape);
+  const Line3& b_line = std::get<Shared<Line3>>(b_pieces[1].shape).get();
   EXPECT_NEAR(b_line.start.x, 100, 1e-9);
   EXPECT_NEAR(b_line.start.y, 9.5, 1e-9);
   EXPECT_EQ(b_line.end, (Point3{100, 100, 0}));
@@ -221,12 +221,12 @@ TEST(Joints, RadiusLeavesRoomForTheInnerLanesOfBothRoads) {
   RightAngle f(100, {lane(Direction::Forward, std::nullopt, 3.5)}, three, -1);
   ASSERT_TRUE(round_all(f.d).ok());
   const auto& pieces = pieces_of(spec_of(f.d, f.a).reference_line);
-  EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces[1].shape).curvature, -1 / 16.5);
+  EXPECT_DOUBLE_EQ(std::get<Shared<Arc3>>(pieces[1].shape).get().curvature, -1 / 16.5);
   // A left turn the other way round: b's lanes lie outside, a's single lane sets nothing
   // either (it lies on the right), so only the margin remains.
   RightAngle g(100, {lane(Direction::Forward, std::nullopt, 3.5)}, three, 1);
   ASSERT_TRUE(round_all(g.d).ok());
-  EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces_of(spec_of(g.d, g.a).reference_line)[1].shape).curvature,
+  EXPECT_DOUBLE_EQ(std::get<Shared<Arc3>>(pieces_of(spec_of(g.d, g.a).reference_line)[1].shape).get().curvature,
                    1 / 6.0);
   // Head to head: b runs north into a's end and the way turns right, south, down b. b's
   // backward lanes lie on its left, which is the inside of the bend.
@@ -237,7 +237,7 @@ TEST(Joints, RadiusLeavesRoomForTheInnerLanesOfBothRoads) {
   const RoadId b = add_road(d, named_road(line({100, -100, 0}, {100, 0, 0}), back, "b"));
   ASSERT_TRUE(d.connect(a, End::End, b, End::End, std::nullopt).ok());
   ASSERT_TRUE(round_all(d).ok());
-  EXPECT_DOUBLE_EQ(std::get<Arc3>(pieces_of(spec_of(d, a).reference_line)[1].shape).curvature,
+  EXPECT_DOUBLE_EQ(std::get<Shared<Arc3>>(pieces_of(spec_of(d, a).reference_line)[1].shape).get().curvature,
                    -1 / 16.5);
   EXPECT_NEAR(plan_distance(Curve::end(spec_of(d, a).reference_line),
                             Curve::end(spec_of(d, b).reference_line)),
