@@ -17,9 +17,9 @@ using support::Sha256Sink;
 
 namespace {
 
-// Elements a run formats at a time: a road's text runs to kilobytes, and a few runs per thread
-// are in hand at once.
-constexpr std::size_t kRunElements = 32;
+// Elements a run formats at a time: a lane's or road's text runs to kilobytes (every point of
+// its lines), and two runs per thread are in hand at once, beside the export that asked.
+constexpr std::size_t kRunElements = 8;
 
 // Strings whose storage serves the next runs: a run's text is dropped once hashed, and its
 // room saves the next run growing a string of its own.
