@@ -1,4 +1,4 @@
-// The document's `controller` elements, one per controller in list order.
+// The document's `controller` elements.
 #pragma once
 
 #include "opendrive/record_out.hpp"
@@ -8,9 +8,9 @@
 
 namespace korvane::opendrive {
 
-// Every controller's record into `out`, in list order; pushes each controller's light links,
-// then its rule's link.
-support::Result<void, OpenDriveExportError> write_controllers(ExportContext& context,
-                                                              OdrOut& out);
+// The controller's record into `out`; pushes its light links, then its rule's link.
+support::Result<void, OpenDriveExportError> write_controller(ExportContext& context,
+                                                             const Controller& controller,
+                                                             OdrOut& out);
 
 }  // namespace korvane::opendrive

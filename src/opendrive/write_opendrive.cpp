@@ -84,8 +84,11 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
   KORVANE_TRY(stopped_if_asked(context, true));
   TraceLinks controller_links(context.trace.kept());
   std::swap(context.trace, controller_links);
-  KORVANE_TRY(write_controllers(context, out.child()));
-  KORVANE_TRY(out.written());
+  // Each ended by `out.written()`, so that a stream's text goes out as it comes.
+  for (const Controller& controller : context.controllers) {
+    KORVANE_TRY(write_controller(context, controller, out.child()));
+    KORVANE_TRY(out.written());
+  }
   std::swap(context.trace, controller_links);
   const JunctionLookups lookups(context.map, context.connections, context.controllers);
   KORVANE_TRY(out.junctions(context, lookups));

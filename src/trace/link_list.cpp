@@ -25,7 +25,7 @@ LinkList::Page& LinkList::page_with_room() {
   // a larger list); the next ones are made whole, their text as large as the last page's.
   if (pages_.empty()) return pages_.emplace_back();
   if (pages_.back().records.size() < kPageLinks) return pages_.back();
-  std::vector<char>& full = pages_.back().text;
+  support::PageVector<char>& full = pages_.back().text;
   if (full.capacity() - full.size() > full.size() / 8) full.shrink_to_fit();
   const std::size_t text_guess = full.size();
   Page& next = pages_.emplace_back();

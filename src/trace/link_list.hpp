@@ -104,9 +104,11 @@ class LinkList {
     std::uint32_t role_size = kNoRole;
   };
 
+  // The texts' large blocks are pages of their own too: a block outgrown goes back to the
+  // system, not to the C allocator, which would keep larger freed blocks from then on.
   struct Page {
     support::PageVector<Record> records;
-    std::vector<char> text;
+    support::PageVector<char> text;
   };
 
   // The page the next link goes into.
