@@ -744,10 +744,7 @@ class FbxDocument {
   std::vector<FbxTexture> textures_;
 };
 
-}  // namespace
-
-namespace {
-
+// The meshes by their addresses, in order.
 std::vector<const core::Mesh*> pointers(std::span<const core::Mesh> meshes) {
   std::vector<const core::Mesh*> out;
   out.reserve(meshes.size());
@@ -768,12 +765,6 @@ std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
   std::vector<std::string> pieces;
   FbxDocument(pointers(meshes), creator, {.pieces = &pieces}).write();
   return pieces;
-}
-
-bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh> meshes,
-                        std::string_view creator, support::Cancellation* cancellation) {
-  return FbxDocument(pointers(meshes), creator, {.sink = &out, .cancellation = cancellation})
-      .write();
 }
 
 bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh* const> meshes,

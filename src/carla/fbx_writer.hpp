@@ -6,7 +6,7 @@
 //   std::string text = fbx_document(meshes, "korvane 0.32.2");
 //   std::vector<std::string> pieces = fbx_document_pieces(meshes, "korvane 0.32.2");
 //   support::write_whole_file(path, pieces);   // no copy of the whole document
-//   write_fbx_document(file, meshes, "korvane 0.32.2", &cancel);   // into a sink as it goes
+//   write_fbx_document(file, addresses, "korvane 0.32.2", &cancel);   // into a sink as it goes
 //
 // Object ids count from 1000001: the geometries, the models, the materials (rows ascending),
 // then each texture followed by its video; the scene root is 0. A model's material
@@ -37,12 +37,9 @@ std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view cr
 std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
                                              std::string_view creator);
 
-// The same bytes into `out`, each piece as soon as it is made. `cancellation`, when given, is
-// asked after each mesh, and between the arrays of a large one (on this thread); false when it
-// said stop, the document left unended.
-bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh> meshes,
-                        std::string_view creator, support::Cancellation* cancellation = nullptr);
-// The same of meshes held apart, by their addresses in order.
+// The same bytes of the meshes, given by their addresses in order, into `out`, each piece as
+// soon as it is made. `cancellation`, when given, is asked after each mesh, and between the
+// arrays of a large one (on this thread); false when it said stop, the document left unended.
 bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh* const> meshes,
                         std::string_view creator, support::Cancellation* cancellation = nullptr);
 

@@ -246,10 +246,10 @@ support::Result<void, ExportError> StagedFolder::write(std::string_view name,
   }
   // A new file in a folder nobody else reads: written as it is, synced with the rest before
   // the swap. Made without a name where the file system can (O_TMPFILE, in files_in_) and
-  // named once written: a file made by name takes the folder's lock while the file system finds it a
-  // place, which holds up the files written beside it on other threads, an unnamed one does
-  // not. One that fails is removed with the staging folder (an unnamed one with its last
-  // descriptor).
+  // named once written: a file made by name takes the folder's lock while the file system
+  // finds it a place, which holds up the files written beside it on other threads, an unnamed
+  // one does not. One that fails is removed with the staging folder (an unnamed one with its
+  // last descriptor).
   const std::string file = joined(staging_, name);
   const auto failed = [&](int error_number) {
     return support::fail(ExportError::file(shown, system_error(error_number)));

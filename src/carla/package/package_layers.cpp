@@ -41,11 +41,11 @@ FurnitureEntry furniture_entry(const core::Map& map, const opendrive::OpenDriveI
   return entry;
 }
 
-// A layer's FBX file, made from the pieces' meshes where they are (kept by `owner`) while it is
-// written, the stop asked through `relay` (none: never) after each mesh.
-exports::OutputFile layer_fbx_file(std::string path, std::vector<const core::Mesh*> meshes,
-                                   std::shared_ptr<const void> owner,
-                                   std::shared_ptr<support::StopRelay> relay) {
+// A package file whose FBX text is made from `meshes`, read where they are (kept there by
+// `owner`), while it is written, the stop asked through `relay` (none: never) after each mesh.
+exports::OutputFile fbx_file(std::string path, std::vector<const core::Mesh*> meshes,
+                             std::shared_ptr<const void> owner,
+                             std::shared_ptr<support::StopRelay> relay, bool listed) {
   exports::FileWriter writer = [meshes = std::move(meshes), owner = std::move(owner),
                                 relay = std::move(relay)](
                                    support::TextSink& out, trace::ExportTrace*,
@@ -57,7 +57,7 @@ exports::OutputFile layer_fbx_file(std::string path, std::vector<const core::Mes
     }
     return {};
   };
-  return {std::move(path), std::move(writer), false};
+  return {std::move(path), std::move(writer), listed};
 }
 
 }  // namespace
@@ -73,17 +73,11 @@ exports::OutputFile package_fbx_file(std::string path,
                                      std::shared_ptr<const std::vector<core::Mesh>> meshes,
                                      std::shared_ptr<support::StopRelay> relay,
                                      bool listed) {
-  exports::FileWriter writer = [meshes = std::move(meshes), relay = std::move(relay)](
-                                   support::TextSink& out, trace::ExportTrace*,
-                                   std::vector<std::string>&)
-      -> support::Result<void, exports::ExportError> {
-    support::Cancellation stop(relay ? relay->check() : std::function<bool()>());
-    if (!write_fbx_document(out, *meshes, fbx_creator(), &stop)) {
-      return support::fail(exports::ExportError::stopped());
-    }
-    return {};
-  };
-  return {std::move(path), std::move(writer), listed};
+  std::vector<const core::Mesh*> in_place;
+  in_place.reserve(meshes->size());
+  for (const core::Mesh& mesh : *meshes) in_place.push_back(&mesh);
+  return fbx_file(std::move(path), std::move(in_place), std::move(meshes), std::move(relay),
+                  listed);
 }
 
 std::string fbx_creator() {
@@ -130,7 +124,7 @@ void furniture_layer_files(const CarlaExportOptions& options,
       if (piece.lamps) meshes.push_back(&*piece.lamps);
     }
     const std::string path = package_path(options.name, file);
-    files.push_back(layer_fbx_file(path, std::move(meshes), furniture.owner, relay));
+    files.push_back(fbx_file(path, std::move(meshes), furniture.owner, relay, false));
     props.push_back(PackageProp{layer, package_relative_path(options.name, file), "medium",
                                 std::string(tag)});
     *list.path = path;
@@ -190,17 +184,6 @@ void furniture_manifest_files(const core::Map& map, const CarlaExportOptions& op
     layers.map_logic = package_path(options.name, "map_logic.carla");
     files.push_back({*layers.map_logic, std::vector<std::string>{map_logic_json(logic)}});
   }
-}
-
-PackageLayers write_furniture_package(
-    const core::Map& map, const CarlaExportOptions& options,
-    const FurnitureLayerInputs& furniture, const opendrive::OpenDriveIds& ids,
-    const LightControllers& controllers, std::vector<PackageProp>& props,
-    exports::ExportOutput& output) {
-  PackageLayers layers;
-  furniture_layer_files(options, furniture, output.apart, props, layers, output.files);
-  furniture_manifest_files(map, options, furniture, ids, controllers, layers, output.files);
-  return layers;
 }
 
 }  // namespace korvane::carla

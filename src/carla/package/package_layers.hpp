@@ -57,16 +57,10 @@ struct FurnitureLayerInputs {
   std::shared_ptr<const void> owner{};
 };
 
-// Adds the files to `output` under the map folder (the options' name), the props to `props`.
-PackageLayers write_furniture_package(
-    const core::Map& map, const CarlaExportOptions& options,
-    const FurnitureLayerInputs& furniture, const opendrive::OpenDriveIds& ids,
-    const LightControllers& controllers, std::vector<PackageProp>& props,
-    exports::ExportOutput& output);
-
-// The two halves of write_furniture_package, for a caller that makes the layers before the
-// buildings props are known. The lights' and the signs' FBX layers (each only when it has
-// pieces) added to `files`, their props to `props` and their paths to `layers`:
+// The files of the furniture under the map folder (the options' name), in two halves, for a
+// caller that makes the layers before the buildings props are known. The lights' and the
+// signs' FBX layers (each only when it has pieces) added to `files`, their props to `props`
+// and their paths to `layers`:
 void furniture_layer_files(const CarlaExportOptions& options,
                            const FurnitureLayerInputs& furniture,
                            const std::shared_ptr<support::StopRelay>& relay,

@@ -93,8 +93,9 @@ struct Package {
     const opendrive::OpenDriveIds ids = opendrive::OpenDriveIds::assign(map);
     const LightControllers controllers(opendrive::build_controllers(map));
     exports::ExportOutput output;
-    PackageLayers layers =
-        write_furniture_package(map, options, inputs, ids, controllers, props, output);
+    PackageLayers layers;
+    furniture_layer_files(options, inputs, output.apart, props, layers, output.files);
+    furniture_manifest_files(map, options, inputs, ids, controllers, layers, output.files);
     std::filesystem::create_directories(folder + "/Town");
     for (exports::OutputFile& file : output.files) {
       auto text = exports::content_text(file, output);
