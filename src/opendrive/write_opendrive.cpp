@@ -200,8 +200,7 @@ struct StreamOut {
 
 ExportTables export_tables(const core::Map& map) {
   return ExportTables{
-      .numbering = std::make_shared<const OpenDriveNumbering>(
-          OpenDriveNumbering{OpenDriveIds::assign(map), build_controllers(map)}),
+      .numbering = opendrive_numbering(map),
       .buildings_by_road = buildings_by_road(map),
       .connections = ConnectionIndex(map),
       .objects_by_road = objects_by_road(map),
