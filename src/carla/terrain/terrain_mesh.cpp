@@ -155,6 +155,11 @@ std::optional<core::Mesh> build_terrain_mesh(std::span<const core::SurfaceOutlin
   points = {};
   if (stopped()) return std::nullopt;
 
+  // Every line vertex, most of them new: room for them all at once, so the triangulation is
+  // never moved while it grows to several times its loaded size.
+  std::size_t line_vertices = 0;
+  for (const std::vector<Point3>& line : input.lines) line_vertices += line.size();
+  cdt.reserve(line_vertices);
   for (std::size_t l = 0; l < input.ring_count; ++l) {
     add_ring(cdt, input.lines[l]);
     if (stop()) return std::nullopt;

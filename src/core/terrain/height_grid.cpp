@@ -1,11 +1,13 @@
 #include "core/terrain/height_grid.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/terrain/plan_bounds.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
+#include "support/threads.hpp"
 
 namespace korvane::core {
 
@@ -128,24 +130,39 @@ support::Result<std::optional<HeightGrid>, HeightGridError> build_height_grid(
   grid.ny = static_cast<std::uint32_t>(cells_y);
   grid.heights.assign(static_cast<std::size_t>(nodes), kInf);
 
+  // Each node takes the lowest sample within reach. The rows are split into bands, one per
+  // thread, each band's nodes set by its own thread from every sample reaching it; a node's
+  // lowest sample is the same whichever order the samples come in. (Where a +0 and a -0
+  // tie, either may stay: both come out of the lowering below as the same height.)
   const double r = kDiagonal * cell;
   const double r2 = r * r;
   const std::size_t row = std::size_t{grid.nx} + 1;
-  for (const Point3& s : samples) {
-    if (std::isnan(s.z)) continue;
-    std::uint32_t i0, i1, j0, j1;
-    if (!node_range(s.x, grid.origin_x, r, cell, grid.nx, i0, i1)) continue;
-    if (!node_range(s.y, grid.origin_y, r, cell, grid.ny, j0, j1)) continue;
-    for (std::uint32_t j = j0; j <= j1; ++j) {
-      const double dy = grid.origin_y + j * cell - s.y;
-      for (std::uint32_t i = i0; i <= i1; ++i) {
-        const double dx = grid.origin_x + i * cell - s.x;
-        if (!(dx * dx + dy * dy <= r2)) continue;
-        double& h = grid.heights[i + j * row];
-        h = std::fmin(h, s.z);
+  const std::uint32_t rows = grid.ny + 1;
+  const std::uint32_t bands = std::min<std::uint32_t>(support::thread_count(), rows);
+  support::run_parallel(bands, [&](std::size_t band) {
+    const auto lo = static_cast<std::uint32_t>(std::uint64_t{rows} * band / bands);
+    const auto hi = static_cast<std::uint32_t>(std::uint64_t{rows} * (band + 1) / bands) - 1;
+    // A whole cell beyond the reach: samples outside it reach no row of the band.
+    const double below = grid.origin_y + lo * cell - r - cell;
+    const double above = grid.origin_y + hi * cell + r + cell;
+    for (const Point3& s : samples) {
+      if (std::isnan(s.z) || s.y < below || s.y > above) continue;
+      std::uint32_t i0, i1, j0, j1;
+      if (!node_range(s.x, grid.origin_x, r, cell, grid.nx, i0, i1)) continue;
+      if (!node_range(s.y, grid.origin_y, r, cell, grid.ny, j0, j1)) continue;
+      j0 = std::max(j0, lo);
+      j1 = std::min(j1, hi);
+      for (std::uint32_t j = j0; j <= j1; ++j) {
+        const double dy = grid.origin_y + j * cell - s.y;
+        for (std::uint32_t i = i0; i <= i1; ++i) {
+          const double dx = grid.origin_x + i * cell - s.x;
+          if (!(dx * dx + dy * dy <= r2)) continue;
+          double& h = grid.heights[i + j * row];
+          if (s.z < h) h = s.z;
+        }
       }
     }
-  }
+  });
   spread(grid);
   for (double& h : grid.heights) h -= kLowered;
   return std::optional<HeightGrid>{std::move(grid)};

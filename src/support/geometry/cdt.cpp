@@ -85,6 +85,12 @@ Result<Cdt, CdtError> Cdt::load(std::span<const CdtVertex> points, std::uint32_t
   return cdt;
 }
 
+void Cdt::reserve(std::size_t vertices) {
+  vertices_.reserve(vertices_.size() + vertices);
+  corner_of_.reserve(corner_of_.size() + vertices);
+  triangles_.reserve(triangles_.size() + 2 * vertices);
+}
+
 std::vector<CdtVertex> Cdt::take_vertices() && {
   std::vector<CdtVertex> taken = std::move(vertices_);
   *this = Cdt();

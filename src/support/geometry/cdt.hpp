@@ -99,6 +99,10 @@ class Cdt {
   // Refused, with nothing changed, for a bad coordinate or a vertex beyond the limit.
   Result<std::uint32_t, CdtError> insert(const CdtVertex& point, std::uint32_t hint = kNoVertex);
 
+  // Room for `vertices` more vertices and their triangles (about two each), so that a run of
+  // insertions whose count the caller knows grows nothing on the way.
+  void reserve(std::size_t vertices);
+
   // Whether the segment between vertices a and b crosses a constraint edge at a point inside
   // both; touching one at a vertex or running along one does not count.
   bool crosses_constraint(std::uint32_t a, std::uint32_t b) const;

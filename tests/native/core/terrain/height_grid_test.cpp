@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/terrain/height_grid.hpp"
+#include "support/threads.hpp"
 
 using namespace korvane::core;
 
@@ -74,6 +75,33 @@ TEST(HeightGrid, SpreadsFromTheNearestReachedNodeInGridSteps) {
   const std::vector<double> row(grid.heights.begin(), grid.heights.begin() + 11);
   EXPECT_EQ(row, (std::vector<double>{0.95, 0.95, 0.95, 0.95, 0.95, 0.95, 1.95, 1.95, 1.95,
                                       1.95, 1.95}));
+}
+
+TEST(HeightGrid, TheSameOnOneThreadAndOnSeveral) {
+  // The rows are split into bands, one per thread: samples near the bands' edges reach nodes
+  // in two bands, and a +0 and a -0 under one node come out as the same height.
+  std::vector<Point3> samples;
+  std::uint64_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (int k = 0; k < 4000; ++k) {
+    const double z = k % 7 == 0 ? (k % 2 == 0 ? 0.0 : -0.0) : 10 * next() - 5;
+    samples.push_back({200 * next(), 300 * next(), z});
+  }
+  const HeightGrid several = built(samples, 5, 2);
+  HeightGrid one;
+  {
+    const korvane::support::ThreadCap cap(1);
+    one = built(samples, 5, 2);
+  }
+  ASSERT_GT(several.ny, 100u);
+  ASSERT_EQ(one.heights.size(), several.heights.size());
+  for (std::size_t k = 0; k < one.heights.size(); ++k) {
+    ASSERT_EQ(std::signbit(one.heights[k]), std::signbit(several.heights[k])) << k;
+    ASSERT_EQ(one.heights[k], several.heights[k]) << k;
+  }
 }
 
 TEST(HeightGrid, NoGrid) {
