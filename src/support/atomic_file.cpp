@@ -19,6 +19,9 @@ namespace korvane::support {
 namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 18;
+// Written bytes are handed to the disk in steps of this many while the file is still being
+// written, so that the sync at the end waits for the last step only, not for the whole file.
+constexpr std::uint64_t kWritebackBytes = std::uint64_t{1} << 23;
 
 Err<FileError> system_error(int error_number) {
   return fail(FileError{FileError::Kind::System, error_number});
@@ -141,6 +144,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temporary_(std::exchange(other.temporary_, {})),
       fd_(std::exchange(other.fd_, -1)),
       error_(other.error_),
+      written_(other.written_),
+      started_(other.started_),
       buffer_(std::move(other.buffer_)),
       hash_(std::move(other.hash_)),
       digest_(std::move(other.digest_)) {
@@ -163,7 +168,16 @@ void AtomicFile::write_out(std::string_view bytes) {
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
   }
+#ifdef __linux__
+  // Only a start: finish() still syncs the whole file, so a refusal here changes nothing.
+  if (written_ - started_ >= kWritebackBytes) {
+    (void)::sync_file_range(fd_, static_cast<off_t>(started_),
+                            static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
+#endif
 }
 
 void AtomicFile::flush() {

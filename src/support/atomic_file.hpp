@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,6 +75,8 @@ class AtomicFile final : public TextSink {
   std::string temporary_;  // empty once renamed or removed
   int fd_ = -1;
   int error_ = 0;  // the first failed write's errno
+  std::uint64_t written_ = 0;  // bytes written to the file
+  std::uint64_t started_ = 0;  // of them, those whose writing to the disk has been started
   std::unique_ptr<char[]> buffer_;
   std::unique_ptr<Sha256> hash_;
   std::optional<Sha256Digest> digest_;

@@ -68,6 +68,30 @@ TEST(AtomicFile, ReplacesTheTargetWholeOnCommitAndNotBefore) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"town.xodr"});
 }
 
+TEST(AtomicFile, ALargeFileHandedToTheDiskInStepsComesOutWhole) {
+  // Written bytes are handed to the disk every few MiB while the file is written; a file
+  // moved part way on keeps its count, and nothing is lost or repeated on the way.
+  TempDir dir;
+  std::string expected;
+  auto first = AtomicFile::create(dir / "cloud.fbx", true);
+  ASSERT_TRUE(first.ok());
+  for (char c : std::string("abcde")) {
+    const std::string piece(std::size_t{1} << 20, c);
+    first->append(piece);
+    expected += piece;
+  }
+  AtomicFile file = std::move(first).value();
+  for (int k = 0; k < 12; ++k) {
+    const std::string piece((std::size_t{1} << 20) + 3 * k, static_cast<char>('f' + k));
+    file.append(piece);
+    expected += piece;
+  }
+  ASSERT_TRUE(file.finish().ok());
+  ASSERT_TRUE(file.commit().ok());
+  EXPECT_TRUE(dir.read("cloud.fbx") == expected);
+  EXPECT_EQ(*file.digest(), korvane::support::sha256(expected));
+}
+
 TEST(AtomicFile, AFileDroppedUnfinishedLeavesTheTargetAndNoTemporaryFile) {
   TempDir dir;
   dir.write("a.txt", "kept");
