@@ -1,6 +1,8 @@
 #include "trace/ir_catalogue_json.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <future>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -291,6 +293,12 @@ void write(JsonWriter& w, const InterchangeEntry& e) {
   w.end_object();
 }
 
+// The geometry digest as an IrCatalogue holds it, or as MapEntries waits for it.
+const std::string& geometry_text(const std::string& digest) { return digest; }
+const std::string& geometry_text(const std::shared_future<std::string>& digest) {
+  return digest.get();
+}
+
 // The catalogue's members with each top-level list written by `list(w, items)`: the lists of
 // an IrCatalogue, or of MapEntries.
 template <class Catalogue, class WriteList>
@@ -313,7 +321,7 @@ void format_members(const Catalogue& c, JsonWriter& w, const WriteList& list) {
   non_empty("structures", c.structures);
   non_empty("grade_separations", c.grade_separations);
   non_empty("interchanges", c.interchanges);
-  w.key("geometry").string(c.geometry);
+  w.key("geometry").string(geometry_text(c.geometry));
 }
 
 // Elements a run formats at a time.
@@ -354,7 +362,7 @@ struct MapEntries {
   MadeEntries<StructureEntry, decltype(core::Map::structures)> structures;
   MadeEntries<GradeSeparationEntry, decltype(core::Map::grade_separations)> grade_separations;
   MadeEntries<InterchangeEntry, decltype(core::Map::interchanges)> interchanges;
-  std::string geometry;
+  std::shared_future<std::string> geometry;  // the last member, made while the others are
 };
 
 // The list as `write(w, items)` writes it, its elements formatted in runs on several threads
@@ -398,6 +406,15 @@ void write_ir_catalogue(const IrCatalogue& catalogue, JsonWriter& writer) {
 }
 
 void write_map_catalogue_in_runs(const core::Map& map, JsonWriter& writer) {
+  // The geometry digest, most of the work and the last member, is made beside the members
+  // before it: each is hashed on one thread as its runs come in, so the two take hardly
+  // longer than the digest alone. Its thread takes this one's cap.
+  const unsigned threads = support::thread_count();
+  std::shared_future<std::string> geometry =
+      std::async(support::beside_launch(), [&map, threads] {
+        const support::ThreadCap cap(threads);
+        return geometry_digest(map);
+      }).share();
   const MapEntries entries{
       .metadata = metadata_entry(map.metadata),
       .roads = {map.roads, made_alone<road_entry>},
@@ -414,8 +431,10 @@ void write_map_catalogue_in_runs(const core::Map& map, JsonWriter& writer) {
       .structures = {map.structures, made_alone<structure_entry>},
       .grade_separations = {map.grade_separations, made_alone<grade_separation_entry>},
       .interchanges = {map.interchanges, made_alone<interchange_entry>},
-      .geometry = geometry_digest(map),
+      .geometry = std::move(geometry),
   };
+  // The members are the lesser part: on a quarter of the threads they still end first.
+  const support::ThreadCap cap(std::max(1u, threads / 4));
   writer.begin_object();
   format_members(entries, writer,
                  [](JsonWriter& w, const auto& items) { write_in_runs(w, items); });

@@ -13,7 +13,7 @@ namespace korvane::trace {
 
 namespace {
 
-// The compact catalogue text `write(writer)` makes, hashed in order a mebibyte at a time as
+// The compact catalogue text `write(writer)` makes, hashed in order 64 KiB at a time as
 // its runs are joined.
 template <class Write>
 std::string fingerprint_of_text(const Write& write) {
@@ -23,7 +23,7 @@ std::string fingerprint_of_text(const Write& write) {
       [](void* context, std::string_view text) {
         static_cast<support::Sha256*>(context)->update(text);
       },
-      &hasher, std::size_t{1} << 20);
+      &hasher, std::size_t{1} << 16);
   write(writer);
   hasher.update(writer.take());
   return support::sha256_text(hasher.finish());
