@@ -17,9 +17,12 @@ using support::Sha256Sink;
 
 namespace {
 
-// Elements a run formats at a time: a lane's or road's text runs to kilobytes (every point of
-// its lines), and two runs per thread are in hand at once, beside the export that asked.
-constexpr std::size_t kRunElements = 8;
+// Elements a run formats at a time. Two runs per thread are in hand at once, beside the export
+// that asked: the text of an element with lines runs to kilobytes (every point of them), so
+// those go a few at a time; the others' texts are a few hundred bytes, and in runs as short
+// they would cost more in handing over than in formatting.
+constexpr std::size_t kRunWithLines = 8;
+constexpr std::size_t kRunElements = 64;
 
 // Strings whose storage serves the next runs: a run's text is dropped once hashed, and its
 // room saves the next run growing a string of its own.
@@ -45,9 +48,10 @@ class SpareTexts {
 // Each element's canonical text and a line feed, in list order: formatted on several threads
 // a run at a time and hashed in order.
 template <class List>
-void feed_all(Sha256Sink& sink, SpareTexts& spare, const List& elements) {
+void feed_all(Sha256Sink& sink, SpareTexts& spare, const List& elements,
+              std::size_t run_elements = kRunElements) {
   support::runs_in_order<std::string>(
-      elements.size(), kRunElements,
+      elements.size(), run_elements,
       [&](std::size_t begin, std::size_t end) {
         support::StringSink run(spare.get());
         for (std::size_t k = begin; k < end; ++k) {
@@ -74,19 +78,19 @@ std::string geometry_digest(const core::Map& map) {
   SpareTexts spare;
   append_canonical(sink, metadata);
   sink.append('\n');
-  feed_all(sink, spare, roads);
-  feed_all(sink, spare, lanes);
+  feed_all(sink, spare, roads, kRunWithLines);
+  feed_all(sink, spare, lanes, kRunWithLines);
   feed_all(sink, spare, junctions);
   feed_all(sink, spare, connections);
   feed_all(sink, spare, objects);
   feed_all(sink, spare, rules);
-  feed_all(sink, spare, buildings);
-  feed_all(sink, spare, building_parts);
+  feed_all(sink, spare, buildings, kRunWithLines);
+  feed_all(sink, spare, building_parts, kRunWithLines);
   feed_all(sink, spare, sites);
-  feed_all(sink, spare, tin_surfaces);
-  feed_all(sink, spare, tin_breaklines);
-  feed_all(sink, spare, land_covers);
-  feed_all(sink, spare, structures);
+  feed_all(sink, spare, tin_surfaces, kRunWithLines);
+  feed_all(sink, spare, tin_breaklines, kRunWithLines);
+  feed_all(sink, spare, land_covers, kRunWithLines);
+  feed_all(sink, spare, structures, kRunWithLines);
   feed_all(sink, spare, grade_separations);
   feed_all(sink, spare, interchanges);
   return support::sha256_text(sink.finish());
