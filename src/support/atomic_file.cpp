@@ -20,8 +20,11 @@ namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 18;
 // Written bytes are handed to the disk in steps of this many while the file is still being
-// written, so that the sync at the end waits for the last step only, not for the whole file.
+// written, so that the sync at the end waits for the last steps only, not for the whole file.
+// Once four steps are on their way, the oldest is waited for as the next is handed over, so a
+// file dropped part way (a stop) is removed without waiting for more than those.
 constexpr std::uint64_t kWritebackBytes = std::uint64_t{1} << 23;
+constexpr std::uint64_t kWritebackAhead = 4 * kWritebackBytes;
 
 Err<FileError> system_error(int error_number) {
   return fail(FileError{FileError::Kind::System, error_number});
@@ -146,6 +149,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       error_(other.error_),
       written_(other.written_),
       started_(other.started_),
+      settled_(other.settled_),
       buffer_(std::move(other.buffer_)),
       hash_(std::move(other.hash_)),
       digest_(std::move(other.digest_)) {
@@ -171,10 +175,17 @@ void AtomicFile::write_out(std::string_view bytes) {
     written_ += static_cast<std::uint64_t>(n);
   }
 #ifdef __linux__
-  // Only a start: finish() still syncs the whole file, so a refusal here changes nothing.
+  // finish() still syncs the whole file, so a refusal here changes nothing.
   if (written_ - started_ >= kWritebackBytes) {
     (void)::sync_file_range(fd_, static_cast<off_t>(started_),
                             static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    if (started_ >= settled_ + kWritebackAhead) {
+      const std::uint64_t settle = started_ - kWritebackAhead + kWritebackBytes;
+      (void)::sync_file_range(
+          fd_, static_cast<off_t>(settled_), static_cast<off_t>(settle - settled_),
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+      settled_ = settle;
+    }
     started_ = written_;
   }
 #endif

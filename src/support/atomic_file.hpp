@@ -77,6 +77,7 @@ class AtomicFile final : public TextSink {
   int error_ = 0;  // the first failed write's errno
   std::uint64_t written_ = 0;  // bytes written to the file
   std::uint64_t started_ = 0;  // of them, those whose writing to the disk has been started
+  std::uint64_t settled_ = 0;  // and of those, the ones waited for
   std::unique_ptr<char[]> buffer_;
   std::unique_ptr<Sha256> hash_;
   std::optional<Sha256Digest> digest_;
