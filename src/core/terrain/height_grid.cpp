@@ -142,14 +142,13 @@ support::Result<std::optional<HeightGrid>, HeightGridError> build_height_grid(
   support::run_parallel(bands, [&](std::size_t band) {
     const auto lo = static_cast<std::uint32_t>(std::uint64_t{rows} * band / bands);
     const auto hi = static_cast<std::uint32_t>(std::uint64_t{rows} * (band + 1) / bands) - 1;
-    // A whole cell beyond the reach: samples outside it reach no row of the band.
-    const double below = grid.origin_y + lo * cell - r - cell;
-    const double above = grid.origin_y + hi * cell + r + cell;
     for (const Point3& s : samples) {
-      if (std::isnan(s.z) || s.y < below || s.y > above) continue;
+      if (std::isnan(s.z)) continue;
       std::uint32_t i0, i1, j0, j1;
+      if (!node_range(s.y, grid.origin_y, r, cell, grid.ny, j0, j1) || j1 < lo || j0 > hi) {
+        continue;
+      }
       if (!node_range(s.x, grid.origin_x, r, cell, grid.nx, i0, i1)) continue;
-      if (!node_range(s.y, grid.origin_y, r, cell, grid.ny, j0, j1)) continue;
       j0 = std::max(j0, lo);
       j1 = std::min(j1, hi);
       for (std::uint32_t j = j0; j <= j1; ++j) {
