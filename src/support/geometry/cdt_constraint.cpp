@@ -21,6 +21,15 @@ void Cdt::walk_segment(std::uint32_t from, std::uint32_t to, Segment& out) const
   out.crossed.clear();
   out.crossed_fixed.clear();
   out.crosses_fixed = false;
+  // Joined already, as the ends of a constraint most often are: the walk round `from` would
+  // stop at the same triangle, the first round it whose next corner is `to`, after testing
+  // the side of every corner before it.
+  if (const auto edge = find_edge(from, to, kNoTriangle)) {
+    out.end = to;
+    out.triangle = edge->first;
+    out.edge = edge->second;
+    return;
+  }
   const Departure d = depart(from, vertices_[to]);
   const int i = static_cast<int>(d.index);
   if (d.kind == Departure::Kind::Along) {
