@@ -744,18 +744,17 @@ class FbxDocument {
   std::vector<FbxTexture> textures_;
 };
 
-// The meshes by their addresses, in order.
-std::vector<const core::Mesh*> pointers(std::span<const core::Mesh> meshes) {
+}  // namespace
+
+std::vector<const core::Mesh*> mesh_addresses(std::span<const core::Mesh> meshes) {
   std::vector<const core::Mesh*> out;
   out.reserve(meshes.size());
   for (const core::Mesh& mesh : meshes) out.push_back(&mesh);
   return out;
 }
 
-}  // namespace
-
 std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view creator) {
-  FbxDocument document(pointers(meshes), creator, {});
+  FbxDocument document(mesh_addresses(meshes), creator, {});
   document.write();
   return document.take();
 }
@@ -763,7 +762,7 @@ std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view cr
 std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
                                              std::string_view creator) {
   std::vector<std::string> pieces;
-  FbxDocument(pointers(meshes), creator, {.pieces = &pieces}).write();
+  FbxDocument(mesh_addresses(meshes), creator, {.pieces = &pieces}).write();
   return pieces;
 }
 

@@ -37,6 +37,9 @@ std::string fbx_document(std::span<const core::Mesh> meshes, std::string_view cr
 std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
                                              std::string_view creator);
 
+// The meshes by their addresses, in order, as write_fbx_document takes them.
+std::vector<const core::Mesh*> mesh_addresses(std::span<const core::Mesh> meshes);
+
 // The same bytes of the meshes, given by their addresses in order, into `out`, each piece as
 // soon as it is made. `cancellation`, when given, is asked after each mesh, and between the
 // arrays of a large one (on this thread); false when it said stop, the document left unended.

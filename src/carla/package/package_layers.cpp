@@ -73,9 +73,7 @@ exports::OutputFile package_fbx_file(std::string path,
                                      std::shared_ptr<const std::vector<core::Mesh>> meshes,
                                      std::shared_ptr<support::StopRelay> relay,
                                      bool listed) {
-  std::vector<const core::Mesh*> in_place;
-  in_place.reserve(meshes->size());
-  for (const core::Mesh& mesh : *meshes) in_place.push_back(&mesh);
+  std::vector<const core::Mesh*> in_place = mesh_addresses(*meshes);
   return fbx_file(std::move(path), std::move(in_place), std::move(meshes), std::move(relay),
                   listed);
 }
