@@ -17,6 +17,8 @@ std::string CdtError::message() const {
       return format("a triangulation holds at most {} vertices", value);
     case Kind::Stopped:
       return Stopped{}.message();
+    case Kind::Unsettled:
+      return format("splitting a segment at its crossings took {} steps without ending", value);
   }
   return {};
 }

@@ -69,6 +69,7 @@ struct CdtError {
     BadCoordinate,    // value: the point's position in the list handed over (0 for one point)
     TooManyVertices,  // value: the most vertices the triangulation may hold
     Stopped,          // the caller's cancellation said stop
+    Unsettled,        // value: the steps a splitting insertion took before it gave up
   };
 
   Kind kind = Kind::BadCoordinate;
@@ -117,10 +118,18 @@ class Cdt {
   // own x and y are set to the point), and both constraints are split at it. The first vertex
   // that cannot be added (the vertex limit) ends it with that error, the pieces before it made.
   // The crossing point is rounded: where it does not lie exactly on the crossed edge, that
-  // edge is replaced by the two constraint edges to the new vertex.
+  // edge is replaced by the two constraint edges to the new vertex. A crossing within a
+  // billionth of the longer segment's length of a vertex (an end of either segment, or a
+  // corner of the triangle it falls in) is taken at that vertex, which keeps its own data:
+  // two constraints that end almost together, or run along each other, meet there instead
+  // of being cut again and again at points a rounding apart. Every split takes a step; after
+  // `step_limit` steps (by default a bound above what any input needs) the rest of the
+  // segment is left out and the call ends with Unsettled, the pieces before it made.
   using CrossingData = std::function<CdtVertex(double x, double y)>;
+  static constexpr std::uint64_t kNoStepLimit = ~std::uint64_t{0};
   Result<void, CdtError> insert_constraint_splitting(std::uint32_t a, std::uint32_t b,
-                                                     const CrossingData& at);
+                                                     const CrossingData& at,
+                                                     std::uint64_t step_limit = kNoStepLimit);
 
   // The steps along the straight line from vertex a to vertex b (see CdtWalkStep).
   std::vector<CdtWalkStep> walk(std::uint32_t a, std::uint32_t b) const;
@@ -247,9 +256,12 @@ class Cdt {
   void fix_line(std::uint32_t a, std::uint32_t b);
   // Makes the piece `walk_segment` found from `from` a constraint edge.
   void constrain_piece(std::uint32_t from, Segment& piece);
-  // A vertex at `point` on the constraint edge (p, q), which the constraint then passes through.
-  Result<std::uint32_t, CdtError> split_constraint(std::uint32_t p, std::uint32_t q,
-                                                   const CdtVertex& point);
+  // The vertex for a crossing at `point` near the constraint edge (p, q): one already there or
+  // within `reach` of it among the corners round it, else a new one carrying `point`.
+  Result<std::uint32_t, CdtError> crossing_vertex(std::uint32_t p, const CdtVertex& point,
+                                                  double reach);
+  // The constraint edge (p, q) led through v instead, where v lies beside it.
+  void lead_through(std::uint32_t p, std::uint32_t q, std::uint32_t v);
   // Flips the edges crossing the segment away; returns the edges made that do not cross it.
   std::vector<EdgeRef> open_segment(std::uint32_t from, std::uint32_t to,
                                     const std::vector<EdgeRef>& crossing);

@@ -2,8 +2,11 @@
 // flipped away until the segment is an edge (always possible with no vertex inside the
 // segment), and the edges the flips made are flipped back towards Delaunay.
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <iterator>
+#include <span>
 
 #include "support/fault.hpp"
 #include "support/geometry/cdt.hpp"
@@ -14,6 +17,28 @@ namespace {
 
 int next(int i) { return i == 2 ? 0 : i + 1; }
 int prev(int i) { return i == 0 ? 2 : i - 1; }
+
+// A crossing this close to a vertex, as a share of the longer of the two segments, is taken
+// at the vertex.
+constexpr double kSnap = 1e-9;
+
+// The nearest of the vertices strictly within `reach` of (x, y) in the plan, the first of
+// equally near ones; kNoVertex when none is (the ghost is never one).
+std::uint32_t nearest_within(std::span<const CdtVertex> vertices,
+                             std::initializer_list<std::uint32_t> candidates, double x, double y,
+                             double reach) {
+  std::uint32_t nearest = kNoVertex;
+  double best = reach;
+  for (const std::uint32_t v : candidates) {
+    if (v >= vertices.size()) continue;
+    const double d = std::hypot(vertices[v].x - x, vertices[v].y - y);
+    if (d < best) {
+      best = d;
+      nearest = v;
+    }
+  }
+  return nearest;
+}
 
 }  // namespace
 
@@ -108,7 +133,8 @@ void Cdt::constrain_piece(std::uint32_t from, Segment& piece) {
 }
 
 Result<void, CdtError> Cdt::insert_constraint_splitting(std::uint32_t a, std::uint32_t b,
-                                                        const CrossingData& at) {
+                                                        const CrossingData& at,
+                                                        std::uint64_t step_limit) {
   KORVANE_ASSERT(a < vertices_.size() && b < vertices_.size(), "no such vertex");
   if (a == b) return {};
   if (triangles_.empty()) {
@@ -116,14 +142,18 @@ Result<void, CdtError> Cdt::insert_constraint_splitting(std::uint32_t a, std::ui
     return {};
   }
   // Pieces still to make, the next one last. A piece that crosses a constraint is cut at the
-  // first crossing; each cut adds a vertex, and the pieces on either side of it cross fewer
-  // constraints than the whole did.
+  // first crossing; each cut adds a vertex, or takes one within reach, and the pieces on
+  // either side of it cross fewer constraints than the whole did.
   std::vector<std::pair<std::uint32_t, std::uint32_t>>& todo = todo_;
   todo.assign(1, {a, b});
   Segment& piece = piece_;
-  const std::size_t bound = 64 + 8 * (vertices_.size() + constraints_);
-  for (std::size_t steps = 0; !todo.empty(); ++steps) {
-    KORVANE_ASSERT(steps <= bound, "splitting a segment at its crossings does not end");
+  const std::uint64_t bound =
+      std::min<std::uint64_t>(step_limit, 64 + 8 * (vertices_.size() + constraints_));
+  for (std::uint64_t steps = 0; !todo.empty(); ++steps) {
+    if (steps >= bound) {
+      todo.clear();
+      return fail(CdtError{CdtError::Kind::Unsettled, steps});
+    }
     const auto [from, to] = todo.back();
     todo.pop_back();
     if (from == to) continue;
@@ -144,19 +174,25 @@ Result<void, CdtError> Cdt::insert_constraint_splitting(std::uint32_t a, std::ui
     const double cross = dx * ey - dy * ex;
     const double t = std::clamp(((pv.x - u.x) * ey - (pv.y - u.y) * ex) / cross, 0.0, 1.0);
     const double x = u.x + t * dx, y = u.y + t * dy;
-    CdtVertex made = at(x, y);
-    made.x = x;
-    made.y = y;
-    auto split = split_constraint(p, q, made);
-    if (!split) return fail(split.error());
-    todo.push_back({*split, to});
-    todo.push_back({from, *split});
+    const double reach = kSnap * std::max(std::hypot(dx, dy), std::hypot(ex, ey));
+    std::uint32_t v = nearest_within(vertices_, {from, to, p, q}, x, y, reach);
+    if (v == kNoVertex) {
+      CdtVertex made = at(x, y);
+      made.x = x;
+      made.y = y;
+      auto split = crossing_vertex(p, made, reach);
+      if (!split) return fail(split.error());
+      v = *split;
+    }
+    lead_through(p, q, v);
+    todo.push_back({v, to});
+    todo.push_back({from, v});
   }
   return {};
 }
 
-Result<std::uint32_t, CdtError> Cdt::split_constraint(std::uint32_t p, std::uint32_t q,
-                                                     const CdtVertex& point) {
+Result<std::uint32_t, CdtError> Cdt::crossing_vertex(std::uint32_t p, const CdtVertex& point,
+                                                     double reach) {
   if (!plan_coordinate_ok(point.x) || !plan_coordinate_ok(point.y)) {
     return fail(CdtError{CdtError::Kind::BadCoordinate, 0});
   }
@@ -167,24 +203,31 @@ Result<std::uint32_t, CdtError> Cdt::split_constraint(std::uint32_t p, std::uint
     vertices_[v].z = point.z;
     vertices_[v].outline = point.outline;
   } else {
-    if (vertices_.size() >= limit_) return fail(CdtError{CdtError::Kind::TooManyVertices, limit_});
-    v = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.push_back(point);
-    corner_of_.push_back(kNoTriangle);
-    place(v, where);  // on the edge (p, q) itself the constraint is split with it
+    const auto& corners = triangles_[where.triangle].v;
+    v = nearest_within(vertices_, {corners[0], corners[1], corners[2]}, point.x, point.y, reach);
+    if (v == kNoVertex) {
+      if (vertices_.size() >= limit_) {
+        return fail(CdtError{CdtError::Kind::TooManyVertices, limit_});
+      }
+      v = static_cast<std::uint32_t>(vertices_.size());
+      vertices_.push_back(point);
+      corner_of_.push_back(kNoTriangle);
+      place(v, where);  // on the edge (p, q) itself the constraint is split with it
+    }
   }
   last_ = v;
-  if (v != p && v != q && is_constraint(p, q)) {
-    // The rounded point lies beside the edge: the constraint is led through it instead.
-    unfix_edge(p, q);
-    if (const auto edge = find_edge(p, q, corner_of_[p])) {
-      std::vector<EdgeRef> check{{edge->first, p, q}};
-      make_delaunay(check);  // the thin triangle (p, q, v) flips away where it should
-    }
-    insert_constraint(p, v);
-    insert_constraint(v, q);
-  }
   return v;
+}
+
+void Cdt::lead_through(std::uint32_t p, std::uint32_t q, std::uint32_t v) {
+  if (v == p || v == q || !is_constraint(p, q)) return;
+  unfix_edge(p, q);
+  if (const auto edge = find_edge(p, q, corner_of_[p])) {
+    std::vector<EdgeRef> check{{edge->first, p, q}};
+    make_delaunay(check);  // the thin triangle (p, q, v) flips away where it should
+  }
+  insert_constraint(p, v);
+  insert_constraint(v, q);
 }
 
 void Cdt::unfix_edge(std::uint32_t a, std::uint32_t b) {

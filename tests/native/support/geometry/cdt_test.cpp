@@ -462,3 +462,77 @@ TEST(Cdt, SplittingIsDeterministicAndSoundOnLatticeRings) {
   EXPECT_EQ(fixed.size(), one.constraint_count());
   EXPECT_EQ(joined(cdt_faults(one, fixed)), "");
 }
+
+// Every constraint edge of the triangulation, each once.
+std::vector<Segment> constraint_edges(const Cdt& cdt) {
+  std::vector<Segment> fixed;
+  for (std::uint32_t a = 0; a < cdt.vertex_count(); ++a) {
+    for (const std::uint32_t b : cdt.neighbours(a)) {
+      if (a < b && cdt.is_constraint(a, b)) fixed.push_back({a, b});
+    }
+  }
+  return fixed;
+}
+
+TEST(Cdt, ConstraintsEndingAlmostTogetherMeetAtOneVertexInsteadOfSplittingForEver) {
+  // Road outlines of a town as the terrain adds them, one ring after another: a kerb line,
+  // a ring round a lane that ends where the kerb line does, and the lane's edge again. The
+  // lane's edge runs into the kerb line's end at a point a rounding away from it, so every
+  // vertex made at the crossing lay beside the last one, and the segment was cut there again.
+  Cdt cdt = loaded({{-27.926711787869287, 27.316065651363296, 0}});
+  const std::vector<std::vector<CdtVertex>> rings = {
+      {{-83.295531548901749, 148.58612315714763, 0}, {-86.79500533756125, 148.6529850448878, 0}},
+      {{-83.295531548901749, 148.58612315714763, 0},
+       {-83.296665217151983, 148.54437450476951, 0},
+       {-86.794241810431103, 148.68113108244501, 0},
+       {-86.79500533756125, 148.6529850448878, 0}},
+      {{-86.794241810431103, 148.68113108244501, 0}, {-83.296665217151983, 148.54437450476951, 0}},
+  };
+  int made = 0;
+  const auto rim = [&](double x, double y) {
+    ++made;
+    return CdtVertex{x, y, 0, 1};
+  };
+  for (const auto& ring : rings) {
+    std::vector<std::uint32_t> at;
+    for (const CdtVertex& p : ring) at.push_back(*cdt.insert(p));
+    for (std::size_t k = 0; k < (at.size() == 2 ? 1 : at.size()); ++k) {
+      EXPECT_TRUE(cdt.insert_constraint_splitting(at[k], at[(k + 1) % at.size()], rim).ok());
+    }
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(cdt.vertex_count(), 6u);
+  const std::vector<Segment> fixed = constraint_edges(cdt);
+  EXPECT_EQ(fixed.size(), cdt.constraint_count());
+  EXPECT_EQ(fixed.size(), 6u);
+  EXPECT_EQ(joined(cdt_faults(cdt, fixed)), "");
+}
+
+TEST(Cdt, SplittingStopsAtItsStepLimitWithTheRestLeftOut) {
+  // A segment across ten posts takes two steps per post (a cut, then the piece before it):
+  // with a limit of five steps it cuts the segment at three posts and makes its pieces up to
+  // the second cut, then leaves the rest out.
+  std::vector<CdtVertex> points = {{0, 5, 0}, {11, 5, 0}};
+  for (int i = 1; i <= 10; ++i) {
+    points.push_back({static_cast<double>(i), 0, 0});
+    points.push_back({static_cast<double>(i), 10, 0});
+  }
+  Cdt cdt = loaded(points);
+  for (std::uint32_t i = 0; i < 10; ++i) ASSERT_TRUE(cdt.insert_constraint(2 + 2 * i, 3 + 2 * i));
+  const auto rim = [](double x, double y) { return CdtVertex{x, y, 0, 1}; };
+  const auto stopped = cdt.insert_constraint_splitting(0, 1, rim, 5);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), (CdtError{CdtError::Kind::Unsettled, 5}));
+  EXPECT_EQ(stopped.error().message(),
+            "splitting a segment at its crossings took 5 steps without ending");
+  EXPECT_EQ(cdt.vertex_count(), 25u);
+  EXPECT_EQ(cdt.constraint_count(), 10u + 3 + 2);  // the posts, three of them cut, two pieces
+  EXPECT_TRUE(cdt.is_constraint(0, 22));
+  EXPECT_TRUE(cdt.is_constraint(22, 23));
+  EXPECT_FALSE(cdt.is_constraint(23, 24));
+  EXPECT_EQ(joined(cdt_faults(cdt, constraint_edges(cdt))), "");
+  // Without a limit the same segment is made whole.
+  ASSERT_TRUE(cdt.insert_constraint_splitting(23, 1, rim).ok());
+  EXPECT_EQ(cdt.vertex_count(), 32u);
+  EXPECT_EQ(joined(cdt_faults(cdt, constraint_edges(cdt))), "");
+}
