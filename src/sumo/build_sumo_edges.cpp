@@ -7,6 +7,7 @@
 #include "sumo/crossings.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
+#include "sumo/joined_nodes.hpp"
 #include "sumo/location.hpp"
 #include "sumo/signal_programs.hpp"
 #include "sumo/stop_offsets.hpp"
@@ -20,6 +21,7 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   KORVANE_TRY(build_edges(network));
   KORVANE_TRY(stop());
   KORVANE_TRY(search_connections(network));
+  join_nodes(network);
   KORVANE_TRY(stop());
   build_signal_programs(network);
   place_crossings(network);

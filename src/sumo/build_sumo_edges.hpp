@@ -1,11 +1,13 @@
 // The second stage of a SUMO network: everything that depends on geometry, in this order:
 //   1. edges and lanes (edges.hpp)
-//   2. the connection search (connection_search.hpp)
+//   2. the connection search (connection_search.hpp), then the nodes joined where
+//      connections meet (joined_nodes.hpp)
 //   3. traffic-light programs (signal_programs.hpp)
 //   4. crossings (crossings.hpp)
 //   5. lanes that lead nowhere freed of their lane-change blocks (connection_search.hpp)
 //   6. stop lines as lane stop offsets (stop_offsets.hpp)
-//   7. edges cut into constant-speed pieces (curve_pieces.hpp)
+//   7. edges cut into constant-speed pieces, an edge that starts and ends at one node into
+//      two at least (curve_pieces.hpp)
 //   8. the location element (location.hpp)
 // The first error ends it; the caller then drops the network. With a cancellation, asked on the
 // caller's thread between the steps: told to stop, it ends as Stopped.

@@ -79,6 +79,14 @@ bool junction_lane(const core::Map& map, const core::LaneId& lane) {
   return road && road->junction.has_value();
 }
 
+bool through_lane(const core::Map& map, const std::map<core::RoadId, std::string>& folded,
+                  const core::LaneId& lane) {
+  const core::Lane* found = map.lanes.get(lane);
+  if (!found) return false;
+  const core::Road* road = map.roads.get(found->road);
+  return road && (road->junction.has_value() || folded.contains(road->id));
+}
+
 std::vector<ConnectionStep> connection_steps(const core::LaneId& lane,
                                              const OutgoingConnections* outgoing) {
   std::vector<ConnectionStep> steps;
@@ -105,7 +113,8 @@ std::span<const std::size_t> RecordedSteps::reaching(const core::LaneId& lane) c
 }
 
 ConnectionSources connection_sources(const core::Map& map, const core::LaneId& origin,
-                                     const core::LaneId& target, const RecordedSteps& steps) {
+                                     const core::LaneId& target, const RecordedSteps& steps,
+                                     const std::map<core::RoadId, std::string>& folded) {
   ConnectionSources sources;
   std::unordered_set<core::LaneId> visited{target};
   std::vector<core::LaneId> stack{target};
@@ -116,7 +125,7 @@ ConnectionSources connection_sources(const core::Map& map, const core::LaneId& o
       const ConnectionStep& step = steps.steps()[position];
       sources.connections.insert(step.connection);
       if (step.from_lane == origin) continue;
-      if (junction_lane(map, step.from_lane) && visited.insert(step.from_lane).second) {
+      if (through_lane(map, folded, step.from_lane) && visited.insert(step.from_lane).second) {
         sources.via_lanes.insert(step.from_lane);
         stack.push_back(step.from_lane);
       }
@@ -131,7 +140,7 @@ void add_connection(SumoNetwork& network, const core::LaneId& from, const core::
   const auto to_slot = network.lane_slots.find(to);
   if (from_slot == network.lane_slots.end() || to_slot == network.lane_slots.end()) return;
   const LaneSlot f = from_slot->second, t = to_slot->second;
-  if (f.edge == t.edge) return;
+  if (f.edge == t.edge && network.edges[f.edge].from != network.edges[f.edge].to) return;
   if (pedestrian_only(network.edges[f.edge].lanes[f.lane].permission) &&
       pedestrian_only(network.edges[t.edge].lanes[t.lane].permission)) {
     add_walk_links(network, from, to, sources);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,11 @@ using OutgoingConnections = std::vector<std::pair<core::ConnectionId, core::Lane
 // Whether the map holds the lane and its road, and the road lies inside a junction.
 bool junction_lane(const core::Map& map, const core::LaneId& lane);
 
+// Whether the connection search passes over the lane: a junction lane, or a lane of a road
+// folded into its neighbours (one of `folded`'s keys).
+bool through_lane(const core::Map& map, const std::map<core::RoadId, std::string>& folded,
+                  const core::LaneId& lane);
+
 // One step (lane, connection, to lane) per entry, in order; none without a list.
 std::vector<ConnectionStep> connection_steps(const core::LaneId& lane,
                                              const OutgoingConnections* outgoing);
@@ -53,13 +59,15 @@ class RecordedSteps {
 };
 
 // The sources of the pair (origin, target), no via shape: backwards from the target over the
-// recorded steps, every map connection on a way from the origin and every junction lane
-// passed (the origin is not expanded).
+// recorded steps, every map connection on a way from the origin and every lane passed over
+// (through_lane, with the roads `folded`; the origin is not expanded).
 ConnectionSources connection_sources(const core::Map& map, const core::LaneId& origin,
-                                     const core::LaneId& target, const RecordedSteps& steps);
+                                     const core::LaneId& target, const RecordedSteps& steps,
+                                     const std::map<core::RoadId, std::string>& folded = {});
 
-// Registers one pair. Nothing when a lane is not written or both lie on one edge; footway
-// pairs go to walk_sources by node; else merged under the key, the first via shape kept.
+// Registers one pair. Nothing when a lane is not written or both lie on one edge (unless the
+// edge starts and ends at one node, a ring linked to itself); footway pairs go to
+// walk_sources by node; else merged under the key, the first via shape kept.
 void add_connection(SumoNetwork& network, const core::LaneId& from, const core::LaneId& to,
                     ConnectionSources sources);
 

@@ -81,6 +81,8 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
   std::vector<core::LaneId> targets;
   std::vector<ConnectionStep> stack;
   for (const core::LaneId& origin : origins) {
+    const SumoEdge& origin_edge = network.edges[network.lane_slots.at(origin).edge];
+    const bool ring = origin_edge.from == origin_edge.to;
     steps.clear();
     visited = {origin};
     reached_from.clear();
@@ -91,13 +93,19 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
       ConnectionStep step = std::move(stack.back());
       stack.pop_back();
       steps.push(step);
+      // A ring linked to itself leads back into its own start.
+      if (ring && step.to_lane == origin && !reached_from.contains(origin)) {
+        reached_from.insert_or_assign(origin, step.from_lane);
+        targets.push_back(origin);
+        continue;
+      }
       if (!visited.insert(step.to_lane).second) continue;
       reached_from.insert_or_assign(step.to_lane, step.from_lane);
       if (network.lane_slots.contains(step.to_lane)) {
         targets.push_back(step.to_lane);
         continue;
       }
-      if (junction_lane(map, step.to_lane)) {
+      if (through_lane(map, network.folded_roads, step.to_lane)) {
         for (ConnectionStep& next :
              connection_steps(step.to_lane, outgoing_of(by_from_lane, step.to_lane))) {
           stack.push_back(std::move(next));
@@ -105,7 +113,8 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
       }
     }
     for (const core::LaneId& target : targets) {
-      ConnectionSources sources = connection_sources(map, origin, target, steps);
+      ConnectionSources sources =
+          connection_sources(map, origin, target, steps, network.folded_roads);
       KORVANE_TRY_ASSIGN(sources.via_shape,
                          via_shape(network, via_chain(reached_from, origin, target)));
       add_connection(network, origin, target, std::move(sources));

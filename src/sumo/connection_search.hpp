@@ -1,7 +1,9 @@
 // Step 2 of build_sumo_edges: the connection search. From every written lane (origins in
 // ascending id text) it follows the map's lane connections through the connector lanes inside
-// junctions, which are not written, until written lanes are reached; each pair found is
-// registered with its sources and via shape (connection_registry.hpp).
+// junctions and the lanes of folded roads, which are not written, until written lanes are
+// reached; each pair found is registered with its sources and via shape
+// (connection_registry.hpp). An origin reaches itself only on an edge that starts and ends at
+// one node: a ring linked to itself goes on into its own start.
 //
 // Step 5: a lane without an outgoing connection on an edge where another lane has one is
 // freed of its lane-change blocks, so that traffic can leave it.

@@ -131,9 +131,13 @@ struct LaneTable {
   std::vector<double> profile;
 };
 
+// The edge's pieces: at the speeds its bends allow under an acceleration a, else whole; an
+// edge that starts and ends at one node, which SUMO cannot hold, in two at least, cut halfway
+// or where its last piece would no longer hold every stop line.
 support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& network,
                                                              const SumoEdge& edge,
-                                                             std::uint64_t index, double a) {
+                                                             std::uint64_t index,
+                                                             std::optional<double> a) {
   const StationTable edge_table = station_table(edge.shape);
   std::vector<StationTable> lane_tables;
   lane_tables.reserve(edge.lanes.size());
@@ -149,10 +153,19 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
     z = std::min(z, plan_station(edge.shape, q));
   }
 
-  double reference = edge.speed;
-  for (const SumoLane& lane : edge.lanes) reference = std::max(reference, lane.speed.value_or(edge.speed));
-  const std::vector<std::pair<double, double>> intervals =
-      curve_runs(speed_profile(edge_table, a), edge_table.length(), reference, z);
+  std::vector<std::pair<double, double>> intervals{{0.0, edge_table.length()}};
+  if (a) {
+    double reference = edge.speed;
+    for (const SumoLane& lane : edge.lanes) {
+      reference = std::max(reference, lane.speed.value_or(edge.speed));
+    }
+    intervals = curve_runs(speed_profile(edge_table, *a), edge_table.length(), reference, z);
+  }
+  if (edge.from == edge.to && intervals.size() == 1) {
+    const double length = edge_table.length();
+    const double cut = z > 0 && z < length / 2 ? z : length / 2;
+    intervals = {{0.0, cut}, {cut, length}};
+  }
 
   // Where each piece starts on each lane.
   std::vector<std::vector<double>> lane_stations(edge.lanes.size());
@@ -167,7 +180,9 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
   }
   std::vector<std::vector<double>> lane_profiles;
   lane_profiles.reserve(edge.lanes.size());
-  for (const StationTable& table : lane_tables) lane_profiles.push_back(speed_profile(table, a));
+  if (a) {
+    for (const StationTable& table : lane_tables) lane_profiles.push_back(speed_profile(table, *a));
+  }
 
   std::vector<EdgePiece> pieces;
   pieces.reserve(intervals.size());
@@ -190,6 +205,10 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
       } else {
         KORVANE_TRY_ASSIGN(core::Polyline3 shape, polyline_between(lane_tables[l], sa, sb));
         piece.lane_shapes.push_back(std::move(shape));
+      }
+      if (!a) {
+        piece.lane_limits.push_back(PieceLaneLimit{});
+        continue;
       }
       const std::vector<double>& profile = lane_profiles[l];
       const double last = static_cast<double>(profile.size() - 1);
@@ -320,12 +339,12 @@ std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
 support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     SumoEdge& edge = network.edges[e];
-    if (!network.curve_lateral_acceleration) {
+    if (!network.curve_lateral_acceleration && edge.from != edge.to) {
       edge.pieces = {whole_edge(edge)};
       continue;
     }
     KORVANE_TRY_ASSIGN(std::vector<EdgePiece> pieces,
-                       pieces_of(network, edge, e, *network.curve_lateral_acceleration));
+                       pieces_of(network, edge, e, network.curve_lateral_acceleration));
     for (std::size_t k = 1; k < pieces.size(); ++k) {
       add_node(network, pieces[k].from, pieces[k].shape.points.front(), SumoNode::Kind::Plain,
                false, std::nullopt);

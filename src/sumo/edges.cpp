@@ -8,6 +8,7 @@
 
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
+#include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/written_lanes.hpp"
 #include "support/try.hpp"
@@ -295,6 +296,10 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
   const JunctionCentres centres = core::junction_centres(map.roads);
   for (const core::Road& road : map.roads) {
     if (road.junction || road.sections.empty()) continue;
+    if (folded_road(map, road)) {
+      network.folded_roads.emplace(road.id, std::string());
+      continue;
+    }
     RoadSamples samples(map, road.id);
     for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
       std::vector<const core::Lane*> forward = lane_group(map, road, k, Direction::Forward);

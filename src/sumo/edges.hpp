@@ -45,7 +45,8 @@ ChangeBlocks change_blocks(std::span<const core::Lane* const> group, std::size_t
 support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLane>& lanes,
                                                        core::Handedness handedness);
 
-// Step 1: every edge with its lanes, in road, section, then forward-before-backward order.
+// Step 1: every edge with its lanes, in road, section, then forward-before-backward order;
+// a folded road (folded_roads.hpp) is listed in the network's folded roads instead.
 support::Result<void, SumoError> build_edges(SumoNetwork& network);
 
 }  // namespace korvane::sumo

@@ -34,6 +34,9 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
               support::format("piece {} ends at {}, which is no node", piece.id, *end));
         }
       }
+      if (piece.from == piece.to) {
+        problems.push_back(support::format("piece {} starts and ends at {}", piece.id, piece.from));
+      }
     }
   }
 
@@ -56,6 +59,9 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
     if (!lane_exists(key.from_edge, key.from_lane) || !lane_exists(key.to_edge, key.to_lane)) {
       problems.push_back(support::format("connection {} {} -> {} {} names no lane", key.from_edge,
                                          key.from_lane, key.to_edge, key.to_lane));
+    } else if (network.edges[key.from_edge].to != network.edges[key.to_edge].from) {
+      problems.push_back(support::format("connection {} {} -> {} {} joins edges that do not meet",
+                                         key.from_edge, key.from_lane, key.to_edge, key.to_lane));
     }
   }
   for (const auto& [key, crossing] : network.crossings) {

@@ -206,6 +206,9 @@ struct SumoNetwork {
   std::map<ConnectionKey, ConnectionSources> connections;
   // Map connections between footways, filed under the node where they meet.
   std::map<std::string, ConnectionSources, std::less<>> walk_sources;
+  // The roads too short for an edge (folded_roads.hpp), each with the node its ends became
+  // (empty until the nodes are joined).
+  std::map<core::RoadId, std::string> folded_roads;
   std::map<CrossingKey, SumoCrossing> crossings;
   std::map<std::string, SignalProgram, std::less<>> programs;  // by node id
   std::map<LaneSlot, StopOffset> stop_offsets;  // only offsets above 0.1 m
@@ -232,9 +235,10 @@ struct SumoNetwork {
 bool footway_edge(const SumoEdge& edge);
 
 // What the network promises once `build_sumo_edges` has succeeded, one sentence per breach:
-// every edge's and piece's ends are nodes; every lane slot names a lane written for that map
-// lane; every connection and crossing names existing edges and lanes; every edge has a piece.
-// Empty when all hold.
+// every edge's and piece's ends are nodes, two distinct ones for a piece; every lane slot
+// names a lane written for that map lane; every connection and crossing names existing edges
+// and lanes, and a connection's edges meet at one node; every edge has a piece. Empty when
+// all hold.
 std::vector<std::string> check_invariants(const SumoNetwork& network);
 
 }  // namespace korvane::sumo

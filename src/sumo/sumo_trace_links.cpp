@@ -71,6 +71,10 @@ class TraceBuilder {
       trace_.link(*node.junction, format("node:{}", id), LinkRel::Exact);
       junction_nodes_[*node.junction] = &id;
     }
+    // A road too short for an edge became the node its ends were joined into.
+    for (const auto& [road, node] : network_.folded_roads) {
+      trace_.link(road, format("node:{}", node), LinkRel::Collapsed);
+    }
   }
 
   void link_index() {

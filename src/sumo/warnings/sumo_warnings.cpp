@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/keywords/lane_words.hpp"
+#include "sumo/folded_roads.hpp"
 #include "sumo/network_queries.hpp"
 #include "sumo/signal_programs.hpp"
 #include "sumo/sumo_names.hpp"
@@ -193,6 +194,12 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
         map.junctions.size()));
   }
   append(out, junction_way_warnings(map));
+  for (const core::RoadId& road : folded_roads(map)) {
+    out.push_back(format("{} is shorter than {} m, too short for a SUMO edge, so it is folded "
+                         "into the roads it links: its two ends are one node, and the movements "
+                         "through it join the roads on either side",
+                         road, kShortestEdge));
+  }
   append(out, name_sumo_elements(map).notes);
 
   const core::MapMetadata& metadata = map.metadata;

@@ -1,0 +1,152 @@
+#include "sumo/joined_nodes.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sumo/nodes.hpp"
+#include "support/fault.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// The nodes by their position in the id order, in classes that are joined; each class knows
+// whether it holds a junction's node.
+class NodeClasses {
+ public:
+  explicit NodeClasses(const SumoNetwork& network) {
+    for (const auto& [id, node] : network.nodes) {
+      ids_.push_back(&id);
+      parent_.push_back(parent_.size());
+      junction_.push_back(node.junction.has_value());
+    }
+  }
+
+  // The position of a node the network holds.
+  std::size_t index(const std::string& id) const {
+    std::size_t lo = 0, hi = ids_.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (*ids_[mid] < id) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    KORVANE_ASSERT(lo < ids_.size() && *ids_[lo] == id, "an edge ends at a node it registered");
+    return lo;
+  }
+
+  std::size_t root(std::size_t i) {
+    while (parent_[i] != i) {
+      parent_[i] = parent_[parent_[i]];
+      i = parent_[i];
+    }
+    return i;
+  }
+
+  bool holds_junction(std::size_t i) { return junction_[root(i)]; }
+
+  void join(std::size_t a, std::size_t b) {
+    a = root(a);
+    b = root(b);
+    if (a == b) return;
+    if (b < a) std::swap(a, b);
+    parent_[b] = a;
+    junction_[a] = junction_[a] || junction_[b];
+  }
+
+  std::size_t size() const { return ids_.size(); }
+  const std::string& id(std::size_t i) const { return *ids_[i]; }
+
+ private:
+  std::vector<const std::string*> ids_;  // in ascending order, as the network holds them
+  std::vector<std::size_t> parent_;
+  std::vector<bool> junction_;
+};
+
+}  // namespace
+
+void join_nodes(SumoNetwork& network) {
+  // Registered after every edge's, so that no node an edge made changes.
+  std::vector<std::pair<std::string, std::string>> folded_ends;
+  for (const auto& [road_id, node] : network.folded_roads) {
+    const core::Road& road = *network.map.roads.get(road_id);
+    std::string start = road_end_node(network, road, core::End::Start);
+    folded_ends.emplace_back(std::move(start), road_end_node(network, road, core::End::End));
+  }
+
+  NodeClasses classes(network);
+  for (const auto& [start, end] : folded_ends) classes.join(classes.index(start), classes.index(end));
+  bool joined = !folded_ends.empty();
+  std::vector<ConnectionKey> unmet;
+  for (const auto& [key, sources] : network.connections) {
+    const std::size_t a = classes.index(network.edges[key.from_edge].to);
+    const std::size_t b = classes.index(network.edges[key.to_edge].from);
+    if (classes.root(a) == classes.root(b)) continue;
+    if (classes.holds_junction(a) && classes.holds_junction(b)) {
+      unmet.push_back(key);
+      continue;
+    }
+    classes.join(a, b);
+    joined = true;
+  }
+  for (const ConnectionKey& key : unmet) network.connections.erase(key);
+  if (!joined) return;
+
+  // Each class's node: its first junction node, else its first node; with what the class
+  // holds besides.
+  const std::size_t n = classes.size();
+  std::vector<std::size_t> chosen(n, kNone);
+  std::vector<std::size_t> members(n, 0);
+  std::vector<bool> light(n, false), priority(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t r = classes.root(i);
+    const SumoNode& node = network.nodes.at(classes.id(i));
+    ++members[r];
+    light[r] = light[r] || node.kind == SumoNode::Kind::TrafficLight;
+    priority[r] = priority[r] || node.edge_priority;
+    if (chosen[r] == kNone ||
+        (node.junction && !network.nodes.at(classes.id(chosen[r])).junction)) {
+      chosen[r] = i;
+    }
+  }
+  std::map<std::string, SumoNode, std::less<>> nodes;
+  std::vector<std::string> node_of(n);
+  for (std::size_t i = 0; i < n; ++i) node_of[i] = classes.id(chosen[classes.root(i)]);
+  const auto merged = [&](std::size_t r) {
+    SumoNode node = network.nodes.at(classes.id(chosen[r]));
+    if (members[r] < 2) return node;
+    if (node.kind == SumoNode::Kind::DeadEnd) node.kind = SumoNode::Kind::Plain;
+    if (light[r]) node.kind = SumoNode::Kind::TrafficLight;
+    node.edge_priority = priority[r];
+    return node;
+  };
+  for (SumoEdge& edge : network.edges) {
+    for (std::string* end : {&edge.from, &edge.to}) {
+      const std::size_t i = classes.index(*end);
+      *end = node_of[i];
+      if (!nodes.contains(*end)) nodes.emplace(*end, merged(classes.root(i)));
+    }
+  }
+  std::map<std::string, ConnectionSources, std::less<>> walk_sources;
+  for (auto& [node, sources] : network.walk_sources) {
+    ConnectionSources& entry = walk_sources[node_of[classes.index(node)]];
+    entry.connections.merge(sources.connections);
+    entry.via_lanes.merge(sources.via_lanes);
+  }
+  for (std::size_t k = 0; auto& [road, node] : network.folded_roads) {
+    node = node_of[classes.index(folded_ends[k++].first)];
+  }
+  // Last: the classes name the nodes by the network's own keys.
+  network.walk_sources = std::move(walk_sources);
+  network.nodes = std::move(nodes);
+}
+
+}  // namespace korvane::sumo

@@ -1,0 +1,21 @@
+// Step 2b of build_sumo_edges: the nodes where connections meet. Each road end takes its node
+// from its own link (nodes.hpp), but a file's links need not agree: a road may name another as
+// its successor while that one starts at a junction, or a junction's connector lanes may run
+// into a road end that names nothing. SUMO joins two edges only at a node they share, so:
+// - the two ends of each folded road (folded_roads.hpp) become one node;
+// - then, connection by connection in key order, the from edge's end node and the to edge's
+//   start node become one, unless both already stand for junctions (two junctions are not
+//   joined on the word of one connection: the connection is dropped instead).
+// A joined node is the junction's node where it holds one (the least id where it holds
+// several), else the node of the least id; it takes a traffic light or edge priority from
+// any node joined into it, and is no dead end. Edges are led to the joined nodes, the
+// footways' walk links filed under them, and a node no edge ends at any more is dropped.
+#pragma once
+
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+void join_nodes(SumoNetwork& network);
+
+}  // namespace korvane::sumo

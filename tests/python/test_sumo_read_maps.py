@@ -1,0 +1,176 @@
+"""The SUMO export of maps read from OpenDRIVE files whose roads do not meet as SUMO needs them
+to: a road far shorter than an edge may be, a ring linked to itself, links that only one of two
+roads states, a junction's lanes running into a road end that names no junction, lanes of no
+width. Each small file stands for what the corpus of other programs' files holds; netconvert
+builds each set with no error and sumolib reads it back as the files say."""
+
+from __future__ import annotations
+
+import json
+import math
+import pathlib
+
+import pytest
+
+import korvane
+from consumers import check_network, netconvert_config, read_xml
+
+TINY = 1.5e-5  # metres: CARLA's Town03 has a road this long between a junction and a road
+
+
+def lanes_of(width: float, before: bool, after: bool) -> str:
+    """One lane each side, linked to the same lane number before and after where asked."""
+    def lane(number: int) -> str:
+        link = ((f'<predecessor id="{number}"/>' if before else "")
+                + (f'<successor id="{number}"/>' if after else ""))
+        return (f'<lane id="{number}" type="driving"><link>{link}</link>'
+                f'<width sOffset="0" a="{width}" b="0" c="0" d="0"/></lane>')
+    return (f'<lanes><laneSection s="0"><left>{lane(1)}</left>'
+            f'<center><lane id="0" type="none"/></center><right>{lane(-1)}</right>'
+            '</laneSection></lanes>')
+
+
+def road(number, x, length, before=None, after=None, junction=-1, curvature=0.0, width=3.5):
+    """A road along the x axis from (x, 0) (or an arc of that curvature); `before` and
+    `after` are links: ("road", id, contact point) or ("junction", id)."""
+    links = ""
+    for tag, target in (("predecessor", before), ("successor", after)):
+        if target:
+            contact = f' contactPoint="{target[2]}"' if len(target) > 2 else ""
+            links += f'<{tag} elementType="{target[0]}" elementId="{target[1]}"{contact}/>'
+    shape = f'<arc curvature="{curvature}"/>' if curvature else "<line/>"
+    road_links = (before or ("",))[0] == "road", (after or ("",))[0] == "road"
+    return (f'<road id="{number}" length="{length}" junction="{junction}"><link>{links}</link>'
+            f'<planView><geometry s="0" x="{x}" y="0" hdg="0" length="{length}">{shape}'
+            f'</geometry></planView>{lanes_of(width, *road_links)}</road>')
+
+
+def junction(number, incoming, connecting) -> str:
+    return (f'<junction id="{number}" name="j{number}"><connection id="0" '
+            f'incomingRoad="{incoming}" connectingRoad="{connecting}" contactPoint="start">'
+            '<laneLink from="-1" to="-1"/><laneLink from="1" to="1"/></connection></junction>')
+
+
+def document(*parts: str) -> str:
+    return ('<?xml version="1.0"?>\n<OpenDRIVE><header revMajor="1" revMinor="7" name="case"/>'
+            + "".join(parts) + "</OpenDRIVE>")
+
+
+# The file, then the edges written (id -> from node, to node) and the connections, as
+# (from, to) edge pairs.
+CASES = {
+    # Road 3 lies between junction 9 and road 4, whose start names junction 9 too.
+    "tiny_road": (
+        document(road(1, 0, 50, after=("junction", 9)),
+                 road(2, 50, 10, before=("road", 1, "end"), after=("road", 3, "start"),
+                      junction=9),
+                 road(3, 60, TINY, before=("junction", 9), after=("road", 4, "start")),
+                 road(4, 60 + TINY, 50, before=("junction", 9)),
+                 junction(9, 1, 2)),
+        {"1.fwd": ("n_1_start", "j_9"), "1.bwd": ("j_9", "n_1_start"),
+         "4.fwd": ("j_9", "n_4_end"), "4.bwd": ("n_4_end", "j_9")},
+        {("1.fwd", "4.fwd"), ("4.bwd", "1.bwd")}),
+    # A circle whose end links to its own start: cut in two, and round again.
+    "ring": (
+        document(road(1, 0, 100, before=("road", 1, "end"), after=("road", 1, "start"),
+                      curvature=2 * math.pi / 100)),
+        {"1.fwd": ("n_1_end", "n_1.fwd_p1"), "1.fwd.p1": ("n_1.fwd_p1", "n_1_end"),
+         "1.bwd": ("n_1_end", "n_1.bwd_p1"), "1.bwd.p1": ("n_1.bwd_p1", "n_1_end")},
+        {("1.fwd", "1.fwd.p1"), ("1.fwd.p1", "1.fwd"), ("1.bwd", "1.bwd.p1"),
+         ("1.bwd.p1", "1.bwd")}),
+    # Road 1 names road 2 as its successor; road 2 names nothing before it.
+    "one_sided_link": (
+        document(road(1, 0, 50, after=("road", 2, "start")), road(2, 50, 50)),
+        {"1.fwd": ("n_1_start", "n_1_end"), "1.bwd": ("n_1_end", "n_1_start"),
+         "2.fwd": ("n_1_end", "n_2_end"), "2.bwd": ("n_2_end", "n_1_end")},
+        {("1.fwd", "2.fwd"), ("2.bwd", "1.bwd")}),
+    # Junction 9's lanes run into road 3, whose start names no junction.
+    "junction_into_a_free_end": (
+        document(road(1, 0, 50, after=("junction", 9)),
+                 road(2, 50, 10, before=("road", 1, "end"), after=("road", 3, "start"),
+                      junction=9),
+                 road(3, 60, 50),
+                 junction(9, 1, 2)),
+        {"1.fwd": ("n_1_start", "j_9"), "1.bwd": ("j_9", "n_1_start"),
+         "3.fwd": ("j_9", "n_3_end"), "3.bwd": ("n_3_end", "j_9")},
+        {("1.fwd", "3.fwd"), ("3.bwd", "1.bwd")}),
+    # ... and into road 3, whose start names junction 8: two junctions are not made one on
+    # the word of one connection, which is left out.
+    "junction_into_another_junctions_end": (
+        document(road(1, 0, 50, after=("junction", 9)),
+                 road(2, 50, 10, before=("road", 1, "end"), after=("road", 3, "start"),
+                      junction=9),
+                 road(3, 60, 50, before=("junction", 8)),
+                 junction(9, 1, 2), '<junction id="8" name="j8"/>'),
+        {"1.fwd": ("n_1_start", "j_9"), "1.bwd": ("j_9", "n_1_start"),
+         "3.fwd": ("j_8", "n_3_end"), "3.bwd": ("n_3_end", "j_8")},
+        set()),
+    # Road 2's lanes have no width: the reader holds them at a centimetre, which SUMO takes.
+    "no_width": (
+        document(road(1, 0, 50, after=("road", 2, "start")),
+                 road(2, 50, 20, before=("road", 1, "end"), after=("road", 3, "start"), width=0),
+                 road(3, 70, 50, before=("road", 2, "end"))),
+        {"1.fwd": ("n_1_start", "n_1_end"), "1.bwd": ("n_1_end", "n_1_start"),
+         "2.fwd": ("n_1_end", "n_2_end"), "2.bwd": ("n_2_end", "n_1_end"),
+         "3.fwd": ("n_2_end", "n_3_end"), "3.bwd": ("n_3_end", "n_2_end")},
+        {("1.fwd", "2.fwd"), ("2.fwd", "3.fwd"), ("3.bwd", "2.bwd"), ("2.bwd", "1.bwd")}),
+}
+
+
+@pytest.fixture(scope="module", params=sorted(CASES))
+def exported(request, tmp_path_factory):
+    """The case's file read, exported to SUMO and built by netconvert."""
+    directory = tmp_path_factory.mktemp(request.param)
+    (directory / "case.xodr").write_text(CASES[request.param][0], encoding="utf-8")
+    m = korvane.read_opendrive(directory / "case.xodr")
+    prefix = m.export_sumo(directory / "sumo")
+    return (request.param, m, directory / "sumo", prefix,
+            netconvert_config(directory / "sumo", f"{prefix}.netccfg"))
+
+
+def test_netconvert_builds_each_set_as_its_files_say(exported):
+    name, m, directory, prefix, run = exported
+    assert (run.returncode, run.errors) == (0, []), run.output
+    net = check_network(directory, prefix)
+    _, edges, connections = CASES[name]
+    written = {e.get("id"): (e.get("from"), e.get("to"))
+               for e in read_xml(directory / f"{prefix}.edg.xml").iter("edge")}
+    assert written == edges
+    stated = {(c.get("from"), c.get("to"))
+              for c in read_xml(directory / f"{prefix}.con.xml").iter("connection")}
+    assert stated == connections
+    # Every stated connection is one netconvert built, between edges that meet at a node.
+    for source, target in connections:
+        assert net.getEdge(target) in net.getEdge(source).getOutgoing()
+        assert net.getEdge(source).getToNode() == net.getEdge(target).getFromNode()
+    nodes = {n.get("id") for n in read_xml(directory / f"{prefix}.nod.xml").iter("node")}
+    assert nodes == {end for ends in edges.values() for end in ends}
+
+
+@pytest.mark.parametrize("exported", ["tiny_road"], indirect=True)
+def test_a_road_too_short_for_an_edge_is_folded_into_the_roads_it_links(exported):
+    _, m, directory, prefix, _ = exported
+    assert ("road/3 is shorter than 0.1 m, too short for a SUMO edge, so it is folded into the "
+            "roads it links: its two ends are one node, and the movements through it join the "
+            "roads on either side") in m.sumo_warnings()
+    assert dict(m.sumo_lane_ids()) == {"lane/1/0": "1.fwd_0", "lane/1/1": "1.bwd_0",
+                                       "lane/4/0": "4.fwd_0", "lane/4/1": "4.bwd_0"}
+    trace = json.loads((directory / f"{prefix}.sumo.trace.json").read_text(encoding="utf-8"))
+    links = {(link["ir"], link["ref"], link["rel"]) for link in trace["links"]}
+    assert ("road/3", "node:j_9", "collapsed") in links
+    # The road's lanes are passed over on the way from road 1 to road 4, as a connector's are.
+    assert {(link["ir"], link["ref"]) for link in trace["links"]
+            if link["ir"].startswith("lane/3/")} == {
+        ("lane/3/0", "connection:1.fwd_0>4.fwd_0"), ("lane/3/1", "connection:4.bwd_0>1.bwd_0")}
+
+
+@pytest.mark.parametrize("exported", ["ring"], indirect=True)
+def test_a_ring_linked_to_itself_goes_round_in_the_built_network(exported):
+    _, _, directory, prefix, run = exported
+    assert run.warnings("not connected") == []
+    net = check_network(directory, prefix)
+    for direction in ("fwd", "bwd"):
+        edge, other = net.getEdge(f"1.{direction}"), net.getEdge(f"1.{direction}.p1")
+        assert edge.getFromNode() == other.getToNode()
+        assert [e.getID() for e in other.getOutgoing()] == [f"1.{direction}"]
+        assert edge.getLength() == pytest.approx(other.getLength(), rel=0.05)
