@@ -29,6 +29,8 @@ constexpr std::string_view kGapWarning =
     "read where the file puts them";
 constexpr std::string_view kShortWarning =
     "{n} plan-view pieces of no length (1e-9 m or less) are left out";
+constexpr std::string_view kSpiralWarning =
+    "{n} `<spiral>` pieces state no `curvStart` or no `curvEnd`, so no curve, and are left out";
 
 support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const XmlElement& element) {
   PlanGeometry geometry;
@@ -76,6 +78,9 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext
   PieceSource source{context, road_id, elevation, budget,
                      context.map.metadata.sampling.max_segment_length};
   std::vector<core::Curve> pieces;
+  // Why the first piece left out for want of a curvature was: the road's fault when no piece
+  // is left.
+  std::optional<OpenDriveReadError> left_out;
   const XmlElement* plan_view = road.child("planView");
   const std::vector<const XmlElement*> geometries =
       plan_view ? children_named(*plan_view, "geometry") : std::vector<const XmlElement*>{};
@@ -87,6 +92,16 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext
       continue;
     }
     KORVANE_TRY_ASSIGN(const XmlElement* kind, kind_of(*element));
+    if (kind->name == "spiral") {
+      const char* missing = !attribute_text(*kind, "curvStart") ? "curvStart"
+                            : !attribute_text(*kind, "curvEnd") ? "curvEnd"
+                                                                : nullptr;
+      if (missing) {
+        context.warnings.note_str(kSpiralWarning, place);
+        if (!left_out) left_out = OpenDriveReadError(missing_attribute(*kind, missing));
+        continue;
+      }
+    }
     // Each piece starts where the file says: the pieces before it, each where the file puts
     // it too, end where the file's records end, so small joints never add up.
     if (!pieces.empty()) {
@@ -115,6 +130,7 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext
     }
   }
   if (pieces.empty()) {
+    if (left_out) return support::fail(std::move(*left_out));
     return support::fail(OpenDriveReadError::contradiction(
         support::format("road {} has no plan-view geometry", road_id)));
   }

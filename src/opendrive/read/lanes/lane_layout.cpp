@@ -88,9 +88,9 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
       road.lanes.push_back(laid[n].id);
       if (n < section.ids.size()) {
         context.lane_ids.insert_or_assign(DocumentLane{road.id, i, section.ids[n]}, laid[n].id);
-        context.trace.link(laid[n].id,
-                           support::format("lane:{}/{}/{}", road_id, i, section.ids[n]),
-                           trace::LinkRel::Exact);
+        context.trace.link(
+            laid[n].id, support::format("lane:{}/{}/{}", road_id, section.document, section.ids[n]),
+            trace::LinkRel::Exact);
       }
       lanes.push_back(std::move(laid[n]));
     }

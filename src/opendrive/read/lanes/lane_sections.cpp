@@ -216,15 +216,36 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     if (measured > starts.back()) road_end = measured;
   }
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
+  // The sections read, by position: a section of no length is left out, the one before it
+  // taking its stretch.
+  std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < elements.size(); ++i) {
+    const double end = i + 1 < elements.size() ? starts[i + 1] : road_end;
+    // A section whose s is no number has no length either.
+    if (!(end - starts[i] > 0)) {
+      return support::fail(OpenDriveReadError::contradiction(support::format(
+          "road {}: the lane section at s={} has no length", road_id, starts[i])));
+    }
+    if (end - starts[i] > kNoSectionLength) {
+      kept.push_back(i);
+    } else {
+      context.warnings.note_str(
+          "{n} lane sections of no length (1e-9 m or less) are left out, the lane links either "
+          "side of them joined across",
+          FilePlace{elements[i]->line,
+                    support::format("road {}, lane section at s={}", road_id, starts[i])});
+    }
+  }
+  // Nothing of the road would be left: it fails as it stands.
+  if (kept.empty()) {
+    for (std::size_t i = 0; i < elements.size(); ++i) kept.push_back(i);
+  }
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const std::size_t i = kept[k];
     SectionRead section;
     section.start = starts[i];
-    section.end = i + 1 < elements.size() ? starts[i + 1] : road_end;
-    // A section whose s is no number has no length either.
-    if (!(section.end - section.start > 0)) {
-      return support::fail(OpenDriveReadError::contradiction(support::format(
-          "road {}: the lane section at s={} has no length", road_id, section.start)));
-    }
+    section.end = k + 1 < kept.size() ? starts[kept[k + 1]] : road_end;
+    section.document = i;
     const SectionBounds bounds{road_id, section.start, section.end};
     KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, section));
     KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, section));

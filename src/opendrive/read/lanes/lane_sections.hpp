@@ -17,17 +17,23 @@
 
 namespace korvane::opendrive {
 
+inline constexpr double kNoSectionLength = 1e-9;
+
 struct SectionRead {
   double start = 0;  // the section's s
   double end = 0;    // the next section's s, or where the road ends
   std::vector<core::LaneSpec> lanes;
   std::vector<std::int64_t> ids;  // the document id of each description
+  std::uint64_t document = 0;     // its position among the road's <laneSection>s
 };
 
 // The last section ends at the road's `length`, except on a plan view with a `paramPoly3` or
 // `poly3` piece: such a piece ends where its curve ends, whatever length it states, so the
 // road's lanes end where `reference_line` ends, as measured (when that lies past the last
-// section's start).
+// section's start). A section of no length (kNoSectionLength or less, but more than 0) is
+// left out, counted in a read warning, the section before it running on to its end, unless
+// no section would be left; the lane links of the sections either side join across it
+// (lane_links.hpp).
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, const core::Curve& reference_line);

@@ -1,6 +1,7 @@
 #include "opendrive/read/links/lane_links.hpp"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -94,9 +95,20 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
   const XmlElement* lanes = element.child("lanes");
   if (lanes == nullptr) return {};
   const auto sections = children_named(*lanes, "laneSection");
-  if (sections.empty()) return {};
-  const std::uint64_t last = sections.size() - 1;
+  const core::Road* road = context.map.roads.get(road_id);
+  if (sections.empty() || road == nullptr || road->sections.empty()) return {};
+  // The map's section of each <laneSection>, the one starting where it does: a section of
+  // no length has none, and the links into it are read into the section beyond it.
+  std::map<double, std::uint64_t> by_station;
+  for (std::uint64_t m = 0; m < road->sections.size(); ++m) {
+    by_station.emplace(road->sections[m].station, m);
+  }
+  const std::uint64_t last = road->sections.size() - 1;
   for (std::uint64_t s = 0; s < sections.size(); ++s) {
+    KORVANE_TRY_ASSIGN(const double start, number(*sections[s], "s"));
+    const auto in_map = by_station.find(start);
+    if (in_map == by_station.end()) continue;
+    const std::uint64_t m = in_map->second;
     for (const XmlElement* lane : section_lanes_of(*sections[s])) {
       const XmlElement* link = lane->child("link");
       if (link == nullptr) continue;
@@ -104,19 +116,17 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
       const ReadWarnings::Scope at(
           context.warnings,
           FilePlace{link->line, support::format("road {}, lane {} of section {}", id, number, s)});
-      const auto own = context.lane_ids.find(DocumentLane{road_id, s, number});
+      const auto own = context.lane_ids.find(DocumentLane{road_id, m, number});
       if (own == context.lane_ids.end()) {
         context.warnings.note(kNoLane);
         continue;
       }
       const core::LaneId own_lane = own->second;
-      const core::Road* road = context.map.roads.get(road_id);
-      if (road == nullptr) continue;
       for (const bool predecessors : {true, false}) {
         const auto listed = children_named(*link, predecessors ? "predecessor" : "successor");
         if (listed.empty()) continue;
         const std::optional<LinkTargetSection> target =
-            link_target(context, *road, s, last, predecessors);
+            link_target(context, *road, m, last, predecessors);
         if (!target) {
           context.warnings.note(kPastRoadEnd);
           continue;

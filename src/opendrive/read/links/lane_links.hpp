@@ -34,7 +34,9 @@ using SeenMovements = std::unordered_set<std::pair<core::LaneId, core::LaneId>, 
 void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::LaneEndpoint& a,
                        const core::LaneEndpoint& b);
 
-// Every lane's `link` of every road, in document order.
+// Every lane's `link` of every road, in document order. A lane section left out for having no
+// length (lane_sections.hpp) is passed over: its own lanes' links are not read, and a link
+// into it names, by the same lane numbers, the lanes of the section beyond it.
 support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
                                                           SeenMovements& seen);
 
