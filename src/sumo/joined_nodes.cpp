@@ -83,7 +83,9 @@ void join_nodes(SumoNetwork& network) {
   }
 
   NodeClasses classes(network);
-  for (const auto& [start, end] : folded_ends) classes.join(classes.index(start), classes.index(end));
+  for (const auto& [start, end] : folded_ends) {
+    classes.join(classes.index(start), classes.index(end));
+  }
   bool joined = !folded_ends.empty();
   std::vector<ConnectionKey> unmet;
   for (const auto& [key, sources] : network.connections) {

@@ -1,0 +1,62 @@
+"""One OpenDRIVE file of another program read and exported to every format, each export
+handed to the tool that reads it: netconvert builds the SUMO set, lanelet2 loads the Lanelet2
+map; the OpenStreetMap file, the GPUDrive scene, the ClipGT clip and the CARLA package are
+written. Run as a script, in a process of its own per file (test_corpus_exports.py runs
+several at once):
+
+    python corpus_exports.py town.xodr out/     # prints a JSON list of what went wrong
+"""
+
+from __future__ import annotations
+
+import json
+import pathlib
+import sys
+
+import korvane
+from consumers import lanelet2_projector, load_lanelet2, netconvert_config
+
+
+def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
+    """What went wrong, one text per step that failed; empty when every export was written
+    and taken."""
+    try:
+        m = korvane.read_opendrive(path)
+    except Exception as e:  # the read itself is the reader corpus test's to judge
+        return [f"read: {e}"]
+    found = []
+
+    def attempt(name, step):
+        try:
+            step()
+        except Exception as e:
+            found.append(f"{name}: {type(e).__name__}: {e}")
+
+    def sumo():
+        prefix = m.export_sumo(directory / "sumo")
+        run = netconvert_config(directory / "sumo", f"{prefix}.netccfg")
+        if run.returncode != 0 or run.errors:
+            found.append(f"netconvert: exit {run.returncode}: " + " | ".join(run.errors[:5]))
+
+    def lanelet2():
+        m.export_lanelet2(directory / "map.osm")
+        _, errors = load_lanelet2(directory / "map.osm", lanelet2_projector((0.0, 0.0, 0.0)))
+        if errors:
+            found.append("lanelet2: " + " | ".join(errors[:5]))
+
+    def carla():
+        written = m.export_carla(directory / "carla")
+        if not pathlib.Path(written["fbx"]).is_file():
+            found.append(f"carla: no FBX file at {written['fbx']}")
+
+    attempt("sumo", sumo)
+    attempt("lanelet2", lanelet2)
+    attempt("osm", lambda: m.export_osm(directory / "plain.osm"))
+    attempt("gpudrive", lambda: m.export_gpudrive(directory / "scene.json"))
+    attempt("clipgt", lambda: m.export_clipgt(directory / "clip"))
+    attempt("carla", carla)
+    return found
+
+
+if __name__ == "__main__":
+    print(json.dumps(problems(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]))))
