@@ -258,15 +258,17 @@ def test_osmium_tool_takes_the_file_as_it_is(tmp_path, request, which):
         assert osm.relations  # its turn restrictions are checked too
 
 
-def test_the_grid_towns_warnings_say_each_kind_once(grid_town):
-    # 100 signalised junctions with a light on each of their 400 stop lines: one sentence for
-    # them all, as for the junctions and the relief, not one per pair.
-    warnings = grid_town.osm_warnings()
+def test_the_grid_towns_warnings_say_each_kind_once():
+    # A 50x50 grid town, 2,500 signalised junctions with a light on each of their 10,000 stop
+    # lines: one sentence for them all, as for the junctions and the relief, not one per pair.
+    m = Map(name="grid", origin=ORIGIN)
+    maps.build_grid_town(m, 50)
+    warnings = m.osm_warnings()
     assert len(warnings) == 4
-    assert warnings[1].startswith("the 100 junctions become a single node each")
+    assert warnings[1].startswith("the 2500 junctions become a single node each")
     assert warnings[3] == (
-        "400 pairs of a traffic light and a stop line stand within 0.5 m of each other, each "
+        "10000 pairs of a traffic light and a stop line stand within 0.5 m of each other, each "
         "pair sharing one node, which OSM tags `highway=traffic_signals`: "
         "object/stopline/w0_1/end and object/trafficlight/w0_1/end; "
         "object/stopline/s0_1/end and object/trafficlight/s0_1/end; "
-        "object/stopline/h0_0_0/start and object/trafficlight/h0_0_0/start; and 397 more")
+        "object/stopline/h0_0_0/start and object/trafficlight/h0_0_0/start; and 9997 more")
