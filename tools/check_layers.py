@@ -6,7 +6,8 @@ own files and those of the areas its row names; a row that names an area names i
 (`environment` is every `environment/*`), unless a part is the including area's own sibling
 with a row of its own. Anything else is an upward or sideways include and fails the check
 with the file, the line and what the area may include. Includes are read in both forms,
-"core/map/map.hpp" and <core/map/map.hpp>. An area without a row fails the check: give it one
+"core/map/map.hpp" and <core/map/map.hpp>, and found as the compiler finds them: a quoted one
+beside the including file first ("nodes.hpp", "../core/map/map.hpp"), then under src/. An area without a row fails the check: give it one
 here, with a comment saying what it is. The shared C++ test fixtures (tests/native/fixtures,
 included as "fixtures/...") are held to a row of their own.
 
@@ -173,11 +174,38 @@ def within(path: str, area: str) -> bool:
 
 
 def project_include(target: str, quoted: bool, tops: set[str]) -> bool:
-    """Whether an include names a project file: a quoted one with a folder, or an angled one
-    whose first folder is an area's."""
+    """Whether an include that names no file in the tree still reads as a project file's: a
+    quoted one with a folder, or an angled one whose first folder is an area's."""
     if "/" not in target:
-        return False  # a file beside the includer, or a system header
+        return False  # a system header
     return quoted or target.split("/")[0] in tops
+
+
+def resolve(file: pathlib.Path, target: str, quoted: bool,
+            roots: tuple[pathlib.Path, ...]) -> pathlib.Path | None:
+    """The file an include names, found as the compiler finds it: a quoted one in the
+    including file's own folder first, then (quoted or angled) under each include root in
+    turn; None when there is none (a system header, or a file not written yet)."""
+    places = ((file.parent,) if quoted else ()) + roots
+    for place in places:
+        found = place / target
+        if found.is_file():
+            return found.resolve()
+    return None
+
+
+def tree_path(found: pathlib.Path, src: pathlib.Path,
+              fixtures: pathlib.Path | None) -> str | None:
+    """A file of the tree as the rows see it: relative to src/, or under FIXTURES; None for a
+    file outside both."""
+    for base, prefix in ((src, ""), (fixtures, FIXTURES + "/")):
+        if base is None:
+            continue
+        try:
+            return prefix + found.relative_to(base.resolve()).as_posix()
+        except ValueError:
+            continue
+    return None
 
 
 def may_include(area: str, target_area: str) -> bool:
@@ -208,6 +236,15 @@ def checked_files(src: pathlib.Path, fixtures: pathlib.Path | None):
             yield file, f"{FIXTURES}/{relative}", f"{FIXTURES}/{relative}"
 
 
+def include_roots(src: pathlib.Path, fixtures: pathlib.Path | None,
+                  relative: str) -> tuple[pathlib.Path, ...]:
+    """The include folders of the file's build: src/ for the library, and before it
+    tests/native/ for the tests' fixtures."""
+    if relative.startswith(FIXTURES + "/") and fixtures is not None:
+        return (fixtures.parent, src)
+    return (src,)
+
+
 def check(src: pathlib.Path, fixtures: pathlib.Path | None = None) -> list[str]:
     tops = {area.split("/")[0] for area in RULES} | {
         entry.name for entry in src.iterdir() if entry.is_dir()}
@@ -229,11 +266,15 @@ def check(src: pathlib.Path, fixtures: pathlib.Path | None = None) -> list[str]:
                 continue
             quoted = match.group(1) is not None
             target = match.group(1) or match.group(2)
-            if not project_include(target, quoted, tops):
-                continue
-            if area == FIXTURES and target.startswith("fixtures/"):
-                continue  # a fixture beside this one, as the tests include it
-            target_area = row_of(target) or target.split("/")[0]
+            found = resolve(file, target, quoted, include_roots(src, fixtures, relative))
+            named = tree_path(found, src, fixtures) if found is not None else None
+            if named is None:
+                if found is not None or not project_include(target, quoted, tops):
+                    continue
+                named = target  # a project file by its name, not written yet
+            if area == FIXTURES and named.startswith(FIXTURES + "/"):
+                continue  # a fixture beside this one
+            target_area = row_of(named) or named.split("/")[0]
             if may_include(area, target_area):
                 continue
             written = f'"{target}"' if quoted else f"<{target}>"
@@ -248,15 +289,20 @@ def check(src: pathlib.Path, fixtures: pathlib.Path | None = None) -> list[str]:
 
 
 def include_edges(src: pathlib.Path) -> list[tuple[str, str]]:
-    """(file, project file it includes) of every include, both relative to src/."""
+    """(file, project file it includes) of every include, both relative to src/, each found
+    as the compiler finds it (an include without a folder names a file beside the includer)."""
     edges = []
     for file in sources(src):
         here = file.relative_to(src).as_posix()
         for line in file.read_text(encoding="utf-8").splitlines():
             match = INCLUDE.match(line)
-            target = match and (match.group(1) or match.group(2))
-            if target and "/" in target and (src / target).is_file():
-                edges.append((here, target))
+            if not match:
+                continue
+            found = resolve(file, match.group(1) or match.group(2), match.group(1) is not None,
+                            (src,))
+            named = tree_path(found, src, None) if found is not None else None
+            if named is not None:
+                edges.append((here, named))
     return edges
 
 

@@ -7,8 +7,9 @@ KORVANE_APT_PACKAGES=(g++ cmake ninja-build libgtest-dev libssl-dev libgeographi
 KORVANE_PIP_PACKAGES=("scikit-build-core>=0.10" "cmake>=3.24" ninja "pytest>=7")
 # What the tests add: ccache shares objects between the two builds; Chromium's headless shell
 # draws the viewers' SVG documents (the one renderer here that honours their style sheet);
-# assimp-utils loads the CARLA package's FBX files.
-KORVANE_TEST_APT_PACKAGES=(ccache chromium-headless-shell assimp-utils)
+# assimp-utils loads the CARLA package's FBX files; osmium-tool checks the plain OSM files'
+# order and references as OSM pipelines take them.
+KORVANE_TEST_APT_PACKAGES=(ccache chromium-headless-shell assimp-utils osmium-tool)
 
 # Extra Debian packages may be named as arguments (the test command adds its own).
 korvane_install_deps() {

@@ -239,6 +239,20 @@ class Member:
     doc: str | None
 
 
+# A list of member names in the order a class presents them: `kMapMethodOrder` and the like.
+ORDER_LIST = re.compile(r"constexpr std::string_view (\w+)\[\] = \{([^}]*)\};")
+
+
+def order_list(file: str, name: str) -> list[str]:
+    """The names of the order list `name` in src/module/`file`, those still to come included:
+    the one source of a class's method order, for the stubs and the tests alike."""
+    text = no_comments((ROOT / "src" / "module" / file).read_text(encoding="utf-8"))
+    for match in ORDER_LIST.finditer(text):
+        if match.group(1) == name:
+            return [string_value(s) for s in split_top(match.group(2))]
+    raise StubError(f"src/module/{file}: no order list {name}")
+
+
 class Source:
     """What one file declares: signature tables, members, groups, order lists, ClassDefs."""
 
@@ -264,7 +278,7 @@ class Source:
             names = [n.strip().lstrip("&") for n in match.group(2).split(",") if n.strip()]
             self.groups.setdefault(match.group(1), []).extend(names)
         self.orders = {}
-        for match in re.finditer(r"constexpr std::string_view (\w+)\[\] = \{([^}]*)\};", text):
+        for match in ORDER_LIST.finditer(text):
             self.orders[match.group(1)] = [string_value(s) for s in split_top(match.group(2))]
 
     def where(self, name: str) -> str:

@@ -20,16 +20,20 @@ jobs=$(nproc)
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release "$launcher" \
   -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_MODULE=OFF -DKORVANE_WERROR=ON >/dev/null
 cmake --build build/native -j "$jobs"
-./build/native/korvane_tests --gtest_brief=1
+# The C++ tests leave what the Python tests read back (the small town's CARLA meshes and
+# package) in a folder of this run's own.
+native_outputs=$(mktemp -d -t korvane-native-XXXXXX)
+trap 'rm -rf "$native_outputs"' EXIT
+KORVANE_NATIVE_OUTPUTS="$native_outputs" ./build/native/korvane_tests --gtest_brief=1
 
 python3 -m pip install -q --no-build-isolation \
   --config-settings=cmake.define.KORVANE_WERROR=ON \
   --config-settings=cmake.define.CMAKE_CXX_COMPILER_LAUNCHER=ccache ".[test]"
 # Run from outside the checkout so the installed package is the one imported. The C++ tests
 # wrote the small town's CARLA meshes as OBJ for test_carla_meshes.py, and its CARLA package for
-# test_carla_package.py. test_fresh_install.py installs the checkout once more, as
+# test_carla_package.py, into $native_outputs. test_fresh_install.py installs the checkout once more, as
 # tools/install.sh does, into a bare virtual environment (the build above is reused) and runs
 # the quickstart with it. -rs prints why any test was skipped.
-KORVANE_CARLA_MESHES_OBJ="$PWD/build/native/carla_surface_meshes.obj" \
-  KORVANE_CARLA_PACKAGE="$PWD/build/native/carla_package" KORVANE_FRESH_INSTALL=1 \
+KORVANE_CARLA_MESHES_OBJ="$native_outputs/carla_surface_meshes.obj" \
+  KORVANE_CARLA_PACKAGE="$native_outputs/carla_package" KORVANE_FRESH_INSTALL=1 \
   python3 -m pytest -q -rs -p no:cacheprovider --rootdir=. tests/python

@@ -1,5 +1,7 @@
 // A Lanelet2 map: six layers, each an ordered map from id to primitive behind its own
-// reader-writer lock, holding at most one entry per id.
+// reader-writer lock, holding at most one entry per id. A layer keeps its ids in the order an
+// OSM file lists them (lanelet2::OsmIdOrder: 0, -1, -2, ..., then 1, 2, ...), which for the
+// positive ids an export gives is ascending.
 #pragma once
 
 #include <array>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "lanelet2/lanelet_map_error.hpp"
+#include "lanelet2/osm_document.hpp"
 #include "lanelet2/primitive.hpp"
 #include "support/result.hpp"
 
@@ -30,10 +33,10 @@ class LaneletMap {
   // needed and the counter is exhausted.
   support::Result<void, LaneletMapError> add(const Primitive& primitive);
 
-  // The layer's entries in ascending id order, copied under its read lock.
+  // The layer's entries in id order, copied under its read lock.
   std::vector<Primitive> layer_entries(Layer layer) const;
 
-  // Calls f with each entry of the layer in ascending id order, under its read lock, until f
+  // Calls f with each entry of the layer in id order, under its read lock, until f
   // returns false: a large layer walked without a copy.
   template <class F>
   void for_each_entry(Layer layer, F&& f) const {
@@ -47,7 +50,7 @@ class LaneletMap {
  private:
   struct LayerStore {
     mutable std::shared_mutex mutex;
-    std::map<PrimitiveId, Primitive> entries;
+    std::map<PrimitiveId, Primitive, OsmIdOrder> entries;
   };
 
   void insert_into_layer(const Primitive& primitive);
@@ -55,8 +58,8 @@ class LaneletMap {
   std::array<LayerStore, kLayerCount> layers_;
 };
 
-// The layer's entries as handles of its kind (LineString for Layer::LineStrings...), in
-// ascending id order.
+// The layer's entries as handles of its kind (LineString for Layer::LineStrings...), in id
+// order.
 template <class Handle>
 std::vector<Handle> layer_handles(const LaneletMap& map, Layer layer) {
   std::vector<Handle> out;

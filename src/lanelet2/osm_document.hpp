@@ -1,5 +1,5 @@
 // The in-memory form of one OSM XML file: nodes, ways and relations with their tags, each
-// kind in its own id space kept in ascending numeric order.
+// kind in its own id space kept in the order OSM tools read a file in (OsmIdOrder).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,21 @@
 namespace korvane::lanelet2 {
 
 using OsmId = std::int64_t;
+
+// The order of ids within a kind that OSM tools (osmium, osm2pgsql) expect of a file: the ids
+// not above zero first, by their magnitude (0, -1, -2, ...), then the positive ones ascending.
+// An editor's new objects (negative ids, counted down from -1) thus come in the order made.
+struct OsmIdOrder {
+  bool operator()(OsmId a, OsmId b) const {
+    const auto rank = [](OsmId id) {
+      // The magnitude, worked out without overflow for the most negative id.
+      const auto magnitude = id > 0 ? static_cast<std::uint64_t>(id)
+                                    : std::uint64_t{0} - static_cast<std::uint64_t>(id);
+      return std::pair{id > 0, magnitude};
+    };
+    return rank(a) < rank(b);
+  }
+};
 
 // Tags in byte order of their keys.
 using OsmTags = std::map<std::string, std::string, std::less<>>;
@@ -50,9 +65,9 @@ struct OsmRelation {
 };
 
 struct OsmDocument {
-  std::map<OsmId, OsmNode> nodes;
-  std::map<OsmId, OsmWay> ways;
-  std::map<OsmId, OsmRelation> relations;
+  std::map<OsmId, OsmNode, OsmIdOrder> nodes;
+  std::map<OsmId, OsmWay, OsmIdOrder> ways;
+  std::map<OsmId, OsmRelation, OsmIdOrder> relations;
 
   // Each replaces a record already under its id.
   void insert(OsmNode node) { nodes.insert_or_assign(node.id, std::move(node)); }

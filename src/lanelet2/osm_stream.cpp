@@ -15,8 +15,8 @@ namespace {
 // (support/atomic_file.cpp), so that a run goes to the file without being copied into it.
 constexpr std::size_t kRunBytes = std::size_t{1} << 18;
 
-bool holds(const std::vector<OsmId>& ascending, OsmId id) {
-  return std::binary_search(ascending.begin(), ascending.end(), id);
+bool holds(const std::vector<OsmId>& in_order, OsmId id) {
+  return std::binary_search(in_order.begin(), in_order.end(), id, OsmIdOrder{});
 }
 
 }  // namespace
@@ -69,9 +69,9 @@ void OsmStream::point(OsmId id, const Coordinates& coordinates, OsmTagView attri
 
 void OsmStream::way(const OsmWay& way) {
   if (stop()) return;
-  // Nodes under ids one after another with none refused (an export's points): a range holds
-  // them all.
-  if (projection_problems_.empty() && !nodes_.empty() &&
+  // Nodes under positive ids one after another with none refused (an export's points): a
+  // range holds them all.
+  if (projection_problems_.empty() && !nodes_.empty() && nodes_.front() > 0 &&
       static_cast<std::uint64_t>(nodes_.back()) - static_cast<std::uint64_t>(nodes_.front()) ==
           nodes_.size() - 1) {
     const OsmId first = nodes_.front();

@@ -39,26 +39,31 @@ OsmId id_of(const Source& source) {
   return std::visit([](const auto& h) { return h.id(); }, source);
 }
 
-// Several layers' handles of one OSM kind merged by id, ascending; under an id held by more
-// than one, the last layer's, as the document keeps the record inserted last.
+// Several layers' handles of one OSM kind merged in id order (OsmIdOrder); under an id held
+// by more than one, the last layer's, as the document keeps the record inserted last.
 template <class Source, class... Lists>
 std::vector<Source> merged_by_id(Lists&&... lists) {
   std::vector<Source> out;
   (std::move(lists.begin(), lists.end(), std::back_inserter(out)), ...);
-  // Stable: records under one id stay in layer order; the last of each run is kept.
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Source& a, const Source& b) { return id_of(a) < id_of(b); });
+  // Sorted by (id, place): stable, so records under one id stay in layer order; the last of
+  // each run is kept.
+  std::vector<std::pair<OsmId, std::size_t>> order;
+  order.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) order.emplace_back(id_of(out[i]), i);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return OsmIdOrder{}(a.first, b.first);
+  });
   std::vector<Source> kept;
   kept.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (i + 1 < out.size() && id_of(out[i + 1]) == id_of(out[i])) continue;
-    kept.push_back(std::move(out[i]));
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k + 1 < order.size() && order[k + 1].first == order[k].first) continue;
+    kept.push_back(std::move(out[order[k].second]));
   }
   return kept;
 }
 
 // The document's text into a sink as its elements come, in the file's order: every point (in
-// ascending id order), then every way (ascending), then the relations all at once. A point is
+// id order, OsmIdOrder), then every way (id order), then the relations all at once. A point is
 // written as its node at once and may be dropped; what a way or relation names is checked
 // against what was written before it, as lanelet_map_to_osm checks its document. With a
 // cancellation, asked every so many elements on the caller's thread: once it says stop,
@@ -73,7 +78,7 @@ class OsmStream {
   // A point from its parts, for a caller that holds no LaneletPoint: the same node.
   void point(OsmId id, const Coordinates& coordinates, OsmTagView attributes);
   void way(const OsmWay& way);
-  // The relations in ascending id order, one per id.
+  // The relations in id order, one per id.
   void relations(const std::vector<RelationSource>& sources);
   // Closes the document; its problems in the conversion's order.
   OsmStreamOutcome finish() &&;
@@ -92,8 +97,8 @@ class OsmStream {
   support::Cancellation* cancellation_;
   OsmXmlText text_;
   bool stopped_ = false;
-  std::vector<OsmId> nodes_;  // written, ascending
-  std::vector<OsmId> ways_;   // written, ascending
+  std::vector<OsmId> nodes_;  // written, in id order
+  std::vector<OsmId> ways_;   // written, in id order
   // The problems by where the conversion meets them.
   std::vector<std::string> projection_problems_;
   std::vector<std::string> element_problems_;

@@ -1,6 +1,6 @@
 // The OSM XML text (API 0.6) of an OSM document, fixed byte for byte: nodes, then ways,
-// then relations, each kind in ascending id order, two spaces of indentation per level,
-// line feeds only.
+// then relations, each kind in the id order OSM tools expect (OsmIdOrder: 0, -1, -2, ...,
+// then 1, 2, ...), two spaces of indentation per level, line feeds only.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@
 namespace korvane::lanelet2 {
 
 // The text element by element, in the order the caller gives them (nodes, then ways, then
-// relations, each kind by ascending id, for a file as write_osm_xml writes it): the root's
+// relations, each kind in id order, for a file as write_osm_xml writes it): the root's
 // start when made, each element as it is handed over, the root's end at finish. What is
 // written so far can be taken or drained at any time, so no buffer need hold the whole.
 class OsmXmlText {

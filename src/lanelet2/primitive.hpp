@@ -27,10 +27,6 @@ enum class Layer : std::uint8_t {
 
 inline constexpr std::size_t kLayerCount = 6;
 
-inline Layer layer_of(const Primitive& primitive) {
-  return static_cast<Layer>(primitive.index());
-}
-
 inline PrimitiveId primitive_id(const Primitive& primitive) {
   return std::visit([](const auto& handle) { return handle.id(); }, primitive);
 }

@@ -108,8 +108,30 @@ support::Result<T, DocumentFault> or_fallback(
   return value->value_or(fallback);
 }
 
-const OdrValue* value_of(const OdrElement& element, std::string_view name) {
-  return element.find(name);
+// An attribute's value as its element holds it: a text, or a number a writer set.
+using RawValue = std::variant<std::string_view, double, std::int64_t>;
+
+std::optional<RawValue> raw_value(const OdrElement& element, std::string_view name) {
+  const OdrValue* value = element.find(name);
+  if (value == nullptr) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(value)) return RawValue(std::string_view(*text));
+  if (const auto* real = std::get_if<double>(value)) return RawValue(*real);
+  return RawValue(std::get<std::int64_t>(*value));
+}
+
+std::optional<RawValue> raw_value(const XmlElement& element, std::string_view name) {
+  const char* value = element.find(name);
+  if (value == nullptr) return std::nullopt;
+  return RawValue(std::string_view(value));
+}
+
+// The value as text: a number in the shortest decimal.
+std::string text_of(const RawValue& value) {
+  if (const auto* text = std::get_if<std::string_view>(&value)) return std::string(*text);
+  if (const auto* real = std::get_if<double>(&value)) return support::shortest(*real);
+  std::string out;
+  support::append_int(out, std::get<std::int64_t>(value));
+  return out;
 }
 
 }  // namespace
@@ -140,114 +162,57 @@ std::optional<std::int64_t> decimal_integer(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> attribute_text(const OdrElement& element, std::string_view name) {
-  const OdrValue* value = value_of(element, name);
-  if (value == nullptr) return std::nullopt;
-  if (const auto* text = std::get_if<std::string>(value)) return *text;
-  if (const auto* real = std::get_if<double>(value)) return support::shortest(*real);
-  std::string out;
-  support::append_int(out, std::get<std::int64_t>(*value));
-  return out;
+template <DocumentElement Element>
+std::optional<std::string> attribute_text(const Element& element, std::string_view name) {
+  const std::optional<RawValue> value = raw_value(element, name);
+  if (!value) return std::nullopt;
+  return text_of(*value);
 }
 
-support::Result<std::string, DocumentFault> required_text(const OdrElement& element,
+template <DocumentElement Element>
+support::Result<std::string, DocumentFault> required_text(const Element& element,
                                                           std::string_view name) {
   std::optional<std::string> text = attribute_text(element, name);
   if (!text) return support::fail(missing_attribute(element, name));
   return std::move(*text);
 }
 
-support::Result<std::optional<double>, DocumentFault> optional_number(const OdrElement& element,
+template <DocumentElement Element>
+support::Result<std::optional<double>, DocumentFault> optional_number(const Element& element,
                                                                       std::string_view name) {
-  const OdrValue* value = value_of(element, name);
-  if (value == nullptr) return std::optional<double>();
-  if (const auto* real = std::get_if<double>(value)) return std::optional<double>(*real);
-  if (const auto* whole = std::get_if<std::int64_t>(value)) {
+  const std::optional<RawValue> value = raw_value(element, name);
+  if (!value) return std::optional<double>();
+  if (const auto* real = std::get_if<double>(&*value)) return std::optional<double>(*real);
+  if (const auto* whole = std::get_if<std::int64_t>(&*value)) {
     return std::optional<double>(static_cast<double>(*whole));
   }
-  const std::string& text = std::get<std::string>(*value);
+  const std::string_view text = std::get<std::string_view>(*value);
   const auto parsed = decimal_number(text);
   if (!parsed) return support::fail(not_a(element, name, text, "a number"));
   return std::optional<double>(*parsed);
 }
 
-support::Result<double, DocumentFault> number(const OdrElement& element, std::string_view name) {
+template <DocumentElement Element>
+support::Result<double, DocumentFault> number(const Element& element, std::string_view name) {
   return present(optional_number(element, name), element, name);
 }
 
-support::Result<double, DocumentFault> number_or(const OdrElement& element,
-                                                 std::string_view name, double fallback) {
+template <DocumentElement Element>
+support::Result<double, DocumentFault> number_or(const Element& element, std::string_view name,
+                                                 double fallback) {
   return or_fallback(optional_number(element, name), fallback);
 }
 
+template <DocumentElement Element>
 support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
-    const OdrElement& element, std::string_view name) {
-  const OdrValue* value = value_of(element, name);
-  if (value == nullptr) return std::optional<std::int64_t>();
-  if (const auto* whole = std::get_if<std::int64_t>(value)) {
+    const Element& element, std::string_view name) {
+  const std::optional<RawValue> value = raw_value(element, name);
+  if (!value) return std::optional<std::int64_t>();
+  if (const auto* whole = std::get_if<std::int64_t>(&*value)) {
     return std::optional<std::int64_t>(*whole);
   }
-  const std::optional<std::string> text = attribute_text(element, name);
-  const auto parsed = decimal_integer(*text);
-  if (!parsed) {
-    return support::fail(not_a(element, name, *text, "a whole number within 64 bits"));
-  }
-  return std::optional<std::int64_t>(*parsed);
-}
-
-support::Result<std::int64_t, DocumentFault> integer(const OdrElement& element,
-                                                     std::string_view name) {
-  return present(optional_integer(element, name), element, name);
-}
-
-DocumentFault missing_attribute(const OdrElement& element, std::string_view name) {
-  return missing(element, name);
-}
-
-std::optional<std::string_view> attribute_view(const XmlElement& element,
-                                               std::string_view name) {
-  const char* value = element.find(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string_view(value);
-}
-
-std::optional<std::string> attribute_text(const XmlElement& element, std::string_view name) {
-  const char* value = element.find(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-support::Result<std::string, DocumentFault> required_text(const XmlElement& element,
-                                                          std::string_view name) {
-  const char* value = element.find(name);
-  if (value == nullptr) return support::fail(missing_attribute(element, name));
-  return std::string(value);
-}
-
-support::Result<std::optional<double>, DocumentFault> optional_number(const XmlElement& element,
-                                                                      std::string_view name) {
-  const char* value = element.find(name);
-  if (value == nullptr) return std::optional<double>();
-  const std::string_view text(value);
-  const auto parsed = decimal_number(text);
-  if (!parsed) return support::fail(not_a(element, name, text, "a number"));
-  return std::optional<double>(*parsed);
-}
-
-support::Result<double, DocumentFault> number(const XmlElement& element, std::string_view name) {
-  return present(optional_number(element, name), element, name);
-}
-
-support::Result<double, DocumentFault> number_or(const XmlElement& element,
-                                                 std::string_view name, double fallback) {
-  return or_fallback(optional_number(element, name), fallback);
-}
-
-support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
-    const XmlElement& element, std::string_view name) {
-  const char* value = element.find(name);
-  if (value == nullptr) return std::optional<std::int64_t>();
-  const std::string_view text(value);
+  // A number set as a double is read as its shortest decimal is.
+  const std::string text = text_of(*value);
   const auto parsed = decimal_integer(text);
   if (!parsed) {
     return support::fail(not_a(element, name, text, "a whole number within 64 bits"));
@@ -255,13 +220,36 @@ support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
   return std::optional<std::int64_t>(*parsed);
 }
 
-support::Result<std::int64_t, DocumentFault> integer(const XmlElement& element,
+template <DocumentElement Element>
+support::Result<std::int64_t, DocumentFault> integer(const Element& element,
                                                      std::string_view name) {
   return present(optional_integer(element, name), element, name);
 }
 
-DocumentFault missing_attribute(const XmlElement& element, std::string_view name) {
+template <DocumentElement Element>
+DocumentFault missing_attribute(const Element& element, std::string_view name) {
   return missing(element, name);
 }
+
+// Each accessor for the two kinds of element.
+#define KORVANE_DOCUMENT_VALUES(Element)                                                    \
+  template std::optional<std::string> attribute_text(const Element&, std::string_view);    \
+  template support::Result<std::string, DocumentFault> required_text(const Element&,       \
+                                                                    std::string_view);     \
+  template support::Result<std::optional<double>, DocumentFault> optional_number(          \
+      const Element&, std::string_view);                                                    \
+  template support::Result<double, DocumentFault> number(const Element&, std::string_view); \
+  template support::Result<double, DocumentFault> number_or(const Element&, std::string_view, \
+                                                            double);                        \
+  template support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(    \
+      const Element&, std::string_view);                                                    \
+  template support::Result<std::int64_t, DocumentFault> integer(const Element&,             \
+                                                                std::string_view);          \
+  template DocumentFault missing_attribute(const Element&, std::string_view);
+
+KORVANE_DOCUMENT_VALUES(OdrElement)
+KORVANE_DOCUMENT_VALUES(XmlElement)
+
+#undef KORVANE_DOCUMENT_VALUES
 
 }  // namespace korvane::opendrive

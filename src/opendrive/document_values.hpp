@@ -12,6 +12,7 @@
 // numbers are taken as they are.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,49 +29,46 @@ namespace korvane::opendrive {
 std::optional<double> decimal_number(std::string_view text);
 std::optional<std::int64_t> decimal_integer(std::string_view text);
 
-// The attribute's text as the file has it; nothing when it is absent. An attribute set as a
-// number is shown in the shortest decimal.
-std::optional<std::string> attribute_text(const OdrElement& element, std::string_view name);
-
-// The fault when it is absent.
-support::Result<std::string, DocumentFault> required_text(const OdrElement& element,
-                                                          std::string_view name);
-
 // The text without XML white space (space, tab, line feed, carriage return) at either end.
 std::string_view trim_xml_space(std::string_view text);
 
+// The elements whose attributes these read, each accessor written once for both: the
+// document model's (OdrElement, whose values a writer may have set as numbers) and a read
+// document's records (xml_records.hpp, whose values are all texts).
+template <class Element>
+concept DocumentElement = std::same_as<Element, OdrElement> || std::same_as<Element, XmlElement>;
+
+// The attribute's text as the file has it; nothing when it is absent. An attribute set as a
+// number is shown in the shortest decimal.
+template <DocumentElement Element>
+std::optional<std::string> attribute_text(const Element& element, std::string_view name);
+
+// The fault when it is absent.
+template <DocumentElement Element>
+support::Result<std::string, DocumentFault> required_text(const Element& element,
+                                                          std::string_view name);
+
 // Nothing when the attribute is absent; the fault when it is not a number.
-support::Result<std::optional<double>, DocumentFault> optional_number(const OdrElement& element,
+template <DocumentElement Element>
+support::Result<std::optional<double>, DocumentFault> optional_number(const Element& element,
                                                                       std::string_view name);
 // The fault also when it is absent.
-support::Result<double, DocumentFault> number(const OdrElement& element, std::string_view name);
+template <DocumentElement Element>
+support::Result<double, DocumentFault> number(const Element& element, std::string_view name);
 // `fallback` when it is absent.
-support::Result<double, DocumentFault> number_or(const OdrElement& element,
-                                                 std::string_view name, double fallback);
+template <DocumentElement Element>
+support::Result<double, DocumentFault> number_or(const Element& element, std::string_view name,
+                                                 double fallback);
 
+template <DocumentElement Element>
 support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
-    const OdrElement& element, std::string_view name);
-support::Result<std::int64_t, DocumentFault> integer(const OdrElement& element,
+    const Element& element, std::string_view name);
+template <DocumentElement Element>
+support::Result<std::int64_t, DocumentFault> integer(const Element& element,
                                                      std::string_view name);
 
 // "line 12: <geometry> has no length".
-DocumentFault missing_attribute(const OdrElement& element, std::string_view name);
-
-// The same of a read document's records (xml_records.hpp), whose values are all texts.
-std::optional<std::string> attribute_text(const XmlElement& element, std::string_view name);
-// The text itself, for a look that keeps no copy; nothing when it is absent.
-std::optional<std::string_view> attribute_view(const XmlElement& element, std::string_view name);
-support::Result<std::string, DocumentFault> required_text(const XmlElement& element,
-                                                          std::string_view name);
-support::Result<std::optional<double>, DocumentFault> optional_number(const XmlElement& element,
-                                                                      std::string_view name);
-support::Result<double, DocumentFault> number(const XmlElement& element, std::string_view name);
-support::Result<double, DocumentFault> number_or(const XmlElement& element,
-                                                 std::string_view name, double fallback);
-support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
-    const XmlElement& element, std::string_view name);
-support::Result<std::int64_t, DocumentFault> integer(const XmlElement& element,
-                                                     std::string_view name);
-DocumentFault missing_attribute(const XmlElement& element, std::string_view name);
+template <DocumentElement Element>
+DocumentFault missing_attribute(const Element& element, std::string_view name);
 
 }  // namespace korvane::opendrive

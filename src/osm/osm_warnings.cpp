@@ -68,7 +68,11 @@ struct NodeObject {
   std::optional<core::RoadId> road;
 };
 
-// Lights and stop lines near enough to share a node, earlier object first, in map order.
+// How many pairs the shared-node sentence names before it says how many more there are.
+constexpr std::size_t kShownPairs = 3;
+
+// Lights and stop lines near enough to share a node, as one sentence: how many pairs, the
+// first few (earlier object first, in map order) and how many more.
 void add_shared_nodes(const core::Map& map, std::vector<std::string>& out) {
   std::vector<NodeObject> objects;
   for (const core::MapObject& object : map.objects) {
@@ -91,6 +95,8 @@ void add_shared_nodes(const core::Map& map, std::vector<std::string>& out) {
     const core::Point3& p = objects[i].anchor;
     grid.insert(i, p.x, p.y, p.x, p.y);
   }
+  std::uint64_t pairs = 0;
+  std::string shown;
   std::vector<std::size_t> near;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const NodeObject& a = objects[i];
@@ -108,14 +114,29 @@ void add_shared_nodes(const core::Map& map, std::vector<std::string>& out) {
       const NodeObject& b = objects[j];
       if (a.highway == b.highway || a.road != b.road) continue;
       if (!(core::plan_distance(a.anchor, b.anchor) < kSharedNodeDistance)) continue;
-      const std::string_view kept =
-          highway_rank(b.highway) > highway_rank(a.highway) ? b.highway : a.highway;
-      out.push_back(support::format(
-          "{} and {} stand within {} m of each other and share one node, which OSM tags "
-          "`highway={}`",
-          a.object->id, b.object->id, kSharedNodeDistance, kept));
+      if (pairs++ < kShownPairs) {
+        if (!shown.empty()) shown += "; ";
+        shown += support::format("{} and {}", a.object->id, b.object->id);
+      }
     }
   }
+  if (pairs == 0) return;
+  if (pairs > kShownPairs) shown += support::format("; and {} more", pairs - kShownPairs);
+  // A light and a stop line: the node takes the tag that ranks higher.
+  const std::string_view kept = highway_rank("traffic_signals") > highway_rank("stop")
+                                    ? std::string_view("traffic_signals")
+                                    : std::string_view("stop");
+  if (pairs == 1) {
+    out.push_back(support::format(
+        "a traffic light and a stop line stand within {} m of each other and share one node, "
+        "which OSM tags `highway={}`: {}",
+        kSharedNodeDistance, kept, shown));
+    return;
+  }
+  out.push_back(support::format(
+      "{} pairs of a traffic light and a stop line stand within {} m of each other, each pair "
+      "sharing one node, which OSM tags `highway={}`: {}",
+      pairs, kSharedNodeDistance, kept, shown));
 }
 
 bool is_carriageway_form(core::RoadForm form) {

@@ -5,6 +5,19 @@
 #include "support/json_record.hpp"
 #include "support/word_table.hpp"
 
+// The scene's records read from a file, each found by the reader of a list or a member through
+// its own namespace (support/json_record.hpp); only the viewer reads scenes.
+namespace korvane::gpudrive {
+
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Vector2& out);
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Object& out);
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Road& out);
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader,
+                                                    TrackToPredict& out);
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Metadata& out);
+
+}  // namespace korvane::gpudrive
+
 namespace korvane::viewer::gpudrive_scene {
 
 using support::FieldPresence;
@@ -44,19 +57,6 @@ constexpr support::JsonField kVector2Fields[] = {
     {"y", FieldPresence::Required, &read_member<&Vector2::y>},
 };
 constexpr support::JsonRecordSpec kVector2{"Vector2", kVector2Fields};
-
-}  // namespace
-
-// The record readers, found by read_json of lists and members.
-Result<void, JsonError> read_json(JsonReader& reader, Vector2& out) {
-  return support::read_record(reader, kVector2, &out);
-}
-Result<void, JsonError> read_json(JsonReader& reader, Object& out);
-Result<void, JsonError> read_json(JsonReader& reader, Road& out);
-Result<void, JsonError> read_json(JsonReader& reader, TrackToPredict& out);
-Result<void, JsonError> read_json(JsonReader& reader, Metadata& out);
-
-namespace {
 
 constexpr support::JsonField kObjectFields[] = {
     {"position", FieldPresence::Required, &read_member<&Object::position>},
@@ -106,19 +106,6 @@ constexpr support::JsonRecordSpec kScene{"Scene", kSceneFields};
 
 }  // namespace
 
-Result<void, JsonError> read_json(JsonReader& reader, Object& out) {
-  return support::read_record(reader, kObject, &out);
-}
-Result<void, JsonError> read_json(JsonReader& reader, Road& out) {
-  return support::read_record(reader, kRoad, &out);
-}
-Result<void, JsonError> read_json(JsonReader& reader, TrackToPredict& out) {
-  return support::read_record(reader, kTrackToPredict, &out);
-}
-Result<void, JsonError> read_json(JsonReader& reader, Metadata& out) {
-  return support::read_record(reader, kMetadata, &out);
-}
-
 Result<Scene, JsonError> read_scene(std::string_view text) {
   JsonReader reader(text);
   auto scene = support::read_record_as<Scene>(reader, kScene);
@@ -128,3 +115,30 @@ Result<Scene, JsonError> read_scene(std::string_view text) {
 }
 
 }  // namespace korvane::viewer::gpudrive_scene
+
+namespace korvane::gpudrive {
+
+using viewer::gpudrive_scene::kMetadata;
+using viewer::gpudrive_scene::kObject;
+using viewer::gpudrive_scene::kRoad;
+using viewer::gpudrive_scene::kTrackToPredict;
+using viewer::gpudrive_scene::kVector2;
+
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Vector2& out) {
+  return support::read_record(reader, kVector2, &out);
+}
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Object& out) {
+  return support::read_record(reader, kObject, &out);
+}
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Road& out) {
+  return support::read_record(reader, kRoad, &out);
+}
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader,
+                                                    TrackToPredict& out) {
+  return support::read_record(reader, kTrackToPredict, &out);
+}
+support::Result<void, support::JsonError> read_json(support::JsonReader& reader, Metadata& out) {
+  return support::read_record(reader, kMetadata, &out);
+}
+
+}  // namespace korvane::gpudrive

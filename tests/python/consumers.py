@@ -1,9 +1,10 @@
 """The real tools that read our files, for the tests: for OpenDRIVE the 1.7 XSD (with lxml),
 the asam-qc-opendrive checker and SUMO's netconvert (with sumolib); for Lanelet2 maps in OSM
-XML lanelet2's reader; for plain OSM files osmium, with the checks every OSM reader relies
-on; for SUMO plain-XML sets SUMO's own schemas and netconvert from the `eclipse-sumo`
-install of the test extra. Each exporter's tests add the loader of their consumer here, so
-that every format is read back by one shared helper.
+XML lanelet2's reader; for plain OSM files osmium (pyosmium, and Debian's osmium-tool for
+the order of the objects), with the checks every OSM reader relies on; for SUMO plain-XML
+sets SUMO's own schemas and netconvert from the `eclipse-sumo` install of the test extra.
+Each exporter's tests add the loader of their consumer here, so that every format is read
+back by one shared helper.
 
     schema("nodes_file.xsd").assertValid(lxml.etree.parse(path))
     run = netconvert_config(directory, "town.netccfg")   # exit code, output, "Error:" lines
@@ -20,6 +21,7 @@ import json
 import math
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import venv
@@ -164,7 +166,7 @@ def load_lanelet2(path: pathlib.Path, projector):
     return lanelet_map, list(errors)
 
 
-# --- plain OSM files: osmium (pyosmium) -------------------------------------------------------
+# --- plain OSM files: osmium (pyosmium and osmium-tool) -------------------------------------
 
 @dataclass
 class OsmFile:
@@ -217,6 +219,23 @@ def check_references(osm: OsmFile) -> None:
         assert members, relation
         for kind, ref, _ in members:
             assert ref in known[kind], (relation, kind, ref)
+
+
+def osmium_tool(path) -> tuple[int, int, int]:
+    """The file as osmium-tool (Debian's `osmium`) takes it: `osmium check-refs -r` must pass
+    (every node, way and relation each in osmium's id order, nothing referenced missing) and
+    `osmium fileinfo -e` say the objects are ordered. Returns the nodes, ways and relations it
+    counted."""
+    refs = subprocess.run(["osmium", "check-refs", "-r", str(path)], capture_output=True,
+                          text=True)
+    assert refs.returncode == 0, refs.stdout + refs.stderr
+    info = subprocess.run(["osmium", "fileinfo", "-e", str(path)], capture_output=True,
+                          text=True)
+    assert info.returncode == 0, info.stderr
+    assert "Objects ordered (by type and id): yes" in info.stdout, info.stdout
+    counted = re.search(r"There are (\d+) nodes, (\d+) ways, and (\d+) relations", refs.stderr)
+    assert counted, refs.stderr
+    return tuple(int(n) for n in counted.groups())
 
 
 def exact_nodes(path) -> dict[int, tuple[float, float, float]]:

@@ -1,8 +1,8 @@
 """The small town's CARLA meshes read back by trimesh and assimp: the OBJ and the FBX that
-tests/native/carla/surface_build_test.cpp writes into the build folder (one object per mesh, the
-surface meshes and then two buildings) with the list of what it wrote beside them. tools/test.sh
-names the OBJ in KORVANE_CARLA_MESHES_OBJ; unnamed, the C++ test is run to write it
-(native_outputs.py)."""
+tests/native/carla/surface_build_test.cpp writes into the folder KORVANE_NATIVE_OUTPUTS names
+(one object per mesh, the surface meshes and then two buildings) with the list of what it wrote
+beside them. tools/test.sh names the OBJ in KORVANE_CARLA_MESHES_OBJ; unnamed, the C++ test is
+run to write it (native_outputs.py)."""
 
 import numpy as np
 import pytest
@@ -13,9 +13,9 @@ from native_outputs import native_output
 
 
 @pytest.fixture(scope="module")
-def written():
+def written(tmp_path_factory):
     obj = native_output("KORVANE_CARLA_MESHES_OBJ", "carla_surface_meshes.obj",
-                        "SurfaceBuild.WritesTheSmallTownAsObj")
+                        "SurfaceBuild.WritesTheSmallTownAsObj", tmp_path_factory.mktemp("native"))
     listing = obj.with_suffix(".txt")
     assert obj.is_file(), f"{obj} was not written: run the C++ tests first"
     assert listing.is_file(), f"{listing} was not written: run the C++ tests first"

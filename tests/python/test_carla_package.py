@@ -4,10 +4,10 @@
   kerb, a ground, a road cut open under a crosswalk, a sidewalk and the crosswalk) loads in
   trimesh with every face of the file and every index in range.
 - The small town's package (with an office block), which tests/native/carla/
-  carla_package_test.cpp leaves in the build folder with the list of its map meshes in
-  expected.txt: the OBJ by trimesh, the FBX files by `assimp info`, the JSON files by json, the
-  OpenDRIVE file by the 1.7 schema. tools/test.sh names the folder in KORVANE_CARLA_PACKAGE;
-  unnamed, the C++ test is run to write it (native_outputs.py)."""
+  carla_package_test.cpp leaves in the folder KORVANE_NATIVE_OUTPUTS names with the list of its
+  map meshes in expected.txt: the OBJ by trimesh, the FBX files by `assimp info`, the JSON files
+  by json, the OpenDRIVE file by the 1.7 schema. tools/test.sh names the package in
+  KORVANE_CARLA_PACKAGE; unnamed, the C++ test is run to write it (native_outputs.py)."""
 
 import json
 import pathlib
@@ -54,9 +54,10 @@ def test_the_navigation_golden_loads_in_trimesh():
 
 
 @pytest.fixture(scope="module")
-def package():
+def package(tmp_path_factory):
     folder = native_output("KORVANE_CARLA_PACKAGE", "carla_package",
-                           "CarlaPackage.SmallTownLeftForThePythonReaders")
+                           "CarlaPackage.SmallTownLeftForThePythonReaders",
+                           tmp_path_factory.mktemp("native"))
     listing = folder / "expected.txt"
     assert listing.is_file(), f"{listing} was not written: run the C++ tests first"
     head, *rows = listing.read_text().splitlines()

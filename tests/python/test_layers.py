@@ -124,6 +124,10 @@ FAULTS = [
     ("tests/native/fixtures/spoilt.hpp", '#include "module/map_state.hpp"\n',
      'tests/native/fixtures/spoilt.hpp:1: includes "module/map_state.hpp", but '
      "tests/native/fixtures/ may"),
+    # An include found beside the includer, as the compiler finds it first: up and into the
+    # builder from an exporter.
+    ("src/sumo/spoilt.cpp", '#include "../core/builder/build_map.hpp"\n',
+     'src/sumo/spoilt.cpp:1: includes "../core/builder/build_map.hpp", but sumo/ may'),
 ]
 
 
@@ -159,10 +163,20 @@ CYCLES = [
     ({"sumo/loop_a.hpp": "sumo/loop_b.hpp", "sumo/loop_b.hpp": "core/map/map.hpp",
       "sumo/loop_b.cpp": "sumo/loop_a.hpp"},
      "file cycle: sumo/loop_a -> sumo/loop_b -> sumo/loop_a"),
+    # Three files of one folder that name each other without a folder, as files beside them.
+    ({"sumo/ring_a.hpp": "ring_b.hpp", "sumo/ring_b.hpp": "ring_c.hpp",
+      "sumo/ring_c.hpp": "ring_a.hpp"},
+     "file cycle: sumo/ring_a -> sumo/ring_b -> sumo/ring_c -> sumo/ring_a"),
+    # Two folders by paths relative to the includer.
+    ({"environment/land/rel_a/a.hpp": "../rel_b/b.hpp",
+      "environment/land/rel_b/b.hpp": "../rel_a/a.hpp"},
+     "folder cycle: environment/land/rel_a -> environment/land/rel_b -> "
+     "environment/land/rel_a"),
 ]
 
 
-@pytest.mark.parametrize("added, cycle", CYCLES, ids=["parent", "three folders", "two files"])
+@pytest.mark.parametrize("added, cycle", CYCLES,
+                         ids=["parent", "three folders", "two files", "beside", "relative"])
 def test_a_cycle_the_rows_allow_is_refused(scratch, added, cycle):
     src = scratch / "src"
     made = []

@@ -12,7 +12,7 @@ import subprocess
 import pytest
 
 import maps
-from consumers import check_references, read_osm
+from consumers import check_references, osmium_tool, read_osm
 from korvane import Map
 from maps import BACKWARD, FORWARD, street_lanes
 
@@ -170,9 +170,10 @@ def test_the_signalised_crossroads(tmp_path):
         assert any(crossing in f for f in footways.values())
     # Every movement is permitted: no restriction is written.
     assert osm.relations == {}
-    shared = [w for w in m.osm_warnings() if "share one node" in w]
-    assert len(shared) == 4
-    assert all(w.endswith("which OSM tags `highway=traffic_signals`") for w in shared)
+    (shared,) = [w for w in m.osm_warnings() if "sharing one node" in w]
+    assert shared.startswith("4 pairs of a traffic light and a stop line stand within 0.5 m")
+    assert "which OSM tags `highway=traffic_signals`: " in shared
+    assert shared.endswith("; and 1 more")
     net = netconvert(path)
     assert len(movements(net) - {(a, a) for a in "wesn"}) == 12
 
@@ -228,3 +229,46 @@ def test_netconvert_keeps_every_restriction_of_the_motorway_example(tmp_path):
     said = [line for line in (run.stdout + run.stderr).splitlines()
             if "restriction" in line.lower() or "could not be determined" in line]
     assert said == []
+
+
+# --- files other tools take as they are ------------------------------------------------------
+
+def example_map(script: str) -> Map:
+    return runpy.run_path(str(ROOT / "examples" / script), run_name=script)["m"]
+
+
+@pytest.fixture(scope="module")
+def grid_town():
+    m = Map(name="grid", origin=ORIGIN)
+    maps.build_grid_town(m, 10)
+    return m
+
+
+@pytest.mark.parametrize("which", ["quickstart", "motorway", "grid"])
+def test_osmium_tool_takes_the_file_as_it_is(tmp_path, request, which):
+    # osmium-tool (and osm2pgsql, and most OSM pipelines) read nodes, then ways, then
+    # relations, each in osmium's id order: -1, -2, ... for a file of new objects.
+    m = request.getfixturevalue("grid_town") if which == "grid" else example_map(f"{which}.py")
+    path = tmp_path / f"{which}.osm"
+    m.export_osm(path)
+    osm = read_osm(path)
+    check_references(osm)
+    assert osmium_tool(path) == (len(osm.nodes), len(osm.ways), len(osm.relations))
+    if which == "motorway":
+        assert osm.relations  # its turn restrictions are checked too
+
+
+def test_the_grid_towns_warnings_say_each_kind_once():
+    # A 50x50 grid town, 2,500 signalised junctions with a light on each of their 10,000 stop
+    # lines: one sentence for them all, as for the junctions and the relief, not one per pair.
+    m = Map(name="grid", origin=ORIGIN)
+    maps.build_grid_town(m, 50)
+    warnings = m.osm_warnings()
+    assert len(warnings) == 4
+    assert warnings[1].startswith("the 2500 junctions become a single node each")
+    assert warnings[3] == (
+        "10000 pairs of a traffic light and a stop line stand within 0.5 m of each other, each "
+        "pair sharing one node, which OSM tags `highway=traffic_signals`: "
+        "object/stopline/w0_1/end and object/trafficlight/w0_1/end; "
+        "object/stopline/s0_1/end and object/trafficlight/s0_1/end; "
+        "object/stopline/h0_0_0/start and object/trafficlight/h0_0_0/start; and 9997 more")

@@ -6,6 +6,7 @@ import pytest
 
 from korvane import Alignment, Lane, Map, Road
 from error_capture import error_of
+from source_tables import MAP_METHOD_ORDER
 
 
 def straight(m, **kw):
@@ -19,27 +20,11 @@ def test_signature():
         "pavement=None, site=None, form=None, corridor=None, structures=None)")
 
 
-# Every Map method in the order the class presents them.
-METHOD_ORDER = """add_road add_junction connect connect_lanes add_stop_line add_traffic_light
-add_traffic_sign add_crosswalk add_traffic_light_rule add_right_of_way add_speed_limit
-generate_buildings generate_land building_ids building_frontage building_kind building_parts
-building_footprint building_part_shape building_part_kind building_shell validate issues
-mgrs_grid read_warnings write_read_trace format_warnings clipgt_warnings gpudrive_warnings
-export_ir export_opendrive export_lanelet2 export_osm osm_warnings export_sumo sumo_warnings
-sumo_lane_ids export_clipgt export_gpudrive export_carla export_pointcloud_map carla_warnings
-to_gpudrive_json to_opendrive_xml to_osm_xml to_lanelet2_osm add_pit add_heap add_pad
-add_barrier add_bridge add_tunnel add_interchange add_hill add_river add_corridor add_plan
-generation_notes structure_ids structure grade_separations interchange_ids interchange
-road_form road_structures site_ids site tin_surface_ids tin_mesh tin_breaklines terrain_height
-land_cover_ids land_cover road_pavement road_ids lane_ids connections successors
-lane_centerline""".split()
-
-
 def test_map_methods_keep_the_table_order():
     names = [name for name in vars(Map) if not name.startswith("_")]
     assert {"add_road", "road_pavement", "road_ids", "lane_ids", "connections", "successors",
             "lane_centerline"} <= set(names)
-    assert names == [name for name in METHOD_ORDER if name in names]
+    assert names == [name for name in MAP_METHOD_ORDER if name in names]
 
 
 def test_identifiers():

@@ -3,21 +3,17 @@ what the live module says: the same classes, methods and properties, and every m
 parameters with the same kinds and defaults."""
 
 import ast
-import importlib.util
 import inspect
 import pathlib
-import sys
 
 import pytest
 
 import korvane
 from korvane import _korvane
 
+from source_tables import make_stubs
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-_spec = importlib.util.spec_from_file_location("make_stubs", ROOT / "tools" / "make_stubs.py")
-make_stubs = importlib.util.module_from_spec(_spec)
-sys.modules["make_stubs"] = make_stubs  # its dataclasses look their module up
-_spec.loader.exec_module(make_stubs)
 
 STUBS = ast.parse((pathlib.Path(korvane.__file__).parent / "_korvane.pyi").read_text())
 CLASSES = {node.name: node for node in STUBS.body if isinstance(node, ast.ClassDef)}

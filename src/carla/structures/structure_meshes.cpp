@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <variant>
 
 #include "carla/carla_names.hpp"
@@ -12,6 +13,7 @@
 #include "carla/terrain/ground_height.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/mesh/materials.hpp"
+#include "core/mesh/span_edge_lines.hpp"
 #include "core/structure/linked_road.hpp"
 
 namespace korvane::carla {
@@ -67,13 +69,18 @@ void add_deck(core::Mesh& mesh, const core::Map& map, const core::Structure& str
   if (sides.left) wide_left = widened(samples, neighbours, 1);
   if (sides.right) wide_right = widened(samples, neighbours, -1);
   const double depth = bridge.deck_depth, curb = bridge.curb;
-  const auto left_edge = [](std::size_t, const SpanSample& s) { return s.left_edge; };
+  const auto listed = [](const std::optional<std::vector<double>>& wide) {
+    return wide ? std::optional<std::span<const double>>(*wide) : std::nullopt;
+  };
+  const std::optional<std::span<const double>> listed_left = listed(wide_left);
+  const std::optional<std::span<const double>> listed_right = listed(wide_right);
+  const auto left_edge = core::span_left_edge_at_index;
   const auto right_edge = [](std::size_t, const SpanSample& s) { return s.right_edge; };
   const auto outer_left = [&](std::size_t i, const SpanSample& s) {
-    return wide_left ? (*wide_left)[i] : s.left_edge + curb;
+    return core::span_left_edge_listed_or_outset(listed_left, curb, i, s);
   };
   const auto outer_right = [&](std::size_t i, const SpanSample& s) {
-    return wide_right ? (*wide_right)[i] : s.right_edge - curb;
+    return core::span_right_edge_listed_or_outset(listed_right, curb, i, s);
   };
   if (wide_left) {
     mesh.add_strip(sample_points(samples, outer_left, 0), sample_points(samples, left_edge, 0), 0);
@@ -167,9 +174,13 @@ void add_tunnel_span(core::Mesh& mesh, std::span<const SpanSample> samples,
                      const core::Tunnel& tunnel) {
   if (samples.size() < 2) return;
   const double h = tunnel.clear_height, lining = tunnel.lining, w = tunnel.walkway;
-  const auto a_of = [w](std::size_t, const SpanSample& s) { return s.left_edge + w; };
-  const auto b_of = [w](std::size_t, const SpanSample& s) { return s.right_edge - w; };
-  const auto left_edge = [](std::size_t, const SpanSample& s) { return s.left_edge; };
+  const auto a_of = [w](std::size_t, const SpanSample& s) {
+    return core::span_left_edge_outset(w, s);
+  };
+  const auto b_of = [w](std::size_t, const SpanSample& s) {
+    return core::span_right_edge_outset(w, s);
+  };
+  const auto left_edge = core::span_left_edge_at_index;
   const auto right_edge = [](std::size_t, const SpanSample& s) { return s.right_edge; };
   mesh.add_strip(sample_points(samples, a_of, 0), sample_points(samples, left_edge, 0), 0);
   mesh.add_strip(sample_points(samples, right_edge, 0), sample_points(samples, b_of, 0), 0);

@@ -106,12 +106,6 @@ KORVANE_ID_KIND(InterchangeTag, InterchangeId, "interchange")
 
 #undef KORVANE_ID_KIND
 
-// A new owned copy of an identifier's text.
-template <class Tag>
-std::string id_to_string(const Id<Tag>& id) {
-  return id.str();
-}
-
 }  // namespace korvane::core
 
 template <class Tag>

@@ -1,7 +1,8 @@
-// The lateral offsets of the lines a structure mesh draws along a span, one per SpanSample:
-// the carried road's outer edges, or lines set out beyond them by d (a bridge's curb, a
-// tunnel's walkway), or offsets the mesh listed for every sample. Captured values come
-// first, then the sample's position i in its span (where it is used) and the sample.
+// The lateral offsets of the lines a structure mesh draws along a span (carla/structures/),
+// one per SpanSample: the carried road's outer edges, or lines set out beyond them by d (a
+// bridge's curb, a tunnel's walkway), or offsets the mesh listed for every sample. Captured
+// values come first, then the sample's position i in its span (where it is used) and the
+// sample.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,6 @@
 
 namespace korvane::core {
 
-inline double span_left_edge(const SpanSample& s) { return s.left_edge; }
 inline double span_left_edge_at_index(std::size_t, const SpanSample& s) { return s.left_edge; }
 inline double span_left_edge_outset(double d, const SpanSample& s) { return s.left_edge + d; }
 inline double span_right_edge_outset(double d, const SpanSample& s) { return s.right_edge - d; }

@@ -68,7 +68,4 @@ double lane_edge_height_at(const SurfaceSection& section, std::size_t lane, std:
 double section_outer_edge_height_at(const SurfaceSection& section, std::size_t first,
                                     std::size_t last, int end, double s);
 
-// The road surface itself: 0 at every station.
-inline double road_level_height_at(double) { return 0.0; }
-
 }  // namespace korvane::core

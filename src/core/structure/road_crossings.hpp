@@ -34,13 +34,4 @@ std::vector<RoadCrossing> find_road_crossings(const Map& map);
 // sampled.
 std::vector<StationPoint> road_centre_samples(const Map& map, const RoadId& road);
 
-// For each k in [from, to): (point k, point k + 1), the last point pairing with the first.
-template <class P>
-std::vector<std::pair<P, P>> ring_edges(std::span<const P> ring, std::size_t from, std::size_t to) {
-  std::vector<std::pair<P, P>> edges;
-  if (ring.empty()) return edges;
-  for (std::size_t k = from; k < to; ++k) edges.emplace_back(ring[k], ring[(k + 1) % ring.size()]);
-  return edges;
-}
-
 }  // namespace korvane::core

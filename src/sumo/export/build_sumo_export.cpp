@@ -37,17 +37,6 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
   return network;
 }
 
-support::Result<SumoFiles, exports::ExportError> build_sumo_export(
-    const core::Map& map, std::optional<double> curve_lateral_acceleration,
-    support::Cancellation* cancellation) {
-  KORVANE_TRY_ASSIGN(SumoNetwork network,
-                     build_sumo_network(map, curve_lateral_acceleration, cancellation));
-  KORVANE_TRY(exports::stop_if_asked(cancellation));
-  SumoFiles files = write_sumo_files(network, sumo_file_prefix(map));
-  KORVANE_TRY(exports::stop_if_asked(cancellation));
-  return files;
-}
-
 support::Result<std::map<core::LaneId, std::string>, exports::ExportError> build_sumo_lane_ids(
     const core::Map& map) {
   KORVANE_TRY_ASSIGN(const SumoNetwork network, build_sumo_network(map, std::nullopt));

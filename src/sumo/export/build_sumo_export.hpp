@@ -1,8 +1,9 @@
 // The one entry of the SUMO export: the acceleration checked, the network assembled and
-// completed, the file prefix, and the file texts rendered.
+// completed, the file prefix, and the export's output, whose files are made as write_export
+// writes them.
 //
-//   auto files = build_sumo_export(map, 2.0);   // curves slowed at 2 m/s² of lateral acceleration
-//   if (!files) return files.error().message();  // an exports::ExportError
+//   auto output = build_sumo_export_output(map, 2.0);  // curves slowed at 2 m/s² sideways
+//   if (!output) return output.error().message();      // an exports::ExportError
 #pragma once
 
 #include <map>
@@ -32,20 +33,13 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);
 
-// build_sumo_network, then the file texts under sumo_file_prefix; a SumoError as the export's
-// error, as every exporter fails.
-support::Result<SumoFiles, exports::ExportError> build_sumo_export(
-    const core::Map& map, std::optional<double> curve_lateral_acceleration,
-    support::Cancellation* cancellation = nullptr);
-
 // build_sumo_network with the default lateral acceleration, then every written map lane's
-// SUMO lane id by map lane id (SumoFiles::lane_ids), without making the files.
+// SUMO lane id "{edge}_{index}" by map lane id, without making the files.
 support::Result<std::map<core::LaneId, std::string>, exports::ExportError> build_sumo_lane_ids(
     const core::Map& map);
 
-// build_sumo_network, then the export's output under sumo_file_prefix, the same files as
-// build_sumo_export's: its large files made only as write_export writes them
-// (sumo_export_output of the network).
+// build_sumo_network, then the export's output under sumo_file_prefix (sumo_export_output of
+// the network); a SumoError as the export's error, as every exporter fails.
 support::Result<exports::ExportOutput, exports::ExportError> build_sumo_export_output(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);

@@ -2,12 +2,14 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "sumo/files/connection_file.hpp"
 #include "sumo/files/edge_file.hpp"
 #include "sumo/files/edge_weights.hpp"
 #include "sumo/files/netconvert_config.hpp"
 #include "sumo/files/node_file.hpp"
+#include "sumo/files/sumo_xml.hpp"
 #include "sumo/files/traffic_light_file.hpp"
 #include "sumo/network_queries.hpp"
 #include "sumo/sumo_trace_links.hpp"
@@ -16,28 +18,11 @@ namespace korvane::sumo {
 
 namespace {
 
-// Hands `visit` each file's name ending and text, in writing order.
-template <class Files, class Visit>
-void each_file(Files& files, Visit visit) {
-  visit("nod.xml", files.nodes);
-  visit("edg.xml", files.edges);
-  visit("con.xml", files.connections);
-  if (files.tl_logics) visit("tll.xml", *files.tl_logics);
-  visit("netccfg", files.netccfg);
-  visit("safe.src.xml", files.safe_src);
-  visit("safe.dst.xml", files.safe_dst);
-  visit("safe.via.xml", files.safe_via);
-}
-
 std::string file_name(std::string_view prefix, std::string_view ending) {
   std::string name(prefix);
   name += '.';
   name += ending;
   return name;
-}
-
-std::string file_name(const SumoFiles& files, std::string_view ending) {
-  return file_name(files.prefix, ending);
 }
 
 // A writer of `write(network, &out)` into the file.
@@ -73,31 +58,6 @@ SmallFiles small_files(const SumoNetwork& network, const std::string& prefix) {
 }
 
 }  // namespace
-
-SumoFiles write_sumo_files(const SumoNetwork& network, std::string prefix) {
-  SumoFiles files;
-  files.nodes = write_node_file(network);
-  files.edges = write_edge_file(network);
-  files.connections = write_connection_file(network);
-  files.tl_logics = write_traffic_light_file(network);
-  SmallFiles small = small_files(network, prefix);
-  files.netccfg = std::move(small.netccfg);
-  files.safe_src = std::move(small.safe_src);
-  files.safe_dst = std::move(small.safe_dst);
-  files.safe_via = std::move(small.safe_via);
-  files.trace = sumo_trace_links(network);
-  for (auto& [lane, id] : sumo_lane_id_pairs(network)) files.lane_ids.emplace(lane, std::move(id));
-  files.prefix = std::move(prefix);
-  return files;
-}
-
-std::vector<SumoFile> sumo_file_list(const SumoFiles& files) {
-  std::vector<SumoFile> list;
-  each_file(files, [&](std::string_view ending, const FileText& text) {
-    list.push_back(SumoFile{file_name(files, ending), &text});
-  });
-  return list;
-}
 
 exports::ExportOutput sumo_export_output(std::shared_ptr<const SumoNetwork> network,
                                          const std::string& prefix) {

@@ -1,8 +1,9 @@
 // The CARLA package of the small town with a building added, once per buildings placement,
 // each into a fresh folder: the files on disk, the trace's file list, the labels and counts,
 // a second export over the first, and the failures and stops, which write nothing. The in_map
-// package is also left in the build folder (carla_package/), where tests/python/
-// test_carla_package.py reads its files with trimesh, assimp, json and the OpenDRIVE schema.
+// package is also left as carla_package/ in the folder named by KORVANE_NATIVE_OUTPUTS
+// (fixtures/native_outputs.hpp), where tests/python/test_carla_package.py reads its files with
+// trimesh, assimp, json and the OpenDRIVE schema.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,6 +18,7 @@
 #include "carla/carla_maps.hpp"
 #include "carla/package/carla_package.hpp"
 #include "carla/package/map_meshes.hpp"
+#include "fixtures/native_outputs.hpp"
 #include "support/cancellation.hpp"
 #include "support/threads.hpp"
 
@@ -189,7 +191,8 @@ TEST(CarlaPackage, SecondExportOverwritesAndFetchedTexturesDropOut) {
 }
 
 TEST(CarlaPackage, SmallTownLeftForThePythonReaders) {
-  const std::string folder = std::string(KORVANE_TEST_OUTPUT_DIR) + "/carla_package";
+  const fixtures::NativeOutputs outputs;
+  const std::string folder = outputs.path() + "/carla_package";
   fs::remove_all(folder);
   const auto package = export_carla_package(town_with_building(), folder,
                                             carla_options_default("Town"));

@@ -1,10 +1,17 @@
 // The point-cloud map's sampling, cells and PCD bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -14,6 +21,9 @@
 #include "carla/pointcloud/pointcloud_map.hpp"
 #include "carla/pointcloud/voxel_bands.hpp"
 #include "core/mesh/mesh.hpp"
+#include "fixtures/temp_dir.hpp"
+#include "fixtures/threads_set.hpp"
+#include "lanelet2_export/lanelet2_frame.hpp"
 
 namespace korvane::carla {
 namespace {
@@ -172,6 +182,122 @@ TEST(PointCloudSettings, RefusalsInCheckOrder) {
     EXPECT_EQ(pointcloud_settings_refusal(settings), message);
   }
   EXPECT_FALSE(pointcloud_settings_refusal({0.5, 9007199254740992.0}));
+}
+
+// Random triangles over 120 m both ways, some longer than a band, in one mesh.
+std::vector<Mesh> scattered_triangles(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> place(-60.0, 60.0);
+  std::uniform_real_distribution<double> reach(-12.0, 12.0);
+  Mesh mesh = triangle_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  for (int i = 0; i < 40; ++i) {
+    const Point3 a{place(random), place(random), place(random) / 10};
+    const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+    mesh.positions.push_back(a);
+    mesh.positions.push_back({a.x + reach(random), a.y + reach(random) / 4, a.z});
+    mesh.positions.push_back({a.x + reach(random) / 8, a.y + reach(random), a.z + 1});
+    mesh.triangles.push_back({base, base + 1, base + 2});
+  }
+  mesh.uvs.assign(mesh.positions.size(), {0, 0});
+  mesh.triangle_slot.assign(mesh.triangles.size(), 0);
+  return {std::move(mesh)};
+}
+
+using Point32 = std::array<float, 3>;
+
+// A cell file read back: the cell its name says ("{ix}_{iy}.pcd") and its points.
+struct CellRead {
+  std::int64_t ix = 0;
+  std::int64_t iy = 0;
+  std::vector<Point32> points;
+};
+
+std::vector<CellRead> read_cells(const std::string& folder) {
+  std::vector<CellRead> out;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    long long ix = 0;
+    long long iy = 0;
+    EXPECT_EQ(std::sscanf(name.c_str(), "%lld_%lld.pcd", &ix, &iy), 2) << name;
+    CellRead cell{ix, iy, {}};
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string data_line = "DATA binary\n";
+    const std::size_t data = bytes.find(data_line) + data_line.size();
+    const std::size_t count = std::stoul(bytes.substr(bytes.find("POINTS ") + 7));
+    EXPECT_EQ(bytes.size(), data + 12 * count) << name;
+    cell.points.resize(count);
+    if (count > 0) std::memcpy(cell.points.data(), bytes.data() + data, 12 * count);
+    out.push_back(std::move(cell));
+  }
+  return out;
+}
+
+// Every point of the cloud in the file of its own cell, each once: band by band or all at
+// once (the MGRS frame), on one thread or several, with cells small and large.
+TEST(WritePointCloudMap, EveryPointLiesInItsOwnCellAndNoneIsDropped) {
+  const std::vector<Mesh> meshes = scattered_triangles(133);
+  const double spacing = 0.5;
+  ASSERT_GT(plan_voxel_bands(meshes, spacing).bands.size(), 3u);
+  const std::vector<Point3> samples = sample_voxel_points(meshes, spacing);
+  core::MapMetadata on_mgrs;
+  on_mgrs.projection = core::Projection::Mgrs;
+  on_mgrs.origin = {59.91, 10.75, 5.0};
+  const auto mgrs = lanelet2_export::lanelet2_frame(on_mgrs);
+  ASSERT_TRUE(mgrs.ok());
+  for (const auto& [frame, frame_name] :
+       {std::pair{lanelet2_export::Lanelet2Frame{}, "map"}, std::pair{*mgrs, "mgrs"}}) {
+    std::vector<Point32> expected;
+    for (const Point3& p : samples) {
+      const auto moved = lanelet2_export::to_lanelet2_frame(frame, p);
+      ASSERT_TRUE(moved.ok());
+      expected.push_back({static_cast<float>(moved->east), static_cast<float>(moved->north),
+                          static_cast<float>(p.z)});
+    }
+    std::sort(expected.begin(), expected.end());
+    for (const double cell_size : {3.0, 20.0}) {
+      for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(std::string(frame_name) + " frame, cells of " +
+                     std::to_string(cell_size) + " m, " + threads + " threads");
+        const fixtures::ThreadsSet set(threads);
+        fixtures::TempDir dir;
+        const auto written = write_pointcloud_map(meshes, frame, dir.path(), {spacing, cell_size});
+        ASSERT_TRUE(written.ok()) << written.error().message();
+        std::vector<Point32> got;
+        const std::vector<CellRead> cells = read_cells(dir / "pointcloud_map");
+        for (const CellRead& cell : cells) {
+          for (const Point32& p : cell.points) {
+            ASSERT_EQ(saturating_floor(p[0] / cell_size), cell.ix) << p[0];
+            ASSERT_EQ(saturating_floor(p[1] / cell_size), cell.iy) << p[1];
+            got.push_back(p);
+          }
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(written->points, expected.size());
+        EXPECT_EQ(written->cells, cells.size());
+      }
+    }
+  }
+}
+
+// A cell of an earlier export that is a symbolic link goes like any other: under a name this
+// export does not write, it is not carried over; under a name it writes, the new cell takes its
+// place. What the link named is left alone.
+TEST(WritePointCloudMap, LinksAmongTheEarlierCellsGo) {
+  const std::vector<Mesh> meshes{triangle_mesh({{1, 1, 0}, {2, 1, 0}, {1, 2, 0}})};
+  for (const char* name : {"7_7.pcd", "0_0.pcd"}) {
+    SCOPED_TRACE(name);
+    fixtures::TempDir dir;
+    const std::string target = dir.write("kept.pcd", "an earlier tile");
+    dir.write("pointcloud_map/notes.txt", "the user's");
+    ASSERT_EQ(::symlink(target.c_str(), (dir / "pointcloud_map/" + name).c_str()), 0);
+    const auto written = write_pointcloud_map(meshes, {}, dir.path(), {});
+    ASSERT_TRUE(written.ok()) << written.error().message();
+    EXPECT_EQ(dir.names("pointcloud_map"), (std::vector<std::string>{"0_0.pcd", "notes.txt"}));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "pointcloud_map/0_0.pcd"));
+    EXPECT_EQ(dir.read("kept.pcd"), "an earlier tile");
+  }
 }
 
 TEST(PcdCellBytes, HeaderThenTwelveLittleEndianBytesAPoint) {

@@ -19,6 +19,7 @@
 #include "carla/package/map_meshes.hpp"
 #include "carla/terrain/tin_maps.hpp"
 #include "core/mesh/materials.hpp"
+#include "fixtures/native_outputs.hpp"
 #include "support/file_io.hpp"
 #include "support/format.hpp"
 
@@ -256,7 +257,8 @@ TEST(SurfaceBuild, WritesTheSmallTownAsObj) {
     list += support::format("{} {} {} {}\n", mesh.name, core::mesh_part_word(mesh.kind),
                             mesh.positions.size(), mesh.triangles.size());
   }
-  const std::string folder = KORVANE_TEST_OUTPUT_DIR;
+  const fixtures::NativeOutputs outputs;
+  const std::string& folder = outputs.path();
   ASSERT_TRUE(support::write_whole_file(folder + "/carla_surface_meshes.obj", obj.pieces));
   ASSERT_TRUE(support::write_whole_file(folder + "/carla_surface_meshes.fbx",
                                         fbx_document_pieces(built.meshes, "korvane test")));

@@ -20,7 +20,7 @@ TEST(Identifiers, TextsAndDebugForms) {
   EXPECT_EQ(StructureId::named("main/bridge/0").text(), "structure/main/bridge/0");
   EXPECT_EQ(RoadId("road/a"), RoadId(std::string("road/a")));
   EXPECT_NE(RoadId("road/a"), RoadId("road/A"));
-  EXPECT_EQ(id_to_string(LaneId("lane/x/0")), "lane/x/0");
+  EXPECT_EQ(LaneId("lane/x/0").str(), "lane/x/0");
   // Texts of any length and content, hashed as the text they hold.
   const std::string_view long_name = "a name longer than any inline buffer of a string";
   const RoadId named = RoadId::named(long_name);

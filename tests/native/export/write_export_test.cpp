@@ -260,13 +260,21 @@ TEST(WriteExport, AStopAskedWhileTheFilesAreWrittenLeavesEveryTargetAsItWas) {
   }
 }
 
-// Written apart, each file on a thread of its own, the writer's file started ahead or not: the
-// same files, trace and warnings as one after the other, or the same failure with every target
-// as it was.
+// Written apart, each file on a thread of its own, the writer's file started ahead or not, or
+// one after the other with that file started ahead: the same files, trace and warnings (the
+// writer's link and warning among them) as one after the other, or the same failure with every
+// target as it was.
 TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
   const core::Map map;
-  for (const auto& [failing, ahead] : {std::pair{false, false}, std::pair{true, false},
-                                      std::pair{false, true}, std::pair{true, true}}) {
+  const struct {
+    bool failing;
+    bool ahead;
+    bool in_threads;  // the output's files written apart
+  } cases[] = {{false, false, true}, {true, false, true}, {false, true, true},
+               {true, true, true},   {false, true, false}, {true, true, false}};
+  for (const auto& [failing, ahead, in_threads] : cases) {
+    SCOPED_TRACE(::testing::Message() << "failing " << failing << ", ahead " << ahead
+                                      << ", apart " << in_threads);
     TempDir in_turn;
     TempDir apart;
     in_turn.write("one.txt", "old one");
@@ -274,9 +282,10 @@ TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
     const auto expected =
         write_export(map, *fake_export(map, failing), in_turn.path(), {.path = in_turn / "t.json"});
     ExportOutput output = *fake_export(map, failing);
-    output.apart = std::make_shared<support::StopRelay>(nullptr);
+    const auto relay = std::make_shared<support::StopRelay>(nullptr);
+    if (in_threads) output.apart = relay;
     if (ahead) {
-      output.files[1] = write_ahead(std::move(output.files[1]), apart.path(), true, output.apart);
+      output.files[1] = write_ahead(std::move(output.files[1]), apart.path(), true, relay);
       EXPECT_EQ(std::holds_alternative<FileAhead>(output.files[1].content),
                 support::thread_count() > 1);
     }
@@ -293,7 +302,9 @@ TEST(WriteExport, FilesWrittenApartAsOneAfterTheOther) {
       continue;
     }
     EXPECT_EQ(written->warnings, expected->warnings);
+    EXPECT_EQ(written->warnings.size(), 2u);
     EXPECT_EQ(read_trace(apart / "t.json").links, read_trace(in_turn / "t.json").links);
+    EXPECT_EQ(read_trace(apart / "t.json").links.size(), 2u);
   }
 }
 

@@ -1,10 +1,14 @@
-// The reader's limits, counted on scenes made by hand.
+// The reader's limits, counted on scenes made by hand; the map's losses and the scenario's
+// names, on maps made by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "fixtures/export_maps.hpp"
 #include "gpudrive/gpudrive_warnings.hpp"
+#include "gpudrive/scene_builder.hpp"
 
 namespace korvane::gpudrive {
 namespace {
@@ -50,6 +54,70 @@ TEST(GpuDriveReaderLimits, SegmentsElementsPointsAndTracks) {
             "reduces polylines as it loads, but a map this dense may not fit even so");
   dense.roads.pop_back();
   EXPECT_EQ(gpudrive_reader_limits(dense).size(), 1u);  // 9992 segments: only the elements
+}
+
+// The sentences of `warnings` that start with `start`.
+std::vector<std::string> starting(const std::vector<std::string>& warnings,
+                                  std::string_view start) {
+  std::vector<std::string> out;
+  std::copy_if(warnings.begin(), warnings.end(), std::back_inserter(out),
+               [&](const std::string& w) { return w.starts_with(start); });
+  return out;
+}
+
+// Stop signs, by any of their codes, stand in the scene; every other sign is counted as lost,
+// beside the lights and the stop lines.
+TEST(GpuDriveWarnings, SignsOfOtherKindsAreCountedApartFromStopSigns) {
+  core::Map map;
+  const auto object = [&](const char* name, core::ObjectKind kind) {
+    core::fixtures::add_object(map, name, std::move(kind), core::PointGeometry{{0, 0, 0}}, {});
+  };
+  object("stop_a", core::TrafficSignObject{"stop"});
+  object("stop_b", core::TrafficSignObject{" R1_1 "});
+  object("stop_c", core::TrafficSignObject{"206"});
+  object("yield", core::TrafficSignObject{"yield"});
+  object("limit", core::TrafficSignObject{"r2-1"});
+  object("light", core::TrafficLightObject{});
+  const std::vector<std::string> warnings = collect_gpudrive_warnings(map, nullptr);
+  EXPECT_EQ(starting(warnings, "GPUDrive's map vocabulary"),
+            (std::vector<std::string>{
+                "GPUDrive's map vocabulary has one sign in it \u2014 the stop sign \u2014 so "
+                "the 2 signs of other kinds are not written"}));
+  EXPECT_EQ(starting(warnings, "the scene format has no traffic-light element").size(), 1u);
+  EXPECT_TRUE(starting(warnings, "there is no stop-line element").empty());
+}
+
+// A scene name and a scenario id are kept up to 31 characters (not bytes) by the reader: one
+// at the limit is not warned of, one past it is.
+TEST(GpuDriveWarnings, NamesAtAndPastTheReadersLength) {
+  const std::string e_acute = "\u00e9";  // two bytes, one character
+  std::string at_limit;
+  for (std::size_t i = 0; i < kSceneNameLength; ++i) at_limit += e_acute;
+  const std::string past_limit = at_limit + "x";
+  const struct {
+    std::string name;
+    std::string scenario_id;
+    std::vector<std::string> sentences;
+  } cases[] = {
+      {at_limit, at_limit, {}},
+      {past_limit, at_limit,
+       {"the scene name is 32 characters and the reader keeps 31, so it is written truncated"}},
+      {at_limit, past_limit,
+       {"the scenario id is 32 characters and the reader keeps 31, so it is written truncated"}},
+      {past_limit + "yz", past_limit,
+       {"the scene name is 34 characters and the reader keeps 31, so it is written truncated",
+        "the scenario id is 32 characters and the reader keeps 31, so it is written truncated"}},
+  };
+  const core::Map map;
+  for (const auto& c : cases) {
+    Scenario scenario;
+    scenario.name = c.name;
+    scenario.scenario_id = c.scenario_id;
+    const std::vector<std::string> warnings = collect_gpudrive_warnings(map, &scenario);
+    std::vector<std::string> names = starting(warnings, "the scene name");
+    for (std::string& id : starting(warnings, "the scenario id")) names.push_back(std::move(id));
+    EXPECT_EQ(names, c.sentences) << c.name.size() << " " << c.scenario_id.size();
+  }
 }
 
 }  // namespace

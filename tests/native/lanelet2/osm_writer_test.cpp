@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "lanelet2/osm_writer.hpp"
 #include "support/text_pieces.hpp"
@@ -28,6 +30,8 @@ TEST(OsmWriter, EmptyDocument) {
             "generator=\"lanelet2\">\n</osm>\n");
 }
 
+// Each kind in the order OSM tools read a file in: 0, the negative ids by magnitude, then the
+// positive ones ascending.
 TEST(OsmWriter, NodesWaysAndRelations) {
   OsmDocument doc;
   doc.insert(OsmNode{5, 48.5, 11, 0, {}});
@@ -41,12 +45,12 @@ TEST(OsmWriter, NodesWaysAndRelations) {
   doc.insert(OsmRelation{0, {}, {}});
   EXPECT_EQ(osm_text(doc, false, false),
             kHead +
+                "  <node id=\"0\" lat=\"100\" lon=\"-0\" />\n"
                 "  <node id=\"-3\" lat=\"48.1375\" lon=\"-0.5\">\n"
                 "    <tag k=\"ele\" v=\"2.25\" />\n"
                 "    <tag k=\"ele\" v=\"7\" />\n"
                 "    <tag k=\"name\" v=\"a&lt;b &amp; &quot;c&quot; > d\" />\n"
                 "  </node>\n"
-                "  <node id=\"0\" lat=\"100\" lon=\"-0\" />\n"
                 "  <node id=\"5\" visible=\"true\" version=\"1\" lat=\"48.5\" lon=\"11\" />\n"
                 "  <way id=\"-2\" />\n"
                 "  <way id=\"7\" visible=\"true\" version=\"1\">\n"
@@ -63,6 +67,14 @@ TEST(OsmWriter, NodesWaysAndRelations) {
                 "    <tag k=\"type\" v=\"lanelet\" />\n"
                 "  </relation>\n" +
                 kTail);
+}
+
+TEST(OsmWriter, IdOrderOfOsmTools) {
+  constexpr OsmId kLowest = std::numeric_limits<OsmId>::min();
+  constexpr OsmId kHighest = std::numeric_limits<OsmId>::max();
+  std::vector<OsmId> ids{5, -2, 0, kLowest, -10, -1, 1, kHighest};
+  std::sort(ids.begin(), ids.end(), OsmIdOrder{});
+  EXPECT_EQ(ids, (std::vector<OsmId>{0, -1, -2, -10, kLowest, 1, 5, kHighest}));
 }
 
 TEST(OsmWriter, Elevations) {
@@ -152,7 +164,8 @@ TEST(OsmWriter, LongTextInPieces) {
   const std::string text = korvane::support::join_pieces(pieces);
   EXPECT_EQ(text.rfind(kHead, 0), 0u);
   EXPECT_EQ(text.substr(text.size() - kTail.size()), kTail);
-  EXPECT_NE(text.find("  <node id=\"-40000\" lat=\"48.5\" lon=\"11.25\" />\n"
-                      "  <node id=\"-39999\""),
+  // In the order osmium reads: -1, -2, ..., -40000.
+  EXPECT_NE(text.find("  <node id=\"-39999\" lat=\"48.5\" lon=\"11.25\" />\n"
+                      "  <node id=\"-40000\""),
             std::string::npos);
 }

@@ -48,8 +48,12 @@ TEST(OsmExport, IdsCountDownFromMinusOneAndNothingSaysLanelet2) {
   }
   EXPECT_NE(xml->find("<way id=\"-7\">"), std::string::npos);
   EXPECT_EQ(xml->find("id=\"-8\""), std::string::npos);
-  // Ascending ids: the last node made comes first.
-  EXPECT_LT(xml->find("<node id=\"-6\""), xml->find("<node id=\"-1\""));
+  // In the order OSM tools read a file in (-1, -2, ...): the first node made comes first.
+  for (int id = -1; id > -6; --id) {
+    EXPECT_LT(xml->find("<node id=\"" + std::to_string(id) + "\""),
+              xml->find("<node id=\"" + std::to_string(id - 1) + "\""))
+        << id;
+  }
 }
 
 TEST(OsmExport, MgrsMapsUseTheTangentPlaneAtTheOrigin) {

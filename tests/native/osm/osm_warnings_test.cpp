@@ -87,21 +87,24 @@ TEST(OsmWarnings, LightsAndStopLinesSharingANode) {
   };
   at("stop", core::StopLineObject{}, 10, {la});
   at("light", core::TrafficLightObject{}, 10.4, {la});
+  // One pair: the sentence names it.
+  EXPECT_EQ(losses(map),
+            (std::vector<std::string>{
+                "a traffic light and a stop line stand within 0.5 m of each other and share one "
+                "node, which OSM tags `highway=traffic_signals`: object/stop and object/light",
+            }));
   at("light2", core::TrafficLightObject{}, 10.45, {la});  // two lights: none
   at("other_road", core::TrafficLightObject{}, 10.1, {lb});
   at("far", core::StopLineObject{}, 10.9, {la});          // 0.5 from light: not within
   at("bare_stop", core::StopLineObject{}, 50, {});
   at("bare_light", core::TrafficLightObject{}, 50.3, {core::LaneId("lane/gone/0")});
+  // Four pairs: one sentence with their count, the first three and how many more.
   EXPECT_EQ(losses(map),
             (std::vector<std::string>{
-                "object/stop and object/light stand within 0.5 m of each other and share one "
-                "node, which OSM tags `highway=traffic_signals`",
-                "object/stop and object/light2 stand within 0.5 m of each other and share one "
-                "node, which OSM tags `highway=traffic_signals`",
-                "object/light2 and object/far stand within 0.5 m of each other and share one "
-                "node, which OSM tags `highway=traffic_signals`",
-                "object/bare_stop and object/bare_light stand within 0.5 m of each other and "
-                "share one node, which OSM tags `highway=traffic_signals`",
+                "4 pairs of a traffic light and a stop line stand within 0.5 m of each other, "
+                "each pair sharing one node, which OSM tags `highway=traffic_signals`: "
+                "object/stop and object/light; object/stop and object/light2; object/light2 and "
+                "object/far; and 1 more",
             }));
 }
 

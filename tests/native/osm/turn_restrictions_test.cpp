@@ -71,13 +71,11 @@ struct Crossroads {
     add_connection(map, in.lane, in.end, out.lane, out.end, kJ);
   }
 
-  // "from>to word" for every relation, in id order from the first made.
+  // "from>to word" for every relation, in the document's id order: from the first made.
   std::vector<std::string> restrictions() {
     const Built built = build(map);
     std::vector<std::string> out;
-    for (auto it = built->document.relations.rbegin(); it != built->document.relations.rend();
-         ++it) {
-      const lanelet2::OsmRelation& r = it->second;
+    for (const auto& [id, r] : built->document.relations) {
       EXPECT_EQ(r.members.size(), 3u);
       EXPECT_EQ(r.members[1],
                 (lanelet2::OsmMember{lanelet2::OsmMemberType::Node, built->junction_nodes.at(kJ),
@@ -180,7 +178,7 @@ TEST(TurnRestrictions, RoadsCutAtBridgesNameTheWayAtTheJunction) {
   x.map.junctions.get_mut(kJ)->incoming_roads = {Crossroads::id("w"), Crossroads::id("e")};
   const Built built = build(x.map);
   ASSERT_EQ(built->document.relations.size(), 2u);
-  const lanelet2::OsmRelation& w_to_e = built->document.relations.rbegin()->second;
+  const lanelet2::OsmRelation& w_to_e = built->document.relations.begin()->second;
   EXPECT_EQ(w_to_e.members[0].ref, built->road_ways.at(Crossroads::id("w")).back());
   EXPECT_EQ(w_to_e.members[2].ref, built->road_ways.at(Crossroads::id("e")).front());
   EXPECT_EQ(built->road_ways.at(Crossroads::id("w")).size(), 3u);

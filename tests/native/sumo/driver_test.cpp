@@ -32,7 +32,7 @@ TEST(SumoExport, TheAccelerationMustBePositiveAndFinite) {
         std::string("a curve's lateral acceleration has to be positive, not ") + c.shown;
     EXPECT_EQ(built.error().message(), sentence);
     // The export's entry fails with the same sentence, as the format's own kind.
-    const auto exported = build_sumo_export(map, c.value);
+    const auto exported = build_sumo_export_output(map, c.value);
     ASSERT_FALSE(exported.ok());
     EXPECT_EQ(exported.error(), exports::ExportError::format(sentence));
   }
@@ -83,9 +83,12 @@ TEST(SumoExport, ThePrefixIsOneSafeFileName) {
   }
   core::Map named;
   named.metadata.name = "my town";
-  const auto files = build_sumo_export(named, std::nullopt);
-  ASSERT_TRUE(files.ok());
-  EXPECT_EQ(files->prefix, "my_town");
+  const auto output = build_sumo_export_output(named, std::nullopt);
+  ASSERT_TRUE(output.ok());
+  for (const exports::OutputFile& file : output->files) {
+    EXPECT_TRUE(file.path.starts_with("my_town.")) << file.path;
+  }
+  EXPECT_EQ(output->files.size(), 7u);
 }
 
 TEST(SumoNetworkModel, TablesIterateInKeyOrder) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,45 @@ TEST(AtomicFile, ThePermissionBitsOfAReplacedFileStay) {
   ASSERT_TRUE(write_whole_file(path, "b").ok());
   EXPECT_EQ(mode_of(path), 0600u);
   EXPECT_EQ(dir.read("private.txt"), "b");
+}
+
+// Runs with the process's file-mode creation mask set to `mask`.
+class UmaskSet {
+ public:
+  explicit UmaskSet(mode_t mask) : before_(::umask(mask)) {}
+  ~UmaskSet() { ::umask(before_); }
+  UmaskSet(const UmaskSet&) = delete;
+  UmaskSet& operator=(const UmaskSet&) = delete;
+
+ private:
+  mode_t before_;
+};
+
+// Under a umask that strips some of them, a replaced file keeps every bit it had, and a new
+// file gets what the umask leaves of 0666.
+TEST(AtomicFile, ModeBitsUnderAUmask) {
+  const struct {
+    mode_t umask;
+    std::optional<mode_t> before;  // none: a new file
+    mode_t after;
+  } cases[] = {
+      {022, 0666, 0666}, {077, 0666, 0666}, {077, 0755, 0755},
+      {027, 0604, 0604}, {022, std::nullopt, 0644}, {077, std::nullopt, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::oct << "umask " << c.umask << ", mode "
+                                      << c.before.value_or(0));
+    TempDir dir;
+    const std::string path = dir / "file.txt";
+    if (c.before) {
+      dir.write("file.txt", "old");
+      ASSERT_EQ(::chmod(path.c_str(), *c.before), 0);
+    }
+    const UmaskSet mask(c.umask);
+    ASSERT_TRUE(write_whole_file(path, "new").ok());
+    EXPECT_EQ(mode_of(path), c.after);
+    EXPECT_EQ(dir.read("file.txt"), "new");
+  }
 }
 
 TEST(AtomicFile, ALinkIsFollowedAndKept) {

@@ -78,7 +78,6 @@ TEST(SurfaceSection, EdgeHeightsOfLanes) {
     EXPECT_NEAR(lane_edge_height_at(section, c.lane, c.boundary, c.s), c.height, 1e-9)
         << "lane " << c.lane << " boundary " << c.boundary << " at " << c.s;
   }
-  EXPECT_EQ(road_level_height_at(12.5), 0.0);
 }
 
 TEST(SurfaceSection, OuterEdgesOfASectionOfLeftLanes) {

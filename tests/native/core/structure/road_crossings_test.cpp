@@ -85,11 +85,6 @@ TEST(RoadCrossings, RoadWhollyInsideAnother) {
   expect_crossing(crossings[0], "road/wide", 50, 0, "road/short", 10, 4);
 }
 
-TEST(RingEdges, WrapsToTheFirstPoint) {
-  const std::vector<int> ring{1, 2, 3};
-  EXPECT_EQ(ring_edges<int>(ring, 1, 3), (std::vector<std::pair<int, int>>{{2, 3}, {3, 1}}));
-}
-
 TEST(RoadCrossings, ProjectingOntoNoCentreIsRefused) {
   EXPECT_EQ(project_on_centre({}, 1, 2).error(), GeometryError::too_few_points(0));
   const std::vector<StationPoint> centre{{0, 0, 0, 1}, {10, 10, 0, 3}};

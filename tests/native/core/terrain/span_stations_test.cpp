@@ -74,7 +74,6 @@ TEST(SpanEdgeLines, EdgesOutsetsAndListedOffsets) {
   sample.right_edge = -3.5;
   const std::vector<double> listed{4.0, 4.2, 4.4};
   const std::optional<std::span<const double>> present{listed};
-  EXPECT_DOUBLE_EQ(span_left_edge(sample), 3.5);
   EXPECT_DOUBLE_EQ(span_left_edge_at_index(7, sample), 3.5);
   EXPECT_DOUBLE_EQ(span_left_edge_outset(0.6, sample), 4.1);
   EXPECT_DOUBLE_EQ(span_right_edge_outset(0.6, sample), -4.1);
