@@ -1,7 +1,7 @@
 """One OpenDRIVE file of another program read and exported to every format, each export
 handed to the tool that reads it: netconvert builds the SUMO set, lanelet2 loads the Lanelet2
-map; the OpenStreetMap file, the GPUDrive scene, the ClipGT clip and the CARLA package are
-written. Run as a script, in a process of its own per file (test_corpus_exports.py runs
+map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene, the ClipGT clip
+and the CARLA package are written. Run as a script, in a process of its own per file (test_corpus_exports.py runs
 several at once):
 
     python corpus_exports.py town.xodr out/     # prints a JSON list of what went wrong
@@ -14,7 +14,7 @@ import pathlib
 import sys
 
 import korvane
-from consumers import lanelet2_projector, load_lanelet2, netconvert_config
+from consumers import lanelet2_projector, load_lanelet2, netconvert_config, osmium_tool
 
 
 def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
@@ -51,7 +51,11 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
 
     attempt("sumo", sumo)
     attempt("lanelet2", lanelet2)
-    attempt("osm", lambda: m.export_osm(directory / "plain.osm"))
+    def osm():
+        m.export_osm(directory / "plain.osm")
+        osmium_tool(directory / "plain.osm")
+
+    attempt("osm", osm)
     attempt("gpudrive", lambda: m.export_gpudrive(directory / "scene.json"))
     attempt("clipgt", lambda: m.export_clipgt(directory / "clip"))
     attempt("carla", carla)

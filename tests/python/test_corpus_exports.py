@@ -1,9 +1,9 @@
 """Every OpenDRIVE file of the corpus other programs wrote (see test_read_opendrive_corpus.py
 for where it is found; without it these tests are skipped, saying so) read and exported to
 every format, as a user converting them would, each export taken by the tool that reads it:
-netconvert builds the SUMO set with no error, lanelet2 loads the Lanelet2 map with none, and
-the OpenStreetMap file, the GPUDrive scene, the ClipGT clip and the CARLA package are written
-(corpus_exports.py does one file). The files run in processes of their own, a few at once,
+netconvert builds the SUMO set with no error, lanelet2 loads the Lanelet2 map with none,
+osmium-tool takes the OpenStreetMap file as it is, and the GPUDrive scene, the ClipGT clip and
+the CARLA package are written (corpus_exports.py does one file). The files run in processes of their own, a few at once,
 each on one thread."""
 
 from __future__ import annotations
