@@ -108,8 +108,10 @@ struct Lanelet2Builder {
   std::unordered_map<core::LaneId, std::vector<Lanelet>> walkway_pieces;
   std::unordered_map<core::ObjectId, std::vector<LineString>> line_strings_by_object;
   std::unordered_map<core::ObjectId, PrimitiveId> crosswalk_lanelets;
-  // The walkways joining each crosswalk to the sidewalks it lands on, in the order made.
+  // The walkways joining each crosswalk to the sidewalks it lands on, in the order made, and
+  // the kerb-to-kerb bounds of a crosswalk lanelet that lands on a sidewalk.
   std::unordered_map<core::ObjectId, std::vector<Lanelet>> crosswalk_joins;
+  std::unordered_map<core::ObjectId, std::vector<LineString>> crosswalk_bounds;
   std::unordered_map<core::ObjectId, LineString> bulbs_by_light;
   PrimitiveId next_id = kFirstOtherId;
   // Rule position to what the rule became, in ascending position.

@@ -171,6 +171,7 @@ support::Result<void, Lanelet2Error> add_crosswalk(Lanelet2Builder& builder,
   LineString left = make_way(builder, std::move(bounds[0]), tags);
   LineString right = make_way(builder, std::move(bounds[1]), tags);
   add_crosswalk_lanelet(builder, object, left, right);
+  builder.crosswalk_bounds.insert_or_assign(object.id, std::vector<LineString>{left, right});
   for (const LandingPoints& landing : landed) add_joins(builder, object, landing);
   return {};
 }

@@ -19,8 +19,8 @@ lanelet2::AttributeMap object_attributes(const core::ObjectKind& kind);
 support::Result<LaneletPoint, Lanelet2Error> bulb_point(Lanelet2Builder& builder,
                                                         const core::LightBulb& bulb);
 
-// Fills line_strings_by_object, crosswalk_lanelets, crosswalk_joins and bulbs_by_light,
-// objects in arena order.
+// Fills line_strings_by_object, crosswalk_lanelets, crosswalk_bounds, crosswalk_joins and
+// bulbs_by_light, objects in arena order.
 support::Result<void, Lanelet2Error> build_road_furniture(Lanelet2Builder& builder);
 
 }  // namespace korvane::lanelet2_export

@@ -65,6 +65,13 @@ void object_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
         crosswalk != builder.crosswalk_lanelets.end()) {
       trace.link(object.id, reference("lanelet", crosswalk->second), LinkRel::Exact, "crosswalk");
     }
+    if (const auto bounds = builder.crosswalk_bounds.find(object.id);
+        bounds != builder.crosswalk_bounds.end()) {
+      for (const LineString& bound : bounds->second) {
+        trace.link(object.id, reference("linestring", bound.id()), LinkRel::Part,
+                   "crosswalk_boundary");
+      }
+    }
     if (const auto joins = builder.crosswalk_joins.find(object.id);
         joins != builder.crosswalk_joins.end()) {
       for (const Lanelet& join : joins->second) {
