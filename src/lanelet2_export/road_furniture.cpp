@@ -79,28 +79,28 @@ struct LandingPoints {
 
 support::Result<std::optional<LandingPoints>, Lanelet2Error> landing_points(
     Lanelet2Builder& builder, const CrosswalkLanding& landing) {
-  const core::Lane* lane = builder.map.lanes.get(landing.lane);
-  if (lane == nullptr) return std::optional<LandingPoints>();
-  auto attributes = lane_lanelet_attributes(*lane, builder.map.roads.get(lane->road));
-  if (!attributes) return std::optional<LandingPoints>();
   const double step = builder.map.metadata.sampling.max_segment_length;
-  KORVANE_TRY_ASSIGN(const LanePolylines lines, lane_polylines(*lane, step));
-  KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, *lane, lane->left_edge));
-  KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, *lane, lane->right_edge));
-  const lanelet2::OsmWay* left_way = builder.way(left_edge.id());
-  const lanelet2::OsmWay* right_way = builder.way(right_edge.id());
   LandingPoints out;
   out.at_edge_start = landing.at_edge_start;
-  out.attributes = std::move(*attributes);
   for (std::size_t k = 0; k < 2; ++k) {
+    const core::Lane* lane = builder.map.lanes.get(landing.lanes[k]);
+    if (lane == nullptr) return std::optional<LandingPoints>();
+    auto attributes = lane_lanelet_attributes(*lane, builder.map.roads.get(lane->road));
+    if (!attributes) return std::optional<LandingPoints>();
+    if (k == 0) out.attributes = std::move(*attributes);
+    KORVANE_TRY_ASSIGN(const LanePolylines lines, lane_polylines(*lane, step));
+    KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, *lane, lane->left_edge));
+    KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, *lane, lane->right_edge));
     const SidewalkCut& cut = landing.cuts[k];
-    KORVANE_TRY_ASSIGN(const PrimitiveId left, cut_point(builder, left_way, lines.left, cut.left));
+    KORVANE_TRY_ASSIGN(const PrimitiveId left,
+                       cut_point(builder, builder.way(left_edge.id()), lines.left, cut.left));
     KORVANE_TRY_ASSIGN(const PrimitiveId right,
-                       cut_point(builder, right_way, lines.right, cut.right));
-    out.kerb[k] = landing.kerb_left ? left : right;
-    out.outer[k] = landing.kerb_left ? right : left;
-    out.kerb_at[k] = landing.kerb_left ? cut.left.point : cut.right.point;
-    out.outer_at[k] = landing.kerb_left ? cut.right.point : cut.left.point;
+                       cut_point(builder, builder.way(right_edge.id()), lines.right, cut.right));
+    const bool kerb_left = landing.kerb_left[k];
+    out.kerb[k] = kerb_left ? left : right;
+    out.outer[k] = kerb_left ? right : left;
+    out.kerb_at[k] = kerb_left ? cut.left.point : cut.right.point;
+    out.outer_at[k] = kerb_left ? cut.right.point : cut.left.point;
   }
   return std::optional<LandingPoints>(std::move(out));
 }

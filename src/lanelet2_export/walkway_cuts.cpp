@@ -66,8 +66,10 @@ std::optional<LineCut> cut_polyline(const EdgeLine& line, const core::Polyline3&
     const double s0 = side(p[from]);
     const double s1 = side(p[to]);
     if (!(length > 0) || s0 == s1) return;
-    const double t = s0 / (s0 - s1);  // along from -> to, > 1 past `to`
-    if (t > 1 && (t - 1) * length <= kAtEnd) {
+    // Along from -> to, 1 at `to` (which the loop above misses when the crossing rounds onto
+    // it from outside), more past it.
+    const double t = s0 / (s0 - s1);
+    if (t >= 1 && (t - 1) * length <= kAtEnd) {
       consider(LineCut{static_cast<double>(to), p[to], to});
     }
   };
@@ -119,41 +121,39 @@ std::optional<SidewalkCut> cut_lane(const EdgeLine& line, const LanePolylines& l
   return cut;
 }
 
-// The sidewalk among the crosswalk's lanes on which both band edges end (at their starts, or
-// at their ends), with the two cuts.
+// A sidewalk among the crosswalk's lanes, with its polylines.
 struct Candidate {
   const core::Lane* lane = nullptr;
   const LanePolylines* lines = nullptr;
 };
 
+// Under each band edge, the first sidewalk on which the edge ends (at its start, or at its
+// end), with the cut across it.
 std::optional<CrosswalkLanding> landing(const std::array<EdgeLine, 2>& edges, bool at_start,
                                         const std::vector<Candidate>& sidewalks) {
-  for (const Candidate& candidate : sidewalks) {
-    CrosswalkLanding out{candidate.lane->id, {}, false, at_start};
-    bool lands = true;
-    for (std::size_t k = 0; k < 2 && lands; ++k) {
-      const EdgeLine& line = edges[k];
-      const double length = line.along(line.b);
-      const double end = at_start ? 0 : length;
+  CrosswalkLanding out;
+  out.at_edge_start = at_start;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const EdgeLine& line = edges[k];
+    const double end = at_start ? 0 : line.along(line.b);
+    bool found = false;
+    for (const Candidate& candidate : sidewalks) {
       const auto cut = cut_lane(line, *candidate.lines, end);
-      if (!cut) {
-        lands = false;
-        break;
-      }
+      if (!cut) continue;
       const double l = line.along(cut->left.point);
       const double r = line.along(cut->right.point);
       // The band's end lies on the sidewalk, between its boundaries.
-      if (!(std::min(l, r) - kOnSample <= end && end <= std::max(l, r) + kOnSample)) {
-        lands = false;
-        break;
-      }
+      if (!(std::min(l, r) - kOnSample <= end && end <= std::max(l, r) + kOnSample)) continue;
+      out.lanes[k] = candidate.lane->id;
       out.cuts[k] = *cut;
       // The kerb is the boundary nearer the band's other end, across the road.
-      if (k == 0) out.kerb_left = at_start ? l > r : l < r;
+      out.kerb_left[k] = at_start ? l > r : l < r;
+      found = true;
+      break;
     }
-    if (lands) return out;
+    if (!found) return std::nullopt;
   }
-  return std::nullopt;
+  return out;
 }
 
 }  // namespace
@@ -195,8 +195,8 @@ support::Result<WalkwayCuts, Lanelet2Error> find_walkway_cuts(const core::Map& m
     for (bool at_start : {true, false}) {
       const auto found = landing(edges, at_start, sidewalks);
       if (!found) continue;
-      for (const SidewalkCut& cut : found->cuts) {
-        if (!cut.at_end) out.by_lane[found->lane].push_back(cut);
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (!found->cuts[k].at_end) out.by_lane[found->lanes[k]].push_back(found->cuts[k]);
       }
       out.by_crosswalk[object.id].push_back(*found);
     }

@@ -46,12 +46,13 @@ struct SidewalkCut {
   bool at_end = false;
 };
 
-// One end of a crosswalk on a sidewalk: the cut under each of the band's edges (left edge,
-// then right edge) and which of the lane's boundaries is the kerb.
+// One end of a crosswalk on the sidewalk: under each of the band's edges (left edge, then
+// right edge), the sidewalk lane it ends on (the two differ where the band straddles a change
+// of lane section), the cut across that lane and whether its left boundary is the kerb.
 struct CrosswalkLanding {
-  core::LaneId lane;
+  std::array<core::LaneId, 2> lanes;
   std::array<SidewalkCut, 2> cuts;
-  bool kerb_left = false;
+  std::array<bool, 2> kerb_left{};
   // The band's edges start on this sidewalk; else they end on it.
   bool at_edge_start = false;
 };
@@ -72,8 +73,8 @@ struct LanePolylines {
 };
 support::Result<LanePolylines, Lanelet2Error> lane_polylines(const core::Lane& lane, double step);
 
-// Every band crosswalk's landings on the sidewalks among its lanes. An end of a band that lies
-// on no sidewalk, or whose edges cross different sidewalks, has no landing.
+// Every band crosswalk's landings on the sidewalks among its lanes. An end of a band one of
+// whose edges ends on no sidewalk has no landing.
 support::Result<WalkwayCuts, Lanelet2Error> find_walkway_cuts(const core::Map& map, double step);
 
 // The part of a polyline between two cuts, `from` before `to`: the cut points and the samples

@@ -179,9 +179,26 @@ def test_pedestrians_reach_every_walkway_of_a_grid_town(tmp_path, n, count):
     assert out.lanelet_map.laneletLayer[corner].attributes["subtype"] == "walkway"
 
 
+def y_junction(m):
+    """Three curved streets with sidewalks meeting at junction/y, every movement connected and
+    a crosswalk across each at the junction's mouth, where the band's edges, square to the
+    street at the band's middle, meet the curved sidewalks' ends."""
+    arms = [(m.add_road(maps.street_lanes(), points=points, name=name), end)
+            for name, points, end in (
+                ("a", [(-80, -40, 0), (-40, -10, 0), (-10, -3, 0)], "end"),
+                ("b", [(10, 0, 0), (50, 10, 0), (90, 40, 0)], "start"),
+                ("c", [(-5, -12, 0), (0, -50, 0), (10, -90, 0)], "start"))]
+    j = m.add_junction("y")
+    for i, (a, end_a) in enumerate(arms):
+        m.add_crosswalk(a, 1.0 if end_a == "end" else 0.0, width=4.0)
+        for b, end_b in arms[i + 1:]:
+            m.connect(a, b, junction=j, ends=(end_a, end_b))
+
+
 # name -> (map builder, walkway and crosswalk lanelets pinned)
 WALKED = {
     "village": (maps.village, 61, 7),
+    "y": (y_junction, 27, 3),
     "grid": (lambda m: maps.build_grid_town(m, 4, crosswalks=True), 528, 64),
     "diamond": (maps.diamond_street, 10, 0),
 }

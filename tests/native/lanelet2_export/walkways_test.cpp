@@ -69,10 +69,12 @@ TEST(Lanelet2Walkways, BandEdgesCutTheSidewalksTheyEndOn) {
   // right one, whose kerb is its left.
   const std::vector<CrosswalkLanding>& mid = cuts.by_crosswalk.at(core::ObjectId::named("mid"));
   ASSERT_EQ(mid.size(), 2u);
-  EXPECT_EQ(std::tuple(mid[0].lane, mid[0].at_edge_start, mid[0].kerb_left),
-            std::tuple(kLeft, true, false));
-  EXPECT_EQ(std::tuple(mid[1].lane, mid[1].at_edge_start, mid[1].kerb_left),
-            std::tuple(kRight, false, true));
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(std::tuple(mid[0].lanes[k], mid[0].at_edge_start, mid[0].kerb_left[k]),
+              std::tuple(kLeft, true, false));
+    EXPECT_EQ(std::tuple(mid[1].lanes[k], mid[1].at_edge_start, mid[1].kerb_left[k]),
+              std::tuple(kRight, false, true));
+  }
   EXPECT_LT(core::distance(mid[0].cuts[0].right.point, {40, 3.5, 0}), 1e-9);
   EXPECT_LT(core::distance(mid[0].cuts[1].left.point, {44, 5.5, 0}), 1e-9);
   const std::vector<CrosswalkLanding>& end = cuts.by_crosswalk.at(core::ObjectId::named("end"));
@@ -161,6 +163,45 @@ TEST(Lanelet2Walkways, SidewalkPiecesCrosswalkFromKerbToKerbAndJoins) {
   // The join at x 44 turns the other way: its outer edge is on its right.
   expect_points(out.points(joins[1].left_bound()), {{44, 3.5, 0}, {44, 3.5, 0}});
   expect_points(out.points(joins[1].right_bound()), {{44, 5.5, 0}, {40, 5.5, 0}, {40, 3.5, 0}});
+}
+
+TEST(Lanelet2Walkways, ABandAcrossAChangeOfSectionLandsOnBothSidewalks) {
+  // Two sections meeting at x 50, each with a lane and a sidewalk (y 3.5 to 5.5); the band
+  // over x 48 to 52 ends on the first section's sidewalk under its left edge and on the
+  // second's under its right edge.
+  core::Map map = coarse_map();
+  add_road(map, "main", 2);
+  std::vector<core::LaneId> lanes;
+  for (std::uint64_t k = 0; k < 2; ++k) {
+    const double x0 = 50.0 * static_cast<double>(k);
+    lanes.push_back(add_lane(map, "main", {.left_edge = 1, .left_y = 3.5, .right_y = 0,
+                                           .section = k, .x0 = x0, .x1 = x0 + 50}));
+    lanes.push_back(add_lane(map, "main", {.left_edge = 2, .left_y = 5.5, .right_y = 3.5,
+                                           .section = k, .x0 = x0, .x1 = x0 + 50,
+                                           .type = LaneType::Sidewalk}));
+  }
+  add_object(map, "walk", core::CrosswalkObject{},
+             core::BandGeometry{line({48, 3.8, 0}, {48, -0.3, 0}), line({52, 3.8, 0}, {52, -0.3, 0})},
+             lanes);
+  const Exported out(std::move(map));
+  const core::ObjectId walk = core::ObjectId::named("walk");
+  const CrosswalkLanding& landing = out.builder.walkway_cuts.by_crosswalk.at(walk).at(0);
+  EXPECT_EQ(landing.lanes[0], lanes[1]);
+  EXPECT_EQ(landing.lanes[1], lanes[3]);
+  for (const auto& [lane, pieces] : {std::pair{lanes[1], std::vector<std::vector<double>>{{0, 48}, {48, 50}}},
+                                     std::pair{lanes[3], std::vector<std::vector<double>>{{50, 52}, {52, 100}}}}) {
+    std::vector<std::vector<double>> got;
+    for (const Lanelet& piece : out.builder.walkway_pieces.at(lane)) {
+      std::vector<double> x = xs(out.builder, piece.left_bound());
+      for (double& v : x) v = std::round(v * 1e6) / 1e6;
+      got.push_back(x);
+    }
+    EXPECT_EQ(got, pieces) << lane.text();
+  }
+  const std::vector<Lanelet>& joins = out.builder.crosswalk_joins.at(walk);
+  ASSERT_EQ(joins.size(), 2u);
+  expect_points(out.points(joins[0].left_bound()), {{48, 5.5, 0}, {52, 5.5, 0}, {52, 3.5, 0}});
+  expect_points(out.points(joins[1].right_bound()), {{52, 5.5, 0}, {48, 5.5, 0}, {48, 3.5, 0}});
 }
 
 TEST(Lanelet2Walkways, ACrosswalkOnNoSidewalkKeepsItsEdges) {
