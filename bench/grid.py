@@ -43,7 +43,7 @@ class GridTown:
 
 
 def build_grid_town(m: korvane.Map, n: int, spacing: float = 100.0, gap: float = 10.0,
-                    stub: float = 50.0) -> GridTown:
+                    stub: float = 50.0, crosswalks: bool = False) -> GridTown:
     """Describes an n x n grid town on `m` (nothing is built)."""
     town = GridTown(m)
 
@@ -92,4 +92,6 @@ def build_grid_town(m: korvane.Map, n: int, spacing: float = 100.0, gap: float =
                 stop_line = m.add_stop_line(arriving, end=end, setback=1.0)
                 light = m.add_traffic_light(arriving, end=end, height=5.0, setback=1.0)
                 m.add_traffic_light_rule([light], [arriving], stop_line=stop_line)
+                if crosswalks:
+                    m.add_crosswalk(road, 1.0 if end == "end" else 0.0, width=4.0)
     return town

@@ -1,5 +1,9 @@
 #include "lanelet2_export/lane_lanelets.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "core/map/lane_lines.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
 #include "support/number.hpp"
@@ -22,7 +26,124 @@ const char* location_of(const core::Road* road) {
   return "urban";
 }
 
+// One piece of a cut sidewalk: its two bounds' point ids and its centre line, in road order.
+struct Piece {
+  std::vector<PrimitiveId> left;
+  std::vector<PrimitiveId> right;
+  std::vector<core::Point3> centre;
+};
+
+support::Result<std::vector<PrimitiveId>, Lanelet2Error> piece_points(
+    Lanelet2Builder& builder, const lanelet2::OsmWay* way, const core::Polyline3& line,
+    const LineCut& from, const LineCut& to) {
+  std::vector<PrimitiveId> out;
+  const auto samples = samples_between(from, to, line.points.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const LineCut& cut = i == 0 ? from : to;
+    const bool at_cut = i == 0 || i + 1 == samples.size();
+    PrimitiveId id = 0;
+    if (samples[i]) {
+      KORVANE_TRY_ASSIGN(id, sample_point(builder, way, line, *samples[i]));
+    } else if (at_cut) {
+      KORVANE_TRY_ASSIGN(id, shared_point(builder, cut.point));
+    }
+    if (out.empty() || out.back() != id) out.push_back(id);
+  }
+  return out;
+}
+
+std::vector<core::Point3> centre_points(const core::Polyline3& line, const LineCut& from,
+                                        const LineCut& to) {
+  std::vector<core::Point3> out;
+  for (const auto& sample : samples_between(from, to, line.points.size())) {
+    out.push_back(sample ? line.points[*sample] : (out.empty() ? from.point : to.point));
+  }
+  return out;
+}
+
+// A sidewalk cut where crosswalks land on it: one walkway lanelet per piece, in travel order,
+// each bounded by its share of the sidewalk's boundaries (with their tags) and given its
+// share of the centre line.
+support::Result<void, Lanelet2Error> build_walkway_pieces(Lanelet2Builder& builder,
+                                                          const core::Lane& lane,
+                                                          const lanelet2::AttributeMap& attributes,
+                                                          const std::vector<SidewalkCut>& cuts) {
+  const double step = builder.map.metadata.sampling.max_segment_length;
+  KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, lane, lane.left_edge));
+  KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, lane, lane.right_edge));
+  KORVANE_TRY_ASSIGN(const LanePolylines lines, lane_polylines(lane, step));
+  const lanelet2::OsmWay* left_way = builder.way(left_edge.id());
+  const lanelet2::OsmWay* right_way = builder.way(right_edge.id());
+
+  std::vector<Piece> pieces;
+  for (std::size_t k = 0; k <= cuts.size(); ++k) {
+    const bool first = k == 0;
+    const bool last = k == cuts.size();
+    Piece piece;
+    KORVANE_TRY_ASSIGN(piece.left,
+                       piece_points(builder, left_way, lines.left,
+                                    first ? first_cut(lines.left) : cuts[k - 1].left,
+                                    last ? last_cut(lines.left) : cuts[k].left));
+    KORVANE_TRY_ASSIGN(piece.right,
+                       piece_points(builder, right_way, lines.right,
+                                    first ? first_cut(lines.right) : cuts[k - 1].right,
+                                    last ? last_cut(lines.right) : cuts[k].right));
+    piece.centre = centre_points(lines.centre, first ? first_cut(lines.centre) : cuts[k - 1].centre,
+                                 last ? last_cut(lines.centre) : cuts[k].centre);
+    if (piece.left.size() < 2 || piece.right.size() < 2) continue;
+    pieces.push_back(std::move(piece));
+  }
+  // A backward lane walks the pieces from the road's end, each side the other's turned round.
+  if (lane.direction == core::Direction::Backward) {
+    std::reverse(pieces.begin(), pieces.end());
+    for (Piece& piece : pieces) {
+      std::swap(piece.left, piece.right);
+      std::reverse(piece.left.begin(), piece.left.end());
+      std::reverse(piece.right.begin(), piece.right.end());
+      std::reverse(piece.centre.begin(), piece.centre.end());
+    }
+  }
+  std::vector<Lanelet> made;
+  const bool backward = lane.direction == core::Direction::Backward;
+  const lanelet2::AttributeMap left_tags = (backward ? right_edge : left_edge).attributes();
+  const lanelet2::AttributeMap right_tags = (backward ? left_edge : right_edge).attributes();
+  for (Piece& piece : pieces) {
+    const PrimitiveId id = builder.take_id();
+    LineString left = make_way(builder, std::move(piece.left), left_tags);
+    LineString right = make_way(builder, std::move(piece.right), right_tags);
+    const Lanelet lanelet = Lanelet::create(id, std::move(left), std::move(right), attributes);
+    KORVANE_TRY_ASSIGN(LineString centre,
+                       make_line_string(builder, core::Polyline3{std::move(piece.centre)},
+                                        {{"type", "centerline"}}));
+    lanelet.set_centerline(std::move(centre));
+    builder.add(lanelet);
+    made.push_back(lanelet);
+  }
+  if (made.empty()) return {};
+  builder.lanelets_by_lane.insert_or_assign(lane.id, made.front());
+  builder.walkway_pieces.insert_or_assign(lane.id, std::move(made));
+  return {};
+}
+
 }  // namespace
+
+support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builder,
+                                                         const lanelet2::OsmWay* way,
+                                                         const core::Polyline3& line,
+                                                         std::size_t sample) {
+  if (way != nullptr && way->node_refs.size() == line.points.size()) {
+    return way->node_refs[sample];
+  }
+  return shared_point(builder, line.points[sample]);
+}
+
+support::Result<PrimitiveId, Lanelet2Error> cut_point(Lanelet2Builder& builder,
+                                                      const lanelet2::OsmWay* way,
+                                                      const core::Polyline3& line,
+                                                      const LineCut& cut) {
+  if (cut.sample) return sample_point(builder, way, line, *cut.sample);
+  return shared_point(builder, cut.point);
+}
 
 std::string speed_limit_text(double metres_per_second) {
   return support::fixed(metres_per_second * 3.6, 0);
@@ -62,11 +183,17 @@ std::optional<lanelet2::AttributeMap> lane_lanelet_attributes(const core::Lane& 
 
 support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builder) {
   const double step = builder.map.metadata.sampling.max_segment_length;
+  KORVANE_TRY_ASSIGN(builder.walkway_cuts, find_walkway_cuts(builder.map, step));
   for (const core::Lane& lane : builder.map.lanes) {
     KORVANE_TRY(builder.stop_if_asked());
     const core::Road* road = builder.map.roads.get(lane.road);
     std::optional<lanelet2::AttributeMap> attributes = lane_lanelet_attributes(lane, road);
     if (!attributes) continue;
+    if (const auto cuts = builder.walkway_cuts.by_lane.find(lane.id);
+        cuts != builder.walkway_cuts.by_lane.end()) {
+      KORVANE_TRY(build_walkway_pieces(builder, lane, *attributes, cuts->second));
+      continue;
+    }
     KORVANE_TRY_ASSIGN(LineString left, lane_bound(builder, lane, lane.left_edge));
     KORVANE_TRY_ASSIGN(LineString right, lane_bound(builder, lane, lane.right_edge));
     // A backward lane runs against its boundaries: each side is the other's, turned round.

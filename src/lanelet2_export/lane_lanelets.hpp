@@ -23,7 +23,20 @@ std::string speed_limit_text(double metres_per_second);
 std::optional<lanelet2::AttributeMap> lane_lanelet_attributes(const core::Lane& lane,
                                                               const core::Road* road);
 
-// Fills lanelets_by_lane, lanes in arena order.
+// The id of a sample of a lane's boundary: the point of its line string's way there, or the
+// point at the sample's position when the way does not hold the lane's samples.
+support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builder,
+                                                         const lanelet2::OsmWay* way,
+                                                         const core::Polyline3& line,
+                                                         std::size_t sample);
+// The id of a cut's point on a lane's boundary: the sample's it falls on, else its own.
+support::Result<PrimitiveId, Lanelet2Error> cut_point(Lanelet2Builder& builder,
+                                                      const lanelet2::OsmWay* way,
+                                                      const core::Polyline3& line,
+                                                      const LineCut& cut);
+
+// Fills walkway_cuts, then lanelets_by_lane, lanes in arena order; a sidewalk that crosswalks
+// land on is cut there into pieces, kept in walkway_pieces.
 support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builder);
 
 }  // namespace korvane::lanelet2_export

@@ -9,10 +9,12 @@
 // and lanelets and regulatory elements until the last stage, which changes lanelets, is done.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "lanelet2/regulatory_element.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "lanelet2_export/point_index.hpp"
+#include "lanelet2_export/walkway_cuts.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -99,8 +102,16 @@ struct Lanelet2Builder {
   std::unordered_map<SectionEdgeKey, LineString, KeyHash> section_edges;
   std::unordered_map<LaneEdgeKey, LineString, KeyHash> lane_edges;
   std::unordered_map<core::LaneId, Lanelet> lanelets_by_lane;
+  // Where crosswalks land on sidewalks, and the pieces, in travel order, of each sidewalk cut
+  // there (lanelets_by_lane holds its first).
+  WalkwayCuts walkway_cuts;
+  std::unordered_map<core::LaneId, std::vector<Lanelet>> walkway_pieces;
   std::unordered_map<core::ObjectId, std::vector<LineString>> line_strings_by_object;
   std::unordered_map<core::ObjectId, PrimitiveId> crosswalk_lanelets;
+  // The walkways joining each crosswalk to the sidewalks it lands on, in the order made, and
+  // the kerb-to-kerb bounds of a crosswalk lanelet that lands on a sidewalk.
+  std::unordered_map<core::ObjectId, std::vector<Lanelet>> crosswalk_joins;
+  std::unordered_map<core::ObjectId, std::vector<LineString>> crosswalk_bounds;
   std::unordered_map<core::ObjectId, LineString> bulbs_by_light;
   PrimitiveId next_id = kFirstOtherId;
   // Rule position to what the rule became, in ascending position.
@@ -121,6 +132,25 @@ struct Lanelet2Builder {
   // Stopped when the caller's check says so.
   support::Result<void, exports::ExportError> stop_if_asked() const {
     return exports::stop_if_asked(cancellation);
+  }
+
+  // The lanelets a lane became: its one lanelet, or a cut sidewalk's pieces; none.
+  std::span<const Lanelet> lanelets_of(const core::LaneId& lane) const {
+    if (const auto pieces = walkway_pieces.find(lane); pieces != walkway_pieces.end()) {
+      return pieces->second;
+    }
+    if (const auto found = lanelets_by_lane.find(lane); found != lanelets_by_lane.end()) {
+      return {&found->second, 1};
+    }
+    return {};
+  }
+
+  // The way of a line string made, by its id; none for another id.
+  const lanelet2::OsmWay* way(PrimitiveId id) const {
+    const auto found = std::lower_bound(
+        ways.begin(), ways.end(), id,
+        [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
+    return found != ways.end() && found->id == id ? &*found : nullptr;
   }
 
   // A lanelet or regulatory element made, kept to be written after the last stage.

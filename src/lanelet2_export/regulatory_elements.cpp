@@ -17,16 +17,11 @@ namespace {
 using lanelet2::ElementParameter;
 using lanelet2::ParameterMap;
 
-const Lanelet* lanelet_of(const Lanelet2Builder& builder, const core::LaneId& lane) {
-  const auto found = builder.lanelets_by_lane.find(lane);
-  return found == builder.lanelets_by_lane.end() ? nullptr : &found->second;
-}
-
 std::vector<ElementParameter> lanelet_parameters(const Lanelet2Builder& builder,
                                                  std::span<const core::LaneId> lanes) {
   std::vector<ElementParameter> out;
   for (const core::LaneId& lane : lanes) {
-    if (const Lanelet* lanelet = lanelet_of(builder, lane)) out.emplace_back(lanelet->ref());
+    for (const Lanelet& lanelet : builder.lanelets_of(lane)) out.emplace_back(lanelet.ref());
   }
   return out;
 }
@@ -62,7 +57,7 @@ support::Result<void, Lanelet2Error> traffic_light_elements(Lanelet2Builder& bui
        core::group_lanes_by_object(builder.map, rule.stop_lines, rule.lanes)) {
     const bool any_lanelet = std::any_of(group.lanes.begin(), group.lanes.end(),
                                          [&](const core::LaneId& lane) {
-                                           return lanelet_of(builder, lane) != nullptr;
+                                           return !builder.lanelets_of(lane).empty();
                                          });
     if (!any_lanelet) continue;
     const std::vector<core::ObjectId> lights = group_lights(builder, rule, group.lanes);
@@ -120,12 +115,12 @@ void speed_limit_attributes(Lanelet2Builder& builder, const core::SpeedLimitRule
                             std::uint64_t position) {
   const std::string value = speed_limit_text(rule.limit.value);
   for (const core::LaneId& lane : rule.lanes) {
-    const Lanelet* lanelet = lanelet_of(builder, lane);
-    if (lanelet == nullptr) continue;
-    lanelet2::AttributeMap attributes = lanelet->attributes();
-    attributes.insert_or_assign("speed_limit", value);
-    lanelet->set_attributes(std::move(attributes));
-    builder.rule_speed_lanelets[position].push_back(lanelet->id());
+    for (const Lanelet& lanelet : builder.lanelets_of(lane)) {
+      lanelet2::AttributeMap attributes = lanelet.attributes();
+      attributes.insert_or_assign("speed_limit", value);
+      lanelet.set_attributes(std::move(attributes));
+      builder.rule_speed_lanelets[position].push_back(lanelet.id());
+    }
   }
 }
 
@@ -148,7 +143,7 @@ PrimitiveId make_regulatory_element(Lanelet2Builder& builder, std::uint16_t kind
       kind, id, {{"type", "regulatory_element"}, {"subtype", std::string(subtype)}},
       std::move(parameters));
   for (const core::LaneId& lane : lanes) {
-    if (const Lanelet* lanelet = lanelet_of(builder, lane)) lanelet->add_regulatory_element(element);
+    for (const Lanelet& lanelet : builder.lanelets_of(lane)) lanelet.add_regulatory_element(element);
   }
   builder.add(element);
   return id;

@@ -1,10 +1,14 @@
 #include "lanelet2_export/road_furniture.hpp"
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "core/keywords/object_words.hpp"
+#include "lanelet2_export/lane_lanelets.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
 #include "support/number.hpp"
 #include "support/try.hpp"
@@ -51,8 +55,8 @@ support::Result<std::vector<LineString>, Lanelet2Error> object_line_strings(
 }
 
 void add_crosswalk_lanelet(Lanelet2Builder& builder, const core::MapObject& object,
-                           const std::vector<LineString>& edges) {
-  const Lanelet lanelet = Lanelet::create(builder.take_id(), edges[0], edges[1],
+                           const LineString& left, const LineString& right) {
+  const Lanelet lanelet = Lanelet::create(builder.take_id(), left, right,
                                           {{"type", "lanelet"},
                                            {"subtype", "crosswalk"},
                                            {"location", "urban"},
@@ -60,6 +64,116 @@ void add_crosswalk_lanelet(Lanelet2Builder& builder, const core::MapObject& obje
                                            {"participant:pedestrian", "yes"}});
   builder.add(lanelet);
   builder.crosswalk_lanelets.insert_or_assign(object.id, lanelet.id());
+}
+
+// Where one end of a crosswalk lands on a sidewalk: the sidewalk's kerb and outer points under
+// each band edge (the caps its pieces meet at), and the walkway lanelets' tags.
+struct LandingPoints {
+  std::array<PrimitiveId, 2> kerb{};
+  std::array<PrimitiveId, 2> outer{};
+  std::array<core::Point3, 2> kerb_at;
+  std::array<core::Point3, 2> outer_at;
+  bool at_edge_start = false;
+  lanelet2::AttributeMap attributes;
+};
+
+support::Result<std::optional<LandingPoints>, Lanelet2Error> landing_points(
+    Lanelet2Builder& builder, const CrosswalkLanding& landing) {
+  const double step = builder.map.metadata.sampling.max_segment_length;
+  LandingPoints out;
+  out.at_edge_start = landing.at_edge_start;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const core::Lane* lane = builder.map.lanes.get(landing.lanes[k]);
+    if (lane == nullptr) return std::optional<LandingPoints>();
+    auto attributes = lane_lanelet_attributes(*lane, builder.map.roads.get(lane->road));
+    if (!attributes) return std::optional<LandingPoints>();
+    if (k == 0) out.attributes = std::move(*attributes);
+    KORVANE_TRY_ASSIGN(const LanePolylines lines, lane_polylines(*lane, step));
+    KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, *lane, lane->left_edge));
+    KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, *lane, lane->right_edge));
+    const SidewalkCut& cut = landing.cuts[k];
+    KORVANE_TRY_ASSIGN(const PrimitiveId left,
+                       cut_point(builder, builder.way(left_edge.id()), lines.left, cut.left));
+    KORVANE_TRY_ASSIGN(const PrimitiveId right,
+                       cut_point(builder, builder.way(right_edge.id()), lines.right, cut.right));
+    const bool kerb_left = landing.kerb_left[k];
+    out.kerb[k] = kerb_left ? left : right;
+    out.outer[k] = kerb_left ? right : left;
+    out.kerb_at[k] = kerb_left ? cut.left.point : cut.right.point;
+    out.outer_at[k] = kerb_left ? cut.right.point : cut.left.point;
+  }
+  return std::optional<LandingPoints>(std::move(out));
+}
+
+// The walkways joining a crosswalk's end to the sidewalk it lands on: one from each cut's cap
+// (its kerb and outer points) round to the crosswalk's cap on the kerb. The one at the cut
+// under edge k turns about its kerb point, its inner bound that point alone, and its outer
+// bound runs along the sidewalk's outer edge to the other cut and on to the other kerb point.
+void add_joins(Lanelet2Builder& builder, const core::MapObject& object,
+               const LandingPoints& landing) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::size_t j = 1 - k;
+    if (landing.kerb[k] == landing.kerb[j] || landing.outer[k] == landing.outer[j]) continue;
+    // Walking from this cut towards the other, the outer edge lies on the left when it is to
+    // the left of the kerb.
+    const core::Point3 along = landing.outer_at[j] - landing.outer_at[k];
+    const core::Point3 across = landing.outer_at[k] - landing.kerb_at[k];
+    const double side = along.x * across.y - along.y * across.x;
+    if (side == 0 || !std::isfinite(side)) continue;
+    LineString inner =
+        make_way(builder, {landing.kerb[k], landing.kerb[k]}, {{"type", "virtual"}});
+    LineString outer = make_way(builder, {landing.outer[k], landing.outer[j], landing.kerb[j]},
+                                {{"type", "virtual"}});
+    const PrimitiveId id = builder.take_id();
+    const Lanelet join = side > 0
+                             ? Lanelet::create(id, std::move(outer), std::move(inner),
+                                               landing.attributes)
+                             : Lanelet::create(id, std::move(inner), std::move(outer),
+                                               landing.attributes);
+    builder.add(join);
+    builder.crosswalk_joins[object.id].push_back(join);
+  }
+}
+
+// A band crosswalk's lanelet, bounded by its edges. Where it lands on a sidewalk it reaches
+// from kerb to kerb instead, along its edges' lines, so that its caps are the kerb points the
+// sidewalk's pieces are cut at, and walkways join it to those pieces.
+support::Result<void, Lanelet2Error> add_crosswalk(Lanelet2Builder& builder,
+                                                   const core::MapObject& object,
+                                                   const std::vector<LineString>& edges) {
+  const auto landings = builder.walkway_cuts.by_crosswalk.find(object.id);
+  const lanelet2::OsmWay* edge_ways[2] = {builder.way(edges[0].id()), builder.way(edges[1].id())};
+  if (landings == builder.walkway_cuts.by_crosswalk.end() || edge_ways[0] == nullptr ||
+      edge_ways[1] == nullptr || edge_ways[0]->node_refs.empty() ||
+      edge_ways[1]->node_refs.empty()) {
+    add_crosswalk_lanelet(builder, object, edges[0], edges[1]);
+    return {};
+  }
+  std::vector<LandingPoints> landed;
+  for (const CrosswalkLanding& landing : landings->second) {
+    KORVANE_TRY_ASSIGN(std::optional<LandingPoints> points, landing_points(builder, landing));
+    if (points) landed.push_back(std::move(*points));
+  }
+  std::array<std::vector<PrimitiveId>, 2> bounds;
+  for (std::size_t k = 0; k < 2; ++k) {
+    PrimitiveId from = edge_ways[k]->node_refs.front();
+    PrimitiveId to = edge_ways[k]->node_refs.back();
+    for (const LandingPoints& landing : landed) {
+      (landing.at_edge_start ? from : to) = landing.kerb[k];
+    }
+    bounds[k] = {from, to};
+  }
+  if (landed.empty() || bounds[0][0] == bounds[0][1] || bounds[1][0] == bounds[1][1]) {
+    add_crosswalk_lanelet(builder, object, edges[0], edges[1]);
+    return {};
+  }
+  const lanelet2::AttributeMap tags{{"type", "virtual"}};
+  LineString left = make_way(builder, std::move(bounds[0]), tags);
+  LineString right = make_way(builder, std::move(bounds[1]), tags);
+  add_crosswalk_lanelet(builder, object, left, right);
+  builder.crosswalk_bounds.insert_or_assign(object.id, std::vector<LineString>{left, right});
+  for (const LandingPoints& landing : landed) add_joins(builder, object, landing);
+  return {};
 }
 
 support::Result<void, Lanelet2Error> add_bulbs(Lanelet2Builder& builder,
@@ -108,7 +222,7 @@ support::Result<void, Lanelet2Error> build_road_furniture(Lanelet2Builder& build
     KORVANE_TRY(builder.stop_if_asked());
     KORVANE_TRY_ASSIGN(std::vector<LineString> lines, object_line_strings(builder, object));
     if (std::holds_alternative<core::CrosswalkObject>(object.kind) && lines.size() == 2) {
-      add_crosswalk_lanelet(builder, object, lines);
+      KORVANE_TRY(add_crosswalk(builder, object, lines));
     }
     if (const auto* light = std::get_if<core::TrafficLightObject>(&object.kind);
         light && !light->head.bulbs.empty()) {

@@ -1,6 +1,7 @@
 // Stage 3 of the Lanelet2 export: every map object as one line string (a point as a 1 cm stub
 // along +x, a line as itself) or two (a band's edges), tagged with its kind; a band crosswalk
-// also as a crosswalk lanelet, and a light with bulbs also as a line string of its bulbs.
+// also as a crosswalk lanelet, joined by short walkways to the sidewalk pieces it lands on, and
+// a light with bulbs also as a line string of its bulbs.
 #pragma once
 
 #include "core/map/object.hpp"
@@ -18,8 +19,8 @@ lanelet2::AttributeMap object_attributes(const core::ObjectKind& kind);
 support::Result<LaneletPoint, Lanelet2Error> bulb_point(Lanelet2Builder& builder,
                                                         const core::LightBulb& bulb);
 
-// Fills line_strings_by_object, crosswalk_lanelets and bulbs_by_light, objects in arena
-// order.
+// Fills line_strings_by_object, crosswalk_lanelets, crosswalk_bounds, crosswalk_joins and
+// bulbs_by_light, objects in arena order.
 support::Result<void, Lanelet2Error> build_road_furniture(Lanelet2Builder& builder);
 
 }  // namespace korvane::lanelet2_export

@@ -1,5 +1,6 @@
 #include "lanelet2_export/trace_links.hpp"
 
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -18,9 +19,11 @@ std::string reference(const char* kind, PrimitiveId id) { return support::format
 // counting twice.
 std::unordered_map<PrimitiveId, int> bound_use(const Lanelet2Builder& builder) {
   std::unordered_map<PrimitiveId, int> uses;
-  for (const auto& [lane, lanelet] : builder.lanelets_by_lane) {
-    ++uses[lanelet.left_bound().id()];
-    ++uses[lanelet.right_bound().id()];
+  for (const auto& [lane, first] : builder.lanelets_by_lane) {
+    for (const Lanelet& lanelet : builder.lanelets_of(lane)) {
+      ++uses[lanelet.left_bound().id()];
+      ++uses[lanelet.right_bound().id()];
+    }
   }
   return uses;
 }
@@ -32,16 +35,21 @@ void lane_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
     return found != uses.end() && found->second >= 2 ? LinkRel::Merged : LinkRel::Exact;
   };
   for (const core::Lane& lane : builder.map.lanes) {
-    const auto found = builder.lanelets_by_lane.find(lane.id);
-    if (found == builder.lanelets_by_lane.end()) continue;
-    const Lanelet& lanelet = found->second;
-    const PrimitiveId left = lanelet.left_bound().id();
-    const PrimitiveId right = lanelet.right_bound().id();
-    trace.link(lane.id, reference("lanelet", lanelet.id()), LinkRel::Exact, "lanelet");
-    trace.link(lane.id, reference("linestring", lanelet.centerline().id()), LinkRel::Exact,
-               "centerline");
-    trace.link(lane.id, reference("linestring", left), bound_rel(left), "left_boundary");
-    trace.link(lane.id, reference("linestring", right), bound_rel(right), "right_boundary");
+    // A sidewalk cut where crosswalks land on it: each piece is part of the lane.
+    const std::span<const Lanelet> lanelets = builder.lanelets_of(lane.id);
+    const bool cut = lanelets.size() > 1;
+    for (const Lanelet& lanelet : lanelets) {
+      const PrimitiveId left = lanelet.left_bound().id();
+      const PrimitiveId right = lanelet.right_bound().id();
+      trace.link(lane.id, reference("lanelet", lanelet.id()), cut ? LinkRel::Part : LinkRel::Exact,
+                 "lanelet");
+      trace.link(lane.id, reference("linestring", lanelet.centerline().id()),
+                 cut ? LinkRel::Part : LinkRel::Exact, "centerline");
+      trace.link(lane.id, reference("linestring", left), cut ? LinkRel::Part : bound_rel(left),
+                 "left_boundary");
+      trace.link(lane.id, reference("linestring", right), cut ? LinkRel::Part : bound_rel(right),
+                 "right_boundary");
+    }
   }
 }
 
@@ -56,6 +64,23 @@ void object_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
     if (const auto crosswalk = builder.crosswalk_lanelets.find(object.id);
         crosswalk != builder.crosswalk_lanelets.end()) {
       trace.link(object.id, reference("lanelet", crosswalk->second), LinkRel::Exact, "crosswalk");
+    }
+    if (const auto bounds = builder.crosswalk_bounds.find(object.id);
+        bounds != builder.crosswalk_bounds.end()) {
+      for (const LineString& bound : bounds->second) {
+        trace.link(object.id, reference("linestring", bound.id()), LinkRel::Part,
+                   "crosswalk_boundary");
+      }
+    }
+    if (const auto joins = builder.crosswalk_joins.find(object.id);
+        joins != builder.crosswalk_joins.end()) {
+      for (const Lanelet& join : joins->second) {
+        trace.link(object.id, reference("lanelet", join.id()), LinkRel::Part, "walkway");
+        for (const LineString& bound : {join.left_bound(), join.right_bound()}) {
+          trace.link(object.id, reference("linestring", bound.id()), LinkRel::Part,
+                     "walkway_boundary");
+        }
+      }
     }
     if (const auto bulbs = builder.bulbs_by_light.find(object.id);
         bulbs != builder.bulbs_by_light.end()) {

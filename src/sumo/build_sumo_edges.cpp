@@ -4,6 +4,7 @@
 
 #include "export/export_output.hpp"
 #include "sumo/connection_search.hpp"
+#include "sumo/corner_crossings.hpp"
 #include "sumo/crossings.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
@@ -25,6 +26,7 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   KORVANE_TRY(stop());
   build_signal_programs(network);
   place_crossings(network);
+  place_corner_crossings(network);
   clear_dead_end_blocks(network);
   KORVANE_TRY(stop());
   KORVANE_TRY(place_stop_offsets(network));

@@ -3,7 +3,8 @@
 //   2. the connection search (connection_search.hpp), then the nodes joined where
 //      connections meet (joined_nodes.hpp)
 //   3. traffic-light programs (signal_programs.hpp)
-//   4. crossings (crossings.hpp)
+//   4. crossings: the crosswalks (crossings.hpp), then the mouths corner walkways pass
+//      over (corner_crossings.hpp)
 //   5. lanes that lead nowhere freed of their lane-change blocks (connection_search.hpp)
 //   6. stop lines as lane stop offsets (stop_offsets.hpp)
 //   7. edges cut into constant-speed pieces, an edge that starts and ends at one node into

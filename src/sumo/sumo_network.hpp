@@ -163,6 +163,8 @@ struct CrossingKey {
 struct SumoCrossing {
   double width = 0;  // the widest crosswalk merged into it
   std::set<core::ObjectId> crosswalks;
+  // The corner walkways that pass over the mouth it spans (a road end with no sidewalk).
+  std::set<core::LaneId> walkways;
 
   friend bool operator==(const SumoCrossing&, const SumoCrossing&) = default;
 };

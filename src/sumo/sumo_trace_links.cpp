@@ -230,6 +230,10 @@ class TraceBuilder {
       for (const core::ObjectId& crosswalk : row.crossing->crosswalks) {
         trace_.link(crosswalk, reference, rel);
       }
+      // A crossing over a mouth that a corner walkway passes: part of that walkway's way.
+      for (const core::LaneId& walkway : row.crossing->walkways) {
+        trace_.link(walkway, reference, LinkRel::Part, "walkway");
+      }
     }
   }
 

@@ -54,6 +54,39 @@ def t_junction(m: Map) -> Map:
     return m
 
 
+def village(m: Map) -> Map:
+    """A T junction (junction/tee: streets west, east and south) and, where the east street
+    ends 100 m on, a crossroads (junction/cross: far, north and south2 beside it), all streets
+    with sidewalks, every movement connected, and a 4 m crosswalk across every arm at its
+    junction's mouth: seven crosswalks."""
+    west = m.add_road(street_lanes(), start=(-60, 0, 0), end=(-10, 0, 0), name="west")
+    east = m.add_road(street_lanes(), start=(10, 0, 0), end=(90, 0, 0), name="east")
+    south = m.add_road(street_lanes(), start=(0, -60, 0), end=(0, -10, 0), name="south")
+    far = m.add_road(street_lanes(), start=(110, 0, 0), end=(160, 0, 0), name="far")
+    north = m.add_road(street_lanes(), start=(100, 10, 0), end=(100, 60, 0), name="north")
+    south2 = m.add_road(street_lanes(), start=(100, -60, 0), end=(100, -10, 0), name="south2")
+    for name, arms in (("tee", [(west, "end"), (east, "start"), (south, "end")]),
+                       ("cross", [(east, "end"), (far, "start"), (north, "start"),
+                                  (south2, "end")])):
+        junction = m.add_junction(name)
+        for i, (a, end_a) in enumerate(arms):
+            m.add_crosswalk(a, 1.0 if end_a == "end" else 0.0, width=4.0)
+            for b, end_b in arms[i + 1:]:
+                m.connect(a, b, junction=junction, ends=(end_a, end_b))
+    return m
+
+
+def diamond_street(m: Map):
+    """A motorway 3 km along +x with a diamond interchange at 1500 m onto a street with
+    sidewalks square to it; the street is cut at the two terminal junctions, where the slip
+    roads (no sidewalks) meet it. The plan is put on the map and returned."""
+    c = m.add_corridor("M1", [(0, 0, 0), (3000, 0, 0)], design_speed=120.0)
+    c.add_interchange("Eastfield", 1500, [(1500, -600, 0), (1500, 600, 0)], street_lanes())
+    plan = c.plan()
+    m.add_plan(plan)
+    return plan
+
+
 def raised_crossroads(m: Map) -> Map:
     """Four streets with sidewalks, each at its own height (0, 0.4, 0.8 and 1.2 m), meeting at
     junction/raised: every movement between two arms is connected."""

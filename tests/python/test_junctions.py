@@ -178,6 +178,27 @@ def test_any_number_of_roads_meet_at_a_junction():
     assert len(m.connect(south, east, j, ("end", "start"))) == 2
 
 
+def test_corner_walkways_pass_over_a_road_end_without_a_sidewalk():
+    # Four arms with sidewalks but the eastern one: the corner walkways join the sidewalks
+    # round the junction, and the one that meets the eastern arm's mouth passes over it, from
+    # the southern arm's eastern sidewalk to the northern arm's.
+    m = Map()
+    walks = [fwd(), bwd(), sidewalk("left"), sidewalk("right")]
+    arms = [("west", (-60, 0), (-10, 0), "end", walks), ("south", (0, -60), (0, -10), "end", walks),
+            ("east", (10, 0), (60, 0), "start", [fwd(), bwd()]),
+            ("north", (0, 10), (0, 60), "start", walks)]
+    roads = [(m.add_road(lanes, start=(*a, 0), end=(*b, 0), name=name), end)
+             for name, a, b, end, lanes in arms]
+    j = m.add_junction("j")
+    for i, (a, end_a) in enumerate(roads):
+        for b, end_b in roads[i + 1:]:
+            m.connect(a, b, junction=j, ends=(end_a, end_b))
+    m.validate()
+    corners = sorted(r for r in m.road_ids()
+                     if r.startswith("road/j/") and not r.endswith(("_0", "_1")))
+    assert corners == ["road/j/north_2_west_2", "road/j/south_3_north_3", "road/j/west_3_south_2"]
+
+
 def test_connect_lanes_identifiers():
     m = Map()
     a, b = road(m, "a"), road(m, "b", x=100)

@@ -4,6 +4,7 @@ elements, and the trace of the export."""
 
 import json
 import math
+import random
 
 import lanelet2
 import pytest
@@ -176,6 +177,96 @@ def test_pedestrians_reach_every_walkway_of_a_grid_town(tmp_path, n, count):
     assert path[0] == out.lanelet_of("lane/w0/3").id and path[-1] == out.lanelet_of("lane/s0/2").id
     (corner,) = path[1:-1]
     assert out.lanelet_map.laneletLayer[corner].attributes["subtype"] == "walkway"
+
+
+def y_junction(m):
+    """Three curved streets with sidewalks meeting at junction/y, every movement connected and
+    a crosswalk across each at the junction's mouth, where the band's edges, square to the
+    street at the band's middle, meet the curved sidewalks' ends."""
+    arms = [(m.add_road(maps.street_lanes(), points=points, name=name), end)
+            for name, points, end in (
+                ("a", [(-80, -40, 0), (-40, -10, 0), (-10, -3, 0)], "end"),
+                ("b", [(10, 0, 0), (50, 10, 0), (90, 40, 0)], "start"),
+                ("c", [(-5, -12, 0), (0, -50, 0), (10, -90, 0)], "start"))]
+    j = m.add_junction("y")
+    for i, (a, end_a) in enumerate(arms):
+        m.add_crosswalk(a, 1.0 if end_a == "end" else 0.0, width=4.0)
+        for b, end_b in arms[i + 1:]:
+            m.connect(a, b, junction=j, ends=(end_a, end_b))
+
+
+# name -> (map builder, walkway and crosswalk lanelets pinned)
+WALKED = {
+    "village": (maps.village, 61, 7),
+    "y": (y_junction, 27, 3),
+    "grid": (lambda m: maps.build_grid_town(m, 4, crosswalks=True), 528, 64),
+    "diamond": (maps.diamond_street, 10, 0),
+}
+
+
+@pytest.fixture(scope="module", params=sorted(WALKED))
+def walked(request, tmp_path_factory):
+    """A map with sidewalks exported and loaded, with lanelet2's pedestrian routing graph."""
+    make, walkways, crosswalks = WALKED[request.param]
+    m = Map(name=request.param)
+    make(m)
+    out = Exported(m, tmp_path_factory.mktemp(request.param))
+    rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Pedestrian)
+    graph = lanelet2.routing.RoutingGraph(out.lanelet_map, rules)
+    return request.param, out, graph, walkways, crosswalks
+
+
+def subtype(out, name):
+    return [ll for ll in out.lanelet_map.laneletLayer if ll.attributes["subtype"] == name]
+
+
+def test_no_walkway_or_crosswalk_stands_alone(walked):
+    # Each crosswalk's ends share their points with the sidewalks it lands on (cut there, and
+    # joined to it by a short walkway from each cut), and corner walkways pass over the mouth
+    # of a road with no sidewalk, as the diamond's slip roads at its terminals.
+    _, out, graph, walkways, crosswalks = walked
+    assert out.errors == []
+    walks = subtype(out, "walkway") + subtype(out, "crosswalk")
+    assert (len(subtype(out, "walkway")), len(subtype(out, "crosswalk"))) == (walkways, crosswalks)
+    assert [ll.id for ll in walks if not graph.following(ll) and not graph.previous(ll)] == []
+    assert [w for w in out.map.format_warnings() if w.startswith("connection ")] == []
+
+
+@pytest.mark.parametrize("walked", ["grid"], indirect=True)
+def test_pedestrians_route_between_walkways_across_the_grid(walked):
+    # 100 pairs of walkways drawn with a fixed seed; a route may walk either lanelet either way.
+    _, out, graph, _, _ = walked
+    walkways = subtype(out, "walkway")
+    draw = random.Random(131)
+    routed = 0
+    for _ in range(100):
+        a, b = draw.sample(walkways, 2)
+        routed += any(graph.getRoute(x, y) for x in (a, a.invert()) for y in (b, b.invert()))
+    assert routed >= 95
+
+
+@pytest.mark.parametrize("walked", ["village"], indirect=True)
+def test_a_walk_across_a_crosswalk(walked):
+    # From the west street's northern sidewalk to its southern one, over the crosswalk at its
+    # mouth: each sidewalk is cut at the crosswalk's far edge (its first piece ends there, the
+    # second runs on to the junction), and the walk turns off the first piece onto the
+    # crosswalk and off it onto the other side's first piece, walked back.
+    _, out, graph, _, _ = walked
+    north, south = out.refs("lane/west/2", "lanelet"), out.refs("lane/west/3", "lanelet")
+    assert len(north) == len(south) == 2
+    crosswalk = "object/crosswalk/west/1"
+    (walk,) = out.refs(crosswalk, "crosswalk")
+    joins = out.refs(crosswalk, "walkway")
+    assert len(joins) == 4
+    layer = out.lanelet_map.laneletLayer
+    path = [ll.id for ll in graph.shortestPath(layer[north[0]], layer[south[0]].invert())]
+    assert path[0] == north[0] and path[2] == walk and path[4] == south[0]
+    assert {path[1], path[3]} <= set(joins)
+    # The crosswalk reaches from kerb to kerb: 3.5 m either side of the street's centre line.
+    for bound in (layer[walk].leftBound, layer[walk].rightBound):
+        assert sorted(round(p.y, 6) for p in bound) == [-3.5, 3.5]
+    links = {l["ref"]: l["rel"] for l in out.trace["links"] if l["ir"] == "lane/west/2"}
+    assert {links[f"lanelet:{piece}"] for piece in north} == {"part"}
 
 
 def rules_of(out, kind):

@@ -245,6 +245,37 @@ def test_pedestrians_walk_every_sidewalk_of_the_grid(built):
     assert len(walking_areas) == 9 * 4 + 12
 
 
+def test_people_walk_along_a_street_through_an_interchange(tmp_path):
+    # At each terminal of the diamond the street's sidewalks meet slip roads without any: a
+    # crossing over each slip road's mouth lets netconvert build the walking areas round the
+    # terminal, and people walk the street from end to end, both ways.
+    m = Map(name="diamond")
+    maps.diamond_street(m)
+    prefix = m.export_sumo(tmp_path)
+    run = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert run.returncode == 0 and run.errors == []
+    net = read_xml(tmp_path / f"{prefix}.net.xml")
+    crossings = sorted((e.get("id").rsplit("_c", 1)[0], e.get("crossingEdges"))
+                       for e in net.iter("edge") if e.get("function") == "crossing")
+    assert crossings == [(":j_eastfield_left", "eastfield_left_off.fwd"),
+                         (":j_eastfield_left", "eastfield_left_on.fwd"),
+                         (":j_eastfield_right", "eastfield_right_off.fwd"),
+                         (":j_eastfield_right", "eastfield_right_on.fwd")]
+    walking = [e.get("id") for e in net.iter("edge") if e.get("function") == "walkingarea"]
+    assert sum(w.startswith(":j_eastfield_") for w in walking) == 8
+    (tmp_path / "walks.xml").write_text(
+        '<routes>\n'
+        '<person id="north" depart="0"><personTrip from="eastfield_cross_0.fwd"'
+        ' to="eastfield_cross_2.fwd"/></person>\n'
+        '<person id="south" depart="0"><personTrip from="eastfield_cross_2.bwd"'
+        ' to="eastfield_cross_0.bwd"/></person>\n</routes>\n')
+    output = sumo_run(tmp_path, "-n", f"{prefix}.net.xml", "-r", "walks.xml", "--end", "3600",
+                      "--no-step-log", "--tripinfo-output", "walks.tripinfo.xml")
+    walked = {p.get("id"): float(p.find("walk").get("routeLength"))
+              for p in read_xml(tmp_path / "walks.tripinfo.xml").iter("personinfo")}
+    assert walked == pytest.approx({"north": 973.38, "south": 973.38}, abs=0.01), output
+
+
 def test_netconvert_builds_a_larger_grid_town_without_a_warning(tmp_path):
     m = Map(name="grid6")
     maps.build_grid_town(m, 6)

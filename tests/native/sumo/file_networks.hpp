@@ -166,7 +166,7 @@ inline SumoNetwork signal_network(const core::Map& map) {
   program.links = {east, west};
   program.phases = {{"GG", 35}, {"yy", 3}, {"rr", 2}};
   network.crossings[CrossingKey{"j", {w_fwd, w_bwd}}] =
-      SumoCrossing{4, {core::ObjectId("object/crosswalk")}};
+      SumoCrossing{4, {core::ObjectId("object/crosswalk")}, {}};
   ConnectionSources& walk = network.walk_sources["j"];
   walk.connections.insert(core::ConnectionId("connection/kerb"));
   network.signal_junctions[core::JunctionId("junction/j")].insert(core::ObjectId("object/light"));

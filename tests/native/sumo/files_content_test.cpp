@@ -180,7 +180,7 @@ TEST(SumoConnectionFile, StatedConnectionsCrossingsAndDeletes) {
   net.edge("to_dead", "c", "dead");
   straight_edge(n, "to_nowhere", "c", "nowhere", {200, 0, 0}, {250, 0, 0}, {driving()});
   n.connections[ConnectionKey{cut, 0, out, 0}];
-  n.crossings[CrossingKey{"b", {out, cut}}] = SumoCrossing{3.25, {}};
+  n.crossings[CrossingKey{"b", {out, cut}}] = SumoCrossing{3.25, {}, {}};
   EXPECT_EQ(body(write_connection_file(n)),
             (std::vector<std::string>{
                 "    <connection from=\"cut.p1\" to=\"out\" fromLane=\"0\" toLane=\"0\"/>",

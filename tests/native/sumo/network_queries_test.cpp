@@ -67,9 +67,9 @@ TEST(SumoQueries, PermitsClass) {
 
 TEST(SumoQueries, CrossingRowsNameThePiecesAtTheirNode) {
   Cut cut;
-  cut.network.crossings[CrossingKey{"j", {0, 1}}] = SumoCrossing{4, {}};
-  cut.network.crossings[CrossingKey{"j", {2}}] = SumoCrossing{3, {}};
-  cut.network.crossings[CrossingKey{"a", {1}}] = SumoCrossing{5, {}};
+  cut.network.crossings[CrossingKey{"j", {0, 1}}] = SumoCrossing{4, {}, {}};
+  cut.network.crossings[CrossingKey{"j", {2}}] = SumoCrossing{3, {}, {}};
+  cut.network.crossings[CrossingKey{"a", {1}}] = SumoCrossing{5, {}, {}};
   const std::vector<CrossingRow> rows = crossing_rows(cut.network);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].node, "a");

@@ -60,7 +60,7 @@ TEST(SumoTraceLinks, ConnectionsCrossingsAndStopOffsets) {
   second.connections.insert(core::ConnectionId("connection/again"));
   second.via_lanes.insert(core::LaneId("lane/inside/0"));
   network.crossings[CrossingKey{"j", {0, 1}}] =
-      SumoCrossing{4, {core::ObjectId("object/cw2"), core::ObjectId("object/cw1")}};
+      SumoCrossing{4, {core::ObjectId("object/cw2"), core::ObjectId("object/cw1")}, {}};
   network.walk_sources["j"].via_lanes.insert(core::LaneId("lane/kerb/0"));
   const trace::ExportTrace trace = sumo_trace_links(network);
   EXPECT_EQ(lines(trace, "connection:road.fwd.p2"),

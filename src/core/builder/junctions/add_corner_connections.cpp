@@ -75,9 +75,22 @@ BuildResult<void> add_corner_connections(MapBuilder& builder) {
     std::stable_sort(ends.begin(), ends.end(), [](const RoadEnd& x, const RoadEnd& y) {
       return total_order_key(x.bearing) < total_order_key(y.bearing);
     });
+    // A road end with no sidewalk at all (a slip road at an interchange's terminal, say) is
+    // passed over: the corner runs across its mouth to the next road end round the junction.
+    std::vector<bool> walked(ends.size());
     for (std::size_t j = 0; j < ends.size(); ++j) {
+      for (const Side side : {Side::Left, Side::Right}) {
+        KORVANE_TRY_ASSIGN(const auto& sidewalk,
+                           building(corner_sidewalk(builder, ends[j], side), junction.id.text()));
+        if (sidewalk) walked[j] = true;
+      }
+    }
+    for (std::size_t j = 0; j < ends.size(); ++j) {
+      std::size_t n = (j + 1) % ends.size();
+      while (n != j && !walked[n]) n = (n + 1) % ends.size();
+      if (n == j) continue;
       const RoadEnd& here = ends[j];
-      const RoadEnd& next = ends[(j + 1) % ends.size()];
+      const RoadEnd& next = ends[n];
       KORVANE_TRY(keep_going(builder));
       KORVANE_TRY_ASSIGN(const auto& from,
                          building(corner_sidewalk(builder, here, facing_side(here)),

@@ -1,0 +1,89 @@
+// Where crosswalks land on the sidewalks. A crosswalk band reaches a little past the
+// carriageway onto the sidewalk at each side; each of its two edges, drawn on across that
+// sidewalk, cuts the sidewalk's boundaries and centre line. Lanelet2 joins lanelets only where
+// they share their end points, so the lane lanelets stage cuts a sidewalk's lanelet at those
+// lines and the furniture stage joins the pieces' ends there to the crosswalk's end: a
+// pedestrian walking the sidewalk either way can then turn onto the crosswalk.
+//
+//     kerb ───K0────────K1──── (the sidewalk's boundary next to the carriageway)
+//              ·  E0  E1 ·      E0, E1: the band's edges end 0.3 m onto the sidewalk
+//     outer ──O0────────O1────
+//
+// The crosswalk's lanelet then reaches from kerb to kerb along the edges' lines, its cap here
+// (K0, K1); the join at cut 0 runs from the cap (K0, O0) round to it, turning about K0 and
+// bounded outside by O0-O1-K1; the join at cut 1 likewise from (K1, O1).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "core/ids/id.hpp"
+#include "core/map/map.hpp"
+#include "lanelet2_export/lanelet2_error.hpp"
+#include "support/result.hpp"
+
+namespace korvane::lanelet2_export {
+
+// Where a band edge's line crosses one polyline of a lane, in road order.
+struct LineCut {
+  double along = 0;                   // samples from the first: index plus fraction
+  core::Point3 point;                 // a sample's own position when it falls on one
+  std::optional<std::size_t> sample;  // the sample it falls on, within a micrometre
+};
+
+// One band edge across one sidewalk lane: on its left boundary, right boundary and centre
+// line (the lane's own curves, sampled at the map's step, in road order).
+struct SidewalkCut {
+  LineCut left;
+  LineCut right;
+  LineCut centre;
+  // At the lane's first or last samples: its end, where no piece is cut off.
+  bool at_end = false;
+};
+
+// One end of a crosswalk on the sidewalk: under each of the band's edges (left edge, then
+// right edge), the sidewalk lane it ends on (the two differ where the band straddles a change
+// of lane section), the cut across that lane and whether its left boundary is the kerb.
+struct CrosswalkLanding {
+  std::array<core::LaneId, 2> lanes;
+  std::array<SidewalkCut, 2> cuts;
+  std::array<bool, 2> kerb_left{};
+  // The band's edges start on this sidewalk; else they end on it.
+  bool at_edge_start = false;
+};
+
+struct WalkwayCuts {
+  // The cuts inside each sidewalk lane, ascending along its centre line, one per place.
+  std::unordered_map<core::LaneId, std::vector<SidewalkCut>> by_lane;
+  // Each band crosswalk's landings, the one where its edges start first.
+  std::unordered_map<core::ObjectId, std::vector<CrosswalkLanding>> by_crosswalk;
+};
+
+// The polylines a lane is cut along: its left and right boundaries and centre line, sampled
+// at `step`, in road order.
+struct LanePolylines {
+  core::Polyline3 left;
+  core::Polyline3 right;
+  core::Polyline3 centre;
+};
+support::Result<LanePolylines, Lanelet2Error> lane_polylines(const core::Lane& lane, double step);
+
+// Every band crosswalk's landings on the sidewalks among its lanes. An end of a band one of
+// whose edges ends on no sidewalk has no landing.
+support::Result<WalkwayCuts, Lanelet2Error> find_walkway_cuts(const core::Map& map, double step);
+
+// The part of a polyline between two cuts, `from` before `to`: the cut points and the samples
+// strictly between them, as sample indices (nothing for a cut point that is not a sample).
+std::vector<std::optional<std::size_t>> samples_between(const LineCut& from, const LineCut& to,
+                                                       std::size_t count);
+
+// A cut at the polyline's first sample, or at its last.
+LineCut first_cut(const core::Polyline3& line);
+LineCut last_cut(const core::Polyline3& line);
+
+}  // namespace korvane::lanelet2_export
