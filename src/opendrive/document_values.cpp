@@ -6,6 +6,7 @@
 #include <system_error>
 #include <variant>
 
+#include "core/errors/map_range.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/quoted.hpp"
@@ -231,6 +232,12 @@ support::Result<std::optional<double>, DocumentFault> optional_number(const XmlE
   const std::string_view text(value);
   const auto parsed = decimal_number(text);
   if (!parsed) return support::fail(not_a(element, name, text, "a number"));
+  if (!std::isfinite(*parsed)) return support::fail(not_a(element, name, text, "a finite number"));
+  if (!core::in_map_range(*parsed)) {
+    return support::fail(DocumentFault{support::format(
+        "line {}: the {} of <{}> is {}, beyond what a map holds: its numbers are within ±{}",
+        element.line, name, element.name, quoted_found(trim_xml_space(text)), core::kMapRange)});
+  }
   return std::optional<double>(*parsed);
 }
 
