@@ -22,7 +22,7 @@ struct Unkept {
 };
 
 // The numbers the map does without, by element.
-constexpr std::array<Unkept, 11> kUnkept{{
+constexpr std::array<Unkept, 12> kUnkept{{
     {"header", {"north", "south", "east", "west"}, Drop::Attribute},
     {"type", {"s"}, Drop::Attribute},
     {"roadMark", {"sOffset", "width", "height"}, Drop::Attribute},
@@ -34,6 +34,7 @@ constexpr std::array<Unkept, 11> kUnkept{{
     {"tunnel", {"lighting", "daylight"}, Drop::Attribute},
     {"material", {"friction", "roughness"}, Drop::Attribute},
     {"material", {"sOffset"}, Drop::Record},
+    {"speed", {"sOffset"}, Drop::Attribute},
     {"speed", {"max"}, Drop::Record},
 }};
 
