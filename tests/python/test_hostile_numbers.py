@@ -68,7 +68,7 @@ def with_value(line: int, attribute: str, value: str) -> str:
     return "".join(lines)
 
 
-def export_everything(m: Map, out: pathlib.Path) -> None:
+def export_everything(m: Map, out: pathlib.Path, clip: bool = True) -> None:
     m.export_ir(out / "map.ir.json")
     m.export_opendrive(out / "map.xodr")
     m.export_lanelet2(out / "lanelet2.osm")
@@ -77,7 +77,7 @@ def export_everything(m: Map, out: pathlib.Path) -> None:
     m.export_gpudrive(out / "scene.json")
     m.export_carla(out / "carla")
     m.export_pointcloud_map(out / "autoware", spacing=0.5)
-    if pq is not None:
+    if clip and pq is not None:
         m.export_clipgt(out / "clip")
 
 
@@ -137,7 +137,8 @@ def test_a_number_of_a_file_is_refused_where_it_is_read_or_read_as_absent(
         assert warning.endswith(f"({path}: line {line})"), warning
         out = tmp_path / value
         out.mkdir()
-        export_everything(m, out)
+        # The clip (the slowest export by far) once a kind: every value reads to the same map.
+        export_everything(m, out, clip=value == VALUES[0])
         assert numbers_not_held(out) == [], value
 
 
