@@ -103,8 +103,8 @@ RULES: dict[str, tuple[str, ...]] = {
     # keeps its trace links (trace) and reads the georeference's projection (geo). Nothing of
     # the builder, the exporters or the project includes it; the module calls it. Its steps
     # stand in layers: the context every step reads into (with its error, warnings and the
-    # read map) at the bottom; the georeference, the plan views, the links and junctions, the
-    # furniture, the structures and the warnings over it; the lane sections over the plan
+    # read map) at the bottom; the georeference, the numbers the map does without, the plan
+    # views, the links and junctions, the furniture, the structures and the warnings over it; the lane sections over the plan
     # views; the driver (opendrive/read itself), which calls each step in order, on top.
     "opendrive/read/context": MAP + ("trace", "opendrive"),
     "opendrive/read/georeference": MAP + ("trace", "opendrive", "geo", "opendrive/read/context"),
@@ -112,6 +112,7 @@ RULES: dict[str, tuple[str, ...]] = {
     "opendrive/read/lanes": MAP + ("trace", "opendrive", "core/builder", "core/description",
                                    "opendrive/read/context", "opendrive/read/geometry"),
     "opendrive/read/links": MAP + ("trace", "opendrive", "opendrive/read/context"),
+    "opendrive/read/numbers": MAP + ("opendrive", "opendrive/read/context"),
     "opendrive/read/furniture": MAP + ("trace", "opendrive", "opendrive/read/context"),
     "opendrive/read/structures": MAP + ("trace", "opendrive", "core/structure",
                                         "core/description", "opendrive/read/context"),
@@ -119,7 +120,7 @@ RULES: dict[str, tuple[str, ...]] = {
     "opendrive/read/warnings": MAP + ("trace", "opendrive", "core/validation",
                                       "opendrive/read/context"),
     "opendrive/read": MAP + ("trace", "opendrive", "opendrive/read/context",
-                             "opendrive/read/warnings",
+                             "opendrive/read/warnings", "opendrive/read/numbers",
                              "opendrive/read/georeference", "opendrive/read/geometry",
                              "opendrive/read/lanes", "opendrive/read/links",
                              "opendrive/read/furniture", "opendrive/read/structures"),

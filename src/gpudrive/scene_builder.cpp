@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "export/export_output.hpp"
 #include "gpudrive/road_elements.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"
 
@@ -140,6 +142,48 @@ support::Result<Object, GpuDriveError> agent_object(const core::Map& map,
   return object;
 }
 
+// The scene's numbers as JSON can hold them: one that is not finite (JSON would have null
+// where a reader wants a number) refuses the scene, naming where it is.
+support::Result<void, GpuDriveError> scene_numbers_finite(const Scene& scene) {
+  const auto refused = [](const std::string& element, std::string_view field, double value) {
+    return fail(GpuDriveError(exports::ExportError::unrepresentable(
+        element, std::string(field), support::shortest(value),
+        format("the GPUDrive scene cannot be written: the {} of {} is {}, which JSON holds no "
+               "number for",
+               field, element, value))));
+  };
+  const auto finite = [](const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+  for (const Object& object : scene.objects) {
+    const std::string element = format("object {}", object.id);
+    for (const Vector2& p : object.position) {
+      if (!finite(p)) return refused(element, "position", std::isfinite(p.x) ? p.y : p.x);
+    }
+    for (const Vector2& v : object.velocity) {
+      if (!finite(v)) return refused(element, "velocity", std::isfinite(v.x) ? v.y : v.x);
+    }
+    for (const double h : object.heading) {
+      if (!std::isfinite(h)) return refused(element, "heading", h);
+    }
+    for (const auto& [field, value] : {std::pair<std::string_view, double>{"width", object.width},
+                                       {"length", object.length},
+                                       {"height", object.height}}) {
+      if (!std::isfinite(value)) return refused(element, field, value);
+    }
+    const Vector2& goal = object.goal_position;
+    if (!finite(goal)) {
+      return refused(element, "goalPosition", std::isfinite(goal.x) ? goal.y : goal.x);
+    }
+  }
+  for (const Road& road : scene.roads) {
+    for (const Vector2& p : road.geometry) {
+      if (!finite(p)) {
+        return refused(format("road {}", road.id), "geometry", std::isfinite(p.x) ? p.y : p.x);
+      }
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<bool> true_flags(std::size_t count) { return std::vector<bool>(count, true); }
@@ -213,6 +257,7 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
   scene.name = std::string(support::first_characters(scenario.name, kSceneNameLength));
   scene.scenario_id =
       std::string(support::first_characters(scenario.scenario_id, kSceneNameLength));
+  KORVANE_TRY(scene_numbers_finite(scene));
   return build;
 }
 

@@ -1,11 +1,13 @@
 #include "lanelet2/osm_stream.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
 
 #include "lanelet2/osm_conversion.hpp"
+#include "support/format.hpp"
 
 namespace korvane::lanelet2 {
 
@@ -44,6 +46,15 @@ void OsmStream::point_with(OsmId id, const Coordinates& coordinates, const Write
   auto geo = osm_node_position(id, coordinates, projector_);
   if (!geo) {
     projection_problems_.push_back(std::move(geo).error());
+    return;
+  }
+  if (refuse_off_globe_ && !(std::isfinite(geo->latitude) && std::isfinite(geo->longitude) &&
+                             std::isfinite(geo->altitude))) {
+    projection_problems_.push_back(support::format(
+        "point {} at ({}, {}, {}) has no place on the globe: the projection gives latitude {}, "
+        "longitude {}, elevation {}",
+        id, coordinates.x, coordinates.y, coordinates.z, geo->latitude, geo->longitude,
+        geo->altitude));
     return;
   }
   nodes_.push_back(id);

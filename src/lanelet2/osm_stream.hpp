@@ -85,6 +85,11 @@ class OsmStream {
 
   bool stopped() const { return stopped_; }
 
+  // From now on a point whose latitude, longitude or elevation comes out not finite is a
+  // problem of the projection ("point {id} has no place on the globe: ...") and not written,
+  // as an export that writes no NaN wants; by default such a node is written as it comes.
+  void refuse_points_off_the_globe() { refuse_off_globe_ = true; }
+
  private:
   bool stop();
   // The point's node, its attributes handed to `write` with the node's position.
@@ -97,6 +102,7 @@ class OsmStream {
   support::Cancellation* cancellation_;
   OsmXmlText text_;
   bool stopped_ = false;
+  bool refuse_off_globe_ = false;
   std::vector<OsmId> nodes_;  // written, in id order
   std::vector<OsmId> ways_;   // written, in id order
   // The problems by where the conversion meets them.

@@ -67,6 +67,7 @@ support::Result<trace::ExportTrace, Lanelet2Error> write_lanelet2_osm(
   }
   lanelet2::OsmStream stream(**projector, out, /*upload=*/false,
                              /*elevation_centimetres=*/false, "lanelet2", cancellation);
+  stream.refuse_points_off_the_globe();
   KORVANE_TRY_ASSIGN(Lanelet2Map built,
                      build_lanelet2_map(map, cancellation, [&stream](const MadePoint& point) {
                        stream.point(point.id,

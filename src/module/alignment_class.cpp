@@ -1,11 +1,14 @@
 // The Alignment class: a road's reference line built one piece at a time.
+#include <initializer_list>
 #include <utility>
 
 #include "module/alignment_state.hpp"
 #include "module/bind/bind.hpp"
+#include "module/number_args.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -40,26 +43,37 @@ constexpr auto kSpiral = bind::signature("spiral", bind::arg<bind::Float>("lengt
                                          bind::arg<bind::Float>("rise", 0.0));
 
 support::Result<AlignmentState, PyError> make_alignment(bind::Vec3 start, double heading) {
+  KORVANE_TRY(numbers_in_range({{"start", start[0]}, {"start", start[1]}, {"start", start[2]},
+                                {"heading", heading}}));
   return AlignmentState{core::Alignment::at({start[0], start[1], start[2]}, heading)};
 }
 
 // The core's operations change the alignment only when they append the piece, so a
-// refused call leaves it exactly as it was.
-bind::PyResult appended(const support::Result<void, core::GeometryError>& outcome) {
-  if (!outcome) return support::fail(bind::exception(outcome.error()));
+// refused call leaves it exactly as it was. A refusal names the first argument that holds
+// a number a map cannot.
+bind::PyResult appended(const support::Result<void, core::GeometryError>& outcome,
+                        std::initializer_list<NumberArg> args) {
+  if (!outcome) return support::fail(about_numbers(bind::exception(outcome.error()), args));
   return bind::none();
 }
 
 bind::PyResult line(AlignmentState& state, double length, double rise) {
-  return appended(core::Alignment::line(state.alignment, length, rise));
+  KORVANE_TRY(numbers_in_range({{"length", length}, {"rise", rise}}));
+  return appended(core::Alignment::line(state.alignment, length, rise),
+                  {{"length", length}, {"rise", rise}});
 }
 
 bind::PyResult arc(AlignmentState& state, double length, double curvature, double rise) {
-  return appended(core::Alignment::arc(state.alignment, length, curvature, rise));
+  KORVANE_TRY(numbers_in_range({{"length", length}, {"curvature", curvature}, {"rise", rise}}));
+  return appended(core::Alignment::arc(state.alignment, length, curvature, rise),
+                  {{"length", length}, {"curvature", curvature}, {"rise", rise}});
 }
 
 bind::PyResult spiral(AlignmentState& state, double length, double curvature_end, double rise) {
-  return appended(core::Alignment::spiral(state.alignment, length, curvature_end, rise));
+  KORVANE_TRY(
+      numbers_in_range({{"length", length}, {"curvature_end", curvature_end}, {"rise", rise}}));
+  return appended(core::Alignment::spiral(state.alignment, length, curvature_end, rise),
+                  {{"length", length}, {"curvature_end", curvature_end}, {"rise", rise}});
 }
 
 bind::PyResult alignment_repr(const AlignmentState& state) {

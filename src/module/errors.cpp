@@ -4,6 +4,11 @@
 
 namespace korvane::module::bind {
 
+std::string ExceptionOf<core::MapEditError>::note(const core::MapEditError& error) {
+  if (error.argument.empty()) return {};
+  return support::format("while processing '{}'", error.argument);
+}
+
 std::string ExceptionOf<core::BuildError>::note(const core::BuildError& error) {
   if (error.element.empty()) return {};
   return support::format("while building {}", error.element);

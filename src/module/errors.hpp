@@ -29,7 +29,13 @@ namespace korvane::module::bind {
 
 KORVANE_EXCEPTION_OF(core::GeometryError, Value);
 KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
-KORVANE_EXCEPTION_OF(core::MapEditError, Value);
+// An edit refused for one of the caller's arguments says which, as the binding layer's
+// conversions do: "while processing 'width_profile'".
+template <>
+struct ExceptionOf<core::MapEditError> {
+  static constexpr ExceptionKind kind = ExceptionKind::Value;
+  static std::string note(const core::MapEditError& error);
+};
 // A build error that arose from one element says which: "while building road/main".
 template <>
 struct ExceptionOf<core::BuildError> {

@@ -19,8 +19,9 @@
 //
 // An export that may run long runs in an ExportCall: the exporter and write_export ask its
 // stop check (the interpreter's signal check, on this thread), so that Ctrl-C ends the call
-// with KeyboardInterrupt and leaves every target as it was; an allocation that fails is
-// MemoryError naming the export:
+// with KeyboardInterrupt and leaves every target as it was; a Ctrl-C that comes once the
+// files are being put in place is too late to stop the export, and the call returns normally
+// with the new export whole. An allocation that fails is MemoryError naming the export:
 //
 //   ExportCall call("SUMO export");
 //   return call.run([&]() -> bind::PyResult {
@@ -73,13 +74,21 @@ class ExportCall {
   }
 
   // `body`'s result; an allocation that fails in it is MemoryError "{step}: out of memory".
+  // An export that succeeds has put its files in place: a Ctrl-C that came too late to stop
+  // it (once its renames began, which nothing interrupts) is let go, and the call returns
+  // its result with the new export whole, rather than raise KeyboardInterrupt over it.
   template <class Body>
   bind::PyResult run(Body&& body) {
-    try {
-      return body();
-    } catch (const std::bad_alloc&) {
-      return support::fail(bind::PyError::memory_error(step_ + ": out of memory"));
-    }
+    bind::PyResult result = [&]() -> bind::PyResult {
+      try {
+        return body();
+      } catch (const std::bad_alloc&) {
+        return support::fail(bind::PyError::memory_error(step_ + ": out of memory"));
+      }
+    }();
+    if (!result) return result;
+    if (auto raised = signals_.settle_after_success()) return support::fail(std::move(*raised));
+    return result;
   }
 
  private:

@@ -22,6 +22,7 @@
 #include "module/export_frame.hpp"
 #include "module/errors.hpp"
 #include "module/map_build.hpp"
+#include "module/number_args.hpp"
 #include "module/signal_check.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
@@ -33,6 +34,15 @@ namespace korvane::module {
 
 using carla::BuildingsPlacement;
 using carla::CarlaExportOptions;
+
+namespace {
+
+constexpr std::string_view kLengthSentence =
+    "{} is a length in metres, a finite number within ±1000000000; got {}";
+constexpr std::string_view kAngleSentence =
+    "{} is an angle in degrees, a finite number within ±1000000000; got {}";
+
+}  // namespace
 
 support::Result<std::optional<BuildingsPlacement>, bind::PyError> carla_buildings_word(
     const std::optional<std::string>& word) {
@@ -70,6 +80,10 @@ support::Result<CarlaArgsResult, bind::PyError> carla_options_from_args(MapState
   KORVANE_TRY_ASSIGN(const std::optional<BuildingsPlacement> buildings,
                      carla_buildings_word(args.buildings));
   if (buildings) options.buildings = *buildings;
+  KORVANE_TRY(finite_numbers({{"kerb_height", args.kerb_height.value_or(0.0)},
+                              {"verge_width", args.verge_width.value_or(0.0)},
+                              {"ground_extent", args.ground_extent.value_or(0.0)}},
+                             kLengthSentence));
   if (args.use_carla_materials) options.use_carla_materials = *args.use_carla_materials;
   if (args.kerb_height) options.surface.kerb_height = *args.kerb_height;
   if (args.verge_width) options.surface.verge_width = *args.verge_width;
@@ -84,7 +98,7 @@ using bind::arg;
 using bind::none_default;
 
 constexpr auto kExportCarla = bind::signature(
-    "export_carla", arg<bind::Path>("directory"),
+    "export_carla", arg<bind::OutPath>("directory"),
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("package", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
@@ -93,12 +107,12 @@ constexpr auto kExportCarla = bind::signature(
     arg<bind::Optional<bind::Float>>("verge_width", none_default),
     arg<bind::Optional<bind::Float>>("ground_extent", none_default),
     arg<bind::Optional<bind::Bool>>("furniture", none_default),
-    arg<bind::Optional<bind::Str>>("carla_root", none_default),
-    arg<bind::Optional<bind::Str>>("engine", none_default),
+    arg<bind::Optional<bind::FsStr>>("carla_root", none_default),
+    arg<bind::Optional<bind::FsStr>>("engine", none_default),
     arg<bind::Optional<bind::Float>>("sun_altitude", none_default),
     arg<bind::Optional<bind::Float>>("sun_azimuth", none_default), arg<bind::Bool>("trace", true));
 constexpr auto kExportPointcloudMap = bind::signature(
-    "export_pointcloud_map", arg<bind::Path>("directory"),
+    "export_pointcloud_map", arg<bind::OutPath>("directory"),
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
     arg<bind::Optional<bind::Float>>("kerb_height", none_default),
@@ -170,24 +184,28 @@ bind::PyResult export_carla(MapState& map, std::string directory, std::optional<
   CarlaExportOptions& options = made.options;
   options.carla_root = carla_root ? std::move(carla_root) : environment_text("CARLA_ROOT");
   options.engine = engine ? std::move(engine) : environment_text("CARLA_UNREAL_ENGINE_PATH");
+  KORVANE_TRY(finite_numbers({{"sun_altitude", sun_altitude.value_or(0.0)},
+                              {"sun_azimuth", sun_azimuth.value_or(0.0)}},
+                             kAngleSentence));
   if (sun_altitude) options.sun_altitude = *sun_altitude;
   if (sun_azimuth) options.sun_azimuth = *sun_azimuth;
   // The fingerprint is worked out beside the mesh build; a Ctrl-C is asked on this thread.
   exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
-  SignalCheck signals;
-  auto output = carla::carla_package_output(*made.map, directory, options, trace,
-                                            signals.cancellation());
-  if (!output) {
-    keep_pending(map, ahead);
-    return support::fail(
-        signals.raised_or(bind::PyError::runtime_error(output.error().message())));
-  }
-  std::optional<std::string> trace_path;
-  if (trace) trace_path = exports::trace_path_in(directory, options.name, "carla");
-  auto written = write_map_export(map, std::move(output->output), directory,
-                                  std::move(trace_path), std::move(ahead));
-  if (!written) return support::fail(signals.raised_or(bind::PyError(written.error())));
-  return package_dict(output->package);
+  ExportCall call("CARLA export");
+  return call.run([&]() -> bind::PyResult {
+    auto output = carla::carla_package_output(*made.map, directory, options, trace,
+                                              call.cancellation());
+    if (!output) {
+      keep_pending(map, ahead);
+      return support::fail(call.error(exports::ExportError(output.error())));
+    }
+    std::optional<std::string> trace_path;
+    if (trace) trace_path = exports::trace_path_in(directory, options.name, "carla");
+    KORVANE_TRY(call.checked(write_map_export(map, std::move(output->output), directory,
+                                              std::move(trace_path), std::move(ahead))));
+    output->folders.keep();
+    return package_dict(output->package);
+  });
 }
 
 bind::PyResult carla_warnings(MapState& map, std::optional<std::string> name,

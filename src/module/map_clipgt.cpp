@@ -1,20 +1,26 @@
 // The ClipGT methods of Map: export_clipgt and clipgt_warnings. Failures while the scenario is
-// prepared are ValueError; a refused clip id and everything met while the clip is written are
-// RuntimeError; without pyarrow the export is an ImportError before anything is made.
+// prepared (its file, the arguments laid over it, the clip id) are ValueError; everything met
+// while the clip is written is RuntimeError; without pyarrow the export is an ImportError
+// before anything is made.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
+#include "core/errors/map_range.hpp"
+#include "core/ids/names.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
+#include "module/number_args.hpp"
 #include "module/parquet_sink.hpp"
 #include "support/file_io.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -27,7 +33,7 @@ using clipgt::ClipOverrides;
 using clipgt::ClipScenario;
 
 constexpr auto kExportClipGt = bind::signature(
-    "export_clipgt", arg<bind::Path>("directory"),
+    "export_clipgt", arg<bind::OutPath>("directory"),
     arg<bind::Optional<bind::Path>>("scenario", none_default),
     arg<bind::Optional<bind::Str>>("clip_id", none_default),
     arg<bind::Optional<bind::Float>>("frame_rate", none_default),
@@ -36,6 +42,44 @@ constexpr auto kExportClipGt = bind::signature(
     arg<bind::Bool>("trace", true));
 constexpr auto kClipGtWarnings = bind::signature(
     "clipgt_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
+
+// The clip's refusal of an argument, as ValueError naming it.
+bind::PyError refused(std::string_view argument, const clipgt::ClipGtError& error) {
+  bind::PyError out = bind::PyError::value_error(error.message());
+  out.add_note(processing(argument));
+  return out;
+}
+
+// The arguments that override the scenario, checked as the clip would check them (the clip
+// id is checked once the scenario is whole).
+support::Result<void, bind::PyError> check_overrides(const core::Map& map,
+                                                     const ClipOverrides& overrides) {
+  using clipgt::ClipGtError;
+  if (const auto& rate = overrides.frame_rate; rate && !(*rate > 0 && core::in_map_range(*rate))) {
+    return support::fail(refused(
+        "frame_rate",
+        ClipGtError::no_ego_route(support::format("a frame rate of {} Hz has no frames", *rate))));
+  }
+  if (const auto& speed = overrides.speed; speed && !(*speed > 0 && core::in_map_range(*speed))) {
+    return support::fail(refused(
+        "speed",
+        ClipGtError::no_ego_route(support::format("a speed of {} m/s gets nowhere", *speed))));
+  }
+  if (overrides.route) {
+    if (overrides.route->empty()) {
+      return support::fail(
+          refused("route", ClipGtError::no_ego_route("the route is empty")));
+    }
+    for (const core::LaneId& lane : core::qualified_lane_ids(*overrides.route)) {
+      if (map.lanes.get(lane) == nullptr) {
+        return support::fail(refused(
+            "route", ClipGtError::no_ego_route(
+                         support::format("{} is not a lane of this map", lane))));
+      }
+    }
+  }
+  return {};
+}
 
 struct Prepared {
   const core::Map* map = nullptr;
@@ -54,6 +98,7 @@ support::Result<Prepared, bind::PyError> prepare_clipgt_scenario(
     if (!read) return support::fail(bind::PyError::value_error(read.error().message()));
     scenario = std::move(read).value();
   }
+  KORVANE_TRY(check_overrides(*map, overrides));
   clipgt::apply_clip_overrides(scenario, overrides);
   return Prepared{map, std::move(scenario)};
 }
@@ -68,7 +113,9 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
                          map, scenario, {std::move(clip_id), frame_rate, speed, std::move(route)}));
   const std::string& id = prepared.scenario.clip_id;
   if (auto checked = clipgt::check_clip_id(id); !checked) {
-    return support::fail(bind::PyError::runtime_error(checked.error().message()));
+    bind::PyError error = bind::PyError::value_error(checked.error().message());
+    error.add_note(processing("clip_id"));
+    return support::fail(std::move(error));
   }
   KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());
   ExportCall call("ClipGT export");

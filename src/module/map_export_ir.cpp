@@ -19,7 +19,7 @@ namespace korvane::module {
 
 namespace {
 
-constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::Path>("path"));
+constexpr auto kExportIr = bind::signature("export_ir", bind::arg<bind::OutPath>("path"));
 
 // The dump written whole; the fingerprint of the dump on disk kept for the traces to come.
 support::Result<void, bind::PyError> write_ir_dump_file(MapState& map, const core::Map& built,

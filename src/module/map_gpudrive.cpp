@@ -1,19 +1,24 @@
 // The GPUDrive methods of Map: export_gpudrive, to_gpudrive_json and gpudrive_warnings.
-// Failures while the scenario is prepared are ValueError, those of the scene and its file
-// RuntimeError.
+// Failures while the scenario is prepared (its file, and the arguments laid over it) are
+// ValueError, those of the scene and its file RuntimeError.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "export/write_export.hpp"
 #include "gpudrive/gpudrive_export.hpp"
+#include "core/errors/map_range.hpp"
+#include "core/ids/names.hpp"
 #include "gpudrive/gpudrive_warnings.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
+#include "module/number_args.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -27,7 +32,7 @@ using gpudrive::GpuDriveOverrides;
 using gpudrive::Scenario;
 
 constexpr auto kExportGpuDrive = bind::signature(
-    "export_gpudrive", arg<bind::Path>("path"),
+    "export_gpudrive", arg<bind::OutPath>("path"),
     arg<bind::Optional<bind::Path>>("scenario", none_default),
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("scenario_id", none_default),
@@ -55,6 +60,40 @@ bind::PyError runtime_error(const GpuDriveError& error) {
   return bind::PyError::runtime_error(error.message());
 }
 
+// The scene's refusal of an argument, as ValueError naming it.
+bind::PyError refused(std::string_view argument, std::string why) {
+  bind::PyError error = value_error(GpuDriveError::no_route(std::move(why)));
+  error.add_note(processing(argument));
+  return error;
+}
+
+// The arguments that override the scenario, checked as the scene would check them.
+support::Result<void, bind::PyError> check_overrides(const core::Map& map,
+                                                     const GpuDriveOverrides& overrides) {
+  if (overrides.steps && *overrides.steps == 0) {
+    return support::fail(
+        refused("steps", "a scene of no timesteps has nothing to drive through it"));
+  }
+  if (const auto& step = overrides.time_step; step && !(*step > 0 && core::in_map_range(*step))) {
+    return support::fail(
+        refused("time_step", support::format("a timestep of {} s gets nowhere", *step)));
+  }
+  if (const auto& speed = overrides.speed;
+      speed && !(*speed >= 0 && core::in_map_range(*speed))) {
+    return support::fail(refused("speed", support::format("{} m/s is not a speed", *speed)));
+  }
+  if (overrides.route) {
+    if (overrides.route->empty()) return support::fail(refused("route", "the route is empty"));
+    for (const core::LaneId& lane : core::qualified_lane_ids(*overrides.route)) {
+      if (map.lanes.get(lane) == nullptr) {
+        return support::fail(
+            refused("route", support::format("{} is not a lane of this map", lane)));
+      }
+    }
+  }
+  return {};
+}
+
 struct Prepared {
   const core::Map* map = nullptr;
   Scenario scenario;
@@ -71,6 +110,7 @@ support::Result<Prepared, bind::PyError> prepare_gpudrive_scenario(
     if (!read) return support::fail(value_error(read.error()));
     scenario = std::move(read).value();
   }
+  KORVANE_TRY(check_overrides(*map, overrides));
   gpudrive::apply_gpudrive_overrides(scenario, overrides);
   return Prepared{map, std::move(scenario)};
 }

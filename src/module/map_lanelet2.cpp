@@ -20,7 +20,7 @@ namespace korvane::module {
 namespace {
 
 constexpr auto kExportLanelet2 = bind::signature(
-    "export_lanelet2", bind::arg<bind::Path>("path"), bind::arg<bind::Bool>("trace", true));
+    "export_lanelet2", bind::arg<bind::OutPath>("path"), bind::arg<bind::Bool>("trace", true));
 constexpr auto kToLanelet2Osm = bind::signature("to_lanelet2_osm");
 constexpr auto kMgrsGrid = bind::signature("mgrs_grid");
 

@@ -22,7 +22,7 @@ namespace korvane::module {
 namespace {
 
 constexpr auto kExportOpenDrive = bind::signature(
-    "export_opendrive", bind::arg<bind::Path>("path"), bind::arg<bind::Bool>("trace", true));
+    "export_opendrive", bind::arg<bind::OutPath>("path"), bind::arg<bind::Bool>("trace", true));
 constexpr auto kToOpenDriveXml = bind::signature("to_opendrive_xml");
 constexpr auto kFormatWarnings = bind::signature("format_warnings");
 

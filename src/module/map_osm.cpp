@@ -19,7 +19,7 @@ namespace korvane::module {
 
 namespace {
 
-constexpr auto kExportOsm = bind::signature("export_osm", bind::arg<bind::Path>("path"),
+constexpr auto kExportOsm = bind::signature("export_osm", bind::arg<bind::OutPath>("path"),
                                             bind::arg<bind::Bool>("trace", true));
 constexpr auto kToOsmXml = bind::signature("to_osm_xml");
 constexpr auto kOsmWarnings = bind::signature("osm_warnings");

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/errors/map_range.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
@@ -11,7 +12,9 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_receivers.hpp"
+#include "module/number_args.hpp"
 #include "sumo/export/build_sumo_export.hpp"
+#include "sumo/sumo_error.hpp"
 #include "sumo/warnings/sumo_warnings.hpp"
 #include "support/file_io.hpp"
 #include "support/try.hpp"
@@ -24,7 +27,7 @@ using bind::arg;
 using bind::none_default;
 
 constexpr auto kExportSumo = bind::signature(
-    "export_sumo", arg<bind::Path>("directory"), arg<bind::Bool>("trace", true),
+    "export_sumo", arg<bind::OutPath>("directory"), arg<bind::Bool>("trace", true),
     arg<bind::Optional<bind::Float>>("curve_lateral_acceleration", none_default));
 constexpr auto kSumoWarnings = bind::signature("sumo_warnings");
 constexpr auto kSumoLaneIds = bind::signature("sumo_lane_ids");
@@ -32,6 +35,13 @@ constexpr auto kSumoLaneIds = bind::signature("sumo_lane_ids");
 bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
                            std::optional<double> curve_lateral_acceleration) {
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
+  if (const auto& given = curve_lateral_acceleration;
+      given && !(*given > 0 && core::in_map_range(*given))) {
+    bind::PyError error =
+        bind::PyError::value_error(sumo::SumoError::lateral_acceleration(*given).message());
+    error.add_note(processing("curve_lateral_acceleration"));
+    return support::fail(std::move(error));
+  }
   ExportCall call("SUMO export");
   return call.run([&]() -> bind::PyResult {
     exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);

@@ -35,7 +35,26 @@ class SignalCheck {
     return error;
   }
 
+  // For work that has done what it was asked, a signal seen too late to stop it: a
+  // KeyboardInterrupt its handler raised, then or since (the handlers of signals still
+  // pending run now), is let go, since the work it would have stopped is done; the handler's
+  // exception of any other kind is what the work ends with.
+  std::optional<bind::PyError> settle_after_success() {
+    if (raised_ && !is_keyboard_interrupt(raised_->exception())) return std::move(*raised_);
+    raised_.reset();
+    if (PyErr_CheckSignals() == 0) return std::nullopt;
+    if (PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
+      PyErr_Clear();
+      return std::nullopt;
+    }
+    return bind::PyError::fetch();
+  }
+
  private:
+  static bool is_keyboard_interrupt(PyObject* exception) {
+    return exception != nullptr && PyErr_GivenExceptionMatches(exception, PyExc_KeyboardInterrupt);
+  }
+
   std::optional<bind::PyError> raised_;
   support::Cancellation cancellation_;
 };

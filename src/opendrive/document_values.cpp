@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <variant>
 
+#include "core/errors/map_range.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/quoted.hpp"
@@ -189,6 +191,18 @@ support::Result<std::optional<double>, DocumentFault> optional_number(const Elem
   const std::string_view text = std::get<std::string_view>(*value);
   const auto parsed = decimal_number(text);
   if (!parsed) return support::fail(not_a(element, name, text, "a number"));
+  // A read document's numbers are the map's to be.
+  if constexpr (std::is_same_v<Element, XmlElement>) {
+    if (!std::isfinite(*parsed)) {
+      return support::fail(not_a(element, name, text, "a finite number"));
+    }
+    if (!core::in_map_range(*parsed)) {
+      return support::fail(DocumentFault{support::format(
+          "line {}: the {} of <{}> is {}, beyond what a map holds: its numbers are within ±{}",
+          element.line, name, element.name, quoted_found(trim_xml_space(text)),
+          core::kMapRange)});
+    }
+  }
   return std::optional<double>(*parsed);
 }
 

@@ -10,6 +10,14 @@
 // large for a double is an infinity and one too small a zero of its sign. An integer is a
 // whole decimal number (sign and digits only) within 64 bits. Attributes a writer set as
 // numbers are taken as they are.
+//
+// A read document's numbers (the XmlElement forms below) are the map's to be: one that is not
+// finite, or beyond what a map holds (core/errors/map_range.hpp), is refused as a value the
+// model cannot take:
+//
+//   line 14: the a of <elevation> is "NaN", which is not a finite number
+//   line 14: the a of <elevation> is "1e308", beyond what a map holds: its numbers are within
+//   ±1000000000
 #pragma once
 
 #include <concepts>

@@ -76,10 +76,8 @@ void OdrTextOut::do_real(std::string_view name, double value) {
   if (!std::isfinite(value)) {
     if (!failure_) {
       failure_ = OdrWriteError{
-          support::format(
-              "The xml write process failed because of an internal error: the attribute {} "
-              "of <{}> is {}, which no real of the schema can hold",
-              name, element_, value),
+          support::format("the attribute {} of <{}> is {}, which no real of the schema can hold",
+                          name, element_, value),
           std::string(element_), std::string(name), support::format("{}", value)};
     }
     return;

@@ -29,8 +29,8 @@
 
 namespace korvane::opendrive {
 
-// The writer's failure: the attribute of the element whose value no form of the schema holds.
-// Its text begins with a capital letter.
+// The writer's failure: the attribute of the element whose value no form of the schema holds
+// ("the attribute s of <object> is NaN, which no real of the schema can hold").
 struct OdrWriteError {
   std::string message;
   std::string element;

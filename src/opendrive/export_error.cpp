@@ -24,9 +24,12 @@ exports::ExportError georeference_error(std::string reason) {
                                             std::move(reason));
 }
 
-exports::ExportError unrepresentable_error(OdrWriteError error) {
+exports::ExportError unrepresentable_error(OdrWriteError error, std::string_view map_element) {
   std::string sentence =
-      support::format("the OpenDRIVE document could not be written: {}", error.message);
+      map_element.empty()
+          ? support::format("the OpenDRIVE document could not be written: {}", error.message)
+          : support::format("the OpenDRIVE document could not be written: {}: {}", map_element,
+                            error.message);
   return exports::ExportError::unrepresentable(std::move(error.element),
                                                std::move(error.attribute),
                                                std::move(error.value), std::move(sentence));

@@ -49,7 +49,9 @@ struct OpenDriveExportError {
 // "the map's origin cannot be georeferenced: {reason}"
 exports::ExportError georeference_error(std::string reason);
 
-// "the OpenDRIVE document could not be written: {the serialiser's sentence}"
-exports::ExportError unrepresentable_error(OdrWriteError error);
+// "the OpenDRIVE document could not be written: {the serialiser's sentence}", or with the map
+// element being written: "... written: road/main: {the serialiser's sentence}".
+exports::ExportError unrepresentable_error(OdrWriteError error,
+                                           std::string_view map_element = {});
 
 }  // namespace korvane::opendrive

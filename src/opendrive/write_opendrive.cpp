@@ -44,8 +44,10 @@ Done stopped_if_asked(const ExportContext& context, bool now = false) {
                                 now ? exports::Ask::Now : exports::Ask::Every);
 }
 
-Done unrepresentable_if_failed(support::Result<void, OdrWriteError> result) {
-  if (!result) return support::fail(unrepresentable_error(std::move(result).error()));
+// The serialiser's failure, said of the map element being written when there is one.
+Done unrepresentable_if_failed(support::Result<void, OdrWriteError> result,
+                               std::string_view map_element = {}) {
+  if (!result) return support::fail(unrepresentable_error(std::move(result).error(), map_element));
   return {};
 }
 
@@ -55,7 +57,7 @@ Done emit_roads(ExportContext& context, Out& out) {
   for (const core::Road& road : context.map.roads) {
     KORVANE_TRY(stopped_if_asked(context));
     KORVANE_TRY(write_road(context, road, out.child()));
-    KORVANE_TRY(out.written());
+    KORVANE_TRY(out.written(road.id.text()));
   }
   return {};
 }
@@ -65,7 +67,7 @@ template <class Out>
 Done emit_junctions(ExportContext& context, const JunctionLookups& lookups, Out& out) {
   for (const core::Junction& junction : context.map.junctions) {
     KORVANE_TRY(write_junction(context, lookups, junction, out.child()));
-    KORVANE_TRY(out.written());
+    KORVANE_TRY(out.written(junction.id.text()));
   }
   return {};
 }
@@ -106,7 +108,7 @@ struct TreeOut {
     return emit_junctions(context, lookups, *this);
   }
   OdrOut& child() { return children; }
-  Done written() { return {}; }
+  Done written(std::string_view = {}) { return {}; }
 
   Done write(OdrElement&& child) {
     root.add(std::move(child));
@@ -126,16 +128,17 @@ struct RecordRun {
   Done done;
 };
 
-// `write(context, i, out)` for i in [begin, end), on whichever thread makes the run.
-template <class Write>
+// `write(context, i, out)` for i in [begin, end), on whichever thread makes the run; a
+// failure is said of the map element `element(context, i)`.
+template <class Write, class Element>
 RecordRun record_run(const ExportContext& shared, std::size_t begin, std::size_t end,
-                     const Write& write) {
+                     const Write& write, const Element& element) {
   RecordRun run;
   ExportContext context = shared.on_another_thread();
   OdrTextOut text;
   for (std::size_t i = begin; i < end && run.done; ++i) {
     auto written = write(context, i, text);
-    run.done = written ? unrepresentable_if_failed(text.failure())
+    run.done = written ? unrepresentable_if_failed(text.failure(), element(context, i))
                        : Done(support::fail(std::move(written).error()));
   }
   // A record that failed part-way leaves its element open: the run's text is then not taken.
@@ -151,14 +154,16 @@ struct StreamOut {
   // `count` records in runs on several threads, each run's text handed to `use` and its links
   // joined in record order; the first record that fails is the one reported, as on one thread.
   // When `stoppable`, the caller's check is asked as each run is taken, on the caller's thread.
-  template <class Write, class Use>
+  template <class Write, class Element, class Use>
   Done in_runs(ExportContext& context, std::size_t count, std::size_t run_size, bool stoppable,
-               const Write& write, const Use& use) {
+               const Write& write, const Element& element, const Use& use) {
     const ExportContext& shared = context;
     Done done;
     support::runs_in_order<RecordRun>(
         count, run_size,
-        [&](std::size_t begin, std::size_t end) { return record_run(shared, begin, end, write); },
+        [&](std::size_t begin, std::size_t end) {
+          return record_run(shared, begin, end, write, element);
+        },
         [&](RecordRun& run) {
           if (stoppable) {
             done = stopped_if_asked(context, true);
@@ -182,6 +187,7 @@ struct StreamOut {
         [](ExportContext& c, std::size_t i, OdrOut& out) {
           return write_road(c, c.map.roads[i], out);
         },
+        [](const ExportContext& c, std::size_t i) { return c.map.roads[i].id.text(); },
         [&](std::string& text) { writer.write_text(text); });
   }
   Done junctions(ExportContext& context, const JunctionLookups& lookups) {
@@ -191,10 +197,13 @@ struct StreamOut {
         [&](ExportContext& c, std::size_t i, OdrOut& out) {
           return write_junction(c, lookups, c.map.junctions[i], out);
         },
+        [](const ExportContext& c, std::size_t i) { return c.map.junctions[i].id.text(); },
         [&](std::string& text) { writer.write_text(text); });
   }
   OdrOut& child() { return writer.child(); }
-  Done written() { return unrepresentable_if_failed(writer.written()); }
+  Done written(std::string_view map_element = {}) {
+    return unrepresentable_if_failed(writer.written(), map_element);
+  }
   Done write(OdrElement&& child) { return unrepresentable_if_failed(writer.write(child)); }
 };
 

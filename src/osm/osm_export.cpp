@@ -1,5 +1,7 @@
 #include "osm/osm_export.hpp"
 
+#include <cmath>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -7,6 +9,8 @@
 #include "lanelet2/osm_writer.hpp"
 #include "osm/build_osm_document.hpp"
 #include "osm/osm_builder.hpp"
+#include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/text_pieces.hpp"
 #include "support/try.hpp"
 
@@ -15,6 +19,25 @@ namespace korvane::osm {
 namespace {
 
 constexpr std::string_view kGenerator = "korvane";
+
+// Every node where the file can say it is: a latitude, longitude or elevation that is not
+// finite (a point the projection places nowhere) refuses the file, naming the node.
+support::Result<void, exports::ExportError> nodes_on_the_globe(
+    const lanelet2::OsmDocument& document) {
+  for (const auto& [id, node] : document.nodes) {
+    for (const auto& [attribute, value] : {std::pair<std::string_view, double>{"lat", node.lat},
+                                           {"lon", node.lon},
+                                           {"ele", node.ele}}) {
+      if (std::isfinite(value)) continue;
+      return support::fail(exports::ExportError::unrepresentable(
+          support::format("node {}", id), std::string(attribute), support::shortest(value),
+          support::format("the OSM file cannot be written: node {} has the {} {}, which no "
+                          "number of the file can hold",
+                          id, attribute, value)));
+    }
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -26,6 +49,7 @@ support::Result<OsmExport, exports::ExportError> write_osm_export(
   if (!projector) return support::fail(osm_projection_error(projector.error()));
   OsmBuilder builder(map, std::move(projector).value(), cancellation);
   KORVANE_TRY(build_osm_document(builder));
+  KORVANE_TRY(nodes_on_the_globe(builder.document));
   OsmExport exported{
       lanelet2::write_osm_xml(builder.document, false, false, kGenerator, cancellation),
       std::move(builder.trace)};

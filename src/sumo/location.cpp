@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "geo/transverse_mercator_projector.hpp"
 #include "geo/utm_projector.hpp"
 #include "sumo/network_queries.hpp"
+#include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/try.hpp"
 
@@ -70,21 +74,27 @@ class Fold {
  public:
   explicit Fold(const geo::Projector& projector) : projector_(projector) {}
 
-  support::Result<void, SumoError> add(const core::Point3& p) {
+  // A point of `element` ("node n1", "edge e1"); the first the projection places at no
+  // latitude and longitude is kept, to be named if no point gets a place on the globe.
+  support::Result<void, SumoError> add(const core::Point3& p, std::string_view element) {
     plan.add(p.x, p.y);
     auto geo = projector_.reverse({p.x, p.y, p.z});
     if (!geo) return support::fail(SumoError::georeference(geo.error().message()));
+    if (!unplaced && !(std::isfinite(geo->latitude) && std::isfinite(geo->longitude))) {
+      unplaced = support::format("{} at ({}, {})", element, p.x, p.y);
+    }
     globe.add(geo->latitude, geo->longitude);
     return {};
   }
 
-  support::Result<void, SumoError> add(const core::Polyline3& points) {
-    for (const core::Point3& p : points.points) KORVANE_TRY(add(p));
+  support::Result<void, SumoError> add(const core::Polyline3& points, std::string_view element) {
+    for (const core::Point3& p : points.points) KORVANE_TRY(add(p, element));
     return {};
   }
 
   Box plan;
   Box globe;  // latitude, longitude
+  std::optional<std::string> unplaced;  // the first point with no place on the globe
 
  private:
   const geo::Projector& projector_;
@@ -98,13 +108,16 @@ support::Result<LocationAttributes, SumoError> sumo_location(
   KORVANE_TRY_ASSIGN(ProjParameter proj, proj_parameter(map));
   KORVANE_TRY_ASSIGN(std::unique_ptr<geo::Projector> projector, projector_for(map));
   Fold fold(*projector);
-  for (const auto& [id, node] : nodes) KORVANE_TRY(fold.add(node.position));
+  for (const auto& [id, node] : nodes) {
+    KORVANE_TRY(fold.add(node.position, support::format("node {}", id)));
+  }
   for (const SumoEdge& edge : edges) {
-    KORVANE_TRY(fold.add(edge.shape));
-    for (const SumoLane& lane : edge.lanes) KORVANE_TRY(fold.add(lane.shape));
+    const std::string element = support::format("edge {}", edge.id);
+    KORVANE_TRY(fold.add(edge.shape, element));
+    for (const SumoLane& lane : edge.lanes) KORVANE_TRY(fold.add(lane.shape, element));
   }
   for (const auto& [key, connection] : connections) {
-    if (connection.via_shape) KORVANE_TRY(fold.add(*connection.via_shape));
+    if (connection.via_shape) KORVANE_TRY(fold.add(*connection.via_shape, "a connection"));
   }
   if (fold.plan.empty) {
     const core::GeoOrigin& o = map.metadata.origin;
@@ -112,6 +125,14 @@ support::Result<LocationAttributes, SumoError> sumo_location(
   }
   const Box& p = fold.plan;
   const Box& g = fold.globe;
+  // A box that no point could enter (every one placed nowhere) has no bounds to write.
+  for (const double bound : {g.min_a, g.min_b, g.max_a, g.max_b}) {
+    if (std::isfinite(bound)) continue;
+    return support::fail(SumoError::georeference(support::format(
+        "no point of the network has a place on the globe: the projection gives no latitude and "
+        "longitude for any of them, {} the first",
+        fold.unplaced.value_or("the origin"))));
+  }
   LocationAttributes out;
   out.emplace_back("netOffset", joined_fixed({proj.x, proj.y}, 3));
   out.emplace_back("convBoundary", joined_fixed({p.min_a, p.min_b, p.max_a, p.max_b}, 3));

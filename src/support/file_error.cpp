@@ -22,6 +22,8 @@ std::string FileError::reason() const {
     case Kind::TooLarge:
       return format("the file holds {} bytes, more than the {} a file read whole may hold", size,
                     limit);
+    case Kind::DanglingLink:
+      return format("the symbolic link {} names {}, which does not exist", link, target);
   }
   return os_error_text(error_number);
 }

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/atomic_file.hpp"
 
@@ -103,7 +106,21 @@ Result<void, FileError> write_pieces(std::string_view path, const Pieces& pieces
 
 }  // namespace
 
-Result<void, FileError> make_directories(std::string_view path) {
+std::optional<FileError> dangling_link(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+  if (::stat(path.c_str(), &status) == 0 || errno != ENOENT) return std::nullopt;
+  std::string target(4096, '\0');
+  const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+  if (size < 0) return std::nullopt;
+  target.resize(static_cast<std::size_t>(size));
+  FileError error{FileError::Kind::DanglingLink, 0};
+  error.link = path;
+  error.target = std::move(target);
+  return error;
+}
+
+Result<void, FileError> make_directories(std::string_view path, std::vector<std::string>* made) {
   if (holds_nul(path)) return fail(FileError{FileError::Kind::NulInPath, 0});
   if (path.empty()) return fail(FileError{FileError::Kind::System, ENOENT});
   const std::string whole(path);
@@ -111,11 +128,17 @@ Result<void, FileError> make_directories(std::string_view path) {
   for (std::size_t end = 1; end <= whole.size(); ++end) {
     if (end < whole.size() && whole[end] != '/') continue;
     if (whole[end - 1] == '/') continue;
-    const std::string part = whole.substr(0, end);
-    if (::mkdir(part.c_str(), 0777) == 0) continue;
+    std::string part = whole.substr(0, end);
+    if (::mkdir(part.c_str(), 0777) == 0) {
+      if (made != nullptr) made->push_back(std::move(part));
+      continue;
+    }
     const int error = errno;
     struct stat status {};
     if (error == EEXIST && ::stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+    if (error == EEXIST) {
+      if (auto dangling = dangling_link(part)) return fail(std::move(*dangling));
+    }
     return fail(FileError{FileError::Kind::System, error == EEXIST ? ENOTDIR : error});
   }
   return {};

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,8 +53,14 @@ Result<std::string, FileError> read_whole_file(std::string_view path, FileKinds 
 
 // Creates the directory and every missing parent (mode 0777 before the umask); an existing
 // directory is fine. The first component that cannot be made, or that exists and is no
-// directory, is the error.
-Result<void, FileError> make_directories(std::string_view path);
+// directory, is the error: a symbolic link that names nothing is DanglingLink. With `made`,
+// the folders it made are appended to it, outermost first.
+Result<void, FileError> make_directories(std::string_view path,
+                                         std::vector<std::string>* made = nullptr);
+
+// The error of a path that is a symbolic link naming nothing that exists: DanglingLink with
+// the link and what it names; none for any other path.
+std::optional<FileError> dangling_link(const std::string& path);
 
 // Replaces the file with `bytes` whole, or leaves it as it was (support/atomic_file.hpp): a new
 // file is made with mode 0666 before the umask, a replaced one keeps its mode.

@@ -11,7 +11,8 @@
 
 namespace korvane::trace {
 
-// The whole file as text; content that is not UTF-8 is "{path}: the file is not UTF-8 text".
+// The whole file as text, without the UTF-8 byte-order mark it may start with; content that
+// is not UTF-8 is "{path}: the file is not UTF-8 text".
 // Anything but a regular file is refused at once rather than read (a device or a pipe would
 // never end or block), and so is a file larger than support::kMaxWholeFileBytes (2 GiB).
 support::Result<std::string, TraceError> read_text_file(std::string_view path);

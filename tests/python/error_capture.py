@@ -1,4 +1,6 @@
 """What a call raises, in a form one assert can compare."""
+import decimal
+
 import pytest
 
 
@@ -8,3 +10,19 @@ def error_of(call):
         call()
     error = caught.value
     return type(error), str(error), getattr(error, "__notes__", [])
+
+
+def beyond(value):
+    """The refusal of a number larger than a map holds (its digits written without an
+    exponent, as every number in a message is)."""
+    return (f"{decimal.Decimal(repr(value)).normalize():f} is beyond what a map holds: its numbers are "
+            "finite and within ±1000000000")
+
+
+def refused(message):
+    """What error_of gives for a refused value: `message` a sentence, or (sentence, argument)
+    for a refusal whose sentence does not name the argument and whose note does."""
+    if isinstance(message, tuple):
+        sentence, argument = message
+        return ValueError, sentence, [f"while processing '{argument}'"]
+    return ValueError, message, []

@@ -6,6 +6,7 @@ import pytest
 
 import korvane
 from korvane import Alignment
+from error_capture import beyond
 
 NO_EXTENT = "the curve has no extent in the horizontal plane"
 NOT_FINITE = "a coordinate was not finite"
@@ -97,11 +98,11 @@ def test_arcs_and_spirals_set_heading_within_pi():
     (lambda a: a.line(math.nan), NOT_FINITE),
     (lambda a: a.line(10, math.inf), NOT_FINITE),
     (lambda a: a.line(10, -math.nan), NOT_FINITE),
-    # Finite, but overflowing once squared or turned: refused as not finite, not a fault.
-    (lambda a: a.arc(1.0, 0.01, 1e155), NOT_FINITE),
-    (lambda a: a.arc(1e200, 1e200), NOT_FINITE),
-    (lambda a: a.spiral(1e200, 1e200), NOT_FINITE),
-    (lambda a: a.line(1.0, 1e300), NOT_FINITE),
+    # Finite, but beyond the numbers a map holds (they would overflow once squared or turned).
+    (lambda a: a.arc(1.0, 0.01, 1e155), beyond(1e155)),
+    (lambda a: a.arc(1e200, 1e200), beyond(1e200)),
+    (lambda a: a.spiral(1e200, 1e200), beyond(1e200)),
+    (lambda a: a.line(1.0, 1e300), beyond(1e300)),
 ])
 def test_refusals_leave_the_alignment_unchanged(call, message):
     a = Alignment((1, 2, 3), 0.5)

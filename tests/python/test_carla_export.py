@@ -6,9 +6,12 @@ the trace by json and hashlib. Then the options as one table, and the warnings a
 
 import hashlib
 import json
+import os
 import pathlib
 import re
 import runpy
+import subprocess
+import sys
 
 import pytest
 import trimesh
@@ -17,6 +20,8 @@ from assimp_info import assimp_info
 from consumers import opendrive_checker  # noqa: F401
 from korvane import Lane, Map
 from maps import build_grid_town, crossroads, straight_road
+
+HERE = pathlib.Path(__file__).resolve().parent
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 KEYS = ["descriptor", "script", "obj", "fbx", "xodr", "props", "furniture", "map_logic",
@@ -174,6 +179,9 @@ def script_root(result):
     ("/opt/env-carla", None, '"/opt/env-carla"'),
     ("/opt/env-carla", "/opt/arg-carla", '"/opt/arg-carla"'),
     ("", None, '""'),
+    # A root that is not UTF-8, as Python hands it over: recorded as the bytes it stands for,
+    # which the script's literal gives back as the same surrogate escape.
+    (None, "/opt/ca\udcffrla", '"/opt/ca\\udcffrla"'),
 ])
 def test_the_carla_root(tmp_path, monkeypatch, environment, argument, recorded):
     if environment is None:
@@ -407,6 +415,53 @@ def test_point_cloud_refusals_come_before_anything_is_written(tmp_path, kwargs, 
         m.export_pointcloud_map(tmp_path / "out", **kwargs)
     assert str(raised.value).startswith(message)
     assert not (tmp_path / "out").exists()
+
+
+MOUNTED_CLOUD = """
+import json, os, sys
+from korvane import Map
+from maps import build_grid_town
+out = sys.argv[1]
+cells = os.path.join(out, "pointcloud_map")
+first = build_grid_town(Map(name="grid"), 3).map.export_pointcloud_map(out, spacing=1.0)
+with open(os.path.join(cells, "notes.txt"), "w") as notes:
+    notes.write("mine")
+second = build_grid_town(Map(name="grid"), 2).map.export_pointcloud_map(out, spacing=1.0)
+with open(os.path.join(out, "pointcloud_map_metadata.yaml")) as metadata:
+    listed = [line.split(":")[0] for line in metadata.read().splitlines()[2:]]
+with open("/proc/self/mountinfo") as mounts:
+    mounted = any(line.split()[4] == cells for line in mounts)
+print(json.dumps({"cells": [first["cells"], second["cells"]], "names": sorted(os.listdir(cells)),
+                  "listed": sorted(listed), "mounted": mounted}))
+"""
+
+
+def test_a_cell_folder_that_is_a_mount_point_is_written_in_place(tmp_path):
+    # No rename moves a mount point, so the cells are written into it: each new one over its
+    # name, then the metadata, then the old cells that no new one replaced. The folder is
+    # bind-mounted in a mount namespace of the child's own, where a user may mount.
+    out, source = tmp_path / "out", tmp_path / "source"
+    (out / "pointcloud_map").mkdir(parents=True)
+    source.mkdir()
+    mounted = ["unshare", "-rm", "sh", "-c", 'mount --bind "$1" "$2" && exec "$3" -c "$4" "$5"',
+               "sh", str(source), str(out / "pointcloud_map")]
+    try:
+        probe = subprocess.run(mounted + ["true", ""], capture_output=True, text=True)
+    except FileNotFoundError:
+        pytest.skip("no unshare to make a mount namespace with")
+    if probe.returncode != 0:
+        pytest.skip(f"no mount namespace to bind-mount the cell folder in: {probe.stderr.strip()}")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([str(HERE)] + sys.path))
+    done = subprocess.run(mounted + [sys.executable, MOUNTED_CLOUD, str(out)],
+                          capture_output=True, text=True, env=env, timeout=300)
+    assert done.returncode == 0, done.stderr
+    result = json.loads(done.stdout)
+    assert result["mounted"]
+    first, second = result["cells"]
+    assert first > second > 0
+    pcd = [name for name in result["names"] if name.endswith(".pcd")]
+    assert len(pcd) == second and result["listed"] == sorted(pcd)
+    assert sorted(set(result["names"]) - set(pcd)) == ["notes.txt"]
 
 
 def test_cells_of_an_earlier_export_go_and_other_files_stay(tmp_path):

@@ -100,3 +100,29 @@ def test_a_kill_while_the_files_are_written_leaves_the_earlier_package(tmp_path)
         child.kill()
     assert child.returncode == -signal.SIGKILL
     assert package_files(tmp_path) == before
+
+
+def test_a_first_package_that_runs_out_of_memory_leaves_nothing(tmp_path):
+    # A small town's package where the process may take only 5 MiB more (one thread, so that
+    # no thread's stack is what runs out): MemoryError naming the export, and not even the
+    # folders the package was to be written in are left.
+    code = textwrap.dedent(f"""
+        import os, resource
+        from korvane import Map
+        from maps import build_grid_town
+        m = build_grid_town(Map(name="grid"), 6).map
+        m.validate()
+        with open("/proc/self/status") as status:
+            size = next(int(l.split()[1]) for l in status if l.startswith("VmSize"))
+        resource.setrlimit(resource.RLIMIT_AS, (size * 1024 + 5 * 2**20, resource.RLIM_INFINITY))
+        try:
+            m.export_carla({str(tmp_path / "package")!r})
+        except MemoryError as error:
+            print(error)
+    """)
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([str(HERE)] + sys.path),
+               KORVANE_THREADS="1")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                          timeout=LIMIT, env=env, check=True)
+    assert done.stdout.splitlines() == ["CARLA export: out of memory"]
+    assert list(tmp_path.iterdir()) == []

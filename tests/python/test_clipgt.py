@@ -223,7 +223,7 @@ def refused_clip_ids(tmp_path):
     for clip_id, shown in [("run.01", '"run.01"'), ("", '""')]:
         directory = tmp_path / "never"
         assert error_of(lambda: one_road().export_clipgt(directory, clip_id=clip_id)) == (
-            RuntimeError, shown + CLIP_ID_TAIL, [])
+            ValueError, shown + CLIP_ID_TAIL, ["while processing 'clip_id'"])
         assert not directory.exists()
     path = scenario_file(tmp_path, "clip_id: my.clip\n")
     assert error_of(lambda: one_road().export_clipgt(tmp_path / "never", path))[1] == (
@@ -251,13 +251,14 @@ def routes(tmp_path):
         assert first["egomotion_estimate"]["location"] == {"x": 0.0, "y": -1.75, "z": 0.0}
     kind, message, notes = error_of(lambda: m.export_clipgt(tmp_path / "s", route="main/1"))
     assert kind is TypeError and "route" in message + "".join(notes)
+    # A bad route is a bad argument: refused before anything is made.
     assert error_of(lambda: m.export_clipgt(tmp_path / "e", route=[])) == (
-        RuntimeError, "no ego route could be found: the route is empty" + NO_ROUTE_TAIL, [])
-    # The directory is made before the tables fail; nothing is in it.
-    assert list((tmp_path / "e").iterdir()) == []
+        ValueError, "no ego route could be found: the route is empty" + NO_ROUTE_TAIL,
+        ["while processing 'route'"])
+    assert not (tmp_path / "e").exists()
     assert error_of(lambda: m.export_clipgt(tmp_path / "x", route=["a"])) == (
-        RuntimeError, "no ego route could be found: lane/a is not a lane of this map"
-        + NO_ROUTE_TAIL, [])
+        ValueError, "no ego route could be found: lane/a is not a lane of this map"
+        + NO_ROUTE_TAIL, ["while processing 'route'"])
 
 
 def missing_scenario(tmp_path):
@@ -402,7 +403,7 @@ for kwargs in ({{"clip_id": "a.b"}}, {{}}):
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                           check=True)
     assert done.stdout.splitlines() == [
-        'RuntimeError "a.b"' + CLIP_ID_TAIL,
+        'ValueError "a.b"' + CLIP_ID_TAIL,
         "ImportError ClipGT clips are written and read through pyarrow, which is not installed: "
         "pip install 'korvane[parquet]'"]
     assert not (tmp_path / "clip").exists()

@@ -293,3 +293,89 @@ def test_sigint_ends_every_export_at_once_and_leaves_the_earlier_one(tmp_path):
         assert r["latency"] < 2.0, r
         assert r["same"] and r["left"] == [], r
     print("Ctrl-C latency:", {r["export"]: round(r["latency"], 3) for r in results})
+
+
+LATE_SIGINT = """
+    import shutil
+    name, size = sys.argv[3], int(sys.argv[4])
+    def sigint_at(delay):
+        # A process of its own sends SIGINT after `delay` and writes when it sent it.
+        read, write = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            os.close(read)
+            time.sleep(delay)
+            sent = time.monotonic()
+            os.kill(os.getppid(), signal.SIGINT)
+            os.write(write, repr(sent).encode())
+            os._exit(0)
+        os.close(write)
+        return pid, read
+    armed = [False]
+    def on_sigint(signum, frame):
+        if armed[0]:
+            armed[0] = False
+            raise KeyboardInterrupt
+    signal.signal(signal.SIGINT, on_sigint)
+
+    def made(folder):
+        # The export's files but its temporaries, which the next export takes away.
+        left = set(temporaries(folder))
+        return {p: d for p, d in files(folder).items() if p not in left}
+
+    m = town(size)
+    out, kept = root / "out", root / "kept"
+    out.mkdir()
+    run(name, m, out)
+    shutil.copytree(out, kept)
+    old = made(out)
+    change(m)
+    # Timed over the earlier export, as the calls below run.
+    took = []
+    for _ in range(3):
+        shutil.rmtree(out)
+        shutil.copytree(kept, out)
+        started = time.perf_counter()
+        run(name, m, out)
+        took.append(time.perf_counter() - started)
+    took = min(took)
+    new = made(out)
+    for fraction in (0.25, 0.5, 0.75):
+        shutil.rmtree(out)
+        shutil.copytree(kept, out)
+        pid, read = sigint_at(fraction * took)
+        armed[0] = True
+        try:
+            run(name, m, out)
+            outcome = "returned"
+        except KeyboardInterrupt:
+            outcome = "interrupted"
+        ended = time.monotonic()
+        armed[0] = False
+        os.waitpid(pid, 0)
+        sent = float(os.read(read, 64).decode())
+        os.close(read)
+        state = made(out)
+        print(json.dumps({"fraction": fraction, "outcome": outcome, "during": sent < ended,
+                          "old": state == old, "new": state == new,
+                          "left": len(temporaries(out))}), flush=True)
+    # The next export takes away what a stop left behind.
+    run(name, m, out)
+    print(json.dumps({"after": made(out) == new, "left": temporaries(out)}), flush=True)
+"""
+
+
+@pytest.mark.parametrize("name, size", [("sumo", 8), ("pointcloud", 6)])
+def test_ctrl_c_at_a_quarter_half_and_three_quarters(tmp_path, name, size):
+    # KeyboardInterrupt only while every earlier file is as it was; a Ctrl-C too late to stop
+    # the export (its files being put in place) lets it end, and the call returns with the
+    # new export whole.
+    *rounds, after = run_child(LATE_SIGINT, json.dumps(EXPORTS), tmp_path, name, size)
+    assert [r["fraction"] for r in rounds] == [0.25, 0.5, 0.75]
+    for r in rounds:
+        if r["outcome"] == "interrupted":
+            assert r["old"] and r["left"] == 0, r
+        else:
+            assert r["new"], r
+    assert after == {"after": True, "left": []}
+    print(name, rounds)

@@ -136,3 +136,33 @@ def test_a_pipe_with_no_reader_is_refused_at_once(tmp_path):
     messages = run_child(PIPE, tmp_path, timeout=60)
     assert messages == [f"{tmp_path / 'pipe.xodr'}: not a regular file"] * 2
     assert sorted(p.name for p in tmp_path.iterdir()) == ["pipe.xodr"]
+
+
+EXPORT_CALLS = {
+    "export_ir": "path", "export_opendrive": "path", "export_lanelet2": "path",
+    "export_osm": "path", "export_gpudrive": "path", "export_sumo": "directory",
+    "export_clipgt": "directory", "export_carla": "directory",
+    "export_pointcloud_map": "directory",
+}
+
+
+def test_an_empty_path_or_a_link_to_nothing_is_said_as_such(tmp_path):
+    from error_capture import error_of
+    from korvane import Lane, Map
+    m = Map("t")
+    m.add_road([Lane(3.5), Lane(3.5, "backward")], start=(0, 0, 0), end=(60, 0, 0), name="a")
+    # An empty path names nothing to write, in every export: a bad argument.
+    for method, parameter in EXPORT_CALLS.items():
+        assert error_of(lambda: getattr(m, method)("")) == (
+            ValueError, "an empty path names nothing to write",
+            [f"while processing '{parameter}'"]), method
+    # A folder asked for through a symbolic link that names nothing.
+    link = tmp_path / "link"
+    link.symlink_to(tmp_path / "nowhere")
+    dangling = f"the symbolic link {link} names {tmp_path / 'nowhere'}, which does not exist"
+    calls = {"sumo": (lambda: m.export_sumo(link), link),
+             "carla": (lambda: m.export_carla(link), link / "t" / "Textures"),
+             "pointcloud": (lambda: m.export_pointcloud_map(link), link / "pointcloud_map")}
+    for name, (call, shown) in calls.items():
+        assert error_of(call) == (RuntimeError, f"{shown}: {dangling}", []), name
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["link"]

@@ -134,7 +134,8 @@ def single_str_route(tmp_path):
 
 def empty_route(tmp_path):
     assert error_of(lambda: one_road().to_gpudrive_json(route=[])) == (
-        RuntimeError, "no agent route could be found: the route is empty" + NO_ROUTE_TAIL, [])
+        ValueError, "no agent route could be found: the route is empty" + NO_ROUTE_TAIL,
+        ["while processing 'route'"])
 
 
 def float_steps(tmp_path):
@@ -186,10 +187,16 @@ def no_trace(tmp_path):
 
 
 def scene_refused_after_preparing(tmp_path):
-    assert error_of(lambda: one_road().export_gpudrive(tmp_path / "s.json", time_step=0.0)) == (
+    # The scene refuses a scenario file's time step; an argument's is refused as a bad
+    # argument, naming it; nothing is written either way.
+    path = scenario_file(tmp_path, "time_step: 0\n")
+    assert error_of(lambda: one_road().export_gpudrive(tmp_path / "s.json", path)) == (
         RuntimeError, "no agent route could be found: a timestep of 0 s gets nowhere"
         + NO_ROUTE_TAIL, [])
-    assert list(tmp_path.iterdir()) == []
+    assert error_of(lambda: one_road().export_gpudrive(tmp_path / "s.json", time_step=0.0)) == (
+        ValueError, "no agent route could be found: a timestep of 0 s gets nowhere"
+        + NO_ROUTE_TAIL, ["while processing 'time_step'"])
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["scenario.yaml"]
 
 
 @pytest.mark.parametrize("case", [
@@ -286,9 +293,12 @@ def test_the_reader_limits_without_a_scenario():
 
 def test_numbers_out_of_reach_are_null_free():
     m = one_road()
-    scene = scene_of(m, speed=1e300, steps=3)
+    # The fastest speed a map holds still gives numbers, never null; a faster one is refused.
+    scene = scene_of(m, speed=1e9, steps=3)
     check_scene(scene)
     assert all(math.isfinite(p["x"]) for p in scene["objects"][0]["position"])
+    assert error_of(lambda: m.to_gpudrive_json(speed=1e300))[::2] == (
+        ValueError, ["while processing 'speed'"])
 
 
 def test_docstrings_and_signatures():

@@ -6,7 +6,7 @@ import pytest
 
 import korvane
 from korvane import Lane, Map
-from error_capture import error_of
+from error_capture import beyond, error_of, refused
 
 
 def test_defaults_and_repr():
@@ -49,8 +49,10 @@ def test_lane_never_changes():
      "a lane width must be greater than zero, got 0"),
     ({"width": 3, "width_profile": [(0, 3)], "taper": "Quick"},
      "taper must be 'linear' or 'smooth', got \"quick\""),
-    ({"width": 3, "width_profile": []}, "a polyline needs at least 2 distinct points, got 0"),
-    ({"width": 3, "width_profile": [(math.nan, 3)]}, "a coordinate was not finite"),
+    # A geometry's refusal says which argument it came from in a note.
+    ({"width": 3, "width_profile": []},
+     ("a polyline needs at least 2 distinct points, got 0", "width_profile")),
+    ({"width": 3, "width_profile": [(math.nan, 3)]}, ("a coordinate was not finite", "width_profile")),
     ({"width": 3, "direction": "Up"}, "direction must be 'forward' or 'backward', got \"up\""),
     ({"width": 3, "type_": "Lorry"}, 'unknown lane type "Lorry"'),
     ({"width": 3, "type_": ""}, 'unknown lane type ""'),
@@ -64,13 +66,21 @@ def test_lane_never_changes():
     ({"width": 3, "side": "Middle"}, "side must be 'left' or 'right', got \"middle\""),
     ({"width": 3, "height": (0, 0), "height_profile": []},
      "give height or height_profile, not both"),
-    ({"width": 3, "height": (0, math.inf)}, "a coordinate was not finite"),
-    ({"width": 3, "height_profile": [(0, 0, math.nan)]}, "a coordinate was not finite"),
+    ({"width": 3, "height": (0, math.inf)}, ("a coordinate was not finite", "height")),
+    ({"width": 3, "height_profile": [(0, 0, math.nan)]},
+     ("a coordinate was not finite", "height_profile")),
+    # Finite, but beyond the numbers a map holds.
+    ({"width": 1e300}, (beyond(1e300), "width")),
+    ({"width": 3, "width_profile": [(0, 3), (-2e9, 3)]}, (beyond(-2e9), "width_profile")),
+    ({"width": 3, "speed_limit_kph": 1e10}, (beyond(1e10), "speed_limit_kph")),
+    ({"width": 3, "height": (1e300, 0)}, (beyond(1e300), "height")),
+    ({"width": 3, "height_profile": [(0, 0, 0.1), (5, 0, -1e300)]},
+     (beyond(-1e300), "height_profile")),
     # Quoted words: a double quote and a backslash get a backslash, controls are escaped.
     ({"width": 3, "type_": 'say "hi"\\\n'}, r'unknown lane type "say \"hi\"\\\n"'),
 ])
 def test_refusals(kwargs, message):
-    assert error_of(lambda: Lane(**kwargs)) == (ValueError, message, [])
+    assert error_of(lambda: Lane(**kwargs)) == refused(message)
 
 
 @pytest.mark.parametrize("kwargs, reported", [
@@ -178,9 +188,12 @@ def test_lane_is_made_by_the_package_class():
 
 
 def test_widths_of_very_different_sizes_taper_without_a_fault():
-    # A taper from 1e17 m down to 2 mm once rounded to no width at all inside the build.
+    # A taper from 1e17 m down to 2 mm once rounded to no width at all inside the build; a
+    # width that large is no longer one a map holds, the largest that is tapers soundly.
+    assert error_of(lambda: Lane(3, width_profile=[(0, 1e17), (12, 0.002)])) == refused(
+        (beyond(1e17), "width_profile"))
     m = Map()
-    lane = Lane(3, width_profile=[(-5.716404780031235, 1e17), (12.582035054003185, 0.002)],
+    lane = Lane(3, width_profile=[(-5.716404780031235, 1e9), (12.582035054003185, 0.002)],
                 taper="smooth")
     m.add_road([lane, Lane(3.5, "backward")], start=(0, 0, 0), end=(46.661131635855654, 0, 0))
     assert isinstance(m.issues(), list)

@@ -54,10 +54,11 @@ def interrupt(code, delay):
 
 
 def test_a_width_knot_far_before_the_road_costs_nothing():
+    # As far before it as a map holds a number (one farther is refused as the knot is given).
     assert run("""
         from korvane import Lane, Map
         m = Map()
-        m.add_road([Lane(3, width_profile=[(-1e17, 3), (0, 4)])], start=(0, 0, 0),
+        m.add_road([Lane(3, width_profile=[(-1e9, 3), (0, 4)])], start=(0, 0, 0),
                    end=(10, 0, 0))
         print(m.issues())
     """) == ["[]"]

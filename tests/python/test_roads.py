@@ -5,7 +5,7 @@ import inspect
 import pytest
 
 from korvane import Alignment, Lane, Map, Road
-from error_capture import error_of
+from error_capture import beyond, error_of, refused
 from source_tables import MAP_METHOD_ORDER
 
 
@@ -63,20 +63,24 @@ def test_no_lanes_names_the_road_and_uses_up_no_number():
      "pass exactly one of start= with end=, points=, or alignment="),
     ({"start": (0, 0, 0), "points": [(0, 0, 0), (9, 0, 0)]},
      "pass exactly one of start= with end=, points=, or alignment="),
-    ({"start": (1, 2, 0), "end": (1, 2, 5)}, "the curve has no extent in the horizontal plane"),
-    ({"points": [(0, 0, 0), (1e-10, 0, 0)]}, "a polyline needs at least 2 distinct points, got 1"),
-    ({"points": []}, "a polyline needs at least 2 distinct points, got 0"),
-    ({"points": [(0, 0, 0), (float("nan"), 0, 0)]}, "a coordinate was not finite"),
-    ({"alignment": Alignment((0, 0, 0))}, "a polyline needs at least 2 distinct points, got 0"),
+    # A geometry's refusal says which argument it came from in a note.
+    ({"start": (1, 2, 0), "end": (1, 2, 5)},
+     ("the curve has no extent in the horizontal plane", "end")),
+    ({"points": [(0, 0, 0), (1e-10, 0, 0)]},
+     ("a polyline needs at least 2 distinct points, got 1", "points")),
+    ({"points": []}, ("a polyline needs at least 2 distinct points, got 0", "points")),
+    ({"points": [(0, 0, 0), (float("nan"), 0, 0)]}, ("a coordinate was not finite", "points")),
+    ({"alignment": Alignment((0, 0, 0))},
+     ("a polyline needs at least 2 distinct points, got 0", "alignment")),
     # Refused as points= refuses them, not by every later build.
-    ({"start": (float("nan"), 0, 0), "end": (10, 0, 0)}, "a coordinate was not finite"),
-    ({"start": (0, 0, 0), "end": (10, float("inf"), 0)}, "a coordinate was not finite"),
-    # Finite, but too large to square: every build would overflow on them.
-    ({"points": [(0, 0, 0), (100, 0, 1e200), (100, 100, 0)]}, "a coordinate was not finite"),
-    ({"start": (0, 0, 0), "end": (1e200, 0, 0)}, "a coordinate was not finite"),
+    ({"start": (float("nan"), 0, 0), "end": (10, 0, 0)}, ("a coordinate was not finite", "start")),
+    ({"start": (0, 0, 0), "end": (10, float("inf"), 0)}, ("a coordinate was not finite", "end")),
+    # Finite, but beyond the numbers a map holds: every build would overflow on them.
+    ({"points": [(0, 0, 0), (100, 0, 1e200), (100, 100, 0)]}, (beyond(1e200), "points")),
+    ({"start": (0, 0, 0), "end": (1e200, 0, 0)}, (beyond(1e200), "end")),
 ])
 def test_reference_line_refusals(kwargs, message):
-    assert error_of(lambda: Map().add_road([Lane(3)], **kwargs)) == (ValueError, message, [])
+    assert error_of(lambda: Map().add_road([Lane(3)], **kwargs)) == refused(message)
 
 
 def test_points_closer_than_1e_9_are_one_point():
@@ -107,10 +111,13 @@ def test_alignment_is_copied():
     ({"cross_sections": [(5.0, [])]}, "the cross-section at station 5 has no lanes"),
     ({"pavement": [(0, "tarmac")]}, 'unknown surface "tarmac"'),
     ({"form": "Lane"}, 'unknown form of way "Lane"'),
-    ({"superelevation": [(0, float("inf"))]}, "a coordinate was not finite"),
+    ({"superelevation": [(0, float("inf"))]}, ("a coordinate was not finite", "superelevation")),
+    ({"speed_limit_kph": 1e300}, (beyond(1e300), "speed_limit_kph")),
+    ({"pavement": [(0, "asphalt"), (1e300, "gravel")]}, (beyond(1e300), "pavement")),
+    ({"cross_sections": [(-1e300, [Lane(3)])]}, (beyond(-1e300), "cross_sections")),
 ])
 def test_argument_refusals(kwargs, message):
-    assert error_of(lambda: straight(Map(), **kwargs)) == (ValueError, message, [])
+    assert error_of(lambda: straight(Map(), **kwargs)) == refused(message)
 
 
 @pytest.mark.parametrize("stations, message", [

@@ -15,6 +15,8 @@ import sys
 import pyproj
 import pytest
 
+from error_capture import error_of
+
 import maps
 from consumers import SUMO_HOME, check_network, netconvert_config, read_xml
 from korvane import Lane, Map, Trace
@@ -347,12 +349,13 @@ def test_export_sumo_writes_the_file_set(tmp_path):
 
 
 @pytest.mark.parametrize("given, shown", [(0, "0"), (-1, "-1"), (math.inf, "inf"),
-                                          (math.nan, "NaN")])
+                                          (math.nan, "NaN"), (1e10, "10000000000")])
 def test_the_acceleration_must_be_positive(tmp_path, given, shown):
+    # A bad argument, refused as every export refuses one: ValueError naming it.
     m = two_way_road()
-    with pytest.raises(RuntimeError) as raised:
-        m.export_sumo(tmp_path / "out", curve_lateral_acceleration=given)
-    assert str(raised.value) == f"a curve's lateral acceleration has to be positive, not {shown}"
+    assert error_of(lambda: m.export_sumo(tmp_path / "out", curve_lateral_acceleration=given)) == (
+        ValueError, f"a curve's lateral acceleration has to be positive, not {shown}",
+        ["while processing 'curve_lateral_acceleration'"])
     assert not (tmp_path / "out").exists()
 
 

@@ -75,6 +75,17 @@ def test_what_loading_refuses(files):
     assert Trace.load(ir, ir).formats() == []
 
 
+def test_files_beginning_with_a_byte_order_mark_load(files):
+    # As an editor that saves UTF-8 with a mark leaves them; read_opendrive reads such files too.
+    for name in ("map.ir.json", "map.osm.trace.json"):
+        path = files / name
+        path.write_bytes(b"\xef\xbb\xbf" + path.read_bytes())
+    trace = Trace.load(files / "map.ir.json", files / "map.osm.trace.json")
+    assert trace.formats() == ["lanelet2"]
+    assert [link["ref"] for link in trace.from_ir("lane/main/1", "lanelet2")] == [
+        "lanelet:1000123", "linestring:1000124"]
+
+
 def test_a_failed_add_changes_nothing(files):
     trace = Trace.load(files / "map.ir.json", files / "map.osm.trace.json")
     before = trace.to_ir("lanelet2", 1000123), trace.neighbours("lane/main/1")

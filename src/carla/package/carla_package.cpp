@@ -187,15 +187,15 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   }
   const std::string folder = exports::export_file_path(directory, options.name);
   const std::string textures = package_path(folder, "Textures");
-  if (auto made = support::make_directories(textures); !made) {
-    return support::fail(CarlaError(exports::ExportError::file(textures, made.error())));
-  }
+  auto folders = exports::MadeFolders::make(textures);
+  if (!folders) return support::fail(CarlaError(std::move(folders).error()));
   // Each file by its path in the output and the summary's path of it.
   const auto in_folder = [&](std::string_view file) { return package_path(options.name, file); };
   const auto on_disk = [&](std::string_view path) {
     return exports::export_file_path(directory, path);
   };
   CarlaPackageOutput made;
+  made.folders = std::move(folders).value();
   CarlaPackage& out = made.package;
   exports::ExportOutput& output = made.output;
   output.trace.format = "carla";
@@ -344,6 +344,7 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(
                                           cancellation));
   auto written = exports::write_export(map, std::move(made.output), directory, trace);
   if (!written) return support::fail(CarlaError(std::move(written).error()));
+  made.folders.keep();
   return std::move(made.package);
 }
 

@@ -35,6 +35,7 @@
 #include "carla/texture_manifest.hpp"
 #include "core/map/map.hpp"
 #include "export/export_output.hpp"
+#include "export/made_folders.hpp"
 #include "export/write_export.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"
@@ -60,6 +61,9 @@ struct CarlaPackage {
 };
 
 struct CarlaPackageOutput {
+  // The folders made for the package: taken away again (when empty) unless kept once the
+  // output is written, so that a first export that fails leaves no empty folder.
+  exports::MadeFolders folders;
   CarlaPackage package;          // its paths under the directory
   exports::ExportOutput output;  // its files by their paths relative to the directory
 };

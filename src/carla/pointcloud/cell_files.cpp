@@ -1,11 +1,19 @@
 #include "carla/pointcloud/cell_files.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "support/threads.hpp"
 
 namespace korvane::carla {
+
+namespace {
+
+// How often the caller's stop is asked while files are awaited.
+constexpr auto kAsking = std::chrono::milliseconds(10);
+
+}  // namespace
 
 CellFiles::CellFiles(exports::StagedFolder& folder, std::size_t limit)
     : folder_(folder), limit_(limit) {
@@ -45,7 +53,24 @@ support::Result<void, exports::ExportError> CellFiles::failure(
   return {};
 }
 
-support::Result<void, exports::ExportError> CellFiles::put(std::string name, std::string bytes) {
+template <class Ready>
+bool CellFiles::wait_asking(std::unique_lock<std::mutex>& lock,
+                            support::Cancellation* cancellation, Ready ready) {
+  if (cancellation == nullptr) {
+    changed_.wait(lock, ready);
+    return true;
+  }
+  while (!changed_.wait_for(lock, kAsking, ready)) {
+    lock.unlock();
+    const bool stop = cancellation->stop_requested_now();
+    lock.lock();
+    if (stop) return false;
+  }
+  return true;
+}
+
+support::Result<void, exports::ExportError> CellFiles::put(std::string name, std::string bytes,
+                                                           support::Cancellation* cancellation) {
   std::unique_lock lock(mutex_);
   if (threads_.empty()) {
     if (failed_) return support::fail(failed_->second);
@@ -54,7 +79,9 @@ support::Result<void, exports::ExportError> CellFiles::put(std::string name, std
     ++given_;
     return written;
   }
-  changed_.wait(lock, [&] { return failed_ || held_bytes_ <= limit_; });
+  if (!wait_asking(lock, cancellation, [&] { return failed_ || held_bytes_ <= limit_; })) {
+    return support::fail(exports::ExportError::stopped());
+  }
   if (failed_) return failure(lock);
   held_bytes_ += bytes.size();
   waiting_.push_back(File{given_++, std::move(name), std::move(bytes)});
@@ -63,7 +90,16 @@ support::Result<void, exports::ExportError> CellFiles::put(std::string name, std
   return {};
 }
 
-support::Result<void, exports::ExportError> CellFiles::finish() {
+support::Result<void, exports::ExportError> CellFiles::finish(
+    support::Cancellation* cancellation) {
+  {
+    std::unique_lock lock(mutex_);
+    closing_ = true;
+    changed_.notify_all();
+    if (!wait_asking(lock, cancellation, [&] { return waiting_.empty() && writing_ == 0; })) {
+      return support::fail(exports::ExportError::stopped());
+    }
+  }
   stop_threads();
   std::unique_lock lock(mutex_);
   return failure(lock);

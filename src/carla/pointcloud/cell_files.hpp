@@ -6,12 +6,13 @@
 // file is started after it, and once the files started before it are done, the failure of
 // the earliest file given is what the next put() and finish() give, so the error is the one
 // writing one by one would meet. With one thread (KORVANE_THREADS=1), or when no thread can
-// be started, put() writes the file itself.
+// be started, put() writes the file itself. The caller's stop is asked while it waits, on its
+// own thread: a stop ends the wait with ExportError::stopped().
 //
 //   CellFiles files(folder, 32 << 20);
-//   KORVANE_TRY(files.put("0_0.pcd", std::move(bytes)));
-//   KORVANE_TRY(files.finish());   // every file written, the threads joined
-//   KORVANE_TRY(folder.commit());
+//   KORVANE_TRY(files.put("0_0.pcd", std::move(bytes), &stop));
+//   KORVANE_TRY(files.finish(&stop));   // every file written, the threads joined
+//   KORVANE_TRY(folder.commit(&stop));
 //
 // Dropped before finish(), the files still waiting are dropped and the threads are joined.
 #pragma once
@@ -29,6 +30,7 @@
 
 #include "export/export_error.hpp"
 #include "export/staged_folder.hpp"
+#include "support/cancellation.hpp"
 #include "support/result.hpp"
 
 namespace korvane::carla {
@@ -45,10 +47,12 @@ class CellFiles {
   ~CellFiles();
 
   // The file queued (or written); the error of an earlier file that failed.
-  support::Result<void, exports::ExportError> put(std::string name, std::string bytes);
+  support::Result<void, exports::ExportError> put(std::string name, std::string bytes,
+                                                  support::Cancellation* cancellation = nullptr);
 
   // Every file queued written, the threads joined; the first failure.
-  support::Result<void, exports::ExportError> finish();
+  support::Result<void, exports::ExportError> finish(
+      support::Cancellation* cancellation = nullptr);
 
  private:
   struct File {
@@ -61,6 +65,11 @@ class CellFiles {
   void stop_threads();
   // Once no file is being written: the earliest failure.
   support::Result<void, exports::ExportError> failure(std::unique_lock<std::mutex>& lock);
+  // Waits under `lock` until `ready`, asking `cancellation` (without the lock) as it waits;
+  // false once it says stop.
+  template <class Ready>
+  bool wait_asking(std::unique_lock<std::mutex>& lock, support::Cancellation* cancellation,
+                   Ready ready);
 
   exports::StagedFolder& folder_;
   std::size_t limit_;

@@ -283,6 +283,11 @@ class CellWriter {
              support::Cancellation* cancellation)
       : out_(out), settings_(settings), cancellation_(cancellation) {}
 
+  // The export stopped: the cells staged so far are taken away in a hurry.
+  void hurry() {
+    if (folder_) folder_->hurry();
+  }
+
   // A band's cells appended to the cells held.
   void add(const BandCloud& cloud) {
     std::size_t begin = 0;
@@ -305,7 +310,9 @@ class CellWriter {
   }
 
   // The cells not written yet (their corners checked first, before anything is written when
-  // none has been), the metadata, the swap and the metadata's rename.
+  // none has been), the metadata, the swap and the metadata's rename right after it, then the
+  // old cells taken away. The stop is asked up to the swap, which nothing stops; once the swap
+  // is done, a stop leaves the old cells for a later export to take away.
   support::Result<void, CarlaError> finish() {
     for (const auto& [cell, _] : cells_) {
       KORVANE_TRY(corner_text(cell));
@@ -313,7 +320,7 @@ class CellWriter {
     KORVANE_TRY(stop());
     while (!cells_.empty()) KORVANE_TRY(write_first());
     KORVANE_TRY(staged());
-    KORVANE_TRY(files_->finish());
+    KORVANE_TRY(stopping(files_->finish(cancellation_)));
     std::string metadata;
     const std::string resolution = support::fixed(settings_.cell_size, 1);
     metadata += "x_resolution: " + resolution + "\ny_resolution: " + resolution + "\n";
@@ -329,10 +336,14 @@ class CellWriter {
       return support::fail(pointcloud_error(out_.metadata, finished.error()));
     }
     KORVANE_TRY(stop());
-    KORVANE_TRY(folder_->commit());
+    KORVANE_TRY(stopping(folder_->sync(cancellation_)));
+    KORVANE_TRY(stop());
+    // From here on nothing asks the stop until both are in place.
+    KORVANE_TRY(folder_->swap());
     if (auto committed = metadata_file.commit(); !committed) {
       return support::fail(pointcloud_error(out_.metadata, committed.error()));
     }
+    folder_->retire_old(cancellation_);
     return {};
   }
 
@@ -355,7 +366,16 @@ class CellWriter {
   }
 
   support::Result<void, exports::ExportError> stop() {
-    return exports::stop_if_asked(cancellation_);
+    return stopping(exports::stop_if_asked(cancellation_));
+  }
+
+  // A step's result; when it stopped, the staged cells are taken away in a hurry.
+  support::Result<void, exports::ExportError> stopping(
+      support::Result<void, exports::ExportError> step) {
+    if (!step && step.error().kind == exports::ExportError::Kind::Stopped && folder_) {
+      folder_->hurry();
+    }
+    return step;
   }
 
   // The folder the cells are staged in, made at the first cell written (or at the end).
@@ -377,7 +397,7 @@ class CellWriter {
     std::string bytes = pcd_cell_bytes(first->second);
     const Cell cell = first->first;
     cells_.erase(first);
-    KORVANE_TRY(files_->put(cell_file(cell), std::move(bytes)));
+    KORVANE_TRY(stopping(files_->put(cell_file(cell), std::move(bytes), cancellation_)));
     written_.push_back(cell);
     ++out_.cells;
     return {};
@@ -414,6 +434,7 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
   support::Result<void, CarlaError> taken;
   const auto take = [&](BandCloud& cloud) {
     if (auto stopped = exports::stop_if_asked(cancellation); !stopped) {
+      cells.hurry();
       taken = support::fail(CarlaError(std::move(stopped).error()));
       return false;
     }

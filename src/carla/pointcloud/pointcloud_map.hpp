@@ -11,12 +11,17 @@
 //
 // The map is replaced whole or not at all: the cells are written into a folder staged beside
 // the cell directory and swapped with it (export/staged_folder.hpp) once they and the
-// metadata are complete, and the metadata file is renamed into place right after. Until the
-// swap the earlier map is whole; the cells of the earlier export (every "*.pcd" regular file
-// or symlink in the cell directory) go with the old folder after it, every other file there
-// is carried into the new one. A kill between the swap and the metadata's rename leaves the
-// new cells beside the earlier metadata. The caller's stop check (none: never) is asked on its
-// thread through the meshes, the sampling, the sorting and cell by cell, up to the swap.
+// metadata are complete and on the disk, and the metadata file is renamed into place right
+// after. Until the swap the earlier map is whole; the cells of the earlier export (every "*.pcd"
+// regular file or symlink in the cell directory) go with the old folder after it, every other
+// file there is carried into the new one. A kill between the swap and the metadata's rename
+// leaves the new cells beside the earlier metadata. A cell directory that is a mount point is
+// written in place instead: each new cell over its name, the metadata, then the old cells no
+// new one replaced removed. The caller's stop check (none: never) is asked on its thread
+// through the meshes, the sampling, the sorting, cell by cell, while the cell files are
+// awaited and while the disk catches up, up to the swap; nothing stops the swap and the
+// metadata's rename, and a stop after them leaves the old cells still to be removed for a
+// later export of the directory.
 //
 // The surface is sampled in bands of voxel columns along x (voxel_bands.hpp), on several
 // threads, each band's points put in the frame and grouped by cell there, taken in order:
@@ -93,8 +98,8 @@ std::string pcd_cell_bytes(std::span<const std::array<float, 3>> points);
 CarlaError pointcloud_error(std::string_view path, const support::FileError& error);
 
 // Steps from sampling on: the points moved into the Lanelet2 frame (z kept), the cells, every
-// cell written into the staged folder, the metadata, the swap and the metadata's rename. A
-// stop is the Stopped kind; the earlier map is then as it was.
+// cell written into the staged folder, the metadata, the swap and the metadata's rename, the old
+// cells' removal. A stop is the Stopped kind; the earlier map is then as it was.
 support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     std::span<const core::Mesh> meshes, const lanelet2_export::Lanelet2Frame& frame,
     std::string_view directory, const PointCloudSettings& settings,

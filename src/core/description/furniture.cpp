@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/description/lookups.hpp"
+#include "core/errors/map_range.hpp"
 #include "core/description/map_description.hpp"
 #include "core/ids/names.hpp"
 #include "core/keywords/keywords.hpp"
@@ -20,10 +21,10 @@ using support::format;
 
 namespace {
 
-// A number that cannot place anything: the refusal worded after `what` ("a traffic light
-// {} m high").
+// A number that cannot place anything (not finite, or beyond what a map holds): the refusal
+// worded after `what` ("a traffic light {} m high").
 EditResult<void> finite(double value, std::string_view what) {
-  if (std::isfinite(value)) return {};
+  if (in_map_range(value)) return {};
   return fail(MapEditError::message_text(format(what, value)));
 }
 
@@ -56,12 +57,12 @@ EditResult<void> check_traffic_sign_numbers(double height, double setback) {
 
 EditResult<void> check_crosswalk_numbers(double fraction, double width) {
   KORVANE_TRY(finite(fraction, "a crosswalk {} of the way along its road"));
-  if (width > 0 && std::isfinite(width)) return {};
+  if (width > 0 && in_map_range(width)) return {};
   return fail(MapEditError::message_text(format("a crosswalk {} m wide", width)));
 }
 
 EditResult<void> check_barrier_height(double height) {
-  if (height > 0 && std::isfinite(height)) return {};
+  if (height > 0 && in_map_range(height)) return {};
   return fail(MapEditError::message_text(format("a barrier {} m high", height)));
 }
 

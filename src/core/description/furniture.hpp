@@ -12,10 +12,10 @@
 
 namespace korvane::core {
 
-// One rule for the numbers of road furniture: every height, setback and width must be
-// finite, refused with the sentence that names what it would place; a setback below 0
-// becomes 0 when the object is recorded. A barrier's height and a crosswalk's width must
-// also be greater than 0.
+// One rule for the numbers of road furniture: every height, setback, fraction and width must
+// be finite and within what a map holds (core/errors/map_range.hpp), refused with the sentence
+// that names what it would place; a setback below 0 becomes 0 when the object is recorded. A
+// barrier's height and a crosswalk's width must also be greater than 0.
 //
 // A stop line's setback finite: "a stop line set back {} m".
 EditResult<void> check_stop_line_setback(double setback);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/description/argument_numbers.hpp"
 #include "core/description/profile_knots.hpp"
 #include "core/description/read_word.hpp"
 #include "core/keywords/keywords.hpp"
@@ -31,11 +32,25 @@ EditResult<LaneSpec> lane_spec(double width, std::string_view direction, std::st
                                std::string_view taper,
                                std::optional<std::pair<double, double>> height,
                                std::optional<std::vector<HeightKnot>> height_knots) {
+  KORVANE_TRY(numbers_in_range("width", {width}));
+  KORVANE_TRY(numbers_in_range("speed_limit_kph", {speed_limit_kph.value_or(0.0)}));
+  if (width_knots) {
+    for (const WidthKnot& knot : *width_knots) {
+      KORVANE_TRY(numbers_in_range("width_profile", {knot.station, knot.width}));
+    }
+  }
+  if (height) KORVANE_TRY(numbers_in_range("height", {height->first, height->second}));
+  if (height_knots) {
+    for (const HeightKnot& knot : *height_knots) {
+      KORVANE_TRY(numbers_in_range("height_profile", {knot.station, knot.inner, knot.outer}));
+    }
+  }
   LaneSpec lane;
   if (width_knots) {
-    KORVANE_TRY_ASSIGN(lane.width, width_profile_from_knots(std::move(*width_knots), taper));
+    KORVANE_TRY_ASSIGN(lane.width, about("width_profile", width_profile_from_knots(
+                                                              std::move(*width_knots), taper)));
   } else {
-    KORVANE_TRY(PositiveWidth::make(width));
+    KORVANE_TRY(about("width", PositiveWidth::make(width)));
     lane.width = WidthProfile::constant(width);
   }
   KORVANE_TRY_ASSIGN(lane.direction, read_word(kDirections, direction));
@@ -43,7 +58,8 @@ EditResult<LaneSpec> lane_spec(double width, std::string_view direction, std::st
   KORVANE_TRY_ASSIGN(lane.left_marking, boundary(left_marking, marking_color));
   KORVANE_TRY_ASSIGN(lane.right_marking, boundary(right_marking, marking_color));
   if (speed_limit_kph) {
-    KORVANE_TRY_ASSIGN(const SpeedLimit limit, SpeedLimit::make(*speed_limit_kph / 3.6));
+    KORVANE_TRY_ASSIGN(const SpeedLimit limit,
+                       about("speed_limit_kph", SpeedLimit::make(*speed_limit_kph / 3.6)));
     lane.speed_limit = limit.value;
   }
   if (side) {
@@ -53,9 +69,11 @@ EditResult<LaneSpec> lane_spec(double width, std::string_view direction, std::st
     return support::fail(MapEditError::message_text("give height or height_profile, not both"));
   }
   if (height) {
-    KORVANE_TRY_ASSIGN(lane.height, LaneHeight::constant(height->first, height->second));
+    KORVANE_TRY_ASSIGN(lane.height,
+                       about("height", LaneHeight::constant(height->first, height->second)));
   } else if (height_knots) {
-    KORVANE_TRY_ASSIGN(lane.height, lane_height_from_knots(std::move(*height_knots)));
+    KORVANE_TRY_ASSIGN(lane.height,
+                       about("height_profile", lane_height_from_knots(std::move(*height_knots))));
   }
   return lane;
 }

@@ -15,12 +15,13 @@
 
 namespace korvane::core {
 
-// In this order, the first failure refused: the width profile when knots are given (then
+// First every number of every argument is held to what a map holds (argument_numbers.hpp);
+// then in this order, the first failure refused: the width profile when knots are given (then
 // `width` is neither checked nor kept), else `width` positive and finite (without knots
 // `taper` is not read); the direction, lane type, left marking with the colour, right
 // marking with the colour (the colour checked again for each); the speed limit (km/h,
 // positive and finite in m/s); the side; `height` and `height_knots` not both, then the
-// one given.
+// one given. Each refusal is about its argument (MapEditError::argument).
 EditResult<LaneSpec> lane_spec(double width, std::string_view direction, std::string_view type,
                                std::optional<double> speed_limit_kph,
                                std::optional<std::string_view> side,

@@ -38,6 +38,9 @@ struct MapEditError {
   std::uint64_t index = 0;
   std::uint64_t count = 0;
   double angle = 0;
+  // The caller's argument the error is about, when the check knows it ("width_profile"); not
+  // part of the sentence (the module says it as the exception's note).
+  std::string argument;
 
   MapEditError() = default;
   // The Geometry and ValueRange variants, as a routine that works with curves or checked
@@ -63,6 +66,12 @@ struct MapEditError {
   static MapEditError corner_in_road(std::string_view road, std::uint64_t vertex,
                                      double angle_degrees, std::string_view reason);
   static MapEditError message_text(std::string_view text);
+
+  // The same error, said to be about the caller's argument `name` (unless it names one).
+  MapEditError about(std::string_view name) && {
+    if (argument.empty()) argument = std::string(name);
+    return std::move(*this);
+  }
 
   // The display text: one sentence that reaches the caller unchanged.
   std::string message() const;

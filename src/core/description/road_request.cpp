@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/description/argument_numbers.hpp"
 #include "core/description/read_word.hpp"
 #include "core/geometry/curve_from_points.hpp"
 #include "core/keywords/keywords.hpp"
@@ -26,11 +27,40 @@ EditResult<Curve> reference_line(const std::optional<Point3>& start,
   if (ways != 1 || start.has_value() != end.has_value()) {
     return support::fail(refusal("pass exactly one of start= with end=, points=, or alignment="));
   }
-  support::Result<Curve, GeometryError> line =
-      start ? straight_line(*start, *end)
-            : points ? polyline_through(*points) : Curve::composite(*alignment);
-  if (!line) return support::fail(std::move(line).error());
-  return std::move(line).value();
+  if (points) return about("points", polyline_through(*points));
+  if (alignment) return about("alignment", Curve::composite(*alignment));
+  const bool start_finite = std::isfinite(start->x) && std::isfinite(start->y) &&
+                            std::isfinite(start->z);
+  return about(start_finite ? "end" : "start", straight_line(*start, *end));
+}
+
+// Every number of the road's arguments within what a map holds, argument by argument.
+EditResult<void> road_numbers_in_range(
+    const std::optional<Point3>& start, const std::optional<Point3>& end,
+    const std::optional<std::vector<Point3>>& points, std::optional<double> speed_limit_kph,
+    const std::optional<std::vector<BankingKnot>>& superelevation,
+    const std::optional<std::vector<SectionSpec>>& cross_sections,
+    const std::optional<std::vector<PavementEntry>>& pavement) {
+  if (start) KORVANE_TRY(numbers_in_range("start", {start->x, start->y, start->z}));
+  if (end) KORVANE_TRY(numbers_in_range("end", {end->x, end->y, end->z}));
+  for (const Point3& p : points.value_or(std::vector<Point3>{})) {
+    KORVANE_TRY(numbers_in_range("points", {p.x, p.y, p.z}));
+  }
+  KORVANE_TRY(numbers_in_range("speed_limit_kph", {speed_limit_kph.value_or(0.0)}));
+  for (const BankingKnot& knot : superelevation.value_or(std::vector<BankingKnot>{})) {
+    KORVANE_TRY(numbers_in_range("superelevation", {knot.station, knot.angle}));
+  }
+  if (cross_sections) {
+    for (const SectionSpec& section : *cross_sections) {
+      KORVANE_TRY(numbers_in_range("cross_sections", {section.station}));
+    }
+  }
+  if (pavement) {
+    for (const PavementEntry& entry : *pavement) {
+      KORVANE_TRY(numbers_in_range("pavement", {entry.station}));
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -54,6 +84,8 @@ EditResult<RoadRequest> road_request(
       return support::fail(refusal("a corridor's road has its structures chosen by its corridor"));
     }
   }
+  KORVANE_TRY(road_numbers_in_range(start, end, points, speed_limit_kph, superelevation,
+                                    cross_sections, pavement));
   KORVANE_TRY_ASSIGN(Curve line, reference_line(start, end, points, alignment));
   RoadRequest request;
   request.road = road_cross_sections(std::move(line), std::move(lanes));
@@ -61,19 +93,21 @@ EditResult<RoadRequest> road_request(
   KORVANE_TRY_ASSIGN(road.road_type, read_word(kRoadTypes, type));
   road.name = std::move(name);
   if (speed_limit_kph) {
-    KORVANE_TRY_ASSIGN(const SpeedLimit limit, SpeedLimit::make(*speed_limit_kph / 3.6));
+    KORVANE_TRY_ASSIGN(const SpeedLimit limit,
+                       about("speed_limit_kph", SpeedLimit::make(*speed_limit_kph / 3.6)));
     road.speed_limit = limit.value;
   }
   if (cross_sections) {
-    KORVANE_TRY(check_cross_sections(*cross_sections));
+    KORVANE_TRY(about("cross_sections", check_cross_sections(*cross_sections)));
     for (SectionSpec& section : *cross_sections) road.cross_sections.push_back(std::move(section));
   }
   if (superelevation) {
-    KORVANE_TRY_ASSIGN(Poly3Profile banking, banking_from_knots(std::move(*superelevation)));
+    KORVANE_TRY_ASSIGN(Poly3Profile banking,
+                       about("superelevation", banking_from_knots(std::move(*superelevation))));
     road.superelevation = std::move(banking.pieces);
   }
   if (pavement) {
-    KORVANE_TRY_ASSIGN(road.pavement, pavement_from_entries(*pavement));
+    KORVANE_TRY_ASSIGN(road.pavement, about("pavement", pavement_from_entries(*pavement)));
   }
   if (form) {
     KORVANE_TRY_ASSIGN(road.form, read_word(kRoadForms, *form));

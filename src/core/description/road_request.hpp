@@ -27,10 +27,13 @@ struct RoadRequest {
 };
 
 // In this order, the first failure refused: `structures` ("auto", exactly, and not with a
-// corridor); the reference line (exactly one of start with end, points, or the pieces of
+// corridor); every number of the points, the speed limit, the superelevation, the later
+// cross-sections' stations and the pavement's within what a map holds (argument_numbers.hpp);
+// the reference line (exactly one of start with end, points, or the pieces of
 // an alignment); the road type word; the speed limit (km/h, positive and finite in m/s);
 // the later cross-sections; the superelevation; the pavement; the form-of-way word. The
-// first cross-section is `lanes` at station 0.
+// first cross-section is `lanes` at station 0. A refusal of a number is about its argument
+// (MapEditError::argument).
 EditResult<RoadRequest> road_request(
     std::vector<LaneSpec> lanes, const std::optional<Point3>& start,
     const std::optional<Point3>& end, const std::optional<std::vector<Point3>>& points,

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "core/description/argument_numbers.hpp"
+#include "support/try.hpp"
+
 namespace korvane::core {
 
 void add_traffic_light_rule(MapDescription& description, std::vector<ObjectId> lights,
@@ -13,6 +16,7 @@ void add_traffic_light_rule(MapDescription& description, std::vector<ObjectId> l
 
 EditResult<void> add_speed_limit(MapDescription& description, std::vector<LaneRef> lanes,
                                  double kph) {
+  KORVANE_TRY(numbers_in_range("kph", {kph}));
   const double limit = kph / 3.6;
   if (!(limit > 0) || !std::isfinite(limit)) {
     return support::fail(ValueRangeError::non_positive_speed(limit));

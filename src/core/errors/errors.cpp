@@ -2,6 +2,7 @@
 
 #include "core/errors/geometry_error.hpp"
 #include "core/errors/value_range_error.hpp"
+#include "core/errors/map_range.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 
@@ -81,6 +82,9 @@ std::string ValueRangeError::message() const {
       return format("longitude must be within [-180, 180] degrees, got {}", value);
     case Kind::NonFiniteFraction:
       return format("a fraction along a road must be a finite number, got {}", value);
+    case Kind::BeyondMapRange:
+      return format("{} is beyond what a map holds: its numbers are finite and within ±{}", value,
+                    kMapRange);
   }
   return {};
 }
@@ -102,6 +106,9 @@ std::string ValueRangeError::debug() const {
       break;
     case Kind::NonFiniteFraction:
       name = "NonFiniteFraction";
+      break;
+    case Kind::BeyondMapRange:
+      name = "BeyondMapRange";
       break;
   }
   return format("{}({})", name, debug_float(value));

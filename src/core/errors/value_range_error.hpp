@@ -13,6 +13,7 @@ struct ValueRangeError {
     LatitudeOutOfRange,
     LongitudeOutOfRange,
     NonFiniteFraction,  // a fraction along a road that is not a finite number
+    BeyondMapRange,     // a finite number larger in size than a map holds (map_range.hpp)
   };
 
   Kind kind = Kind::NonPositiveWidth;
@@ -25,6 +26,7 @@ struct ValueRangeError {
     return {Kind::LongitudeOutOfRange, v};
   }
   static ValueRangeError non_finite_fraction(double v) { return {Kind::NonFiniteFraction, v}; }
+  static ValueRangeError beyond_map_range(double v) { return {Kind::BeyondMapRange, v}; }
 
   std::string message() const;
   // NonPositiveWidth(-1.0)

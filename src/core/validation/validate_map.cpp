@@ -15,6 +15,7 @@
 #include "core/validation/lane_geometry_checks.hpp"
 #include "core/validation/lane_reference_checks.hpp"
 #include "core/validation/metadata_checks.hpp"
+#include "core/validation/number_checks.hpp"
 #include "core/validation/road_link_checks.hpp"
 #include "core/validation/structure_checks.hpp"
 #include "support/format.hpp"
@@ -79,17 +80,18 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
       [&](auto& out) { check_building_parts(map, out); },                       // 14
       [&](auto& out) { check_traffic_lights(map, out); },                       // 15
       [&](auto& out) { check_barriers(map, out); },                             // 16
+      [&](auto& out) { check_map_numbers(map, out); },                          // 17
   };
   std::vector<ValidationIssue> issues;
   run_checks(references_and_links, issues);
   if (stop()) return issues;
   // The surface checks ask the caller's check as they go: on the caller's thread.
-  check_surfaces_and_breaklines(map, tolerance, issues, cancellation);  // 17
+  check_surfaces_and_breaklines(map, tolerance, issues, cancellation);  // 18
   if (stop()) return issues;
   const Check land_and_structures[] = {
-      [&](auto& out) { check_land_covers(map, out); },  // 18
-      [&](auto& out) { check_sites(map, out); },        // 19
-      [&](auto& out) {                                  // 20
+      [&](auto& out) { check_land_covers(map, out); },  // 19
+      [&](auto& out) { check_sites(map, out); },        // 20
+      [&](auto& out) {                                  // 21
         check_structures(map, options.clearance, out, std::fmax(tolerance, kStructureTolerance));
       },
   };

@@ -1,5 +1,6 @@
 #include "core/validation/validation_issue.hpp"
 
+#include "core/errors/map_range.hpp"
 #include "core/geometry/overload.hpp"
 #include "support/format.hpp"
 
@@ -87,6 +88,11 @@ std::string ValidationIssue::message() const {
                 v.detail);
           },
           [](const I::GeometryFailure& v) { return format("geometry error: {}", v.detail); },
+          [](const I::NumberNotHeld& v) {
+            return format(
+                "{}: its {} holds {}, which is not a number a map holds (finite, within ±{})",
+                v.element, v.part, v.value, kMapRange);
+          },
       },
       value);
 }

@@ -124,6 +124,14 @@ struct ValidationIssue {
     std::string detail;
     friend bool operator==(const GeometryFailure&, const GeometryFailure&) = default;
   };
+  // A number of the element's geometry that no map holds (core/errors/map_range.hpp); `part`
+  // says where in the element ("reference line", "right boundary").
+  struct NumberNotHeld {
+    std::string element;
+    std::string part;
+    double value = 0;
+    friend bool operator==(const NumberNotHeld&, const NumberNotHeld&) = default;
+  };
 
   using Value = std::variant<DuplicateId, MissingRoad, MissingLane, MissingJunction, UnlistedLane,
                              EndpointGap, ConnectionGap, InvalidBoundary, Discontinuity,
@@ -131,7 +139,7 @@ struct ValidationIssue {
                              ExcessiveBanking, MissingBuildingPart, BuildingMismatch,
                              BuildingPartInvalid, TrafficLightInvalid, MissingFeature,
                              FeatureInvalid, UnseparatedCrossing, InsufficientClearance,
-                             GeometryFailure>;
+                             GeometryFailure, NumberNotHeld>;
 
   Value value;
 

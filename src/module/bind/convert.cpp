@@ -82,6 +82,14 @@ Converted<std::string> Str::convert(PyObject* argument) {
   return std::string(text, static_cast<std::size_t>(size));
 }
 
+Converted<std::string> FsStr::convert(PyObject* argument) {
+  if (!PyUnicode_Check(argument)) return support::fail(not_an_instance(argument, "str"));
+  Ref encoded = Ref::steal(PyUnicode_EncodeFSDefault(argument));
+  if (!encoded) return support::fail(PyError::fetch());
+  return std::string(PyBytes_AS_STRING(encoded.get()),
+                     static_cast<std::size_t>(PyBytes_GET_SIZE(encoded.get())));
+}
+
 Converted<Vec3> Point::convert(PyObject* argument) { return numbers<3>(argument); }
 
 Converted<Vec2> Pair::convert(PyObject* argument) { return numbers<2>(argument); }
@@ -98,6 +106,14 @@ Converted<std::string> Path::convert(PyObject* argument) {
     return support::fail(PyError::value_error("embedded null byte"));
   }
   return std::string(bytes, size);
+}
+
+Converted<std::string> OutPath::convert(PyObject* argument) {
+  auto path = Path::convert(argument);
+  if (path && path->empty()) {
+    return support::fail(PyError::value_error("an empty path names nothing to write"));
+  }
+  return path;
 }
 
 support::Result<std::vector<Ref>, PyError> sequence_items(PyObject* argument) {

@@ -103,6 +103,17 @@ struct Str {
   static std::string from_default(std::string_view fallback) { return std::string(fallback); }
 };
 
+// A str that names a file or folder without being one to open here (a path written into a
+// file): its bytes as the file system's encoding gives them, so that the surrogate escapes
+// Python makes of bytes that are not UTF-8 stand for those bytes again.
+struct FsStr {
+  static constexpr std::string_view annotation = "str";
+  using type = std::string;
+  using Default = std::string_view;
+  static Converted<std::string> convert(PyObject* argument);
+  static std::string from_default(std::string_view fallback) { return std::string(fallback); }
+};
+
 struct Point {
   static constexpr std::string_view annotation = "tuple[float, float, float]";
   using type = Vec3;
@@ -164,6 +175,15 @@ struct Any {
 };
 
 struct Path {
+  static constexpr std::string_view annotation = "str | PathLike[str]";
+  using type = std::string;
+  using Default = NoDefault;
+  static Converted<std::string> convert(PyObject* argument);
+};
+
+// A path an export writes to, as Path, an empty one refused with ValueError: it names nothing
+// to write.
+struct OutPath {
   static constexpr std::string_view annotation = "str | PathLike[str]";
   using type = std::string;
   using Default = NoDefault;

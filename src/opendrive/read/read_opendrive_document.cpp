@@ -17,6 +17,7 @@
 #include "opendrive/read/geometry/read_plan_views.hpp"
 #include "opendrive/read/lanes/read_lane_sections.hpp"
 #include "opendrive/read/links/read_links.hpp"
+#include "opendrive/read/numbers/unkept_numbers.hpp"
 #include "opendrive/read/structures/structures.hpp"
 #include "support/try.hpp"
 
@@ -78,6 +79,8 @@ support::Result<ReadMap, OpenDriveReadError> read_opendrive_text(std::string tex
                        parse(std::move(text), options));
     KORVANE_TRY(step.next("georeference"));
     KORVANE_TRY_ASSIGN(ReadContext context, read_georeference(document->root(), options));
+    KORVANE_TRY(step.next("numbers"));
+    drop_unkept_numbers(*document, context.warnings);
     KORVANE_TRY(step.next("plan views"));
     KORVANE_TRY_ASSIGN(std::vector<RoadRead> roads, read_plan_views(context));
     KORVANE_TRY(step.next("lane sections"));

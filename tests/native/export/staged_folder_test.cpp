@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/staged_folder.hpp"
+#include "support/cancellation.hpp"
 #include "fixtures/temp_dir.hpp"
 
 namespace korvane::exports {
@@ -114,6 +115,94 @@ TEST(StagedFolder, StagingFoldersOfAProcessThatIsGoneAreTakenAway) {
   ASSERT_TRUE(staged->commit().ok());
   EXPECT_EQ(dir.names(), std::vector<std::string>{"cells"});
   EXPECT_EQ(dir.names("cells"), (std::vector<std::string>{"b.cell", "notes.txt"}));
+}
+
+// Entries of a folder that are not temporaries.
+std::vector<std::string> without_temporaries(std::vector<std::string> names) {
+  std::erase_if(names, [](const std::string& name) { return name.ends_with(".tmp"); });
+  return names;
+}
+
+TEST(StagedFolder, AFolderThatCannotBeSwappedTakesItsNewFilesInPlace) {
+  TempDir dir;
+  dir.write("cells/a.cell", "old a");
+  dir.write("cells/b.cell", "old b");
+  dir.write("cells/notes.txt", "the user's");
+  {
+    // As for a mount point, which no rename can move.
+    auto staged = StagedFolder::create(dir / "cells", is_cell, /*in_place=*/true);
+    ASSERT_TRUE(staged.ok()) << staged.error().message();
+    EXPECT_TRUE(staged->in_place());
+    ASSERT_TRUE(staged->write("a.cell", "new a").ok());
+    ASSERT_TRUE(staged->write("c.cell", "new c").ok());
+    // Staged in a hidden folder inside it: the old files as they were.
+    EXPECT_EQ(without_temporaries(dir.names("cells")),
+              (std::vector<std::string>{"a.cell", "b.cell", "notes.txt"}));
+    EXPECT_EQ(dir.read("cells/a.cell"), "old a");
+    ASSERT_TRUE(staged->sync().ok());
+    ASSERT_TRUE(staged->swap().ok());
+    // Each new file over its name; the old one no new file replaced goes only after.
+    EXPECT_EQ(dir.names("cells"),
+              (std::vector<std::string>{"a.cell", "b.cell", "c.cell", "notes.txt"}));
+    staged->retire_old();
+  }
+  EXPECT_EQ(dir.names("cells"), (std::vector<std::string>{"a.cell", "c.cell", "notes.txt"}));
+  EXPECT_EQ(dir.read("cells/a.cell"), "new a");
+  EXPECT_EQ(dir.read("cells/notes.txt"), "the user's");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cells"});
+  // Dropped before the swap, an in-place stage leaves the folder as it was.
+  {
+    auto staged = StagedFolder::create(dir / "cells", is_cell, true);
+    ASSERT_TRUE(staged.ok());
+    ASSERT_TRUE(staged->write("d.cell", "d").ok());
+  }
+  EXPECT_EQ(dir.names("cells"), (std::vector<std::string>{"a.cell", "c.cell", "notes.txt"}));
+}
+
+TEST(StagedFolder, AStopAfterTheSwapLeavesTheOldFilesForTheNextExportToTake) {
+  TempDir dir;
+  for (int i = 0; i < 200; ++i) dir.write("cells/" + std::to_string(i) + ".cell", "old");
+  dir.write("cells/notes.txt", "the user's");
+  support::Cancellation stop([] { return true; });
+  {
+    auto staged = StagedFolder::create(dir / "cells", is_cell);
+    ASSERT_TRUE(staged.ok());
+    ASSERT_TRUE(staged->write("new.cell", "new").ok());
+    // A stop asked while the disk catches up leaves the old folder as it was.
+    if (staged->sync(&stop).ok()) {
+      ASSERT_TRUE(staged->swap().ok());
+      // The user's file is carried over first; the stop leaves old cells behind.
+      staged->retire_old(&stop);
+      EXPECT_EQ(dir.names("cells"), (std::vector<std::string>{"new.cell", "notes.txt"}));
+      ASSERT_EQ(without_temporaries(dir.names()), std::vector<std::string>{"cells"});
+      EXPECT_EQ(dir.names().size(), 2u);  // the old folder, under its temporary name
+    } else {
+      EXPECT_EQ(dir.names("cells").size(), 201u);
+    }
+  }
+  // The next export of the folder in this process takes away what was left.
+  auto next = StagedFolder::create(dir / "cells", is_cell);
+  ASSERT_TRUE(next.ok());
+  ASSERT_TRUE(next->write("next.cell", "next").ok());
+  ASSERT_TRUE(next->commit().ok());
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cells"});
+  EXPECT_EQ(dir.names("cells"), (std::vector<std::string>{"next.cell", "notes.txt"}));
+}
+
+TEST(StagedFolder, AFolderAnotherExportMadeMeanwhileOrADanglingLinkIsSaidAsSuch) {
+  TempDir dir;
+  auto staged = StagedFolder::create(dir / "cells", is_cell);
+  ASSERT_TRUE(staged.ok());
+  ASSERT_TRUE(staged->write("a.cell", "mine").ok());
+  dir.write("cells/b.cell", "the other export's");
+  EXPECT_EQ(staged->commit().error().message(),
+            dir / "cells: another export made this folder while this one was being written, and "
+                  "this one was not put in its place; write one export at a time into a folder");
+  EXPECT_EQ(dir.names("cells"), std::vector<std::string>{"b.cell"});
+  ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "link").c_str()), 0);
+  EXPECT_EQ(StagedFolder::create(dir / "link", is_cell).error().message(),
+            dir / "link: the symbolic link " + dir / "link names " + dir / "nowhere" +
+                ", which does not exist");
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ TEST(OdrWriter, RefusesARealThatIsNotFinite) {
     auto text = write_odr_xml(root);
     ASSERT_FALSE(text.ok());
     const std::string& message = text.error().message;
-    EXPECT_EQ(message.rfind("The xml write process failed because of an internal error: ", 0), 0u)
-        << message;
+    EXPECT_EQ(message.rfind("the attribute hdg of <geometry> is ", 0), 0u) << message;
     EXPECT_NE(message.find("hdg"), std::string::npos) << message;
     EXPECT_NE(message.find("<geometry>"), std::string::npos) << message;
   }

@@ -91,9 +91,9 @@ TEST(OpenDriveExport, ErrorsOfTheSharedKindsInOpenDrivesWords) {
       {polar, ExportError::Kind::Georeference, "the map's origin cannot be georeferenced: ", "",
        ""},
       {unwritable, ExportError::Kind::Unrepresentable,
-       "the OpenDRIVE document could not be written: The xml write process failed because of "
-       "an internal error: the attribute max of <speed> is NaN, which no real of the schema "
-       "can hold",
+       support::format("the OpenDRIVE document could not be written: {}: the attribute max of "
+                       "<speed> is NaN, which no real of the schema can hold",
+                       unwritable.roads[0].id),
        "speed", "max"},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/validation/number_checks.hpp"
 #include "core/validation/validate_map.hpp"
 
 namespace korvane::opendrive {
@@ -35,6 +36,11 @@ std::string_view held_text(const I& issue) {
 }  // namespace
 
 support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
+  // Numbers the file's own are read to, but which its geometry makes too large (a steep cubic
+  // over a long road), refuse the read as a number of the file would.
+  std::vector<I> unheld;
+  core::check_map_numbers(context.map, unheld);
+  if (!unheld.empty()) return support::fail(OpenDriveReadError::message(unheld.front().message()));
   const std::vector<I> issues = core::held_to_file_issues(context.map, core::ValidationOptions{});
   if (context.options.cancellation && context.options.cancellation->stop_requested_now()) {
     return support::fail(OpenDriveReadError::stopped());

@@ -103,7 +103,9 @@ TEST(ValidateLaneGeometry, CurvesThatDoNotSample) {
             (Strings{"lane lane/main/1 has an invalid boundary: right boundary: a zero-length "
                      "vector does not define a direction",
                      "lane lane/main/1 has an invalid boundary: centerline: a zero-length vector "
-                     "does not define a direction"}));
+                     "does not define a direction",
+                     "lane/main/1: its right boundary holds NaN, which is not a number a map "
+                     "holds (finite, within \u00b11000000000)"}));
 }
 
 // Lane lines are measured from their vertices, with the very errors sampling them gives.
@@ -121,10 +123,16 @@ TEST(ValidateLaneGeometry, PolylinesReportWhatSamplingThemReports) {
     const Curve line{Polyline3{points}};
     lane_of(map, kMain, 1).centerline = line;
     const auto sampled = Curve::to_polyline(line, map.metadata.sampling.max_segment_length);
-    const Strings expected =
-        sampled ? Strings{}
-                : Strings{"lane lane/main/1 has an invalid boundary: centerline: " +
-                          sampled.error().message()};
+    Strings expected = sampled ? Strings{}
+                               : Strings{"lane lane/main/1 has an invalid boundary: centerline: " +
+                                         sampled.error().message()};
+    // A vertex beyond the numbers a map holds is said as such too.
+    if (points.size() > 1 && points[1].x > 1e9) {
+      expected.push_back(support::format(
+          "lane/main/1: its centre line holds {}, which is not a number a map holds (finite, "
+          "within \u00b11000000000)",
+          points[1].x));
+    }
     EXPECT_EQ(validate(map), expected) << points.size();
     failing += sampled ? 0 : 1;
   }

@@ -61,12 +61,15 @@ TEST(ValidationIssue, EveryVariantShowsItsSentence) {
        "road/a over road/b: a road carried over another has to leave the lower one its clear "
        "height"},
       {I::GeometryFailure{"a coordinate was not finite"}, "geometry error: a coordinate was not finite"},
+      {I::NumberNotHeld{"lane/a/0", "right boundary", 2e9},
+       "lane/a/0: its right boundary holds 2000000000, which is not a number a map holds "
+       "(finite, within \u00b11000000000)"},
       // Numbers: fixed decimals round; NaN shows as NaN.
       {I::EndpointGap{"c", nan}, "c: endpoints are NaN m apart"},
       {I::ExcessiveBanking{road, -1.0}, "road road/a is banked by -57.3 degrees; beyond 45 the "
                                         "cross-section                  is no longer a road surface"},
   };
-  ASSERT_EQ(std::variant_size_v<ValidationIssue::Value>, 22u);
+  ASSERT_EQ(std::variant_size_v<ValidationIssue::Value>, 23u);
   for (const SentenceCase& c : cases) EXPECT_EQ(c.issue.message(), c.sentence);
 }
 

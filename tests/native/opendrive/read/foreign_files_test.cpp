@@ -189,9 +189,12 @@ TEST(ReadForeignFiles, ErrorsNameTheirLineAndElement) {
                   "curvature=\"inf\"/></geometry>") +
       "</planView></road>"));
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.error().message(), "a coordinate was not finite (line 4, road 1)");
+  EXPECT_EQ(read.error().message(),
+            "the document is not OpenDRIVE: line 4: the curvature of <arc> is \"inf\", which is "
+            "not a finite number (line 4, road 1)");
   EXPECT_EQ(read.error().located("town.xodr"),
-            "a coordinate was not finite (town.xodr: line 4, road 1)");
+            "the document is not OpenDRIVE: line 4: the curvature of <arc> is \"inf\", which is "
+            "not a finite number (town.xodr: line 4, road 1)");
 }
 
 TEST(ReadForeignFiles, LinksToWhatIsNotThereAreDroppedWithAWarning) {

@@ -287,11 +287,14 @@ TEST(ReadObjects, Buildings) {
                 "<outlines><outline>" + square(4.5, 1.4) + "</outline><outline>" +
                     square(1.4) + "</outline></outlines>"),
        {"building/a: 4.5/2 1.4/1"}, {support::format(kFlat, 1)}},
-      {"an infinite corner height is no height; a huge one holds the levels",
+      {"an infinite or a huge corner height is no height",
        building("", "<outline>" + square(INFINITY, 6) + "</outline>") +
            building("", "<outline>" + square(1e300) + "</outline>"),
-       {"building/b: 6/2", support::format("building/b-1: {}/4294967295", 1e300)},
-       {support::format(kFlat, 2)}},
+       {"building/b: 6/2"},
+       {"building b: outline 0 has no height and is not read",
+        "2 `height` values of `<cornerLocal>` are not numbers a map holds (finite, within "
+        "\u00b11000000000) and are read as if absent",
+        support::format(kFlat, 1)}},
       {"building/a twice and house",
        building("name=\"building/a\"", "<outline>" + square(3) + "</outline>") +
            building("name=\"building/a\"", "<outline>" + square(3) + "</outline>") +

@@ -61,8 +61,13 @@ TEST(HostileInput, FailsClearlyOrReadsNormally) {
       {"a 50 MB length", document(geometry_road("length", std::string(50'000'000, '7') + "x")),
        "line 4: the length of <geometry> is \"" + std::string(48, '7') +
            "\"… (50000001 bytes), which is not a number"},
-      {"1e999", document(geometry_road("s", "1e999")), "*finite"},
-      {"nan", document(geometry_road("hdg", "nan")), "*finite"},
+      {"1e999", document(geometry_road("s", "1e999")),
+       "line 4: the s of <geometry> is \"1e999\", which is not a finite number"},
+      {"nan", document(geometry_road("hdg", "nan")),
+       "line 4: the hdg of <geometry> is \"nan\", which is not a finite number"},
+      {"1e308", document(geometry_road("x", "1e308")),
+       "line 4: the x of <geometry> is \"1e308\", beyond what a map holds: its numbers are "
+       "within \u00b11000000000"},
       {"0x10", document(geometry_road("length", "0x10")),
        "line 4: the length of <geometry> is \"0x10\", which is not a number"},
       {"empty", document(geometry_road("x", "")),
@@ -75,9 +80,7 @@ TEST(HostileInput, FailsClearlyOrReadsNormally) {
   };
   for (const auto& c : cases) {
     const std::string failure = read_failure(c.text);
-    if (c.failure == "*finite") {
-      EXPECT_EQ(failure, core::GeometryError::non_finite_coordinate().message()) << c.name;
-    } else if (c.failure.empty()) {
+    if (c.failure.empty()) {
       EXPECT_EQ(failure, "") << c.name;
     } else if (c.failure == "*") {
       EXPECT_TRUE(starts_with(failure, kNotOpenDrive)) << c.name << ": " << failure;

@@ -248,8 +248,7 @@ TEST(ReadLanes, SectionsAndHeights) {
   EXPECT_EQ(lanes[1]->height.knots, (std::vector<core::HeightKnot>{{20, 0.15, 0.15}}));
   EXPECT_NEAR(core::Curve::start(lanes[1]->centerline).z, 0.15, 1e-12);
   EXPECT_EQ(lanes[0]->height.knots.size(), 0u);
-  // A NaN station leaves the section before it without a length.
-  const std::pair<const char*, const char*> refused[] = {{"50", "50"}, {"60", "60"}, {"nan", "0"}};
+  const std::pair<const char*, const char*> refused[] = {{"50", "50"}, {"60", "60"}};
   for (const auto& [s, named] : refused) {
     EXPECT_EQ(read_failure(document(support::format(two_sections, s))),
               support::format("the document contradicts itself: road 1: the lane section at "
@@ -257,6 +256,10 @@ TEST(ReadLanes, SectionsAndHeights) {
                               named))
         << s;
   }
+  // A NaN station is no station at all.
+  EXPECT_EQ(read_failure(document(support::format(two_sections, "nan"))),
+            "the document is not OpenDRIVE: line 4: the s of <laneSection> is \"nan\", which is "
+            "not a finite number");
 }
 
 }  // namespace

@@ -171,6 +171,15 @@ TEST(ReadReferenceLine, AParamPoly3OverEitherRangeIsOneBezier) {
             normalized);
 }
 
+// The model's refusal of an attribute of line 4 that is not a finite number.
+std::string not_finite(std::string_view attribute, std::string_view element,
+                       std::string_view text) {
+  return support::format(
+      "the document is not OpenDRIVE: line 4: the {} of <{}> is \"{}\", which is not a finite "
+      "number",
+      attribute, element, text);
+}
+
 TEST(ReadReferenceLine, RefusedGeometries) {
   const std::string curved = elevations({{0, 0, 0, 0.01, 0}});
   const struct {
@@ -189,21 +198,24 @@ TEST(ReadReferenceLine, RefusedGeometries) {
       {"no geometry", road_with("1", ""), 2,
        "the document contradicts itself: road 1 has no plan-view geometry"},
       {"infinite s", road_with("1", geometry(INFINITY, 0, 0, 0, 10)), 2,
-       GeometryError::non_finite_coordinate().message()},
-      {"nan x", road_with("1", geometry(0, NAN, 0, 0, 10)), 2,
-       GeometryError::non_finite_coordinate().message()},
+       not_finite("s", "geometry", "inf")},
+      {"nan x", road_with("1", geometry(0, NAN, 0, 0, 10)), 2, not_finite("x", "geometry", "NaN")},
       {"infinite y", road_with("1", geometry(0, 0, -INFINITY, 0, 10)), 2,
-       GeometryError::non_finite_coordinate().message()},
+       not_finite("y", "geometry", "-inf")},
       {"nan hdg", road_with("1", geometry(0, 0, 0, NAN, 10)), 2,
-       GeometryError::non_finite_coordinate().message()},
+       not_finite("hdg", "geometry", "NaN")},
       {"infinite length", road_with("1", geometry(0, 0, 0, 0, INFINITY)), 2,
-       GeometryError::non_finite_coordinate().message()},
+       not_finite("length", "geometry", "inf")},
       {"nan elevation", road_with("1", geometry(0, 0, 0, 0, 10), elevations({{0, NAN, 0, 0, 0}})),
-       2, GeometryError::non_finite_coordinate().message()},
+       2, not_finite("a", "elevation", "NaN")},
       {"infinite curvature", road_with("1", geometry(0, 0, 0, 0, 10, "<arc curvature=\"inf\"/>")),
-       2, GeometryError::non_finite_coordinate().message()},
-      {"a long curved elevation", road_with("1", geometry(0, 0, 0, 0, 1e12), curved), 2,
-       GeometryError::too_many_points(500'000'000'001).message()},
+       2, not_finite("curvature", "arc", "inf")},
+      // Longer than a map holds: refused as it is read, before it is sampled.
+      {"a length beyond the map's range", road_with("1", geometry(0, 0, 0, 0, 1e12), curved), 2,
+       "the document is not OpenDRIVE: line 4: the length of <geometry> is \"1000000000000\", "
+       "beyond what a map holds: its numbers are within \u00b11000000000"},
+      {"a long curved elevation", road_with("1", geometry(0, 0, 0, 0, 1e9), curved), 2,
+       GeometryError::too_many_points(500'000'001).message()},
       {"a long poly3", road_with("1", geometry(0, 0, 0, 0, 1e9, "<poly3 a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>")),
        2, GeometryError::too_many_points(500'000'001).message()},
       {"a tiny sampling", road_with("1", geometry(0, 0, 0, 0, 10), curved), 1e-9,

@@ -246,7 +246,8 @@ TEST(ReadRoadRecord, LaneOffsetAndSuperelevation) {
   EXPECT_EQ(read_failure(document(road_with(
                 "1", geometry(0, 0, 0, 0, 10),
                 "<lanes><laneOffset s=\"0\" a=\"nan\" b=\"0\" c=\"0\" d=\"0\"/></lanes>"))),
-            core::GeometryError::non_finite_coordinate().message());
+            "the document is not OpenDRIVE: line 4: the a of <laneOffset> is \"nan\", which is "
+            "not a finite number");
 }
 
 }  // namespace

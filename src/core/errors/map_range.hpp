@@ -1,0 +1,24 @@
+// The numbers a map holds: finite, and no larger in size than kMapRange, a million kilometres
+// (past any place on Earth in any projection, and far enough from a double's limit that the
+// sums, products and squares the geometry makes of them stay finite). What enters a map, from
+// a caller or a file, is held to it; validation holds the built map to it too.
+//
+//   in_map_range(3.5)    -> true       in_map_range(1e308)  -> false
+//   in_map_range(-2e9)   -> false      in_map_range(NaN)    -> false
+#pragma once
+
+#include <cmath>
+
+namespace korvane::core {
+
+inline constexpr double kMapRange = 1e9;
+
+inline bool in_map_range(double value) { return std::fabs(value) <= kMapRange; }
+
+// A finite value beyond the range (what a check worded for the range refuses; a value that is
+// not a number or infinite is left to the check that words those).
+inline bool beyond_map_range(double value) {
+  return std::isfinite(value) && !in_map_range(value);
+}
+
+}  // namespace korvane::core

@@ -1,0 +1,69 @@
+// The numbers of a method's arguments held to what a map holds (core/errors/map_range.hpp),
+// for methods whose core call does not check them itself: a refusal is ValueError, its note
+// naming the argument as the binding layer's conversions do ("while processing 'rise'").
+//
+//   KORVANE_TRY(numbers_in_range({{"length", length}, {"rise", rise}}));
+//   if (!done) return fail(about_numbers(bind::exception(done.error()), {{"length", length}}));
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "core/errors/map_range.hpp"
+#include "core/errors/value_range_error.hpp"
+#include "module/bind/error.hpp"
+#include "module/errors.hpp"
+#include "support/format.hpp"
+#include "support/result.hpp"
+
+namespace korvane::module {
+
+struct NumberArg {
+  std::string_view name;
+  double value = 0;
+};
+
+inline std::string processing(std::string_view name) {
+  return support::format("while processing '{}'", name);
+}
+
+// The first finite number beyond the range refused with the range's sentence.
+inline support::Result<void, bind::PyError> numbers_in_range(
+    std::initializer_list<NumberArg> args) {
+  for (const NumberArg& arg : args) {
+    if (!core::beyond_map_range(arg.value)) continue;
+    bind::PyError error(core::ValueRangeError::beyond_map_range(arg.value));
+    error.add_note(processing(arg.name));
+    return support::fail(std::move(error));
+  }
+  return {};
+}
+
+// Every number finite and within the range, the first that is not refused with `sentence`
+// ("{} is a length in metres, a finite number within ±1000000000; got {}": the argument's
+// name, then its value).
+inline support::Result<void, bind::PyError> finite_numbers(
+    std::initializer_list<NumberArg> args, std::string_view sentence) {
+  for (const NumberArg& arg : args) {
+    if (core::in_map_range(arg.value)) continue;
+    bind::PyError error = bind::PyError::value_error(
+        support::format(sentence, arg.name, arg.value));
+    error.add_note(processing(arg.name));
+    return support::fail(std::move(error));
+  }
+  return {};
+}
+
+// `error`, its note naming the first argument whose number is not one a map holds (the one
+// a check refused); as it is when each is.
+inline bind::PyError about_numbers(bind::PyError error, std::initializer_list<NumberArg> args) {
+  for (const NumberArg& arg : args) {
+    if (core::in_map_range(arg.value)) continue;
+    error.add_note(processing(arg.name));
+    break;
+  }
+  return error;
+}
+
+}  // namespace korvane::module

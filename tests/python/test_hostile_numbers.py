@@ -1,0 +1,257 @@
+"""No bad number reaches a file: NaN, infinities and numbers larger than a map holds, fed in
+through a file or a call, are refused where they enter, naming the file, line and element or
+the argument, or (a number the map does without) read as absent with a read warning; and no
+export of a map that reads writes NaN or inf, in any format."""
+import math
+import pathlib
+import re
+
+import numpy as np
+import pytest
+
+from error_capture import beyond, error_of, refused
+from korvane import Alignment, Lane, Map, read_opendrive
+from read_places import PLACE, without_places
+
+try:
+    import pyarrow.parquet as pq
+except ImportError:
+    pq = None
+
+HOSTILE = pathlib.Path(__file__).resolve().parent / "data" / "hostile.xodr"
+VALUES = ["NaN", "inf", "-inf", "1e308"]
+# Attributes that hold a number but name or count something.
+NOT_MEASURES = {"id", "revMajor", "revMinor", "fromLane", "toLane", "junction", "type",
+                "subtype"}
+# The numbers the map does without, read as absent with a warning; every other one refuses
+# the read. A <speed> or <material> whose own number it is is left out whole.
+DONE_WITHOUT = {
+    ("header", "north"), ("header", "south"), ("header", "east"), ("header", "west"),
+    ("type", "s"), ("speed", "max"), ("roadMark", "sOffset"), ("roadMark", "width"),
+    ("material", "sOffset"), ("material", "friction"), ("object", "length"),
+    ("object", "width"), ("cornerLocal", "height"), ("tunnel", "lighting"),
+    ("tunnel", "daylight"), ("signal", "width"), ("signal", "height"), ("speed", "sOffset"),
+}
+LEFT_OUT = {("speed", "max"), ("material", "sOffset")}
+ATTRIBUTE = re.compile(r'\s([A-Za-z]+)="([^"]*)"')
+# A number that is not one, as our writers would spell it in text.
+NOT_A_NUMBER = re.compile(r'(?<![A-Za-z_])-?(?:nan|NaN|inf|Infinity)(?![A-Za-z_])')
+
+
+def numeric_kinds():
+    """(line, element, attribute) of the first attribute of each kind that holds a number."""
+    kinds, seen = [], set()
+    for number, line in enumerate(HOSTILE.read_text().splitlines(), start=1):
+        element = re.match(r"\s*<([A-Za-z0-9]+)", line)
+        if not element:
+            continue
+        for name, value in ATTRIBUTE.findall(line):
+            key = (element.group(1), name)
+            if name in NOT_MEASURES or key in seen:
+                continue
+            try:
+                float(value)
+            except ValueError:
+                continue
+            seen.add(key)
+            kinds.append((number, *key))
+    return kinds
+
+
+KINDS = numeric_kinds()
+
+
+def with_value(line: int, attribute: str, value: str) -> str:
+    lines = HOSTILE.read_text().splitlines(keepends=True)
+    lines[line - 1] = re.sub(rf'(\s{attribute}=")[^"]*(")', rf"\g<1>{value}\g<2>",
+                             lines[line - 1], count=1)
+    return "".join(lines)
+
+
+def export_everything(m: Map, out: pathlib.Path, clip: bool = True) -> None:
+    m.export_ir(out / "map.ir.json")
+    m.export_opendrive(out / "map.xodr")
+    m.export_lanelet2(out / "lanelet2.osm")
+    m.export_osm(out / "plain.osm")
+    m.export_sumo(out / "sumo")
+    m.export_gpudrive(out / "scene.json")
+    m.export_carla(out / "carla")
+    m.export_pointcloud_map(out / "autoware", spacing=0.5)
+    if clip and pq is not None:
+        m.export_clipgt(out / "clip")
+
+
+def numbers_not_held(out: pathlib.Path) -> list[str]:
+    """Every file the exports wrote whose numbers include one that is not finite."""
+    found = []
+    for path in sorted(out.rglob("*")):
+        if not path.is_file():
+            continue
+        if path.suffix == ".pcd":
+            body = path.read_bytes().split(b"DATA binary\n", 1)[1]
+            if not np.isfinite(np.frombuffer(body, dtype="<f4")).all():
+                found.append(path.name)
+        elif path.suffix == ".parquet":
+            table = pq.read_table(path).flatten()
+            for column in table.columns:
+                if column.type in ("double", "float") and not np.isfinite(
+                        column.to_numpy(zero_copy_only=False)).all():
+                    found.append(path.name)
+        elif NOT_A_NUMBER.search(path.read_text(errors="replace")):
+            found.append(path.name)
+    return found
+
+
+def test_the_fixture_reads_and_covers_every_kind_of_number(tmp_path):
+    m = read_opendrive(HOSTILE)
+    m.validate()
+    assert len(KINDS) > 40
+    assert DONE_WITHOUT <= {(e, a) for _, e, a in KINDS}
+    export_everything(m, tmp_path)
+    assert numbers_not_held(tmp_path) == []
+
+
+@pytest.mark.parametrize("line, element, attribute", KINDS,
+                         ids=[f"{e}.{a}" for _, e, a in KINDS])
+def test_a_number_of_a_file_is_refused_where_it_is_read_or_read_as_absent(
+        tmp_path, line, element, attribute):
+    base = without_places(read_opendrive(HOSTILE).read_warnings())
+    for value in VALUES:
+        path = tmp_path / f"{value}.xodr"
+        path.write_text(with_value(line, attribute, value))
+        if (element, attribute) not in DONE_WITHOUT:
+            kind, message, _ = error_of(lambda: read_opendrive(path))
+            said = ("which is not a finite number" if value != "1e308" else
+                    "beyond what a map holds: its numbers are within ±1000000000")
+            assert kind is ValueError and str(path) in message, message
+            assert f'line {line}: the {attribute} of <{element}> is "{value}", {said}' in message
+            continue
+        m = read_opendrive(path)
+        [warning] = [w for w in m.read_warnings() if PLACE.sub("", w) not in base]
+        if (element, attribute) in LEFT_OUT:
+            assert warning.startswith(f"1 `<{element}>` records whose `{attribute}` is not a "
+                                      "number a map holds"), warning
+        else:
+            assert warning.startswith(f"1 `{attribute}` values of `<{element}>` are not "
+                                      "numbers a map holds"), warning
+        assert warning.endswith(f"({path}: line {line})"), warning
+        out = tmp_path / value
+        out.mkdir()
+        # The clip (the slowest export by far) once a kind: every value reads to the same map.
+        export_everything(m, out, clip=value == VALUES[0])
+        assert numbers_not_held(out) == [], value
+
+
+def test_a_read_whose_geometry_grows_beyond_the_range_is_refused_naming_it(tmp_path):
+    # Each number within the range, the sidewalk's width 80 m along is not.
+    path = tmp_path / "wide.xodr"
+    path.write_text(HOSTILE.read_text().replace('a="2" b="0" c="0" d="0"', 'a="2" b="0" c="0" d="2000"'))
+    assert error_of(lambda: read_opendrive(path)) == (
+        ValueError, "lane/1/1: its width holds 1024000002, which is not a number a map holds "
+        f"(finite, within ±1000000000) ({path})", [])
+
+
+def one_road(**kw):
+    m = Map("hostile")
+    road = m.add_road([Lane(3.5), Lane(3.5, "backward")], start=(0, 0, 0), end=(60, 0, 0),
+                      name="a", **kw)
+    return m, road
+
+
+def furniture(method, *args, **kw):
+    """A call of the Map method on a lane (a road for a crosswalk) with the value for `kw`."""
+    [(name, _)] = kw.items()
+
+    def call(v):
+        m, road = one_road()
+        target = road if method == "add_crosswalk" else road.lane(0)
+        return getattr(m, method)(target, *args, **{name: v})
+    return call
+
+
+# Each number argument of Lane, add_road, Alignment and the furniture: the call with the value
+# put in, the argument, and the words its own sentence names it by (None: the note names it).
+ARGUMENTS = {
+    "Lane width": (lambda v: Lane(v), "width", "a lane width"),
+    "Lane speed_limit_kph": (lambda v: Lane(3.5, speed_limit_kph=v), "speed_limit_kph",
+                             "a speed limit"),
+    "Lane width_profile": (lambda v: Lane(3.5, width_profile=[(0, 3.5), (10, v)]),
+                           "width_profile", "a lane width"),
+    "Lane height": (lambda v: Lane(2, height=(0.15, v)), "height", None),
+    "Lane height_profile": (lambda v: Lane(2, height_profile=[(0, 0.1, 0.1), (v, 0.2, 0.2)]),
+                            "height_profile", None),
+    "add_road start": (lambda v: Map().add_road([Lane(3)], start=(v, 0, 0), end=(9, 0, 0)),
+                       "start", None),
+    "add_road end": (lambda v: Map().add_road([Lane(3)], start=(0, 0, 0), end=(9, 0, v)), "end",
+                     None),
+    "add_road points": (lambda v: Map().add_road([Lane(3)], points=[(0, 0, 0), (5, v, 0)]),
+                        "points", None),
+    "add_road speed_limit_kph": (lambda v: one_road(speed_limit_kph=v), "speed_limit_kph",
+                                 "a speed limit"),
+    "add_road superelevation": (lambda v: one_road(superelevation=[(0, 0), (10, v)]),
+                                "superelevation", None),
+    "add_road cross_sections": (lambda v: one_road(cross_sections=[(v, [Lane(3)])]),
+                                "cross_sections", "a cross-section starts"),
+    "add_road pavement": (lambda v: one_road(pavement=[(0, "asphalt"), (v, "gravel")]),
+                          "pavement", "a pavement starts"),
+    # An alignment takes a start or heading that is not finite; its first piece refuses it.
+    "Alignment start": (lambda v: Alignment((0, v, 0)).line(10), "start",
+                        "a coordinate was not finite"),
+    "Alignment heading": (lambda v: Alignment((0, 0, 0), v).line(10), "heading",
+                          "a coordinate was not finite"),
+    "Alignment line": (lambda v: Alignment((0, 0, 0)).line(10, v), "rise", None),
+    "Alignment arc": (lambda v: Alignment((0, 0, 0)).arc(10, v), "curvature", None),
+    "Alignment spiral": (lambda v: Alignment((0, 0, 0)).spiral(10, v), "curvature_end", None),
+    "add_stop_line setback": (furniture("add_stop_line", setback=0), "setback",
+                              "a stop line set back"),
+    "add_traffic_light height": (furniture("add_traffic_light", height=0), "height",
+                                 "a traffic light"),
+    "add_traffic_light setback": (furniture("add_traffic_light", setback=0), "setback",
+                                  "a traffic light set back"),
+    "add_traffic_sign height": (furniture("add_traffic_sign", "206", height=0), "height",
+                                "a traffic sign"),
+    "add_traffic_sign setback": (furniture("add_traffic_sign", "206", setback=0), "setback",
+                                 "a traffic sign set back"),
+    "add_crosswalk fraction": (furniture("add_crosswalk", fraction=0), "fraction",
+                               "of the way along its road"),
+    "add_crosswalk width": (furniture("add_crosswalk", width=0), "width", "m wide"),
+    "add_barrier height": (furniture("add_barrier", height=0), "height", "a barrier"),
+}
+
+
+@pytest.mark.parametrize("name", list(ARGUMENTS))
+def test_a_number_argument_is_refused_naming_the_argument(name):
+    call, argument, words = ARGUMENTS[name]
+    for value in (math.nan, math.inf, -math.inf, 1e308):
+        kind, message, notes = error_of(lambda: call(value))
+        assert kind is ValueError, (value, message)
+        if words is not None and words in message:
+            assert notes == [], (value, message, notes)
+        else:
+            assert notes == [f"while processing '{argument}'"], (value, message, notes)
+        if value == 1e308 and words is None:
+            assert message == beyond(1e308), message
+
+
+def test_a_bad_export_argument_is_a_value_error_naming_it(tmp_path):
+    m, _ = one_road()
+    calls = {
+        "kerb_height": lambda v: m.export_pointcloud_map(tmp_path / "pc", kerb_height=v),
+        "verge_width": lambda v: m.carla_warnings(verge_width=v),
+        "ground_extent": lambda v: m.export_carla(tmp_path / "carla", ground_extent=v),
+        "sun_altitude": lambda v: m.export_carla(tmp_path / "carla", sun_altitude=v),
+        "spacing": lambda v: m.export_pointcloud_map(tmp_path / "pc", spacing=v),
+        "curve_lateral_acceleration":
+            lambda v: m.export_sumo(tmp_path / "sumo", curve_lateral_acceleration=v),
+        "time_step": lambda v: m.export_gpudrive(tmp_path / "s.json", time_step=v),
+        "speed": lambda v: m.to_gpudrive_json(speed=v),
+    }
+    if pq is not None:
+        calls["frame_rate"] = lambda v: m.export_clipgt(tmp_path / "clip", frame_rate=v)
+    for argument, call in calls.items():
+        for value in (math.nan, math.inf, -1e308):
+            kind, message, notes = error_of(lambda: call(value))
+            assert kind is ValueError, (argument, value, message)
+            assert argument in message or notes == [f"while processing '{argument}'"], (
+                argument, value, message, notes)
+    assert list(tmp_path.iterdir()) == []
