@@ -8,6 +8,7 @@
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
+#include "opendrive/read/context/section_order.hpp"
 #include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -184,37 +185,34 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
   return {};
 }
 
-// Whether the plan view has a piece whose curve the map measures itself (paramPoly3, poly3).
-bool measured_plan_view(const XmlElement& road) {
-  const XmlElement* plan_view = road.child("planView");
-  if (plan_view == nullptr) return false;
-  for (const XmlElement* piece : children_named(*plan_view, "geometry")) {
-    if (piece->child("paramPoly3") != nullptr || piece->child("poly3") != nullptr) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, const core::Curve& reference_line) {
+    const core::Poly3Profile& lane_offset) {
   std::vector<SectionRead> sections;
   const XmlElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
-  const std::vector<const XmlElement*> elements = children_named(*lanes, "laneSection");
+  const std::vector<const XmlElement*> elements = sections_by_station(*lanes);
   if (elements.empty()) return sections;
   std::vector<double> starts;
   for (const XmlElement* element : elements) {
     KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
     starts.push_back(s);
   }
-  KORVANE_TRY_ASSIGN(const double length, number(road, "length"));
-  double road_end = length;
-  if (measured_plan_view(road)) {
-    const double measured = core::Curve::length(reference_line);
-    if (measured > starts.back()) road_end = measured;
+  if (elements != children_named(*lanes, "laneSection")) {
+    std::string written;
+    for (const XmlElement* element : children_named(*lanes, "laneSection")) {
+      KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
+      written += support::format("{}{}", written.empty() ? "" : ", ", s);
+    }
+    context.warnings.push_plain(
+        support::format("road {}: the lane sections are given at s = {}, not in order along "
+                        "the road, and are read in the order of their stations",
+                        road_id, written),
+        FilePlace{lanes->line, support::format("road {}", road_id)});
   }
+  KORVANE_TRY_ASSIGN(const double road_end, number(road, "length"));
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     SectionRead section;

@@ -24,12 +24,10 @@ struct SectionRead {
   std::vector<std::int64_t> ids;  // the document id of each description
 };
 
-// The last section ends at the road's `length`, except on a plan view with a `paramPoly3` or
-// `poly3` piece: such a piece ends where its curve ends, whatever length it states, so the
-// road's lanes end where `reference_line` ends, as measured (when that lies past the last
-// section's start).
+// The sections in the order of their stations (a warning names them when the document gives
+// them otherwise), the last ending at the road's `length`.
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, const core::Curve& reference_line);
+    const core::Poly3Profile& lane_offset);
 
 }  // namespace korvane::opendrive

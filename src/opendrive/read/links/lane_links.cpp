@@ -10,6 +10,7 @@
 #include "core/ids/names.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/section_order.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -93,7 +94,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
   const core::RoadId road_id = core::RoadId::named(id);
   const XmlElement* lanes = element.child("lanes");
   if (lanes == nullptr) return {};
-  const auto sections = children_named(*lanes, "laneSection");
+  const auto sections = sections_by_station(*lanes);
   if (sections.empty()) return {};
   const std::uint64_t last = sections.size() - 1;
   for (std::uint64_t s = 0; s < sections.size(); ++s) {

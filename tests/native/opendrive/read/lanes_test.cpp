@@ -281,7 +281,7 @@ TEST(ReadLanes, LanesEndAtTheStatedRoadLength) {
 }
 
 
-TEST(ReadLanes, LanesEndWhereAMeasuredReferenceLineEnds) {
+TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
   // u = 10 p, v = 2 p² over p in [0, 1]: the curve ends at (10, 2), about 10.26 m along.
   const std::string cubic =
       "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" "
@@ -293,14 +293,18 @@ TEST(ReadLanes, LanesEndWhereAMeasuredReferenceLineEnds) {
     std::string geometries;
     double length;         // the road's stated length
     double end_x, end_y;   // where the lane's centre line ends (lane centre 1.75 m right)
+    double tolerance = 1e-6;  // of the lane's end from 1.75 m beside the reference line's
   };
   const std::vector<Case> cases = {
       // Lines: the stated length holds, even where the plan view runs on.
       {"line", testing::geometry(0, 0, 0, 0, 10), 9.5, 9.5, -1.75},
-      // A cubic closes the plan view: the lanes reach its end whatever length is stated.
+      // A cubic's parameter runs with the file's station: the lanes reach its end at the
+      // length stated, whatever its length along the curve.
       {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},
       {"cubic stated long", testing::geometry(0, 0, 0, 0, 10.4, cubic), 10.4, 0, 0},
-      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0},
+      // A poly3 ends 10.2 m along its curve, where the map's walk of it ends to within the
+      // walk's chords.
+      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0, 1e-4},
       // A cubic followed by a line: the line ends where the measured cubic leaves it.
       {"cubic then line",
        testing::geometry(0, 0, 0, 0, 10.2, cubic) +
@@ -327,7 +331,7 @@ TEST(ReadLanes, LanesEndWhereAMeasuredReferenceLineEnds) {
     } else {
       // The lane's centre line ends 1.75 m to the right of the reference line's end.
       const double gap = std::hypot(lane_end.x - reference_end.x, lane_end.y - reference_end.y);
-      EXPECT_NEAR(gap, 1.75, 1e-6);
+      EXPECT_NEAR(gap, 1.75, c.tolerance);
     }
   }
 }
