@@ -405,7 +405,7 @@ class LaneSurface:
         if geometry is None:
             index = np.clip(np.searchsorted(self.starts, s, side="right") - 1, 0, None)
         else:
-            index = np.full(s.shape, geometry)
+            index = np.broadcast_to(np.asarray(geometry), s.shape)
         x, y, heading = np.empty_like(s), np.empty_like(s), np.empty_like(s)
         for i in np.unique(index):
             at = index == i
@@ -470,14 +470,15 @@ class LaneSurface:
         return np.interp(s, stations, middles)
 
     def joints(self):
-        """The stations where a piece starts away from where the one before ends, with the
-        index of the piece before."""
+        """The stations where the file's lanes jump: a piece starts away from where the one
+        before ends, or at an angle to it."""
         out = []
         for i in range(1, len(self.road.geometries)):
             g = self.road.geometries[i]
-            x0, y0, _ = self.reference(np.array([g.s]), geometry=i - 1)
-            if math.hypot(float(x0[0]) - g.x, float(y0[0]) - g.y) > 1e-9:
-                out.append((g.s, i - 1))
+            x0, y0, h0 = self.reference(np.array([g.s]), geometry=i - 1)
+            turn = (float(h0[0]) - g.hdg + math.pi) % (2 * math.pi) - math.pi
+            if math.hypot(float(x0[0]) - g.x, float(y0[0]) - g.y) > 1e-9 or abs(turn) > 1e-9:
+                out.append(g.s)
         return out
 
 
@@ -488,8 +489,9 @@ def _section_end(road: Road, index: int) -> float:
 def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3):
     """Every vertex of the map's lane centres whose point in the file (the lane's centre at the
     station across from it, nearest in plan) lies more than `tolerance` away in plan or in
-    height, as (lane, vertex, plan miss, height miss). Where the file's pieces do not meet the
-    lane's centre there is either side's."""
+    height, as (lane, vertex, plan miss, height miss). Where the file's lane jumps (its pieces
+    do not meet, or meet at an angle) it is either side's, and the map's line joins the two
+    sides by a straight: a vertex on that straight lies on neither and is left aside."""
     numbers = lane_numbers(links)
     surfaces = {}
     misses = []
@@ -502,40 +504,72 @@ def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3):
         points = np.asarray(m.lane_centerline(lane), dtype=float)
         px, py, pz = points.T
 
-        def centre(s, geometry=None):
+        def centre(s, geometry):
             return surface.lane_centre(number, section, end, s, geometry)
 
-        # The nearest of stations a quarter metre apart, then Newton's method on the distance.
-        table = np.linspace(section.s, end, max(2, math.ceil((end - section.s) / 0.25) + 1))
-        tx, ty, _ = centre(table)
-        s = np.empty(len(px))
-        for start in range(0, len(px), 256):
-            chunk = slice(start, start + 256)
+        # Each piece of the plan view on its own, from its start to its end within the section:
+        # the nearest of stations a quarter metre apart on any piece, then Newton's method on
+        # the distance, held to that piece.
+        bounds = []
+        for index, g in enumerate(road.geometries):
+            last = index + 1 == len(road.geometries)
+            lo = section.s if index == 0 else max(section.s, g.s)
+            hi = end if last else min(end, road.geometries[index + 1].s)
+            if hi >= lo:
+                bounds.append((index, lo, hi))
+        table = np.concatenate([np.linspace(lo, hi, max(2, math.ceil((hi - lo) / 0.25) + 1))
+                                for _, lo, hi in bounds])
+        pieces = np.concatenate([np.full(max(2, math.ceil((hi - lo) / 0.25) + 1), index)
+                                 for index, lo, hi in bounds])
+        los = dict((index, lo) for index, lo, _ in bounds)
+        his = dict((index, hi) for index, _, hi in bounds)
+        tx, ty, _ = centre(table, pieces)
+        s, piece = np.empty(len(px)), np.empty(len(px), dtype=int)
+        for first in range(0, len(px), 256):
+            chunk = slice(first, first + 256)
             d2 = (px[chunk, None] - tx[None, :]) ** 2 + (py[chunk, None] - ty[None, :]) ** 2
-            s[chunk] = table[np.argmin(d2, axis=1)]
-        h = 1e-5
-        for _ in range(6):
-            x, y, _ = centre(s)
-            xa, ya, _ = centre(np.clip(s + h, section.s, end))
-            xb, yb, _ = centre(np.clip(s - h, section.s, end))
-            span = np.clip(s + h, section.s, end) - np.clip(s - h, section.s, end)
-            dx, dy = (xa - xb) / span, (ya - yb) / span
-            speed = dx * dx + dy * dy
-            step = np.where(speed > 1e-12, ((px - x) * dx + (py - y) * dy) / np.maximum(speed, 1e-12),
-                            0.0)
-            s = np.clip(s + np.clip(step, -0.5, 0.5), section.s, end)
-        x, y, z = centre(s)
-        plan, height = np.hypot(px - x, py - y), np.abs(pz - z)
-        for joint, before in surface.joints():
-            near = np.abs(s - joint) < 0.05
-            if not near.any() or not (section.s <= joint <= end):
+            nearest = np.argmin(d2, axis=1)
+            s[chunk], piece[chunk] = table[nearest], pieces[nearest]
+        def refine(s, piece):
+            lo = np.array([los[i] for i in piece])
+            hi = np.array([his[i] for i in piece])
+            h = 1e-5
+            for _ in range(6):
+                x, y, _ = centre(s, piece)
+                ahead, behind = np.clip(s + h, lo, hi), np.clip(s - h, lo, hi)
+                xa, ya, _ = centre(ahead, piece)
+                xb, yb, _ = centre(behind, piece)
+                span = np.maximum(ahead - behind, 1e-12)
+                dx, dy = (xa - xb) / span, (ya - yb) / span
+                speed = dx * dx + dy * dy
+                step = np.where(speed > 1e-12,
+                                ((px - x) * dx + (py - y) * dy) / np.maximum(speed, 1e-12), 0.0)
+                s = np.clip(s + np.clip(step, -0.5, 0.5), lo, hi)
+            x, y, z = centre(s, piece)
+            return s, np.hypot(px - x, py - y), np.abs(pz - z), lo, hi
+
+        s, best, height, lo, hi = refine(s, piece)
+        # Held at a piece's end, the vertex may lie on the next piece (or at its start, on the
+        # one before): tried there too.
+        moved = piece + np.where(s >= hi, 1, np.where(s <= lo, -1, 0))
+        moved = np.where(np.isin(moved, list(los)), moved, piece)
+        if (moved != piece).any():
+            start = np.where(moved > piece, np.array([los.get(i, 0) for i in moved]),
+                             np.array([his.get(i, 0) for i in moved]))
+            _, plan, rise, _, _ = refine(np.where(moved != piece, start, s), moved)
+            better = (moved != piece) & (plan < best)
+            best[better], height[better] = plan[better], rise[better]
+        missed = (best > tolerance) | (height > tolerance)
+        for joint in surface.joints():
+            if not missed.any() or not (section.s <= joint <= end):
                 continue
-            for geometry in (before, before + 1):
-                jx, jy, jz = centre(np.full(near.sum(), joint), geometry)
-                other = np.hypot(px[near] - jx, py[near] - jy)
-                better = other < plan[near]
-                idx = np.flatnonzero(near)[better]
-                plan[idx], height[idx] = other[better], np.abs(pz[near] - jz)[better]
-        for i in np.flatnonzero((plan > tolerance) | (height > tolerance)):
-            misses.append((lane, int(i), float(plan[i]), float(height[i])))
+            index = road.geometries.index(next(g for g in road.geometries if g.s == joint))
+            a = np.array(centre(np.array([joint]), index - 1))[:, 0]
+            b = np.array(centre(np.array([joint]), index))[:, 0]
+            along = b - a
+            u = np.clip(((points - a) @ along) / max(float(along @ along), 1e-24), 0, 1)
+            across = np.linalg.norm(points - (a + u[:, None] * along), axis=1)
+            missed &= across > tolerance
+        for i in np.flatnonzero(missed):
+            misses.append((lane, int(i), float(best[i]), float(height[i])))
     return misses

@@ -1,5 +1,6 @@
 #include "opendrive/read/lanes/lane_layout.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,10 @@
 namespace korvane::opendrive {
 
 namespace {
+
+// Rounds of cutting stretches whose lane lines are still longer than h: the first cuts each
+// into as many steps as its longest chord asks, which a curve's chords outgrow by a little.
+constexpr int kCuttingRounds = 4;
 
 // The lane offset as it holds within a section ending at `end`: a record that starts at the
 // section's end, or after it, holds from there on, so the section keeps the record before
@@ -28,6 +33,31 @@ core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end) 
   return out;
 }
 
+// Every width sampled into straight runs, with a knot at every frame of its section
+// evaluated again from what it was sampled from (a border's from the lanes inside it, so
+// evaluated before it).
+support::Result<void, core::GeometryError> resample_widths(
+    const std::vector<SectionRead>& sections, const core::RoadFrames& frames,
+    const core::Poly3Profile& lane_offset, std::vector<SectionRead>& exact) {
+  std::vector<double> stations;
+  stations.reserve(frames.size());
+  for (const core::CurveSample& sample : frames.samples) stations.push_back(sample.station);
+  std::vector<const core::WidthProfile*> inner;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const SectionRead& section = sections[i];
+    for (std::size_t n = 0; n < section.lanes.size() && n < section.widths.size(); ++n) {
+      const WidthRecipe& recipe = section.widths[n];
+      if (recipe.kind == WidthRecipe::Kind::Exact) continue;
+      inner.clear();
+      for (const std::size_t k : recipe.inner) inner.push_back(&exact[i].lanes[k].width);
+      KORVANE_TRY_ASSIGN(exact[i].lanes[n].width,
+                         resampled_width(section.lanes[n].width, recipe, stations,
+                                         section.start, section.end, lane_offset, inner));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
@@ -39,25 +69,43 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
   const core::Direction right_hand_direction =
       context.map.metadata.handedness == core::Handedness::RightHand ? core::Direction::Forward
                                                                       : core::Direction::Backward;
-  std::vector<core::SectionLayout> layouts;
-  layouts.reserve(sections.size());
-  for (const SectionRead& section : sections) {
-    layouts.push_back(core::split_lanes_by_side(section.lanes,
-                                                section_offset(road.lane_offset, section.end),
-                                                right_hand_direction, section.start,
-                                                section.end));
-  }
   KORVANE_TRY_ASSIGN(std::vector<double> stations,
                      lane_stations(plan, road.superelevation, road.lane_offset, sections, step));
-  KORVANE_TRY_ASSIGN(const core::RoadFrames frames,
-                     lane_frames(plan, road.superelevation, std::move(stations), sections,
-                                 layouts, step));
+  // Frames, the sampled widths evaluated again at every one of them, the sections split by
+  // side; then the stretches where a lane line runs longer than h cut, until none does.
+  const bool sampled = std::any_of(sections.begin(), sections.end(), [](const SectionRead& s) {
+    return std::any_of(s.widths.begin(), s.widths.end(), [](const WidthRecipe& recipe) {
+      return recipe.kind != WidthRecipe::Kind::Exact;
+    });
+  });
+  std::vector<SectionRead> resampled;
+  if (sampled) resampled = sections;
+  const std::vector<SectionRead>& exact = sampled ? resampled : sections;
+  std::vector<core::SectionLayout> layouts(sections.size());
+  core::RoadFrames frames;
+  for (int round = 0;; ++round) {
+    KORVANE_TRY_ASSIGN(frames, frames_at(plan, road.superelevation, stations));
+    if (sampled) KORVANE_TRY(resample_widths(sections, frames, road.lane_offset, resampled));
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      layouts[i] = core::split_lanes_by_side(exact[i].lanes,
+                                             section_offset(road.lane_offset, sections[i].end),
+                                             right_hand_direction, sections[i].start,
+                                             sections[i].end);
+    }
+    if (round + 1 == kCuttingRounds) break;
+    std::vector<double> cuts;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      KORVANE_TRY(chord_cuts(frames, exact[i], layouts[i], step, cuts));
+    }
+    if (cuts.empty()) break;
+    add_cuts(stations, cuts, plan);
+  }
   const std::optional<double> road_speed =
       road.speed_limit ? std::optional<double>(road.speed_limit->value) : std::nullopt;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const SectionRead& section = sections[i];
     KORVANE_TRY_ASSIGN(std::vector<core::Lane> laid,
-                       core::layout_lane_widths(road.id, frames, section.lanes, i, road_speed,
+                       core::layout_lane_widths(road.id, frames, exact[i].lanes, i, road_speed,
                                                 lanes.size(), layouts[i]));
     core::CrossSection cross{section.start, {}};
     for (std::size_t n = 0; n < laid.size(); ++n) {

@@ -6,6 +6,7 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/lanes/lane_step.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
 #include "opendrive/read/context/section_order.hpp"
@@ -151,7 +152,8 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
   const core::Side side = right ? core::Side::Right : core::Side::Left;
   std::vector<core::WidthProfile> inner;
   WidthSource width_source{warnings, bounds.road, bounds.start, bounds.end,
-                           context.map.metadata.sampling.max_segment_length, lane_offset};
+                           lane_step(context.map.metadata.sampling.max_segment_length),
+                           lane_offset};
   for (const DocumentLaneRef& lane : lanes) {
     const ReadWarnings::Scope at(
         warnings, FilePlace{lane.element->line, support::format("road {}, lane {} at s={}",
@@ -161,8 +163,13 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
     spec.side = side;
     spec.direction =
         right == right_hand ? core::Direction::Forward : core::Direction::Backward;
-    KORVANE_TRY_ASSIGN(spec.width,
-                       read_lane_width(width_source, *lane.element, lane.id, side, inner));
+    WidthRecipe recipe;
+    KORVANE_TRY_ASSIGN(spec.width, read_lane_width(width_source, *lane.element, lane.id, side,
+                                                   inner, recipe));
+    // The lanes inside it: those of this pass before it.
+    for (std::size_t k = section.lanes.size() - inner.size(); k < section.lanes.size(); ++k) {
+      recipe.inner.push_back(k);
+    }
     const std::vector<const XmlElement*> marks = children_named(*lane.element, "roadMark");
     if (marks.size() > 1) {
       warnings.note_str(
@@ -181,6 +188,7 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
     inner.push_back(spec.width);
     section.lanes.push_back(std::move(spec));
     section.ids.push_back(lane.id);
+    section.widths.push_back(std::move(recipe));
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "opendrive/xml_records.hpp"
+#include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
@@ -22,6 +23,7 @@ struct SectionRead {
   double end = 0;    // the next section's s, or where the road ends
   std::vector<core::LaneSpec> lanes;
   std::vector<std::int64_t> ids;  // the document id of each description
+  std::vector<WidthRecipe> widths;  // what each description's width was sampled from
 };
 
 // The sections in the order of their stations (a warning names them when the document gives

@@ -8,6 +8,7 @@
 #include "core/geometry/count.hpp"
 #include "core/geometry/frame_stations.hpp"
 #include "core/geometry/lane_height.hpp"
+#include "opendrive/read/lanes/lane_step.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -17,15 +18,10 @@ namespace {
 using core::GeometryError;
 using support::Result;
 
-// Steps are kept this much below h, so that a lane line as long as its station step stays
-// within h however its length rounds.
-constexpr double kStepMargin = 1e-6;
+// A lane line this much longer than its station step is cut: no rounding makes one so long.
+constexpr double kChordMargin = 1e-9;
 // Stations this close are one.
 constexpr double kSameStation = 1e-9;
-// Rounds of cutting stretches whose lane lines are still longer than h: the first cuts each
-// into as many steps as its longest chord asks, which a curve's chords outgrow by a little.
-constexpr int kCuttingRounds = 4;
-
 Result<void, GeometryError> hold_to_limit(std::size_t held, double more) {
   if (!(static_cast<double>(held) + more < static_cast<double>(core::kMaxCurvePoints))) {
     const double asked = static_cast<double>(held) + more + 1;
@@ -47,13 +43,6 @@ void settle(std::vector<double>& stations, double start, double end) {
     stations[kept++] = at;
   }
   stations.resize(kept);
-}
-
-Result<core::RoadFrames, GeometryError> frames_at(const FilePlan& plan,
-                                                  const core::Poly3Profile& superelevation,
-                                                  const std::vector<double>& stations) {
-  KORVANE_TRY(hold_to_limit(stations.size(), 0));
-  return core::road_frames_of(file_samples(plan, stations), superelevation);
 }
 
 // The plan points of every line of a section's lanes (left boundary, right boundary and
@@ -99,45 +88,6 @@ class LanePoints {
   bool raised_ = false;
 };
 
-// The stations that cut every stretch of the section whose longest lane line runs further
-// than h into steps that do not.
-Result<void, GeometryError> chord_cuts(const core::RoadFrames& frames, const SectionRead& section,
-                                       const core::SectionLayout& layout, double step,
-                                       std::vector<double>& cuts) {
-  const double limit = step * (1 - kStepMargin);
-  const double straight_run = step * (1 + kStepMargin);
-  const auto& samples = frames.samples;
-  const auto first = std::lower_bound(
-      samples.begin(), samples.end(), section.start - kSameStation,
-      [](const core::CurveSample& sample, double s) { return sample.station < s; });
-  const LanePoints points(frames, section, layout);
-  std::vector<core::Point3> before;
-  std::vector<core::Point3> after;
-  std::size_t known = samples.size();  // the sample `before` holds the points of
-  for (auto it = first; it != samples.end() && std::next(it) != samples.end() &&
-                        std::next(it)->station <= section.end + kSameStation;
-       ++it) {
-    const double from = it->station;
-    const double run = std::next(it)->station - from;
-    // A jump, or a line's stretch along which every lane runs straight.
-    if (!(run > 0) || run > straight_run) continue;
-    const auto i = static_cast<std::size_t>(it - samples.begin());
-    if (known != i) KORVANE_TRY(points.at(i, before));
-    KORVANE_TRY(points.at(i + 1, after));
-    double longest = 0;
-    for (std::size_t k = 0; k < before.size(); ++k) {
-      longest = std::fmax(longest, core::plan_distance(before[k], after[k]));
-    }
-    std::swap(before, after);
-    known = i + 1;
-    if (!(longest > limit)) continue;
-    const double m = std::ceil(longest / limit);
-    KORVANE_TRY(hold_to_limit(cuts.size() + samples.size(), m));
-    for (double k = 1; k < m; ++k) cuts.push_back(from + k * run / m);
-  }
-  return {};
-}
-
 }  // namespace
 
 Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
@@ -145,7 +95,7 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
                                                          const core::Poly3Profile& lane_offset,
                                                          const std::vector<SectionRead>& sections,
                                                          double step) {
-  const double h = step * (1 - kStepMargin);
+  const double h = lane_step(step);
   const double end = plan.end();
   std::vector<double> stations;
   for (const FilePiece& piece : plan.pieces) {
@@ -188,24 +138,56 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
   return stations;
 }
 
-Result<core::RoadFrames, GeometryError> lane_frames(const FilePlan& plan,
-                                                    const core::Poly3Profile& superelevation,
-                                                    std::vector<double> stations,
-                                                    const std::vector<SectionRead>& sections,
-                                                    std::span<const core::SectionLayout> layouts,
-                                                    double step) {
-  KORVANE_TRY_ASSIGN(core::RoadFrames frames, frames_at(plan, superelevation, stations));
-  for (int round = 0; round < kCuttingRounds; ++round) {
-    std::vector<double> cuts;
-    for (std::size_t i = 0; i < sections.size() && i < layouts.size(); ++i) {
-      KORVANE_TRY(chord_cuts(frames, sections[i], layouts[i], step, cuts));
+Result<core::RoadFrames, GeometryError> frames_at(const FilePlan& plan,
+                                                  const core::Poly3Profile& superelevation,
+                                                  const std::vector<double>& stations) {
+  KORVANE_TRY(hold_to_limit(stations.size(), 0));
+  return core::road_frames_of(file_samples(plan, stations), superelevation);
+}
+
+// The stations that cut every stretch of the section whose longest lane line runs further
+// than h into steps that do not.
+Result<void, GeometryError> chord_cuts(const core::RoadFrames& frames, const SectionRead& section,
+                                       const core::SectionLayout& layout, double step,
+                                       std::vector<double>& cuts) {
+  const double limit = step * (1 - kChordMargin);
+  const double straight_run = step * (1 + kChordMargin);
+  const auto& samples = frames.samples;
+  const auto first = std::lower_bound(
+      samples.begin(), samples.end(), section.start - kSameStation,
+      [](const core::CurveSample& sample, double s) { return sample.station < s; });
+  const LanePoints points(frames, section, layout);
+  std::vector<core::Point3> before;
+  std::vector<core::Point3> after;
+  std::size_t known = samples.size();  // the sample `before` holds the points of
+  for (auto it = first; it != samples.end() && std::next(it) != samples.end() &&
+                        std::next(it)->station <= section.end + kSameStation;
+       ++it) {
+    const double from = it->station;
+    const double run = std::next(it)->station - from;
+    // A jump, or a line's stretch along which every lane runs straight.
+    if (!(run > 0) || run > straight_run) continue;
+    const auto i = static_cast<std::size_t>(it - samples.begin());
+    if (known != i) KORVANE_TRY(points.at(i, before));
+    KORVANE_TRY(points.at(i + 1, after));
+    double longest = 0;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      longest = std::fmax(longest, core::plan_distance(before[k], after[k]));
     }
-    if (cuts.empty()) break;
-    stations.insert(stations.end(), cuts.begin(), cuts.end());
-    settle(stations, plan.start(), plan.end());
-    KORVANE_TRY_ASSIGN(frames, frames_at(plan, superelevation, stations));
+    std::swap(before, after);
+    known = i + 1;
+    if (!(longest > limit)) continue;
+    const double m = std::ceil(longest / limit);
+    KORVANE_TRY(hold_to_limit(cuts.size() + samples.size(), m));
+    for (double k = 1; k < m; ++k) cuts.push_back(from + k * run / m);
   }
-  return frames;
+  return {};
+}
+
+void add_cuts(std::vector<double>& stations, const std::vector<double>& cuts,
+              const FilePlan& plan) {
+  stations.insert(stations.end(), cuts.begin(), cuts.end());
+  settle(stations, plan.start(), plan.end());
 }
 
 }  // namespace korvane::opendrive

@@ -31,11 +31,20 @@ support::Result<std::vector<double>, core::GeometryError> lane_stations(
     const core::Poly3Profile& lane_offset, const std::vector<SectionRead>& sections,
     double step);
 
-// The frames the lanes of `layouts` (one per section, with its lanes) are laid out on: the
-// file's samples at `stations`, cut further where a lane line would run longer than `step`.
-support::Result<core::RoadFrames, core::GeometryError> lane_frames(
+// The frames at those stations: the file's samples there.
+support::Result<core::RoadFrames, core::GeometryError> frames_at(
     const FilePlan& plan, const core::Poly3Profile& superelevation,
-    std::vector<double> stations, const std::vector<SectionRead>& sections,
-    std::span<const core::SectionLayout> layouts, double step);
+    const std::vector<double>& stations);
+
+// Appends the stations that cut every stretch of the section (its lanes laid out by
+// `layout`) along which some lane line runs further than `step` into steps that do not.
+support::Result<void, core::GeometryError> chord_cuts(const core::RoadFrames& frames,
+                                                      const SectionRead& section,
+                                                      const core::SectionLayout& layout,
+                                                      double step, std::vector<double>& cuts);
+
+// The stations with the cuts among them, ascending, each once, within the plan view.
+void add_cuts(std::vector<double>& stations, const std::vector<double>& cuts,
+              const FilePlan& plan);
 
 }  // namespace korvane::opendrive

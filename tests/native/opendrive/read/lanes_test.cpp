@@ -146,12 +146,21 @@ TEST(ReadLanes, WidthClasses) {
 }
 
 TEST(ReadLanes, SampledWidths) {
-  // A smooth ease from 3 to 3.5 over [0, 20), then a straight run: sampled every 2 m.
-  const ReadMap mixed = read_ok(section_road(
-      "", lane(-1, width(0, 3.0, 0, 3 * 0.5 / 400, -2 * 0.5 / 8000) + width(20, 3.5, 0.01))));
+  // A smooth ease from 3 to 3.5 over [0, 20), then a straight run: sampled in steps a hair
+  // shorter than 2 m (eleven, then sixteen, sharing no knot), each knot on the file's width.
+  const double c = 3 * 0.5 / 400, d = -2 * 0.5 / 8000;
+  const ReadMap mixed =
+      read_ok(section_road("", lane(-1, width(0, 3.0, 0, c, d) + width(20, 3.5, 0.01))));
   const core::WidthProfile& eased = lanes_of(mixed)[0]->width;
   EXPECT_EQ(eased.taper, core::Taper::Linear);
-  EXPECT_EQ(eased.knots.size(), 11u + 16u);  // ten steps, then fifteen, sharing no knot
+  EXPECT_EQ(eased.knots.size(), 12u + 17u);
+  for (const WidthKnot& knot : eased.knots) {
+    const double s = knot.station;
+    const double file = s < 20 || (s == 20 && &knot == &eased.knots[11])
+                            ? 3.0 + s * s * (c + s * d)
+                            : 3.5 + 0.01 * (s - 20);
+    EXPECT_NEAR(knot.width, file, 1e-12) << s;
+  }
   EXPECT_NEAR(core::WidthProfile::width_at(eased, 10), 3.25, 1e-12);
   EXPECT_EQ(without_georeference(mixed.warnings),
             std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lanes that mix "
