@@ -530,35 +530,32 @@ def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3):
             d2 = (px[chunk, None] - tx[None, :]) ** 2 + (py[chunk, None] - ty[None, :]) ** 2
             nearest = np.argmin(d2, axis=1)
             s[chunk], piece[chunk] = table[nearest], pieces[nearest]
-        def refine(s, piece):
+        def refine(s, piece, px, py, pz):
             lo = np.array([los[i] for i in piece])
             hi = np.array([his[i] for i in piece])
-            h = 1e-5
-            for _ in range(6):
+            for _ in range(5):
                 x, y, _ = centre(s, piece)
-                ahead, behind = np.clip(s + h, lo, hi), np.clip(s - h, lo, hi)
+                ahead = np.where(s + 1e-5 <= hi, s + 1e-5, s - 1e-5)
                 xa, ya, _ = centre(ahead, piece)
-                xb, yb, _ = centre(behind, piece)
-                span = np.maximum(ahead - behind, 1e-12)
-                dx, dy = (xa - xb) / span, (ya - yb) / span
+                dx, dy = (xa - x) / (ahead - s), (ya - y) / (ahead - s)
                 speed = dx * dx + dy * dy
                 step = np.where(speed > 1e-12,
                                 ((px - x) * dx + (py - y) * dy) / np.maximum(speed, 1e-12), 0.0)
                 s = np.clip(s + np.clip(step, -0.5, 0.5), lo, hi)
             x, y, z = centre(s, piece)
-            return s, np.hypot(px - x, py - y), np.abs(pz - z), lo, hi
+            return np.hypot(px - x, py - y), np.abs(pz - z)
 
-        s, best, height, lo, hi = refine(s, piece)
-        # Held at a piece's end, the vertex may lie on the next piece (or at its start, on the
-        # one before): tried there too.
-        moved = piece + np.where(s >= hi, 1, np.where(s <= lo, -1, 0))
-        moved = np.where(np.isin(moved, list(los)), moved, piece)
-        if (moved != piece).any():
-            start = np.where(moved > piece, np.array([los.get(i, 0) for i in moved]),
-                             np.array([his.get(i, 0) for i in moved]))
-            _, plan, rise, _, _ = refine(np.where(moved != piece, start, s), moved)
-            better = (moved != piece) & (plan < best)
-            best[better], height[better] = plan[better], rise[better]
+        best, height = refine(s, piece, px, py, pz)
+        # Where pieces meet at an angle or apart, or a lane's centre loops on a tight curve, the
+        # nearest station may start the search on the wrong branch: a vertex that misses is
+        # searched for again from the next nearest stations on any piece.
+        missed = np.flatnonzero((best > tolerance) | (height > tolerance))
+        if len(missed):
+            d2 = (px[missed, None] - tx[None, :]) ** 2 + (py[missed, None] - ty[None, :]) ** 2
+            for rank in np.argsort(d2, axis=1)[:, 1:12].T:
+                plan, rise = refine(table[rank], pieces[rank], px[missed], py[missed], pz[missed])
+                better = plan < best[missed]
+                best[missed[better]], height[missed[better]] = plan[better], rise[better]
         missed = (best > tolerance) | (height > tolerance)
         for joint in surface.joints():
             if not missed.any() or not (section.s <= joint <= end):

@@ -22,7 +22,9 @@ using core::WidthKnot;
 constexpr double kZero = 1e-12;
 constexpr double kSameStation = 1e-9;
 constexpr double kWidthStep = 1e-9;
-constexpr double kFloor = 0.01;
+// A lane never wider than this is held at it, keeping a place of its own: a tenth of a
+// millimetre, so that the lanes outside it stay where the file has them.
+constexpr double kFloor = 1e-4;
 
 enum class Shape { Constant, Linear, Smooth, Free };
 

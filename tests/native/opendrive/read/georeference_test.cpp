@@ -157,7 +157,7 @@ TEST(ReadGeoreference, WhatIsSaidAboutTheOrigin) {
 
 TEST(ReadGeoreference, ACallersOriginWinsSilently) {
   ReadOptions options;
-  options.origin = ReadOrigin{core::GeoOrigin{10, 20, 30}, core::Projection::Mgrs};
+  options.origin = ReadOrigin{core::GeoOrigin{10, 20, 30}, core::Projection::Mgrs, std::nullopt};
   const auto read = read_opendrive_document(
       with_georeference("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0"), options);
   ASSERT_TRUE(read.ok());
