@@ -486,12 +486,15 @@ def _section_end(road: Road, index: int) -> float:
     return road.sections[index + 1].s if index + 1 < len(road.sections) else road.length
 
 
-def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3):
+def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3, chords=True):
     """Every vertex of the map's lane centres whose point in the file (the lane's centre at the
     station across from it, nearest in plan) lies more than `tolerance` away in plan or in
     height, as (lane, vertex, plan miss, height miss). Where the file's lane jumps (its pieces
     do not meet, or meet at an angle) it is either side's, and the map's line joins the two
-    sides by a straight: a vertex on that straight lies on neither and is left aside."""
+    sides by a straight: a vertex on that straight lies on neither and is left aside. Without
+    `chords`, so is every vertex on the straight between its neighbours (a point the map put
+    between two of its own, as a map it generated does where they lie further apart than its
+    step)."""
     numbers = lane_numbers(links)
     surfaces = {}
     misses = []
@@ -568,5 +571,6 @@ def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3):
             across = np.linalg.norm(points - (a + u[:, None] * along), axis=1)
             missed &= across > tolerance
         for i in np.flatnonzero(missed):
-            misses.append((lane, int(i), float(best[i]), float(height[i])))
+            if chords or not _on_chord(points, i):
+                misses.append((lane, int(i), float(best[i]), float(height[i])))
     return misses

@@ -181,6 +181,37 @@ TEST(ReadReferenceLine, AParamPoly3OverEitherRangeIsOneBezier) {
             normalized);
 }
 
+TEST(ReadReferenceLine, AParamPoly3IsCutAtItsElevationRecordsAndKeepsTheirHeights) {
+  // u = 10 p, v = 2 p² over p = s / 10, under a parabola up to s = 4 and a cubic after it:
+  // one cubic Bezier per record, each point where the file puts its station, at its height.
+  const std::string param =
+      "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" "
+      "dV=\"0\" pRange=\"normalized\"/>";
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 1, 2, 0.5, 10, param),
+      elevations({{0, 0, 0, 0.01, 0}, {4, 0.16, 0.08, 0, 0.001}})));
+  const std::vector<Curve> pieces = pieces_of(read);
+  ASSERT_EQ(pieces.size(), 2u);
+  const auto height = [](double s) {
+    return s < 4 ? 0.01 * s * s : 0.16 + 0.08 * (s - 4) + 0.001 * (s - 4) * (s - 4) * (s - 4);
+  };
+  const double from[] = {0, 4};
+  const double to[] = {4, 10};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto bezier = std::get<core::Bezier3>(pieces[i].shape);
+    for (const double t : {0.0, 0.3, 0.7, 1.0}) {
+      const double s = from[i] + t * (to[i] - from[i]);
+      const double p = s / 10;
+      const double u = 10 * p, v = 2 * p * p;
+      const core::Point3 at = core::Bezier3::point_at(bezier, t);
+      EXPECT_NEAR(at.x, 1 + u * std::cos(0.5) - v * std::sin(0.5), 1e-12) << i << t;
+      EXPECT_NEAR(at.y, 2 + u * std::sin(0.5) + v * std::cos(0.5), 1e-12) << i << t;
+      EXPECT_NEAR(at.z, height(s), 1e-12) << i << t;
+    }
+  }
+  EXPECT_EQ(without_georeference(read.warnings), std::vector<std::string>{});
+}
+
 TEST(ReadReferenceLine, RefusedGeometries) {
   const std::string curved = elevations({{0, 0, 0, 0.01, 0}});
   const struct {
