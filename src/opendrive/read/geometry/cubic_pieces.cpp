@@ -1,4 +1,5 @@
-// poly3, walked into a polyline, and paramPoly3, one cubic Bezier on a straight grade.
+// poly3, walked into a polyline, and paramPoly3, cubic Beziers that hold the heights of its
+// elevation records.
 #include <array>
 #include <cmath>
 #include <optional>
