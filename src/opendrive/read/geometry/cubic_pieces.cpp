@@ -96,10 +96,9 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
 }
 
 support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
-    PieceSource& source, const PlanGeometry& geometry, const XmlElement& param,
+    PieceSource& source, const PlanGeometry& geometry, const FilePiece& file,
     std::vector<core::Curve>& pieces) {
   const Elevation& elevation = source.elevation;
-  KORVANE_TRY_ASSIGN(const FilePiece file, file_record(geometry, param));
   // A curve that stays on one spot (an empty <paramPoly3/>) has no extent to read.
   double extent = 0;
   const std::array<double, 4> u = control_of(restricted(file.u, 0, file.p_range));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "core/geometry/clothoid_walk.hpp"
 #include "core/geometry/point.hpp"
@@ -51,26 +52,75 @@ double poly3_u(const Cubic& v, double ds) {
   return u;
 }
 
-PlanPoint placed(const FilePiece& piece, double u, double v, double turn) {
+// (u, v) of the piece's own axes, running along (du, dv) there, placed on the plan.
+PlanPoint placed(const FilePiece& piece, double u, double v, double du, double dv) {
   const double co = std::cos(piece.hdg);
   const double si = std::sin(piece.hdg);
-  return {piece.x + u * co - v * si, piece.y + u * si + v * co, piece.hdg + turn};
+  const double length = std::hypot(du, dv);
+  const double tu = length > 0 ? du / length : 1;
+  const double tv = length > 0 ? dv / length : 0;
+  return {piece.x + u * co - v * si, piece.y + u * si + v * co, tu * co - tv * si,
+          tu * si + tv * co};
+}
+
+PlanPoint heading_towards(double x, double y, double heading) {
+  return {x, y, std::cos(heading), std::sin(heading)};
 }
 
 PlanPoint arc_point(const FilePiece& piece, double ds) {
   const double k = piece.curv_start;
-  if (k == 0) return placed(piece, ds, 0, 0);
+  if (k == 0) return placed(piece, ds, 0, 1, 0);
   const double turn = k * ds;
   const double half = std::sin(turn / 2);
-  return placed(piece, std::sin(turn) / k, 2 * half * half / k, turn);
+  return placed(piece, std::sin(turn) / k, 2 * half * half / k, std::cos(turn), std::sin(turn));
 }
 
 double held(double ds, double length) { return std::clamp(ds, 0.0, length); }
 
-Point3 unit_tangent(double heading, double grade) {
-  const Point3 t{std::cos(heading), std::sin(heading), grade};
+Point3 unit_tangent(const PlanPoint& at, double grade) {
+  const Point3 t{at.dx, at.dy, grade};
   return t / core::norm(t);
 }
+
+// The points of one piece at ascending distances from its start, one at a time: a spiral is
+// walked on from the last point, every other kind evaluated where asked.
+class PieceWalk {
+ public:
+  explicit PieceWalk(const FilePiece& piece)
+      : piece_(piece),
+        clothoid_{{piece.x, piece.y, 0}, piece.hdg, piece.curv_start, piece.curv_end,
+                  piece.length, 0},
+        walk_(clothoid_) {}
+
+  PlanPoint at(double ds) {
+    const double d = held(ds, piece_.length);
+    switch (piece_.kind) {
+      case FilePiece::Kind::Line:
+        return placed(piece_, d, 0, 1, 0);
+      case FilePiece::Kind::Arc:
+        return arc_point(piece_, d);
+      case FilePiece::Kind::Spiral: {
+        const Point3 p = walk_.advance_to(d);
+        return heading_towards(p.x, p.y, core::Clothoid3::heading_at(clothoid_, d));
+      }
+      case FilePiece::Kind::Poly3: {
+        const double u = poly3_u(piece_.v, d);
+        return placed(piece_, u, piece_.v.at(u), 1, piece_.v.slope(u));
+      }
+      case FilePiece::Kind::ParamPoly3: {
+        const double p = piece_.length > 0 ? piece_.p_range * d / piece_.length : 0;
+        return placed(piece_, piece_.u.at(p), piece_.v.at(p), piece_.u.slope(p),
+                      piece_.v.slope(p));
+      }
+    }
+    return {};
+  }
+
+ private:
+  const FilePiece& piece_;
+  const core::Clothoid3 clothoid_;
+  core::ClothoidWalk walk_;
+};
 
 }  // namespace
 
@@ -83,41 +133,8 @@ std::size_t FilePlan::piece_at(double s) const {
 std::vector<PlanPoint> plan_points(const FilePiece& piece, std::span<const double> ds) {
   std::vector<PlanPoint> out;
   out.reserve(ds.size());
-  switch (piece.kind) {
-    case FilePiece::Kind::Line:
-      for (const double d : ds) out.push_back(placed(piece, held(d, piece.length), 0, 0));
-      break;
-    case FilePiece::Kind::Arc:
-      for (const double d : ds) out.push_back(arc_point(piece, held(d, piece.length)));
-      break;
-    case FilePiece::Kind::Spiral: {
-      const core::Clothoid3 clothoid{{piece.x, piece.y, 0}, piece.hdg, piece.curv_start,
-                                     piece.curv_end, piece.length, 0};
-      core::ClothoidWalk walk(clothoid);
-      for (const double d : ds) {
-        const double at = held(d, piece.length);
-        const Point3 p = walk.advance_to(at);
-        out.push_back({p.x, p.y, core::Clothoid3::heading_at(clothoid, at)});
-      }
-      break;
-    }
-    case FilePiece::Kind::Poly3:
-      for (const double d : ds) {
-        const double u = poly3_u(piece.v, held(d, piece.length));
-        out.push_back(placed(piece, u, piece.v.at(u), std::atan(piece.v.slope(u))));
-      }
-      break;
-    case FilePiece::Kind::ParamPoly3:
-      for (const double d : ds) {
-        const double p =
-            piece.length > 0 ? piece.p_range * held(d, piece.length) / piece.length : 0;
-        const double du = piece.u.slope(p);
-        const double dv = piece.v.slope(p);
-        const double turn = du == 0 && dv == 0 ? 0 : std::atan2(dv, du);
-        out.push_back(placed(piece, piece.u.at(p), piece.v.at(p), turn));
-      }
-      break;
-  }
+  PieceWalk walk(piece);
+  for (const double d : ds) out.push_back(walk.at(d));
   return out;
 }
 
@@ -127,33 +144,35 @@ std::vector<core::CurveSample> file_samples(const FilePlan& plan,
   if (plan.pieces.empty()) return out;
   out.reserve(stations.size() + 2);
   const auto sample = [&](double s, const PlanPoint& at) {
-    const Point3 point{at.x, at.y, plan.elevation.height(s)};
-    out.push_back({s, point, unit_tangent(at.heading, plan.elevation.grade(s))});
+    const ElevationRecord& record = plan.elevation.in_force(s);
+    const double t = s - record.station;
+    const Point3 point{at.x, at.y, record.a + t * (record.b + t * (record.c + t * record.d))};
+    out.push_back({s, point, unit_tangent(at, record.b + t * (2 * record.c + 3 * t * record.d))});
   };
-  std::vector<double> ds;
   std::size_t next = 0;
+  // Where the piece before ends, when a station reached its end.
+  std::optional<PlanPoint> before_end;
   for (std::size_t i = 0; i < plan.pieces.size() && next < stations.size(); ++i) {
     const FilePiece& piece = plan.pieces[i];
     const bool last = i + 1 == plan.pieces.size();
-    ds.clear();
-    const std::size_t first = next;
-    while (next < stations.size() && (last || stations[next] < plan.pieces[i + 1].s)) {
-      ds.push_back(stations[next] - piece.s);
-      ++next;
-    }
-    if (ds.empty()) continue;
-    // A joint where the pieces do not meet: the one before ends there, then this one starts.
-    if (i > 0 && std::fabs(stations[first] - piece.s) < kStationSlack) {
-      const FilePiece& before = plan.pieces[i - 1];
-      const double end_ds = before.length;
-      const PlanPoint end = plan_points(before, std::span(&end_ds, 1)).front();
-      const PlanPoint start = plan_points(piece, std::span(ds.data(), 1)).front();
-      if (std::hypot(end.x - start.x, end.y - start.y) > core::kPointEpsilon) {
-        sample(stations[first], end);
+    PieceWalk walk(piece);
+    std::optional<PlanPoint> end;
+    for (bool first = true;
+         next < stations.size() && (last || stations[next] < plan.pieces[i + 1].s);
+         ++next, first = false) {
+      const double s = stations[next];
+      const PlanPoint at = walk.at(s - piece.s);
+      // A joint where the pieces do not meet: the one before ends there, then this one
+      // starts.
+      if (first && i > 0 && std::fabs(s - piece.s) < kStationSlack) {
+        const PlanPoint ended =
+            before_end ? *before_end : PieceWalk(plan.pieces[i - 1]).at(plan.pieces[i - 1].length);
+        if (std::hypot(ended.x - at.x, ended.y - at.y) > core::kPointEpsilon) sample(s, ended);
       }
+      sample(s, at);
+      if (s - piece.s >= piece.length) end = at;
     }
-    const std::vector<PlanPoint> points = plan_points(piece, ds);
-    for (std::size_t k = 0; k < points.size(); ++k) sample(stations[first + k], points[k]);
+    before_end = end;
   }
   return out;
 }

@@ -47,11 +47,12 @@ struct FilePiece {
   double end() const { return s + length; }
 };
 
-// A point of the plan view: where it is and which way the curve runs there.
+// A point of the plan view: where it is and which way the curve runs there (a unit vector).
 struct PlanPoint {
   double x = 0;
   double y = 0;
-  double heading = 0;
+  double dx = 1;
+  double dy = 0;
 };
 
 // The road's pieces in document order (those without length left out), with its heights.

@@ -61,11 +61,11 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
                                                              const PlanGeometry& geometry,
                                                              const XmlElement& poly3);
 
-// Appends the cubic Beziers of a paramPoly3, one from each elevation record's station to the
-// next, each holding the heights of its record; false, appending nothing, when the curve has
-// no extent in the plane (its control points within 1e-9 m).
+// Appends the cubic Beziers of a paramPoly3 (`file`, its record), one from each elevation
+// record's station to the next, each holding the heights of its record; false, appending
+// nothing, when the curve has no extent in the plane (its control points within 1e-9 m).
 support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
-    PieceSource& source, const PlanGeometry& geometry, const XmlElement& param,
+    PieceSource& source, const PlanGeometry& geometry, const FilePiece& file,
     std::vector<core::Curve>& pieces);
 
 // The file's own record of a geometry of the given kind (`kind` its <line>, <arc>, <spiral>,

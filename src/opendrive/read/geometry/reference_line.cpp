@@ -98,12 +98,13 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
                                                      station_shown(geometry.s))});
       }
     }
+    KORVANE_TRY_ASSIGN(FilePiece record, file_record(geometry, *kind));
     if (kind->name == "poly3") {
       KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, *kind));
       pieces.push_back(std::move(piece));
     } else if (kind->name == "paramPoly3") {
       KORVANE_TRY_ASSIGN(const bool extent,
-                         append_param_poly3_pieces(source, geometry, *kind, pieces));
+                         append_param_poly3_pieces(source, geometry, record, pieces));
       if (!extent) {
         context.warnings.note_str(kShortWarning, place);
         continue;
@@ -111,7 +112,6 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
     } else {
       KORVANE_TRY(append_exact_pieces(source, geometry, *kind, pieces));
     }
-    KORVANE_TRY_ASSIGN(FilePiece record, file_record(geometry, *kind));
     file.push_back(record);
   }
   if (pieces.empty()) {

@@ -83,6 +83,7 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
   const std::vector<SectionRead>& exact = sampled ? resampled : sections;
   std::vector<core::SectionLayout> layouts(sections.size());
   core::RoadFrames frames;
+  std::vector<Stretch> cut;  // the stretches cut last round, checked again
   for (int round = 0;; ++round) {
     KORVANE_TRY_ASSIGN(frames, frames_at(plan, road.superelevation, stations));
     if (sampled) KORVANE_TRY(resample_widths(sections, frames, road.lane_offset, resampled));
@@ -94,10 +95,14 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
     }
     if (round + 1 == kCuttingRounds) break;
     std::vector<double> cuts;
+    std::vector<Stretch> cutting;
     for (std::size_t i = 0; i < sections.size(); ++i) {
-      KORVANE_TRY(chord_cuts(frames, exact[i], layouts[i], step, cuts));
+      KORVANE_TRY(chord_cuts(frames, exact[i], layouts[i], step, cut, cuts, cutting));
     }
     if (cuts.empty()) break;
+    std::sort(cutting.begin(), cutting.end(),
+              [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+    cut = std::move(cutting);
     add_cuts(stations, cuts, plan);
   }
   const std::optional<double> road_speed =

@@ -45,8 +45,9 @@ void settle(std::vector<double>& stations, double start, double end) {
   stations.resize(kept);
 }
 
-// The plan points of every line of a section's lanes (left boundary, right boundary and
-// centre line of each, as the layout places them) at one sample.
+// The plan points of every boundary of a section's lanes, as the layout places them, at one
+// sample: a centre line runs between its boundaries, so its chord is never the longest.
+// Without heights the boundaries are the edges between the lanes, each once.
 class LanePoints {
  public:
   LanePoints(const core::RoadFrames& frames, const SectionRead& section,
@@ -59,24 +60,38 @@ class LanePoints {
     out.clear();
     const core::CurveSample& sample = frames_.samples[i];
     const core::Point3 left = core::rolled_left_at(frames_, i);
-    core::Point3 up{0, 0, 1};
-    if (raised_) {
-      KORVANE_TRY_ASSIGN(up, core::up_at(frames_, i));
-    }
     const double s = sample.station;
+    // The edges outwards on each side, summed as the layout sums them.
+    const double base = core::lane_offset_at(layout_.lane_offset, s);
+    left_edges_.assign(1, base);
+    for (const core::WidthProfile& width : layout_.left_widths) {
+      left_edges_.push_back(left_edges_.back() + core::checked_width(width, s));
+    }
+    right_edges_.assign(1, base);
+    for (const core::WidthProfile& width : layout_.right_widths) {
+      right_edges_.push_back(right_edges_.back() - core::checked_width(width, s));
+    }
+    if (!raised_) {
+      for (const double e : left_edges_) out.push_back(sample.point + e * left);
+      for (std::size_t k = 1; k < right_edges_.size(); ++k) {
+        out.push_back(sample.point + right_edges_[k] * left);
+      }
+      return {};
+    }
+    KORVANE_TRY_ASSIGN(const core::Point3 up, core::up_at(frames_, i));
+    const auto edge = [&](std::int32_t k) {
+      return k >= 0 ? left_edges_[static_cast<std::size_t>(k)]
+                    : right_edges_[static_cast<std::size_t>(-k)];
+    };
     for (std::size_t n = 0; n < section_.lanes.size() && n < layout_.order.size(); ++n) {
       const core::SideSlot slot = layout_.order[n];
       const auto ordinal = static_cast<std::int32_t>(slot.position + 1);
       const bool on_left = slot.side == core::Side::Left;
-      const double left_edge =
-          core::section_edge_offset(layout_, on_left ? ordinal : -(ordinal - 1), s);
-      const double right_edge =
-          core::section_edge_offset(layout_, on_left ? ordinal - 1 : -ordinal, s);
       const core::InnerOuter h = core::LaneHeight::at(section_.lanes[n].height, s);
-      const double middle = h.inner + 0.5 * (h.outer - h.inner);
-      out.push_back(sample.point + left_edge * left + (on_left ? h.outer : h.inner) * up);
-      out.push_back(sample.point + right_edge * left + (on_left ? h.inner : h.outer) * up);
-      out.push_back(sample.point + 0.5 * (left_edge + right_edge) * left + middle * up);
+      out.push_back(sample.point + edge(on_left ? ordinal : -(ordinal - 1)) * left +
+                    (on_left ? h.outer : h.inner) * up);
+      out.push_back(sample.point + edge(on_left ? ordinal - 1 : -ordinal) * left +
+                    (on_left ? h.inner : h.outer) * up);
     }
     return {};
   }
@@ -86,7 +101,71 @@ class LanePoints {
   const SectionRead& section_;
   const core::SectionLayout& layout_;
   bool raised_ = false;
+  mutable std::vector<double> left_edges_;
+  mutable std::vector<double> right_edges_;
 };
+
+// The furthest a lane edge lies from the reference line in any section, near enough: its
+// lane offset at the section's ends and the widest each lane gets.
+double reach_of(const core::Poly3Profile& lane_offset, const std::vector<SectionRead>& sections) {
+  double reach = 0;
+  for (const SectionRead& section : sections) {
+    double left = 0;
+    double right = 0;
+    for (const core::LaneSpec& lane : section.lanes) {
+      double widest = 0;
+      for (const core::WidthKnot& knot : lane.width.knots) widest = std::fmax(widest, knot.width);
+      (lane.side == core::Side::Left ? left : right) += widest;
+    }
+    const double offset = std::fmax(std::fabs(core::Poly3Profile::value_at(lane_offset, section.start)),
+                                    std::fabs(core::Poly3Profile::value_at(lane_offset, section.end)));
+    reach = std::fmax(reach, offset + std::fmax(left, right));
+  }
+  return reach;
+}
+
+// How much longer than its station step a lane line along the piece may run, near enough:
+// the piece's speed in the plan per metre of station (a paramPoly3's parameter need not run
+// with its length) times 1 + reach·curvature. Where it falls short the stretch is cut
+// further once the lanes are laid out; here it spares most curves a second round.
+double stretch_of(const FilePiece& piece, double reach) {
+  constexpr int kLooks = 8;
+  double speed = 1;
+  double curvature = 0;
+  switch (piece.kind) {
+    case FilePiece::Kind::Line:
+      break;
+    case FilePiece::Kind::Arc:
+      curvature = std::fabs(piece.curv_start);
+      break;
+    case FilePiece::Kind::Spiral:
+      curvature = std::fmax(std::fabs(piece.curv_start), std::fabs(piece.curv_end));
+      break;
+    case FilePiece::Kind::Poly3:
+      for (int k = 0; k <= kLooks; ++k) {
+        const double u = piece.length * k / kLooks;
+        const double slope = piece.v.slope(u);
+        const double bend = 2 * piece.v.c + 6 * piece.v.d * u;
+        curvature = std::fmax(curvature, std::fabs(bend) / std::pow(1 + slope * slope, 1.5));
+      }
+      break;
+    case FilePiece::Kind::ParamPoly3:
+      speed = 0;
+      for (int k = 0; k <= kLooks; ++k) {
+        const double p = piece.p_range * k / kLooks;
+        const double du = piece.u.slope(p), dv = piece.v.slope(p);
+        const double ddu = 2 * piece.u.c + 6 * piece.u.d * p;
+        const double ddv = 2 * piece.v.c + 6 * piece.v.d * p;
+        const double norm = std::hypot(du, dv);
+        if (!(norm > 0)) continue;
+        speed = std::fmax(speed, norm * piece.p_range / piece.length);
+        curvature = std::fmax(curvature, std::fabs(du * ddv - dv * ddu) / (norm * norm * norm));
+      }
+      break;
+  }
+  const double factor = std::fmax(speed, 1e-3) * (1 + reach * curvature);
+  return std::isfinite(factor) ? factor : 1;
+}
 
 }  // namespace
 
@@ -98,13 +177,14 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
   const double h = lane_step(step);
   const double end = plan.end();
   std::vector<double> stations;
+  const double reach = reach_of(lane_offset, sections);
   for (const FilePiece& piece : plan.pieces) {
     if (piece.kind == FilePiece::Kind::Line) {
       stations.push_back(piece.s);
       stations.push_back(piece.end());
       continue;
     }
-    const double n = std::fmax(1.0, std::ceil(piece.length / h));
+    const double n = std::fmax(1.0, std::ceil(piece.length * stretch_of(piece, reach) / h));
     KORVANE_TRY(hold_to_limit(stations.size(), n));
     const std::uint64_t count = core::to_count(n);
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -149,7 +229,8 @@ Result<core::RoadFrames, GeometryError> frames_at(const FilePlan& plan,
 // than h into steps that do not.
 Result<void, GeometryError> chord_cuts(const core::RoadFrames& frames, const SectionRead& section,
                                        const core::SectionLayout& layout, double step,
-                                       std::vector<double>& cuts) {
+                                       std::span<const Stretch> only, std::vector<double>& cuts,
+                                       std::vector<Stretch>& cut) {
   const double limit = step * (1 - kChordMargin);
   const double straight_run = step * (1 + kChordMargin);
   const auto& samples = frames.samples;
@@ -167,6 +248,13 @@ Result<void, GeometryError> chord_cuts(const core::RoadFrames& frames, const Sec
     const double run = std::next(it)->station - from;
     // A jump, or a line's stretch along which every lane runs straight.
     if (!(run > 0) || run > straight_run) continue;
+    if (!only.empty()) {
+      // Only within the stretches asked about (cut before, to be checked again).
+      const auto within = std::upper_bound(
+          only.begin(), only.end(), from + kSameStation,
+          [](double v, const Stretch& stretch) { return v < stretch.from; });
+      if (within == only.begin() || std::prev(within)->to < from + run - kSameStation) continue;
+    }
     const auto i = static_cast<std::size_t>(it - samples.begin());
     if (known != i) KORVANE_TRY(points.at(i, before));
     KORVANE_TRY(points.at(i + 1, after));
@@ -180,6 +268,7 @@ Result<void, GeometryError> chord_cuts(const core::RoadFrames& frames, const Sec
     const double m = std::ceil(longest / limit);
     KORVANE_TRY(hold_to_limit(cuts.size() + samples.size(), m));
     for (double k = 1; k < m; ++k) cuts.push_back(from + k * run / m);
+    cut.push_back({from, from + run});
   }
   return {};
 }

@@ -36,12 +36,21 @@ support::Result<core::RoadFrames, core::GeometryError> frames_at(
     const FilePlan& plan, const core::Poly3Profile& superelevation,
     const std::vector<double>& stations);
 
+// A stretch of stations.
+struct Stretch {
+  double from = 0;
+  double to = 0;
+};
+
 // Appends the stations that cut every stretch of the section (its lanes laid out by
-// `layout`) along which some lane line runs further than `step` into steps that do not.
+// `layout`) along which some lane line runs further than `step` into steps that do not, and
+// those stretches to `cut`; only the stretches within `only` (ascending) when it has any.
 support::Result<void, core::GeometryError> chord_cuts(const core::RoadFrames& frames,
                                                       const SectionRead& section,
                                                       const core::SectionLayout& layout,
-                                                      double step, std::vector<double>& cuts);
+                                                      double step, std::span<const Stretch> only,
+                                                      std::vector<double>& cuts,
+                                                      std::vector<Stretch>& cut);
 
 // The stations with the cuts among them, ascending, each once, within the plan view.
 void add_cuts(std::vector<double>& stations, const std::vector<double>& cuts,
