@@ -2,8 +2,9 @@
 // which its lanes are laid out, each with the file's height and grade there, so that every
 // vertex of a lane lies where the file's lane does.
 //
-// The stations: the ends of every line, the pieces of every other curve in equal steps of at
-// most the sampling step h, every elevation record's station and its curved stretches every
+// The stations: the ends of every line, the pieces of every other curve in equal steps short
+// enough for its outer lanes (by its curvature and, for a paramPoly3, the speed of its
+// parameter), every elevation record's station and its curved stretches every
 // h, every section's start and the road's end, every lane height knot, and the stretches of
 // widths, banking and lane offset that change, every h. Then, where a lane line between two
 // samples would run longer than h (an outer lane on a tight curve, a lane that widens fast),
