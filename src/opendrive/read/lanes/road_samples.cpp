@@ -258,10 +258,13 @@ Result<void, GeometryError> chord_cuts(const core::RoadFrames& frames, const Sec
     const auto i = static_cast<std::size_t>(it - samples.begin());
     if (known != i) KORVANE_TRY(points.at(i, before));
     KORVANE_TRY(points.at(i + 1, after));
-    double longest = 0;
+    double farthest = 0;  // the longest line's length squared
     for (std::size_t k = 0; k < before.size(); ++k) {
-      longest = std::fmax(longest, core::plan_distance(before[k], after[k]));
+      const double dx = after[k].x - before[k].x;
+      const double dy = after[k].y - before[k].y;
+      farthest = std::fmax(farthest, dx * dx + dy * dy);
     }
+    const double longest = std::sqrt(farthest);
     std::swap(before, after);
     known = i + 1;
     if (!(longest > limit)) continue;
