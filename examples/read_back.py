@@ -5,7 +5,9 @@
 `korvane.read_opendrive` makes a map of any OpenDRIVE file (ours, netconvert's, an
 editor's). Its roads are numbered by the file, so the two traces say which lane of the
 file each original lane became and which lane of the read map each lane of the file
-became; each point of an original centreline is then measured against the read one.
+became; each point of an original centreline is then measured against the read one. Both
+lie on the file's curves, point by point; between its points a centreline runs straight, so
+the file is read with a fine sampling (0.25 m) for its straights to cut the curves by little.
 """
 
 import math
@@ -22,7 +24,7 @@ out.mkdir(parents=True, exist_ok=True)
 
 m.export_ir(out / "town.ir.json")
 m.export_opendrive(out / "town.xodr")
-read = korvane.read_opendrive(out / "town.xodr")
+read = korvane.read_opendrive(out / "town.xodr", sampling=0.25)
 read.export_ir(out / "read.ir.json")
 read.write_read_trace()
 written = korvane.Trace.load(out / "town.ir.json", out / "town.xodr.trace.json")

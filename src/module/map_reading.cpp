@@ -57,7 +57,7 @@ support::Result<opendrive::ReadOptions, bind::PyError> read_options(
     if (!at) return support::fail(value_error(at.error()));
     const auto projected = core::read_word(core::kProjections, projection);
     if (!projected) return support::fail(value_error(projected.error()));
-    options.origin = opendrive::ReadOrigin{*at, *projected};
+    options.origin = opendrive::ReadOrigin{*at, *projected, std::nullopt};
   }
   return options;
 }

@@ -48,6 +48,12 @@ support::Result<BoundingBox, Error> network_bounds(const core::Map& map) {
 support::Result<std::string, exports::ExportError> georeference_text(
     const core::MapMetadata& metadata, const OpenDriveOptions& options) {
   if (options.georeference) return *options.georeference;
+  // A read map on a grid of its own is written on that grid: every point where it was read.
+  if (const auto& grid = metadata.grid) {
+    return support::format(
+        "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0={} +y_0={} +datum=WGS84 +units=m +no_defs",
+        grid->lat_0, grid->lon_0, grid->k, grid->x_0, grid->y_0);
+  }
   const core::GeoOrigin& origin = metadata.origin;
   if (metadata.projection == core::Projection::Utm) {
     const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);

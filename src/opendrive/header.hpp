@@ -23,8 +23,9 @@ struct BoundingBox {
 // Over every sample of every road's reference line (NaN left out); all zero without any.
 support::Result<BoundingBox, OpenDriveExportError> network_bounds(const core::Map& map);
 
-// The options' text when given; else a transverse Mercator text that puts the map's origin at
-// local (0, 0): the UTM zone's own for a UTM map, one centred on the origin otherwise.
+// The options' text when given; else the grid a read map keeps; else a transverse Mercator
+// text that puts the map's origin at local (0, 0): the UTM zone's own for a UTM map, one
+// centred on the origin otherwise.
 // A UTM origin outside the zones fails as the export's georeference error.
 support::Result<std::string, exports::ExportError> georeference_text(
     const core::MapMetadata& metadata, const OpenDriveOptions& options);

@@ -84,8 +84,12 @@ std::vector<PlanRecord> with_lines_joined(std::vector<PlanRecord> geometries) {
       const double ex = x + length * std::cos(h);
       const double ey = y + length * std::sin(h);
       const double last_end = s0 + last.length;
-      const bool along = off(x, y, s) < kMergeTolerance && off(ex, ey, s + length) < kMergeTolerance;
-      if (std::abs(s - last_end) < kMergeTolerance && (along || std::abs(h - h0) < kSameEquation)) {
+      // It must start on that extension: a line of the same heading beside it (where a read
+      // file's pieces do not meet) stays a record of its own.
+      const bool meets = off(x, y, s) < kMergeTolerance;
+      const bool runs_on =
+          off(ex, ey, s + length) < kMergeTolerance || std::abs(h - h0) < kSameEquation;
+      if (std::abs(s - last_end) < kMergeTolerance && meets && runs_on) {
         last.length = s + length - s0;
         continue;
       }

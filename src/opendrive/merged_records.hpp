@@ -26,8 +26,9 @@ std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece
                                                     double end);
 
 // Plan-view geometry records with every `line` that runs on along the `line` before it (its
-// station where that line ends, and its start and end within kMergeTolerance of that line's
-// extension or its heading within kSameEquation of that line's) folded into it.
+// station where that line ends, its start within kMergeTolerance of that line's extension, and
+// its end within kMergeTolerance of it too or its heading within kSameEquation of that line's)
+// folded into it.
 std::vector<PlanRecord> with_lines_joined(std::vector<PlanRecord> geometries);
 
 }  // namespace korvane::opendrive

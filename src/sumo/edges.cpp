@@ -132,11 +132,18 @@ bool constant_width(const core::Lane& lane) {
   });
 }
 
+// netconvert refuses a lane of no width, and one written narrower than its millimetres shows
+// as "0.000": a lane narrower than a centimetre (a read file's lane of no width, held at a
+// tenth of a millimetre) is written a centimetre wide.
+constexpr double kLeastLaneWidth = 0.01;
+
 support::Result<double, SumoError> lane_width(const core::Lane& lane, RoadSamples& samples) {
   const auto [s0, s1] = lane.station_range;
-  if (constant_width(lane) || s1 - s0 <= 0) return core::WidthProfile::width_at(lane.width, s0);
+  if (constant_width(lane) || s1 - s0 <= 0) {
+    return std::fmax(core::WidthProfile::width_at(lane.width, s0), kLeastLaneWidth);
+  }
   KORVANE_TRY_ASSIGN(const std::span<const core::CurveSample> road, samples.get());
-  return mean_lane_width(lane, road);
+  return std::fmax(mean_lane_width(lane, road), kLeastLaneWidth);
 }
 
 struct SectionEnds {

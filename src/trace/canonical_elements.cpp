@@ -17,10 +17,24 @@ void append_canonical(TextSink& sink, const core::SamplingConfig& sampling) {
   append_record(sink, "SamplingConfig", KORVANE_FIELD(max_segment_length));
 }
 
+void append_canonical(TextSink& sink, const core::GridFrame& grid) {
+  const auto& [lat_0, lon_0, k, x_0, y_0] = grid;
+  append_record(sink, "GridFrame", KORVANE_FIELD(lat_0), KORVANE_FIELD(lon_0), KORVANE_FIELD(k),
+                KORVANE_FIELD(x_0), KORVANE_FIELD(y_0));
+}
+
 void append_canonical(TextSink& sink, const core::MapMetadata& metadata) {
-  const auto& [name, origin, projection, handedness, sampling] = metadata;
+  const auto& [name, origin, projection, handedness, sampling, grid] = metadata;
+  // A grid is said only when a read map keeps one: the text of every other map is as it was.
+  if (!grid) {
+    append_record(sink, "MapMetadata", KORVANE_FIELD(name), KORVANE_FIELD(origin),
+                  KORVANE_FIELD(projection), KORVANE_FIELD(handedness), KORVANE_FIELD(sampling));
+    return;
+  }
+  const core::GridFrame& kept = *grid;
   append_record(sink, "MapMetadata", KORVANE_FIELD(name), KORVANE_FIELD(origin),
-                KORVANE_FIELD(projection), KORVANE_FIELD(handedness), KORVANE_FIELD(sampling));
+                KORVANE_FIELD(projection), KORVANE_FIELD(handedness), KORVANE_FIELD(sampling),
+                canonical_field("grid", kept));
 }
 
 void append_canonical(TextSink& sink, const core::LightBulb& bulb) {

@@ -154,9 +154,11 @@ class Section:
     def __init__(self, element):
         self.s = float(element.get("s"))
         self.lanes = {}
+        self.lane_elements = {}
         for side in ("left", "right"):
             for lane in element.findall(f"{side}/lane"):
                 self.lanes[int(lane.get("id"))] = Lane(lane)
+                self.lane_elements[int(lane.get("id"))] = lane
 
 
 class Road:
@@ -173,7 +175,14 @@ class Road:
         self.elevation = records("elevationProfile/elevation")
         self.superelevation = records("lateralProfile/superelevation")
         self.lane_offset = records("lanes/laneOffset")
-        self.sections = [Section(e) for e in element.findall("lanes/laneSection")]
+        # In the order of their stations, whatever order the file gives them in; a trace names
+        # a section by its place in the file.
+        self.written_sections = [Section(e) for e in element.findall("lanes/laneSection")]
+        self.sections = sorted(self.written_sections, key=lambda section: section.s)
+
+    def section_index(self, written):
+        """The place along the road of the section the file gives `written`-th."""
+        return self.sections.index(self.written_sections[written])
 
     def geometry_at(self, s):
         return self.geometries[max(0, bisect.bisect_right(self._starts, s) - 1)]
@@ -266,8 +275,9 @@ def lane_centre_misses(m, doc, links, lanes=None):
     numbers = lane_numbers(links)
     misses = []
     for lane in lanes if lanes is not None else m.lane_ids():
-        road_id, section_index, number = numbers[lane]
+        road_id, written, number = numbers[lane]
         road = doc.roads[road_id]
+        section_index = road.section_index(written)
         section = road.sections[section_index]
         end = road.sections[section_index + 1].s if section_index + 1 < len(road.sections) \
             else road.length
@@ -295,3 +305,279 @@ def curvature_steps(road):
         if ka is not None and kb is not None:
             steps.append((b.s, abs(kb - ka)))
     return steps
+
+
+# --- Every vertex of a map lane against the file, with numpy ------------------------------
+
+import numpy as np  # noqa: E402  (the scalar reader above needs none)
+
+# Gauss–Legendre nodes and weights on [0, 1], eight points: a spiral's plan position is the
+# integral of its heading's cosine and sine.
+_GL_NODES, _GL_WEIGHTS = np.polynomial.legendre.leggauss(8)
+_GL_NODES, _GL_WEIGHTS = (_GL_NODES + 1) / 2, _GL_WEIGHTS / 2
+
+
+class _Cubics:
+    """Cubic records by start station, each holding until the next: value and slope at many
+    stations at once. `upto` picks the record in force just before a station instead (the
+    last that starts before it, for the end of a section)."""
+
+    def __init__(self, starts, polys):
+        self.starts = np.asarray(starts, dtype=float)
+        self.polys = np.asarray(polys, dtype=float).reshape(-1, 4)
+
+    def __call__(self, s, upto=None):
+        s = np.asarray(s, dtype=float)
+        if not len(self.starts):
+            return np.zeros_like(s), np.zeros_like(s)
+        pick = s if upto is None else np.minimum(s, upto - 1e-9)
+        i = np.clip(np.searchsorted(self.starts, pick, side="right") - 1, 0, None)
+        ds = s - self.starts[i]
+        a, b, c, d = self.polys[i].T
+        return a + ds * (b + ds * (c + ds * d)), b + ds * (2 * c + 3 * d * ds)
+
+
+def _records(records: Records) -> _Cubics:
+    return _Cubics(records.starts, records.polys)
+
+
+def _local_points(g: Geometry, ds):
+    """(u, v, turn) of the geometry at many distances from its start, held to its length."""
+    ds = np.clip(ds, 0.0, g.length)
+    shape = g.shape
+    if g.kind == "line":
+        return ds, np.zeros_like(ds), np.zeros_like(ds)
+    if g.kind == "arc":
+        k = float(shape.get("curvature"))
+        if k == 0:
+            return ds, np.zeros_like(ds), np.zeros_like(ds)
+        turn = k * ds
+        return np.sin(turn) / k, 2 * np.sin(turn / 2) ** 2 / k, turn
+    if g.kind == "spiral":
+        k0, k1 = float(shape.get("curvStart")), float(shape.get("curvEnd"))
+        rate = (k1 - k0) / g.length
+        panels = max(1, math.ceil(float(ds.max(initial=0)) / 0.5))
+        fractions = ((np.arange(panels)[:, None] + _GL_NODES[None, :]) / panels).ravel()
+        weights = np.tile(_GL_WEIGHTS / panels, panels)
+        u = ds[:, None] * fractions[None, :]
+        heading = k0 * u + rate * u * u / 2
+        return (ds * (np.cos(heading) @ weights), ds * (np.sin(heading) @ weights),
+                k0 * ds + rate * ds * ds / 2)
+    if g.kind == "paramPoly3":
+        u = [float(shape.get(k, "0")) for k in ("aU", "bU", "cU", "dU")]
+        v = [float(shape.get(k, "0")) for k in ("aV", "bV", "cV", "dV")]
+        p = ds if shape.get("pRange") == "arcLength" else ds / g.length
+        du, dv = u[1] + p * (2 * u[2] + 3 * p * u[3]), v[1] + p * (2 * v[2] + 3 * p * v[3])
+        return (u[0] + p * (u[1] + p * (u[2] + p * u[3])),
+                v[0] + p * (v[1] + p * (v[2] + p * v[3])), np.arctan2(dv, du))
+    if g.kind == "poly3":
+        a, b, c, d = _poly(shape)
+        out = [[], [], []]
+        for target in ds:  # u at the length along the curve, by Newton's method
+            u = float(target)
+            for _ in range(30):
+                xs = u * (_GL_NODES[None, :] + np.arange(64)[:, None]).ravel() / 64
+                slope = b + xs * (2 * c + 3 * d * xs)
+                length = u * float(np.sqrt(1 + slope * slope) @ np.tile(_GL_WEIGHTS / 64, 64))
+                s = b + u * (2 * c + 3 * d * u)
+                step = (length - target) / math.sqrt(1 + s * s)
+                u -= step
+                if abs(step) < 1e-12:
+                    break
+            out[0].append(u)
+            out[1].append(a + u * (b + u * (c + u * d)))
+            out[2].append(math.atan(b + u * (2 * c + 3 * d * u)))
+        return tuple(np.asarray(o) for o in out)
+    raise ValueError(f"unknown geometry {g.kind}")
+
+
+class LaneSurface:
+    """One road of the file evaluated at many stations at once: the reference line, and each
+    lane's centre banked about the road's own axis (which climbs at the elevation's grade), raised
+    by the lane's height between its records along the banked normal, as the map lays lanes out."""
+
+    def __init__(self, road: Road):
+        self.road = road
+        self.starts = np.array([g.s for g in road.geometries])
+        self.elevation = _records(road.elevation)
+        self.superelevation = _records(road.superelevation)
+        self.lane_offset = _records(road.lane_offset)
+        self.widths = {}
+        self.borders = {}
+
+    def reference(self, s, geometry=None):
+        """x, y, heading at stations s; `geometry` forces the piece (at a joint)."""
+        s = np.asarray(s, dtype=float)
+        if geometry is None:
+            index = np.clip(np.searchsorted(self.starts, s, side="right") - 1, 0, None)
+        else:
+            index = np.broadcast_to(np.asarray(geometry), s.shape)
+        x, y, heading = np.empty_like(s), np.empty_like(s), np.empty_like(s)
+        for i in np.unique(index):
+            at = index == i
+            g = self.road.geometries[i]
+            u, v, turn = _local_points(g, s[at] - g.s)
+            c, si = math.cos(g.hdg), math.sin(g.hdg)
+            x[at], y[at], heading[at] = g.x + u * c - v * si, g.y + u * si + v * c, g.hdg + turn
+        return x, y, heading
+
+    def _lane_records(self, section: Section, number: int):
+        key = (id(section), number)
+        if key not in self.widths:
+            element = section.lane_elements[number]
+            def records(name):
+                found = element.findall(name)
+                return _Cubics([float(e.get("sOffset", "0")) for e in found],
+                               [_poly(e) for e in found])
+            self.widths[key], self.borders[key] = records("width"), records("border")
+        return self.widths[key], self.borders[key]
+
+    def lane_t(self, number: int, section: Section, end: float, s):
+        """The lateral offsets of the lane's inner and outer edges at stations s."""
+        ds, length = s - section.s, end - section.s
+        edge = self.lane_offset(s, upto=end)[0]
+        step = 1 if number > 0 else -1
+        for k in range(step, number + step, step):
+            inner = edge
+            width, border = self._lane_records(section, k)
+            if len(width.starts) or not len(border.starts):
+                edge = edge + step * width(ds, upto=length)[0]
+            else:  # a border is the edge's own offset from the reference line
+                edge = border(ds, upto=length)[0]
+        return inner, edge
+
+    def lane_centre(self, number: int, section: Section, end: float, s, geometry=None):
+        """x, y, z of the lane's centre at stations s."""
+        s = np.asarray(s, dtype=float)
+        x, y, heading = self.reference(s, geometry)
+        z, grade = self.elevation(s)
+        roll = self.superelevation(s)[0]
+        inner, outer = self.lane_t(number, section, end, s)
+        t = (inner + outer) / 2
+        lift = self.lane_lift(section, number, s)
+        norm = np.sqrt(1 + grade * grade)
+        c, si, cr, sr = np.cos(heading), np.sin(heading), np.cos(roll), np.sin(roll)
+        left = np.stack([-si, c, np.zeros_like(c)])
+        up = np.stack([-grade * c, -grade * si, np.ones_like(c)]) / norm
+        across, lifted = left * cr + up * sr, up * cr - left * sr
+        point = np.stack([x, y, z]) + t * across + lift * lifted
+        return point[0], point[1], point[2]
+
+    def lane_lift(self, section: Section, number: int, s):
+        """The lane's height above the surface at its middle: its records' (station, inner,
+        outer) joined by straight lines, held before the first and after the last."""
+        heights = section.lanes[number].heights
+        if not heights:
+            return np.zeros_like(s)
+        stations = np.array([section.s + h[0] for h in heights])
+        middles = np.array([(h[1] + h[2]) / 2 for h in heights])
+        if not np.any(np.abs([v for h in heights for v in h[1:]]) >= 1e-12):
+            return np.zeros_like(s)
+        return np.interp(s, stations, middles)
+
+    def joints(self):
+        """The stations where the file's lanes jump: a piece starts away from where the one
+        before ends, or at an angle to it."""
+        out = []
+        for i in range(1, len(self.road.geometries)):
+            g = self.road.geometries[i]
+            x0, y0, h0 = self.reference(np.array([g.s]), geometry=i - 1)
+            turn = (float(h0[0]) - g.hdg + math.pi) % (2 * math.pi) - math.pi
+            if math.hypot(float(x0[0]) - g.x, float(y0[0]) - g.y) > 1e-9 or abs(turn) > 1e-9:
+                out.append(g.s)
+        return out
+
+
+def _section_end(road: Road, index: int) -> float:
+    return road.sections[index + 1].s if index + 1 < len(road.sections) else road.length
+
+
+def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3, chords=True):
+    """Every vertex of the map's lane centres whose point in the file (the lane's centre at the
+    station across from it, nearest in plan) lies more than `tolerance` away in plan or in
+    height, as (lane, vertex, plan miss, height miss). Where the file's lane jumps (its pieces
+    do not meet, or meet at an angle) it is either side's, and the map's line joins the two
+    sides by a straight: a vertex on that straight lies on neither and is left aside. Without
+    `chords`, so is every vertex on the straight between its neighbours (a point the map put
+    between two of its own, as a map it generated does where they lie further apart than its
+    step)."""
+    numbers = lane_numbers(links)
+    surfaces = {}
+    misses = []
+    for lane in lanes if lanes is not None else m.lane_ids():
+        road_id, written, number = numbers[lane]
+        road = doc.roads[road_id]
+        section_index = road.section_index(written)
+        surface = surfaces.setdefault(road_id, LaneSurface(road))
+        section = road.sections[section_index]
+        end = max(_section_end(road, section_index), section.s)
+        points = np.asarray(m.lane_centerline(lane), dtype=float)
+        px, py, pz = points.T
+
+        def centre(s, geometry):
+            return surface.lane_centre(number, section, end, s, geometry)
+
+        # Each piece of the plan view on its own, from its start to its end within the section:
+        # the nearest of stations a quarter metre apart on any piece, then Newton's method on
+        # the distance, held to that piece.
+        bounds = []
+        for index, g in enumerate(road.geometries):
+            last = index + 1 == len(road.geometries)
+            lo = section.s if index == 0 else max(section.s, g.s)
+            hi = end if last else min(end, road.geometries[index + 1].s)
+            if hi >= lo:
+                bounds.append((index, lo, hi))
+        table = np.concatenate([np.linspace(lo, hi, max(2, math.ceil((hi - lo) / 0.25) + 1))
+                                for _, lo, hi in bounds])
+        pieces = np.concatenate([np.full(max(2, math.ceil((hi - lo) / 0.25) + 1), index)
+                                 for index, lo, hi in bounds])
+        los = dict((index, lo) for index, lo, _ in bounds)
+        his = dict((index, hi) for index, _, hi in bounds)
+        tx, ty, _ = centre(table, pieces)
+        s, piece = np.empty(len(px)), np.empty(len(px), dtype=int)
+        for first in range(0, len(px), 256):
+            chunk = slice(first, first + 256)
+            d2 = (px[chunk, None] - tx[None, :]) ** 2 + (py[chunk, None] - ty[None, :]) ** 2
+            nearest = np.argmin(d2, axis=1)
+            s[chunk], piece[chunk] = table[nearest], pieces[nearest]
+        def refine(s, piece, px, py, pz):
+            lo = np.array([los[i] for i in piece])
+            hi = np.array([his[i] for i in piece])
+            for _ in range(5):
+                x, y, _ = centre(s, piece)
+                ahead = np.where(s + 1e-5 <= hi, s + 1e-5, s - 1e-5)
+                xa, ya, _ = centre(ahead, piece)
+                dx, dy = (xa - x) / (ahead - s), (ya - y) / (ahead - s)
+                speed = dx * dx + dy * dy
+                step = np.where(speed > 1e-12,
+                                ((px - x) * dx + (py - y) * dy) / np.maximum(speed, 1e-12), 0.0)
+                s = np.clip(s + np.clip(step, -0.5, 0.5), lo, hi)
+            x, y, z = centre(s, piece)
+            return np.hypot(px - x, py - y), np.abs(pz - z)
+
+        best, height = refine(s, piece, px, py, pz)
+        # Where pieces meet at an angle or apart, or a lane's centre loops on a tight curve, the
+        # nearest station may start the search on the wrong branch: a vertex that misses is
+        # searched for again from the next nearest stations on any piece.
+        missed = np.flatnonzero((best > tolerance) | (height > tolerance))
+        if len(missed):
+            d2 = (px[missed, None] - tx[None, :]) ** 2 + (py[missed, None] - ty[None, :]) ** 2
+            for rank in np.argsort(d2, axis=1)[:, 1:12].T:
+                plan, rise = refine(table[rank], pieces[rank], px[missed], py[missed], pz[missed])
+                better = plan < best[missed]
+                best[missed[better]], height[missed[better]] = plan[better], rise[better]
+        missed = (best > tolerance) | (height > tolerance)
+        for joint in surface.joints():
+            if not missed.any() or not (section.s <= joint <= end):
+                continue
+            index = road.geometries.index(next(g for g in road.geometries if g.s == joint))
+            a = np.array(centre(np.array([joint]), index - 1))[:, 0]
+            b = np.array(centre(np.array([joint]), index))[:, 0]
+            along = b - a
+            u = np.clip(((points - a) @ along) / max(float(along @ along), 1e-24), 0, 1)
+            across = np.linalg.norm(points - (a + u[:, None] * along), axis=1)
+            missed &= across > tolerance
+        for i in np.flatnonzero(missed):
+            if chords or not _on_chord(points, i):
+                misses.append((lane, int(i), float(best[i]), float(height[i])))
+    return misses

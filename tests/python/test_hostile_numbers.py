@@ -147,8 +147,8 @@ def test_a_read_whose_geometry_grows_beyond_the_range_is_refused_naming_it(tmp_p
     path = tmp_path / "wide.xodr"
     path.write_text(HOSTILE.read_text().replace('a="2" b="0" c="0" d="0"', 'a="2" b="0" c="0" d="2000"'))
     assert error_of(lambda: read_opendrive(path)) == (
-        ValueError, "lane/1/1: its width holds 1024000002, which is not a number a map holds "
-        f"(finite, within ±1000000000) ({path})", [])
+        ValueError, "road 1, lane -2 at s=0: its width holds 1039132763.9090695, which is not a "
+        f"number a map holds (finite, within ±1000000000) ({path}: line 6, road 1)", [])
 
 
 def one_road(**kw):

@@ -7,14 +7,19 @@ import json
 import math
 import os
 import pathlib
+import runpy
 
 import pytest
 
 import korvane
 from korvane import Lane, Map, Trace
+import maps
 from consumers import assert_lanes_follow_map, netconvert, read_net
+from opendrive_eval import OpenDriveDoc, vertex_misses
 from test_opendrive_roads import MAPS, TAPERING
 from read_places import without_places
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 ALTITUDE = ("a PROJ string carries no altitude, so the origin is read at 0 m; the map's own "
             "heights are unaffected")
@@ -35,49 +40,41 @@ AGAINST_THEIR_SIDE = {
 }
 
 
-def exported_and_read(m: Map, folder: pathlib.Path, name: str):
-    """The map written as OpenDRIVE and read back: the read map, and each element of the
-    original paired with the read one through the two traces."""
-    path = folder / f"{name}.xodr"
-    m.export_opendrive(path)
-    read = korvane.read_opendrive(path)
-    assert read.write_read_trace() == pathlib.Path(f"{path}.read.trace.json")
-    original = links(f"{path}.trace.json")
-    again = links(f"{path}.read.trace.json")
-    assert sorted(original) == sorted(again)
-    return read, {original[ref]: again[ref] for ref in original}
+class ExportedAndRead:
+    """The map written as OpenDRIVE and read back: the read map, each element of the original
+    paired with the read one through the two traces, and the file with both traces' links."""
+
+    def __init__(self, m: Map, folder: pathlib.Path, name: str):
+        path = folder / f"{name}.xodr"
+        m.export_opendrive(path)
+        self.read = korvane.read_opendrive(path)
+        assert self.read.write_read_trace() == pathlib.Path(f"{path}.read.trace.json")
+        original = links(f"{path}.trace.json")
+        again = links(f"{path}.read.trace.json")
+        assert sorted(original) == sorted(again)
+        self.pairs = {original[ref]: again[ref] for ref in original}
+        self.doc = OpenDriveDoc(path.read_text(encoding="utf-8"))
+        self.written_links, self.read_links = (
+            json.loads(pathlib.Path(trace).read_text(encoding="utf-8"))["links"]
+            for trace in (f"{path}.trace.json", f"{path}.read.trace.json"))
 
 
-def plan_distance(p, line):
-    """The plan distance from p to the polyline and the polyline's height there."""
-    best, height = math.inf, None
-    for a, b in zip(line, line[1:]):
-        dx, dy = b[0] - a[0], b[1] - a[1]
-        dd = dx * dx + dy * dy
-        u = 0.0 if dd == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / dd))
-        d = math.hypot(p[0] - (a[0] + u * dx), p[1] - (a[1] + u * dy))
-        if d < best:
-            best, height = d, a[2] + u * (b[2] - a[2])
-    return best, height
-
-
-def assert_same_line(one, other, tolerance=0.001):
-    for line, against in ((one, other), (other, one)):
-        for p in line:
-            d, z = plan_distance(p, against)
-            assert d <= tolerance and abs(p[2] - z) <= tolerance, (p, d, z)
-
-
-def assert_same_lanes(original: Map, read: Map, pairs: dict[str, str]):
+def assert_same_lanes(original: Map, back: ExportedAndRead):
+    """The read lanes are the original's: each the one its trace pairs it with, from the same
+    end to the same end, both on the curve the file describes (every read vertex within a
+    millimetre of the file's lane centre, in plan and height, and every vertex of the original
+    but those it put on a straight between two of its own), on the same pavement."""
+    read, pairs = back.read, back.pairs
     lanes = [ir for ir in pairs if ir.startswith("lane/")]
     assert sorted(pairs[ir] for ir in lanes) == sorted(read.lane_ids())
-    sides = {}
     for lane in lanes:
-        assert_same_line(original.lane_centerline(lane), read.lane_centerline(pairs[lane]))
-        sides[lane] = pairs[lane]
+        one, other = original.lane_centerline(lane), read.lane_centerline(pairs[lane])
+        ends = sorted([one[0], one[-1]]), sorted([other[0], other[-1]])
+        assert all(math.dist(a, b) <= 1e-3 for a, b in zip(*ends)), lane
+    assert vertex_misses(read, back.doc, back.read_links) == []
+    assert vertex_misses(original, back.doc, back.written_links, chords=False) == []
     for road in (ir for ir in pairs if ir.startswith("road/")):
         assert original.road_pavement(road) == read.road_pavement(pairs[road])
-    return sides
 
 
 @pytest.mark.parametrize("handedness", ["rht", "lht"])
@@ -85,10 +82,11 @@ def assert_same_lanes(original: Map, read: Map, pairs: dict[str, str]):
 def test_a_map_exported_and_read_back_has_the_same_lanes(tmp_path, fill, handedness):
     m = Map(name=fill.__name__, handedness=handedness)
     fill(m)
-    read, pairs = exported_and_read(m, tmp_path, "first")
+    first = ExportedAndRead(m, tmp_path, "first")
+    read, pairs = first.read, first.pairs
     assert without_places(read.read_warnings()) == [ALTITUDE]
     read.validate()
-    assert_same_lanes(m, read, pairs)
+    assert_same_lanes(m, first)
     # Directions: each read lane runs the way its original does, but for a lane whose stated
     # side goes against its direction (the forward sidewalk on the left under right-hand
     # traffic): OpenDRIVE gives a lane the direction of its side, and the export says
@@ -101,9 +99,86 @@ def test_a_map_exported_and_read_back_has_the_same_lanes(tmp_path, fill, handedn
                 reversed_lanes.add(lane)
     assert reversed_lanes == AGAINST_THEIR_SIDE.get((fill, handedness), set())
     # A second round changes nothing.
-    again, second = exported_and_read(read, tmp_path, "second")
-    assert without_places(again.read_warnings()) == without_places(read.read_warnings())
-    assert_same_lanes(read, again, second)
+    second = ExportedAndRead(read, tmp_path, "second")
+    assert without_places(second.read.read_warnings()) == without_places(read.read_warnings())
+    assert_same_lanes(read, second)
+
+
+@pytest.fixture(scope="module")
+def own_maps():
+    """korvane's own maps: the quickstart town, the motorway example and a 3 x 3 grid town."""
+    def example(name):
+        return runpy.run_path(str(ROOT / "examples" / f"{name}.py"), run_name=name)["m"]
+
+    grid = Map(name="grid")
+    maps.build_grid_town(grid, 3)
+    return {"quickstart": example("quickstart"), "motorway": example("motorway"), "grid": grid}
+
+
+@pytest.mark.parametrize("name", ["quickstart", "motorway", "grid"])
+def test_own_exports_read_back_onto_the_lanes_that_wrote_them(own_maps, name, tmp_path):
+    # Every vertex of every read lane lies on the written lane's centre, in plan and height,
+    # within a millimetre; and so does every vertex of the map that wrote it (but the points
+    # it puts on the straight between two of its own, where they lie further apart than its
+    # step): the read lanes lie on the curves the writing map's lanes run through.
+    m = own_maps[name]
+    path = tmp_path / f"{name}.xodr"
+    m.export_opendrive(path)
+    read = korvane.read_opendrive(path)
+    doc = OpenDriveDoc(path.read_text(encoding="utf-8"))
+    written = json.loads(pathlib.Path(f"{path}.trace.json").read_text())["links"]
+    read_links = json.loads(read.write_read_trace().read_text())["links"]
+    assert len(read.lane_ids()) == len(m.lane_ids())
+    assert vertex_misses(read, doc, read_links) == []
+    assert vertex_misses(m, doc, written, chords=False) == []
+
+
+# PROJ forms a file may place itself with, each with a point of its road: UTM with and without
+# +south, as tmerc and as EPSG codes (WGS84 north and south, ETRS89), a transverse Mercator at
+# an origin and one with a false origin of its own, and an origin without a projection (read
+# as a tangent there).
+PROJ_FORMS = [
+    ("+proj=utm +zone=32 +datum=WGS84", (691000, 5334000)),
+    ("+proj=utm +zone=33 +south +datum=WGS84", (400000, 6334000)),
+    ("+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +datum=WGS84 +units=m "
+     "+no_defs", (691000, 5334000)),
+    ("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
+     (1200, -800)),
+    ("+proj=tmerc +lat_0=48 +lon_0=11 +k=0.9999 +x_0=1000 +y_0=-2000 +datum=WGS84",
+     (5000, 3000)),
+    ("+lat_0=49 +lon_0=8", (300, 200)),
+    ("EPSG:32632", (691000, 5334000)),
+    ("EPSG:32733", (400000, 6334000)),
+    ("EPSG:25832", (691000, 5334000)),
+]
+
+
+@pytest.mark.parametrize("text, point", PROJ_FORMS, ids=[t for t, _ in PROJ_FORMS])
+def test_a_georeference_read_and_written_again_puts_every_point_where_it_was(
+        text, point, tmp_path):
+    pyproj = pytest.importorskip("pyproj")
+    x, y = point
+    source = tmp_path / "placed.xodr"
+    source.write_text(
+        '<?xml version="1.0"?><OpenDRIVE><header revMajor="1" revMinor="7" name="placed">'
+        f"<geoReference><![CDATA[{text}]]></geoReference></header>"
+        '<road id="1" length="500" junction="-1"><planView>'
+        f'<geometry s="0" x="{x}" y="{y}" hdg="0.3" length="500"><line/></geometry>'
+        '</planView><lanes><laneSection s="0"><center><lane id="0" type="none"/></center>'
+        '<right><lane id="-1" type="driving"><width sOffset="0" a="3.5"/></lane></right>'
+        "</laneSection></lanes></road></OpenDRIVE>", encoding="utf-8")
+    again = tmp_path / "again.xodr"
+    korvane.read_opendrive(source).export_opendrive(again)
+    written = again.read_text().split("<![CDATA[")[1].split("]]>")[0]
+    # pyproj names no projection for a bare origin: the tangent there is what it says.
+    stated = text if "+proj" in text or "EPSG" in text else \
+        f"+proj=tmerc {text} +k=1 +x_0=0 +y_0=0 +datum=WGS84"
+    geod = pyproj.Geod(ellps="WGS84")
+    for local in ((x, y), (x + 500 * math.cos(0.3), y + 500 * math.sin(0.3))):
+        places = [pyproj.Transformer.from_crs(crs, "EPSG:4326", always_xy=True).transform(*local)
+                  for crs in (stated, written)]
+        (lon, lat), (lon_again, lat_again) = places
+        assert geod.inv(lon, lat, lon_again, lat_again)[2] < 1e-3, (written, local)
 
 
 def sg_files(folder: pathlib.Path) -> list[pathlib.Path]:

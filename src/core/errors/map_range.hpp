@@ -8,6 +8,10 @@
 #pragma once
 
 #include <cmath>
+#include <string>
+#include <string_view>
+
+#include "support/format.hpp"
 
 namespace korvane::core {
 
@@ -19,6 +23,15 @@ inline bool in_map_range(double value) { return std::fabs(value) <= kMapRange; }
 // not a number or infinite is left to the check that words those).
 inline bool beyond_map_range(double value) {
   return std::isfinite(value) && !in_map_range(value);
+}
+
+// "lane/1/1: its width holds 1024000002, which is not a number a map holds (finite, within
+// ±1000000000)": a number of `element`'s `part` that the map cannot hold.
+inline std::string number_not_held(std::string_view element, std::string_view part,
+                                   double value) {
+  return support::format(
+      "{}: its {} holds {}, which is not a number a map holds (finite, within ±{})", element,
+      part, value, kMapRange);
 }
 
 }  // namespace korvane::core

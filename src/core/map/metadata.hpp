@@ -37,12 +37,30 @@ struct SamplingConfig {
   friend bool operator==(const SamplingConfig&, const SamplingConfig&) = default;
 };
 
+// The transverse Mercator grid a read file states its coordinates in, when that grid is a
+// zone of its own (a UTM zone in either hemisphere, or any other with a false origin): the
+// file's own numbers, so that the map is written back on the same grid and every point stays
+// where the file put it. Local (x, y) = (x_0 + k·E, y_0 + k·N), with E and N the metres east
+// of the meridian lon_0 and north of the parallel lat_0, on WGS84.
+struct GridFrame {
+  double lat_0 = 0;
+  double lon_0 = 0;
+  double k = 1;
+  double x_0 = 0;
+  double y_0 = 0;
+
+  friend bool operator==(const GridFrame&, const GridFrame&) = default;
+};
+
 struct MapMetadata {
   std::optional<std::string> name;
   GeoOrigin origin;
   Projection projection = Projection::LocalCartesian;
   Handedness handedness = Handedness::RightHand;
   SamplingConfig sampling;
+  // A read map's grid, kept when the file's georeference is zoned; none for a map korvane
+  // generates, whose grid follows from its origin and projection.
+  std::optional<GridFrame> grid;
 
   friend bool operator==(const MapMetadata&, const MapMetadata&) = default;
 };

@@ -15,7 +15,8 @@ constexpr double kProjectionLatitudeLimit = 84.0;
 
 void check_geographic_reference(const Map& map, std::vector<ValidationIssue>& issues) {
   const MapMetadata& metadata = map.metadata;
-  if (metadata.projection == Projection::LocalCartesian) return;
+  // A read map on a grid of its own states its zone by that grid, wherever its (0, 0) lies.
+  if (metadata.projection == Projection::LocalCartesian || metadata.grid) return;
   const double latitude = metadata.origin.latitude;
   if (std::fabs(latitude) > kProjectionLatitudeLimit) {
     issues.push_back(ValidationIssue::InvalidMetadata{

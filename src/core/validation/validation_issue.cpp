@@ -89,9 +89,7 @@ std::string ValidationIssue::message() const {
           },
           [](const I::GeometryFailure& v) { return format("geometry error: {}", v.detail); },
           [](const I::NumberNotHeld& v) {
-            return format(
-                "{}: its {} holds {}, which is not a number a map holds (finite, within ±{})",
-                v.element, v.part, v.value, kMapRange);
+            return number_not_held(v.element, v.part, v.value);
           },
       },
       value);

@@ -130,6 +130,13 @@ TEST(MergedRecords, LinesThatRunOnAreJoined) {
   EXPECT_DOUBLE_EQ(real(joined[1], "s"), 15);
   EXPECT_NEAR(real(joined[1], "length"), 10 * std::sqrt(2.0), 1e-12);
   EXPECT_NEAR(real(joined[2], "hdg"), std::atan2(0.5, 5), 1e-15);
+  // Lines of one heading whose pieces do not meet (as a read file has them, 1.2 mm apart)
+  // stay apart; those that meet are one.
+  const auto line = [](double s, double x, double length) {
+    return PlanRecord{.s = s, .x = x, .y = 0, .hdg = 0, .length = length, .shape = PlanLine{}};
+  };
+  EXPECT_EQ(with_lines_joined({line(0, 0, 10), line(10, 10.0012, 5)}).size(), 2u);
+  EXPECT_EQ(with_lines_joined({line(0, 0, 10), line(10, 10.000001, 5)}).size(), 1u);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace korvane::opendrive {
 struct ReadOrigin {
   core::GeoOrigin origin;
   core::Projection projection = core::Projection::LocalCartesian;
+  // The file's grid when its georeference is zoned (the caller's origin has none).
+  std::optional<core::GridFrame> grid;
 
   friend bool operator==(const ReadOrigin&, const ReadOrigin&) = default;
 };

@@ -1,4 +1,6 @@
-// poly3, walked into a polyline, and paramPoly3, one cubic Bezier on a straight grade.
+// poly3, walked into a polyline, and paramPoly3, cubic Beziers that hold the heights of its
+// elevation records.
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -22,33 +24,9 @@ using core::is_finite;
 
 constexpr double kEndSlack = 1e-9;
 constexpr double kSmallestStep = 0.001;
-constexpr double kOnChord = 1e-6;
+// A stretch between two elevation records shorter than this is no piece of its own.
+constexpr double kShortestCut = 1e-6;
 constexpr double kNoExtent = 1e-9;
-
-struct Cubic {
-  double a = 0;
-  double b = 0;
-  double c = 0;
-  double d = 0;
-
-  double at(double u) const { return a + b * u + c * u * u + d * u * u * u; }
-  double slope(double u) const { return b + 2 * c * u + 3 * d * u * u; }
-};
-
-// A coefficient the element leaves out is 0.
-support::Result<Cubic, OpenDriveReadError> read_cubic(const XmlElement& element,
-                                                      std::string_view a, std::string_view b,
-                                                      std::string_view c, std::string_view d) {
-  Cubic cubic;
-  KORVANE_TRY_ASSIGN(cubic.a, number_or(element, a, 0));
-  KORVANE_TRY_ASSIGN(cubic.b, number_or(element, b, 0));
-  KORVANE_TRY_ASSIGN(cubic.c, number_or(element, c, 0));
-  KORVANE_TRY_ASSIGN(cubic.d, number_or(element, d, 0));
-  for (const double v : {cubic.a, cubic.b, cubic.c, cubic.d}) {
-    if (!std::isfinite(v)) return support::fail(GeometryError::non_finite_coordinate());
-  }
-  return cubic;
-}
 
 // (u, v) of the geometry's own axes placed on the plan.
 Point3 placed(const PlanGeometry& geometry, double u, double v, double z) {
@@ -57,21 +35,16 @@ Point3 placed(const PlanGeometry& geometry, double u, double v, double z) {
   return {geometry.x + u * co - v * si, geometry.y + u * si + v * co, z};
 }
 
-// Whether the heights along the geometry lie on one straight grade between its ends.
-bool one_grade(const Elevation& elevation, const PlanGeometry& geometry) {
-  const std::vector<double> stations = geometry_stations(elevation, geometry);
-  for (std::size_t i = 1; i < stations.size(); ++i) {
-    if (!straight_between(elevation, stations[i - 1], stations[i])) return false;
-  }
-  const double s0 = stations.front();
-  const double s1 = stations.back();
-  const double z0 = elevation.height(s0);
-  const double z1 = elevation.height(s1);
-  for (std::size_t i = 1; i + 1 < stations.size(); ++i) {
-    const double chord = z0 + (stations[i] - s0) * (z1 - z0) / (s1 - s0);
-    if (!(std::fabs(elevation.height(stations[i]) - chord) <= kOnChord)) return false;
-  }
-  return true;
+// The control points of the cubic a + b·t + c·t² + d·t³ over t in [0, 1].
+std::array<double, 4> control_of(const Cubic& cubic) {
+  return {cubic.a, cubic.a + cubic.b / 3, cubic.a + 2 * cubic.b / 3 + cubic.c / 3,
+          cubic.a + cubic.b + cubic.c + cubic.d};
+}
+
+// The cubic from `from` to `from + run` of its argument, as a cubic in t over [0, 1].
+Cubic restricted(const Cubic& cubic, double from, double run) {
+  return {cubic.at(from), cubic.slope(from) * run, (cubic.c + 3 * cubic.d * from) * run * run,
+          cubic.d * run * run * run};
 }
 
 }  // namespace
@@ -122,41 +95,47 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
   return core::Curve{core::Polyline3{std::move(points)}};
 }
 
-support::Result<std::optional<core::Curve>, OpenDriveReadError> param_poly3_piece(
-    PieceSource& source, const PlanGeometry& geometry, const XmlElement& param) {
+support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
+    PieceSource& source, const PlanGeometry& geometry, const FilePiece& file,
+    std::vector<core::Curve>& pieces) {
   const Elevation& elevation = source.elevation;
-  if (!one_grade(elevation, geometry)) {
-    source.context.warnings.note_str(
-        "a cubic reference-line piece cannot be cut, so the elevation along {n} "
-        "`<paramPoly3>` pieces is read as a straight grade between their ends",
-        geometry.place(source.road));
-  }
-  KORVANE_TRY_ASSIGN(const Cubic u, read_cubic(param, "aU", "bU", "cU", "dU"));
-  KORVANE_TRY_ASSIGN(const Cubic v, read_cubic(param, "aV", "bV", "cV", "dV"));
-  // Without a word the standard lists, the parameter runs over [0, 1].
-  const std::optional<std::string> range = attribute_text(param, "pRange");
-  const double p = range == "arcLength" ? geometry.length : 1.0;
-  const double bu = u.b * p, bv = v.b * p;
-  const double cu = u.c * p * p, cv = v.c * p * p;
-  const double du = u.d * p * p * p, dv = v.d * p * p * p;
-  const double local[4][2] = {{u.a, v.a},
-                              {u.a + bu / 3, v.a + bv / 3},
-                              {u.a + 2 * bu / 3 + cu / 3, v.a + 2 * bv / 3 + cv / 3},
-                              {u.a + bu + cu + du, v.a + bv + cv + dv}};
-  const double z0 = elevation.height(geometry.s);
-  const double z1 = elevation.height(geometry.s + geometry.length);
-  Point3 control[4];
-  for (int k = 0; k < 4; ++k) {
-    control[k] = placed(geometry, local[k][0], local[k][1], z0 + (z1 - z0) * k / 3);
-  }
   // A curve that stays on one spot (an empty <paramPoly3/>) has no extent to read.
   double extent = 0;
-  for (int k = 1; k < 4; ++k) extent = std::fmax(extent, core::plan_distance(control[0], control[k]));
-  if (!(extent > kNoExtent)) return std::optional<core::Curve>();
-  KORVANE_TRY_ASSIGN(core::Bezier3 bezier,
-                     core::Bezier3::make(control[0], control[1], control[2], control[3],
-                                         source.step));
-  return std::optional(core::Curve{bezier});
+  const std::array<double, 4> u = control_of(restricted(file.u, 0, file.p_range));
+  const std::array<double, 4> v = control_of(restricted(file.v, 0, file.p_range));
+  for (int k = 1; k < 4; ++k) extent = std::fmax(extent, std::hypot(u[k] - u[0], v[k] - v[0]));
+  if (!(extent > kNoExtent)) return false;
+  // One piece from each elevation record's station to the next: over a stretch of one
+  // record the height is a cubic of the station, and so of the curve's parameter, which runs
+  // with the station; the curve restricted to a stretch is a cubic again.
+  std::vector<double> stations;
+  for (const double station : geometry_stations(elevation, geometry)) {
+    if (stations.empty() || station - stations.back() > kShortestCut) {
+      stations.push_back(station);
+    } else if (station == geometry.s + geometry.length) {
+      stations.back() = station;
+    }
+  }
+  if (stations.size() < 2) stations = {geometry.s, geometry.s + geometry.length};
+  for (std::size_t i = 1; i < stations.size(); ++i) {
+    const double from = stations[i - 1];
+    const double run = stations[i] - from;
+    const double p0 = file.p_range * (from - geometry.s) / geometry.length;
+    const double p_run = file.p_range * run / geometry.length;
+    const ElevationRecord& record = elevation.in_force(from);
+    const Cubic height{record.a, record.b, record.c, record.d};
+    const std::array<double, 4> cu = control_of(restricted(file.u, p0, p_run));
+    const std::array<double, 4> cv = control_of(restricted(file.v, p0, p_run));
+    const std::array<double, 4> cz =
+        control_of(restricted(height, from - record.station, run));
+    Point3 control[4];
+    for (int k = 0; k < 4; ++k) control[k] = placed(geometry, cu[k], cv[k], cz[k]);
+    KORVANE_TRY_ASSIGN(core::Bezier3 bezier,
+                       core::Bezier3::make(control[0], control[1], control[2], control[3],
+                                           source.step));
+    pieces.push_back(core::Curve{bezier});
+  }
+  return true;
 }
 
 }  // namespace korvane::opendrive

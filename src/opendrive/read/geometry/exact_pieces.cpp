@@ -18,6 +18,8 @@ using core::GeometryError;
 constexpr double kFlat = 1e-12;
 constexpr double kOnChord = 1e-6;
 constexpr double kNoExtent = 1e-9;
+// The most a straight grade may stray from the curved elevation it stands for.
+constexpr double kSag = 1e-4;
 
 struct Interval {
   double p = 0;
@@ -37,8 +39,14 @@ support::Result<std::vector<Interval>, OpenDriveReadError> cut_intervals(
       continue;
     }
     // The count comes from the document's numbers: formed, and held to the limit, before
-    // anything is made of it.
-    const double n = std::fmax(std::ceil((q - p) / source.step), 1.0);
+    // anything is made of it. Stretches at most h long, and short enough that none strays
+    // from the curve by more than kSag, so that the map's heights (and a file written from
+    // them) keep the file's.
+    const ElevationRecord& record = source.elevation.in_force(p);
+    const double bend = std::fmax(std::fabs(2 * record.c + 6 * record.d * (p - record.station)),
+                                  std::fabs(2 * record.c + 6 * record.d * (q - record.station)));
+    const double n = std::fmax(std::fmax(std::ceil((q - p) / source.step), 1.0),
+                               std::ceil((q - p) * std::sqrt(bend / (8 * kSag))));
     const double asked = static_cast<double>(source.budget.used) + n;
     if (!(asked < static_cast<double>(core::kMaxCurvePoints))) {
       return support::fail(GeometryError::too_many_points(core::plus_one(core::to_count(asked))));
@@ -52,7 +60,8 @@ support::Result<std::vector<Interval>, OpenDriveReadError> cut_intervals(
     }
     source.context.warnings.note(
         support::format("the IR climbs at a constant grade along each piece, so curved "
-                        "elevation is read as straight grades every {} m, over {{n}} stretches",
+                        "elevation is read as straight grades at most {} m long, each within "
+                        "0.1 mm of the curve, over {{n}} stretches",
                         source.step),
         geometry.place(source.road));
   }

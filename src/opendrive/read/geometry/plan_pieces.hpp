@@ -1,6 +1,7 @@
 // The reference-line pieces of one plan-view geometry, by its kind: line, arc and spiral
 // exactly, cut where the elevation changes grade; a poly3 walked into a polyline; a
-// paramPoly3 as one cubic Bezier on a straight grade.
+// paramPoly3 as cubic Beziers, one per elevation record, each with its record's heights.
+// Beside them, the geometry as the file states it (file_plan.hpp).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "core/geometry/curve.hpp"
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
+#include "opendrive/read/geometry/file_plan.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "opendrive/read/context/read_warnings.hpp"
@@ -59,9 +61,22 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
                                                              const PlanGeometry& geometry,
                                                              const XmlElement& poly3);
 
-// Nothing when the curve has no extent in the plane (its control points within 1e-9 m).
-support::Result<std::optional<core::Curve>, OpenDriveReadError> param_poly3_piece(
-    PieceSource& source, const PlanGeometry& geometry, const XmlElement& param);
+// Appends the cubic Beziers of a paramPoly3 (`file`, its record), one from each elevation
+// record's station to the next, each holding the heights of its record; false, appending
+// nothing, when the curve has no extent in the plane (its control points within 1e-9 m).
+support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
+    PieceSource& source, const PlanGeometry& geometry, const FilePiece& file,
+    std::vector<core::Curve>& pieces);
+
+// The file's own record of a geometry of the given kind (`kind` its <line>, <arc>, <spiral>,
+// <poly3> or <paramPoly3>), a coefficient the element leaves out being 0.
+support::Result<FilePiece, OpenDriveReadError> file_record(const PlanGeometry& geometry,
+                                                           const XmlElement& kind);
+
+// The cubic of the four named coefficients, each finite (NonFiniteCoordinate otherwise).
+support::Result<Cubic, OpenDriveReadError> read_cubic(const XmlElement& element,
+                                                      std::string_view a, std::string_view b,
+                                                      std::string_view c, std::string_view d);
 
 // The stations s, every elevation record's strictly inside the geometry, and s + length.
 std::vector<double> geometry_stations(const Elevation& elevation, const PlanGeometry& geometry);

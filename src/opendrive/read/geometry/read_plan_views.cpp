@@ -28,9 +28,10 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
   road.id = core::RoadId::named(id);
   road.name = attribute_text(element, "name");
 
-  KORVANE_TRY_ASSIGN(const Elevation elevation, read_elevation(element));
+  KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(element));
   KORVANE_TRY_ASSIGN(road.reference_line,
-                     read_reference_line(context, element, id, elevation));
+                     read_reference_line(context, element, id, read.plan.elevation,
+                                         read.plan.pieces));
   KORVANE_TRY_ASSIGN(road.lane_offset, read_lane_offset(element));
   KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element));
   KORVANE_TRY_ASSIGN(const RoadTypeRead type, read_road_type(context, element));

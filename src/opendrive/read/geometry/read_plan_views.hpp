@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/map/road.hpp"
+#include "opendrive/read/geometry/file_plan.hpp"
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
@@ -24,6 +25,7 @@ struct RoadRead {
   const XmlElement* element = nullptr;
   std::string id;  // the document id, as messages name the road
   core::Road road;  // no lanes and no sections yet
+  FilePlan plan;    // the plan view and heights as the file states them
 };
 
 support::Result<std::vector<RoadRead>, OpenDriveReadError> read_plan_views(ReadContext& context);

@@ -70,10 +70,9 @@ FilePlace PlanGeometry::place(std::string_view road) const {
   return FilePlace{line, support::format("road {} at s={}", road, station_shown(s))};
 }
 
-support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
-                                                                     const XmlElement& road,
-                                                                     std::string_view road_id,
-                                                                     const Elevation& elevation) {
+support::Result<core::Curve, OpenDriveReadError> read_reference_line(
+    ReadContext& context, const XmlElement& road, std::string_view road_id,
+    const Elevation& elevation, std::vector<FilePiece>& file) {
   CutBudget budget;
   PieceSource source{context, road_id, elevation, budget,
                      context.map.metadata.sampling.max_segment_length};
@@ -114,20 +113,21 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext
                                                      station_shown(geometry.s))});
       }
     }
+    KORVANE_TRY_ASSIGN(FilePiece record, file_record(geometry, *kind));
     if (kind->name == "poly3") {
       KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, *kind));
       pieces.push_back(std::move(piece));
     } else if (kind->name == "paramPoly3") {
-      KORVANE_TRY_ASSIGN(std::optional<core::Curve> piece,
-                         param_poly3_piece(source, geometry, *kind));
-      if (!piece) {
+      KORVANE_TRY_ASSIGN(const bool extent,
+                         append_param_poly3_pieces(source, geometry, record, pieces));
+      if (!extent) {
         context.warnings.note_str(kShortWarning, place);
         continue;
       }
-      pieces.push_back(std::move(*piece));
     } else {
       KORVANE_TRY(append_exact_pieces(source, geometry, *kind, pieces));
     }
+    file.push_back(record);
   }
   if (pieces.empty()) {
     if (left_out) return support::fail(std::move(*left_out));

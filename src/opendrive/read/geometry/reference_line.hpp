@@ -4,19 +4,22 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/geometry/curve.hpp"
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
+#include "opendrive/read/geometry/file_plan.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-support::Result<core::Curve, OpenDriveReadError> read_reference_line(ReadContext& context,
-                                                                     const XmlElement& road,
-                                                                     std::string_view road_id,
-                                                                     const Elevation& elevation);
+// The map's reference line, and beside it the file's own pieces (`file`), those of no
+// length left out.
+support::Result<core::Curve, OpenDriveReadError> read_reference_line(
+    ReadContext& context, const XmlElement& road, std::string_view road_id,
+    const Elevation& elevation, std::vector<FilePiece>& file);
 
 }  // namespace korvane::opendrive

@@ -10,6 +10,7 @@
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "opendrive/read/context/places.hpp"
+#include "opendrive/read/context/section_order.hpp"
 #include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -162,7 +163,7 @@ support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
   if (lanes == nullptr) return pavement;
   std::optional<double> last;
   bool finite = true;
-  for (const XmlElement* section : children_named(*lanes, "laneSection")) {
+  for (const XmlElement* section : sections_by_station(*lanes)) {
     // The lanes with a material, left then right; a driving one if there is one.
     const XmlElement* paved = nullptr;
     for (const char* side : {"left", "right"}) {

@@ -43,20 +43,8 @@ bool valid_latlon(double latitude, double longitude) {
          std::fabs(longitude) <= 180;
 }
 
-std::optional<ReadOrigin> utm_origin(double lon_0, double x_0, double y_0) {
-  const std::int32_t zone = support::saturating_cast<std::int32_t>(std::round((lon_0 + 183) / 6));
-  if (zone < 1 || zone > 60) return std::nullopt;
-  const bool north = y_0 <= 0;
-  const double easting = kFalseEasting - x_0;
-  const double northing = north ? -y_0 : kFalseNorthingSouth - y_0;
-  const auto latlon =
-      geo::utm_to_latlon(static_cast<std::uint32_t>(zone), north, easting, northing);
-  if (!latlon || !valid_latlon(latlon->lat, latlon->lon)) return std::nullopt;
-  return ReadOrigin{core::GeoOrigin{latlon->lat, latlon->lon, 0},
-                    core::Projection::Utm};
-}
-
-// Any other transverse Mercator: where its false easting and northing put the file's (0, 0).
+// Any transverse Mercator: where its false easting and northing put the file's (0, 0), and
+// the grid kept.
 std::optional<ReadOrigin> tmerc_origin(double lat_0, double lon_0, double k, double x_0,
                                        double y_0) {
   if (!valid_latlon(lat_0, lon_0) || !(k > 0) || !std::isfinite(k) || !std::isfinite(x_0) ||
@@ -68,7 +56,29 @@ std::optional<ReadOrigin> tmerc_origin(double lat_0, double lon_0, double k, dou
   const geo::LatLon at =
       geo::transverse_mercator_reverse(mapping, lon_0, -x_0, north_of_equator - y_0);
   if (!valid_latlon(at.lat, at.lon)) return std::nullopt;
-  return ReadOrigin{core::GeoOrigin{at.lat, at.lon, 0}, core::Projection::LocalCartesian};
+  return ReadOrigin{core::GeoOrigin{at.lat, at.lon, 0}, core::Projection::LocalCartesian,
+                    core::GridFrame{lat_0, lon_0, k, x_0, y_0}};
+}
+
+// A UTM zone's grid with the file's false easting and northing: (0, 0) from the zone's
+// meridian when lon_0 is one (as the exporter writes it), else from lon_0 itself; the grid
+// kept, so that the map is written back in its zone and hemisphere.
+std::optional<ReadOrigin> utm_origin(double lon_0, double x_0, double y_0) {
+  const std::int32_t zone = support::saturating_cast<std::int32_t>(std::round((lon_0 + 183) / 6));
+  if (zone < 1 || zone > 60) return std::nullopt;
+  const core::GridFrame grid{0, lon_0, kUtmScale, x_0, y_0};
+  if (lon_0 != geo::utm_central_meridian(static_cast<std::uint32_t>(zone))) {
+    std::optional<ReadOrigin> origin = tmerc_origin(0, lon_0, kUtmScale, x_0, y_0);
+    if (origin) origin->projection = core::Projection::Utm;
+    return origin;
+  }
+  const bool north = y_0 <= 0;
+  const double easting = kFalseEasting - x_0;
+  const double northing = north ? -y_0 : kFalseNorthingSouth - y_0;
+  const auto latlon =
+      geo::utm_to_latlon(static_cast<std::uint32_t>(zone), north, easting, northing);
+  if (!latlon || !valid_latlon(latlon->lat, latlon->lon)) return std::nullopt;
+  return ReadOrigin{core::GeoOrigin{latlon->lat, latlon->lon, 0}, core::Projection::Utm, grid};
 }
 
 // Where (0, 0) of a UTM zone lies: easting 0 and northing 0 of that zone and hemisphere.
@@ -76,7 +86,10 @@ std::optional<ReadOrigin> zone_origin(std::int64_t zone, bool north) {
   if (zone < 1 || zone > 60) return std::nullopt;
   const auto latlon = geo::utm_to_latlon(static_cast<std::uint32_t>(zone), north, 0, 0);
   if (!latlon || !valid_latlon(latlon->lat, latlon->lon)) return std::nullopt;
-  return ReadOrigin{core::GeoOrigin{latlon->lat, latlon->lon, 0}, core::Projection::Utm};
+  const double lon_0 = geo::utm_central_meridian(static_cast<std::uint32_t>(zone));
+  return ReadOrigin{core::GeoOrigin{latlon->lat, latlon->lon, 0}, core::Projection::Utm,
+                    core::GridFrame{0, lon_0, kUtmScale, kFalseEasting,
+                                    north ? 0.0 : kFalseNorthingSouth}};
 }
 
 // "+proj=utm +zone=N", "+south" for the southern hemisphere.
@@ -119,7 +132,7 @@ const XmlElement* georeference_of(const XmlElement& document) {
 ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
                          ReadWarnings& warnings) {
   if (options.origin) return *options.origin;
-  const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian};
+  const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian, std::nullopt};
   const XmlElement* georeference = georeference_of(document);
   if (georeference == nullptr) {
     warnings.push_plain(std::string(kNoGeoreference),
@@ -229,7 +242,7 @@ std::optional<ReadOrigin> proj_origin(std::string_view text) {
   if (proj == table.end()) {
     // No projection named, only its origin: a transverse Mercator tangent there.
     if (!proj_param(table, "lat_0") || !valid_latlon(lat_0, *lon_0)) return std::nullopt;
-    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian};
+    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian, std::nullopt};
   }
   if (proj->second != "tmerc") return std::nullopt;
   const double k = proj_param(table, "k").value_or(proj_param(table, "k_0").value_or(1));
@@ -237,7 +250,7 @@ std::optional<ReadOrigin> proj_origin(std::string_view text) {
   const double y_0 = proj_param(table, "y_0").value_or(0);
   if (std::fabs(k - 1) < kScaleTolerance && x_0 == 0 && y_0 == 0) {
     if (!valid_latlon(lat_0, *lon_0)) return std::nullopt;
-    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian};
+    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian, std::nullopt};
   }
   if (std::fabs(k - kUtmScale) < kScaleTolerance && lat_0 == 0) {
     return utm_origin(*lon_0, x_0, y_0);
@@ -253,6 +266,7 @@ support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElem
   core::MapMetadata metadata;
   metadata.origin = origin.origin;
   metadata.projection = origin.projection;
+  metadata.grid = origin.grid;
   metadata.handedness = read_handedness(document, warnings);
   metadata.name = attribute_text(*document.child("header"), "name");
   metadata.sampling.max_segment_length = options.sampling;

@@ -1,11 +1,11 @@
 #include "opendrive/read/lanes/lane_layout.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "core/builder/layout/road_layout.hpp"
 #include "core/builder/section_layout.hpp"
-#include "core/geometry/frame_stations.hpp"
 #include "core/geometry/frames.hpp"
 #include "opendrive/read/lanes/road_samples.hpp"
 #include "support/format.hpp"
@@ -15,39 +15,16 @@ namespace korvane::opendrive {
 
 namespace {
 
-// A record starting this close before a section's end starts at its end.
-constexpr double kStationSlack = 1e-9;
-
-// The stations the road is sampled at besides its regular samples.
-support::Result<std::vector<double>, OpenDriveReadError> frame_stations(
-    const core::Road& road, const std::vector<SectionRead>& sections, double step) {
-  std::vector<double> stations;
-  for (const SectionRead& section : sections) stations.push_back(section.start);
-  // The last section ends at the document's road length, which may fall short of the
-  // reference line's measured length: its lanes end there, so a frame is needed there.
-  stations.push_back(sections.back().end);
-  for (const SectionRead& section : sections) {
-    for (const core::LaneSpec& lane : section.lanes) {
-      for (const core::HeightKnot& knot : lane.height.knots) stations.push_back(knot.station);
-    }
-  }
-  const double length = core::Curve::length(road.reference_line);
-  for (const SectionRead& section : sections) {
-    for (const core::LaneSpec& lane : section.lanes) {
-      KORVANE_TRY(core::append_width_stations(lane.width, step, length, stations));
-    }
-  }
-  KORVANE_TRY(core::append_banking_stations(road.superelevation, step, length, stations));
-  // The lane offset shifts every lane: sampled where it changes, as the banking is.
-  KORVANE_TRY(core::append_banking_stations(road.lane_offset, step, length, stations));
-  return stations;
-}
+// Rounds of cutting stretches whose lane lines are still longer than h: the first cuts each
+// into as many steps as its longest chord asks, which a curve's chords outgrow by a little.
+constexpr int kCuttingRounds = 4;
 
 // The lane offset as it holds within a section ending at `end`: a record that starts at the
 // section's end, or after it, holds from there on, so the section keeps the record before
 // it up to its end (a step in the offset where a section starts is a step, not a ramp
 // across the section before).
 core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end) {
+  // A record starting within kStationSlack before the section's end starts at its end.
   core::Poly3Profile out = offset;
   std::erase_if(out.pieces, [end](const core::Poly3Piece& piece) {
     return piece.station >= end - kStationSlack;
@@ -56,32 +33,85 @@ core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end) 
   return out;
 }
 
+// Every width sampled into straight runs, with a knot at every frame of its section
+// evaluated again from what it was sampled from (a border's from the lanes inside it, so
+// evaluated before it).
+support::Result<void, core::GeometryError> resample_widths(
+    const std::vector<SectionRead>& sections, const core::RoadFrames& frames,
+    const core::Poly3Profile& lane_offset, std::vector<SectionRead>& exact) {
+  std::vector<double> stations;
+  stations.reserve(frames.size());
+  for (const core::CurveSample& sample : frames.samples) stations.push_back(sample.station);
+  std::vector<const core::WidthProfile*> inner;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const SectionRead& section = sections[i];
+    for (std::size_t n = 0; n < section.lanes.size() && n < section.widths.size(); ++n) {
+      const WidthRecipe& recipe = section.widths[n];
+      if (recipe.kind == WidthRecipe::Kind::Exact) continue;
+      inner.clear();
+      for (const std::size_t k : recipe.inner) inner.push_back(&exact[i].lanes[k].width);
+      KORVANE_TRY_ASSIGN(exact[i].lanes[n].width,
+                         resampled_width(section.lanes[n].width, recipe, stations,
+                                         section.start, section.end, lane_offset, inner));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
-    ReadContext& context, core::Road& road, std::string_view road_id,
+    ReadContext& context, core::Road& road, std::string_view road_id, const FilePlan& plan,
     const std::vector<SectionRead>& sections) {
   std::vector<core::Lane> lanes;
   if (sections.empty()) return lanes;
   const double step = context.map.metadata.sampling.max_segment_length;
-  KORVANE_TRY_ASSIGN(const std::vector<double> stations, frame_stations(road, sections, step));
-  KORVANE_TRY_ASSIGN(std::vector<core::CurveSample> samples,
-                     road_samples(road.reference_line, stations, step));
-  KORVANE_TRY_ASSIGN(const core::RoadFrames frames,
-                     core::road_frames_of(std::move(samples), road.superelevation));
   const core::Direction right_hand_direction =
       context.map.metadata.handedness == core::Handedness::RightHand ? core::Direction::Forward
                                                                       : core::Direction::Backward;
+  KORVANE_TRY_ASSIGN(std::vector<double> stations,
+                     lane_stations(plan, road.superelevation, road.lane_offset, sections, step));
+  // Frames, the sampled widths evaluated again at every one of them, the sections split by
+  // side; then the stretches where a lane line runs longer than h cut, until none does.
+  const bool sampled = std::any_of(sections.begin(), sections.end(), [](const SectionRead& s) {
+    return std::any_of(s.widths.begin(), s.widths.end(), [](const WidthRecipe& recipe) {
+      return recipe.kind != WidthRecipe::Kind::Exact;
+    });
+  });
+  std::vector<SectionRead> resampled;
+  if (sampled) resampled = sections;
+  const std::vector<SectionRead>& exact = sampled ? resampled : sections;
+  std::vector<core::SectionLayout> layouts(sections.size());
+  core::RoadFrames frames;
+  std::vector<Stretch> cut;  // the stretches cut last round, checked again
+  for (int round = 0;; ++round) {
+    KORVANE_TRY_ASSIGN(frames, frames_at(plan, road.superelevation, stations));
+    if (sampled) KORVANE_TRY(resample_widths(sections, frames, road.lane_offset, resampled));
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      layouts[i] = core::split_lanes_by_side(exact[i].lanes,
+                                             section_offset(road.lane_offset, sections[i].end),
+                                             right_hand_direction, sections[i].start,
+                                             sections[i].end);
+    }
+    if (round + 1 == kCuttingRounds) break;
+    std::vector<double> cuts;
+    std::vector<Stretch> cutting;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      KORVANE_TRY(chord_cuts(frames, exact[i], layouts[i], step, cut, cuts, cutting));
+    }
+    if (cuts.empty()) break;
+    std::sort(cutting.begin(), cutting.end(),
+              [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+    cut = std::move(cutting);
+    add_cuts(stations, cuts, plan);
+  }
   const std::optional<double> road_speed =
       road.speed_limit ? std::optional<double>(road.speed_limit->value) : std::nullopt;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const SectionRead& section = sections[i];
-    const core::SectionLayout layout =
-        core::split_lanes_by_side(section.lanes, section_offset(road.lane_offset, section.end),
-                                  right_hand_direction, section.start, section.end);
     KORVANE_TRY_ASSIGN(std::vector<core::Lane> laid,
-                       core::layout_lane_widths(road.id, frames, section.lanes, i, road_speed,
-                                                lanes.size(), layout));
+                       core::layout_lane_widths(road.id, frames, exact[i].lanes, i, road_speed,
+                                                lanes.size(), layouts[i]));
     core::CrossSection cross{section.start, {}};
     for (std::size_t n = 0; n < laid.size(); ++n) {
       cross.lanes.push_back(laid[n].id);
@@ -95,6 +125,19 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
       lanes.push_back(std::move(laid[n]));
     }
     road.sections.push_back(std::move(cross));
+  }
+  // The map measures a paramPoly3 or poly3 along its curve, where the file's stations run
+  // with its parameter: the last section's lanes end where the map's measure of the reference
+  // line ends, which is where the file's curve ends, so that the map's own frame there is the
+  // one at the lanes' ends.
+  const bool measured = std::any_of(plan.pieces.begin(), plan.pieces.end(), [](const FilePiece& p) {
+    return p.kind == FilePiece::Kind::ParamPoly3 || p.kind == FilePiece::Kind::Poly3;
+  });
+  if (measured && sections.back().end >= plan.end() - kStationSlack) {
+    const double end = core::Curve::length(road.reference_line);
+    for (std::size_t n = lanes.size() - road.sections.back().lanes.size(); n < lanes.size(); ++n) {
+      lanes[n].station_range.second = end;
+    }
   }
   return lanes;
 }

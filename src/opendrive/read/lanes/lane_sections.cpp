@@ -4,10 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "core/errors/map_range.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/lanes/lane_step.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
+#include "opendrive/read/context/section_order.hpp"
 #include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -150,7 +153,8 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
   const core::Side side = right ? core::Side::Right : core::Side::Left;
   std::vector<core::WidthProfile> inner;
   WidthSource width_source{warnings, bounds.road, bounds.start, bounds.end,
-                           context.map.metadata.sampling.max_segment_length, lane_offset};
+                           lane_step(context.map.metadata.sampling.max_segment_length),
+                           lane_offset};
   for (const DocumentLaneRef& lane : lanes) {
     const ReadWarnings::Scope at(
         warnings, FilePlace{lane.element->line, support::format("road {}, lane {} at s={}",
@@ -160,8 +164,21 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
     spec.side = side;
     spec.direction =
         right == right_hand ? core::Direction::Forward : core::Direction::Backward;
-    KORVANE_TRY_ASSIGN(spec.width,
-                       read_lane_width(width_source, *lane.element, lane.id, side, inner));
+    WidthRecipe recipe;
+    KORVANE_TRY_ASSIGN(spec.width, read_lane_width(width_source, *lane.element, lane.id, side,
+                                                   inner, recipe));
+    // A width the file's own numbers make too large (a steep cubic over a long section) is
+    // refused before the lanes are laid out on it.
+    for (const core::WidthKnot& knot : spec.width.knots) {
+      if (core::in_map_range(knot.width)) continue;
+      return support::fail(OpenDriveReadError::message(core::number_not_held(
+          support::format("road {}, lane {} at s={}", bounds.road, lane.id, bounds.start),
+          "width", knot.width)));
+    }
+    // The lanes inside it: those of this pass before it.
+    for (std::size_t k = section.lanes.size() - inner.size(); k < section.lanes.size(); ++k) {
+      recipe.inner.push_back(k);
+    }
     const std::vector<const XmlElement*> marks = children_named(*lane.element, "roadMark");
     if (marks.size() > 1) {
       warnings.note_str(
@@ -180,41 +197,40 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
     inner.push_back(spec.width);
     section.lanes.push_back(std::move(spec));
     section.ids.push_back(lane.id);
+    section.widths.push_back(std::move(recipe));
   }
   return {};
-}
-
-// Whether the plan view has a piece whose curve the map measures itself (paramPoly3, poly3).
-bool measured_plan_view(const XmlElement& road) {
-  const XmlElement* plan_view = road.child("planView");
-  if (plan_view == nullptr) return false;
-  for (const XmlElement* piece : children_named(*plan_view, "geometry")) {
-    if (piece->child("paramPoly3") != nullptr || piece->child("poly3") != nullptr) return true;
-  }
-  return false;
 }
 
 }  // namespace
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, const core::Curve& reference_line) {
+    const core::Poly3Profile& lane_offset) {
   std::vector<SectionRead> sections;
   const XmlElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
-  const std::vector<const XmlElement*> elements = children_named(*lanes, "laneSection");
+  const std::vector<const XmlElement*> elements = sections_by_station(*lanes);
   if (elements.empty()) return sections;
   std::vector<double> starts;
   for (const XmlElement* element : elements) {
     KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
     starts.push_back(s);
   }
-  KORVANE_TRY_ASSIGN(const double length, number(road, "length"));
-  double road_end = length;
-  if (measured_plan_view(road)) {
-    const double measured = core::Curve::length(reference_line);
-    if (measured > starts.back()) road_end = measured;
+  const std::vector<const XmlElement*> in_document = children_named(*lanes, "laneSection");
+  if (elements != in_document) {
+    std::string written;
+    for (const XmlElement* element : in_document) {
+      KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
+      written += support::format("{}{}", written.empty() ? "" : ", ", s);
+    }
+    context.warnings.push_plain(
+        support::format("road {}: the lane sections are given at s = {}, not in order along "
+                        "the road, and are read in the order of their stations",
+                        road_id, written),
+        FilePlace{lanes->line, support::format("road {}", road_id)});
   }
+  KORVANE_TRY_ASSIGN(const double road_end, number(road, "length"));
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
   // The sections read, by position: a section of no length is left out, the one before it
   // taking its stretch.
@@ -245,7 +261,8 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     SectionRead section;
     section.start = starts[i];
     section.end = k + 1 < kept.size() ? starts[kept[k + 1]] : road_end;
-    section.document = i;
+    section.document = static_cast<std::uint64_t>(
+        std::find(in_document.begin(), in_document.end(), elements[i]) - in_document.begin());
     const SectionBounds bounds{road_id, section.start, section.end};
     KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, section));
     KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, section));

@@ -11,6 +11,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "opendrive/xml_records.hpp"
+#include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
@@ -25,17 +26,16 @@ struct SectionRead {
   std::vector<core::LaneSpec> lanes;
   std::vector<std::int64_t> ids;  // the document id of each description
   std::uint64_t document = 0;     // its position among the road's <laneSection>s
+  std::vector<WidthRecipe> widths;  // what each description's width was sampled from
 };
 
-// The last section ends at the road's `length`, except on a plan view with a `paramPoly3` or
-// `poly3` piece: such a piece ends where its curve ends, whatever length it states, so the
-// road's lanes end where `reference_line` ends, as measured (when that lies past the last
-// section's start). A section of no length (kNoSectionLength or less, but more than 0) is
-// left out, counted in a read warning, the section before it running on to its end, unless
-// no section would be left; the lane links of the sections either side join across it
-// (lane_links.hpp).
+// The sections in the order of their stations (a warning names them when the document gives
+// them otherwise), the last ending at the road's `length`. A section of no length
+// (kNoSectionLength or less, but more than 0) is left out, counted in a read warning, the
+// section before it running on to its end, unless no section would be left; the lane links
+// of the sections either side join across it (lane_links.hpp).
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, const core::Curve& reference_line);
+    const core::Poly3Profile& lane_offset);
 
 }  // namespace korvane::opendrive

@@ -22,30 +22,32 @@ using core::WidthKnot;
 constexpr double kZero = 1e-12;
 constexpr double kSameStation = 1e-9;
 constexpr double kWidthStep = 1e-9;
-constexpr double kFloor = 0.01;
+// A lane never wider than this is held at it, keeping a place of its own: a tenth of a
+// millimetre, so that the lanes outside it stay where the file has them.
+constexpr double kFloor = 1e-4;
 
 enum class Shape { Constant, Linear, Smooth, Free };
 
-struct Record {
-  double station = 0;
-  double a = 0, b = 0, c = 0, d = 0;
-  double length = 0;  // to the next record, or the section's end
+using Record = WidthRecord;
 
-  double at(double x) const {
-    const double t = x - station;
-    return a + b * t + c * t * t + d * t * t * t;
+Shape shape_of(const Record& r) {
+  if (std::fabs(r.c) < kZero && std::fabs(r.d) < kZero) {
+    return std::fabs(r.b) < kZero ? Shape::Constant : Shape::Linear;
   }
-  Shape shape() const {
-    if (std::fabs(c) < kZero && std::fabs(d) < kZero) {
-      return std::fabs(b) < kZero ? Shape::Constant : Shape::Linear;
-    }
-    const double ease = -2 * c / (3 * length);
-    if (length > 0 && std::fabs(b) < kZero && std::fabs(d - ease) <= (std::fabs(ease) + 1) * 1e-9) {
-      return Shape::Smooth;
-    }
-    return Shape::Free;
+  const double ease = -2 * r.c / (3 * r.length);
+  if (r.length > 0 && std::fabs(r.b) < kZero &&
+      std::fabs(r.d - ease) <= (std::fabs(ease) + 1) * 1e-9) {
+    return Shape::Smooth;
   }
-};
+  return Shape::Free;
+}
+
+// The record in force at x: the last starting at or before it (the first when none does).
+const Record& record_at(const std::vector<Record>& records, double x) {
+  const auto after = std::upper_bound(records.begin(), records.end(), x + kSameStation,
+                                      [](double v, const Record& r) { return v < r.station; });
+  return after == records.begin() ? records.front() : *(after - 1);
+}
 
 // The records of that name, by road station, each running to the next or the section's end.
 support::Result<std::vector<Record>, OpenDriveReadError> read_records(const WidthSource& source,
@@ -93,13 +95,14 @@ support::Result<std::vector<double>, OpenDriveReadError> sample_stations(const R
 struct Knots {
   std::vector<WidthKnot> knots;
   core::Taper taper = core::Taper::Linear;
+  bool sampled = false;
 };
 
 support::Result<Knots, OpenDriveReadError> width_knots(WidthSource& source,
                                                        const std::vector<Record>& records) {
   bool free = false, linear = false, smooth = false;
   for (const Record& r : records) {
-    const Shape shape = r.shape();
+    const Shape shape = shape_of(r);
     free = free || shape == Shape::Free;
     linear = linear || shape == Shape::Linear;
     smooth = smooth || shape == Shape::Smooth;
@@ -115,9 +118,10 @@ support::Result<Knots, OpenDriveReadError> width_knots(WidthSource& source,
         "straight run are sampled into straight runs");
   }
   Knots out;
+  out.sampled = sampled;
   out.taper = smooth && !sampled ? core::Taper::Smooth : core::Taper::Linear;
   for (const Record& r : records) {
-    if (!sampled || r.shape() == Shape::Constant) {
+    if (!sampled || shape_of(r) == Shape::Constant) {
       out.knots.push_back({r.station, r.a});
       out.knots.push_back({r.station + r.length, r.at(r.station + r.length)});
       continue;
@@ -138,6 +142,7 @@ support::Result<Knots, OpenDriveReadError> border_knots(WidthSource& source,
       "distance beyond the lane inside it, sampled along the section");
   const double sign = side == core::Side::Left ? 1.0 : -1.0;
   Knots out;
+  out.sampled = true;
   for (const Record& r : records) {
     KORVANE_TRY_ASSIGN(const std::vector<double> stations,
                        sample_stations(r, source.step, out.knots.size()));
@@ -155,7 +160,8 @@ support::Result<Knots, OpenDriveReadError> border_knots(WidthSource& source,
 
 support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
     WidthSource& source, const XmlElement& lane, std::int64_t lane_id, core::Side side,
-    std::span<const core::WidthProfile> inner) {
+    std::span<const core::WidthProfile> inner, WidthRecipe& recipe) {
+  recipe = WidthRecipe{};
   Knots knots;
   if (lane.child("width")) {
     if (lane.child("border")) {
@@ -163,11 +169,18 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
           "a lane states its edge once in the IR, so the `<border>` of {n} lanes that also "
           "state a `<width>` is ignored");
     }
-    KORVANE_TRY_ASSIGN(const std::vector<Record> records, read_records(source, lane, "width"));
+    KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, "width"));
     KORVANE_TRY_ASSIGN(knots, width_knots(source, records));
+    if (knots.sampled) {
+      recipe.kind = WidthRecipe::Kind::Width;
+      recipe.records = std::move(records);
+    }
   } else if (lane.child("border")) {
-    KORVANE_TRY_ASSIGN(const std::vector<Record> records, read_records(source, lane, "border"));
+    KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, "border"));
     KORVANE_TRY_ASSIGN(knots, border_knots(source, records, side, inner));
+    recipe.kind = WidthRecipe::Kind::Border;
+    recipe.records = std::move(records);
+    recipe.sign = side == core::Side::Left ? 1.0 : -1.0;
   } else {
     return support::fail(OpenDriveReadError::contradiction(support::format(
         "road {}: lane {} of the section at s={} has neither a width nor a border", source.road,
@@ -194,6 +207,7 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
   const bool wide = std::any_of(list.begin(), list.end(),
                                 [](const WidthKnot& knot) { return knot.width >= kFloor; });
   const double least = wide ? 0.0 : kFloor;
+  recipe.least = least;
   bool raised = false;
   for (WidthKnot& knot : list) {
     if (knot.width < least) {
@@ -214,6 +228,41 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
   KORVANE_TRY_ASSIGN(core::WidthProfile width,
                      core::WidthProfile::make(std::move(list), knots.taper));
   return width;
+}
+
+support::Result<core::WidthProfile, GeometryError> resampled_width(
+    const core::WidthProfile& width, const WidthRecipe& recipe, std::span<const double> stations,
+    double start, double end, const core::Poly3Profile& lane_offset,
+    std::span<const core::WidthProfile* const> inner) {
+  if (recipe.kind == WidthRecipe::Kind::Exact || recipe.records.empty()) return width;
+  std::vector<WidthKnot> knots = width.knots;
+  const std::size_t own = knots.size();
+  const auto has_knot = [&](double x) {
+    const auto at = std::lower_bound(
+        knots.begin(), knots.begin() + static_cast<std::ptrdiff_t>(own), x - kSameStation,
+        [](const WidthKnot& knot, double v) { return knot.station < v; });
+    return at != knots.begin() + static_cast<std::ptrdiff_t>(own) &&
+           at->station <= x + kSameStation;
+  };
+  for (const double x : stations) {
+    if (x < start - kSameStation || x > end + kSameStation || has_knot(x)) continue;
+    const Record& r = record_at(recipe.records, x);
+    double w = r.at(x);
+    if (recipe.kind == WidthRecipe::Kind::Border) {
+      double within = 0;
+      for (const core::WidthProfile* profile : inner) {
+        within += core::WidthProfile::width_at(*profile, x);
+      }
+      w = recipe.sign * (w - core::Poly3Profile::value_at(lane_offset, x)) - within;
+    }
+    if (!std::isfinite(w)) return support::fail(GeometryError::non_finite_coordinate());
+    knots.push_back({x, std::fmax(w, recipe.least)});
+  }
+  if (knots.size() == own) return width;
+  std::stable_sort(knots.begin(), knots.end(), [](const WidthKnot& a, const WidthKnot& b) {
+    return a.station < b.station;
+  });
+  return core::WidthProfile::make(std::move(knots), core::Taper::Linear);
 }
 
 }  // namespace korvane::opendrive

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/geometry/poly3_profile.hpp"
+#include "core/errors/geometry_error.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/map/values.hpp"
 #include "opendrive/xml_records.hpp"
@@ -27,8 +29,43 @@ struct WidthSource {
   const core::Poly3Profile& lane_offset;
 };
 
+// One `width` or `border` record, by road station, running to the next or the section's end.
+struct WidthRecord {
+  double station = 0;
+  double a = 0, b = 0, c = 0, d = 0;
+  double length = 0;
+
+  double at(double x) const {
+    const double t = x - station;
+    return a + b * t + c * t * t + d * t * t * t;
+  }
+};
+
+// What a width sampled into straight runs is made of, so that it can be evaluated again at
+// any station of its section: the records of its `width` (a free cubic, or smooth eases mixed
+// with straight runs), or of its `border`, measured beyond the lanes inside it. A width the
+// map's tapers hold exactly needs none.
+struct WidthRecipe {
+  enum class Kind : std::uint8_t { Exact, Width, Border };
+
+  Kind kind = Kind::Exact;
+  std::vector<WidthRecord> records;
+  double sign = 1;   // a border's: +1 on the left, -1 on the right
+  double least = 0;  // the floor the widths are held at
+  std::vector<std::size_t> inner;  // a border's lanes inside it, by their place in the section
+};
+
+// The width profile, and in `recipe` what it was sampled from (when it was).
 support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
     WidthSource& source, const XmlElement& lane, std::int64_t lane_id, core::Side side,
-    std::span<const core::WidthProfile> inner);
+    std::span<const core::WidthProfile> inner, WidthRecipe& recipe);
+
+// The sampled width with a knot besides its own at every station of the section's (from
+// `start` to `end`) that it has none at, evaluated again from its recipe; `inner` the widths
+// of a border's lanes inside it (those of its recipe), already so sampled.
+support::Result<core::WidthProfile, core::GeometryError> resampled_width(
+    const core::WidthProfile& width, const WidthRecipe& recipe, std::span<const double> stations,
+    double start, double end, const core::Poly3Profile& lane_offset,
+    std::span<const core::WidthProfile* const> inner);
 
 }  // namespace korvane::opendrive

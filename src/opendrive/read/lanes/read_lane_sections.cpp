@@ -39,12 +39,11 @@ LaidRoad lay_out_road(ReadContext& own, RoadRead& read) {
   {
     const ReadWarnings::Scope at(own.warnings, laid.place);
     core::Road& road = read.road;
-    auto sections = section_descriptions(own, *read.element, read.id, road.lane_offset,
-                                         road.reference_line);
+    auto sections = section_descriptions(own, *read.element, read.id, road.lane_offset);
     if (!sections) {
       laid.error = std::move(sections).error().at(laid.place);
     } else {
-      auto lanes = lay_out_lanes(own, road, read.id, *sections);
+      auto lanes = lay_out_lanes(own, road, read.id, read.plan, *sections);
       if (!lanes) {
         laid.error = std::move(lanes).error().at(laid.place);
       } else {

@@ -1,21 +1,60 @@
-// A read road's samples: its reference line sampled at the step and at every extra station,
-// each sample a point of the file's curve with its tangent there. The map's own sampling
-// puts an extra station that falls between two samples of a cubic piece on the chord between
-// them; here it is put on the cubic itself, so that the lanes laid out on the samples have
-// every vertex where the file's lanes are. Where two pieces do not meet, both ends are
-// samples of the joint's station, so the lanes jump there as the file's do.
+// A read road's samples: the points of the file's own reference line (file_plan.hpp) at
+// which its lanes are laid out, each with the file's height and grade there, so that every
+// vertex of a lane lies where the file's lane does.
+//
+// The stations: the ends of every line, the pieces of every other curve in equal steps short
+// enough for its outer lanes (by its curvature and, for a paramPoly3, the speed of its
+// parameter), every elevation record's station and its curved stretches every
+// h, every section's start and the road's end, every lane height knot, and the stretches of
+// widths, banking and lane offset that change, every h. Then, where a lane line between two
+// samples would run longer than h (an outer lane on a tight curve, a lane that widens fast),
+// the stretch is cut further, so that nothing draws a chord between two of a lane's vertices.
+// Only a line's stretch longer than h, along which every lane runs straight, is left whole.
 #pragma once
 
 #include <span>
 #include <vector>
 
+#include "core/builder/section_layout.hpp"
 #include "core/errors/geometry_error.hpp"
-#include "core/geometry/curve.hpp"
+#include "core/geometry/frames.hpp"
+#include "core/geometry/poly3_profile.hpp"
+#include "opendrive/read/geometry/file_plan.hpp"
+#include "opendrive/read/lanes/lane_sections.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-support::Result<std::vector<core::CurveSample>, core::GeometryError> road_samples(
-    const core::Curve& reference_line, std::span<const double> extras, double step);
+// The stations above before any stretch is cut for its chords, ascending, each once, within
+// the plan view.
+support::Result<std::vector<double>, core::GeometryError> lane_stations(
+    const FilePlan& plan, const core::Poly3Profile& superelevation,
+    const core::Poly3Profile& lane_offset, const std::vector<SectionRead>& sections,
+    double step);
+
+// The frames at those stations: the file's samples there.
+support::Result<core::RoadFrames, core::GeometryError> frames_at(
+    const FilePlan& plan, const core::Poly3Profile& superelevation,
+    const std::vector<double>& stations);
+
+// A stretch of stations.
+struct Stretch {
+  double from = 0;
+  double to = 0;
+};
+
+// Appends the stations that cut every stretch of the section (its lanes laid out by
+// `layout`) along which some lane line runs further than `step` into steps that do not, and
+// those stretches to `cut`; only the stretches within `only` (ascending) when it has any.
+support::Result<void, core::GeometryError> chord_cuts(const core::RoadFrames& frames,
+                                                      const SectionRead& section,
+                                                      const core::SectionLayout& layout,
+                                                      double step, std::span<const Stretch> only,
+                                                      std::vector<double>& cuts,
+                                                      std::vector<Stretch>& cut);
+
+// The stations with the cuts among them, ascending, each once, within the plan view.
+void add_cuts(std::vector<double>& stations, const std::vector<double>& cuts,
+              const FilePlan& plan);
 
 }  // namespace korvane::opendrive

@@ -11,6 +11,7 @@
 #include "core/ids/names.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/section_order.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -94,7 +95,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
   const core::RoadId road_id = core::RoadId::named(id);
   const XmlElement* lanes = element.child("lanes");
   if (lanes == nullptr) return {};
-  const auto sections = children_named(*lanes, "laneSection");
+  const auto sections = sections_by_station(*lanes);
   const core::Road* road = context.map.roads.get(road_id);
   if (sections.empty() || road == nullptr || road->sections.empty()) return {};
   // The map's section of each <laneSection>, the one starting where it does: a section of

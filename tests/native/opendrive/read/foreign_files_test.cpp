@@ -102,7 +102,8 @@ TEST(ReadForeignFiles, ALaneOpeningFromNothingIsZeroWideWhereTheFileSaysSo) {
   EXPECT_NEAR(inner_edge.front().y, 0, 1e-12);
   EXPECT_NEAR(inner_edge.back().y, -3.5, 1e-12);
   EXPECT_TRUE(warnings_starting(read, "a lane width is greater than zero").empty());
-  // A lane no wider than the floor anywhere keeps the floor, as before.
+  // A lane no wider than the floor anywhere keeps the floor (a tenth of a millimetre, so
+  // that the lanes outside it stay within a millimetre of the file's).
   const ReadMap thin = read_ok(
       "<road id=\"1\" length=\"20\" junction=\"-1\"><planView>" + geometry(0, 0, 0, 0, 20) +
       "</planView><lanes>" + right_lanes(0, driving(-1, width(0, 0))) + "</lanes></road>");
@@ -110,7 +111,7 @@ TEST(ReadForeignFiles, ALaneOpeningFromNothingIsZeroWideWhereTheFileSaysSo) {
                   thin.network.lanes.get(core::LaneId("lane/1/0"))->right_boundary.shape)
                   .points.front()
                   .y,
-              -0.01, 1e-12);
+              -1e-4, 1e-12);
 }
 
 TEST(ReadForeignFiles, MillimetreJointsNeverAddUp) {

@@ -88,6 +88,51 @@ TEST(ReadGeoreference, TheProjFormsTheReaderKnows) {
   }
 }
 
+TEST(ReadGeoreference, AZonedGridIsKeptAndWrittenBack) {
+  // A zoned georeference keeps its grid (zone, hemisphere, false origin), which the export
+  // writes again; a tangent at an origin keeps none and is written as before.
+  constexpr const char* kTail = " +datum=WGS84 +units=m +no_defs";
+  const struct {
+    const char* text;
+    std::optional<core::GridFrame> grid;
+    std::string written;
+  } cases[] = {
+      {"+proj=utm +zone=32 +datum=WGS84", core::GridFrame{0, 9, 0.9996, 500000, 0},
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0"},
+      {"+proj=utm +zone=33 +south", core::GridFrame{0, 15, 0.9996, 500000, 10000000},
+       "+proj=tmerc +lat_0=0 +lon_0=15 +k=0.9996 +x_0=500000 +y_0=10000000"},
+      {"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +datum=WGS84 +units=m "
+       "+no_defs",
+       core::GridFrame{0, 9, 0.9996, 500000, 0},
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0"},
+      {"+proj=tmerc +lat_0=0 +lon_0=10 +k=0.9996 +x_0=500000 +y_0=0",
+       core::GridFrame{0, 10, 0.9996, 500000, 0},
+       "+proj=tmerc +lat_0=0 +lon_0=10 +k=0.9996 +x_0=500000 +y_0=0"},
+      {"EPSG:32632", core::GridFrame{0, 9, 0.9996, 500000, 0},
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0"},
+      {"EPSG:32733", core::GridFrame{0, 15, 0.9996, 500000, 10000000},
+       "+proj=tmerc +lat_0=0 +lon_0=15 +k=0.9996 +x_0=500000 +y_0=10000000"},
+      {"EPSG:25832", core::GridFrame{0, 9, 0.9996, 500000, 0},
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0"},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +k=0.9999 +x_0=1000 +y_0=-2000",
+       core::GridFrame{48, 11, 0.9999, 1000, -2000},
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=0.9999 +x_0=1000 +y_0=-2000"},
+      {"+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0", std::nullopt,
+       "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0"},
+      {"+lat_0=4.9e+1 +lon_0=8.0e+0", std::nullopt,
+       "+proj=tmerc +lat_0=49 +lon_0=8 +k=1 +x_0=0 +y_0=0"},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_text(with_georeference(c.text));
+    ASSERT_TRUE(read.ok()) << c.text << ": " << read.error().message();
+    const core::MapMetadata& metadata = read->network.metadata;
+    EXPECT_EQ(metadata.grid, c.grid) << c.text;
+    const auto written = georeference_text(metadata, {});
+    ASSERT_TRUE(written.ok()) << c.text;
+    EXPECT_EQ(*written, c.written + kTail) << c.text;
+  }
+}
+
 TEST(ReadGeoreference, ProjParamsAreWholeNumbers) {
   const ProjTable table = proj_table("+a=1.5 b=-2e3 +c=INF d=0x10 e= f g=+7");
   EXPECT_EQ(proj_param(table, "a"), 1.5);
@@ -122,6 +167,8 @@ TEST(ReadGeoreference, TheExportersUtmTextReadsBackItsOrigin) {
     EXPECT_EQ(got.origin.altitude, 0);
     EXPECT_EQ(got.projection, core::Projection::Utm);
     EXPECT_EQ(testing::without_place(read->warnings.at(0)), kAltitude);
+    // Its grid kept, the read map is written on the same text.
+    EXPECT_EQ(georeference_text(got, {}).value(), *text);
   }
 }
 
@@ -157,7 +204,7 @@ TEST(ReadGeoreference, WhatIsSaidAboutTheOrigin) {
 
 TEST(ReadGeoreference, ACallersOriginWinsSilently) {
   ReadOptions options;
-  options.origin = ReadOrigin{core::GeoOrigin{10, 20, 30}, core::Projection::Mgrs};
+  options.origin = ReadOrigin{core::GeoOrigin{10, 20, 30}, core::Projection::Mgrs, std::nullopt};
   const auto read = read_opendrive_document(
       with_georeference("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0"), options);
   ASSERT_TRUE(read.ok());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/map/lane_lines.hpp"
 #include "opendrive/read/read_fixtures.hpp"
 
 namespace korvane::opendrive {
@@ -146,12 +147,21 @@ TEST(ReadLanes, WidthClasses) {
 }
 
 TEST(ReadLanes, SampledWidths) {
-  // A smooth ease from 3 to 3.5 over [0, 20), then a straight run: sampled every 2 m.
-  const ReadMap mixed = read_ok(section_road(
-      "", lane(-1, width(0, 3.0, 0, 3 * 0.5 / 400, -2 * 0.5 / 8000) + width(20, 3.5, 0.01))));
+  // A smooth ease from 3 to 3.5 over [0, 20), then a straight run: sampled in steps a hair
+  // shorter than 2 m (eleven, then sixteen, sharing no knot), each knot on the file's width.
+  const double c = 3 * 0.5 / 400, d = -2 * 0.5 / 8000;
+  const ReadMap mixed =
+      read_ok(section_road("", lane(-1, width(0, 3.0, 0, c, d) + width(20, 3.5, 0.01))));
   const core::WidthProfile& eased = lanes_of(mixed)[0]->width;
   EXPECT_EQ(eased.taper, core::Taper::Linear);
-  EXPECT_EQ(eased.knots.size(), 11u + 16u);  // ten steps, then fifteen, sharing no knot
+  EXPECT_EQ(eased.knots.size(), 12u + 17u);
+  for (const WidthKnot& knot : eased.knots) {
+    const double s = knot.station;
+    const double file = s < 20 || (s == 20 && &knot == &eased.knots[11])
+                            ? 3.0 + s * s * (c + s * d)
+                            : 3.5 + 0.01 * (s - 20);
+    EXPECT_NEAR(knot.width, file, 1e-12) << s;
+  }
   EXPECT_NEAR(core::WidthProfile::width_at(eased, 10), 3.25, 1e-12);
   EXPECT_EQ(without_georeference(mixed.warnings),
             std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lanes that mix "
@@ -182,9 +192,98 @@ TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {
             std::vector<std::string>{"the IR measures a lane by its width, so the `<border>` of 1 "
                                      "lanes is read as the distance beyond the lane inside it, "
                                      "sampled along the section"});
+  // With a lane offset the border is still the edge's own distance from the reference line:
+  // the lanes inside it start at the offset, so a border lane is as wide as what is left.
+  const struct {
+    double offset;
+    std::string left, right;
+    double width;  // of the border lane
+    double edge;   // its outer edge, across the road
+  } offset_cases[] = {
+      {1, "", lane(-1, width(0, 3.5)) + lane(-2, border), 3.5, -6},
+      {-1, "", lane(-1, width(0, 3.5)) + lane(-2, border), 1.5, -6},
+      {1, lane(1, width(0, 3)) + lane(2, "<border sOffset=\"0\" a=\"5\"/>"), "", 1, 5},
+  };
+  for (const auto& c : offset_cases) {
+    std::string text = section_road(c.left, c.right);
+    text.replace(text.find("<lanes>"), 7,
+                 support::format("<lanes><laneOffset s=\"0\" a=\"{}\"/>", c.offset));
+    const ReadMap offset = read_ok(text);
+    const auto laid = lanes_of(offset);
+    ASSERT_EQ(laid.size(), 2u) << c.offset;
+    EXPECT_EQ(laid[1]->width, core::WidthProfile::constant(c.width)) << c.offset;
+    const core::Curve& outer =
+        c.edge < 0 ? laid[1]->right_boundary : laid[1]->left_boundary;
+    for (const core::Point3& p : std::get<core::Polyline3>(outer.shape).points) {
+      EXPECT_NEAR(p.y, c.edge, 1e-12) << c.offset;
+    }
+  }
   EXPECT_EQ(read_failure(document(section_road("", "<lane id=\"-1\" type=\"driving\"/>"))),
             "the document contradicts itself: road 1: lane -1 of the section at s=0 has neither "
             "a width nor a border");
+}
+
+TEST(ReadLanes, SectionsOutOfOrderAreReadInStationOrder) {
+  // Sections written at s = 0, 30, 10 (as a lane merge is written) run 0–10, 10–30, 30–50:
+  // each to the next along the road, with a warning naming them as written.
+  const auto section = [](double s, const std::string& right) {
+    return support::format("<laneSection s=\"{}\"><center><lane id=\"0\" type=\"none\"/>"
+                           "</center><right>{}</right></laneSection>",
+                           s, right);
+  };
+  const ReadMap read = read_ok(support::format(
+      "<road id=\"1\" length=\"50\" junction=\"-1\"><planView>{}</planView><lanes>{}{}{}"
+      "</lanes></road>",
+      geometry(0, 0, 0, 0, 50), section(0, lane(-1)), section(30, lane(-1) + lane(-2)),
+      section(10, lane(-1, width(0, 3.0)))));
+  const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
+  ASSERT_NE(road, nullptr);
+  ASSERT_EQ(road->sections.size(), 3u);
+  const double starts[] = {0, 10, 30};
+  const double ends[] = {10, 30, 50};
+  const std::size_t counts[] = {1, 1, 2};
+  const double widths[] = {3.5, 3.0, 3.5};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(road->sections[i].station, starts[i]);
+    ASSERT_EQ(road->sections[i].lanes.size(), counts[i]);
+    const core::Lane* first = read.network.lanes.get(road->sections[i].lanes[0]);
+    EXPECT_EQ(first->station_range, std::make_pair(starts[i], ends[i]));
+    EXPECT_EQ(first->width, core::WidthProfile::constant(widths[i]));
+  }
+  EXPECT_EQ(without_georeference(read.warnings),
+            std::vector<std::string>{"road 1: the lane sections are given at s = 0, 30, 10, not "
+                                     "in order along the road, and are read in the order of "
+                                     "their stations"});
+}
+
+TEST(ReadLanes, EveryVertexLiesOnTheFilesCurve) {
+  // Arcs turning left, lanes 1 and -1 of 3.5 m: every vertex of each lane's centre line on
+  // its circle, no two further apart than the 2 m sampling (so none is put on a chord), the
+  // outer lane's included; on the tight arc the left lane's outer edge lies past the centre.
+  const struct {
+    double radius, length;
+  } cases[] = {{15, 20}, {2.69, 5}};
+  for (const auto& c : cases) {
+    const std::string arc = support::format("<arc curvature=\"{}\"/>", 1 / c.radius);
+    std::string text = section_road(lane(1), lane(-1));
+    text.replace(text.find("<planView>"), text.find("</planView>") - text.find("<planView>"),
+                 "<planView>" + geometry(0, 0, 0, 0, c.length, arc));
+    const ReadMap read = read_ok(text);
+    for (const core::Lane* laid : lanes_of(read)) {
+      const double t = laid->side == core::Side::Left ? 1.75 : -1.75;
+      const auto vertices = core::lane_centerline_vertices(*laid, 2.0);
+      ASSERT_TRUE(vertices.ok());
+      EXPECT_EQ(vertices->size(), std::get<core::Polyline3>(laid->centerline.shape).points.size())
+          << c.radius;
+      for (std::size_t i = 0; i < vertices->size(); ++i) {
+        const core::Point3& p = (*vertices)[i];
+        EXPECT_NEAR(std::hypot(p.x, p.y - c.radius), std::fabs(c.radius - t), 1e-9) << c.radius;
+        if (i > 0) {
+          EXPECT_LE(core::plan_distance((*vertices)[i - 1], p), 2.0) << c.radius;
+        }
+      }
+    }
+  }
 }
 
 TEST(ReadLanes, MarksColoursTypesAndSpeeds) {
@@ -284,7 +383,7 @@ TEST(ReadLanes, LanesEndAtTheStatedRoadLength) {
 }
 
 
-TEST(ReadLanes, LanesEndWhereAMeasuredReferenceLineEnds) {
+TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
   // u = 10 p, v = 2 p² over p in [0, 1]: the curve ends at (10, 2), about 10.26 m along.
   const std::string cubic =
       "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" "
@@ -296,14 +395,18 @@ TEST(ReadLanes, LanesEndWhereAMeasuredReferenceLineEnds) {
     std::string geometries;
     double length;         // the road's stated length
     double end_x, end_y;   // where the lane's centre line ends (lane centre 1.75 m right)
+    double tolerance = 1e-6;  // of the lane's end from 1.75 m beside the reference line's
   };
   const std::vector<Case> cases = {
       // Lines: the stated length holds, even where the plan view runs on.
       {"line", testing::geometry(0, 0, 0, 0, 10), 9.5, 9.5, -1.75},
-      // A cubic closes the plan view: the lanes reach its end whatever length is stated.
+      // A cubic's parameter runs with the file's station: the lanes reach its end at the
+      // length stated, whatever its length along the curve.
       {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},
       {"cubic stated long", testing::geometry(0, 0, 0, 0, 10.4, cubic), 10.4, 0, 0},
-      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0},
+      // A poly3 ends 10.2 m along its curve, where the map's walk of it ends to within the
+      // walk's chords.
+      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0, 1e-4},
       // A cubic followed by a line: the line ends where the measured cubic leaves it.
       {"cubic then line",
        testing::geometry(0, 0, 0, 0, 10.2, cubic) +
@@ -330,7 +433,7 @@ TEST(ReadLanes, LanesEndWhereAMeasuredReferenceLineEnds) {
     } else {
       // The lane's centre line ends 1.75 m to the right of the reference line's end.
       const double gap = std::hypot(lane_end.x - reference_end.x, lane_end.y - reference_end.y);
-      EXPECT_NEAR(gap, 1.75, 1e-6);
+      EXPECT_NEAR(gap, 1.75, c.tolerance);
     }
   }
 }

@@ -24,7 +24,7 @@ using testing::road_with;
 
 constexpr const char* kCurvedElevation =
     "the IR climbs at a constant grade along each piece, so curved elevation is read as "
-    "straight grades every 2 m, over {} stretches";
+    "straight grades at most 2 m long, each within 0.1 mm of the curve, over {} stretches";
 
 // The road's reference line split into its pieces.
 std::vector<Curve> pieces_of(const ReadMap& read, std::string_view road = "road/1") {
@@ -75,20 +75,30 @@ TEST(ReadReferenceLine, GapsBetweenPieces) {
 }
 
 TEST(ReadReferenceLine, ACurvedElevationIsCutIntoStraightGrades) {
-  const ReadMap read =
-      read_ok(road_with("1", geometry(0, 0, 0, 0, 10), elevations({{0, 0, 0, 0.01, 0}})));
-  const std::vector<Curve> pieces = pieces_of(read);
-  ASSERT_EQ(pieces.size(), 5u);
-  const double heights[] = {0, 0.04, 0.16, 0.36, 0.64, 1.0};
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const auto line = std::get<core::Shared<core::Line3>>(pieces[i].shape).get();
-    EXPECT_NEAR(line.start.x, 2.0 * static_cast<double>(i), 1e-12);
-    EXPECT_NEAR(line.end.x - line.start.x, 2, 1e-12);
-    EXPECT_NEAR(line.start.z, heights[i], 1e-12);
-    EXPECT_NEAR(line.end.z, heights[i + 1], 1e-12);
+  // Steps of at most h, and short enough that no straight grade strays 0.1 mm from the
+  // curve: z = 0.01 s² bends by 0.02 per metre², so steps of 0.2 m (a sag of 0.1 mm), and
+  // z = 0.0001 s² by 0.0002, so steps of h (a sag of 0.1 mm too).
+  const struct {
+    double c;
+    std::size_t pieces;
+  } cases[] = {{0.01, 50}, {0.0001, 5}};
+  for (const auto& c : cases) {
+    const ReadMap read =
+        read_ok(road_with("1", geometry(0, 0, 0, 0, 10), elevations({{0, 0, 0, c.c, 0}})));
+    const std::vector<Curve> pieces = pieces_of(read);
+    ASSERT_EQ(pieces.size(), c.pieces) << c.c;
+    const double run = 10.0 / static_cast<double>(c.pieces);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const auto line = std::get<core::Shared<core::Line3>>(pieces[i].shape).get();
+      const double x = run * static_cast<double>(i);
+      EXPECT_NEAR(line.start.x, x, 1e-12);
+      EXPECT_NEAR(line.end.x - line.start.x, run, 1e-12);
+      EXPECT_NEAR(line.start.z, c.c * x * x, 1e-12);
+      EXPECT_NEAR(line.end.z, c.c * (x + run) * (x + run), 1e-12);
+    }
+    EXPECT_EQ(without_georeference(read.warnings),
+              std::vector<std::string>{support::format(kCurvedElevation, 1)});
   }
-  EXPECT_EQ(without_georeference(read.warnings),
-            std::vector<std::string>{support::format(kCurvedElevation, 1)});
 }
 
 TEST(ReadReferenceLine, StretchesOnOneGradeMerge) {
@@ -171,6 +181,37 @@ TEST(ReadReferenceLine, AParamPoly3OverEitherRangeIsOneBezier) {
             normalized);
 }
 
+TEST(ReadReferenceLine, AParamPoly3IsCutAtItsElevationRecordsAndKeepsTheirHeights) {
+  // u = 10 p, v = 2 p² over p = s / 10, under a parabola up to s = 4 and a cubic after it:
+  // one cubic Bezier per record, each point where the file puts its station, at its height.
+  const std::string param =
+      "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" "
+      "dV=\"0\" pRange=\"normalized\"/>";
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 1, 2, 0.5, 10, param),
+      elevations({{0, 0, 0, 0.01, 0}, {4, 0.16, 0.08, 0, 0.001}})));
+  const std::vector<Curve> pieces = pieces_of(read);
+  ASSERT_EQ(pieces.size(), 2u);
+  const auto height = [](double s) {
+    return s < 4 ? 0.01 * s * s : 0.16 + 0.08 * (s - 4) + 0.001 * (s - 4) * (s - 4) * (s - 4);
+  };
+  const double from[] = {0, 4};
+  const double to[] = {4, 10};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto bezier = std::get<core::Bezier3>(pieces[i].shape);
+    for (const double t : {0.0, 0.3, 0.7, 1.0}) {
+      const double s = from[i] + t * (to[i] - from[i]);
+      const double p = s / 10;
+      const double u = 10 * p, v = 2 * p * p;
+      const core::Point3 at = core::Bezier3::point_at(bezier, t);
+      EXPECT_NEAR(at.x, 1 + u * std::cos(0.5) - v * std::sin(0.5), 1e-12) << i << t;
+      EXPECT_NEAR(at.y, 2 + u * std::sin(0.5) + v * std::cos(0.5), 1e-12) << i << t;
+      EXPECT_NEAR(at.z, height(s), 1e-12) << i << t;
+    }
+  }
+  EXPECT_EQ(without_georeference(read.warnings), std::vector<std::string>{});
+}
+
 // The model's refusal of an attribute of line 4 that is not a finite number.
 std::string not_finite(std::string_view attribute, std::string_view element,
                        std::string_view text) {
@@ -215,7 +256,7 @@ TEST(ReadReferenceLine, RefusedGeometries) {
        "the document is not OpenDRIVE: line 4: the length of <geometry> is \"1000000000000\", "
        "beyond what a map holds: its numbers are within \u00b11000000000"},
       {"a long curved elevation", road_with("1", geometry(0, 0, 0, 0, 1e9), curved), 2,
-       GeometryError::too_many_points(500'000'001).message()},
+       GeometryError::too_many_points(5'000'000'001).message()},
       {"a long poly3", road_with("1", geometry(0, 0, 0, 0, 1e9, "<poly3 a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>")),
        2, GeometryError::too_many_points(500'000'001).message()},
       {"a tiny sampling", road_with("1", geometry(0, 0, 0, 0, 10), curved), 1e-9,

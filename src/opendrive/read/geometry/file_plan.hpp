@@ -1,0 +1,81 @@
+// A road's plan view as the file states it, evaluated at any station: the lanes are laid
+// out on points of the file's own curves, not on the map's pieces (which cut a curved
+// elevation into straight grades, and measure a cubic by its length rather than by the
+// file's parameter).
+//
+// Stations are the file's: along a line, arc, spiral or poly3 the length along the curve;
+// along a paramPoly3 its parameter, p = P·(s − s0)/length with P the piece's length for
+// pRange "arcLength" and 1 for "normalized" (as the OpenDRIVE export writes it).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "opendrive/read/geometry/elevation.hpp"
+
+namespace korvane::opendrive {
+
+// a + b·u + c·u² + d·u³.
+struct Cubic {
+  double a = 0;
+  double b = 0;
+  double c = 0;
+  double d = 0;
+
+  double at(double u) const { return a + u * (b + u * (c + u * d)); }
+  double slope(double u) const { return b + u * (2 * c + 3 * u * d); }
+};
+
+// One `geometry` of the plan view, with the numbers of its kind.
+struct FilePiece {
+  enum class Kind : std::uint8_t { Line, Arc, Spiral, Poly3, ParamPoly3 };
+
+  Kind kind = Kind::Line;
+  double s = 0;
+  double x = 0;
+  double y = 0;
+  double hdg = 0;
+  double length = 0;
+  double curv_start = 0;  // an arc's curvature, a spiral's at its start
+  double curv_end = 0;    // a spiral's at its end
+  Cubic u;                // a paramPoly3's u(p)
+  Cubic v;                // a poly3's v(u), a paramPoly3's v(p)
+  double p_range = 1;     // a paramPoly3's parameter at its end
+
+  double end() const { return s + length; }
+};
+
+// A point of the plan view: where it is and which way the curve runs there (a unit vector).
+struct PlanPoint {
+  double x = 0;
+  double y = 0;
+  double dx = 1;
+  double dy = 0;
+};
+
+// The road's pieces in document order (those without length left out), with its heights.
+struct FilePlan {
+  std::vector<FilePiece> pieces;
+  Elevation elevation;
+
+  // Where the plan view starts and ends.
+  double start() const { return pieces.empty() ? 0 : pieces.front().s; }
+  double end() const { return pieces.empty() ? 0 : pieces.back().end(); }
+  // The piece a station lies on: the last that starts at or before it (the first when none
+  // does).
+  std::size_t piece_at(double s) const;
+};
+
+// The points at ascending distances `ds` from the piece's start, each held to [0, length].
+std::vector<PlanPoint> plan_points(const FilePiece& piece, std::span<const double> ds);
+
+// The reference line at ascending stations: the point of the piece the station lies on,
+// with the file's height there and its tangent climbing at the file's grade. Where two
+// pieces do not meet, a station at the joint gives two samples: the end of the one before,
+// then the start of the next.
+std::vector<core::CurveSample> file_samples(const FilePlan& plan,
+                                            std::span<const double> stations);
+
+}  // namespace korvane::opendrive
