@@ -88,6 +88,28 @@ PRELUDE = """
     CALLS = {name: compile(call, name, "eval") for name, call in EXPORTS.items()}
     def run(name, m, out):
         eval(CALLS[name], {"m": m, "out": out})
+
+    def sigint_after(delay):
+        # A process of its own sends SIGINT after `delay` and writes when it sent it.
+        read, write = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            os.close(read)
+            time.sleep(delay)
+            sent = time.monotonic()
+            os.kill(os.getppid(), signal.SIGINT)
+            os.write(write, repr(sent).encode())
+            os._exit(0)
+        os.close(write)
+        return pid, read
+
+    # Ctrl-C's KeyboardInterrupt while an export runs; a signal that comes after it is let go
+    # (the scripts that send SIGINT install it).
+    armed = [False]
+    def on_sigint(signum, frame):
+        if armed[0]:
+            armed[0] = False
+            raise KeyboardInterrupt
 """
 
 
@@ -218,28 +240,7 @@ def test_a_kill_at_any_moment_leaves_each_file_old_or_whole(tmp_path, name):
 
 
 SIGINT = """
-    def sigint_after(delay):
-        # A process of its own sends SIGINT after `delay` and writes when it sent it.
-        read, write = os.pipe()
-        pid = os.fork()
-        if pid == 0:
-            os.close(read)
-            time.sleep(delay)
-            sent = time.monotonic()
-            os.kill(os.getppid(), signal.SIGINT)
-            os.write(write, repr(sent).encode())
-            os._exit(0)
-        os.close(write)
-        return pid, read
-
-    # Ctrl-C's KeyboardInterrupt while an export runs; a signal that comes after it is let go.
-    armed = [False]
-    def on_sigint(signum, frame):
-        if armed[0]:
-            armed[0] = False
-            raise KeyboardInterrupt
     signal.signal(signal.SIGINT, on_sigint)
-
     def made_files(folder):
         # The files an export made, but the traces (which name the folder they are in).
         return {p: d for p, d in files(folder).items() if not p.endswith(".trace.json")}
@@ -297,26 +298,8 @@ def test_sigint_ends_every_export_at_once_and_leaves_the_earlier_one(tmp_path):
 
 LATE_SIGINT = """
     import shutil
-    name, size = sys.argv[3], int(sys.argv[4])
-    def sigint_at(delay):
-        # A process of its own sends SIGINT after `delay` and writes when it sent it.
-        read, write = os.pipe()
-        pid = os.fork()
-        if pid == 0:
-            os.close(read)
-            time.sleep(delay)
-            sent = time.monotonic()
-            os.kill(os.getppid(), signal.SIGINT)
-            os.write(write, repr(sent).encode())
-            os._exit(0)
-        os.close(write)
-        return pid, read
-    armed = [False]
-    def on_sigint(signum, frame):
-        if armed[0]:
-            armed[0] = False
-            raise KeyboardInterrupt
     signal.signal(signal.SIGINT, on_sigint)
+    name, size = sys.argv[3], int(sys.argv[4])
 
     def made(folder):
         # The export's files but its temporaries, which the next export takes away.
@@ -343,7 +326,7 @@ LATE_SIGINT = """
     for fraction in (0.25, 0.5, 0.75):
         shutil.rmtree(out)
         shutil.copytree(kept, out)
-        pid, read = sigint_at(fraction * took)
+        pid, read = sigint_after(fraction * took)
         armed[0] = True
         try:
             run(name, m, out)
@@ -374,7 +357,9 @@ def test_ctrl_c_at_a_quarter_half_and_three_quarters(tmp_path, name, size):
     assert [r["fraction"] for r in rounds] == [0.25, 0.5, 0.75]
     for r in rounds:
         if r["outcome"] == "interrupted":
-            assert r["old"] and r["left"] == 0, r
+            # So as to end at once, a stopped point-cloud map may leave the cells it staged
+            # under a hidden name for the next export to take away (asserted below).
+            assert r["old"] and (r["left"] == 0 or name == "pointcloud"), r
         else:
             assert r["new"], r
     assert after == {"after": True, "left": []}

@@ -93,12 +93,27 @@ std::vector<Point3> whole_map_points(const std::vector<Mesh>& meshes, double spa
   return kept;
 }
 
+// `count` random triangles over 120 m both ways, sides up to `reach` m across and slanting,
+// added to `mesh`, which is then given its uvs and slots.
+void add_scattered_triangles(Mesh& mesh, std::mt19937_64& random, int count, double reach) {
+  std::uniform_real_distribution<double> place(-60.0, 60.0);
+  std::uniform_real_distribution<double> across(-reach, reach);
+  for (int i = 0; i < count; ++i) {
+    const Point3 a{place(random), place(random), place(random) / 10};
+    const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+    mesh.positions.push_back(a);
+    mesh.positions.push_back({a.x + across(random), a.y + across(random) / 4, a.z});
+    mesh.positions.push_back({a.x + across(random) / 8, a.y + across(random), a.z + 1});
+    mesh.triangles.push_back({base, base + 1, base + 2});
+  }
+  mesh.uvs.assign(mesh.positions.size(), {0, 0});
+  mesh.triangle_slot.assign(mesh.triangles.size(), 0);
+}
+
 TEST(SampleVoxelPoints, BandByBandAsTheWholeMap) {
   // Overlapping triangles of every length and slant, across x = 0, some far longer than a
   // band (8 m), some thin, one upright (the same x throughout) and one a point, in two meshes.
   std::mt19937_64 random(122);
-  std::uniform_real_distribution<double> place(-60.0, 60.0);
-  std::uniform_real_distribution<double> reach(-25.0, 25.0);
   std::vector<Mesh> meshes;
   for (int m = 0; m < 2; ++m) {
     Mesh mesh = triangle_mesh({{3.3, -1, 0}, {3.3, 4, 1}, {3.3, 2, 5}});
@@ -106,16 +121,7 @@ TEST(SampleVoxelPoints, BandByBandAsTheWholeMap) {
     mesh.positions.push_back({7.1, 7.1, 7.1});
     mesh.positions.push_back({7.1, 7.1, 7.1});
     mesh.triangles.push_back({3, 4, 5});
-    for (int i = 0; i < 60; ++i) {
-      const Point3 a{place(random), place(random), place(random) / 10};
-      const auto base = static_cast<std::uint32_t>(mesh.positions.size());
-      mesh.positions.push_back(a);
-      mesh.positions.push_back({a.x + reach(random), a.y + reach(random) / 4, a.z});
-      mesh.positions.push_back({a.x + reach(random) / 8, a.y + reach(random), a.z + 1});
-      mesh.triangles.push_back({base, base + 1, base + 2});
-    }
-    mesh.uvs.assign(mesh.positions.size(), {0, 0});
-    mesh.triangle_slot.assign(mesh.triangles.size(), 0);
+    add_scattered_triangles(mesh, random, 60, 25.0);
     meshes.push_back(std::move(mesh));
   }
   for (double spacing : {0.5, 0.37, 2.0, 9.0}) {
@@ -187,19 +193,8 @@ TEST(PointCloudSettings, RefusalsInCheckOrder) {
 // Random triangles over 120 m both ways, some longer than a band, in one mesh.
 std::vector<Mesh> scattered_triangles(std::uint64_t seed) {
   std::mt19937_64 random(seed);
-  std::uniform_real_distribution<double> place(-60.0, 60.0);
-  std::uniform_real_distribution<double> reach(-12.0, 12.0);
   Mesh mesh = triangle_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  for (int i = 0; i < 40; ++i) {
-    const Point3 a{place(random), place(random), place(random) / 10};
-    const auto base = static_cast<std::uint32_t>(mesh.positions.size());
-    mesh.positions.push_back(a);
-    mesh.positions.push_back({a.x + reach(random), a.y + reach(random) / 4, a.z});
-    mesh.positions.push_back({a.x + reach(random) / 8, a.y + reach(random), a.z + 1});
-    mesh.triangles.push_back({base, base + 1, base + 2});
-  }
-  mesh.uvs.assign(mesh.positions.size(), {0, 0});
-  mesh.triangle_slot.assign(mesh.triangles.size(), 0);
+  add_scattered_triangles(mesh, random, 40, 12.0);
   return {std::move(mesh)};
 }
 
