@@ -156,7 +156,7 @@ PROJ_FORMS = [
 
 
 def placed_file(folder: pathlib.Path, text: str, point: tuple[float, float]) -> pathlib.Path:
-    """A road of road id 1 from `point`, 500 m at a heading of 0.3, in the georeference."""
+    """Road 1 from `point`, 500 m long at a heading of 0.3, placed by the georeference `text`."""
     x, y = point
     source = folder / "placed.xodr"
     source.write_text(
