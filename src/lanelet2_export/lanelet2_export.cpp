@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "lanelet2/map_projector.hpp"
+#include "export/map_projector.hpp"
 #include "lanelet2/osm_stream.hpp"
 #include "lanelet2_export/lane_lanelets.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
@@ -50,7 +50,7 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
 
 support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map) {
-  auto projector = lanelet2::map_projector(map.metadata);
+  auto projector = exports::map_projector(map.metadata, exports::LocalPlane::Tangent);
   if (!projector) {
     return support::fail(Lanelet2Error::projection_failed(projector.error().message()));
   }

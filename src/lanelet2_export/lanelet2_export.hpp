@@ -45,8 +45,9 @@ support::Result<Lanelet2Map, Lanelet2Error> build_lanelet2_map(
     const core::Map& map, support::Cancellation* cancellation = nullptr,
     std::function<void(const MadePoint&)> point_made = {});
 
-// UTM maps: the UTM projector at the origin's grid position, not strict, so points beyond
-// the origin's zone stay in it. Every other map: the tangent plane at the origin.
+// A read map on a grid of its own: that grid. UTM maps: the UTM projector at the origin's
+// grid position, not strict, so points beyond the origin's zone stay in it. Every other map:
+// the tangent plane at the origin.
 support::Result<std::unique_ptr<geo::Projector>, Lanelet2Error> lanelet2_projector(
     const core::Map& map);
 

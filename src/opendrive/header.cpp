@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/geometry/curve.hpp"
+#include "export/map_projector.hpp"
 #include "geo/utm.hpp"
 #include "support/format.hpp"
 
@@ -49,11 +50,7 @@ support::Result<std::string, exports::ExportError> georeference_text(
     const core::MapMetadata& metadata, const OpenDriveOptions& options) {
   if (options.georeference) return *options.georeference;
   // A read map on a grid of its own is written on that grid: every point where it was read.
-  if (const auto& grid = metadata.grid) {
-    return support::format(
-        "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0={} +y_0={} +datum=WGS84 +units=m +no_defs",
-        grid->lat_0, grid->lon_0, grid->k, grid->x_0, grid->y_0);
-  }
+  if (const auto& grid = metadata.grid) return exports::grid_proj_text(*grid);
   const core::GeoOrigin& origin = metadata.origin;
   if (metadata.projection == core::Projection::Utm) {
     const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);

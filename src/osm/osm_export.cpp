@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lanelet2/map_projector.hpp"
+#include "export/map_projector.hpp"
 #include "lanelet2/osm_writer.hpp"
 #include "osm/build_osm_document.hpp"
 #include "osm/osm_builder.hpp"
@@ -43,9 +43,10 @@ support::Result<void, exports::ExportError> nodes_on_the_globe(
 
 support::Result<OsmExport, exports::ExportError> write_osm_export(
     const core::Map& map, support::Cancellation* cancellation) {
-  // UTM maps on their zone's grid, every other map (MGRS too) on the tangent plane at the
-  // origin; an origin outside the UTM band is a georeference that fails.
-  auto projector = lanelet2::map_projector(map.metadata);
+  // A read map on its own grid, UTM maps on their zone's grid, every other map (MGRS too) on
+  // the tangent plane at the origin; an origin outside the UTM band is a georeference that
+  // fails.
+  auto projector = exports::map_projector(map.metadata, exports::LocalPlane::Tangent);
   if (!projector) return support::fail(osm_projection_error(projector.error()));
   OsmBuilder builder(map, std::move(projector).value(), cancellation);
   KORVANE_TRY(build_osm_document(builder));

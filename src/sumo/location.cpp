@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "geo/transverse_mercator_projector.hpp"
-#include "geo/utm_projector.hpp"
+#include "export/map_projector.hpp"
 #include "sumo/network_queries.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
@@ -57,16 +56,10 @@ std::string joined_fixed(std::initializer_list<double> values, int decimals) {
 
 support::Result<std::unique_ptr<geo::Projector>, SumoError> projector_for(
     const core::Map& map) {
-  const core::GeoOrigin& o = map.metadata.origin;
-  const geo::GeoPoint origin{o.latitude, o.longitude, o.altitude};
-  if (map.metadata.projection != core::Projection::Utm) {
-    return std::unique_ptr<geo::Projector>(
-        std::make_unique<geo::TransverseMercatorProjector>(origin));
-  }
-  auto utm = geo::UtmProjector::create(origin, false);
-  if (!utm) return support::fail(SumoError::georeference(utm.error().message()));
-  return std::unique_ptr<geo::Projector>(
-      std::make_unique<geo::UtmProjector>(std::move(utm).value()));
+  auto projector =
+      exports::map_projector(map.metadata, exports::LocalPlane::TransverseMercator);
+  if (!projector) return support::fail(SumoError::georeference(projector.error().message()));
+  return std::move(projector).value();
 }
 
 // Both boxes over the points, one reverse projection each.

@@ -3,10 +3,11 @@
 // plan coordinates; the projection ties them to the globe horizontally only.
 //
 // Every node, then every edge's shape and lanes' shapes in edge order, then every via shape in
-// key order is projected back to latitude and longitude once: the transverse Mercator centred
-// on the origin (scaled to the origin's altitude) for a `local_cartesian` or `mgrs` map, the
-// origin's UTM zone for a `utm` one. The boxes ignore NaN coordinates; without a point the
-// plan box is all zeros and the geographic one the origin.
+// key order is projected back to latitude and longitude once: on a read map's own grid when it
+// has one; else the transverse Mercator centred on the origin (scaled to the origin's
+// altitude) for a `local_cartesian` or `mgrs` map, the origin's UTM zone for a `utm` one. The
+// boxes ignore NaN coordinates; without a point the plan box is all zeros and the geographic
+// one the origin.
 #pragma once
 
 #include <map>

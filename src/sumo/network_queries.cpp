@@ -5,6 +5,7 @@
 #include <tuple>
 #include <variant>
 
+#include "export/map_projector.hpp"
 #include "geo/transverse_mercator_projector.hpp"
 #include "geo/utm.hpp"
 #include "support/fault.hpp"
@@ -153,6 +154,10 @@ std::vector<std::string> describe_rule_objects(const core::Map& map) {
 }
 
 support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
+  // The network's coordinates are the grid's own: no offset.
+  if (const auto& grid = map.metadata.grid) {
+    return ProjParameter{exports::grid_proj_text(*grid), 0, 0};
+  }
   const core::GeoOrigin& origin = map.metadata.origin;
   if (map.metadata.projection == core::Projection::Utm) {
     const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);

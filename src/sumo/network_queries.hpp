@@ -75,9 +75,10 @@ struct ProjParameter {
   friend bool operator==(const ProjParameter&, const ProjParameter&) = default;
 };
 
-// UTM maps: the zone's text (" +south" south of the equator) and minus the origin's easting
-// and northing; Georeference when the origin is outside the UTM band. Other maps: a transverse
-// Mercator centred on the origin, scaled by 1 + h / R with R the Gaussian radius there.
+// A read map on a grid of its own: the grid's text and no offset. UTM maps: the zone's text
+// (" +south" south of the equator) and minus the origin's easting and northing; Georeference
+// when the origin is outside the UTM band. Other maps: a transverse Mercator centred on the
+// origin, scaled by 1 + h / R with R the Gaussian radius there.
 support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map);
 
 }  // namespace korvane::sumo

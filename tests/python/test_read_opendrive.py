@@ -14,9 +14,11 @@ import pytest
 import korvane
 from korvane import Lane, Map, Trace
 import maps
-from consumers import assert_lanes_follow_map, netconvert, read_net
+from consumers import (assert_lanes_follow_map, exact_nodes, lanelet2_projector, load_lanelet2,
+                       netconvert, netconvert_config, read_net, read_osm)
 from opendrive_eval import OpenDriveDoc, vertex_misses
 from test_opendrive_roads import MAPS, TAPERING
+from test_read_opendrive_corpus import REPRO
 from read_places import without_places
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -153,12 +155,10 @@ PROJ_FORMS = [
 ]
 
 
-@pytest.mark.parametrize("text, point", PROJ_FORMS, ids=[t for t, _ in PROJ_FORMS])
-def test_a_georeference_read_and_written_again_puts_every_point_where_it_was(
-        text, point, tmp_path):
-    pyproj = pytest.importorskip("pyproj")
+def placed_file(folder: pathlib.Path, text: str, point: tuple[float, float]) -> pathlib.Path:
+    """Road 1 from `point`, 500 m long at a heading of 0.3, placed by the georeference `text`."""
     x, y = point
-    source = tmp_path / "placed.xodr"
+    source = folder / "placed.xodr"
     source.write_text(
         '<?xml version="1.0"?><OpenDRIVE><header revMajor="1" revMinor="7" name="placed">'
         f"<geoReference><![CDATA[{text}]]></geoReference></header>"
@@ -167,18 +167,90 @@ def test_a_georeference_read_and_written_again_puts_every_point_where_it_was(
         '</planView><lanes><laneSection s="0"><center><lane id="0" type="none"/></center>'
         '<right><lane id="-1" type="driving"><width sOffset="0" a="3.5"/></lane></right>'
         "</laneSection></lanes></road></OpenDRIVE>", encoding="utf-8")
-    again = tmp_path / "again.xodr"
-    korvane.read_opendrive(source).export_opendrive(again)
-    written = again.read_text().split("<![CDATA[")[1].split("]]>")[0]
+    return source
+
+
+def georeference_of(path: pathlib.Path) -> str:
+    return path.read_text(encoding="utf-8").split("<![CDATA[")[1].split("]]>")[0]
+
+
+def to_lonlat(text: str):
+    """(longitude, latitude) of a local point as pyproj reads the georeference `text`."""
+    pyproj = pytest.importorskip("pyproj")
     # pyproj names no projection for a bare origin: the tangent there is what it says.
     stated = text if "+proj" in text or "EPSG" in text else \
         f"+proj=tmerc {text} +k=1 +x_0=0 +y_0=0 +datum=WGS84"
+    return pyproj.Transformer.from_crs(stated, "EPSG:4326", always_xy=True).transform
+
+
+@pytest.mark.parametrize("text, point", PROJ_FORMS, ids=[t for t, _ in PROJ_FORMS])
+def test_a_georeference_read_and_written_again_puts_every_point_where_it_was(
+        text, point, tmp_path):
+    pyproj = pytest.importorskip("pyproj")
+    x, y = point
+    again = tmp_path / "again.xodr"
+    korvane.read_opendrive(placed_file(tmp_path, text, point)).export_opendrive(again)
+    written = georeference_of(again)
     geod = pyproj.Geod(ellps="WGS84")
     for local in ((x, y), (x + 500 * math.cos(0.3), y + 500 * math.sin(0.3))):
-        places = [pyproj.Transformer.from_crs(crs, "EPSG:4326", always_xy=True).transform(*local)
-                  for crs in (stated, written)]
-        (lon, lat), (lon_again, lat_again) = places
+        (lon, lat), (lon_again, lat_again) = (to_lonlat(t)(*local) for t in (text, written))
         assert geod.inv(lon, lat, lon_again, lat_again)[2] < 1e-3, (written, local)
+
+
+# The files that showed a UTM georeference moving a zone on export, with the forms above.
+REPRO_GEOREFERENCES = [REPRO / name if REPRO else None
+                       for name in ("georef_utm_zone.xodr", "georef_tmerc_utm.xodr")]
+
+
+@pytest.mark.parametrize("source", [form for form, _ in PROJ_FORMS] + REPRO_GEOREFERENCES,
+                         ids=[form for form, _ in PROJ_FORMS] + ["repro_utm_zone",
+                                                                 "repro_tmerc_utm"])
+def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, tmp_path):
+    """The road's start, as Lanelet2 (its boundary's node), OSM (its way's first node), SUMO
+    (its start node, in the network netconvert builds) and the CARLA package's OpenDRIVE
+    georeference place it, within a millimetre of where pyproj puts it from the file's own
+    georeference."""
+    pyproj = pytest.importorskip("pyproj")
+    if isinstance(source, str):
+        path = placed_file(tmp_path, source, dict(PROJ_FORMS)[source])
+    elif source is None or not source.is_file():
+        pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
+                    "KORVANE_OPENDRIVE_REPRO names none")
+    else:
+        path = source
+    start = tuple(OpenDriveDoc(path.read_text(encoding="utf-8")).roads["1"].reference(0)[:2])
+    lon, lat = to_lonlat(georeference_of(path))(*start)
+    geod = pyproj.Geod(ellps="WGS84")
+
+    def metres_off(lat_again: float, lon_again: float) -> float:
+        return geod.inv(lon, lat, lon_again, lat_again)[2]
+
+    m = korvane.read_opendrive(path)
+    # Lanelet2 reads the node at the start to (0, 0) on its UTM grid at that latitude and
+    # longitude.
+    m.export_lanelet2(tmp_path / "map.osm")
+    lanelets, errors = load_lanelet2(tmp_path / "map.osm",
+                                     lanelet2_projector((lat, lon, 0.0), "utm"))
+    assert errors == []
+    node = next(p for p in lanelets.pointLayer
+                if (float(p.attributes["local_x"]), float(p.attributes["local_y"])) == start)
+    assert math.hypot(node.x, node.y) < 1e-3
+
+    m.export_osm(tmp_path / "plain.osm")
+    (way,) = read_osm(tmp_path / "plain.osm").ways_tagged("highway").values()
+    exact = exact_nodes(tmp_path / "plain.osm")  # osmium keeps a centimetre only
+    assert metres_off(*exact[way[0]][:2]) < 1e-3
+
+    prefix = m.export_sumo(tmp_path / "sumo")
+    run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg", "--precision", "6")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    net = read_net(tmp_path / "sumo" / f"{prefix}.net.xml")
+    lon_again, lat_again = net.convertXY2LonLat(*net.getNode("n_1_start").getCoord()[:2])
+    assert metres_off(lat_again, lon_again) < 1e-3
+
+    package = m.export_carla(tmp_path / "carla", furniture=False)
+    lon_again, lat_again = to_lonlat(georeference_of(pathlib.Path(package["xodr"])))(*start)
+    assert metres_off(lat_again, lon_again) < 1e-3
 
 
 def sg_files(folder: pathlib.Path) -> list[pathlib.Path]:

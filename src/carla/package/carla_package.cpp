@@ -11,6 +11,7 @@
 
 #include "carla/carla_names.hpp"
 #include "export/export_output.hpp"
+#include "export/map_projector.hpp"
 #include "carla/fbx_writer.hpp"
 #include "carla/furniture/furniture_build.hpp"
 #include "carla/map_logic.hpp"
@@ -162,6 +163,7 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
 }  // namespace
 
 std::string carla_georeference(const core::Map& map) {
+  if (const auto& grid = map.metadata.grid) return exports::grid_proj_text(*grid);
   std::string out = "+proj=tmerc +lat_0=";
   support::append_shortest(out, map.metadata.origin.latitude);
   out += " +lon_0=";

@@ -84,7 +84,8 @@ support::Result<CarlaPackage, CarlaError> export_carla_package(
     const core::Map& map, std::string_view directory, const CarlaExportOptions& options,
     const exports::TraceOptions& trace = {}, support::Cancellation* cancellation = nullptr);
 
-// "+proj=tmerc +lat_0={latitude} +lon_0={longitude} +k=1 ..." of the map's origin.
+// "+proj=tmerc +lat_0={latitude} +lon_0={longitude} +k=1 ..." of the map's origin; a read map
+// on a grid of its own keeps its grid's text, as the plain OpenDRIVE export writes it.
 std::string carla_georeference(const core::Map& map);
 
 }  // namespace korvane::carla

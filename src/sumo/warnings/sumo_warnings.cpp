@@ -219,7 +219,8 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
           altitude));
     }
   }
-  if (metadata.projection != core::Projection::Utm && map.roads.size() > 0) {
+  // On a grid (a read map's own) every export places a point by the grid alone, heights apart.
+  if (metadata.projection != core::Projection::Utm && !metadata.grid && map.roads.size() > 0) {
     const double error = location_height_error(map);
     if (height_error_told(error)) {
       out.push_back(format(

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geo/angles.hpp"
+#include "geo/grid_projector.hpp"
 #include "geo/local_cartesian_projector.hpp"
 #include "geo/mgrs.hpp"
 #include "geo/transverse_mercator_projector.hpp"
@@ -127,6 +128,50 @@ TEST(GeodesyOracle, LocalCartesianAndTransverseMercator) {
       ASSERT_TRUE(t.ok());
       EXPECT_NEAR(t->x, x, 1e-6);
       EXPECT_NEAR(t->y, y - y0, 1e-6);
+    }
+  }
+}
+
+// A grid of its own (a UTM zone north and south, the form the OpenDRIVE export writes for a
+// UTM map, a false origin at a parallel off the equator): easting x_0 + E and northing
+// y_0 + N - N(lat_0), as GeographicLib's transverse Mercator at the grid's scale gives them,
+// over a few hundred km around the grid's meridian.
+TEST(GeodesyOracle, GridProjector) {
+  const TransverseMercatorGrid grids[] = {
+      {0, 9, 0.9996, 500000, 0},
+      {0, 15, 0.9996, 500000, 10000000},
+      {0, 9, 0.9996, -168184.60434, -5318235.61406},
+      {48, 11, 0.9999, 1000, -2000},
+      {-33.9, 18.4, 1.0002, 20000, 30000},
+  };
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> offset(-3, 3);
+  for (const TransverseMercatorGrid& grid : grids) {
+    const GridProjector ours(grid, {1, 2, 3});
+    EXPECT_EQ(ours.origin().latitude, 1);
+    EXPECT_EQ(ours.origin().altitude, 3);
+    const GeographicLib::TransverseMercator theirs(GeographicLib::Constants::WGS84_a(),
+                                                   GeographicLib::Constants::WGS84_f(), grid.k);
+    double x = 0;
+    double y_lat_0 = 0;
+    theirs.Forward(grid.lon_0, grid.lat_0, grid.lon_0, x, y_lat_0);
+    // Around the grid's parallel, or the point at 48 degrees of latitude of the ones on the
+    // equator, in their hemisphere.
+    const double centre = grid.lat_0 != 0 ? grid.lat_0 : (grid.y_0 > 0 ? -33 : 48);
+    for (int k = 0; k < 50; ++k) {
+      const GeoPoint p{centre + offset(random), grid.lon_0 + offset(random), 250};
+      double y = 0;
+      theirs.Forward(grid.lon_0, p.latitude, p.longitude, x, y);
+      auto q = ours.forward(p);
+      ASSERT_TRUE(q.ok());
+      EXPECT_NEAR(q->x, grid.x_0 + x, 1e-6);
+      EXPECT_NEAR(q->y, grid.y_0 + y - y_lat_0, 1e-6);
+      EXPECT_EQ(q->z, 250);
+      auto back = ours.reverse(*q);
+      ASSERT_TRUE(back.ok());
+      EXPECT_NEAR(back->latitude, p.latitude, 1e-9);
+      EXPECT_NEAR(back->longitude, p.longitude, 1e-9);
+      EXPECT_EQ(back->altitude, 250);
     }
   }
 }

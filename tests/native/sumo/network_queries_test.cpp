@@ -182,6 +182,16 @@ TEST(SumoQueries, ProjParameter) {
   const double k = std::stod(high->text.substr(prefix.size()));
   EXPECT_NEAR(k, 1 + 500 / std::sqrt(m * n), 1e-13);
   EXPECT_NE(high->text.find(" +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs"), std::string::npos);
+
+  // A read map on a grid of its own: the grid, whatever the origin (zone 31's here, for a map
+  // in zone 32), and the map's coordinates are the grid's.
+  core::Map read = at(0, 4.5, 0, core::Projection::Utm);
+  read.metadata.grid = core::GridFrame{0, 9, 0.9996, 500000, 0};
+  const auto grid = proj_parameter(read);
+  ASSERT_TRUE(grid.ok());
+  EXPECT_EQ(*grid, (ProjParameter{"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 "
+                                  "+datum=WGS84 +units=m +no_defs",
+                                  0, 0}));
 }
 
 TEST(SumoTraceLookups, TheLinksALightGoverns) {

@@ -203,6 +203,10 @@ TEST(SumoWarnings, AltitudeAndHeightError) {
             "its height, over the earth's radius)");
   high.metadata.projection = core::Projection::Utm;
   EXPECT_FALSE(holds(collect_sumo_warnings(high), "a SUMO `<location>` has no height"));
+  // On a grid every export places the point alike.
+  high.metadata.projection = core::Projection::LocalCartesian;
+  high.metadata.grid = core::GridFrame{48, 11, 0.9999, 1000, -2000};
+  EXPECT_FALSE(holds(collect_sumo_warnings(high), "a SUMO `<location>` has no height"));
   EXPECT_TRUE(height_error_told(0.01));
   EXPECT_FALSE(height_error_told(std::nextafter(0.01, 0.0)));
 }
