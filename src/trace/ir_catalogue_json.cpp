@@ -278,6 +278,7 @@ void write(JsonWriter& w, const StructureEntry& e) {
 }
 
 void write(JsonWriter& w, const GradeSeparationEntry& e) {
+  w.about(e.id);
   w.begin_object();
   w.key("id").string(e.id);
   write(w.key("over"), e.over);

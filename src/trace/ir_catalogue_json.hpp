@@ -38,8 +38,8 @@ std::string ir_dump_text(const IrDocument& document);
 // The same text into `out` as it is written. With a cancellation, asked every so many entries
 // (on the caller's thread): told to stop, the entries left are not written, and what went to
 // `out` is no dump (the caller sees the stop in the cancellation). Gives the first number that
-// JSON holds none for (written null), naming the road, lane or structure it is of, or the
-// map's origin: a dump that holds one is no dump to keep.
+// JSON holds none for (written null), naming the road, lane, structure or grade separation
+// it is of, or the map's origin: a dump that holds one is no dump to keep.
 std::optional<support::JsonUnwritten> write_ir_dump(const IrDocument& document,
                                                     support::TextSink& out,
                                                     support::Cancellation* cancellation = nullptr);
