@@ -142,7 +142,7 @@ void build_object_markings(const core::Map& map, std::string_view map_name,
         crosswalk(map, *road, *band, options, samples, map_name, numbers, meshes);
       }
     }
-    for (std::size_t i = before; i < meshes.size(); ++i) meshes[i].element = object.id.str();
+    for (std::size_t i = before; i < meshes.size(); ++i) meshes[i].element = object.id;
   }
 }
 

@@ -119,7 +119,7 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
             build_surface_outlines(map, road, *section, rows, centres, settings.outline_verge,
                                    map_name, local, run.meshes, run.outlines);
             for (std::size_t m = before; m < run.meshes.size(); ++m) {
-              run.meshes[m].element = road.id.str();
+              run.meshes[m].element = road.id;
             }
           }
         }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
+#include "core/ids/feature_ref.hpp"
 #include "core/mesh/mesh_kind.hpp"
 
 namespace korvane::core {
@@ -58,9 +59,9 @@ struct Mesh {
   std::vector<std::uint32_t> slots;         // material slots: rows of MATERIALS
   std::vector<std::uint32_t> triangle_slot;  // per triangle, an index into slots
   MeshKind kind = MeshKind::Road;
-  // The map element the mesh was built for ("road/main", "object/4"); empty for one built
-  // for many (the terrain). Only messages read it.
-  std::string element;
+  // The map element the mesh was built for (road/main, object/4); its text empty for one
+  // built for many (the terrain). Only messages read it.
+  FeatureRef element;
 
   // An empty mesh of that name, kind and slots.
   static Mesh make(std::string name, MeshKind kind, std::vector<std::uint32_t> slots);

@@ -22,7 +22,7 @@ MeshError not_finite(MeshError::Kind kind, const Mesh& mesh, std::uint64_t verte
   std::uint64_t at = 0;
   while (at + 1 < N && std::isfinite(values[at])) ++at;
   MeshError error{kind, mesh.name, vertex, at, 0};
-  error.element = mesh.element;
+  error.element = mesh.element.text();
   error.number = support::shortest(values[at]);
   return error;
 }

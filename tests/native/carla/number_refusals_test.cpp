@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "carla/carla_options.hpp"
@@ -28,9 +29,9 @@ namespace {
 
 using core::Mesh;
 
-Mesh triangle(std::string name, std::string element) {
+Mesh triangle(std::string name, std::string_view road) {
   Mesh mesh = Mesh::make(std::move(name), core::MeshKind::Road, {0});
-  mesh.element = std::move(element);
+  mesh.element = core::RoadId(road);
   mesh.add_planar(std::vector<core::Point3>{{0, 0, 0}, {4, 0, 0}, {0, 4, 0}},
                   std::vector<core::Triangle>{{0, 1, 2}}, 0);
   return mesh;

@@ -356,7 +356,7 @@ TEST(MeshCheck, TheFirstVertexWhoseNumbersAreNotFinite) {
        MeshError::Kind::PositionNotFinite, "z", "vertex 1 of mesh Town_Road_Road_0 has the z inf"},
       {[](Mesh& m, double, double i) {
          m.uvs[3].v = -i;
-         m.element = "road/main";
+         m.element = RoadId("road/main");
        },
        MeshError::Kind::UvNotFinite, "v",
        "vertex 3 of mesh Town_Road_Road_0 (of road/main) has the texture coordinate v -inf"},
