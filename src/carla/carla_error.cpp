@@ -24,4 +24,11 @@ std::string CarlaError::message() const {
   return shared.message();
 }
 
+exports::ExportError mesh_number_refusal(std::string_view what, const core::MeshError& error) {
+  return exports::ExportError::unrepresentable(
+      error.mesh, std::string(error.coordinate()), error.number,
+      support::format("{} cannot be written: {}, and every number it holds must be finite", what,
+                      error.message()));
+}
+
 }  // namespace korvane::carla

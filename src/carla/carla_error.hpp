@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <string>
 
+#include <string_view>
+
 #include "core/errors/geometry_error.hpp"
+#include "core/mesh/mesh_check.hpp"
 #include "export/export_error.hpp"
 
 namespace korvane::carla {
@@ -59,5 +62,11 @@ struct CarlaError {
  private:
   CarlaError(Kind k, std::string t) : kind(k), text(std::move(t)) {}
 };
+
+// A mesh's number that is not finite (a position_not_finite or uv_not_finite error), refusing
+// `what` (a file's path, "the point-cloud map") as the value a file cannot hold, naming the
+// mesh, its map element and the coordinate: "Town/Town.fbx cannot be written: vertex 3 of mesh
+// Town_Road_Road_0 (of road/main) has the z NaN, and every number it holds must be finite".
+exports::ExportError mesh_number_refusal(std::string_view what, const core::MeshError& error);
 
 }  // namespace korvane::carla

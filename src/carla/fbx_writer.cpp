@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "core/mesh/materials.hpp"
@@ -215,7 +216,11 @@ struct FbxCuts {
   std::vector<std::string>* pieces = nullptr;
   support::TextSink* sink = nullptr;
   support::Cancellation* cancellation = nullptr;  // asked after each mesh
+  bool refuse_numbers = false;  // a number that is not finite refuses the document
 };
+
+// How a pass of the document ended.
+enum class FbxEnd : std::uint8_t { Whole, Stopped, Refused };
 
 // The values of a mesh's arrays, by their index in the array.
 auto vertex_value(const core::Mesh& mesh) {
@@ -248,17 +253,27 @@ class FbxDocument {
   FbxDocument(std::vector<const core::Mesh*> meshes, std::string_view creator, FbxCuts cuts)
       : meshes_(std::move(meshes)), creator_(fbx_escape(creator)), cuts_(cuts) {}
 
-  // False when the cancellation stopped it.
-  bool write() {
+  // Stopped when the cancellation stopped it; Refused, before a byte is written, when numbers
+  // are refused and a mesh holds one that is not finite (the first such mesh's in refused()).
+  FbxEnd write() {
     constexpr std::size_t kMeshesChecked = 1024;  // meshes a thread checks at once
-    support::run_parallel((meshes_.size() + kMeshesChecked - 1) / kMeshesChecked,
-                          [&](std::size_t run) {
-                            const std::size_t end =
-                                std::min(meshes_.size(), (run + 1) * kMeshesChecked);
-                            for (std::size_t i = run * kMeshesChecked; i < end; ++i) {
-                              core::require_valid_mesh(*meshes_[i]);
-                            }
-                          });
+    const std::size_t runs = (meshes_.size() + kMeshesChecked - 1) / kMeshesChecked;
+    std::vector<std::optional<core::MeshError>> refusals(cuts_.refuse_numbers ? runs : 0);
+    support::run_parallel(runs, [&](std::size_t run) {
+      const std::size_t end = std::min(meshes_.size(), (run + 1) * kMeshesChecked);
+      for (std::size_t i = run * kMeshesChecked; i < end; ++i) {
+        core::require_valid_mesh(*meshes_[i]);
+        if (!cuts_.refuse_numbers || refusals[run]) continue;
+        if (auto numbers = core::check_mesh_numbers(*meshes_[i]); !numbers) {
+          refusals[run] = std::move(numbers).error();
+        }
+      }
+    });
+    for (std::optional<core::MeshError>& refusal : refusals) {
+      if (!refusal) continue;
+      refused_ = std::move(refusal);
+      return FbxEnd::Refused;
+    }
     gather_materials();
     gather_textures();
     write_head();
@@ -267,13 +282,13 @@ class FbxDocument {
     line(out_, 0, "Objects:  {");
     for (std::size_t i = 0; i < meshes_.size();) {
       if (large(*meshes_[i])) {
-        if (!write_large_mesh(i)) return false;
+        if (!write_large_mesh(i)) return FbxEnd::Stopped;
         ++i;
         continue;
       }
       std::size_t end = i;
       while (end < meshes_.size() && !large(*meshes_[end])) ++end;
-      if (!write_meshes(i, end)) return false;
+      if (!write_meshes(i, end)) return FbxEnd::Stopped;
       i = end;
     }
     for (std::size_t k = 0; k < materials_.size(); ++k) write_material(k);
@@ -282,10 +297,11 @@ class FbxDocument {
     out_ += '\n';
     write_connections();
     cut();
-    return true;
+    return FbxEnd::Whole;
   }
 
   std::string take() { return std::move(out_); }
+  const core::MeshError& refused() const { return *refused_; }
 
  private:
   std::int64_t geometry_id(std::size_t mesh) const {
@@ -742,6 +758,7 @@ class FbxDocument {
   std::string out_;
   std::vector<std::uint32_t> materials_;  // rows ascending, once each
   std::vector<FbxTexture> textures_;
+  std::optional<core::MeshError> refused_;
 };
 
 }  // namespace
@@ -766,11 +783,20 @@ std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
   return pieces;
 }
 
-bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh* const> meshes,
-                        std::string_view creator, support::Cancellation* cancellation) {
-  return FbxDocument(std::vector<const core::Mesh*>(meshes.begin(), meshes.end()), creator,
-                     {.sink = &out, .cancellation = cancellation})
-      .write();
+support::Result<void, exports::ExportError> write_fbx_document(
+    support::TextSink& out, std::string_view file, std::span<const core::Mesh* const> meshes,
+    std::string_view creator, support::Cancellation* cancellation) {
+  FbxDocument document(std::vector<const core::Mesh*>(meshes.begin(), meshes.end()), creator,
+                       {.sink = &out, .cancellation = cancellation, .refuse_numbers = true});
+  switch (document.write()) {
+    case FbxEnd::Whole:
+      return {};
+    case FbxEnd::Stopped:
+      return support::fail(exports::ExportError::stopped());
+    case FbxEnd::Refused:
+      break;
+  }
+  return support::fail(mesh_number_refusal(file, document.refused()));
 }
 
 void append_fbx_real(std::string& out, double value) {

@@ -6,7 +6,7 @@
 //   std::string text = fbx_document(meshes, "korvane 0.32.2");
 //   std::vector<std::string> pieces = fbx_document_pieces(meshes, "korvane 0.32.2");
 //   support::write_whole_file(path, pieces);   // no copy of the whole document
-//   write_fbx_document(file, addresses, "korvane 0.32.2", &cancel);   // into a sink as it goes
+//   write_fbx_document(sink, "Town/Town.fbx", addresses, "korvane 0.32.2", &cancel);
 //
 // Object ids count from 1000001: the geometries, the models, the materials (rows ascending),
 // then each texture followed by its video; the scene root is 0. A model's material
@@ -15,6 +15,8 @@
 // Reals have at most six decimals, no trailing zeros and no exponent (fbx_real); an array
 // puts 12 reals or 24 integers on a line. Every mesh is checked (core/mesh/mesh_check.hpp)
 // before a byte is written: a broken one is an internal fault, never a read past its lists.
+// The file writer also refuses a mesh whose position or texture coordinates are not finite,
+// which the document's text would write as 0.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +25,11 @@
 #include <string_view>
 #include <vector>
 
+#include "carla/carla_error.hpp"
 #include "core/mesh/mesh.hpp"
+#include "export/export_error.hpp"
 #include "support/cancellation.hpp"
+#include "support/result.hpp"
 #include "support/text_sink.hpp"
 
 namespace korvane::carla {
@@ -41,10 +46,14 @@ std::vector<std::string> fbx_document_pieces(std::span<const core::Mesh> meshes,
 std::vector<const core::Mesh*> mesh_addresses(std::span<const core::Mesh> meshes);
 
 // The same bytes of the meshes, given by their addresses in order, into `out`, each piece as
-// soon as it is made. `cancellation`, when given, is asked after each mesh, and between the
-// arrays of a large one (on this thread); false when it said stop, the document left unended.
-bool write_fbx_document(support::TextSink& out, std::span<const core::Mesh* const> meshes,
-                        std::string_view creator, support::Cancellation* cancellation = nullptr);
+// soon as it is made: the file `file` (a path, for the sentences). `cancellation`, when given,
+// is asked after each mesh, and between the arrays of a large one (on this thread); Stopped
+// when it said stop, the document left unended. Before anything is written, the first mesh
+// holding a position or texture coordinate that is not finite refuses the file, naming it
+// (mesh_number_refusal).
+support::Result<void, exports::ExportError> write_fbx_document(
+    support::TextSink& out, std::string_view file, std::span<const core::Mesh* const> meshes,
+    std::string_view creator, support::Cancellation* cancellation = nullptr);
 
 // Fixed with six decimals, trailing zeros and a trailing point dropped: 1 -> "1",
 // 1234.5678912 -> "1234.567891", -0.0000004 -> "0" (never "-0"), NaN and infinities -> "0".

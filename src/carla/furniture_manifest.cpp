@@ -8,6 +8,7 @@ namespace korvane::carla {
 namespace {
 
 void write_entry(support::JsonWriter& json, const FurnitureEntry& entry) {
+  json.about(entry.object);
   json.begin_object();
   json.key("name").string(entry.name);
   json.key("asset").string(entry.asset);
@@ -42,6 +43,11 @@ void write_water_material(support::JsonWriter& json, std::string_view key,
 
 std::string furniture_manifest_json(const FurnitureManifest& manifest) {
   support::JsonWriter json = package_json_writer();
+  write_furniture_manifest(json, manifest);
+  return package_json_text(json);
+}
+
+void write_furniture_manifest(support::JsonWriter& json, const FurnitureManifest& manifest) {
   json.begin_object();
   json.key("package").string(manifest.package);
   json.key("map").string(manifest.map);
@@ -61,7 +67,6 @@ std::string furniture_manifest_json(const FurnitureManifest& manifest) {
   }
   json.end_array();
   json.end_object();
-  return package_json_text(json);
 }
 
 }  // namespace korvane::carla

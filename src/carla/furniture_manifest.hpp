@@ -13,7 +13,8 @@
 //   }
 //
 // (written in the package's readable layout, package_json.hpp). An absent optional leaves
-// its key out; a position or heading that is not finite is written null.
+// its key out; a position or heading that is not finite is written null, an entry's numbers
+// told to the writer as its object's (JsonWriter::about) for the package's check.
 #pragma once
 
 #include <array>
@@ -58,6 +59,8 @@ struct WaterMaterial {
 };
 
 std::string furniture_manifest_json(const FurnitureManifest& manifest);
+// The same object at the writer's next value.
+void write_furniture_manifest(support::JsonWriter& json, const FurnitureManifest& manifest);
 
 // `key` of the open object, and the entries as an array under it.
 void write_furniture_entries(support::JsonWriter& json, std::string_view key,

@@ -14,9 +14,15 @@ LightTiming light_timing(const std::optional<FurnitureSettings>& furniture) {
 
 std::string map_logic_json(std::span<const TrafficLightLogic> lights) {
   support::JsonWriter json = package_json_writer();
+  write_map_logic(json, lights);
+  return package_json_text(json);
+}
+
+void write_map_logic(support::JsonWriter& json, std::span<const TrafficLightLogic> lights) {
   json.begin_object();
   json.key("TrafficLights").begin_array();
   for (const TrafficLightLogic& light : lights) {
+    json.about(light.actor_name);
     json.begin_object();
     json.key("ActorName").string(light.actor_name);
     json.key("SignalID").string(light.signal_id);
@@ -41,7 +47,6 @@ std::string map_logic_json(std::span<const TrafficLightLogic> lights) {
   }
   json.end_array();
   json.end_object();
-  return package_json_text(json);
 }
 
 std::int64_t opendrive_junction_number(std::string_view text) {

@@ -29,6 +29,7 @@
 #include "core/map/map.hpp"
 #include "opendrive/controllers.hpp"
 #include "opendrive/opendrive_ids.hpp"
+#include "support/json_writer.hpp"
 
 namespace korvane::carla {
 
@@ -56,6 +57,9 @@ struct TrafficLightLogic {
 };
 
 std::string map_logic_json(std::span<const TrafficLightLogic> lights);
+// The same object at the writer's next value, each light's numbers told to the writer as its
+// actor's (JsonWriter::about).
+void write_map_logic(support::JsonWriter& json, std::span<const TrafficLightLogic> lights);
 
 // An OpenDRIVE id text read as a signed 64-bit decimal with an optional "+" or "-": "+7" -> 7,
 // "-3" -> -3; -1 for "", a sign alone, any other character, or a value out of range.

@@ -193,7 +193,8 @@ namespace {
 constexpr std::size_t kObjectsPerRun = 64;  // objects a thread takes at once
 
 // Items [0, count) made in runs on several threads by `make(i)` and handed to `take(i, made)`
-// in order on this thread, `cancellation` asked after each; false when it said stop.
+// in order on this thread, `cancellation` asked after each; false when it said stop, or when
+// `take` gave false (it ends the items there).
 template <class Made, class Make, class Take>
 bool objects_in_runs(std::size_t count, support::Cancellation* cancellation, const Make& make,
                      const Take& take) {
@@ -212,7 +213,10 @@ bool objects_in_runs(std::size_t count, support::Cancellation* cancellation, con
       },
       [&](Run& run) {
         for (std::size_t k = 0; k < run.made.size(); ++k) {
-          take(run.begin + k, run.made[k]);
+          if (!take(run.begin + k, run.made[k])) {
+            stopped = true;
+            return false;
+          }
           if (cancellation && cancellation->stop_requested()) {
             stopped = true;
             return false;
@@ -223,9 +227,10 @@ bool objects_in_runs(std::size_t count, support::Cancellation* cancellation, con
   return !stopped;
 }
 
-// The objects into `writer`; false when `cancellation` said stop (asked after each object).
-// The roads are cut first and every object's first vertex counted, in runs on several threads;
-// then the objects' texts are made in runs and written in order.
+// The objects into `writer`; false when `cancellation` said stop (asked after each object) or
+// an object was refused (`writer.refused`). The roads are cut first and every object's first
+// vertex counted, in runs on several threads; then the objects' texts are made in runs and
+// written in order.
 bool write_navigation(ObjWriter& writer, std::span<const Mesh* const> meshes,
                       const core::Map& map, support::Cancellation* cancellation) {
   const std::vector<CrosswalkQuad> quads = crosswalk_quads(map);
@@ -248,9 +253,10 @@ bool write_navigation(ObjWriter& writer, std::span<const Mesh* const> meshes,
         bases[k] = writer.vertices_written;
         writer.vertices_written +=
             cuts[k] ? cuts[k]->positions.size() : meshes[order[k]]->positions.size();
+        return true;
       });
   if (!cut) return false;
-  const bool written = objects_in_runs<std::string>(
+  const bool written = objects_in_runs<support::Result<std::string, core::MeshError>>(
       order.size(), cancellation,
       [&](std::size_t k) {
         const Mesh& mesh = *meshes[order[k]];
@@ -260,9 +266,14 @@ bool write_navigation(ObjWriter& writer, std::span<const Mesh* const> meshes,
         }
         return obj_object_text(mesh, mesh.positions, mesh.triangles, word, bases[k]);
       },
-      [&](std::size_t k, std::string& text) {
-        obj_write_text(writer, std::move(text));
+      [&](std::size_t k, support::Result<std::string, core::MeshError>& text) {
+        if (!text) {
+          writer.refused = std::move(text).error();
+          return false;
+        }
+        obj_write_text(writer, std::move(text).value());
         cuts[k].reset();
+        return true;
       });
   if (!written) return false;
   static constexpr std::array<core::Triangle, 2> kQuadFaces{{{0, 1, 2}, {0, 2, 3}}};
@@ -271,7 +282,7 @@ bool write_navigation(ObjWriter& writer, std::span<const Mesh* const> meshes,
     walk.add_triangles(quad.corners, kQuadFaces, {}, 0);
     obj_write_object(writer, walk, walk.positions, walk.triangles, "crosswalk");
   }
-  return true;
+  return !writer.refused;
 }
 
 std::vector<const Mesh*> mesh_list(std::span<const Mesh> meshes, std::span<const Mesh> more) {
@@ -290,12 +301,14 @@ ObjWriter obj_navigation_mesh(std::span<const Mesh> meshes, const core::Map& map
   return writer;
 }
 
-bool write_obj_navigation_mesh(support::TextSink& out, std::span<const Mesh> meshes,
-                               std::span<const Mesh> more, const core::Map& map,
-                               support::Cancellation* cancellation) {
+support::Result<void, exports::ExportError> write_obj_navigation_mesh(
+    support::TextSink& out, std::string_view file, std::span<const Mesh> meshes,
+    std::span<const Mesh> more, const core::Map& map, support::Cancellation* cancellation) {
   ObjWriter writer;
   writer.sink = &out;
-  return write_navigation(writer, mesh_list(meshes, more), map, cancellation);
+  if (write_navigation(writer, mesh_list(meshes, more), map, cancellation)) return {};
+  if (writer.refused) return support::fail(mesh_number_refusal(file, *writer.refused));
+  return support::fail(exports::ExportError::stopped());
 }
 
 }  // namespace korvane::carla

@@ -5,7 +5,7 @@
 //
 //   ObjWriter obj = obj_navigation_mesh(meshes, map);
 //   support::write_whole_file("out/Town/Town.obj", obj.pieces);
-//   write_obj_navigation_mesh(file, meshes, building_props, map, &cancel);   // into a sink
+//   write_obj_navigation_mesh(sink, "Town/Town.obj", meshes, building_props, map, &cancel);
 //
 //   # Written by korvane for CARLA's navigation builder.
 //   o Town_Road_Curb_0          every block first, then grass, road, sidewalk (stable)
@@ -26,11 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "carla/carla_error.hpp"
 #include "carla/obj_writer.hpp"
 #include "core/geometry/point.hpp"
 #include "core/map/map.hpp"
 #include "core/mesh/mesh.hpp"
+#include "export/export_error.hpp"
 #include "support/cancellation.hpp"
+#include "support/result.hpp"
 #include "support/text_sink.hpp"
 
 namespace korvane::carla {
@@ -59,13 +62,17 @@ bool boxes_overlap(const Bounds3& a, const Bounds3& b);
 // The rings of the convex `polygon` that lie outside the counter-clockwise `quad`.
 std::vector<Ring> subtract_quad(const Ring& polygon, std::span<const core::Point3, 4> quad);
 
-// The whole file as pieces: the header line, then one piece per object.
+// The whole file as pieces: the header line, then one piece per object (up to an object
+// refused, in `refused`).
 ObjWriter obj_navigation_mesh(std::span<const core::Mesh> meshes, const core::Map& map);
 
-// The file of `meshes` followed by `more` into `out` as it is made; `cancellation`, when
-// given, is asked after each object (on this thread): false when it said stop.
-bool write_obj_navigation_mesh(support::TextSink& out, std::span<const core::Mesh> meshes,
-                               std::span<const core::Mesh> more, const core::Map& map,
-                               support::Cancellation* cancellation = nullptr);
+// The file `file` (a path, for the sentences) of `meshes` followed by `more` into `out` as it
+// is made; `cancellation`, when given, is asked after each object (on this thread): Stopped
+// when it said stop. An object with a vertex that is not finite refuses the file, naming the
+// mesh (mesh_number_refusal).
+support::Result<void, exports::ExportError> write_obj_navigation_mesh(
+    support::TextSink& out, std::string_view file, std::span<const core::Mesh> meshes,
+    std::span<const core::Mesh> more, const core::Map& map,
+    support::Cancellation* cancellation = nullptr);
 
 }  // namespace korvane::carla

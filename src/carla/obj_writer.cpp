@@ -1,5 +1,6 @@
 #include "carla/obj_writer.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "core/mesh/mesh_check.hpp"
@@ -27,14 +28,19 @@ void obj_write_text(ObjWriter& writer, std::string text) {
 void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
                       std::span<const core::Point3> positions,
                       std::span<const core::Triangle> triangles, std::string_view material) {
-  std::string text = obj_object_text(mesh, positions, triangles, material, writer.vertices_written);
+  if (writer.refused) return;
+  auto text = obj_object_text(mesh, positions, triangles, material, writer.vertices_written);
+  if (!text) {
+    writer.refused = std::move(text).error();
+    return;
+  }
   writer.vertices_written += positions.size();
-  obj_write_text(writer, std::move(text));
+  obj_write_text(writer, std::move(text).value());
 }
 
-std::string obj_object_text(const core::Mesh& mesh, std::span<const core::Point3> positions,
-                            std::span<const core::Triangle> triangles, std::string_view material,
-                            std::uint64_t base) {
+support::Result<std::string, core::MeshError> obj_object_text(
+    const core::Mesh& mesh, std::span<const core::Point3> positions,
+    std::span<const core::Triangle> triangles, std::string_view material, std::uint64_t base) {
   core::require_valid_mesh(mesh);
   for (const core::Triangle& t : triangles) {
     KORVANE_ASSERT(t[0] < positions.size() && t[1] < positions.size() && t[2] < positions.size(),
@@ -47,6 +53,10 @@ std::string obj_object_text(const core::Mesh& mesh, std::span<const core::Point3
   out += mesh.name;
   out += '\n';
   for (const core::Point3& p : positions) {
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) [[unlikely]] {
+      const auto vertex = static_cast<std::uint64_t>(&p - positions.data());
+      return support::fail(core::MeshError::position_not_finite(mesh, vertex, p));
+    }
     out += "v ";
     support::append_fixed(out, p.x, 4);
     out += ' ';

@@ -18,16 +18,21 @@
 //   usemtl sidewalk
 //   f 4 5 6                        (indices 1-based over the whole text)
 //
-// Coordinates have exactly four decimals; a map y of 0 is written "-0.0000".
+// Coordinates have exactly four decimals; a map y of 0 is written "-0.0000". A vertex whose
+// position is not finite is no number of the file's: its object is refused, named in
+// `refused` (core/mesh/mesh_check.hpp's sentence), and nothing more is written.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/mesh/mesh.hpp"
+#include "core/mesh/mesh_check.hpp"
+#include "support/result.hpp"
 #include "support/text_sink.hpp"
 
 namespace korvane::carla {
@@ -37,6 +42,8 @@ struct ObjWriter {
   std::uint64_t vertices_written = 0;  // over every object written
   // When set, each object's text goes here as it is made instead of into `pieces`.
   support::TextSink* sink = nullptr;
+  // The first object refused for a vertex that is not finite; nothing is written after it.
+  std::optional<core::MeshError> refused;
 };
 
 // One object under the mesh's name with the given vertices and triangles (normally the mesh's
@@ -51,9 +58,10 @@ void obj_write_object(ObjWriter& writer, const core::Mesh& mesh,
                       std::span<const core::Triangle> triangles, std::string_view material);
 
 // The text obj_write_object writes for the object when `base` vertices were written before it,
-// made on any thread; the writer's count is the caller's to keep.
-std::string obj_object_text(const core::Mesh& mesh, std::span<const core::Point3> positions,
-                            std::span<const core::Triangle> triangles, std::string_view material,
-                            std::uint64_t base);
+// made on any thread; the writer's count is the caller's to keep. The first of `positions`
+// that is not finite refuses it (a position_not_finite error of the mesh).
+support::Result<std::string, core::MeshError> obj_object_text(
+    const core::Mesh& mesh, std::span<const core::Point3> positions,
+    std::span<const core::Triangle> triangles, std::string_view material, std::uint64_t base);
 
 }  // namespace korvane::carla

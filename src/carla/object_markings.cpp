@@ -126,6 +126,7 @@ void build_object_markings(const core::Map& map, std::string_view map_name,
                            std::vector<core::Mesh>& meshes) {
   RoadSamples samples(map);
   for (const core::MapObject& object : map.objects) {
+    const std::size_t before = meshes.size();
     if (object.lanes.empty()) continue;
     const core::Lane* lane = map.lanes.get(object.lanes.front());
     if (lane == nullptr) continue;
@@ -141,6 +142,7 @@ void build_object_markings(const core::Map& map, std::string_view map_name,
         crosswalk(map, *road, *band, options, samples, map_name, numbers, meshes);
       }
     }
+    for (std::size_t i = before; i < meshes.size(); ++i) meshes[i].element = object.id;
   }
 }
 

@@ -142,6 +142,7 @@ std::vector<core::Mesh> build_water_meshes(const core::Map& map, std::string_vie
     core::Mesh mesh = numbered_mesh(
         map_name, core::MeshKind::Ground, numbers,
         {*kind == WaterKind::Still ? core::kMaterialWaterStill : core::kMaterialWaterFlowing});
+    mesh.element = cover.id;
     if (flow) {
       mesh.add_triangles(surface->vertices, surface->triangles, *flow, 0);
     } else {

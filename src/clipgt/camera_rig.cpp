@@ -1,6 +1,8 @@
 #include "clipgt/camera_rig.hpp"
 
 #include <array>
+#include <cmath>
+#include <utility>
 
 #include "clipgt/clipgt_words.hpp"
 #include "support/format.hpp"
@@ -49,6 +51,29 @@ void write_sensor(support::JsonWriter& json, const ClipCamera& camera) {
 }
 
 }  // namespace
+
+support::Result<void, ClipGtError> camera_numbers_finite(std::span<const ClipCamera> cameras) {
+  for (const ClipCamera& camera : cameras) {
+    std::vector<std::pair<std::string_view, double>> numbers;
+    for (const double v : camera.roll_pitch_yaw) numbers.emplace_back("roll-pitch-yaw", v);
+    for (const double v : camera.position) numbers.emplace_back("t", v);
+    numbers.insert(numbers.end(), {{"cx", camera.cx},
+                                   {"cy", camera.cy},
+                                   {"linear-c", camera.linear[0]},
+                                   {"linear-d", camera.linear[1]},
+                                   {"linear-e", camera.linear[2]}});
+    for (const double v : camera.polynomial) numbers.emplace_back("polynomial", v);
+    for (const auto& [key, value] : numbers) {
+      if (std::isfinite(value)) continue;
+      return support::fail(exports::ExportError::unrepresentable(
+          camera.name, std::string(key), support::shortest(value),
+          support::format("the ClipGT camera rig cannot be written: the {} of {} is {}, and "
+                          "every number of the clip must be finite",
+                          key, camera.name, value)));
+    }
+  }
+  return {};
+}
 
 std::string camera_rig_json(std::span<const ClipCamera> cameras) {
   support::JsonWriter json(support::JsonLayout::Compact);

@@ -9,16 +9,24 @@
 //     "protocol":"camera.virtual"}]}}
 //
 // The pose's arrays hold JSON numbers (support/json_writer.hpp); the properties are texts in
-// the messages' number form ("960", "0.5", "inf", "NaN").
+// the messages' number form ("960", "0.5", "inf", "NaN"). A clip's numbers are finite: the
+// export checks the cameras' first (camera_numbers_finite).
 #pragma once
 
 #include <span>
 #include <string>
 
+#include "clipgt/clipgt_error.hpp"
 #include "clipgt/scenario.hpp"
+#include "support/result.hpp"
 
 namespace korvane::clipgt {
 
 std::string camera_rig_json(std::span<const ClipCamera> cameras);
+
+// The first number of the rig that is not finite, camera by camera in the order of its keys,
+// refused as the value a file cannot hold: "the ClipGT camera rig cannot be written: the cx
+// of camera:front is NaN, and every number of the clip must be finite".
+support::Result<void, ClipGtError> camera_numbers_finite(std::span<const ClipCamera> cameras);
 
 }  // namespace korvane::clipgt

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/try.hpp"
 
 namespace korvane::clipgt {
@@ -63,6 +66,46 @@ support::Result<ArrowColumn, ClipGtError> utf8_of(const std::vector<const std::s
   bytes.reserve(static_cast<std::size_t>(offsets.back()));
   for (const std::string* text : texts) bytes += *text;
   return support::utf8_column(std::move(offsets), std::move(bytes));
+}
+
+// A float of a table that is not finite: its column's path, its row, its value.
+struct NonFinite {
+  std::string column;
+  std::int64_t row = 0;
+  double value = 0;
+};
+
+// The first float of `column` (named by `path`) that is not finite; `lists` holds the offsets
+// of the lists it lies in, outermost first, by which an item's index is taken up to its row.
+std::optional<NonFinite> first_non_finite(const ArrowColumn& column, const std::string& path,
+                                          std::vector<std::span<const std::int32_t>>& lists) {
+  if (column.format == "g" && !column.buffers.empty()) {
+    const std::span<const double> values(static_cast<const double*>(column.buffers[0].data),
+                                         static_cast<std::size_t>(column.length));
+    const auto found = std::find_if(values.begin(), values.end(),
+                                    [](double v) { return !std::isfinite(v); });
+    if (found == values.end()) return std::nullopt;
+    auto index = static_cast<std::int32_t>(found - values.begin());
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+      index = static_cast<std::int32_t>(std::upper_bound(list->begin(), list->end(), index) -
+                                        list->begin()) -
+              1;
+    }
+    return NonFinite{path, index, *found};
+  }
+  const bool list = column.format == "+l" && !column.buffers.empty();
+  if (list) {
+    lists.emplace_back(static_cast<const std::int32_t*>(column.buffers[0].data),
+                       static_cast<std::size_t>(column.length) + 1);
+  }
+  std::optional<NonFinite> found;
+  for (const NamedColumn& child : column.children) {
+    const std::string inner = list ? path : path + "." + child.name;
+    found = first_non_finite(child.column, inner, lists);
+    if (found) break;
+  }
+  if (list) lists.pop_back();
+  return found;
 }
 
 }  // namespace
@@ -181,6 +224,35 @@ support::Result<std::vector<core::Point3>, ClipGtError> curve_points(const core:
 
 std::string row_key(std::string_view layer, std::size_t row) {
   return format("{}:{}", layer, row);
+}
+
+support::Result<void, ClipGtError> layer_numbers_finite(const LayerTable& table,
+                                                        const trace::ExportTrace& trace) {
+  std::vector<std::span<const std::int32_t>> lists;
+  std::optional<NonFinite> found;
+  for (const NamedColumn& group : table.batch.children) {
+    found = first_non_finite(group.column, group.name, lists);
+    if (found) break;
+  }
+  if (!found) return {};
+  const std::string key = row_key(table.layer, static_cast<std::size_t>(found->row));
+  // The failure's path alone looks through the links for the row's elements.
+  std::vector<std::string> elements;
+  for (const trace::TraceLink link : trace.links) {
+    if (link.ref != key) continue;
+    std::string element = link.ir.text();
+    if (std::find(elements.begin(), elements.end(), element) == elements.end()) {
+      elements.push_back(std::move(element));
+    }
+  }
+  std::string of;
+  for (const std::string& element : elements) of += (of.empty() ? " (of " : ", ") + element;
+  if (!of.empty()) of += ')';
+  return fail(exports::ExportError::unrepresentable(
+      key, found->column, support::shortest(found->value),
+      format("the ClipGT layer {} cannot be written: row {}{} has the {} {}, and every number "
+             "of the clip must be finite",
+             table.layer, found->row, of, found->column, found->value)));
 }
 
 }  // namespace korvane::clipgt

@@ -10,6 +10,14 @@
 // Encodings: text "u", int64 "l", point {x, y, z} of "g", quaternion {x, y, z, w} of "g",
 // point list "+l" of points, text list "+l" of texts; list items are named "item". Nothing
 // is nullable and nothing has a validity bitmap.
+//
+// A clip's numbers are finite: before a layer goes to its file, its float columns are read
+// once more, and a number that is not refuses the layer, naming the row and the map elements
+// the trace links to it:
+//
+//   KORVANE_TRY(layer_numbers_finite(lane, trace));
+//       // "the ClipGT layer lane cannot be written: row 3 (of lane/main_0_-1) has the
+//       //  lane.left_rail.x NaN, and every number of the clip must be finite"
 #pragma once
 
 #include <cstdint>
@@ -24,6 +32,7 @@
 #include "core/geometry/point.hpp"
 #include "support/arrow/arrow_column.hpp"
 #include "support/result.hpp"
+#include "trace/export_trace.hpp"
 
 namespace korvane::clipgt {
 
@@ -81,5 +90,11 @@ support::Result<std::vector<core::Point3>, ClipGtError> curve_points(const core:
 
 // "{layer}:{row}", the reference of a row's trace links.
 std::string row_key(std::string_view layer, std::size_t row);
+
+// The table's first float that is not finite (columns in order, then rows), refused as the
+// value a file cannot hold: the element is the row's key, the attribute the column's path
+// ("lane.left_rail.x"), and the sentence names the map elements `trace` links to the row.
+support::Result<void, ClipGtError> layer_numbers_finite(const LayerTable& table,
+                                                        const trace::ExportTrace& trace);
 
 }  // namespace korvane::clipgt

@@ -15,6 +15,7 @@ namespace korvane::clipgt {
 namespace {
 
 support::Result<LayerTable, ClipGtError> calibration_estimate(const ClipScenario& scenario) {
+  KORVANE_TRY(camera_numbers_finite(scenario.cameras));
   ColumnGroup group{"calibration_estimate", {}};
   KORVANE_TRY_ASSIGN(ArrowColumn rig, text_column({camera_rig_json(scenario.cameras)}));
   append_column(group, "rig_json", std::move(rig));
@@ -64,10 +65,12 @@ support::Result<std::vector<LayerTable>, ClipGtError> build_layer_tables(
   KORVANE_TRY_ASSIGN(LayerTable calibration, calibration_estimate(scenario));
   tables.push_back(std::move(calibration));
   KORVANE_TRY_ASSIGN(LayerTable ego, egomotion_estimate(map, scenario));
+  KORVANE_TRY(layer_numbers_finite(ego, trace));
   tables.push_back(std::move(ego));
   for (const MapLayer layer : kMapLayers) {
     KORVANE_TRY(exports::stop_if_asked(cancellation));
     KORVANE_TRY_ASSIGN(LayerTable table, layer(map, step, trace));
+    KORVANE_TRY(layer_numbers_finite(table, trace));
     tables.push_back(std::move(table));
   }
   return tables;

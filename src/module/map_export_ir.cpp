@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/export_output.hpp"
+#include "export/json_numbers.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
@@ -35,8 +36,12 @@ support::Result<void, bind::PyError> write_ir_dump_file(MapState& map, const cor
                                                      std::vector<std::string>&)
                                -> support::Result<void, exports::ExportError> {
          KORVANE_TRY(exports::stop_if_asked(cancellation));
-         trace::write_ir_dump(document, out, cancellation);
-         return exports::stop_if_asked(cancellation);
+         const auto unwritten = trace::write_ir_dump(document, out, cancellation);
+         KORVANE_TRY(exports::stop_if_asked(cancellation));
+         if (unwritten) {
+           return support::fail(exports::unwritten_json_number("the IR dump", *unwritten));
+         }
+         return {};
        })});
   KORVANE_TRY(call.checked(write_map_export(map, std::move(output), "", std::nullopt)));
   // Traces written from now on carry the fingerprint of the dump on disk.

@@ -166,6 +166,7 @@ JsonWriter& JsonWriter::key(std::string_view key) {
   append_json_string(out_, key);
   out_ += layout_ == JsonLayout::Compact ? ":" : ": ";
   after_key_ = true;
+  last_key_ = key;
   return *this;
 }
 
@@ -177,7 +178,15 @@ void JsonWriter::string(std::string_view text) {
 void JsonWriter::number(double value) {
   before_value();
   numbers_(out_, value);
+  if (!std::isfinite(value)) [[unlikely]] note_unwritten(value);
 }
+
+void JsonWriter::note_unwritten(double value) {
+  if (unwritten_) return;
+  unwritten_ = JsonUnwritten{about_, std::string(last_key_), value};
+}
+
+void JsonWriter::about(std::string_view element) { about_.assign(element); }
 
 void JsonWriter::count(std::uint64_t value) {
   before_value();
@@ -235,6 +244,7 @@ std::string JsonWriter::take() {
   out_.clear();
   has_items_.clear();
   after_key_ = false;
+  last_key_ = {};
   return text;
 }
 

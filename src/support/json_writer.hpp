@@ -14,10 +14,19 @@
 // Strings escape `"` and `\`, \b \t \n \f \r, and every other byte below 0x20 as \u00xx
 // (lower-case hex); every other byte, 0x7F, "/" and non-ASCII UTF-8 included, is copied.
 // Numbers follow a layout the writer is given; append_json_number is the default.
+//
+// JSON has no number for NaN or an infinity: the writer writes one as its layout says (null
+// by default) and keeps the first it was given, with the key it came under and the element
+// named last, for the file's writer to refuse before it commits the text:
+//
+//   json.about("road/3");                  // what the values after it describe
+//   json.key("station").number(NAN);        // written "null"
+//   json.unwritten()                        // {"road/3", "station", NaN}
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +36,13 @@
 namespace korvane::support {
 
 enum class JsonLayout : std::uint8_t { Compact, Readable };
+
+// A number a JSON writer was given that JSON holds no number for.
+struct JsonUnwritten {
+  std::string element;  // what about() named last; empty when nothing was named
+  std::string key;      // the key it came under, or the last before it in an array
+  double value = 0;
+};
 
 // Appends the text of one number.
 using JsonNumberLayout = void (*)(std::string& out, double value);
@@ -56,6 +72,13 @@ class JsonWriter {
   void integer(std::int64_t value);
   void flag(bool value);
   void null();
+
+  // Names the element the values from here on describe, for unwritten().
+  void about(std::string_view element);
+  // The first number given that is not finite; none while every number was. Kept by take();
+  // elements made by another writer and joined here (elements(), join_elements()) are that
+  // writer's to ask.
+  const std::optional<JsonUnwritten>& unwritten() const { return unwritten_; }
   // Elements already written compact and joined by commas (`1.0,{"a":2}`), into the array
   // that is open, after a comma when it has elements; nothing when `text` is empty. Compact
   // layout only: lets a long array be formatted in runs elsewhere and joined here in order.
@@ -86,6 +109,7 @@ class JsonWriter {
   void before_value();
   void open(char bracket);
   void close(char bracket);
+  void note_unwritten(double value);
 
   JsonLayout layout_;
   JsonNumberLayout numbers_;
@@ -95,6 +119,10 @@ class JsonWriter {
   void* drain_context_ = nullptr;
   std::size_t drain_threshold_ = 0;
   bool after_key_ = false;
+  // The last key given: a key's text is still there when the value after it is written.
+  std::string_view last_key_;
+  std::string about_;
+  std::optional<JsonUnwritten> unwritten_;
 };
 
 }  // namespace korvane::support

@@ -76,6 +76,7 @@ void write_non_empty(JsonWriter& w, std::string_view key, const std::vector<T>& 
 }
 
 void write(JsonWriter& w, const OriginEntry& e) {
+  w.about("the map's origin");
   w.begin_object();
   w.key("latitude").number(e.latitude);
   w.key("longitude").number(e.longitude);
@@ -129,6 +130,7 @@ void write(JsonWriter& w, const StructureSpanEntry& e) {
 }
 
 void write(JsonWriter& w, const RoadEntry& e) {
+  w.about(e.id);
   w.begin_object();
   w.key("id").string(e.id);
   write(w.key("name"), e.name);
@@ -145,6 +147,7 @@ void write(JsonWriter& w, const RoadEntry& e) {
 }
 
 void write(JsonWriter& w, const LaneEntry& e) {
+  w.about(e.id);
   w.begin_object();
   w.key("id").string(e.id);
   w.key("road").string(e.road);
@@ -263,6 +266,7 @@ void write(JsonWriter& w, const SpanEntry& e) {
 }
 
 void write(JsonWriter& w, const StructureEntry& e) {
+  w.about(e.id);
   w.begin_object();
   w.key("id").string(e.id);
   write(w.key("name"), e.name);
@@ -274,6 +278,7 @@ void write(JsonWriter& w, const StructureEntry& e) {
 }
 
 void write(JsonWriter& w, const GradeSeparationEntry& e) {
+  w.about(e.id);
   w.begin_object();
   w.key("id").string(e.id);
   write(w.key("over"), e.over);
@@ -460,8 +465,9 @@ std::string ir_dump_text(const IrDocument& document) {
   return text.take();
 }
 
-void write_ir_dump(const IrDocument& document, support::TextSink& out,
-                   support::Cancellation* cancellation) {
+std::optional<support::JsonUnwritten> write_ir_dump(const IrDocument& document,
+                                                    support::TextSink& out,
+                                                    support::Cancellation* cancellation) {
   JsonWriter writer(JsonLayout::Readable);
   writer.drain_into(out, std::size_t{1} << 16);
   writer.begin_object();
@@ -479,6 +485,7 @@ void write_ir_dump(const IrDocument& document, support::TextSink& out,
   writer.end_object();
   out.append(writer.take());
   out.append('\n');
+  return writer.unwritten();
 }
 
 }  // namespace korvane::trace

@@ -3,6 +3,7 @@
 // only the layout differs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/map/map.hpp"
@@ -36,9 +37,12 @@ void format_ir_document(const IrCatalogue& catalogue, support::JsonWriter& write
 std::string ir_dump_text(const IrDocument& document);
 // The same text into `out` as it is written. With a cancellation, asked every so many entries
 // (on the caller's thread): told to stop, the entries left are not written, and what went to
-// `out` is no dump (the caller sees the stop in the cancellation).
-void write_ir_dump(const IrDocument& document, support::TextSink& out,
-                   support::Cancellation* cancellation = nullptr);
+// `out` is no dump (the caller sees the stop in the cancellation). Gives the first number that
+// JSON holds none for (written null), naming the road, lane, structure or grade separation
+// it is of, or the map's origin: a dump that holds one is no dump to keep.
+std::optional<support::JsonUnwritten> write_ir_dump(const IrDocument& document,
+                                                    support::TextSink& out,
+                                                    support::Cancellation* cancellation = nullptr);
 
 // The generator object at the writer's next value: `name`, then `version`.
 void write_generator(const Generator& generator, support::JsonWriter& writer);

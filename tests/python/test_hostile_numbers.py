@@ -255,3 +255,23 @@ def test_a_bad_export_argument_is_a_value_error_naming_it(tmp_path):
             assert argument in message or notes == [f"while processing '{argument}'"], (
                 argument, value, message, notes)
     assert list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.skipif(pq is None, reason="pyarrow is not installed")
+@pytest.mark.parametrize("lines, key, value", [
+    (["position: [1.5, 0, .nan]", "fov_degrees: 90"], "t", "NaN"),
+    (["position: [1.5, 0, 1]", "fov_degrees: 90", "cy: 1e999"], "cy", "inf"),
+    (["position: [1.5, 0, 1]", "polynomial: [0, -.inf]"], "polynomial", "-inf"),
+])
+def test_a_camera_number_that_is_not_finite_is_refused_by_the_clip(tmp_path, lines, key, value):
+    """A scenario's camera reaches the clip's writer, which refuses what a reader would take
+    for a number and writes nothing."""
+    m, _ = one_road()
+    scenario = tmp_path / "scenario.yaml"
+    scenario.write_text("sensors:\n  - name: front\n    width: 640\n    height: 480\n"
+                        + "".join(f"    {line}\n" for line in lines))
+    kind, message, _ = error_of(lambda: m.export_clipgt(tmp_path / "clip", scenario=scenario))
+    assert kind is RuntimeError
+    assert message == (f"the ClipGT camera rig cannot be written: the {key} of camera:front is "
+                       f"{value}, and every number of the clip must be finite")
+    assert not (tmp_path / "clip").exists() or list((tmp_path / "clip").iterdir()) == []

@@ -45,7 +45,9 @@ FurnitureMeshes build_furniture_meshes(const core::Map& map, std::string_view na
         anchored_record(object, std::move(*anchor), *pole, core::MeshKind::TrafficLight);
     record.stop_line = light->stop_line;
     record.mesh = std::move(light->post);
+    record.mesh.element = object.id;
     record.lamps = std::move(light->lamps);
+    if (record.lamps) record.lamps->element = object.id;
     record.arm_length = light->arm_length;
     placed.add(record.position);
     out.lights.push_back(std::move(record));
@@ -59,6 +61,7 @@ FurnitureMeshes build_furniture_meshes(const core::Map& map, std::string_view na
     record.sign = sign->sign;
     record.code = signal_code(sign->sign);
     record.mesh = std::move(sign->mesh);
+    record.mesh.element = object.id;
     placed.add(record.position);
     out.signs.push_back(std::move(record));
   }

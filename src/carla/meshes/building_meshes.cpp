@@ -78,6 +78,7 @@ std::vector<core::Mesh> build_building_meshes(const core::Map& map, std::string_
     if (cancellation && cancellation->stop_requested()) break;
     const std::uint32_t wall_row = building_wall_material(building.kind);
     core::Mesh mesh = numbered_mesh(map_name, core::MeshKind::Building, numbers, {wall_row});
+    mesh.element = building.id;
     const std::vector<const core::BuildingPart*> parts = core::building_parts_of(map, building.id);
     double base = std::numeric_limits<double>::infinity();
     for (const core::BuildingPart* part : parts) base = std::min(base, lowest_z(*part));

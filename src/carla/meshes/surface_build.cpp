@@ -113,10 +113,14 @@ SurfaceMeshes build_surface_meshes(const core::Map& map, std::string_view map_na
             if (!section) continue;
             const std::vector<SectionRow> rows = section_rows(*frames[r], *section);
             if (rows.size() < 2) continue;
+            const std::size_t before = run.meshes.size();
             build_lane_surfaces(*section, rows, map_name, local, run.meshes);
             build_section_markings(*section, rows, map_name, local, run.meshes);
             build_surface_outlines(map, road, *section, rows, centres, settings.outline_verge,
                                    map_name, local, run.meshes, run.outlines);
+            for (std::size_t m = before; m < run.meshes.size(); ++m) {
+              run.meshes[m].element = road.id;
+            }
           }
         }
         return run;

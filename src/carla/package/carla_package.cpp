@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <memory>
 #include <span>
@@ -187,6 +188,17 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
         "the package `{}` is not CARLA-safe (ASCII letters, digits and inner \"_\" only)",
         options.package)));
   }
+  // The placement script writes the sun's angles as numbers.
+  for (const auto& [word, angle] :
+       {std::pair<std::string_view, double>{"sun_altitude", options.sun_altitude},
+        {"sun_azimuth", options.sun_azimuth}}) {
+    if (std::isfinite(angle)) continue;
+    return support::fail(CarlaError(exports::ExportError::unrepresentable(
+        options.package + ".py", std::string(word), support::shortest(angle),
+        support::format("the placement script {}.py cannot be written: its {} is {}, and the "
+                        "sun's angles must be finite",
+                        options.package, word, angle))));
+  }
   const std::string folder = exports::export_file_path(directory, options.name);
   const std::string textures = package_path(folder, "Textures");
   auto folders = exports::MadeFolders::make(textures);
@@ -265,15 +277,12 @@ support::Result<CarlaPackageOutput, CarlaError> carla_package_output(
   // 11. The navigation OBJ: the map's meshes, then the buildings props.
   const std::string obj = in_folder(options.name + ".obj");
   out.obj = on_disk(obj);
-  exports::FileWriter obj_writer = [meshes, building_props, &map, relay = output.apart](
+  exports::FileWriter obj_writer = [obj, meshes, building_props, &map, relay = output.apart](
                                        support::TextSink& sink, trace::ExportTrace*,
                                        std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
     support::Cancellation stop(relay->check());
-    if (!write_obj_navigation_mesh(sink, *meshes, *building_props, map, &stop)) {
-      return support::fail(exports::ExportError::stopped());
-    }
-    return {};
+    return write_obj_navigation_mesh(sink, obj, *meshes, *building_props, map, &stop);
   };
 
   // 12. The descriptor.

@@ -6,8 +6,10 @@
 #include "carla/carla_words.hpp"
 #include "carla/fbx_writer.hpp"
 #include "carla/furniture_manifest.hpp"
+#include "carla/map_logic.hpp"
 #include "carla/package/sign_words.hpp"
 #include "carla/package_files.hpp"
+#include "carla/package_json.hpp"
 #include "trace/generator.hpp"
 
 namespace korvane::carla {
@@ -46,16 +48,13 @@ FurnitureEntry furniture_entry(const core::Map& map, const opendrive::OpenDriveI
 exports::OutputFile fbx_file(std::string path, std::vector<const core::Mesh*> meshes,
                              std::shared_ptr<const void> owner,
                              std::shared_ptr<support::StopRelay> relay, bool listed) {
-  exports::FileWriter writer = [meshes = std::move(meshes), owner = std::move(owner),
+  exports::FileWriter writer = [path, meshes = std::move(meshes), owner = std::move(owner),
                                 relay = std::move(relay)](
                                    support::TextSink& out, trace::ExportTrace*,
                                    std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
     support::Cancellation stop(relay ? relay->check() : std::function<bool()>());
-    if (!write_fbx_document(out, meshes, fbx_creator(), &stop)) {
-      return support::fail(exports::ExportError::stopped());
-    }
-    return {};
+    return write_fbx_document(out, path, meshes, fbx_creator(), &stop);
   };
   return {std::move(path), std::move(writer), listed};
 }
@@ -160,11 +159,16 @@ void furniture_manifest_files(const core::Map& map, const CarlaExportOptions& op
         mesh.name, prop_asset_path(options.package, "Building", building_layer, mesh.name)});
   }
   layers.manifest = package_path(options.name, "furniture.manifest");
+  // A text refused for a number JSON holds none for fails when its file is written.
   exports::FileWriter manifest_writer =
-      [text = furniture_manifest_json(manifest), actors = std::move(actors)](
-          support::TextSink& out, trace::ExportTrace* trace, std::vector<std::string>&)
+      [text = checked_package_json(
+           layers.manifest,
+           [&](support::JsonWriter& json) { write_furniture_manifest(json, manifest); }),
+       actors = std::move(actors)](support::TextSink& out, trace::ExportTrace* trace,
+                                   std::vector<std::string>&)
       -> support::Result<void, exports::ExportError> {
-    out.append(text);
+    if (!text) return support::fail(text.error());
+    out.append(*text);
     if (trace != nullptr) {
       for (const auto& [object, actor] : actors) trace->link(object, actor, trace::LinkRel::Exact);
     }
@@ -180,7 +184,16 @@ void furniture_manifest_files(const core::Map& map, const CarlaExportOptions& op
                                           light.mesh.name, timing));
     }
     layers.map_logic = package_path(options.name, "map_logic.carla");
-    files.push_back({*layers.map_logic, std::vector<std::string>{map_logic_json(logic)}});
+    files.push_back({*layers.map_logic,
+                     [text = checked_package_json(
+                          *layers.map_logic,
+                          [&](support::JsonWriter& json) { write_map_logic(json, logic); })](
+                         support::TextSink& out, trace::ExportTrace*, std::vector<std::string>&)
+                         -> support::Result<void, exports::ExportError> {
+                       if (!text) return support::fail(text.error());
+                       out.append(*text);
+                       return {};
+                     }});
   }
 }
 

@@ -172,12 +172,27 @@ constexpr std::uint64_t kPointsPerAsking = std::uint64_t{1} << 16;
 
 // One band's points in the Lanelet2 frame, rounded to 32-bit floats, grouped by cell in cell
 // order, in the band's order within a cell; or, in `unmoved`, the sentence of the first point
-// that could not be put in the frame (the points are then left out).
+// that could not be put in the frame, or in `unwritable` the refusal of the first whose
+// coordinates there are no finite 32-bit floats (the points are then left out).
 struct BandCloud {
   std::vector<Point32> points;
   std::vector<std::pair<Cell, std::size_t>> cells;  // each cell and the end of its points
   std::optional<std::string> unmoved;
+  std::optional<exports::ExportError> unwritable;
 };
+
+// A point whose place in the frame no cell file holds.
+exports::ExportError unwritable_point(const Point3& point, const Point32& moved) {
+  const std::size_t at = !std::isfinite(moved[0]) ? 0 : (!std::isfinite(moved[1]) ? 1 : 2);
+  constexpr std::string_view kAxes[] = {"east", "north", "z"};
+  const auto place = support::format("({}, {}, {})", point.x, point.y, point.z);
+  return exports::ExportError::unrepresentable(
+      "the point " + place, std::string(kAxes[at]), support::shortest(moved[at]),
+      support::format("the point-cloud map cannot be written: the point {} of the map has the "
+                      "{} {} in the Lanelet2 map's frame, and a cell file's 32-bit numbers must "
+                      "be finite",
+                      place, kAxes[at], static_cast<double>(moved[at])));
+}
 
 // The cell of a point: floor(x / cell size), floor(y / cell size) of its float coordinates.
 Cell cell_of(const Point32& point, double cell_size) {
@@ -246,9 +261,14 @@ BandCloud band_cloud(const VoxelBands& plan, std::span<const Mesh> meshes, std::
       cloud.unmoved = moved.error().message();
       return cloud;
     }
-    cloud.points.push_back(Point32{static_cast<float>(moved->east),
-                                   static_cast<float>(moved->north),
-                                   static_cast<float>(point.z)});
+    const Point32 cell_point{static_cast<float>(moved->east), static_cast<float>(moved->north),
+                             static_cast<float>(point.z)};
+    if (!(std::isfinite(cell_point[0]) && std::isfinite(cell_point[1]) &&
+          std::isfinite(cell_point[2]))) [[unlikely]] {
+      cloud.unwritable = unwritable_point(point, cell_point);
+      return cloud;
+    }
+    cloud.points.push_back(cell_point);
   }
   group_by_cell(cloud, cell_size);
   return cloud;
@@ -420,6 +440,9 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     std::string_view directory, const PointCloudSettings& settings,
     support::Cancellation* cancellation) {
   const VoxelBands plan = plan_voxel_bands(meshes, settings.spacing);
+  if (plan.not_finite) {
+    return support::fail(mesh_number_refusal("the point-cloud map", *plan.not_finite));
+  }
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   PointCloudMap out;
   out.directory = package_path(directory, "pointcloud_map");
@@ -440,6 +463,10 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     }
     if (cloud.unmoved) {
       taken = support::fail(CarlaError::projection(std::move(*cloud.unmoved)));
+      return false;
+    }
+    if (cloud.unwritable) {
+      taken = support::fail(CarlaError(std::move(*cloud.unwritable)));
       return false;
     }
     cells.add(cloud);

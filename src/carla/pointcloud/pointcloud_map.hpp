@@ -99,7 +99,10 @@ CarlaError pointcloud_error(std::string_view path, const support::FileError& err
 
 // Steps from sampling on: the points moved into the Lanelet2 frame (z kept), the cells, every
 // cell written into the staged folder, the metadata, the swap and the metadata's rename, the old
-// cells' removal. A stop is the Stopped kind; the earlier map is then as it was.
+// cells' removal. A stop is the Stopped kind; the earlier map is then as it was. A mesh vertex
+// that is not finite refuses the map before anything is made (mesh_number_refusal), and so
+// does, before the swap, a point whose place in the frame is no finite 32-bit float: the
+// earlier map is then as it was too.
 support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
     std::span<const core::Mesh> meshes, const lanelet2_export::Lanelet2Frame& frame,
     std::string_view directory, const PointCloudSettings& settings,

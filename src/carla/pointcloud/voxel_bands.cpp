@@ -503,6 +503,9 @@ VoxelBands plan_voxel_bands(std::span<const Mesh> meshes, double spacing) {
       if (!finite(a) || !finite(b) || !finite(c)) {
         plan.whole = true;
         plan.bands = {VoxelBand{}};
+        const std::uint32_t vertex = !finite(a) ? t[0] : (!finite(b) ? t[1] : t[2]);
+        plan.not_finite =
+            core::MeshError::position_not_finite(mesh, vertex, mesh.positions[vertex]);
         return plan;
       }
       reach.push_back(triangle_bands(a, b, c, spacing, plan.shift));

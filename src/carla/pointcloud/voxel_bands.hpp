@@ -11,18 +11,21 @@
 //   }
 //
 // A vertex that is not finite makes one band of the whole map (its samples have no place
-// along x to put them in a band by): the whole map's voxel set, as before bands.
+// along x to put them in a band by): the whole map's voxel set, as before bands. The plan
+// names the first such vertex, for a writer that refuses it.
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/geometry/point.hpp"
 #include "core/mesh/mesh.hpp"
+#include "core/mesh/mesh_check.hpp"
 #include "support/cancellation.hpp"
 
 namespace korvane::carla {
@@ -70,6 +73,8 @@ struct VoxelBands {
                                          // mesh's in turn, numbered on through the meshes)
   std::vector<std::uint64_t> first_triangle;  // per mesh, the number of its first triangle
   MeshBounds bounds;
+  // When `whole` for it: the first vertex of a triangle, in sampling order, that is not finite.
+  std::optional<core::MeshError> not_finite;
 };
 
 // Metres of x a band covers, about: wide enough that most triangles lie in one or two, narrow

@@ -52,6 +52,7 @@ std::vector<core::Mesh> build_barrier_meshes(const core::Map& map, std::string_v
     const std::uint64_t n = numbers.next(core::MeshKind::Ground);
     core::Mesh mesh = core::Mesh::make(mesh_name(map_name, core::MeshKind::Ground, n),
                                        core::MeshKind::Ground, {kind.material});
+    mesh.element = object.id;
     barrier_geometry(mesh, object, kind.earthwork, barrier->height, step);
     meshes.push_back(std::move(mesh));
   }

@@ -218,6 +218,7 @@ std::vector<core::Mesh> build_structure_meshes(const core::Map& map, const Groun
     const std::uint64_t n = numbers.next(core::MeshKind::Ground);
     core::Mesh mesh = core::Mesh::make(mesh_name(map_name, core::MeshKind::Ground, n),
                                        core::MeshKind::Ground, {structure_material(structure)});
+    mesh.element = structure.id;
     // Every span is sampled before any is drawn: a deck's neighbours are the other spans.
     std::vector<std::vector<SpanSample>> samples;
     samples.reserve(structure.carries.size());

@@ -17,7 +17,8 @@
 // `triangles`, every index is below the vertex count (at most 2^32 vertices), every
 // `triangle_slot` is below the slot count, every slot is a row of MATERIALS. The add_*
 // operations keep them; a writer checks them before it reads, since a builder may fill the
-// fields directly.
+// fields directly. A writer also checks that the numbers it writes are finite
+// (check_mesh_numbers), and names the mesh and its map element when one is not.
 #pragma once
 
 #include <array>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "core/geometry/point.hpp"
+#include "core/ids/feature_ref.hpp"
 #include "core/mesh/mesh_kind.hpp"
 
 namespace korvane::core {
@@ -57,6 +59,9 @@ struct Mesh {
   std::vector<std::uint32_t> slots;         // material slots: rows of MATERIALS
   std::vector<std::uint32_t> triangle_slot;  // per triangle, an index into slots
   MeshKind kind = MeshKind::Road;
+  // The map element the mesh was built for (road/main, object/4); its text empty for one
+  // built for many (the terrain). Only messages read it.
+  FeatureRef element;
 
   // An empty mesh of that name, kind and slots.
   static Mesh make(std::string name, MeshKind kind, std::vector<std::uint32_t> slots);

@@ -51,5 +51,40 @@ TEST(ClipGtCameraRig, Texts) {
   EXPECT_EQ(camera_rig_json(two), "{\"rig\":{\"sensors\":[" + rear_text + "," + front_text + "]}}");
 }
 
+// What the text above writes null or "NaN" the export refuses, camera by camera in the order
+// of the keys.
+TEST(ClipGtCameraRig, ANumberThatIsNotFiniteRefusesTheRig) {
+  const std::vector<ClipCamera> finite = {front(), front()};
+  EXPECT_TRUE(camera_numbers_finite(finite));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    void (*spoil)(ClipCamera&, double, double);
+    const char* sentence;
+  } cases[] = {
+      {[](ClipCamera& c, double n, double i) {
+         c.cx = n;
+         c.position[2] = i;
+       },
+       "the ClipGT camera rig cannot be written: the t of camera:rear is inf, and every number "
+       "of the clip must be finite"},
+      {[](ClipCamera& c, double n, double) { c.cy = n; },
+       "the ClipGT camera rig cannot be written: the cy of camera:rear is NaN, and every number "
+       "of the clip must be finite"},
+      {[](ClipCamera& c, double, double i) { c.polynomial.back() = -i; },
+       "the ClipGT camera rig cannot be written: the polynomial of camera:rear is -inf, and "
+       "every number of the clip must be finite"},
+  };
+  for (const auto& c : cases) {
+    ClipCamera rear = front();
+    rear.name = "camera:rear";
+    c.spoil(rear, nan, inf);
+    const std::vector<ClipCamera> cameras = {front(), rear};
+    const auto checked = camera_numbers_finite(cameras);
+    ASSERT_FALSE(checked) << c.sentence;
+    EXPECT_EQ(checked.error().message(), c.sentence);
+  }
+}
+
 }  // namespace
 }  // namespace korvane::clipgt

@@ -2,6 +2,7 @@
 // tables with their whole schema, the assembly's refusals and the 32-bit offset limit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,63 @@ TEST(ClipGtLayerTable, OffsetLimit) {
   EXPECT_EQ(text_list_column({{"abc"}}, 2).error().text,
             "a text list column holds more than 2 bytes in all its rows, past what its 32-bit "
             "offsets reach");
+}
+
+
+// A float that is not finite, in any column and row of a table, refuses it: the first by
+// column, then by row, named by its row's key and the map elements the trace links to it.
+TEST(ClipGtLayerTable, ANumberThatIsNotFiniteRefusesTheLayer) {
+  const double nan = std::nan("");
+  const double inf = INFINITY;
+  trace::ExportTrace trace;
+  trace.link(core::LaneId("lane/a"), "layer:1", trace::LinkRel::Exact);
+  trace.link(core::LaneId("lane/b"), "layer:2", trace::LinkRel::Merged);
+  trace.link(core::LaneId("lane/c"), "layer:2", trace::LinkRel::Merged);
+  trace.link(core::LaneId("lane/b"), "layer:2", trace::LinkRel::Merged, "left_boundary");
+  struct Rows {
+    std::vector<Point3> points{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    std::vector<Quaternion> quaternions{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    // Row 1 empty: an item is taken to its row past it.
+    std::vector<std::vector<Point3>> lists{{{1, 1, 1}}, {}, {{2, 2, 2}, {3, 3, 3}}};
+  };
+  const auto table = [](const Rows& rows) {
+    return every_encoding({"a", "b", "c"}, {1, 2, 3}, rows.points, rows.quaternions, rows.lists,
+                          {{}, {}, {}});
+  };
+  EXPECT_TRUE(layer_numbers_finite(table(Rows{}), trace));
+  const struct {
+    void (*spoil)(Rows&, double, double);
+    const char* element;
+    const char* column;
+    const char* sentence;
+  } cases[] = {
+      {[](Rows& r, double, double i) { r.lists[2][1].y = i; }, "layer:2", "all.point_list.y",
+       "the ClipGT layer layer cannot be written: row 2 (of lane/b, lane/c) has the "
+       "all.point_list.y inf, and every number of the clip must be finite"},
+      // Columns before rows: the point's, though a later row; then the quaternion's.
+      {[](Rows& r, double n, double i) {
+         r.lists[0][0].x = n;
+         r.quaternions[0].w = n;
+         r.points[1].z = -i;
+       },
+       "layer:1", "all.point.z",
+       "the ClipGT layer layer cannot be written: row 1 (of lane/a) has the all.point.z -inf, "
+       "and every number of the clip must be finite"},
+      {[](Rows& r, double n, double) { r.quaternions[0].w = n; }, "layer:0", "all.quaternion.w",
+       "the ClipGT layer layer cannot be written: row 0 has the all.quaternion.w NaN, and "
+       "every number of the clip must be finite"},
+  };
+  for (const auto& c : cases) {
+    Rows rows;
+    c.spoil(rows, nan, inf);
+    const auto checked = layer_numbers_finite(table(rows), trace);
+    ASSERT_FALSE(checked) << c.sentence;
+    const exports::ExportError error = checked.error();
+    EXPECT_EQ(error.kind, exports::ExportError::Kind::Unrepresentable);
+    EXPECT_EQ(error.element, c.element);
+    EXPECT_EQ(error.attribute, c.column);
+    EXPECT_EQ(error.message(), c.sentence);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "fixtures/threads_set.hpp"
+#include "support/number.hpp"
 #include "support/sha256.hpp"
+#include "support/text_sink.hpp"
 #include "trace/ir_catalogue.hpp"
 #include "trace/ir_catalogue_json.hpp"
 #include "trace/ir_fingerprint.hpp"
@@ -222,4 +225,52 @@ TEST(IrFingerprint, VerifyComparesTheStatedText) {
   EXPECT_EQ(upper.error().message(),
             "map.ir.json states " + document.fingerprint + " but its contents hash to " +
                 computed + "; it has been changed since it was written");
+}
+
+// A dump's number that JSON holds none for is written null and handed back, naming what it is
+// of, for the export to refuse the dump.
+TEST(IrDump, GivesTheFirstNumberJsonCannotHoldNamingItsElement) {
+  const IrDocument good = ir_document_for_map(fixtures::every_case_map());
+  korvane::support::StringSink sink;
+  EXPECT_FALSE(write_ir_dump(good, sink));
+  ASSERT_FALSE(good.catalogue.roads.empty() || good.catalogue.lanes.empty() ||
+               good.catalogue.structures.empty() || good.catalogue.grade_separations.empty() ||
+               good.catalogue.structures.front().carries.empty() ||
+               good.catalogue.roads.back().sections.empty());
+  const double nan = std::nan("");
+  const double inf = INFINITY;
+  const struct {
+    void (*spoil)(IrCatalogue&, double);
+    double value;
+    const char* key;
+  } cases[] = {
+      {[](IrCatalogue& c, double v) { c.metadata.origin.altitude = v; }, nan, "altitude"},
+      {[](IrCatalogue& c, double v) { c.roads.back().sections.back().station = v; }, -inf,
+       "station"},
+      {[](IrCatalogue& c, double v) { c.roads.back().speed_limit_mps = v; }, inf,
+       "speed_limit_mps"},
+      {[](IrCatalogue& c, double v) { c.lanes.back().station_range.second = v; }, nan,
+       "station_range"},
+      {[](IrCatalogue& c, double v) { c.structures.front().carries.back().to = v; }, nan, "to"},
+      {[](IrCatalogue& c, double v) { c.grade_separations.back().over.from = v; }, inf, "from"},
+  };
+  const std::string elements[] = {
+      "the map's origin",
+      good.catalogue.roads.back().id,
+      good.catalogue.roads.back().id,
+      good.catalogue.lanes.back().id,
+      good.catalogue.structures.front().id,
+      good.catalogue.grade_separations.back().id,
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    IrDocument spoilt = good;
+    cases[i].spoil(spoilt.catalogue, cases[i].value);
+    korvane::support::StringSink out;
+    const auto unwritten = write_ir_dump(spoilt, out);
+    ASSERT_TRUE(unwritten) << cases[i].key;
+    EXPECT_EQ(unwritten->element, elements[i]) << cases[i].key;
+    EXPECT_EQ(unwritten->key, cases[i].key);
+    EXPECT_EQ(korvane::support::shortest(unwritten->value),
+              korvane::support::shortest(cases[i].value));
+  }
 }

@@ -331,3 +331,44 @@ TEST(MeshCheck, EachBrokenInvariant) {
   EXPECT_EQ(MeshError::too_many_vertices("m", std::uint64_t{1} << 33).message(),
             "mesh m has 8589934592 vertices, more than the 4294967296 that 32-bit indices reach");
 }
+
+TEST(MeshCheck, TheFirstVertexWhoseNumbersAreNotFinite) {
+  Mesh good = Mesh::make("Town_Road_Road_0", MeshKind::Road, {kMaterialRoadAsphalt});
+  good.add_polygon(std::vector<Point3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0);
+  ASSERT_TRUE(check_mesh_numbers(good));
+  const double nan = std::nan("");
+  const double inf = INFINITY;
+  struct Case {
+    void (*spoil)(Mesh&, double, double);
+    MeshError::Kind kind;
+    const char* coordinate;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {[](Mesh& m, double n, double) { m.positions[2].x = n; }, MeshError::Kind::PositionNotFinite,
+       "x", "vertex 2 of mesh Town_Road_Road_0 has the x NaN"},
+      // The first vertex in order, its position before its texture coordinates.
+      {[](Mesh& m, double n, double i) {
+         m.uvs[1].u = n;
+         m.positions[1].z = i;
+         m.positions[3].y = n;
+       },
+       MeshError::Kind::PositionNotFinite, "z", "vertex 1 of mesh Town_Road_Road_0 has the z inf"},
+      {[](Mesh& m, double, double i) {
+         m.uvs[3].v = -i;
+         m.element = RoadId("road/main");
+       },
+       MeshError::Kind::UvNotFinite, "v",
+       "vertex 3 of mesh Town_Road_Road_0 (of road/main) has the texture coordinate v -inf"},
+  };
+  for (const Case& c : cases) {
+    Mesh spoilt = good;
+    c.spoil(spoilt, nan, inf);
+    ASSERT_TRUE(check_mesh(spoilt)) << c.message;  // no broken invariant: a number no file holds
+    const auto checked = check_mesh_numbers(spoilt);
+    ASSERT_FALSE(checked) << c.message;
+    EXPECT_EQ(checked.error().kind, c.kind);
+    EXPECT_EQ(checked.error().coordinate(), c.coordinate);
+    EXPECT_EQ(checked.error().message(), c.message);
+  }
+}
