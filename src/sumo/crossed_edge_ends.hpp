@@ -1,5 +1,5 @@
-// After the stop offsets: the edges a crosswalk's crossing lies across end where the crosswalk
-// begins. netconvert lays a crossing inside the junction, along the ends of the edges it
+// After the crossings, before the stop offsets: the edges a crosswalk's crossing lies across
+// end where the crosswalk begins. netconvert lays a crossing inside the junction, along the ends of the edges it
 // crosses; the map's junction begins where its roads end, and the map draws the crosswalk on
 // the road before it. Left at the road's end, the crossing would lie where the map's turns
 // still curve, and a turning vehicle would sweep its end obliquely; each crossed edge is

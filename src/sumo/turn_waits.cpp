@@ -77,7 +77,10 @@ void place_turn_waits(SumoNetwork& network) {
                end_heading(network.edges[link.from_edge].lanes[link.from_lane].shape));
       if (!crosses_opposing_stream(turn, handedness)) continue;
       const double wait = length_3d(cut->second) + kPastCrossing;
-      if (foe_within(network, program, link, *sources.via_shape, wait + kClear)) continue;
+      if (!(wait + kClear < plan_length(*sources.via_shape)) ||
+          foe_within(network, program, link, *sources.via_shape, wait + kClear)) {
+        continue;
+      }
       network.wait_positions.insert_or_assign(link, wait);
     }
   }
