@@ -5,6 +5,7 @@
 #include "export/export_output.hpp"
 #include "sumo/connection_search.hpp"
 #include "sumo/corner_crossings.hpp"
+#include "sumo/crossed_edge_ends.hpp"
 #include "sumo/crossings.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
@@ -12,6 +13,7 @@
 #include "sumo/location.hpp"
 #include "sumo/signal_programs.hpp"
 #include "sumo/stop_offsets.hpp"
+#include "sumo/turn_waits.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -29,6 +31,8 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   place_corner_crossings(network);
   clear_dead_end_blocks(network);
   KORVANE_TRY(stop());
+  KORVANE_TRY(shorten_crossed_edges(network));
+  place_turn_waits(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
   KORVANE_TRY(stop());

@@ -5,7 +5,10 @@
 //   3. traffic-light programs (signal_programs.hpp)
 //   4. crossings: the crosswalks (crossings.hpp), then the mouths corner walkways pass
 //      over (corner_crossings.hpp)
-//   5. lanes that lead nowhere freed of their lane-change blocks (connection_search.hpp)
+//   5. lanes that lead nowhere freed of their lane-change blocks (connection_search.hpp); the
+//      edges a crosswalk's crossing lies across shortened to where the crosswalk begins
+//      (crossed_edge_ends.hpp), and where a turn across the opposing stream waits at a signal
+//      (turn_waits.hpp)
 //   6. stop lines as lane stop offsets (stop_offsets.hpp)
 //   7. edges cut into constant-speed pieces, an edge that starts and ends at one node into
 //      two at least (curve_pieces.hpp)

@@ -66,9 +66,7 @@ char green_letter(const std::vector<LinkGeometry>& links, const std::vector<bool
   if (!opposed) return merging ? 'g' : 'G';
   const double turn = links[i].turn;
   if (std::abs(turn) > kTurnBack || merging) return 'g';
-  const bool crossing = handedness == core::Handedness::RightHand ? turn > kCrossingTurn
-                                                                  : turn < -kCrossingTurn;
-  return crossing ? 'g' : 'G';
+  return crosses_opposing_stream(turn, handedness) ? 'g' : 'G';
 }
 
 SignalProgram program_of(const SumoNetwork& network, const std::string& node,
@@ -122,6 +120,10 @@ double start_heading(const core::Polyline3& polyline) {
 double end_heading(const core::Polyline3& polyline) {
   const auto& p = polyline.points;
   return p.size() < 2 ? 0 : heading(p[p.size() - 2], p[p.size() - 1]);
+}
+
+bool crosses_opposing_stream(double turn, core::Handedness handedness) {
+  return handedness == core::Handedness::RightHand ? turn > kCrossingTurn : turn < -kCrossingTurn;
 }
 
 void build_signal_programs(SumoNetwork& network) {

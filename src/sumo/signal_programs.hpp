@@ -26,6 +26,10 @@ double wrap(double angle);
 double start_heading(const core::Polyline3& polyline);
 double end_heading(const core::Polyline3& polyline);
 
+// Whether a turn (a wrapped heading change) crosses the opposing stream: more than 30 degrees
+// to the left under right-hand traffic, to the right under left-hand traffic.
+bool crosses_opposing_stream(double turn, core::Handedness handedness);
+
 void build_signal_programs(SumoNetwork& network);
 
 }  // namespace korvane::sumo

@@ -93,6 +93,26 @@ bool unique_way_to_junction(const SumoNetwork& network, LaneSlot at) {
   return false;
 }
 
+// The lane's shape with what crossings took from its ends put back: where the map's lane runs.
+core::Polyline3 with_cut_stretches(const SumoNetwork& network, LaneSlot slot,
+                                   const core::Polyline3& shape) {
+  const auto start = network.cut_lane_starts.find(slot);
+  const auto end = network.cut_lane_ends.find(slot);
+  if (start == network.cut_lane_starts.end() && end == network.cut_lane_ends.end()) return shape;
+  core::Polyline3 whole;
+  const auto append = [&whole](const core::Polyline3& part) {
+    for (const core::Point3& p : part.points) {
+      if (whole.points.empty() || core::distance(whole.points.back(), p) >= 0.001) {
+        whole.points.push_back(p);
+      }
+    }
+  };
+  if (start != network.cut_lane_starts.end()) append(start->second);
+  append(shape);
+  if (end != network.cut_lane_ends.end()) append(end->second);
+  return whole;
+}
+
 // Step 3 for one crossing: a candidate offset, or a note.
 support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& distances,
                                        const core::ObjectId& stop_line, bool mixed,
@@ -106,6 +126,10 @@ support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& 
       return {};
     }
   }
+  if (crossing.offset < -0.1) {
+    note(network, StopLineReason::OnCrossing, stop_line, &crossing.lane);
+    return {};
+  }
   const SumoEdge& edge = network.edges[crossing.edge];
   if (is_junction_node(network, edge.to)) {
     const double limit =
@@ -113,8 +137,8 @@ support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& 
     if (crossing.offset >= limit) {
       note(network, StopLineReason::BeyondEdgeLength, stop_line, &crossing.lane);
     } else {
-      candidates[LaneSlot{crossing.edge, crossing.lane_index}].emplace_back(crossing.offset,
-                                                                             stop_line);
+      candidates[LaneSlot{crossing.edge, crossing.lane_index}].emplace_back(
+          std::max(crossing.offset, 0.0), stop_line);
     }
     return {};
   }
@@ -170,6 +194,9 @@ std::string_view stop_line_reason_text(StopLineReason reason) {
              "refuses as an offset";
     case StopLineReason::NearerStopLine:
       return "a stop line nearer the junction holds the lane's one stop offset";
+    case StopLineReason::OnCrossing:
+      return "it lies on the crosswalk, which is written as a crossing inside the junction, so "
+             "the lane ends where the crosswalk begins and a vehicle stops there, short of it";
   }
   return {};
 }
@@ -270,11 +297,16 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
         continue;
       }
       const SumoLane& written = network.edges[slot->second.edge].lanes[slot->second.lane];
-      std::optional<StopLineCrossing> crossing = cross_lane(drawn, written.shape);
+      const auto cut_end = network.cut_lane_ends.find(slot->second);
+      std::optional<StopLineCrossing> crossing =
+          cross_lane(drawn, with_cut_stretches(network, slot->second, written.shape));
       if (!crossing) {
         if (listed) note(network, StopLineReason::MissesCentreline, object.id, &lane);
         continue;
       }
+      // Measured from the lane's end: a stop line on the stretch a crossing took from the end
+      // lies beyond it.
+      if (cut_end != network.cut_lane_ends.end()) crossing->offset -= length_3d(cut_end->second);
       crossing->lane = lane;
       crossing->edge = slot->second.edge;
       crossing->lane_index = slot->second.lane;

@@ -1,8 +1,8 @@
 // Step 6 of build_sumo_edges: stop lines as lane stop offsets. A SUMO lane stops its traffic
 // once, a distance before its end; the map draws stop lines as objects across lanes. Every
-// stop line is crossed with the SUMO shapes of the lanes it lists or a rule gives it; the
-// distance from the crossing to the lane's end becomes the lane's offset, one per lane (the
-// stop line nearest the junction wins). What cannot be written is noted per stop line and lane
+// stop line is crossed with the SUMO shapes of the lanes it lists or a rule gives it (with the
+// stretches a crossing took from their ends put back); the distance from the crossing to the
+// lane's end becomes the lane's offset, one per lane (the stop line nearest the junction wins). What cannot be written is noted per stop line and lane
 // with its reason, for the warnings.
 //
 // Results: SumoNetwork::stop_offsets (offsets above 0.1 m), stop_lines_written (every stop
@@ -38,6 +38,8 @@ namespace korvane::sumo {
 //   BeyondEdgeLength  "it is further back from the junction than the edge is long, which
 //                      netconvert refuses as an offset"
 //   NearerStopLine    "a stop line nearer the junction holds the lane's one stop offset"
+//   OnCrossing        "it lies on the crosswalk, which is written as a crossing inside the
+//                      junction, so the lane ends where the crosswalk begins ..."
 std::string_view stop_line_reason_text(StopLineReason reason);
 
 // From one end of a road to the next junction along the chain of linked roads, in metres:
@@ -60,7 +62,8 @@ class JunctionDistances {
 };
 
 // Where a stop line crosses one lane's SUMO shape: the offset back from the lane's end along
-// the 3-D shape, the crossing point, and whether it crosses from the lane's right to its left.
+// the 3-D shape (below 0 beyond the end, on the stretch a crossing took from it), the crossing
+// point, and whether it crosses from the lane's right to its left.
 struct StopLineCrossing {
   core::LaneId lane;
   std::uint64_t edge = 0;

@@ -179,6 +179,7 @@ enum class StopLineReason : std::uint8_t {
   MissesCentreline = 5,
   BeyondEdgeLength = 6,
   NearerStopLine = 7,
+  OnCrossing = 8,
 };
 
 // The lowest limit the speed-limit rules give a lane, and the rules (positions in the map's
@@ -206,12 +207,21 @@ struct SumoNetwork {
   std::vector<std::pair<std::string, std::string>> location;
   std::map<std::string, SumoNode, std::less<>> nodes;  // the first registration of an id holds
   std::map<ConnectionKey, ConnectionSources> connections;
+  // Where on its path a vehicle that yields inside the junction waits, metres, for the
+  // connections that say so (SUMO's contPos; turn_waits.hpp); the others wait where
+  // netconvert puts them.
+  std::map<ConnectionKey, double> wait_positions;
   // Map connections between footways, filed under the node where they meet.
   std::map<std::string, ConnectionSources, std::less<>> walk_sources;
   // The roads too short for an edge (folded_roads.hpp), each with the node its ends became
   // (empty until the nodes are joined).
   std::map<core::RoadId, std::string> folded_roads;
   std::map<CrossingKey, SumoCrossing> crossings;
+  // What the lanes of edges shortened for a crossing lost (crossed_edge_ends.hpp), in driving
+  // order: at their end, from the cut to the old end; at their start, from the old start to
+  // the cut. That stretch now lies inside the junction.
+  std::map<LaneSlot, core::Polyline3> cut_lane_ends;
+  std::map<LaneSlot, core::Polyline3> cut_lane_starts;
   std::map<std::string, SignalProgram, std::less<>> programs;  // by node id
   std::map<LaneSlot, StopOffset> stop_offsets;  // only offsets above 0.1 m
   // Every stop line that won a lane, whether or not its offset is stored.

@@ -418,8 +418,13 @@ def test_sumo_warnings_of_the_small_town():
         "there, moved up to 0.0 m from where the IR draws them; pedestrians have priority on "
         "each, or the signal decides at a signalised node",
         "a SUMO network has no stop lines, only a lane's stop offset back from the junction it "
-        "runs into: 4 stop lines are written as the stopOffset of the lanes they cross, and the "
-        "paint itself is not",
+        "runs into: none of the map's stop lines is written as a stopOffset, and the paint "
+        "itself is not",
+        *(f"stop line object/stopline/{lane}/{end} is not written on lane {lane}: it lies on "
+          "the crosswalk, which is written as a crossing inside the junction, so the lane ends "
+          "where the crosswalk begins and a vehicle stops there, short of it"
+          for lane, end in (("east_0", "start"), ("north_0", "start"), ("south_1", "end"),
+                            ("west_1", "end"))),
         "SUMO's pedestrians cross a node on the walking area netconvert builds there, not along "
         "connections, so the 8 connections between footways — the pavements round junction "
         "corners among them — are not written: at each node, a pedestrian may walk between any "
@@ -427,5 +432,7 @@ def test_sumo_warnings_of_the_small_town():
         "the connector roads of the 1 junctions are not written as edges: SUMO builds an "
         "internal lane per movement from the connections instead. Each connection carries its "
         "connectors' centreline as its shape, so the path across a junction is the IR's, but "
-        "the junction's outline and where a turn waits inside it are netconvert's",
+        "the junction's outline is netconvert's, and so is where a turn waits inside it, save "
+        "that at a signal a turn across oncoming traffic from a road with a crossing waits 1 m "
+        "past the crossing",
     ]

@@ -78,6 +78,9 @@ FileText write_connection_file(const SumoNetwork& network, support::TextSink* ou
     }
     if (connection.via_shape) xml.shape("shape", *connection.via_shape);
     if (const auto speed = connection_speed(network, key, connection)) xml.real("speed", *speed);
+    if (const auto wait = network.wait_positions.find(key); wait != network.wait_positions.end()) {
+      xml.real("contPos", wait->second);
+    }
     xml.end();
   }
   for (const SumoEdge& edge : network.edges) {

@@ -190,7 +190,9 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
         "the connector roads of the {} junctions are not written as edges: SUMO builds an "
         "internal lane per movement from the connections instead. Each connection carries its "
         "connectors' centreline as its shape, so the path across a junction is the IR's, but the "
-        "junction's outline and where a turn waits inside it are netconvert's",
+        "junction's outline is netconvert's, and so is where a turn waits inside it, save that "
+        "at a signal a turn across oncoming traffic from a road with a crossing waits 1 m past "
+        "the crossing",
         map.junctions.size()));
   }
   append(out, junction_way_warnings(map));

@@ -180,10 +180,12 @@ TEST(SumoConnectionFile, StatedConnectionsCrossingsAndDeletes) {
   net.edge("to_dead", "c", "dead");
   straight_edge(n, "to_nowhere", "c", "nowhere", {200, 0, 0}, {250, 0, 0}, {driving()});
   n.connections[ConnectionKey{cut, 0, out, 0}];
+  n.wait_positions[ConnectionKey{cut, 0, out, 0}] = 5.25;  // where a yielding vehicle waits
   n.crossings[CrossingKey{"b", {out, cut}}] = SumoCrossing{3.25, {}, {}};
   EXPECT_EQ(body(write_connection_file(n)),
             (std::vector<std::string>{
-                "    <connection from=\"cut.p1\" to=\"out\" fromLane=\"0\" toLane=\"0\"/>",
+                "    <connection from=\"cut.p1\" to=\"out\" fromLane=\"0\" toLane=\"0\" "
+                "contPos=\"5.250\"/>",
                 "    <connection from=\"cut\" to=\"cut.p1\" fromLane=\"0\" toLane=\"0\"/>",
                 "    <crossing node=\"b\" edges=\"cut.p1 out\" priority=\"1\" width=\"3.250\"/>",
                 "    <delete from=\"out\" to=\"to_dead\"/>",

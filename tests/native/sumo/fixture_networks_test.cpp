@@ -23,7 +23,7 @@ struct Fixture {
   std::function<core::MapDescription()> describe;
   std::size_t connections;  // vehicle connections
   std::size_t stop_offsets;
-  std::size_t crossings;
+  std::size_t crossings;  // each lane crossed ends where its crosswalk begins
 };
 
 std::vector<Fixture> fixtures() {
@@ -42,14 +42,14 @@ std::vector<Fixture> fixtures() {
          fx::add_crossroads_furniture(d);
          return d;
        },
-       12, 4, 4},
+       12, 0, 4},
       {"left-hand crossroads",
        [] {
          auto d = fx::four_arm_crossroads(H::LeftHand);
          fx::add_crossroads_furniture(d);
          return d;
        },
-       12, 4, 4},
+       12, 0, 4},
       {"grid town", [] { return fx::grid_town(3); }, 9 * 12, 9 * 4, 0},
       {"left-hand grid town", [] { return fx::grid_town(3, H::LeftHand); }, 9 * 12, 9 * 4, 0},
   };
@@ -67,14 +67,23 @@ TEST(SumoFixtureNetworks, PromisesHoldAndTheBuildRepeats) {
     }
     for (const auto& [id, node] : first.nodes) EXPECT_EQ(id.find("_p"), std::string::npos) << id;
     EXPECT_EQ(first.connections.size(), fixture.connections) << fixture.name;
-    // Every stop line sits 1 m before its lane's end at a junction; every crosswalk at an
-    // arm's junction end.
+    // Every stop line sits 1 m before its lane's end at a junction. Where a 4 m crosswalk lies
+    // across the arm's end, the lane ends where the crosswalk begins, and the stop line, on the
+    // crosswalk, is noted instead.
     EXPECT_EQ(first.stop_offsets.size(), fixture.stop_offsets) << fixture.name;
     for (const auto& [slot, offset] : first.stop_offsets) {
       EXPECT_NEAR(offset.offset, 1, 1e-9) << fixture.name;
     }
-    EXPECT_TRUE(first.stop_line_notes.empty()) << fixture.name;
+    std::size_t on_crossing = 0;
+    for (const auto& [reason, notes] : first.stop_line_notes) {
+      EXPECT_EQ(reason, StopLineReason::OnCrossing) << fixture.name;
+      for (const auto& [stop_line, lanes] : notes) on_crossing += lanes.size();
+    }
+    EXPECT_EQ(on_crossing, fixture.crossings) << fixture.name;
     EXPECT_EQ(first.crossings.size(), fixture.crossings) << fixture.name;
+    EXPECT_EQ(first.cut_lane_ends.size() + first.cut_lane_starts.size(),
+              fixture.crossings * 2 * 2)
+        << fixture.name;
     for (const auto& [key, sources] : first.connections) {
       EXPECT_EQ(sources.via_shape.has_value(), !sources.via_lanes.empty()) << fixture.name;
     }
