@@ -67,21 +67,25 @@ class Fold {
  public:
   explicit Fold(const geo::Projector& projector) : projector_(projector) {}
 
-  // A point of `element` ("node n1", "edge e1"); the first the projection places at no
-  // latitude and longitude is kept, to be named if no point gets a place on the globe.
-  support::Result<void, SumoError> add(const core::Point3& p, std::string_view element) {
+  // A point of `element` ("node", "n1"; "edge", "e1"; "a connection" with no id); the first
+  // the projection places at no latitude and longitude is named, to be said if no point gets a
+  // place on the globe.
+  support::Result<void, SumoError> add(const core::Point3& p, std::string_view element,
+                                       std::optional<std::string_view> id = {}) {
     plan.add(p.x, p.y);
     auto geo = projector_.reverse({p.x, p.y, p.z});
     if (!geo) return support::fail(SumoError::georeference(geo.error().message()));
     if (!unplaced && !(std::isfinite(geo->latitude) && std::isfinite(geo->longitude))) {
-      unplaced = support::format("{} at ({}, {})", element, p.x, p.y);
+      unplaced = id ? support::format("{} {} at ({}, {})", element, *id, p.x, p.y)
+                    : support::format("{} at ({}, {})", element, p.x, p.y);
     }
     globe.add(geo->latitude, geo->longitude);
     return {};
   }
 
-  support::Result<void, SumoError> add(const core::Polyline3& points, std::string_view element) {
-    for (const core::Point3& p : points.points) KORVANE_TRY(add(p, element));
+  support::Result<void, SumoError> add(const core::Polyline3& points, std::string_view element,
+                                       std::optional<std::string_view> id = {}) {
+    for (const core::Point3& p : points.points) KORVANE_TRY(add(p, element, id));
     return {};
   }
 
@@ -101,13 +105,10 @@ support::Result<LocationAttributes, SumoError> sumo_location(
   KORVANE_TRY_ASSIGN(ProjParameter proj, proj_parameter(map));
   KORVANE_TRY_ASSIGN(std::unique_ptr<geo::Projector> projector, projector_for(map));
   Fold fold(*projector);
-  for (const auto& [id, node] : nodes) {
-    KORVANE_TRY(fold.add(node.position, support::format("node {}", id)));
-  }
+  for (const auto& [id, node] : nodes) KORVANE_TRY(fold.add(node.position, "node", id));
   for (const SumoEdge& edge : edges) {
-    const std::string element = support::format("edge {}", edge.id);
-    KORVANE_TRY(fold.add(edge.shape, element));
-    for (const SumoLane& lane : edge.lanes) KORVANE_TRY(fold.add(lane.shape, element));
+    KORVANE_TRY(fold.add(edge.shape, "edge", edge.id));
+    for (const SumoLane& lane : edge.lanes) KORVANE_TRY(fold.add(lane.shape, "edge", edge.id));
   }
   for (const auto& [key, connection] : connections) {
     if (connection.via_shape) KORVANE_TRY(fold.add(*connection.via_shape, "a connection"));

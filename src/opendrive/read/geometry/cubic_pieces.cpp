@@ -9,7 +9,6 @@
 
 #include "core/geometry/count.hpp"
 #include "core/geometry/point.hpp"
-#include "opendrive/document_values.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
 #include "support/try.hpp"
 
@@ -51,11 +50,11 @@ Cubic restricted(const Cubic& cubic, double from, double run) {
 
 support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
                                                              const PlanGeometry& geometry,
-                                                             const XmlElement& poly3) {
+                                                             const FilePiece& file) {
   source.context.warnings.note_str(
       "the IR has no piece for a `<poly3>`, so {n} of them are walked into polylines",
       geometry.place(source.road));
-  KORVANE_TRY_ASSIGN(const Cubic v, read_cubic(poly3, "a", "b", "c", "d"));
+  const Cubic& v = file.v;
   const double length = geometry.length;
   const double h = source.step;
   // A walk takes at least length / h steps: a count the document's numbers make, refused

@@ -26,12 +26,6 @@ double Elevation::height(double x) const {
   return r.a + r.b * t + r.c * t * t + r.d * t * t * t;
 }
 
-double Elevation::grade(double x) const {
-  const ElevationRecord& r = in_force(x);
-  const double t = x - r.station;
-  return r.b + t * (2 * r.c + 3 * t * r.d);
-}
-
 bool Elevation::starts_within(double from, double to) const {
   const auto first = std::upper_bound(records.begin(), records.end(), from, before);
   return first != records.end() && first->station < to;

@@ -22,8 +22,6 @@ struct Elevation {
   // The last record whose station ≤ x + 1e-9, else the first; by bisection.
   const ElevationRecord& in_force(double x) const;
   double height(double x) const;
-  // The rise per metre there: the derivative of the record in force.
-  double grade(double x) const;
   // Whether a record starts strictly between `from` and `to`.
   bool starts_within(double from, double to) const;
   // The stations of the records strictly between from + 1e-9 and to - 1e-9, in order.

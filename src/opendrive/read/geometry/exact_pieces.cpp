@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/geometry/count.hpp"
-#include "opendrive/document_values.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -114,17 +113,10 @@ bool straight_between(const Elevation& elevation, double p, double q) {
 
 support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& source,
                                                               const PlanGeometry& geometry,
-                                                              const XmlElement& kind,
+                                                              const FilePiece& file,
                                                               std::vector<core::Curve>& pieces) {
-  double curvature = 0;
-  double curv_start = 0;
-  double curv_end = 0;
-  if (kind.name == "arc") {
-    KORVANE_TRY_ASSIGN(curvature, number(kind, "curvature"));
-  } else if (kind.name == "spiral") {
-    KORVANE_TRY_ASSIGN(curv_start, number(kind, "curvStart"));
-    KORVANE_TRY_ASSIGN(curv_end, number(kind, "curvEnd"));
-  }
+  const double curv_start = file.curv_start;  // an arc's curvature
+  const double curv_end = file.curv_end;
   KORVANE_TRY_ASSIGN(const std::vector<Interval> cut, cut_intervals(source, geometry));
   const Elevation& elevation = source.elevation;
   const double co = std::cos(geometry.hdg);
@@ -143,7 +135,7 @@ support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& sourc
     }
     first = false;
     const double end_z = elevation.height(q);
-    if (kind.name == "line") {
+    if (file.kind == FilePiece::Kind::Line) {
       const core::Line3 line{start, {start.x + run * co, start.y + run * si, end_z}};
       if (!(core::plan_distance(line.start, line.end) >= kNoExtent)) {
         return support::fail(GeometryError::no_horizontal_extent());
@@ -154,8 +146,8 @@ support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& sourc
     if (!(run > kNoExtent) || !std::isfinite(run)) {
       return support::fail(GeometryError::no_horizontal_extent());
     }
-    if (kind.name == "arc") {
-      const core::Arc3 arc{start, geometry.hdg + curvature * d, curvature, run, end_z};
+    if (file.kind == FilePiece::Kind::Arc) {
+      const core::Arc3 arc{start, geometry.hdg + curv_start * d, curv_start, run, end_z};
       if (!finite(arc.heading, arc.curvature, arc.end_z)) {
         return support::fail(GeometryError::non_finite_coordinate());
       }

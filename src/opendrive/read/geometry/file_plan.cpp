@@ -124,20 +124,6 @@ class PieceWalk {
 
 }  // namespace
 
-std::size_t FilePlan::piece_at(double s) const {
-  const auto after = std::upper_bound(pieces.begin(), pieces.end(), s,
-                                      [](double value, const FilePiece& p) { return value < p.s; });
-  return after == pieces.begin() ? 0 : static_cast<std::size_t>(after - pieces.begin()) - 1;
-}
-
-std::vector<PlanPoint> plan_points(const FilePiece& piece, std::span<const double> ds) {
-  std::vector<PlanPoint> out;
-  out.reserve(ds.size());
-  PieceWalk walk(piece);
-  for (const double d : ds) out.push_back(walk.at(d));
-  return out;
-}
-
 std::vector<core::CurveSample> file_samples(const FilePlan& plan,
                                             std::span<const double> stations) {
   std::vector<core::CurveSample> out;

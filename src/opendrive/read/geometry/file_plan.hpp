@@ -63,13 +63,7 @@ struct FilePlan {
   // Where the plan view starts and ends.
   double start() const { return pieces.empty() ? 0 : pieces.front().s; }
   double end() const { return pieces.empty() ? 0 : pieces.back().end(); }
-  // The piece a station lies on: the last that starts at or before it (the first when none
-  // does).
-  std::size_t piece_at(double s) const;
 };
-
-// The points at ascending distances `ds` from the piece's start, each held to [0, length].
-std::vector<PlanPoint> plan_points(const FilePiece& piece, std::span<const double> ds);
 
 // The reference line at ascending stations: the point of the piece the station lies on,
 // with the file's height there and its tangent climbing at the file's grade. Where two

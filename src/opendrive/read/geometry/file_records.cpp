@@ -9,6 +9,9 @@
 
 namespace korvane::opendrive {
 
+namespace {
+
+// The cubic of the four named coefficients, each finite (NonFiniteCoordinate otherwise).
 support::Result<Cubic, OpenDriveReadError> read_cubic(const XmlElement& element,
                                                       std::string_view a, std::string_view b,
                                                       std::string_view c, std::string_view d) {
@@ -22,6 +25,8 @@ support::Result<Cubic, OpenDriveReadError> read_cubic(const XmlElement& element,
   }
   return cubic;
 }
+
+}  // namespace
 
 support::Result<FilePiece, OpenDriveReadError> file_record(const PlanGeometry& geometry,
                                                            const XmlElement& kind) {

@@ -50,16 +50,16 @@ struct PieceSource {
   double step = 0;  // the sampling step h
 };
 
-// Appends the line, arc or spiral pieces of `geometry` (`kind` is its <line>, <arc> or
-// <spiral>).
+// Appends the line, arc or spiral pieces of `geometry` (`file`, its record).
 support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& source,
                                                               const PlanGeometry& geometry,
-                                                              const XmlElement& kind,
+                                                              const FilePiece& file,
                                                               std::vector<core::Curve>& pieces);
 
+// The polyline a poly3 (`file`, its record) is walked into.
 support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
                                                              const PlanGeometry& geometry,
-                                                             const XmlElement& poly3);
+                                                             const FilePiece& file);
 
 // Appends the cubic Beziers of a paramPoly3 (`file`, its record), one from each elevation
 // record's station to the next, each holding the heights of its record; false, appending
@@ -72,11 +72,6 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
 // <poly3> or <paramPoly3>), a coefficient the element leaves out being 0.
 support::Result<FilePiece, OpenDriveReadError> file_record(const PlanGeometry& geometry,
                                                            const XmlElement& kind);
-
-// The cubic of the four named coefficients, each finite (NonFiniteCoordinate otherwise).
-support::Result<Cubic, OpenDriveReadError> read_cubic(const XmlElement& element,
-                                                      std::string_view a, std::string_view b,
-                                                      std::string_view c, std::string_view d);
 
 // The stations s, every elevation record's strictly inside the geometry, and s + length.
 std::vector<double> geometry_stations(const Elevation& elevation, const PlanGeometry& geometry);

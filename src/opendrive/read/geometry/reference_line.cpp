@@ -113,9 +113,9 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
                                                      station_shown(geometry.s))});
       }
     }
-    KORVANE_TRY_ASSIGN(FilePiece record, file_record(geometry, *kind));
+    KORVANE_TRY_ASSIGN(const FilePiece record, file_record(geometry, *kind));
     if (kind->name == "poly3") {
-      KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, *kind));
+      KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, record));
       pieces.push_back(std::move(piece));
     } else if (kind->name == "paramPoly3") {
       KORVANE_TRY_ASSIGN(const bool extent,
@@ -125,7 +125,7 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
         continue;
       }
     } else {
-      KORVANE_TRY(append_exact_pieces(source, geometry, *kind, pieces));
+      KORVANE_TRY(append_exact_pieces(source, geometry, record, pieces));
     }
     file.push_back(record);
   }
