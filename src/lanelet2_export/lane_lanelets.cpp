@@ -68,10 +68,9 @@ support::Result<void, Lanelet2Error> build_walkway_pieces(Lanelet2Builder& build
                                                           const core::Lane& lane,
                                                           const lanelet2::AttributeMap& attributes,
                                                           const std::vector<SidewalkCut>& cuts) {
-  const double step = builder.map.metadata.sampling.max_segment_length;
   KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, lane, lane.left_edge));
   KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, lane, lane.right_edge));
-  KORVANE_TRY_ASSIGN(const LanePolylines lines, lane_polylines(lane, step));
+  const LanePolylines& lines = builder.walkway_cuts.polylines.at(lane.id);
   const lanelet2::OsmWay* left_way = builder.way(left_edge.id());
   const lanelet2::OsmWay* right_way = builder.way(right_edge.id());
 

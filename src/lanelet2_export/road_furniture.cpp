@@ -79,7 +79,6 @@ struct LandingPoints {
 
 support::Result<std::optional<LandingPoints>, Lanelet2Error> landing_points(
     Lanelet2Builder& builder, const CrosswalkLanding& landing) {
-  const double step = builder.map.metadata.sampling.max_segment_length;
   LandingPoints out;
   out.at_edge_start = landing.at_edge_start;
   for (std::size_t k = 0; k < 2; ++k) {
@@ -88,7 +87,7 @@ support::Result<std::optional<LandingPoints>, Lanelet2Error> landing_points(
     auto attributes = lane_lanelet_attributes(*lane, builder.map.roads.get(lane->road));
     if (!attributes) return std::optional<LandingPoints>();
     if (k == 0) out.attributes = std::move(*attributes);
-    KORVANE_TRY_ASSIGN(const LanePolylines lines, lane_polylines(*lane, step));
+    const LanePolylines& lines = builder.walkway_cuts.polylines.at(lane->id);
     KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, *lane, lane->left_edge));
     KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, *lane, lane->right_edge));
     const SidewalkCut& cut = landing.cuts[k];

@@ -156,8 +156,7 @@ std::optional<CrosswalkLanding> landing(const std::array<EdgeLine, 2>& edges, bo
   return out;
 }
 
-}  // namespace
-
+// The lane's polylines at `step`.
 support::Result<LanePolylines, Lanelet2Error> lane_polylines(const core::Lane& lane, double step) {
   LanePolylines out;
   KORVANE_TRY_ASSIGN(out.left, core::Curve::to_polyline(lane.left_boundary, step));
@@ -166,9 +165,11 @@ support::Result<LanePolylines, Lanelet2Error> lane_polylines(const core::Lane& l
   return out;
 }
 
+}  // namespace
+
 support::Result<WalkwayCuts, Lanelet2Error> find_walkway_cuts(const core::Map& map, double step) {
   WalkwayCuts out;
-  std::unordered_map<core::LaneId, LanePolylines> polylines;
+  std::unordered_map<core::LaneId, LanePolylines>& polylines = out.polylines;
   for (const core::MapObject& object : map.objects) {
     if (!std::holds_alternative<core::CrosswalkObject>(object.kind)) continue;
     const auto* band = std::get_if<core::BandGeometry>(&object.geometry);

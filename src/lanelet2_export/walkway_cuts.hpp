@@ -57,24 +57,26 @@ struct CrosswalkLanding {
   bool at_edge_start = false;
 };
 
-struct WalkwayCuts {
-  // The cuts inside each sidewalk lane, ascending along its centre line, one per place.
-  std::unordered_map<core::LaneId, std::vector<SidewalkCut>> by_lane;
-  // Each band crosswalk's landings, the one where its edges start first.
-  std::unordered_map<core::ObjectId, std::vector<CrosswalkLanding>> by_crosswalk;
-};
-
 // The polylines a lane is cut along: its left and right boundaries and centre line, sampled
-// at `step`, in road order.
+// at the map's step, in road order.
 struct LanePolylines {
   core::Polyline3 left;
   core::Polyline3 right;
   core::Polyline3 centre;
 };
-support::Result<LanePolylines, Lanelet2Error> lane_polylines(const core::Lane& lane, double step);
 
-// Every band crosswalk's landings on the sidewalks among its lanes. An end of a band one of
-// whose edges ends on no sidewalk has no landing.
+struct WalkwayCuts {
+  // The cuts inside each sidewalk lane, ascending along its centre line, one per place.
+  std::unordered_map<core::LaneId, std::vector<SidewalkCut>> by_lane;
+  // Each band crosswalk's landings, the one where its edges start first.
+  std::unordered_map<core::ObjectId, std::vector<CrosswalkLanding>> by_crosswalk;
+  // The polylines of every sidewalk a band crosswalk lists that has two points on each line:
+  // every lane of by_lane and of the landings among them.
+  std::unordered_map<core::LaneId, LanePolylines> polylines;
+};
+
+// Every band crosswalk's landings on the sidewalks among its lanes, with those sidewalks'
+// polylines at `step`. An end of a band one of whose edges ends on no sidewalk has no landing.
 support::Result<WalkwayCuts, Lanelet2Error> find_walkway_cuts(const core::Map& map, double step);
 
 // The part of a polyline between two cuts, `from` before `to`: the cut points and the samples

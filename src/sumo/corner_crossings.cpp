@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "core/map/queries.hpp"
-#include "sumo/sumo_names.hpp"
-#include "sumo/written_lanes.hpp"
+#include "sumo/crossings.hpp"
 
 namespace korvane::sumo {
 
@@ -94,10 +91,7 @@ double walkway_width(const core::Lane& lane) {
 
 void place_corner_crossings(SumoNetwork& network) {
   const core::Map& map = network.map;
-  std::unordered_map<std::string, std::uint64_t> edge_by_id;
-  for (std::uint64_t i = 0; i < network.edges.size(); ++i) {
-    edge_by_id.try_emplace(network.edges[i].id, i);
-  }
+  const EdgePositions edges = edge_positions(network);
   for (const core::Junction& junction : map.junctions) {
     const std::vector<RoadEnd> ends = road_ends(map, junction);
     if (ends.size() < 3) continue;
@@ -119,27 +113,11 @@ void place_corner_crossings(SumoNetwork& network) {
       if (over_sidewalk) continue;
       for (const std::size_t k : passed) {
         const RoadEnd& mouth = ends[k];
-        const core::Road& road = *mouth.road;
-        const bool at_end = mouth.end == core::End::End;
-        const std::uint64_t section = at_end ? road.sections.size() - 1 : 0;
-        const std::string name = sumo_road_name(network.names, road.id);
-        std::optional<std::string> node;
-        std::vector<std::uint64_t> crossed;
-        for (const core::Direction direction :
-             {core::Direction::Forward, core::Direction::Backward}) {
-          const auto found =
-              edge_by_id.find(name + edge_suffix(road.sections.size(), section, direction));
-          if (found == edge_by_id.end()) continue;
-          const SumoEdge& edge = network.edges[found->second];
-          if (footway_edge(edge)) continue;
-          crossed.push_back(found->second);
-          if (!node) node = ((direction == core::Direction::Backward) != at_end) ? edge.to : edge.from;
-        }
-        if (crossed.empty()) continue;
-        std::sort(crossed.begin(), crossed.end());
-        SumoCrossing& crossing = network.crossings[CrossingKey{*node, std::move(crossed)}];
-        crossing.width = std::fmax(crossing.width, walkway_width(*lanes.front()));
-        crossing.walkways.insert(lanes.front()->id);
+        SumoCrossing* crossing =
+            crossing_at(network, edges, *mouth.road, mouth.end == core::End::End);
+        if (crossing == nullptr) continue;
+        crossing->width = std::fmax(crossing->width, walkway_width(*lanes.front()));
+        crossing->walkways.insert(lanes.front()->id);
       }
     }
   }

@@ -116,6 +116,7 @@ std::optional<EdgeCut> plan_cut(const SumoEdge& edge, std::uint64_t index, bool 
   return cut;
 }
 
+// Appends the points, each one within kSamePoint of the last one kept left out.
 void append_points(Points& points, const Points& more) {
   for (const core::Point3& p : more) {
     if (!points.empty() && core::distance(points.back(), p) < kSamePoint) continue;
@@ -169,6 +170,18 @@ support::Result<void, SumoError> shorten_crossed_edges(SumoNetwork& network) {
     sources.via_shape = std::get<core::Polyline3>(std::move(shape.shape));
   }
   return {};
+}
+
+core::Polyline3 with_cut_stretches(const SumoNetwork& network, LaneSlot slot,
+                                   const core::Polyline3& shape) {
+  const auto start = network.cut_lane_starts.find(slot);
+  const auto end = network.cut_lane_ends.find(slot);
+  if (start == network.cut_lane_starts.end() && end == network.cut_lane_ends.end()) return shape;
+  core::Polyline3 whole;
+  if (start != network.cut_lane_starts.end()) append_points(whole.points, start->second.points);
+  append_points(whole.points, shape.points);
+  if (end != network.cut_lane_ends.end()) append_points(whole.points, end->second.points);
+  return whole;
 }
 
 }  // namespace korvane::sumo

@@ -15,6 +15,7 @@
 // corner walkways rather than crosswalks, stays as it was.
 #pragma once
 
+#include "core/geometry/curve.hpp"
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
 #include "support/result.hpp"
@@ -23,5 +24,11 @@ namespace korvane::sumo {
 
 // Fails only when a lengthened connection shape cannot be a polyline (a geometry error).
 support::Result<void, SumoError> shorten_crossed_edges(SumoNetwork& network);
+
+// The lane's shape with what crossings took from its ends put back (its cut_lane_starts
+// stretch before it, its cut_lane_ends stretch after it), a point within 1 mm of the last one
+// kept left out: where the map's lane runs. The shape as it is when neither end was cut.
+core::Polyline3 with_cut_stretches(const SumoNetwork& network, LaneSlot slot,
+                                   const core::Polyline3& shape);
 
 }  // namespace korvane::sumo

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/map/queries.hpp"
+#include "sumo/sumo_names.hpp"
 #include "sumo/written_lanes.hpp"
 
 namespace korvane::sumo {
@@ -145,40 +148,46 @@ CrossingPlacement place_crossing(const core::Map& map, const core::MapObject& cr
   return placed;
 }
 
+EdgePositions edge_positions(const SumoNetwork& network) {
+  EdgePositions edges;
+  for (std::uint64_t i = 0; i < network.edges.size(); ++i) {
+    edges.try_emplace(network.edges[i].id, i);
+  }
+  return edges;
+}
+
+SumoCrossing* crossing_at(SumoNetwork& network, const EdgePositions& edges,
+                          const core::Road& road, bool at_end) {
+  const std::uint64_t k = at_end ? road.sections.size() - 1 : 0;
+  const std::string name = sumo_road_name(network.names, road.id);
+  std::optional<std::string> node;
+  std::vector<std::uint64_t> crossed;
+  for (const core::Direction direction : {core::Direction::Forward, core::Direction::Backward}) {
+    const auto found = edges.find(name + edge_suffix(road.sections.size(), k, direction));
+    if (found == edges.end()) continue;
+    const SumoEdge& edge = network.edges[found->second];
+    if (footway_edge(edge)) continue;
+    crossed.push_back(found->second);
+    if (!node) node = ((direction == core::Direction::Backward) != at_end) ? edge.to : edge.from;
+  }
+  if (crossed.empty()) return nullptr;
+  std::sort(crossed.begin(), crossed.end());
+  return &network.crossings[CrossingKey{*node, std::move(crossed)}];
+}
+
 void place_crossings(SumoNetwork& network) {
   const core::Map& map = network.map;
-  std::unordered_map<std::string, std::uint64_t> edge_by_id;
-  for (std::uint64_t i = 0; i < network.edges.size(); ++i) {
-    edge_by_id.try_emplace(network.edges[i].id, i);
-  }
+  const EdgePositions edges = edge_positions(network);
   for (const core::MapObject& object : map.objects) {
     if (!std::holds_alternative<core::CrosswalkObject>(object.kind)) continue;
     const CrossingPlacement placement = place_crossing(map, object);
     if (placement.kind != Kind::Placed) continue;
     const core::Road* road = map.roads.get(placement.road);
     if (!road) continue;
-    const std::uint64_t k = placement.at_end ? road->sections.size() - 1 : 0;
-    const std::string name = sumo_road_name(network.names, road->id);
-
-    std::optional<std::string> node;
-    std::vector<std::uint64_t> crossed;
-    for (const core::Direction direction : {core::Direction::Forward, core::Direction::Backward}) {
-      const auto found =
-          edge_by_id.find(name + edge_suffix(road->sections.size(), k, direction));
-      if (found == edge_by_id.end()) continue;
-      const SumoEdge& edge = network.edges[found->second];
-      if (footway_edge(edge)) continue;
-      crossed.push_back(found->second);
-      if (!node) {
-        node = ((direction == core::Direction::Backward) != placement.at_end) ? edge.to
-                                                                              : edge.from;
-      }
-    }
-    if (crossed.empty()) continue;
-    std::sort(crossed.begin(), crossed.end());
-    SumoCrossing& crossing = network.crossings[CrossingKey{*node, std::move(crossed)}];
-    crossing.width = std::fmax(crossing.width, placement.width);
-    crossing.crosswalks.insert(object.id);
+    SumoCrossing* crossing = crossing_at(network, edges, *road, placement.at_end);
+    if (crossing == nullptr) continue;
+    crossing->width = std::fmax(crossing->width, placement.width);
+    crossing->crosswalks.insert(object.id);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/geometry/point.hpp"
@@ -54,6 +56,17 @@ bool kerb_footways(const core::Lane& a, const core::Lane& b);
 
 // Forward then Backward, each where a lane of that direction is not a sidewalk.
 std::vector<core::Direction> lane_directions(std::span<const core::Lane* const> lanes);
+
+// Every edge's position by its id, for crossing_at.
+using EdgePositions = std::unordered_map<std::string, std::uint64_t>;
+EdgePositions edge_positions(const SumoNetwork& network);
+
+// The crossing across the mouth of the road at one end (its last section's at the end, else
+// its first's): keyed by the edges written for that section that are not footways, ascending,
+// and the node they meet there; made empty where the network has none yet. Null when that
+// section has no such edge.
+SumoCrossing* crossing_at(SumoNetwork& network, const EdgePositions& edges,
+                          const core::Road& road, bool at_end);
 
 // Step 4: every placed crosswalk into `crossings`. Cannot fail.
 void place_crossings(SumoNetwork& network);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/map/queries.hpp"
+#include "sumo/crossed_edge_ends.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "support/try.hpp"
 
@@ -91,26 +92,6 @@ bool unique_way_to_junction(const SumoNetwork& network, LaneSlot at) {
     if (is_junction_node(network, network.edges[at.edge].to)) return true;
   }
   return false;
-}
-
-// The lane's shape with what crossings took from its ends put back: where the map's lane runs.
-core::Polyline3 with_cut_stretches(const SumoNetwork& network, LaneSlot slot,
-                                   const core::Polyline3& shape) {
-  const auto start = network.cut_lane_starts.find(slot);
-  const auto end = network.cut_lane_ends.find(slot);
-  if (start == network.cut_lane_starts.end() && end == network.cut_lane_ends.end()) return shape;
-  core::Polyline3 whole;
-  const auto append = [&whole](const core::Polyline3& part) {
-    for (const core::Point3& p : part.points) {
-      if (whole.points.empty() || core::distance(whole.points.back(), p) >= 0.001) {
-        whole.points.push_back(p);
-      }
-    }
-  };
-  if (start != network.cut_lane_starts.end()) append(start->second);
-  append(shape);
-  if (end != network.cut_lane_ends.end()) append(end->second);
-  return whole;
 }
 
 // Step 3 for one crossing: a candidate offset, or a note.

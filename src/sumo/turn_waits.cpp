@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
+#include "core/geometry/spatial_grid.hpp"
+#include "sumo/curve_pieces.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "sumo/signal_programs.hpp"
 
@@ -17,28 +20,12 @@ constexpr double kHalfVehicle = 0.9;   // netconvert's vehicle width for waiting
 constexpr double kClear = 0.5;         // metres the waiting place keeps before a foe's reach
 constexpr double kProbe = 0.25;        // metres between the points probed along a path
 
-// The point `s` plan metres along the polyline; its last point beyond its end.
-core::Point3 point_along(const core::Polyline3& line, double s) {
-  const auto& p = line.points;
-  for (std::size_t i = 1; i < p.size(); ++i) {
-    const double step = core::plan_distance(p[i - 1], p[i]);
-    if (step > 0 && s <= step) return p[i - 1] + (p[i] - p[i - 1]) * (s / step);
-    s -= step;
-  }
-  return p.back();
-}
-
 double plan_distance_to(const core::Polyline3& line, const core::Point3& q) {
   double best = std::numeric_limits<double>::infinity();
   const auto& p = line.points;
   for (std::size_t i = 1; i < p.size(); ++i) {
-    const double vx = p[i].x - p[i - 1].x, vy = p[i].y - p[i - 1].y;
-    const double squared = vx * vx + vy * vy;
-    const double t = squared > 0 ? std::clamp(((q.x - p[i - 1].x) * vx + (q.y - p[i - 1].y) * vy) /
-                                                  squared,
-                                              0.0, 1.0)
-                                 : 0.0;
-    best = std::min(best, std::hypot(q.x - (p[i - 1].x + t * vx), q.y - (p[i - 1].y + t * vy)));
+    const core::PlanSegment segment{{p[i - 1].x, p[i - 1].y}, {p[i].x, p[i].y}};
+    best = std::min(best, core::segment_distance({q.x, q.y}, segment));
   }
   return best;
 }
@@ -47,14 +34,17 @@ double plan_distance_to(const core::Polyline3& line, const core::Point3& q) {
 // width of the lane of a link from another approach.
 bool foe_within(const SumoNetwork& network, const SignalProgram& program,
                 const ConnectionKey& link, const core::Polyline3& path, double reach) {
+  const StationTable stations = station_table(path);
+  std::vector<core::Point3> probes;
+  for (double s = 0; s <= reach; s += kProbe) probes.push_back(point_at_station(stations, s));
   for (const ConnectionKey& other : program.links) {
     if (other.from_edge == link.from_edge) continue;
     const auto& foe = network.connections.at(other).via_shape;
     if (!foe) continue;
     const double near =
         network.edges[other.from_edge].lanes[other.from_lane].width / 2 + kHalfVehicle;
-    for (double s = 0; s <= reach; s += kProbe) {
-      if (plan_distance_to(*foe, point_along(path, s)) < near) return true;
+    for (const core::Point3& probe : probes) {
+      if (plan_distance_to(*foe, probe) < near) return true;
     }
   }
   return false;

@@ -1,9 +1,11 @@
 // Stage 6: the corner connections between the outermost sidewalks of neighbouring road ends
 // at every junction, kept by the builder for the connection stage.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -75,29 +77,31 @@ BuildResult<void> add_corner_connections(MapBuilder& builder) {
     std::stable_sort(ends.begin(), ends.end(), [](const RoadEnd& x, const RoadEnd& y) {
       return total_order_key(x.bearing) < total_order_key(y.bearing);
     });
-    // A road end with no sidewalk at all (a slip road at an interchange's terminal, say) is
-    // passed over: the corner runs across its mouth to the next road end round the junction.
-    std::vector<bool> walked(ends.size());
+    // Each road end's outermost sidewalk on its left and on its right (by Side).
+    std::vector<std::array<std::optional<LaneRef>, 2>> sidewalks(ends.size());
     for (std::size_t j = 0; j < ends.size(); ++j) {
       for (const Side side : {Side::Left, Side::Right}) {
-        KORVANE_TRY_ASSIGN(const auto& sidewalk,
+        KORVANE_TRY_ASSIGN(sidewalks[j][static_cast<std::size_t>(side)],
                            building(corner_sidewalk(builder, ends[j], side), junction.id.text()));
-        if (sidewalk) walked[j] = true;
       }
     }
+    const auto sidewalk = [&](std::size_t j, Side side) -> const std::optional<LaneRef>& {
+      return sidewalks[j][static_cast<std::size_t>(side)];
+    };
+    // A road end with no sidewalk at all (a slip road at an interchange's terminal, say) is
+    // passed over: the corner runs across its mouth to the next road end round the junction.
+    const auto walked = [&](std::size_t j) {
+      return sidewalk(j, Side::Left) || sidewalk(j, Side::Right);
+    };
     for (std::size_t j = 0; j < ends.size(); ++j) {
       std::size_t n = (j + 1) % ends.size();
-      while (n != j && !walked[n]) n = (n + 1) % ends.size();
+      while (n != j && !walked(n)) n = (n + 1) % ends.size();
       if (n == j) continue;
       const RoadEnd& here = ends[j];
       const RoadEnd& next = ends[n];
       KORVANE_TRY(keep_going(builder));
-      KORVANE_TRY_ASSIGN(const auto& from,
-                         building(corner_sidewalk(builder, here, facing_side(here)),
-                                  junction.id.text()));
-      KORVANE_TRY_ASSIGN(const auto& to,
-                         building(corner_sidewalk(builder, next, opposite(facing_side(next))),
-                                  junction.id.text()));
+      const std::optional<LaneRef>& from = sidewalk(j, facing_side(here));
+      const std::optional<LaneRef>& to = sidewalk(n, opposite(facing_side(next)));
       if (!from || !to) continue;
       corners.push_back(ConnectionSpec{*from, *to, junction.id,
                                        ConnectionEnds{here.end, next.end}});
