@@ -45,9 +45,7 @@ constexpr auto kClipGtWarnings = bind::signature(
 
 // The clip's refusal of an argument, as ValueError naming it.
 bind::PyError refused(std::string_view argument, const clipgt::ClipGtError& error) {
-  bind::PyError out = bind::PyError::value_error(error.message());
-  out.add_note(processing(argument));
-  return out;
+  return about_argument(argument, bind::PyError::value_error(error.message()));
 }
 
 // The arguments that override the scenario, checked as the clip would check them (the clip
@@ -113,9 +111,8 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
                          map, scenario, {std::move(clip_id), frame_rate, speed, std::move(route)}));
   const std::string& id = prepared.scenario.clip_id;
   if (auto checked = clipgt::check_clip_id(id); !checked) {
-    bind::PyError error = bind::PyError::value_error(checked.error().message());
-    error.add_note(processing("clip_id"));
-    return support::fail(std::move(error));
+    return support::fail(
+        about_argument("clip_id", bind::PyError::value_error(checked.error().message())));
   }
   KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());
   ExportCall call("ClipGT export");

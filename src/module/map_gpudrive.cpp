@@ -62,9 +62,7 @@ bind::PyError runtime_error(const GpuDriveError& error) {
 
 // The scene's refusal of an argument, as ValueError naming it.
 bind::PyError refused(std::string_view argument, std::string why) {
-  bind::PyError error = value_error(GpuDriveError::no_route(std::move(why)));
-  error.add_note(processing(argument));
-  return error;
+  return about_argument(argument, value_error(GpuDriveError::no_route(std::move(why))));
 }
 
 // The arguments that override the scenario, checked as the scene would check them.
