@@ -41,15 +41,16 @@ inline support::Result<void, bind::PyError> numbers_in_range(
   return {};
 }
 
-// Every number finite and within the range, the first that is not refused with `sentence`
-// ("{} is a length in metres, a finite number within ±1000000000; got {}": the argument's
-// name, then its value).
-inline support::Result<void, bind::PyError> finite_numbers(
-    std::initializer_list<NumberArg> args, std::string_view sentence) {
+// Every number finite and within the range, the first that is not refused as the `quantity`
+// it is: "kerb_height is a length in metres, a finite number within ±1000000000; got NaN".
+inline support::Result<void, bind::PyError> finite_numbers(std::initializer_list<NumberArg> args,
+                                                           std::string_view quantity) {
   for (const NumberArg& arg : args) {
     if (core::in_map_range(arg.value)) continue;
     return support::fail(about_argument(
-        arg.name, bind::PyError::value_error(support::format(sentence, arg.name, arg.value))));
+        arg.name, bind::PyError::value_error(
+                      support::format("{} is {}, a finite number within ±{}; got {}", arg.name,
+                                      quantity, core::kMapRange, arg.value))));
   }
   return {};
 }
