@@ -11,11 +11,11 @@
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
 #include "core/errors/map_range.hpp"
-#include "core/ids/names.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/export_frame.hpp"
+#include "module/handle_args.hpp"
 #include "module/map_build.hpp"
 #include "module/number_args.hpp"
 #include "module/parquet_sink.hpp"
@@ -64,16 +64,8 @@ support::Result<void, bind::PyError> check_overrides(const core::Map& map,
         ClipGtError::no_ego_route(support::format("a speed of {} m/s gets nowhere", *speed))));
   }
   if (overrides.route) {
-    if (overrides.route->empty()) {
-      return support::fail(
-          refused("route", ClipGtError::no_ego_route("the route is empty")));
-    }
-    for (const core::LaneId& lane : core::qualified_lane_ids(*overrides.route)) {
-      if (map.lanes.get(lane) == nullptr) {
-        return support::fail(refused(
-            "route", ClipGtError::no_ego_route(
-                         support::format("{} is not a lane of this map", lane))));
-      }
+    if (auto why = route_refusal(map, *overrides.route)) {
+      return support::fail(refused("route", ClipGtError::no_ego_route(std::move(*why))));
     }
   }
   return {};
