@@ -10,9 +10,9 @@
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
 #include "export/export_output.hpp"
+#include "export/json_numbers.hpp"
 #include "gpudrive/road_elements.hpp"
 #include "support/format.hpp"
-#include "support/number.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"
 
@@ -146,11 +146,8 @@ support::Result<Object, GpuDriveError> agent_object(const core::Map& map,
 // where a reader wants a number) refuses the scene, naming where it is.
 support::Result<void, GpuDriveError> scene_numbers_finite(const Scene& scene) {
   const auto refused = [](const std::string& element, std::string_view field, double value) {
-    return fail(GpuDriveError(exports::ExportError::unrepresentable(
-        element, std::string(field), support::shortest(value),
-        format("the GPUDrive scene cannot be written: the {} of {} is {}, which JSON holds no "
-               "number for",
-               field, element, value))));
+    const support::JsonUnwritten number{element, std::string(field), value};
+    return fail(GpuDriveError(exports::unwritten_json_number("the GPUDrive scene", number)));
   };
   const auto finite = [](const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); };
   for (const Object& object : scene.objects) {

@@ -49,31 +49,31 @@ support::Result<AlignmentState, PyError> make_alignment(bind::Vec3 start, double
 }
 
 // The core's operations change the alignment only when they append the piece, so a
-// refused call leaves it exactly as it was. A refusal names the first argument that holds
-// a number a map cannot.
-bind::PyResult appended(const support::Result<void, core::GeometryError>& outcome,
-                        std::initializer_list<NumberArg> args) {
+// refused call leaves it exactly as it was. `args` are held to what a map holds before
+// `append` runs, and its refusal names the first of them that holds a number a map cannot.
+template <class Append>
+bind::PyResult appended(std::initializer_list<NumberArg> args, const Append& append) {
+  KORVANE_TRY(numbers_in_range(args));
+  const support::Result<void, core::GeometryError> outcome = append();
   if (!outcome) return support::fail(about_numbers(bind::exception(outcome.error()), args));
   return bind::none();
 }
 
 bind::PyResult line(AlignmentState& state, double length, double rise) {
-  KORVANE_TRY(numbers_in_range({{"length", length}, {"rise", rise}}));
-  return appended(core::Alignment::line(state.alignment, length, rise),
-                  {{"length", length}, {"rise", rise}});
+  return appended({{"length", length}, {"rise", rise}},
+                  [&] { return core::Alignment::line(state.alignment, length, rise); });
 }
 
 bind::PyResult arc(AlignmentState& state, double length, double curvature, double rise) {
-  KORVANE_TRY(numbers_in_range({{"length", length}, {"curvature", curvature}, {"rise", rise}}));
-  return appended(core::Alignment::arc(state.alignment, length, curvature, rise),
-                  {{"length", length}, {"curvature", curvature}, {"rise", rise}});
+  return appended({{"length", length}, {"curvature", curvature}, {"rise", rise}}, [&] {
+    return core::Alignment::arc(state.alignment, length, curvature, rise);
+  });
 }
 
 bind::PyResult spiral(AlignmentState& state, double length, double curvature_end, double rise) {
-  KORVANE_TRY(
-      numbers_in_range({{"length", length}, {"curvature_end", curvature_end}, {"rise", rise}}));
-  return appended(core::Alignment::spiral(state.alignment, length, curvature_end, rise),
-                  {{"length", length}, {"curvature_end", curvature_end}, {"rise", rise}});
+  return appended({{"length", length}, {"curvature_end", curvature_end}, {"rise", rise}}, [&] {
+    return core::Alignment::spiral(state.alignment, length, curvature_end, rise);
+  });
 }
 
 bind::PyResult alignment_repr(const AlignmentState& state) {

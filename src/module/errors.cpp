@@ -6,7 +6,7 @@ namespace korvane::module::bind {
 
 std::string ExceptionOf<core::MapEditError>::note(const core::MapEditError& error) {
   if (error.argument.empty()) return {};
-  return support::format("while processing '{}'", error.argument);
+  return argument_note(error.argument);
 }
 
 std::string ExceptionOf<core::BuildError>::note(const core::BuildError& error) {

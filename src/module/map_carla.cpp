@@ -35,15 +35,6 @@ namespace korvane::module {
 using carla::BuildingsPlacement;
 using carla::CarlaExportOptions;
 
-namespace {
-
-constexpr std::string_view kLengthSentence =
-    "{} is a length in metres, a finite number within ±1000000000; got {}";
-constexpr std::string_view kAngleSentence =
-    "{} is an angle in degrees, a finite number within ±1000000000; got {}";
-
-}  // namespace
-
 support::Result<std::optional<BuildingsPlacement>, bind::PyError> carla_buildings_word(
     const std::optional<std::string>& word) {
   if (!word) return std::optional<BuildingsPlacement>{};
@@ -83,7 +74,7 @@ support::Result<CarlaArgsResult, bind::PyError> carla_options_from_args(MapState
   KORVANE_TRY(finite_numbers({{"kerb_height", args.kerb_height.value_or(0.0)},
                               {"verge_width", args.verge_width.value_or(0.0)},
                               {"ground_extent", args.ground_extent.value_or(0.0)}},
-                             kLengthSentence));
+                             "a length in metres"));
   if (args.use_carla_materials) options.use_carla_materials = *args.use_carla_materials;
   if (args.kerb_height) options.surface.kerb_height = *args.kerb_height;
   if (args.verge_width) options.surface.verge_width = *args.verge_width;
@@ -186,7 +177,7 @@ bind::PyResult export_carla(MapState& map, std::string directory, std::optional<
   options.engine = engine ? std::move(engine) : environment_text("CARLA_UNREAL_ENGINE_PATH");
   KORVANE_TRY(finite_numbers({{"sun_altitude", sun_altitude.value_or(0.0)},
                               {"sun_azimuth", sun_azimuth.value_or(0.0)}},
-                             kAngleSentence));
+                             "an angle in degrees"));
   if (sun_altitude) options.sun_altitude = *sun_altitude;
   if (sun_azimuth) options.sun_azimuth = *sun_azimuth;
   // The fingerprint is worked out beside the mesh build; a Ctrl-C is asked on this thread.

@@ -11,11 +11,11 @@
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
 #include "core/errors/map_range.hpp"
-#include "core/ids/names.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/export_frame.hpp"
+#include "module/handle_args.hpp"
 #include "module/map_build.hpp"
 #include "module/number_args.hpp"
 #include "module/parquet_sink.hpp"
@@ -45,9 +45,7 @@ constexpr auto kClipGtWarnings = bind::signature(
 
 // The clip's refusal of an argument, as ValueError naming it.
 bind::PyError refused(std::string_view argument, const clipgt::ClipGtError& error) {
-  bind::PyError out = bind::PyError::value_error(error.message());
-  out.add_note(processing(argument));
-  return out;
+  return about_argument(argument, bind::PyError::value_error(error.message()));
 }
 
 // The arguments that override the scenario, checked as the clip would check them (the clip
@@ -66,16 +64,8 @@ support::Result<void, bind::PyError> check_overrides(const core::Map& map,
         ClipGtError::no_ego_route(support::format("a speed of {} m/s gets nowhere", *speed))));
   }
   if (overrides.route) {
-    if (overrides.route->empty()) {
-      return support::fail(
-          refused("route", ClipGtError::no_ego_route("the route is empty")));
-    }
-    for (const core::LaneId& lane : core::qualified_lane_ids(*overrides.route)) {
-      if (map.lanes.get(lane) == nullptr) {
-        return support::fail(refused(
-            "route", ClipGtError::no_ego_route(
-                         support::format("{} is not a lane of this map", lane))));
-      }
+    if (auto why = route_refusal(map, *overrides.route)) {
+      return support::fail(refused("route", ClipGtError::no_ego_route(std::move(*why))));
     }
   }
   return {};
@@ -113,9 +103,8 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
                          map, scenario, {std::move(clip_id), frame_rate, speed, std::move(route)}));
   const std::string& id = prepared.scenario.clip_id;
   if (auto checked = clipgt::check_clip_id(id); !checked) {
-    bind::PyError error = bind::PyError::value_error(checked.error().message());
-    error.add_note(processing("clip_id"));
-    return support::fail(std::move(error));
+    return support::fail(
+        about_argument("clip_id", bind::PyError::value_error(checked.error().message())));
   }
   KORVANE_TRY_ASSIGN(PyArrowParquetSink sink, PyArrowParquetSink::load());
   ExportCall call("ClipGT export");

@@ -10,12 +10,12 @@
 #include "export/write_export.hpp"
 #include "gpudrive/gpudrive_export.hpp"
 #include "core/errors/map_range.hpp"
-#include "core/ids/names.hpp"
 #include "gpudrive/gpudrive_warnings.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
+#include "module/handle_args.hpp"
 #include "module/map_build.hpp"
 #include "module/number_args.hpp"
 #include "support/format.hpp"
@@ -62,9 +62,7 @@ bind::PyError runtime_error(const GpuDriveError& error) {
 
 // The scene's refusal of an argument, as ValueError naming it.
 bind::PyError refused(std::string_view argument, std::string why) {
-  bind::PyError error = value_error(GpuDriveError::no_route(std::move(why)));
-  error.add_note(processing(argument));
-  return error;
+  return about_argument(argument, value_error(GpuDriveError::no_route(std::move(why))));
 }
 
 // The arguments that override the scenario, checked as the scene would check them.
@@ -83,12 +81,8 @@ support::Result<void, bind::PyError> check_overrides(const core::Map& map,
     return support::fail(refused("speed", support::format("{} m/s is not a speed", *speed)));
   }
   if (overrides.route) {
-    if (overrides.route->empty()) return support::fail(refused("route", "the route is empty"));
-    for (const core::LaneId& lane : core::qualified_lane_ids(*overrides.route)) {
-      if (map.lanes.get(lane) == nullptr) {
-        return support::fail(
-            refused("route", support::format("{} is not a lane of this map", lane)));
-      }
+    if (auto why = route_refusal(map, *overrides.route)) {
+      return support::fail(refused("route", std::move(*why)));
     }
   }
   return {};

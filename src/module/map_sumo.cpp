@@ -37,10 +37,9 @@ bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   if (const auto& given = curve_lateral_acceleration;
       given && !(*given > 0 && core::in_map_range(*given))) {
-    bind::PyError error =
-        bind::PyError::value_error(sumo::SumoError::lateral_acceleration(*given).message());
-    error.add_note(processing("curve_lateral_acceleration"));
-    return support::fail(std::move(error));
+    return support::fail(about_argument(
+        "curve_lateral_acceleration",
+        bind::PyError::value_error(sumo::SumoError::lateral_acceleration(*given).message())));
   }
   ExportCall call("SUMO export");
   return call.run([&]() -> bind::PyResult {

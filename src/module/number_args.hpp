@@ -7,8 +7,8 @@
 #pragma once
 
 #include <initializer_list>
-#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/errors/map_range.hpp"
 #include "core/errors/value_range_error.hpp"
@@ -24,8 +24,10 @@ struct NumberArg {
   double value = 0;
 };
 
-inline std::string processing(std::string_view name) {
-  return support::format("while processing '{}'", name);
+// `error`, its note naming the caller's argument `name` it refuses.
+inline bind::PyError about_argument(std::string_view name, bind::PyError error) {
+  error.add_note(bind::argument_note(name));
+  return error;
 }
 
 // The first finite number beyond the range refused with the range's sentence.
@@ -33,24 +35,22 @@ inline support::Result<void, bind::PyError> numbers_in_range(
     std::initializer_list<NumberArg> args) {
   for (const NumberArg& arg : args) {
     if (!core::beyond_map_range(arg.value)) continue;
-    bind::PyError error(core::ValueRangeError::beyond_map_range(arg.value));
-    error.add_note(processing(arg.name));
-    return support::fail(std::move(error));
+    const core::ValueRangeError beyond = core::ValueRangeError::beyond_map_range(arg.value);
+    return support::fail(about_argument(arg.name, bind::PyError(beyond)));
   }
   return {};
 }
 
-// Every number finite and within the range, the first that is not refused with `sentence`
-// ("{} is a length in metres, a finite number within ±1000000000; got {}": the argument's
-// name, then its value).
-inline support::Result<void, bind::PyError> finite_numbers(
-    std::initializer_list<NumberArg> args, std::string_view sentence) {
+// Every number finite and within the range, the first that is not refused as the `quantity`
+// it is: "kerb_height is a length in metres, a finite number within ±1000000000; got NaN".
+inline support::Result<void, bind::PyError> finite_numbers(std::initializer_list<NumberArg> args,
+                                                           std::string_view quantity) {
   for (const NumberArg& arg : args) {
     if (core::in_map_range(arg.value)) continue;
-    bind::PyError error = bind::PyError::value_error(
-        support::format(sentence, arg.name, arg.value));
-    error.add_note(processing(arg.name));
-    return support::fail(std::move(error));
+    return support::fail(about_argument(
+        arg.name, bind::PyError::value_error(
+                      support::format("{} is {}, a finite number within ±{}; got {}", arg.name,
+                                      quantity, core::kMapRange, arg.value))));
   }
   return {};
 }
@@ -59,9 +59,7 @@ inline support::Result<void, bind::PyError> finite_numbers(
 // a check refused); as it is when each is.
 inline bind::PyError about_numbers(bind::PyError error, std::initializer_list<NumberArg> args) {
   for (const NumberArg& arg : args) {
-    if (core::in_map_range(arg.value)) continue;
-    error.add_note(processing(arg.name));
-    break;
+    if (!core::in_map_range(arg.value)) return about_argument(arg.name, std::move(error));
   }
   return error;
 }

@@ -43,12 +43,14 @@ EditResult<void> road_numbers_in_range(
     const std::optional<std::vector<PavementEntry>>& pavement) {
   if (start) KORVANE_TRY(numbers_in_range("start", {start->x, start->y, start->z}));
   if (end) KORVANE_TRY(numbers_in_range("end", {end->x, end->y, end->z}));
-  for (const Point3& p : points.value_or(std::vector<Point3>{})) {
-    KORVANE_TRY(numbers_in_range("points", {p.x, p.y, p.z}));
+  if (points) {
+    for (const Point3& p : *points) KORVANE_TRY(numbers_in_range("points", {p.x, p.y, p.z}));
   }
   KORVANE_TRY(numbers_in_range("speed_limit_kph", {speed_limit_kph.value_or(0.0)}));
-  for (const BankingKnot& knot : superelevation.value_or(std::vector<BankingKnot>{})) {
-    KORVANE_TRY(numbers_in_range("superelevation", {knot.station, knot.angle}));
+  if (superelevation) {
+    for (const BankingKnot& knot : *superelevation) {
+      KORVANE_TRY(numbers_in_range("superelevation", {knot.station, knot.angle}));
+    }
   }
   if (cross_sections) {
     for (const SectionSpec& section : *cross_sections) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "support/fault.hpp"
+#include "support/format.hpp"
 
 namespace korvane::module::bind {
 
@@ -113,6 +114,10 @@ void PyError::raise() && {
   if (!exception) return;
   attach_note(exception.get(), note_);
   PyErr_SetObject(type, exception.get());
+}
+
+std::string argument_note(std::string_view name) {
+  return support::format("while processing '{}'", name);
 }
 
 void raise_caught_exception() noexcept {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "module/bind/ref.hpp"
 
@@ -99,6 +100,10 @@ template <class E>
 PyError exception(const E& error) {
   return PyError(ExceptionOf<E>::kind, error.message());
 }
+
+// The note that says which of the caller's arguments an error is about, as every refusal of
+// one carries it: "while processing 'width'".
+std::string argument_note(std::string_view name);
 
 // Inside a catch block: sets the Python exception for the C++ exception being handled.
 // std::bad_alloc becomes MemoryError; support::InternalFault and every other exception
