@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/file_io.hpp"
+#include "support/stop_relay.hpp"
 #include "support/temporary_names.hpp"
 #include "support/threads.hpp"
 
@@ -292,11 +293,10 @@ SyncOutcome sync_file_system(int fd, support::Cancellation* cancellation) {
     return sync_file_system(fd, nullptr);
   }
   std::unique_lock lock(shared->mutex);
-  while (!shared->done_changed.wait_for(lock, kSyncAsking, [&] { return shared->done; })) {
-    lock.unlock();
-    const bool stop = cancellation->stop_requested_now();
-    lock.lock();
-    if (stop && !shared->done) return {true, 0};
+  if (!support::wait_asking(shared->done_changed, lock, cancellation, kSyncAsking,
+                            [&] { return shared->done; }) &&
+      !shared->done) {
+    return {true, 0};
   }
   return {false, shared->error_number};
 }

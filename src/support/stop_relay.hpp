@@ -8,11 +8,17 @@
 //   Cancellation own(relay->check());                            // one per piece of work
 //   ... std::async(..., [&own] { while (!own.stop_requested()) ...; });
 //   while (waiting) relay->ask();                                // the caller's thread
+//
+// wait_asking() is the caller's side of such a wait on a condition variable: the work's
+// threads notify it, the caller's thread asks its stop between waits.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "support/cancellation.hpp"
@@ -50,5 +56,23 @@ class StopRelay {
   std::thread::id home_;
   std::atomic<bool> raised_{false};
 };
+
+// Waits on `changed` under `lock` until `ready`, asking `cancellation` (none: never) every
+// `period`, without the lock; false once it says stop, `lock` held again either way.
+template <class Ready>
+bool wait_asking(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                 Cancellation* cancellation, std::chrono::milliseconds period, Ready ready) {
+  if (cancellation == nullptr) {
+    changed.wait(lock, ready);
+    return true;
+  }
+  while (!changed.wait_for(lock, period, ready)) {
+    lock.unlock();
+    const bool stop = cancellation->stop_requested_now();
+    lock.lock();
+    if (stop) return false;
+  }
+  return true;
+}
 
 }  // namespace korvane::support

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "support/stop_relay.hpp"
 #include "support/threads.hpp"
 
 namespace korvane::carla {
@@ -53,22 +54,6 @@ support::Result<void, exports::ExportError> CellFiles::failure(
   return {};
 }
 
-template <class Ready>
-bool CellFiles::wait_asking(std::unique_lock<std::mutex>& lock,
-                            support::Cancellation* cancellation, Ready ready) {
-  if (cancellation == nullptr) {
-    changed_.wait(lock, ready);
-    return true;
-  }
-  while (!changed_.wait_for(lock, kAsking, ready)) {
-    lock.unlock();
-    const bool stop = cancellation->stop_requested_now();
-    lock.lock();
-    if (stop) return false;
-  }
-  return true;
-}
-
 support::Result<void, exports::ExportError> CellFiles::put(std::string name, std::string bytes,
                                                            support::Cancellation* cancellation) {
   std::unique_lock lock(mutex_);
@@ -79,7 +64,8 @@ support::Result<void, exports::ExportError> CellFiles::put(std::string name, std
     ++given_;
     return written;
   }
-  if (!wait_asking(lock, cancellation, [&] { return failed_ || held_bytes_ <= limit_; })) {
+  if (!support::wait_asking(changed_, lock, cancellation, kAsking,
+                             [&] { return failed_ || held_bytes_ <= limit_; })) {
     return support::fail(exports::ExportError::stopped());
   }
   if (failed_) return failure(lock);
@@ -96,7 +82,8 @@ support::Result<void, exports::ExportError> CellFiles::finish(
     std::unique_lock lock(mutex_);
     closing_ = true;
     changed_.notify_all();
-    if (!wait_asking(lock, cancellation, [&] { return waiting_.empty() && writing_ == 0; })) {
+    if (!support::wait_asking(changed_, lock, cancellation, kAsking,
+                               [&] { return waiting_.empty() && writing_ == 0; })) {
       return support::fail(exports::ExportError::stopped());
     }
   }

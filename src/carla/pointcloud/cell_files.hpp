@@ -65,11 +65,6 @@ class CellFiles {
   void stop_threads();
   // Once no file is being written: the earliest failure.
   support::Result<void, exports::ExportError> failure(std::unique_lock<std::mutex>& lock);
-  // Waits under `lock` until `ready`, asking `cancellation` (without the lock) as it waits;
-  // false once it says stop.
-  template <class Ready>
-  bool wait_asking(std::unique_lock<std::mutex>& lock, support::Cancellation* cancellation,
-                   Ready ready);
 
   exports::StagedFolder& folder_;
   std::size_t limit_;

@@ -303,7 +303,7 @@ class CellWriter {
              support::Cancellation* cancellation)
       : out_(out), settings_(settings), cancellation_(cancellation) {}
 
-  // The export stopped: the cells staged so far are taken away in a hurry.
+  // The export stopped: the cells staged so far are taken away in a hurry when it goes.
   void hurry() {
     if (folder_) folder_->hurry();
   }
@@ -340,7 +340,7 @@ class CellWriter {
     KORVANE_TRY(stop());
     while (!cells_.empty()) KORVANE_TRY(write_first());
     KORVANE_TRY(staged());
-    KORVANE_TRY(stopping(files_->finish(cancellation_)));
+    KORVANE_TRY(files_->finish(cancellation_));
     std::string metadata;
     const std::string resolution = support::fixed(settings_.cell_size, 1);
     metadata += "x_resolution: " + resolution + "\ny_resolution: " + resolution + "\n";
@@ -356,7 +356,7 @@ class CellWriter {
       return support::fail(pointcloud_error(out_.metadata, finished.error()));
     }
     KORVANE_TRY(stop());
-    KORVANE_TRY(stopping(folder_->sync(cancellation_)));
+    KORVANE_TRY(folder_->sync(cancellation_));
     KORVANE_TRY(stop());
     // From here on nothing asks the stop until both are in place.
     KORVANE_TRY(folder_->swap());
@@ -386,16 +386,7 @@ class CellWriter {
   }
 
   support::Result<void, exports::ExportError> stop() {
-    return stopping(exports::stop_if_asked(cancellation_));
-  }
-
-  // A step's result; when it stopped, the staged cells are taken away in a hurry.
-  support::Result<void, exports::ExportError> stopping(
-      support::Result<void, exports::ExportError> step) {
-    if (!step && step.error().kind == exports::ExportError::Kind::Stopped && folder_) {
-      folder_->hurry();
-    }
-    return step;
+    return exports::stop_if_asked(cancellation_);
   }
 
   // The folder the cells are staged in, made at the first cell written (or at the end).
@@ -417,7 +408,7 @@ class CellWriter {
     std::string bytes = pcd_cell_bytes(first->second);
     const Cell cell = first->first;
     cells_.erase(first);
-    KORVANE_TRY(stopping(files_->put(cell_file(cell), std::move(bytes), cancellation_)));
+    KORVANE_TRY(files_->put(cell_file(cell), std::move(bytes), cancellation_));
     written_.push_back(cell);
     ++out_.cells;
     return {};
@@ -457,7 +448,6 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
   support::Result<void, CarlaError> taken;
   const auto take = [&](BandCloud& cloud) {
     if (auto stopped = exports::stop_if_asked(cancellation); !stopped) {
-      cells.hurry();
       taken = support::fail(CarlaError(std::move(stopped).error()));
       return false;
     }
@@ -487,8 +477,15 @@ support::Result<PointCloudMap, CarlaError> write_pointcloud_map(
         },
         take);
   }
-  KORVANE_TRY(std::move(taken));
-  KORVANE_TRY(cells.finish());
+  if (taken) taken = cells.finish();
+  if (!taken) {
+    const CarlaError& error = taken.error();
+    if (error.kind == CarlaError::Kind::Shared &&
+        error.shared.kind == exports::ExportError::Kind::Stopped) {
+      cells.hurry();
+    }
+    return support::fail(std::move(taken).error());
+  }
   return out;
 }
 
