@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sumo/nodes.hpp"
+#include "support/disjoint_sets.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::sumo {
@@ -20,10 +21,9 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // whether it holds a junction's node.
 class NodeClasses {
  public:
-  explicit NodeClasses(const SumoNetwork& network) {
+  explicit NodeClasses(const SumoNetwork& network) : sets_(network.nodes.size()) {
     for (const auto& [id, node] : network.nodes) {
       ids_.push_back(&id);
-      parent_.push_back(parent_.size());
       junction_.push_back(node.junction.has_value());
     }
   }
@@ -43,23 +43,13 @@ class NodeClasses {
     return lo;
   }
 
-  std::size_t root(std::size_t i) {
-    while (parent_[i] != i) {
-      parent_[i] = parent_[parent_[i]];
-      i = parent_[i];
-    }
-    return i;
-  }
+  std::size_t root(std::size_t i) { return sets_.root(i); }
 
   bool holds_junction(std::size_t i) { return junction_[root(i)]; }
 
   void join(std::size_t a, std::size_t b) {
-    a = root(a);
-    b = root(b);
-    if (a == b) return;
-    if (b < a) std::swap(a, b);
-    parent_[b] = a;
-    junction_[a] = junction_[a] || junction_[b];
+    const bool junction = holds_junction(a) || holds_junction(b);
+    junction_[sets_.join(a, b)] = junction;
   }
 
   std::size_t size() const { return ids_.size(); }
@@ -67,8 +57,8 @@ class NodeClasses {
 
  private:
   std::vector<const std::string*> ids_;  // in ascending order, as the network holds them
-  std::vector<std::size_t> parent_;
-  std::vector<bool> junction_;
+  support::DisjointSets sets_;
+  std::vector<bool> junction_;  // of each class, kept at its root
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "support/disjoint_sets.hpp"
+
 namespace korvane::viewer {
 
 namespace {
@@ -39,23 +41,6 @@ struct EdgeUse {
   std::size_t count = 0;
   std::size_t polygon = 0;  // the polygon that met it first
   bool walked = false;
-};
-
-// Polygons joined into components through shared edges.
-struct Components {
-  std::vector<std::size_t> parent;
-
-  explicit Components(std::size_t count) : parent(count) {
-    for (std::size_t i = 0; i < count; ++i) parent[i] = i;
-  }
-  std::size_t root(std::size_t p) {
-    while (parent[p] != p) {
-      parent[p] = parent[parent[p]];
-      p = parent[p];
-    }
-    return p;
-  }
-  void join(std::size_t a, std::size_t b) { parent[root(a)] = root(b); }
 };
 
 Point plan_point(const core::Point3& v) { return {v.x, v.y}; }
@@ -114,7 +99,7 @@ std::vector<std::vector<Point>> outline_rings(const FbxMesh& mesh, const Welded&
 MeshPlanShapes mesh_plan_shapes(const FbxMesh& mesh) {
   const Welded welded = weld(mesh.vertices);
   std::map<EdgeKey, EdgeUse> edges;
-  Components components(mesh.polygons.size());
+  support::DisjointSets components(mesh.polygons.size());  // joined through shared edges
   for (std::size_t p = 0; p < mesh.polygons.size(); ++p) {
     const std::vector<std::size_t>& polygon = mesh.polygons[p];
     for (std::size_t i = 0; i < polygon.size(); ++i) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "environment/motorway/nearest_point.hpp"
 #include "environment/motorway/plan_direction.hpp"
+#include "support/disjoint_sets.hpp"
 
 namespace korvane::environment {
 
@@ -92,40 +92,27 @@ bool side_by_side(const DeckCandidate& i, const DeckLine& line_i, const NearestP
   return false;
 }
 
-std::size_t root(std::vector<std::size_t>& parent, std::size_t k) {
-  while (parent[k] != k) {
-    parent[k] = parent[parent[k]];
-    k = parent[k];
-  }
-  return k;
-}
-
 }  // namespace
 
 std::vector<std::vector<std::size_t>> deck_groups(std::span<const DeckCandidate> candidates,
                                                   std::span<const DeckLine> lines) {
   LineIndexes indexes(lines);
-  std::vector<std::size_t> parent(candidates.size());
-  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  support::DisjointSets sets(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     for (std::size_t j = i + 1; j < candidates.size(); ++j) {
       const DeckCandidate& a = candidates[i];
       const DeckCandidate& b = candidates[j];
       if (a.corridor != b.corridor || a.road == b.road) continue;
       // Already one group: joining again would change nothing.
-      if (root(parent, i) == root(parent, j)) continue;
-      if (side_by_side(a, lines[a.line], indexes.of(a.line), b, lines[b.line])) {
-        const std::size_t ri = root(parent, i);
-        const std::size_t rj = root(parent, j);
-        parent[std::max(ri, rj)] = std::min(ri, rj);
-      }
+      if (sets.root(i) == sets.root(j)) continue;
+      if (side_by_side(a, lines[a.line], indexes.of(a.line), b, lines[b.line])) sets.join(i, j);
     }
   }
   // Roots are each group's first candidate, so groups come out in the order of their roots.
   std::vector<std::vector<std::size_t>> groups;
   std::vector<std::size_t> group_of(candidates.size());
   for (std::size_t k = 0; k < candidates.size(); ++k) {
-    const std::size_t r = root(parent, k);
+    const std::size_t r = sets.root(k);
     if (r == k) {
       group_of[k] = groups.size();
       groups.push_back({k});
