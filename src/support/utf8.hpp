@@ -6,6 +6,9 @@
 
 namespace korvane::support {
 
+// The mark some editors put first in a UTF-8 file; it says only that the text is UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Decodes the code point at `pos` and advances `pos` past it. A malformed sequence
 // yields U+FFFD and advances by one byte.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);

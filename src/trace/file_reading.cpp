@@ -14,9 +14,9 @@ support::Result<std::string, TraceError> read_text_file(std::string_view path) {
     return support::fail(TraceError{
         TraceError::Io{support::format("{}: the file is not UTF-8 text", support::path_text(path))}});
   }
-  // A byte-order mark some editors put first says only that the text is UTF-8.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (content->starts_with(kByteOrderMark)) content->erase(0, kByteOrderMark.size());
+  if (content->starts_with(support::kUtf8ByteOrderMark)) {
+    content->erase(0, support::kUtf8ByteOrderMark.size());
+  }
   return std::move(content).value();
 }
 

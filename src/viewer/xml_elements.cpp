@@ -3,15 +3,10 @@
 #include <algorithm>
 
 #include "support/format.hpp"
+#include "support/utf8.hpp"
 #include "support/xml_reader.hpp"
 
 namespace korvane::viewer {
-
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 std::optional<std::string_view> XmlElement::attribute(std::string_view key) const {
   for (const auto& [held, value] : attributes) {
@@ -23,8 +18,8 @@ std::optional<std::string_view> XmlElement::attribute(std::string_view key) cons
 support::Result<std::vector<XmlElement>, ViewerError> collect_xml_elements(
     std::string_view text, std::initializer_list<std::string_view> names) {
   std::size_t skipped = 0;
-  if (text.starts_with(kByteOrderMark)) {
-    skipped = kByteOrderMark.size();
+  if (text.starts_with(support::kUtf8ByteOrderMark)) {
+    skipped = support::kUtf8ByteOrderMark.size();
     text.remove_prefix(skipped);
   }
   std::vector<XmlElement> elements;
