@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/geometry/poly3_profile.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/route_refusal.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -30,7 +32,7 @@ struct RoutePoint {
 };
 
 ClipGtError missing_lane(const LaneId& lane) {
-  return ClipGtError::no_ego_route(format("{} is not a lane of this map", lane));
+  return ClipGtError::no_ego_route(core::missing_route_lane(lane));
 }
 
 // The road's superelevation at `station`; a profile without pieces does not roll.
@@ -83,6 +85,14 @@ std::int64_t frame_timestamp(std::size_t i, double micros_per_frame) {
 
 }  // namespace
 
+ClipGtError speed_refusal(double speed) {
+  return ClipGtError::no_ego_route(format("a speed of {} m/s gets nowhere", speed));
+}
+
+ClipGtError frame_rate_refusal(double frame_rate) {
+  return ClipGtError::no_ego_route(format("a frame rate of {} Hz has no frames", frame_rate));
+}
+
 Quaternion quaternion_from_axes(const Point3& t, const Point3& l, const Point3& u) {
   const double trace = t.x + l.y + u.z;
   if (trace > 0) {
@@ -104,14 +114,9 @@ Quaternion quaternion_from_axes(const Point3& t, const Point3& l, const Point3& 
 support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& map,
                                                              const std::vector<LaneId>& route,
                                                              double speed, double frame_rate) {
-  if (route.empty()) return fail(ClipGtError::no_ego_route("the route is empty"));
-  if (!(speed > 0) || !std::isfinite(speed)) {
-    return fail(ClipGtError::no_ego_route(format("a speed of {} m/s gets nowhere", speed)));
-  }
-  if (!(frame_rate > 0) || !std::isfinite(frame_rate)) {
-    return fail(
-        ClipGtError::no_ego_route(format("a frame rate of {} Hz has no frames", frame_rate)));
-  }
+  if (route.empty()) return fail(ClipGtError::no_ego_route(std::string(core::kEmptyRoute)));
+  if (!(speed > 0) || !std::isfinite(speed)) return fail(speed_refusal(speed));
+  if (!(frame_rate > 0) || !std::isfinite(frame_rate)) return fail(frame_rate_refusal(frame_rate));
   KORVANE_TRY_ASSIGN(const std::vector<RoutePoint> points, route_points(map, route));
   const std::size_t n = points.size();
   if (n < 2) return fail(ClipGtError::no_ego_route("the route is shorter than one segment"));

@@ -40,6 +40,12 @@ struct EgoPose {
 // The most frames one track may hold.
 inline constexpr double kMostEgoFrames = 10'000'000;
 
+// ego_track's refusals (NoEgoRoute) of a speed and a frame rate, which the module's checks of
+// its `speed` and `frame_rate` arguments share: "a speed of -1 m/s gets nowhere", "a frame rate
+// of 0 Hz has no frames".
+ClipGtError speed_refusal(double speed);
+ClipGtError frame_rate_refusal(double frame_rate);
+
 // The unit quaternion of the rotation whose matrix has the columns t, l and u (unit axes).
 Quaternion quaternion_from_axes(const core::Point3& t, const core::Point3& l,
                                 const core::Point3& u);

@@ -9,6 +9,7 @@
 
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/route_refusal.hpp"
 #include "export/export_output.hpp"
 #include "export/json_numbers.hpp"
 #include "gpudrive/road_elements.hpp"
@@ -42,7 +43,7 @@ support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
   const double step = map.metadata.sampling.max_segment_length;
   for (const LaneId& id : route) {
     const core::Lane* lane = map.lanes.get(id);
-    if (lane == nullptr) return fail(GpuDriveError::no_route(format("{} is not a lane of this map", id)));
+    if (lane == nullptr) return fail(GpuDriveError::no_route(core::missing_route_lane(id)));
     KORVANE_TRY_ASSIGN(const std::vector<core::Point3> centre,
                        core::lane_centerline_along_travel(*lane, step));
     std::size_t start = path.points.size();
@@ -92,9 +93,7 @@ void drive(const AgentPath& path, double speed, double time_step, std::uint64_t 
 }
 
 support::Result<void, GpuDriveError> check_agent(const ScenarioAgent& agent) {
-  if (!(agent.speed >= 0) || !std::isfinite(agent.speed)) {
-    return fail(GpuDriveError::no_route(format("{} m/s is not a speed", agent.speed)));
-  }
+  if (!(agent.speed >= 0) || !std::isfinite(agent.speed)) return fail(speed_refusal(agent.speed));
   for (const double size : {agent.width, agent.length, agent.height}) {
     if (!std::isfinite(size)) {
       return fail(GpuDriveError::no_route(format("{} m is not an agent size", size)));
@@ -183,21 +182,32 @@ support::Result<void, GpuDriveError> scene_numbers_finite(const Scene& scene) {
 
 }  // namespace
 
+GpuDriveError time_step_refusal(double time_step) {
+  return GpuDriveError::no_route(format("a timestep of {} s gets nowhere", time_step));
+}
+
+GpuDriveError no_timesteps_refusal() {
+  return GpuDriveError::no_route("a scene of no timesteps has nothing to drive through it");
+}
+
+GpuDriveError speed_refusal(double speed) {
+  return GpuDriveError::no_route(format("{} m/s is not a speed", speed));
+}
+
 std::vector<bool> true_flags(std::size_t count) { return std::vector<bool>(count, true); }
 
 support::Result<std::vector<LaneId>, GpuDriveError> resolve_agent_route(
     const core::Map& map, const ScenarioAgent& agent) {
-  const auto missing = [](const LaneId& lane) {
-    return GpuDriveError::no_route(format("{} is not a lane of this map", lane));
-  };
   std::vector<LaneId> route;
   if (const auto* lanes = std::get_if<std::vector<LaneId>>(&agent.route)) {
-    for (const LaneId& lane : *lanes) {
-      if (map.lanes.get(lane) == nullptr) return fail(missing(lane));
+    if (auto why = core::route_refusal(map, *lanes)) {
+      return fail(GpuDriveError::no_route(std::move(*why)));
     }
     route = *lanes;
   } else if (const auto* start = std::get_if<RouteStart>(&agent.route)) {
-    if (map.lanes.get(start->lane) == nullptr) return fail(missing(start->lane));
+    if (map.lanes.get(start->lane) == nullptr) {
+      return fail(GpuDriveError::no_route(core::missing_route_lane(start->lane)));
+    }
     route = core::lane_route(map, start->lane);
   } else {
     const core::Lane* first = core::first_drivable_lane_outside_junction(map);
@@ -206,7 +216,7 @@ support::Result<std::vector<LaneId>, GpuDriveError> resolve_agent_route(
     }
     route = core::lane_route(map, first->id);
   }
-  if (route.empty()) return fail(GpuDriveError::no_route("the route is empty"));
+  if (route.empty()) return fail(GpuDriveError::no_route(std::string(core::kEmptyRoute)));
   return route;
 }
 
@@ -217,13 +227,9 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
   Scene& scene = build.scene;
   if (!scenario.agents.empty()) {
     if (!(scenario.time_step > 0) || !std::isfinite(scenario.time_step)) {
-      return fail(GpuDriveError::no_route(
-          format("a timestep of {} s gets nowhere", scenario.time_step)));
+      return fail(time_step_refusal(scenario.time_step));
     }
-    if (scenario.steps == 0) {
-      return fail(
-          GpuDriveError::no_route("a scene of no timesteps has nothing to drive through it"));
-    }
+    if (scenario.steps == 0) return fail(no_timesteps_refusal());
     if (scenario.steps > kMostSamples / scenario.agents.size()) {
       return fail(GpuDriveError::no_route(format(
           "{} agents over {} timesteps are more than a scene can hold; GPUDrive's reader keeps "

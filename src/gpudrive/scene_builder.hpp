@@ -41,6 +41,14 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
 support::Result<std::vector<core::LaneId>, GpuDriveError> resolve_agent_route(
     const core::Map& map, const ScenarioAgent& agent);
 
+// build_gpudrive_scene's refusals (NoRoute) of a time step, of no timesteps and of an agent's
+// speed, which the module's checks of its `time_step`, `steps` and `speed` arguments share:
+// "a timestep of 0 s gets nowhere", "a scene of no timesteps has nothing to drive through it",
+// "-1 m/s is not a speed".
+GpuDriveError time_step_refusal(double time_step);
+GpuDriveError no_timesteps_refusal();
+GpuDriveError speed_refusal(double speed);
+
 std::vector<bool> true_flags(std::size_t count);
 
 // The longest a scene name or scenario id is read, in characters.

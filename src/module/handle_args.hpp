@@ -13,13 +13,11 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/description/lane_ref.hpp"
 #include "core/ids/id.hpp"
-#include "core/map/map.hpp"
 #include "core/map/values.hpp"
 #include "module/bind/convert.hpp"
 #include "module/bind/error.hpp"
@@ -43,12 +41,6 @@ using EndWordArg = bind::Str;
 core::LaneRef lane_ref(const LaneRefHandle& lane);
 std::vector<core::LaneRef> lane_refs(const std::vector<LaneRefHandle>& lanes);
 std::optional<core::JunctionId> junction_id(const std::optional<JunctionHandle>& junction);
-
-// Why a route given as lane names (export_clipgt's and export_gpudrive's `route`) drives
-// nowhere on the built map, in the exports' own words: "the route is empty", or "lane/x_0 is
-// not a lane of this map" for the first name the map lacks; none when every lane is there.
-std::optional<std::string> route_refusal(const core::Map& map,
-                                         const std::vector<std::string>& route);
 
 // An element named by a caller's text: the text itself when it begins with the kind's
 // prefix ("road/"), else the prefix put in front. Nothing is trimmed or normalised.

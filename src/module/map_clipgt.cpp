@@ -10,17 +10,18 @@
 
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
+#include "clipgt/ego.hpp"
 #include "core/errors/map_range.hpp"
+#include "core/ids/names.hpp"
+#include "core/map/route_refusal.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/export_frame.hpp"
-#include "module/handle_args.hpp"
 #include "module/map_build.hpp"
 #include "module/number_args.hpp"
 #include "module/parquet_sink.hpp"
 #include "support/file_io.hpp"
-#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -54,17 +55,13 @@ support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const ClipOverrides& overrides) {
   using clipgt::ClipGtError;
   if (const auto& rate = overrides.frame_rate; rate && !(*rate > 0 && core::in_map_range(*rate))) {
-    return support::fail(refused(
-        "frame_rate",
-        ClipGtError::no_ego_route(support::format("a frame rate of {} Hz has no frames", *rate))));
+    return support::fail(refused("frame_rate", clipgt::frame_rate_refusal(*rate)));
   }
   if (const auto& speed = overrides.speed; speed && !(*speed > 0 && core::in_map_range(*speed))) {
-    return support::fail(refused(
-        "speed",
-        ClipGtError::no_ego_route(support::format("a speed of {} m/s gets nowhere", *speed))));
+    return support::fail(refused("speed", clipgt::speed_refusal(*speed)));
   }
   if (overrides.route) {
-    if (auto why = route_refusal(map, *overrides.route)) {
+    if (auto why = core::route_refusal(map, core::qualified_lane_ids(*overrides.route))) {
       return support::fail(refused("route", ClipGtError::no_ego_route(std::move(*why))));
     }
   }

@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "export/write_export.hpp"
-#include "gpudrive/gpudrive_export.hpp"
 #include "core/errors/map_range.hpp"
+#include "core/ids/names.hpp"
+#include "core/map/route_refusal.hpp"
+#include "gpudrive/gpudrive_export.hpp"
 #include "gpudrive/gpudrive_warnings.hpp"
+#include "gpudrive/scene_builder.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/export_frame.hpp"
-#include "module/handle_args.hpp"
 #include "module/map_build.hpp"
 #include "module/number_args.hpp"
-#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -61,28 +62,26 @@ bind::PyError runtime_error(const GpuDriveError& error) {
 }
 
 // The scene's refusal of an argument, as ValueError naming it.
-bind::PyError refused(std::string_view argument, std::string why) {
-  return about_argument(argument, value_error(GpuDriveError::no_route(std::move(why))));
+bind::PyError refused(std::string_view argument, const GpuDriveError& error) {
+  return about_argument(argument, value_error(error));
 }
 
 // The arguments that override the scenario, checked as the scene would check them.
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const GpuDriveOverrides& overrides) {
   if (overrides.steps && *overrides.steps == 0) {
-    return support::fail(
-        refused("steps", "a scene of no timesteps has nothing to drive through it"));
+    return support::fail(refused("steps", gpudrive::no_timesteps_refusal()));
   }
   if (const auto& step = overrides.time_step; step && !(*step > 0 && core::in_map_range(*step))) {
-    return support::fail(
-        refused("time_step", support::format("a timestep of {} s gets nowhere", *step)));
+    return support::fail(refused("time_step", gpudrive::time_step_refusal(*step)));
   }
   if (const auto& speed = overrides.speed;
       speed && !(*speed >= 0 && core::in_map_range(*speed))) {
-    return support::fail(refused("speed", support::format("{} m/s is not a speed", *speed)));
+    return support::fail(refused("speed", gpudrive::speed_refusal(*speed)));
   }
   if (overrides.route) {
-    if (auto why = route_refusal(map, *overrides.route)) {
-      return support::fail(refused("route", std::move(*why)));
+    if (auto why = core::route_refusal(map, core::qualified_lane_ids(*overrides.route))) {
+      return support::fail(refused("route", GpuDriveError::no_route(std::move(*why))));
     }
   }
   return {};

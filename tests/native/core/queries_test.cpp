@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/ids/names.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/route_refusal.hpp"
 
 using namespace korvane::core;
 
@@ -57,6 +61,21 @@ TEST(LaneTopology, SuccessorsAndRoutes) {
   connect(loop, A, B);
   connect(loop, B, B);
   EXPECT_EQ(lane_route(loop, A), (std::vector<LaneId>{A, B}));
+}
+
+TEST(LaneTopology, RouteRefusals) {
+  Map map;
+  (void)map.lanes.insert(A, lane("lane/a/0", Side::Right));
+  (void)map.lanes.insert(B, lane("lane/b/0", Side::Right));
+  const struct {
+    std::vector<LaneId> route;
+    std::optional<std::string> refusal;
+  } cases[] = {
+      {{}, "the route is empty"},
+      {{A, B, A}, std::nullopt},
+      {{A, C, LaneId("lane/d/0")}, "lane/c/0 is not a lane of this map"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(route_refusal(map, c.route), c.refusal);
 }
 
 TEST(RoadLanes, SkipUnknownsAndSections) {
