@@ -1,5 +1,6 @@
-// What a successful read gives: the built map, its finished read warnings and the trace
-// links of the read (format "opendrive", imported, no files yet).
+// What a successful read gives: the built map, its finished read warnings, the trace links of
+// the read (format "opendrive", imported, no files yet), and the parts of the file's PROJ
+// text that the map does not use, for its OpenDRIVE export to write back.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ struct ReadMap {
   core::Map network;
   std::vector<std::string> warnings;
   trace::ExportTrace trace;
+  std::string unused_proj;  // "+geoidgrids=egm96_15.gtx +vunits=m"; empty when none
 };
 
 }  // namespace korvane::opendrive
