@@ -15,8 +15,8 @@ namespace {
 constexpr double kLeastFold = 1e-3;
 
 struct Fold {
-  double station = 0;
-  double past = 0;  // how far the edge reaches past the bend's centre, metres
+  double station = 0;  // where the lanes first fold
+  double past = 0;     // the furthest an edge reaches past its bend's centre, metres
 };
 
 }  // namespace
@@ -25,7 +25,7 @@ void note_lane_folds(ReadWarnings& warnings, std::string_view road_id,
                      const core::RoadFrames& frames, const std::vector<SectionRead>& sections,
                      const std::vector<core::SectionLayout>& layouts) {
   const auto& samples = frames.samples;
-  std::optional<Fold> worst;
+  std::optional<Fold> worst;  // where they first fold, and the furthest past
   std::size_t section = 0;
   for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
     const core::CurveSample& a = samples[i];
@@ -49,7 +49,9 @@ void note_lane_folds(ReadWarnings& warnings, std::string_view road_id,
     for (const double s : {a.station, b.station}) {
       const double reach = core::section_edge_offset(layout, edge, s) * (curvature > 0 ? 1 : -1);
       const double past = reach - radius;
-      if (past > kLeastFold && (!worst || past > worst->past)) worst = Fold{s, past};
+      if (!(past > kLeastFold)) continue;
+      if (!worst) worst = Fold{s, past};
+      worst->past = std::fmax(worst->past, past);
     }
   }
   if (!worst) return;

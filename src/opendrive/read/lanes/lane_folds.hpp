@@ -13,9 +13,9 @@
 
 namespace korvane::opendrive {
 
-// One count of the warning for the road when its lanes fold anywhere, placed where they
-// reach furthest past the centre of their bend: the station and how far. `layouts` are the
-// sections' split by side, one per section.
+// One count of the warning for the road when its lanes fold anywhere, placed where they first
+// do, with the furthest any edge reaches past its bend's centre. `layouts` are the sections'
+// split by side, one per section.
 void note_lane_folds(ReadWarnings& warnings, std::string_view road_id,
                      const core::RoadFrames& frames, const std::vector<SectionRead>& sections,
                      const std::vector<core::SectionLayout>& layouts);

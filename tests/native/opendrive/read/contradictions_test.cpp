@@ -246,7 +246,7 @@ TEST(ReadContradictions, LanesPastTheCentreOfATightBendAreSaidToFold) {
             std::vector<std::string>{"1 roads have lanes that reach past the centre of a bend "
                                      "tighter than they are wide, and fold over there as the "
                                      "file has them"});
-  EXPECT_TRUE(last_place(read).starts_with("line 4, road 1, 2.250 m at s=")) << last_place(read);
+  EXPECT_EQ(last_place(read), "line 4, road 1, 2.250 m at s=0)");
   // On a radius of 15 m nothing folds.
   EXPECT_EQ(without_georeference(read_ok(road_with(
                 "1", geometry(0, 0, 0, 0, 4, "<arc curvature=\"0.0667\"/>"), lanes({0})))
