@@ -98,7 +98,7 @@ support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_
   std::vector<const Record*> kept;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const double s = records[i].piece.station;
-    if (!(s < road_end - kNoRecordLength)) {
+    if (!(s < road_end)) {
       context.warnings.note(
           support::format("{{n}} `<{}>` records start where the road's plan view ends, or past "
                           "it, and are left out",

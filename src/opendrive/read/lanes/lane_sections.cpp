@@ -233,7 +233,7 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
   // Sections that start where the road ends, or past it, hold nothing of the road: left out,
   // unless no section would be left (then the road fails as it stands).
   std::size_t within = elements.size();
-  while (within > 1 && !(starts[within - 1] < road_end - kNoSectionLength)) --within;
+  while (within > 1 && !(starts[within - 1] < road_end)) --within;
   for (std::size_t i = within; i < elements.size(); ++i) {
     context.warnings.note_str(
         "{n} lane sections start where the road's plan view ends, or past it, and are left out",
@@ -261,9 +261,10 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
                     support::format("road {}, lane section at s={}", road_id, starts[i])});
     }
   }
-  // Nothing of the road would be left: it fails as it stands.
+  // Nothing of the road would be left.
   if (kept.empty()) {
-    for (std::size_t i = 0; i < within; ++i) kept.push_back(i);
+    return support::fail(OpenDriveReadError::contradiction(support::format(
+        "road {}: the lane section at s={} has no length", road_id, starts.front())));
   }
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const std::size_t i = kept[k];

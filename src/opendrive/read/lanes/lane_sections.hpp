@@ -33,8 +33,8 @@ struct SectionRead {
 // them otherwise), the last ending where the road ends (`road_end`, its plan view's end). A
 // section that starts there or past it is left out, counted in a read warning; so is a
 // section of no length (kNoSectionLength or less, but more than 0), the section before it
-// running on to its end, unless no section would be left; the lane links of the sections
-// either side join across it (lane_links.hpp).
+// running on to its end; the lane links of the sections either side join across it
+// (lane_links.hpp). A road with no section of length left contradicts itself.
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, double road_end);
