@@ -45,8 +45,9 @@ support::Result<Record, OpenDriveReadError> read_record(const XmlElement& elemen
   return record;
 }
 
-// The record's coefficients over its `length`: each term a number a map holds, and each
-// coefficient itself one where the map keeps it.
+// The record's coefficients over its `length`: each term a number a map holds (a coefficient
+// that is none itself refused as such), and each coefficient itself one where the map keeps
+// it.
 support::Result<void, OpenDriveReadError> check_reach(const Record& record, const ProfileKind& kind,
                                                       std::string_view road, double length) {
   const core::Poly3Piece& p = record.piece;
@@ -60,6 +61,10 @@ support::Result<void, OpenDriveReadError> check_reach(const Record& record, cons
                {"d", p.d, p.d * length * length * length}};
   for (const auto& [name, coefficient, term] : terms) {
     if (core::in_map_range(term)) continue;
+    // A coefficient no map holds is refused as the number it is.
+    if (!core::in_map_range(coefficient)) {
+      KORVANE_TRY(number_or(*record.element, name, 0));
+    }
     return support::fail(
         OpenDriveReadError::message(
             support::format("the `{}` of the `<{}>` record at s={} is {}, which over the "
