@@ -114,10 +114,10 @@ support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_
     const double next = i + 1 < records.size() ? std::fmin(records[i + 1].piece.station, road_end)
                                                : road_end;
     if (!(next - s > kNoRecordLength)) {
-      context.warnings.note(support::format("{{n}} `<{}>` records of no length (1e-9 m or less) "
-                                            "are left out, the next holding from their station",
-                                            kind.element),
-                            record_place(records[i], road_id));
+      context.warnings.note(
+          support::format("{{n}} `<{}>` records of no length (1e-9 m or less) are left out",
+                          kind.element),
+          record_place(records[i], road_id));
       continue;
     }
     kept.push_back(&records[i]);

@@ -169,10 +169,8 @@ TEST(ReadContradictions, ProfileRecordsInStationOrderAndOfLength) {
                 "in order along the road, and are read in the order of their stations",
                 "road 1: the `<laneOffset>` records are given at s = 20, 0, 0.00000000000001, "
                 "not in order along the road, and are read in the order of their stations",
-                "1 `<elevation>` records of no length (1e-9 m or less) are left out, the next "
-                "holding from their station",
-                "1 `<laneOffset>` records of no length (1e-9 m or less) are left out, the next "
-                "holding from their station"}));
+                "1 `<elevation>` records of no length (1e-9 m or less) are left out",
+                "1 `<laneOffset>` records of no length (1e-9 m or less) are left out"}));
   const core::Road& road = road_of(read);
   EXPECT_EQ(road.lane_offset.pieces, (std::vector<core::Poly3Piece>{{1e-14, 0.2, 0, 0, 0},
                                                                     {20, 0.5, 0, 0, 0}}));
