@@ -33,7 +33,6 @@ bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
   ExportCall call("OpenDRIVE export");
   return call.run([&]() -> bind::PyResult {
     opendrive::OpenDriveOptions options;
-    options.unused_proj = map.unused_proj;
     options.cancellation = call.cancellation();
     KORVANE_TRY_ASSIGN(exports::ExportOutput output,
                        call.checked(opendrive::write_opendrive(*built, options, std::move(path))));
@@ -43,11 +42,8 @@ bind::PyResult export_opendrive(MapState& map, std::string path, bool trace) {
 }
 
 // The text goes straight into the str as it is made; it is never held twice.
-bind::PyResult to_opendrive_xml(MapState& map) {
-  KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
-  opendrive::OpenDriveOptions options;
-  options.unused_proj = map.unused_proj;
-  KORVANE_TRY_ASSIGN(exports::ExportOutput output, opendrive::write_opendrive(*built, options, ""));
+bind::PyResult to_opendrive_xml(const core::Map& map) {
+  KORVANE_TRY_ASSIGN(exports::ExportOutput output, opendrive::write_opendrive(map, {}, ""));
   bind::StrSink text;
   KORVANE_TRY(exports::write_content(output.files.front(), text, output, false));
   return std::move(text).finish();

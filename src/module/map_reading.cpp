@@ -105,10 +105,8 @@ bind::PyResult read_opendrive(std::string path, double sampling,
     }
     opendrive::ReadMap& map = read.value();
     map.trace.files.push_back(path);
-    MapState state = new_read_map(std::move(map.network), std::move(map.warnings),
-                                  ReadTrace{std::move(map.trace), digest});
-    state.unused_proj = std::move(map.unused_proj);
-    return map_class.make(std::move(state));
+    return map_class.make(new_read_map(std::move(map.network), std::move(map.warnings),
+                                       ReadTrace{std::move(map.trace), digest}));
   } catch (const std::bad_alloc&) {
     return support::fail(bind::PyError::memory_error("OpenDRIVE reading: out of memory"));
   }

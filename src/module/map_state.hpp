@@ -42,9 +42,6 @@ struct MapState {
   std::vector<std::string> read_warnings;
   // A read map's trace; none for a map made here.
   std::optional<ReadTrace> read_trace;
-  // The parts of a read file's PROJ text that the map does not use (a vertical datum), which
-  // its OpenDRIVE export writes back; empty for a map made here.
-  std::string unused_proj;
   // The built map while it is current; emptied by every change.
   std::unique_ptr<core::Map, BuiltMapDeleter> built;
   // The built map's IR fingerprint, while `built` holds it.

@@ -52,10 +52,10 @@ constexpr std::string_view kNoDefs = " +no_defs";
 
 // The text with the parts of a read file's PROJ text that the map does not use (a vertical
 // datum) put back before its closing "+no_defs".
-std::string with_unused(std::string text, const OpenDriveOptions& options) {
-  if (options.unused_proj.empty()) return text;
+std::string with_unused(std::string text, const core::MapMetadata& metadata) {
+  if (metadata.kept_proj.empty()) return text;
   const std::size_t at = text.ends_with(kNoDefs) ? text.size() - kNoDefs.size() : text.size();
-  text.insert(at, " " + options.unused_proj);
+  text.insert(at, " " + metadata.kept_proj);
   return text;
 }
 
@@ -66,7 +66,7 @@ support::Result<std::string, exports::ExportError> georeference_text(
   if (options.georeference) return *options.georeference;
   // A read map on a grid of its own is written on that grid: every point where it was read.
   if (const auto& grid = metadata.grid) {
-    return with_unused(exports::grid_proj_text(*grid), options);
+    return with_unused(exports::grid_proj_text(*grid), metadata);
   }
   const core::GeoOrigin& origin = metadata.origin;
   if (metadata.projection == core::Projection::Utm) {
@@ -79,13 +79,13 @@ support::Result<std::string, exports::ExportError> georeference_text(
             "+proj=tmerc +lat_0=0 +lon_0={} +k=0.9996 +x_0={} +y_0={} +datum=WGS84 +units=m "
             "+no_defs",
             lon_0, 500000 - utm->easting, y_0),
-        options);
+        metadata);
   }
   return with_unused(
       support::format(
           "+proj=tmerc +lat_0={} +lon_0={} +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
           origin.latitude, origin.longitude),
-      options);
+      metadata);
 }
 
 support::Result<OdrElement, exports::ExportError> header_record(const core::Map& map,

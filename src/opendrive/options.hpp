@@ -32,10 +32,6 @@ struct SignalPlacement {
 struct OpenDriveOptions {
   // Written as the geoReference unchanged; nothing is computed from the map's origin.
   std::optional<std::string> georeference;
-  // The parts of a read file's PROJ text that the map does not use (a vertical datum:
-  // "+geoidgrids=egm96_15.gtx +vunits=m"), written back into the geoReference computed from
-  // the map, before its closing "+no_defs".
-  std::string unused_proj;
   std::unordered_map<core::ObjectId, SignalPlacement> signal_placements;
   // Asked road by road; told to stop, the export ends with the stop's sentence.
   support::Cancellation* cancellation = nullptr;

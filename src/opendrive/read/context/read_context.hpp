@@ -61,9 +61,6 @@ struct ReadContext {
   // For each object id base, the first suffix not yet known to be taken (0: the bare base).
   std::unordered_map<std::string, std::uint64_t> object_id_suffixes;
   std::uint32_t elements_since_asked = 0;
-  // The parts of the file's PROJ text that the map does not use, when its origin is the
-  // text's (georeference/georeference.hpp).
-  std::string unused_proj = {};
 };
 
 }  // namespace korvane::opendrive

@@ -1,6 +1,5 @@
 // What a successful read gives: the built map, its finished read warnings, the trace links of
-// the read (format "opendrive", imported, no files yet), and the parts of the file's PROJ
-// text that the map does not use, for its OpenDRIVE export to write back.
+// the read (format "opendrive", imported, no files yet).
 #pragma once
 
 #include <string>
@@ -15,7 +14,6 @@ struct ReadMap {
   core::Map network;
   std::vector<std::string> warnings;
   trace::ExportTrace trace;
-  std::string unused_proj;  // "+geoidgrids=egm96_15.gtx +vunits=m"; empty when none
 };
 
 }  // namespace korvane::opendrive

@@ -291,20 +291,20 @@ std::optional<ReadOrigin> proj_origin(std::string_view text) {
 support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElement& document,
                                                                    const ReadOptions& options) {
   ReadWarnings warnings(options.source);
-  std::string unused_proj;
-  const ReadOrigin origin = decide_origin(document, options, warnings, unused_proj);
+  std::string kept_proj;
+  const ReadOrigin origin = decide_origin(document, options, warnings, kept_proj);
 
   core::MapMetadata metadata;
   metadata.origin = origin.origin;
   metadata.projection = origin.projection;
   metadata.grid = origin.grid;
+  metadata.kept_proj = std::move(kept_proj);
   metadata.handedness = read_handedness(document, warnings);
   metadata.name = attribute_text(*document.child("header"), "name");
   metadata.sampling.max_segment_length = options.sampling;
 
   ReadContext context{core::Map(std::move(metadata)), std::move(warnings), {}, document,
                       options, {}, {}, {}, std::nullopt, {}, 0};
-  context.unused_proj = std::move(unused_proj);
   context.trace.format = "opendrive";
   context.trace.imported = true;
   for (const XmlElement* road : children_named(document, "road")) {

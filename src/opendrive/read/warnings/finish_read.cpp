@@ -62,7 +62,6 @@ support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
   read.warnings = context.warnings.finish();
   read.network = std::move(context.map);
   read.trace = std::move(context.trace);
-  read.unused_proj = std::move(context.unused_proj);
   return read;
 }
 

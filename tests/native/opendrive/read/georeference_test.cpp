@@ -138,10 +138,8 @@ TEST(ReadGeoreference, AZonedGridIsKeptAndWrittenBack) {
     ASSERT_TRUE(read.ok()) << c.text << ": " << read.error().message();
     const core::MapMetadata& metadata = read->network.metadata;
     EXPECT_EQ(metadata.grid, c.grid) << c.text;
-    EXPECT_EQ(read->unused_proj, c.unused) << c.text;
-    OpenDriveOptions options;
-    options.unused_proj = read->unused_proj;
-    const auto written = georeference_text(metadata, options);
+    EXPECT_EQ(metadata.kept_proj, c.unused) << c.text;
+    const auto written = georeference_text(metadata, OpenDriveOptions{});
     ASSERT_TRUE(written.ok()) << c.text;
     EXPECT_EQ(*written, c.written + kTail + (c.unused.empty() ? "" : " " + c.unused) + " +no_defs")
         << c.text;
@@ -158,7 +156,7 @@ TEST(ReadGeoreference, AZonedGridIsKeptAndWrittenBack) {
                                   : "+proj=lcc +lat_1=48 +vunits=m"),
         options);
     ASSERT_TRUE(read.ok()) << read.error().message();
-    EXPECT_EQ(read->unused_proj, "") << callers;
+    EXPECT_EQ(read->network.metadata.kept_proj, "") << callers;
   }
 }
 
