@@ -400,14 +400,15 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
   const std::vector<Case> cases = {
       // Lines: the stated length holds, even where the plan view runs on.
       {"line", testing::geometry(0, 0, 0, 0, 10), 9.5, 9.5, -1.75},
-      // A cubic's parameter runs with the file's station: the lanes reach its end at the
-      // length stated, whatever its length along the curve.
+      // A cubic is read along its length up to the length stated: cut short of its end, or
+      // run on straight past it; the lanes reach the reference line's end either way.
       {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},
       {"cubic stated long", testing::geometry(0, 0, 0, 0, 10.4, cubic), 10.4, 0, 0},
       // A poly3 ends 10.2 m along its curve, where the map's walk of it ends to within the
       // walk's chords.
       {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0, 1e-4},
-      // A cubic followed by a line: the line ends where the measured cubic leaves it.
+      // A cubic stated short of its end, then a line from the end: the lanes end with the
+      // line, where the file puts it.
       {"cubic then line",
        testing::geometry(0, 0, 0, 0, 10.2, cubic) +
            testing::geometry(10.2, 10, 2, std::atan2(4.0, 10.0), 5),
