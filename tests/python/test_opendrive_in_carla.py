@@ -66,25 +66,27 @@ STATION_FILES = list(station_files())
 
 @pytest.mark.parametrize("name,text", STATION_FILES, ids=[name for name, _ in STATION_FILES])
 def test_a_paramPoly3s_stations_lie_where_carla_puts_them(name, text, tmp_path):
-    carla = pytest.importorskip("carla")
     path = tmp_path / f"{name}.xodr"
     path.write_text(text, encoding="utf-8")
     m = korvane.read_opendrive(path)
     (lane,) = m.lane_ids()
     points = m.lane_centerline(lane)
-    found = carla.Map(name, text)
+    centres = {}
     for x in (25.0, 50.0, 75.0):
-        # The map's lane centre at x, between its vertices on either side.
+        # The map's lane centre at x, between its vertices on either side: at the length along
+        # the curve, the grade's height and half the lane's width.
         i = next(i for i in range(1, len(points)) if points[i][0] >= x)
         (x0, y0, z0), (x1, y1, z1) = points[i - 1][:3], points[i][:3]
         u = (x - x0) / (x1 - x0)
-        y, z = y0 + u * (y1 - y0), z0 + u * (z1 - z0)
+        centres[x] = y, z = y0 + u * (y1 - y0), z0 + u * (z1 - z0)
+        assert abs(z - 0.1 * x) <= TOLERANCE and abs(y + (3 + 0.02 * x) / 2) <= TOLERANCE
+    carla = pytest.importorskip("carla")
+    found = carla.Map(name, text)
+    for x, (y, z) in centres.items():
         # CARLA's: the road runs along x, so the station is x; its y axis points the other way.
         where = found.get_waypoint_xodr(1, -1, x).transform.location
         assert abs(where.z - z) <= TOLERANCE, (x, where.z, z)
         assert abs(-where.y - y) <= TOLERANCE, (x, -where.y, y)
-        # Both at the length along the curve: the grade's height and half the lane's width.
-        assert abs(z - 0.1 * x) <= TOLERANCE and abs(y + (3 + 0.02 * x) / 2) <= TOLERANCE
 
 
 def two_levels() -> Map:

@@ -439,5 +439,30 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
   }
 }
 
+TEST(ReadLanes, ALaneOnAParamPoly3LiesAtTheLengthAlongTheCurve) {
+  // u = 50 p + 50 p² runs straight along x, 100 m long: the station s lies at x = s, where
+  // the elevation 0.1 s and the lane's width 3 + 0.02 s hold (the parameter would put s = 50 at
+  // x = 61.8).
+  const std::string text =
+      "<road id=\"1\" length=\"100\" junction=\"-1\"><planView>" +
+      testing::geometry(0, 0, 0, 0, 100,
+                        "<paramPoly3 aU=\"0\" bU=\"50\" cU=\"50\" dU=\"0\" aV=\"0\" bV=\"0\" "
+                        "cV=\"0\" dV=\"0\" pRange=\"normalized\"/>") +
+      "</planView>" + testing::elevations({{0, 0, 0.1, 0, 0}}) +
+      "<lanes><laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center><right>" +
+      lane(-1, width(0, 3, 0.02)) + "</right></laneSection></lanes></road>";
+  const ReadMap read = read_ok(text);
+  const auto lanes = lanes_of(read);
+  ASSERT_EQ(lanes.size(), 1u);
+  const auto samples = core::Curve::sample(lanes[0]->centerline, 2.0);
+  ASSERT_TRUE(samples.ok());
+  ASSERT_GT(samples->size(), 40u);
+  for (const core::CurveSample& sample : *samples) {
+    const core::Point3& p = sample.point;
+    EXPECT_NEAR(p.z, 0.1 * p.x, 1e-6) << p.x;
+    EXPECT_NEAR(p.y, -(3 + 0.02 * p.x) / 2, 1e-6) << p.x;
+  }
+}
+
 }  // namespace
 }  // namespace korvane::opendrive
