@@ -348,14 +348,18 @@ def test_export_sumo_writes_the_file_set(tmp_path):
     assert files_of(tmp_path) == ["a", "inside", "plain"]
 
 
-@pytest.mark.parametrize("given, shown", [(0, "0"), (-1, "-1"), (math.inf, "inf"),
-                                          (math.nan, "NaN"), (1e10, "10000000000")])
-def test_the_acceleration_must_be_positive(tmp_path, given, shown):
+@pytest.mark.parametrize("given, message", [
+    (0, "curve_lateral_acceleration: a curve's lateral acceleration has to be positive, not 0"),
+    (-1, "curve_lateral_acceleration: a curve's lateral acceleration has to be positive, not -1"),
+    (math.inf, "curve_lateral_acceleration is inf, which is not a finite number"),
+    (math.nan, "curve_lateral_acceleration is NaN, which is not a finite number"),
+    (1e10, "curve_lateral_acceleration is 10000000000, beyond what a map holds: its numbers are "
+           "within ±1000000000")])
+def test_the_acceleration_must_be_positive(tmp_path, given, message):
     # A bad argument, refused as every export refuses one: ValueError naming it.
     m = two_way_road()
     assert error_of(lambda: m.export_sumo(tmp_path / "out", curve_lateral_acceleration=given)) == (
-        ValueError, f"a curve's lateral acceleration has to be positive, not {shown}",
-        ["while processing 'curve_lateral_acceleration'"])
+        ValueError, message, ["while processing 'curve_lateral_acceleration'"])
     assert not (tmp_path / "out").exists()
 
 
