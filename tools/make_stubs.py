@@ -221,7 +221,7 @@ def default_text(expression: str, shown: Shown, where: str) -> str:
     if expression.startswith('"'):
         return '"' + string_value(expression) + '"'
     if re.fullmatch(r"-?[0-9.]+", expression):
-        if shown.kind == "Float":
+        if shown.kind in ("Float", "Number"):
             return repr(float(expression))
         if shown.kind == "UInt64":
             return str(int(expression))

@@ -18,7 +18,9 @@
 //   usemtl sidewalk
 //   f 4 5 6                        (indices 1-based over the whole text)
 //
-// Coordinates have exactly four decimals; a map y of 0 is written "-0.0000". A vertex whose
+// Coordinates have exactly four decimals; a map y of 0 is written "-0.0000". A face whose
+// vertices the four decimals put on one line (a sliver thinner than 0.0001 m, two vertices
+// closer than that) is left out: it has no area in the file. A vertex whose
 // position is not finite is no number of the file's: its object is refused, named in
 // `refused` (core/mesh/mesh_check.hpp's sentence), and nothing more is written.
 #pragma once

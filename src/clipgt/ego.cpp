@@ -85,11 +85,27 @@ std::int64_t frame_timestamp(std::size_t i, double micros_per_frame) {
 
 }  // namespace
 
+bool usable_speed(double speed) { return speed >= kSlowestEgoSpeed && std::isfinite(speed); }
+
+bool usable_frame_rate(double frame_rate) {
+  return frame_rate >= kLowestFrameRate && std::isfinite(frame_rate);
+}
+
 ClipGtError speed_refusal(double speed) {
+  if (speed > 0 && std::isfinite(speed)) {
+    return ClipGtError::no_ego_route(
+        format("a speed of {} m/s is slower than a clip is driven at, at least {} m/s", speed,
+               kSlowestEgoSpeed));
+  }
   return ClipGtError::no_ego_route(format("a speed of {} m/s gets nowhere", speed));
 }
 
 ClipGtError frame_rate_refusal(double frame_rate) {
+  if (frame_rate > 0 && std::isfinite(frame_rate)) {
+    return ClipGtError::no_ego_route(
+        format("a frame rate of {} Hz is lower than a clip is timed at, at least {} Hz",
+               frame_rate, kLowestFrameRate));
+  }
   return ClipGtError::no_ego_route(format("a frame rate of {} Hz has no frames", frame_rate));
 }
 
@@ -115,8 +131,8 @@ support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& ma
                                                              const std::vector<LaneId>& route,
                                                              double speed, double frame_rate) {
   if (route.empty()) return fail(ClipGtError::no_ego_route(std::string(core::kEmptyRoute)));
-  if (!(speed > 0) || !std::isfinite(speed)) return fail(speed_refusal(speed));
-  if (!(frame_rate > 0) || !std::isfinite(frame_rate)) return fail(frame_rate_refusal(frame_rate));
+  if (!usable_speed(speed)) return fail(speed_refusal(speed));
+  if (!usable_frame_rate(frame_rate)) return fail(frame_rate_refusal(frame_rate));
   KORVANE_TRY_ASSIGN(const std::vector<RoutePoint> points, route_points(map, route));
   const std::size_t n = points.size();
   if (n < 2) return fail(ClipGtError::no_ego_route("the route is shorter than one segment"));

@@ -40,9 +40,21 @@ struct EgoPose {
 // The most frames one track may hold.
 inline constexpr double kMostEgoFrames = 10'000'000;
 
+// The slowest speed and the lowest frame rate a track is made at: below them a frame's step
+// along the route outgrows every number (the route would take infinitely many frames, or its
+// first frame stand nowhere) and the last frame's timestamp what a timestamp holds.
+inline constexpr double kSlowestEgoSpeed = 0.000001;  // m/s
+inline constexpr double kLowestFrameRate = 0.00001;   // Hz
+
+// Whether ego_track takes the speed (m/s) or the frame rate (Hz): finite and at least the
+// least above.
+bool usable_speed(double speed);
+bool usable_frame_rate(double frame_rate);
+
 // ego_track's refusals (NoEgoRoute) of a speed and a frame rate, which the module's checks of
 // its `speed` and `frame_rate` arguments share: "a speed of -1 m/s gets nowhere", "a frame rate
-// of 0 Hz has no frames".
+// of 0 Hz has no frames", "a speed of 0.0000001 m/s is slower than a clip is driven at, at
+// least 0.000001 m/s".
 ClipGtError speed_refusal(double speed);
 ClipGtError frame_rate_refusal(double frame_rate);
 
@@ -52,7 +64,7 @@ Quaternion quaternion_from_axes(const core::Point3& t, const core::Point3& l,
 
 // The route's lanes driven in order at `speed` (m/s), one pose every 1 / `frame_rate` s from the
 // route's first point until the last whole step before its end. Refused as NoEgoRoute: an
-// empty route, a speed or a frame rate that is not positive and finite, a lane (or its road)
+// empty route, a speed or a frame rate that is not usable (above), a lane (or its road)
 // the map lacks, fewer than two distinct points, more than kMostEgoFrames frames. A centre
 // line that cannot be sampled or a segment without a frame is Geometry.
 support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& map,

@@ -186,6 +186,17 @@ GpuDriveError time_step_refusal(double time_step) {
   return GpuDriveError::no_route(format("a timestep of {} s gets nowhere", time_step));
 }
 
+bool scene_holds(std::size_t agents, std::uint64_t steps) {
+  return agents == 0 || steps <= kMostSamples / agents;
+}
+
+GpuDriveError too_many_samples_refusal(std::size_t agents, std::uint64_t steps) {
+  return GpuDriveError::no_route(format(
+      "{} agents over {} timesteps are more than a scene can hold; GPUDrive's reader keeps 91 "
+      "timesteps",
+      agents, steps));
+}
+
 GpuDriveError no_timesteps_refusal() {
   return GpuDriveError::no_route("a scene of no timesteps has nothing to drive through it");
 }
@@ -230,11 +241,8 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
       return fail(time_step_refusal(scenario.time_step));
     }
     if (scenario.steps == 0) return fail(no_timesteps_refusal());
-    if (scenario.steps > kMostSamples / scenario.agents.size()) {
-      return fail(GpuDriveError::no_route(format(
-          "{} agents over {} timesteps are more than a scene can hold; GPUDrive's reader keeps "
-          "91 timesteps",
-          scenario.agents.size(), scenario.steps)));
+    if (!scene_holds(scenario.agents.size(), scenario.steps)) {
+      return fail(too_many_samples_refusal(scenario.agents.size(), scenario.steps));
     }
   }
   scene.objects.reserve(scenario.agents.size());

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/ids/id.hpp"
@@ -47,6 +48,13 @@ support::Result<std::vector<core::LaneId>, GpuDriveError> resolve_agent_route(
 // "-1 m/s is not a speed".
 GpuDriveError time_step_refusal(double time_step);
 GpuDriveError no_timesteps_refusal();
+
+// Whether a scene holds `agents` agents over `steps` timesteps (at most 10,000,000 samples), and
+// build_gpudrive_scene's refusal of one that does not, which the module's check of its `steps`
+// argument shares: "1 agents over 9223372036854775808 timesteps are more than a scene can hold;
+// GPUDrive's reader keeps 91 timesteps".
+bool scene_holds(std::size_t agents, std::uint64_t steps);
+GpuDriveError too_many_samples_refusal(std::size_t agents, std::uint64_t steps);
 GpuDriveError speed_refusal(double speed);
 
 std::vector<bool> true_flags(std::size_t count);

@@ -1,5 +1,4 @@
 // The Alignment class: a road's reference line built one piece at a time.
-#include <initializer_list>
 #include <utility>
 
 #include "module/alignment_state.hpp"
@@ -16,6 +15,18 @@ namespace {
 
 using bind::PyError;
 
+// A piece the core refused, said of its `length`: "length is 0, which gives the piece no
+// extent in the horizontal plane".
+PyError piece_refusal(const core::GeometryError& error, double length) {
+  if (error.kind == core::GeometryError::Kind::NoHorizontalExtent) {
+    return about_argument(
+        "length", PyError::value_error(support::format(
+                      "length is {}, which gives the piece no extent in the horizontal plane",
+                      length)));
+  }
+  return about_argument("length", bind::exception(error));
+}
+
 constexpr const char* kAlignmentDoc =
     "A road alignment built one piece at a time.\n\n"
     "Each call appends a piece that starts where the last one ended, pointing and curving\n"
@@ -31,47 +42,44 @@ constexpr const char* kAlignmentDoc =
     "m.add_road([korvane.Lane(3.5)], alignment=a)\n"
     "```";
 
-constexpr auto kNew = bind::signature("Alignment", bind::arg<bind::Point>("start"),
-                                      bind::arg<bind::Float>("heading", 0.0));
-constexpr auto kLine = bind::signature("line", bind::arg<bind::Float>("length"),
-                                       bind::arg<bind::Float>("rise", 0.0));
-constexpr auto kArc = bind::signature("arc", bind::arg<bind::Float>("length"),
-                                      bind::arg<bind::Float>("curvature"),
-                                      bind::arg<bind::Float>("rise", 0.0));
-constexpr auto kSpiral = bind::signature("spiral", bind::arg<bind::Float>("length"),
-                                         bind::arg<bind::Float>("curvature_end"),
-                                         bind::arg<bind::Float>("rise", 0.0));
+constexpr auto kNew = bind::signature("Alignment", bind::arg<NumberPoint>("start"),
+                                      bind::arg<Number>("heading", 0.0));
+constexpr auto kLine = bind::signature("line", bind::arg<Number>("length"),
+                                       bind::arg<Number>("rise", 0.0));
+constexpr auto kArc = bind::signature("arc", bind::arg<Number>("length"),
+                                      bind::arg<Number>("curvature"),
+                                      bind::arg<Number>("rise", 0.0));
+constexpr auto kSpiral = bind::signature("spiral", bind::arg<Number>("length"),
+                                         bind::arg<Number>("curvature_end"),
+                                         bind::arg<Number>("rise", 0.0));
 
 support::Result<AlignmentState, PyError> make_alignment(bind::Vec3 start, double heading) {
-  KORVANE_TRY(numbers_in_range({{"start", start[0]}, {"start", start[1]}, {"start", start[2]},
-                                {"heading", heading}}));
   return AlignmentState{core::Alignment::at({start[0], start[1], start[2]}, heading)};
 }
 
-// The core's operations change the alignment only when they append the piece, so a
-// refused call leaves it exactly as it was. `args` are held to what a map holds before
-// `append` runs, and its refusal names the first of them that holds a number a map cannot.
+// The core's operations change the alignment only when they append the piece, so a refused
+// call leaves it exactly as it was. Its numbers are what a map holds (the converters held
+// them to it); a piece the core still refuses is refused for its length: too short to have
+// an extent, or reaching beyond what a map holds.
 template <class Append>
-bind::PyResult appended(std::initializer_list<NumberArg> args, const Append& append) {
-  KORVANE_TRY(numbers_in_range(args));
+bind::PyResult appended(double length, const Append& append) {
   const support::Result<void, core::GeometryError> outcome = append();
-  if (!outcome) return support::fail(about_numbers(bind::exception(outcome.error()), args));
+  if (!outcome) return support::fail(piece_refusal(outcome.error(), length));
   return bind::none();
 }
 
 bind::PyResult line(AlignmentState& state, double length, double rise) {
-  return appended({{"length", length}, {"rise", rise}},
-                  [&] { return core::Alignment::line(state.alignment, length, rise); });
+  return appended(length, [&] { return core::Alignment::line(state.alignment, length, rise); });
 }
 
 bind::PyResult arc(AlignmentState& state, double length, double curvature, double rise) {
-  return appended({{"length", length}, {"curvature", curvature}, {"rise", rise}}, [&] {
+  return appended(length, [&] {
     return core::Alignment::arc(state.alignment, length, curvature, rise);
   });
 }
 
 bind::PyResult spiral(AlignmentState& state, double length, double curvature_end, double rise) {
-  return appended({{"length", length}, {"curvature_end", curvature_end}, {"rise", rise}}, [&] {
+  return appended(length, [&] {
     return core::Alignment::spiral(state.alignment, length, curvature_end, rise);
   });
 }

@@ -12,6 +12,7 @@
 #include "module/classes.hpp"
 #include "module/corridor_state.hpp"
 #include "module/errors.hpp"
+#include "module/number_args.hpp"
 #include "module/profile_args.hpp"
 
 namespace korvane::module {
@@ -22,23 +23,23 @@ using bind::PyResult;
 
 constexpr auto kAddRamp = bind::signature("add_ramp",
                                           bind::arg<bind::Str>("name"),
-                                          bind::arg<bind::Float>("at"),
-                                          bind::arg<bind::Point>("end"),
+                                          bind::arg<Number>("at"),
+                                          bind::arg<NumberPoint>("end"),
                                           bind::arg<bind::Str>("side", "right"),
                                           bind::arg<bind::Bool>("on", false));
 
 constexpr auto kAddInterchange = bind::signature(
     "add_interchange",
     bind::arg<bind::Str>("name"),
-    bind::arg<bind::Float>("at"),
-    bind::arg<bind::List<bind::Point>>("crossroad"),
+    bind::arg<Number>("at"),
+    bind::arg<bind::List<NumberPoint>>("crossroad"),
     bind::arg<bind::List<bind::Record<lane_class>>>("crossroad_lanes"),
     bind::arg<bind::Str>("kind", "diamond"),
     bind::arg<bind::Optional<bind::Str>>("side", bind::none_default),
     bind::arg<bind::Bool>("over", true),
     bind::arg<bind::Str>("control", "signal"),
-    bind::arg<bind::Float>("terminal", 80.0),
-    bind::arg<bind::Float>("reach", 320.0));
+    bind::arg<Number>("terminal", 80.0),
+    bind::arg<Number>("reach", 320.0));
 
 constexpr auto kPlan = bind::signature("plan");
 

@@ -11,6 +11,7 @@
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/corridor_state.hpp"
+#include "module/number_args.hpp"
 #include "module/point_values.hpp"
 #include "support/format.hpp"
 
@@ -24,7 +25,7 @@ using environment::PlanRoad;
 
 constexpr auto kSetPoints = bind::signature("set_points",
                                             bind::arg<bind::Str>("name"),
-                                            bind::arg<bind::List<bind::Point>>("points"));
+                                            bind::arg<bind::List<NumberPoint>>("points"));
 
 PyResult road_dict(const PlanRoad& road) {
   bind::Dict dict;

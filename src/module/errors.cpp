@@ -4,11 +4,6 @@
 
 namespace korvane::module::bind {
 
-std::string ExceptionOf<core::MapEditError>::note(const core::MapEditError& error) {
-  if (error.argument.empty()) return {};
-  return argument_note(error.argument);
-}
-
 std::string ExceptionOf<core::BuildError>::note(const core::BuildError& error) {
   if (error.element.empty()) return {};
   return support::format("while building {}", error.element);

@@ -13,6 +13,7 @@
 #include "environment/records/environment_error.hpp"
 #include "project/generate.hpp"
 #include <string>
+#include <string_view>
 
 #include "export/export_error.hpp"
 #include "lanelet2_export/lanelet2_error.hpp"
@@ -29,12 +30,13 @@ namespace korvane::module::bind {
 
 KORVANE_EXCEPTION_OF(core::GeometryError, Value);
 KORVANE_EXCEPTION_OF(core::ValueRangeError, Value);
-// An edit refused for one of the caller's arguments says which, as the binding layer's
-// conversions do: "while processing 'width_profile'".
+// An edit refused for one of the caller's arguments says which, in its sentence ("sampling:
+// the maximum segment length must be positive and finite, got 0") and its note, as the
+// binding layer's conversions do ("while processing 'sampling'").
 template <>
 struct ExceptionOf<core::MapEditError> {
   static constexpr ExceptionKind kind = ExceptionKind::Value;
-  static std::string note(const core::MapEditError& error);
+  static std::string_view argument(const core::MapEditError& error) { return error.argument; }
 };
 // A build error that arose from one element says which: "while building road/main".
 template <>

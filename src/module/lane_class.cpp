@@ -11,6 +11,7 @@
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/lane_state.hpp"
+#include "module/number_args.hpp"
 #include "module/profile_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
@@ -31,17 +32,17 @@ constexpr const char* kLaneDoc =
 
 constexpr auto kNew = bind::signature(
     "Lane",
-    bind::arg<bind::Float>("width"),
+    bind::arg<Number>("width"),
     bind::arg<bind::Str>("direction", "forward"),
     bind::arg<bind::Str>("type_", "driving"),
-    bind::arg<bind::Optional<bind::Float>>("speed_limit_kph", bind::none_default),
+    bind::arg<bind::Optional<Number>>("speed_limit_kph", bind::none_default),
     bind::arg<bind::Optional<bind::Str>>("side", bind::none_default),
     bind::arg<bind::Str>("left_marking", "solid"),
     bind::arg<bind::Str>("right_marking", "solid"),
     bind::arg<bind::Str>("marking_color", "white"),
     bind::arg<WidthProfileArg>("width_profile", bind::none_default),
     bind::arg<bind::Str>("taper", "linear"),
-    bind::arg<bind::Optional<bind::Pair>>("height", bind::none_default),
+    bind::arg<bind::Optional<NumberPair>>("height", bind::none_default),
     bind::arg<HeightProfileArg>("height_profile", bind::none_default));
 
 // Every check runs in a fixed order; the first failure ends the construction.

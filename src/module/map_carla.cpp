@@ -71,10 +71,6 @@ support::Result<CarlaArgsResult, bind::PyError> carla_options_from_args(MapState
   KORVANE_TRY_ASSIGN(const std::optional<BuildingsPlacement> buildings,
                      carla_buildings_word(args.buildings));
   if (buildings) options.buildings = *buildings;
-  KORVANE_TRY(finite_numbers({{"kerb_height", args.kerb_height.value_or(0.0)},
-                              {"verge_width", args.verge_width.value_or(0.0)},
-                              {"ground_extent", args.ground_extent.value_or(0.0)}},
-                             "a length in metres"));
   if (args.use_carla_materials) options.use_carla_materials = *args.use_carla_materials;
   if (args.kerb_height) options.surface.kerb_height = *args.kerb_height;
   if (args.verge_width) options.surface.verge_width = *args.verge_width;
@@ -94,31 +90,31 @@ constexpr auto kExportCarla = bind::signature(
     arg<bind::Optional<bind::Str>>("package", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
     arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
-    arg<bind::Optional<bind::Float>>("kerb_height", none_default),
-    arg<bind::Optional<bind::Float>>("verge_width", none_default),
-    arg<bind::Optional<bind::Float>>("ground_extent", none_default),
+    arg<bind::Optional<Number>>("kerb_height", none_default),
+    arg<bind::Optional<Number>>("verge_width", none_default),
+    arg<bind::Optional<Number>>("ground_extent", none_default),
     arg<bind::Optional<bind::Bool>>("furniture", none_default),
     arg<bind::Optional<bind::FsStr>>("carla_root", none_default),
     arg<bind::Optional<bind::FsStr>>("engine", none_default),
-    arg<bind::Optional<bind::Float>>("sun_altitude", none_default),
-    arg<bind::Optional<bind::Float>>("sun_azimuth", none_default), arg<bind::Bool>("trace", true));
+    arg<bind::Optional<Number>>("sun_altitude", none_default),
+    arg<bind::Optional<Number>>("sun_azimuth", none_default), arg<bind::Bool>("trace", true));
 constexpr auto kExportPointcloudMap = bind::signature(
     "export_pointcloud_map", arg<bind::OutPath>("directory"),
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
-    arg<bind::Optional<bind::Float>>("kerb_height", none_default),
-    arg<bind::Optional<bind::Float>>("verge_width", none_default),
-    arg<bind::Optional<bind::Float>>("ground_extent", none_default),
-    arg<bind::Optional<bind::Float>>("spacing", none_default),
-    arg<bind::Optional<bind::Float>>("cell_size", none_default));
+    arg<bind::Optional<Number>>("kerb_height", none_default),
+    arg<bind::Optional<Number>>("verge_width", none_default),
+    arg<bind::Optional<Number>>("ground_extent", none_default),
+    arg<bind::Optional<Number>>("spacing", none_default),
+    arg<bind::Optional<Number>>("cell_size", none_default));
 constexpr auto kCarlaWarnings = bind::signature(
     "carla_warnings", arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("package", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
     arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
-    arg<bind::Optional<bind::Float>>("kerb_height", none_default),
-    arg<bind::Optional<bind::Float>>("verge_width", none_default),
-    arg<bind::Optional<bind::Float>>("ground_extent", none_default),
+    arg<bind::Optional<Number>>("kerb_height", none_default),
+    arg<bind::Optional<Number>>("verge_width", none_default),
+    arg<bind::Optional<Number>>("ground_extent", none_default),
     arg<bind::Optional<bind::Bool>>("furniture", none_default));
 
 // The variable's value when it is set and valid UTF-8 (an empty value included).
@@ -175,9 +171,6 @@ bind::PyResult export_carla(MapState& map, std::string directory, std::optional<
   CarlaExportOptions& options = made.options;
   options.carla_root = carla_root ? std::move(carla_root) : environment_text("CARLA_ROOT");
   options.engine = engine ? std::move(engine) : environment_text("CARLA_UNREAL_ENGINE_PATH");
-  KORVANE_TRY(finite_numbers({{"sun_altitude", sun_altitude.value_or(0.0)},
-                              {"sun_azimuth", sun_azimuth.value_or(0.0)}},
-                             "an angle in degrees"));
   if (sun_altitude) options.sun_altitude = *sun_altitude;
   if (sun_azimuth) options.sun_azimuth = *sun_azimuth;
   // The fingerprint is worked out beside the mesh build; a Ctrl-C is asked on this thread.

@@ -11,9 +11,9 @@
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
 #include "clipgt/ego.hpp"
-#include "core/errors/map_range.hpp"
 #include "core/ids/names.hpp"
 #include "core/map/route_refusal.hpp"
+#include "export/made_folders.hpp"
 #include "export/write_export.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
@@ -37,8 +37,8 @@ constexpr auto kExportClipGt = bind::signature(
     "export_clipgt", arg<bind::OutPath>("directory"),
     arg<bind::Optional<bind::Path>>("scenario", none_default),
     arg<bind::Optional<bind::Str>>("clip_id", none_default),
-    arg<bind::Optional<bind::Float>>("frame_rate", none_default),
-    arg<bind::Optional<bind::Float>>("speed", none_default),
+    arg<bind::Optional<Number>>("frame_rate", none_default),
+    arg<bind::Optional<Number>>("speed", none_default),
     arg<bind::Optional<bind::List<bind::Str>>>("route", none_default),
     arg<bind::Bool>("trace", true));
 constexpr auto kClipGtWarnings = bind::signature(
@@ -54,10 +54,10 @@ bind::PyError refused(std::string_view argument, const clipgt::ClipGtError& erro
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const ClipOverrides& overrides) {
   using clipgt::ClipGtError;
-  if (const auto& rate = overrides.frame_rate; rate && !(*rate > 0 && core::in_map_range(*rate))) {
+  if (const auto& rate = overrides.frame_rate; rate && !clipgt::usable_frame_rate(*rate)) {
     return support::fail(refused("frame_rate", clipgt::frame_rate_refusal(*rate)));
   }
-  if (const auto& speed = overrides.speed; speed && !(*speed > 0 && core::in_map_range(*speed))) {
+  if (const auto& speed = overrides.speed; speed && !clipgt::usable_speed(*speed)) {
     return support::fail(refused("speed", clipgt::speed_refusal(*speed)));
   }
   if (overrides.route) {
@@ -110,9 +110,9 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
     return support::fail(sink.raised_or(call.error(error)));
   };
   return call.run([&]() -> bind::PyResult {
-    if (auto made = support::make_directories(directory); !made) {
-      return failed(exports::ExportError::file(directory, made.error()));
-    }
+    // The folders made for the clip are taken away again when it fails.
+    auto folders = exports::MadeFolders::make(directory);
+    if (!folders) return failed(folders.error());
     exports::FingerprintAhead ahead = map_fingerprint_ahead(map, trace);
     bind::PyResult done = [&]() -> bind::PyResult {
       auto output = clipgt::clip_export(*prepared.map, prepared.scenario, directory, sink,
@@ -123,6 +123,7 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
       auto written = write_map_export(map, std::move(output).value(), directory,
                                       std::move(trace_path), std::move(ahead));
       if (!written) return failed(written.error());
+      folders->keep();
       return bind::to_python(id);
     }();
     keep_pending(map, ahead);

@@ -7,6 +7,7 @@
 #include "module/bind/bind.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
+#include "module/number_args.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 
@@ -17,10 +18,10 @@ namespace {
 constexpr auto kNew = bind::signature(
     "Map",
     bind::arg<bind::Optional<bind::Str>>("name", bind::none_default),
-    bind::arg<bind::Optional<bind::Point>>("origin", bind::none_default),
+    bind::arg<bind::Optional<NumberPoint>>("origin", bind::none_default),
     bind::arg<bind::Str>("projection", "local_cartesian"),
     bind::arg<bind::Str>("handedness", "rht"),
-    bind::arg<bind::Float>("sampling", 2.0));
+    bind::arg<Number>("sampling", 2.0));
 
 support::Result<MapState, bind::PyError> make_map(std::optional<std::string> name,
                                                    std::optional<bind::Vec3> origin,

@@ -12,6 +12,7 @@
 #include "module/corridor_state.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
+#include "module/number_args.hpp"
 #include "module/profile_args.hpp"
 #include "project/corridor_edits.hpp"
 
@@ -25,16 +26,16 @@ using Pairs = std::optional<std::vector<bind::Vec2>>;
 constexpr auto kAddCorridor = bind::signature(
     "add_corridor",
     bind::arg<bind::Str>("name"),
-    bind::arg<bind::List<bind::Point>>("centre"),
-    bind::arg<bind::Float>("design_speed", 100.0),
-    bind::arg<bind::Optional<bind::List<bind::Pair>>>("profile", bind::none_default),
+    bind::arg<bind::List<NumberPoint>>("centre"),
+    bind::arg<Number>("design_speed", 100.0),
+    bind::arg<bind::Optional<bind::List<NumberPair>>>("profile", bind::none_default),
     bind::arg<bind::UInt64>("lanes", 2),
     bind::arg<bind::Str>("structures", "auto"),
-    bind::arg<bind::Optional<bind::List<bind::Pair>>>("elevated", bind::none_default),
-    bind::arg<bind::Float>("elevated_height", 9.0),
-    bind::arg<bind::Optional<bind::List<bind::Pair>>>("sunken", bind::none_default),
-    bind::arg<bind::Float>("sunken_depth", 10.0),
-    bind::arg<bind::Optional<bind::Float>>("end_transition", bind::none_default),
+    bind::arg<bind::Optional<bind::List<NumberPair>>>("elevated", bind::none_default),
+    bind::arg<Number>("elevated_height", 9.0),
+    bind::arg<bind::Optional<bind::List<NumberPair>>>("sunken", bind::none_default),
+    bind::arg<Number>("sunken_depth", 10.0),
+    bind::arg<bind::Optional<Number>>("end_transition", bind::none_default),
     bind::arg<bind::Bool>("shared_deck", false),
     bind::arg<bind::Optional<bind::Str>>("urban", bind::none_default));
 

@@ -17,6 +17,7 @@
 #include "module/handle_args.hpp"
 #include "module/handles.hpp"
 #include "module/map_receivers.hpp"
+#include "module/number_args.hpp"
 
 namespace korvane::module {
 
@@ -24,24 +25,24 @@ namespace {
 
 constexpr auto kAddStopLine = bind::signature(
     "add_stop_line", bind::arg<LaneArg>("lane"), bind::arg<EndWordArg>("end", "end"),
-    bind::arg<bind::Float>("setback", 0.0));
+    bind::arg<Number>("setback", 0.0));
 
 constexpr auto kAddTrafficLight = bind::signature(
     "add_traffic_light", bind::arg<LaneArg>("lane"), bind::arg<EndWordArg>("end", "end"),
-    bind::arg<bind::Float>("height", 5.0), bind::arg<bind::Float>("setback", 0.0));
+    bind::arg<Number>("height", 5.0), bind::arg<Number>("setback", 0.0));
 
 constexpr auto kAddTrafficSign = bind::signature(
     "add_traffic_sign", bind::arg<LaneArg>("lane"), bind::arg<bind::Str>("code"),
-    bind::arg<EndWordArg>("end", "end"), bind::arg<bind::Float>("height", 2.5),
-    bind::arg<bind::Float>("setback", 0.0));
+    bind::arg<EndWordArg>("end", "end"), bind::arg<Number>("height", 2.5),
+    bind::arg<Number>("setback", 0.0));
 
 constexpr auto kAddCrosswalk = bind::signature(
-    "add_crosswalk", bind::arg<RoadArg>("road"), bind::arg<bind::Float>("fraction", 0.5),
-    bind::arg<bind::Float>("width", 4.0));
+    "add_crosswalk", bind::arg<RoadArg>("road"), bind::arg<Number>("fraction", 0.5),
+    bind::arg<Number>("width", 4.0));
 
 constexpr auto kAddBarrier = bind::signature(
     "add_barrier", bind::arg<LaneArg>("lane"), bind::arg<bind::Str>("kind", "berm"),
-    bind::arg<bind::Float>("height", 1.5));
+    bind::arg<Number>("height", 1.5));
 
 constexpr const char* kAddStopLineDoc =
     "Adds a stop line across a lane, `setback` metres back from the end named (before the\n"

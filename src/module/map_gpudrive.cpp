@@ -38,8 +38,8 @@ constexpr auto kExportGpuDrive = bind::signature(
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("scenario_id", none_default),
     arg<bind::Optional<bind::UInt64>>("steps", none_default),
-    arg<bind::Optional<bind::Float>>("time_step", none_default),
-    arg<bind::Optional<bind::Float>>("speed", none_default),
+    arg<bind::Optional<Number>>("time_step", none_default),
+    arg<bind::Optional<Number>>("speed", none_default),
     arg<bind::Optional<bind::List<bind::Str>>>("route", none_default),
     arg<bind::Bool>("trace", true));
 constexpr auto kToGpuDriveJson = bind::signature(
@@ -47,8 +47,8 @@ constexpr auto kToGpuDriveJson = bind::signature(
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("scenario_id", none_default),
     arg<bind::Optional<bind::UInt64>>("steps", none_default),
-    arg<bind::Optional<bind::Float>>("time_step", none_default),
-    arg<bind::Optional<bind::Float>>("speed", none_default),
+    arg<bind::Optional<Number>>("time_step", none_default),
+    arg<bind::Optional<Number>>("speed", none_default),
     arg<bind::Optional<bind::List<bind::Str>>>("route", none_default));
 constexpr auto kGpuDriveWarnings = bind::signature(
     "gpudrive_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
@@ -105,6 +105,11 @@ support::Result<Prepared, bind::PyError> prepare_gpudrive_scenario(
   }
   KORVANE_TRY(check_overrides(*map, overrides));
   gpudrive::apply_gpudrive_overrides(scenario, overrides);
+  // The steps given are held to what the scene holds with the agents it drives.
+  if (overrides.steps && !gpudrive::scene_holds(scenario.agents.size(), scenario.steps)) {
+    return support::fail(refused(
+        "steps", gpudrive::too_many_samples_refusal(scenario.agents.size(), scenario.steps)));
+  }
   return Prepared{map, std::move(scenario)};
 }
 

@@ -7,6 +7,7 @@
 #include "module/classes.hpp"
 #include "module/errors.hpp"
 #include "module/map_state.hpp"
+#include "module/number_args.hpp"
 #include "project/land_edits.hpp"
 #include "support/try.hpp"
 
@@ -17,10 +18,10 @@ namespace {
 constexpr auto kGenerateLand = bind::signature(
     "generate_land",
     bind::arg<bind::Bool>("enabled", true),
-    bind::arg<bind::Float>("relief", 6.0),
-    bind::arg<bind::Float>("cell", 10.0),
-    bind::arg<bind::Float>("margin", 150.0),
-    bind::arg<bind::Float>("wavelength", 180.0),
+    bind::arg<Number>("relief", 6.0),
+    bind::arg<Number>("cell", 10.0),
+    bind::arg<Number>("margin", 150.0),
+    bind::arg<Number>("wavelength", 180.0),
     bind::arg<bind::UInt64>("seed", 0));
 
 bind::PyResult generate_land(MapState& map, bool enabled, double relief, double cell,

@@ -15,6 +15,7 @@
 #include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
+#include "module/number_args.hpp"
 #include "module/point_values.hpp"
 
 namespace korvane::module {
@@ -29,7 +30,7 @@ constexpr auto kTinSurfaceIds = bind::signature("tin_surface_ids");
 constexpr auto kTinMesh = bind::signature("tin_mesh", bind::arg<bind::Str>("surface"));
 constexpr auto kTinBreaklines = bind::signature("tin_breaklines", bind::arg<bind::Str>("surface"));
 constexpr auto kTerrainHeight =
-    bind::signature("terrain_height", bind::arg<bind::Float>("x"), bind::arg<bind::Float>("y"));
+    bind::signature("terrain_height", bind::arg<Number>("x"), bind::arg<Number>("y"));
 constexpr auto kLandCoverIds = bind::signature("land_cover_ids");
 constexpr auto kLandCover = bind::signature("land_cover", bind::arg<bind::Str>("cover"));
 

@@ -1,6 +1,5 @@
 // Reading a map from a file: the module function read_opendrive, and the Map method
 // write_read_trace, which traces a read map's file.
-#include <cmath>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/map_state.hpp"
+#include "module/number_args.hpp"
 #include "module/signal_check.hpp"
 #include "opendrive/read/read_opendrive_document.hpp"
 #include "support/file_io.hpp"
@@ -29,10 +29,10 @@ namespace korvane::module {
 
 namespace {
 
-using Origin = bind::Tuple<bind::Float, bind::Float, bind::Float>;
+using Origin = bind::Tuple<Number, Number, Number>;
 
 constexpr auto kReadOpenDrive = bind::signature(
-    "read_opendrive", bind::arg<bind::Path>("path"), bind::arg<bind::Float>("sampling", 2.0),
+    "read_opendrive", bind::arg<bind::Path>("path"), bind::arg<Number>("sampling", 2.0),
     bind::arg<bind::Optional<Origin>>("origin", bind::none_default),
     bind::arg<bind::Str>("projection", "local_cartesian"));
 
@@ -48,12 +48,12 @@ support::Result<opendrive::ReadOptions, bind::PyError> read_options(
     const std::string& projection) {
   opendrive::ReadOptions options;
   const auto step = core::SamplingConfig::make(sampling);
-  if (!step) return support::fail(value_error(step.error()));
+  if (!step) return support::fail(about_argument("sampling", value_error(step.error())));
   options.sampling = step->max_segment_length;
   if (origin) {
     const auto [latitude, longitude, altitude] = *origin;
-    const auto at = core::GeoOrigin::make(latitude, longitude,
-                                          std::isfinite(altitude) ? altitude : 0.0);
+    // The altitude is a number a map holds, as the converter held it.
+    const auto at = core::GeoOrigin::make(latitude, longitude, altitude);
     if (!at) return support::fail(value_error(at.error()));
     const auto projected = core::read_word(core::kProjections, projection);
     if (!projected) return support::fail(value_error(projected.error()));

@@ -14,6 +14,7 @@
 #include "module/handles.hpp"
 #include "module/lane_state.hpp"
 #include "module/map_receivers.hpp"
+#include "module/number_args.hpp"
 #include "module/profile_args.hpp"
 #include "project/project_edits.hpp"
 
@@ -24,13 +25,13 @@ namespace {
 constexpr auto kAddRoad = bind::signature(
     "add_road",
     bind::arg<bind::List<bind::Record<lane_class>>>("lanes"),
-    bind::arg<bind::Optional<bind::Point>>("start", bind::none_default),
-    bind::arg<bind::Optional<bind::Point>>("end", bind::none_default),
-    bind::arg<bind::Optional<bind::List<bind::Point>>>("points", bind::none_default),
+    bind::arg<bind::Optional<NumberPoint>>("start", bind::none_default),
+    bind::arg<bind::Optional<NumberPoint>>("end", bind::none_default),
+    bind::arg<bind::Optional<bind::List<NumberPoint>>>("points", bind::none_default),
     bind::arg<bind::Optional<bind::Record<alignment_class>>>("alignment", bind::none_default),
     bind::arg<bind::Optional<bind::Str>>("name", bind::none_default),
     bind::arg<bind::Str>("type_", "town"),
-    bind::arg<bind::Optional<bind::Float>>("speed_limit_kph", bind::none_default),
+    bind::arg<bind::Optional<Number>>("speed_limit_kph", bind::none_default),
     bind::arg<SuperelevationArg>("superelevation", bind::none_default),
     bind::arg<CrossSectionsArg>("cross_sections", bind::none_default),
     bind::arg<PavementArg>("pavement", bind::none_default),

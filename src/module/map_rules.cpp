@@ -13,6 +13,7 @@
 #include "module/handle_args.hpp"
 #include "module/handles.hpp"
 #include "module/map_receivers.hpp"
+#include "module/number_args.hpp"
 
 namespace korvane::module {
 
@@ -29,7 +30,7 @@ constexpr auto kAddRightOfWay = bind::signature(
     bind::arg<bind::Optional<bind::Str>>("stop_line", bind::none_default));
 
 constexpr auto kAddSpeedLimit = bind::signature(
-    "add_speed_limit", bind::arg<LaneListArg>("lanes"), bind::arg<bind::Float>("kph"));
+    "add_speed_limit", bind::arg<LaneListArg>("lanes"), bind::arg<Number>("kph"));
 
 constexpr const char* kAddTrafficLightRuleDoc =
     "Records that `lanes` are controlled by the given traffic lights.\n\n"

@@ -14,6 +14,7 @@
 #include "module/classes.hpp"
 #include "module/elided_default.hpp"
 #include "module/map_receivers.hpp"
+#include "module/number_args.hpp"
 #include "module/pit_state.hpp"
 #include "module/profile_args.hpp"
 #include "project/site_edits.hpp"
@@ -29,28 +30,28 @@ using Points = std::vector<bind::Vec3>;
 constexpr auto kAddPit = bind::signature(
     "add_pit",
     bind::arg<bind::Str>("name", "pit"),
-    bind::arg<Elided<bind::Point>>("centre", bind::Vec3{0.0, 0.0, 0.0}),
-    bind::arg<bind::Float>("heading", 0.0),
-    bind::arg<Elided<bind::Pair>>("floor", bind::Vec2{220.0, 140.0}),
+    bind::arg<Elided<NumberPoint>>("centre", bind::Vec3{0.0, 0.0, 0.0}),
+    bind::arg<Number>("heading", 0.0),
+    bind::arg<Elided<NumberPair>>("floor", bind::Vec2{220.0, 140.0}),
     bind::arg<bind::UInt64>("benches", 6),
-    bind::arg<bind::Float>("bench_height", 12.0),
-    bind::arg<bind::Float>("bench_width", 10.0),
-    bind::arg<bind::Float>("face_angle", 70.0),
+    bind::arg<Number>("bench_height", 12.0),
+    bind::arg<Number>("bench_width", 10.0),
+    bind::arg<Number>("face_angle", 70.0),
     bind::arg<bind::Optional<bind::Str>>("site", bind::none_default));
 
 constexpr auto kAddHeap = bind::signature(
     "add_heap",
     bind::arg<bind::Str>("kind"),
-    bind::arg<bind::Point>("centre"),
-    bind::arg<bind::Float>("radius"),
-    bind::arg<bind::Float>("height"),
-    bind::arg<bind::Float>("repose", 37.0),
+    bind::arg<NumberPoint>("centre"),
+    bind::arg<Number>("radius"),
+    bind::arg<Number>("height"),
+    bind::arg<Number>("repose", 37.0),
     bind::arg<bind::Optional<bind::Str>>("name", bind::none_default),
     bind::arg<bind::Optional<bind::Str>>("site", bind::none_default));
 
 constexpr auto kAddPad = bind::signature(
     "add_pad",
-    bind::arg<bind::List<bind::Point>>("outline"),
+    bind::arg<bind::List<NumberPoint>>("outline"),
     bind::arg<bind::Optional<bind::Str>>("buildings", bind::none_default),
     bind::arg<bind::UInt64>("seed", 0),
     bind::arg<bind::Str>("name", "pad"),
@@ -58,17 +59,17 @@ constexpr auto kAddPad = bind::signature(
 
 constexpr auto kAddHill = bind::signature(
     "add_hill",
-    bind::arg<bind::List<bind::Point>>("crest"),
-    bind::arg<bind::Float>("width"),
-    bind::arg<bind::Float>("height"),
+    bind::arg<bind::List<NumberPoint>>("crest"),
+    bind::arg<Number>("width"),
+    bind::arg<Number>("height"),
     bind::arg<bind::Str>("name", "hill"));
 
 constexpr auto kAddRiver = bind::signature(
     "add_river",
-    bind::arg<bind::List<bind::Point>>("centre"),
-    bind::arg<bind::Float>("width"),
-    bind::arg<bind::Float>("depth"),
-    bind::arg<bind::Float>("bank_slope", 2.0),
+    bind::arg<bind::List<NumberPoint>>("centre"),
+    bind::arg<Number>("width"),
+    bind::arg<Number>("depth"),
+    bind::arg<Number>("bank_slope", 2.0),
     bind::arg<bind::Str>("name", "river"),
     bind::arg<bind::Optional<bind::Str>>("site", bind::none_default));
 

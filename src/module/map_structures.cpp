@@ -19,6 +19,7 @@
 #include "module/classes.hpp"
 #include "module/handle_args.hpp"
 #include "module/map_receivers.hpp"
+#include "module/number_args.hpp"
 #include "module/point_values.hpp"
 
 namespace korvane::module {
@@ -28,7 +29,7 @@ namespace {
 using bind::PyResult;
 
 // A stretch of one road: (road, from, to), the road by its identifier or its name.
-using SpanArg = bind::Tuple<bind::Str, bind::Float, bind::Float>;
+using SpanArg = bind::Tuple<bind::Str, Number, Number>;
 using SpansArg = bind::List<SpanArg>;
 using Spans = SpansArg::type;
 
@@ -37,16 +38,16 @@ constexpr auto kAddBridge = bind::signature(
     bind::arg<SpansArg>("spans"),
     bind::arg<bind::Str>("form", "bridge"),
     bind::arg<bind::Str>("material", "concrete"),
-    bind::arg<bind::Optional<bind::Float>>("deck_depth", bind::none_default),
-    bind::arg<bind::Float>("pier_spacing", 40.0),
+    bind::arg<bind::Optional<Number>>("deck_depth", bind::none_default),
+    bind::arg<Number>("pier_spacing", 40.0),
     bind::arg<bind::Optional<bind::Str>>("name", bind::none_default));
 
 constexpr auto kAddTunnel = bind::signature(
     "add_tunnel",
     bind::arg<SpansArg>("spans"),
     bind::arg<bind::Str>("form", "bored"),
-    bind::arg<bind::Float>("clear_height", 5.0),
-    bind::arg<bind::Float>("lining", 0.6),
+    bind::arg<Number>("clear_height", 5.0),
+    bind::arg<Number>("lining", 0.6),
     bind::arg<bind::Bool>("lighting", true),
     bind::arg<bind::Optional<bind::Str>>("name", bind::none_default));
 

@@ -28,7 +28,7 @@ using bind::none_default;
 
 constexpr auto kExportSumo = bind::signature(
     "export_sumo", arg<bind::OutPath>("directory"), arg<bind::Bool>("trace", true),
-    arg<bind::Optional<bind::Float>>("curve_lateral_acceleration", none_default));
+    arg<bind::Optional<Number>>("curve_lateral_acceleration", none_default));
 constexpr auto kSumoWarnings = bind::signature("sumo_warnings");
 constexpr auto kSumoLaneIds = bind::signature("sumo_lane_ids");
 

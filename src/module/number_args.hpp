@@ -1,66 +1,49 @@
-// The numbers of a method's arguments held to what a map holds (core/errors/map_range.hpp),
-// for methods whose core call does not check them itself: a refusal is ValueError, its note
-// naming the argument as the binding layer's conversions do ("while processing 'rise'").
+// Number arguments: anything the interpreter converts to a float, held at the call to what a
+// map holds (core/errors/map_range.hpp), finite and within ±1000000000, so that no number a
+// caller gives fails a build or an export later. A refusal is ValueError naming the argument,
+// where in it the number was met and the number:
 //
-//   KORVANE_TRY(numbers_in_range({{"length", length}, {"rise", rise}}));
-//   if (!done) return fail(about_numbers(bind::exception(done.error()), {{"length", length}}));
+//   sampling is NaN, which is not a finite number
+//   points[1][2] is -inf, which is not a finite number
+//   deck_depth is 1000...000, beyond what a map holds: its numbers are within ±1000000000
+//
+//   constexpr auto kNew = bind::signature("Map", ..., bind::arg<Number>("sampling", 2.0));
+//   bind::arg<bind::List<NumberPoint>>("points")
 #pragma once
 
-#include <initializer_list>
 #include <string_view>
-#include <utility>
 
 #include "core/errors/map_range.hpp"
-#include "core/errors/value_range_error.hpp"
+#include "module/bind/convert.hpp"
 #include "module/bind/error.hpp"
-#include "module/errors.hpp"
 #include "support/format.hpp"
-#include "support/result.hpp"
 
 namespace korvane::module {
 
-struct NumberArg {
-  std::string_view name;
-  double value = 0;
+struct Number {
+  static constexpr std::string_view annotation = "float";
+  using type = double;
+  using Default = double;
+  static bind::Converted<double> convert(PyObject* argument) {
+    auto value = bind::Float::convert(argument);
+    if (value && !core::in_map_range(*value)) {
+      return support::fail(bind::PyError::of_value(
+          bind::ExceptionKind::Value,
+          support::format("is {}, {}", *value, core::why_not_held(*value))));
+    }
+    return value;
+  }
+  static double from_default(double fallback) { return fallback; }
 };
 
-// `error`, its note naming the caller's argument `name` it refuses.
+// (x, y) and (x, y, z), or any two or three numbers, each held as Number holds it.
+using NumberPair = bind::PairOf<Number>;
+using NumberPoint = bind::PointOf<Number>;
+
+// `error`, said to be about the caller's argument `name`: its sentence begins with the name
+// and its note names it ("while processing 'rise'").
 inline bind::PyError about_argument(std::string_view name, bind::PyError error) {
-  error.add_note(bind::argument_note(name));
-  return error;
-}
-
-// The first finite number beyond the range refused with the range's sentence.
-inline support::Result<void, bind::PyError> numbers_in_range(
-    std::initializer_list<NumberArg> args) {
-  for (const NumberArg& arg : args) {
-    if (!core::beyond_map_range(arg.value)) continue;
-    const core::ValueRangeError beyond = core::ValueRangeError::beyond_map_range(arg.value);
-    return support::fail(about_argument(arg.name, bind::PyError(beyond)));
-  }
-  return {};
-}
-
-// Every number finite and within the range, the first that is not refused as the `quantity`
-// it is: "kerb_height is a length in metres, a finite number within ±1000000000; got NaN".
-inline support::Result<void, bind::PyError> finite_numbers(std::initializer_list<NumberArg> args,
-                                                           std::string_view quantity) {
-  for (const NumberArg& arg : args) {
-    if (core::in_map_range(arg.value)) continue;
-    return support::fail(about_argument(
-        arg.name, bind::PyError::value_error(
-                      support::format("{} is {}, a finite number within ±{}; got {}", arg.name,
-                                      quantity, core::kMapRange, arg.value))));
-  }
-  return {};
-}
-
-// `error`, its note naming the first argument whose number is not one a map holds (the one
-// a check refused); as it is when each is.
-inline bind::PyError about_numbers(bind::PyError error, std::initializer_list<NumberArg> args) {
-  for (const NumberArg& arg : args) {
-    if (!core::in_map_range(arg.value)) return about_argument(arg.name, std::move(error));
-  }
+  error.about(name);
   return error;
 }
 

@@ -5,6 +5,7 @@
 #include "module/classes.hpp"
 #include "module/elided_default.hpp"
 #include "module/errors.hpp"
+#include "module/number_args.hpp"
 #include "module/pit_state.hpp"
 #include "module/point_values.hpp"
 #include "support/quoted.hpp"
@@ -16,13 +17,13 @@ namespace {
 
 using bind::PyResult;
 
-constexpr auto kRim = bind::signature("rim", bind::arg<bind::Float>("spacing", 5.0));
+constexpr auto kRim = bind::signature("rim", bind::arg<Number>("spacing", 5.0));
 constexpr auto kRamp = bind::signature("ramp",
-                                       bind::arg<Elided<bind::Float>>("start", -90.0),
-                                       bind::arg<bind::Float>("grade", 0.1),
+                                       bind::arg<Elided<Number>>("start", -90.0),
+                                       bind::arg<Number>("grade", 0.1),
                                        bind::arg<bind::Bool>("clockwise", true),
-                                       bind::arg<bind::Float>("width", 21.0),
-                                       bind::arg<bind::Float>("approach", 80.0));
+                                       bind::arg<Number>("width", 21.0),
+                                       bind::arg<Number>("approach", 80.0));
 
 PyResult rim(const PitState& state, double spacing) {
   KORVANE_TRY_ASSIGN(const std::vector<core::Point3> ring,

@@ -26,20 +26,21 @@
 #include "module/bind/convert.hpp"
 #include "module/classes.hpp"
 #include "module/lane_state.hpp"
+#include "module/number_args.hpp"
 
 namespace korvane::module {
 
 // None or a sequence of tuples (station, width).
-using WidthProfileArg = bind::Optional<bind::List<bind::Pair>>;
+using WidthProfileArg = bind::Optional<bind::List<NumberPair>>;
 // None or a sequence of tuples (station, inner, outer).
-using HeightProfileArg = bind::Optional<bind::List<bind::Point>>;
+using HeightProfileArg = bind::Optional<bind::List<NumberPoint>>;
 // None or a sequence of tuples (station, angle in radians).
-using SuperelevationArg = bind::Optional<bind::List<bind::Pair>>;
+using SuperelevationArg = bind::Optional<bind::List<NumberPair>>;
 // None or a sequence of tuples (station, lanes), lanes a sequence of Lane objects.
 using CrossSectionsArg =
-    bind::Optional<bind::List<bind::Tuple<bind::Float, bind::List<bind::Record<lane_class>>>>>;
+    bind::Optional<bind::List<bind::Tuple<Number, bind::List<bind::Record<lane_class>>>>>;
 // None or a sequence of tuples (station, surface word).
-using PavementArg = bind::Optional<bind::List<bind::Tuple<bind::Float, bind::Str>>>;
+using PavementArg = bind::Optional<bind::List<bind::Tuple<Number, bind::Str>>>;
 
 using CrossSectionItems = std::vector<std::tuple<double, std::vector<LaneState>>>;
 using PavementItems = std::vector<std::tuple<double, std::string>>;

@@ -1,11 +1,14 @@
 // Asking a Trace: to_ir, from_ir, translate, neighbours, formats and the repr. The object is
 // held shared; a format that is not loaded is a RuntimeError with the trace layer's sentence.
 #include <climits>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
 #include "module/trace_state.hpp"
+#include "support/format.hpp"
 
 namespace korvane::module {
 
@@ -14,14 +17,29 @@ namespace {
 using support::fail;
 
 // An element as a text: an int within 64 signed bits (bool included) in decimal, or a str.
-// Anything else is refused as "not a str", without the parameter's name.
+// Anything else is a TypeError naming `element` and what it was given.
 support::Result<std::string, bind::PyError> element_text(const bind::Ref& element) {
   PyObject* object = element.get();
+  const auto refused = [](std::string predicate) {
+    bind::PyError error = bind::PyError::of_value(bind::ExceptionKind::Type, std::move(predicate));
+    error.of_argument("element");
+    error.add_note(bind::argument_note("element"));
+    return fail(std::move(error));
+  };
   if (PyLong_Check(object)) {
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(object, &overflow);
     if (value == -1 && PyErr_Occurred()) return fail(bind::PyError::fetch());
     if (overflow == 0) return std::to_string(value);
+    bind::Ref digits = bind::Ref::steal(PyObject_Str(object));
+    const char* text = digits ? PyUnicode_AsUTF8(digits.get()) : nullptr;
+    if (text == nullptr) return fail(bind::PyError::fetch());
+    return refused(support::format(
+        "must be a str or an int within 64 signed bits, not the int {}", std::string_view(text)));
+  }
+  if (!PyUnicode_Check(object)) {
+    return refused(
+        support::format("must be a str or an int, not {}", bind::short_type_name(object)));
   }
   auto text = bind::Str::convert(object);
   if (!text) return fail(std::move(text).error());

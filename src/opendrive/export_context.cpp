@@ -36,14 +36,6 @@ std::span<const core::CurveSample> ProjectionSamples::of(const core::Map& map,
   return samples_;
 }
 
-const FileStations& RoadStations::of(const core::Road& road) {
-  if (road_ != road.id) {
-    stations_ = FileStations::of(road);
-    road_ = road.id;
-  }
-  return stations_;
-}
-
 TraceLinks::TraceLinks(bool kept) : kept_(kept) {}
 
 void TraceLinks::push(core::FeatureRef ir, std::string_view ref, trace::LinkRel rel,

@@ -16,7 +16,6 @@
 #include "core/map/map.hpp"
 #include "opendrive/connection_index.hpp"
 #include "opendrive/controllers.hpp"
-#include "opendrive/file_stations.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "opendrive/options.hpp"
 #include "trace/export_trace.hpp"
@@ -56,17 +55,6 @@ class ProjectionSamples {
   std::vector<core::CurveSample> samples_;
 };
 
-// FileStations::of the road last asked for: a road's lanes, sections, objects and structures
-// are written one after another, so its stations are made once for all of them.
-class RoadStations {
- public:
-  const FileStations& of(const core::Road& road);
-
- private:
-  std::optional<core::RoadId> road_;
-  FileStations stations_;
-};
-
 // The elements' ids and the controllers of a map's export: made once, and shared with a
 // caller that numbers what it writes beside the file the same way (the CARLA package).
 struct OpenDriveNumbering {
@@ -93,7 +81,6 @@ struct ExportContext {
   const std::unordered_map<core::RoadId, std::vector<const core::MapObject*>>& objects_by_road;
   TraceLinks trace;
   ProjectionSamples projection_samples = {};
-  RoadStations stations = {};
 
   // The same lookups with links and samples of its own, for another thread; its links are
   // kept when this context keeps its own.

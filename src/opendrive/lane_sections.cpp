@@ -9,7 +9,6 @@
 #include "core/geometry/lane_height.hpp"
 #include "core/geometry/width_profile.hpp"
 #include "core/map/queries.hpp"
-#include "opendrive/file_stations.hpp"
 #include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "support/format.hpp"
@@ -88,26 +87,19 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
   return {};
 }
 
-// The lane's length on the file's stations: a record starting there covers nothing.
-double written_length(const core::Lane& lane, const FileStations& stations) {
-  return stations(lane.station_range.second) - stations(lane.station_range.first);
+// The lane's length: a record starting there covers nothing.
+double written_length(const core::Lane& lane) {
+  return lane.station_range.second - lane.station_range.first;
 }
 
 bool covers_nothing(double s_offset, double length, bool first) {
   return !first && s_offset >= length - kEmptyRecord;
 }
 
-void write_widths(const core::Lane& lane, const FileStations& stations, OdrOut& out) {
-  const auto [start, end] = lane.station_range;
-  const double base = stations(start);
-  const double length = written_length(lane, stations);
-  std::vector<core::Poly3Piece> pieces = lane_width_pieces(lane).pieces;
-  if (!stations.same()) {
-    for (core::Poly3Piece& piece : pieces) piece.station += start;
-    pieces = stations.pieces(std::move(pieces), end);
-    for (core::Poly3Piece& piece : pieces) piece.station -= base;
-  }
-  pieces = without_continuations(std::move(pieces), length);
+void write_widths(const core::Lane& lane, OdrOut& out) {
+  const double length = written_length(lane);
+  const std::vector<core::Poly3Piece> pieces =
+      without_continuations(lane_width_pieces(lane).pieces, length);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const core::Poly3Piece& piece = pieces[i];
     const double s_offset = std::max(piece.station, 0.0);
@@ -122,8 +114,7 @@ void write_widths(const core::Lane& lane, const FileStations& stations, OdrOut& 
   }
 }
 
-void write_materials(const core::Road& road, const core::Lane& lane,
-                     const FileStations& stations, OdrOut& out) {
+void write_materials(const core::Road& road, const core::Lane& lane, OdrOut& out) {
   const auto& spans = road.pavement.spans;
   const auto [start, end] = lane.station_range;
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -135,13 +126,13 @@ void write_materials(const core::Road& road, const core::Lane& lane,
     out.open("material");
     out.real("friction", material.friction)
         .real("roughness", material.roughness)
-        .real("sOffset", std::max(stations(from) - stations(start), 0.0))
+        .real("sOffset", std::max(from - start, 0.0))
         .text("surface", material.surface);
     out.close();
   }
 }
 
-void write_heights(const core::Lane& lane, const FileStations& stations, OdrOut& out) {
+void write_heights(const core::Lane& lane, OdrOut& out) {
   const auto& knots = lane.height.knots;
   if (knots.empty()) return;
   const auto [start, end] = lane.station_range;
@@ -150,14 +141,13 @@ void write_heights(const core::Lane& lane, const FileStations& stations, OdrOut&
     if (knot.station > start && knot.station < end) at.push_back(knot.station);
   }
   at.push_back(end);
-  const double base = stations(start);
-  const double length = written_length(lane, stations);
+  const double length = written_length(lane);
   double previous = std::numeric_limits<double>::quiet_NaN();
   bool first = true;
   for (const double station : at) {
     if (std::abs(station - previous) <= 1e-9) continue;
     previous = station;
-    const double s_offset = stations(station) - base;
+    const double s_offset = station - start;
     if (covers_nothing(s_offset, length, first)) continue;
     first = false;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
@@ -196,16 +186,15 @@ Done write_lane(ExportContext& context, const core::Road& road, const core::Lane
   out.open("lane");
   out.text("type", odr_word(lane.lane_type)).integer("id", id);
   KORVANE_TRY(write_link(context, road, lane, out));
-  const FileStations& stations = context.stations.of(road);
-  write_widths(lane, stations, out);
+  write_widths(lane, out);
   write_road_mark(out, lane.side == core::Side::Left ? lane.left_marking : lane.right_marking);
-  write_materials(road, lane, stations, out);
+  write_materials(road, lane, out);
   if (lane.speed_limit) {
     out.open("speed");
     out.real("max", lane.speed_limit->value).real("sOffset", 0).text("unit", "m/s");
     out.close();
   }
-  write_heights(lane, stations, out);
+  write_heights(lane, out);
   out.close();
   return {};
 }
@@ -248,7 +237,7 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
   }
 
   out.open("laneSection");
-  out.real("s", context.stations.of(road)(road.sections[position].station));
+  out.real("s", road.sections[position].station);
   std::size_t n = 0;
   const auto group = [&](std::string_view name, const std::vector<const core::Lane*>& lanes)
       -> Done {

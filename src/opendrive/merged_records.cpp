@@ -18,9 +18,8 @@ double value_at(const core::Poly3Piece& p, double s) {
 // coefficient within kSameEquation of the other's.
 bool one_equation(const core::Poly3Piece& p, const core::Poly3Piece& q) {
   const auto power_form = [](const core::Poly3Piece& r) {
-    const double u = -r.station;
-    return std::array<double, 4>{r.a + u * (r.b + u * (r.c + u * r.d)), r.b + u * (2 * r.c + 3 * u * r.d),
-                                 r.c + 3 * u * r.d, r.d};
+    const core::Poly3Piece at_zero = shifted_piece(r, -r.station);
+    return std::array<double, 4>{at_zero.a, at_zero.b, at_zero.c, at_zero.d};
   };
   const auto a = power_form(p);
   const auto b = power_form(q);
@@ -35,6 +34,16 @@ bool is_line(const PlanRecord& geometry) {
 }
 
 }  // namespace
+
+core::Poly3Piece shifted_piece(const core::Poly3Piece& p, double u) {
+  return core::Poly3Piece{
+      p.station + u,
+      p.a + u * (p.b + u * (p.c + u * p.d)),
+      p.b + u * (2 * p.c + 3 * u * p.d),
+      p.c + 3 * u * p.d,
+      p.d,
+  };
+}
 
 std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece> pieces,
                                                     double end) {

@@ -18,6 +18,9 @@ inline constexpr double kMergeTolerance = 1e-5;
 // start) differ by less than this, or two lines whose headings do, are one to a reader.
 inline constexpr double kSameEquation = 1e-6;
 
+// `p` rewritten about ds = u: the same cubic, its station moved on by u.
+core::Poly3Piece shifted_piece(const core::Poly3Piece& p, double u);
+
 // The pieces of one profile (each running to the next one's station, the last to `end`) less
 // every piece that the last piece kept already describes: its value at the piece's start, end
 // and two points between lies within kMergeTolerance of the piece's own, or the two are one

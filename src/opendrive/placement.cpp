@@ -9,7 +9,6 @@
 #include "core/map/road_frame.hpp"
 #include "core/geometry/overload.hpp"
 #include "core/map/queries.hpp"
-#include "opendrive/file_stations.hpp"
 
 namespace korvane::opendrive {
 
@@ -68,13 +67,8 @@ std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::
 
 std::optional<RoadPosition> project_onto_road(ExportContext& context, const core::Road& road,
                                               const Point3& p) {
-  auto at = project_onto_road(context.map, road, context.projection_samples.of(context.map, road),
-                              p);
-  if (at) {
-    const FileStations& stations = context.stations.of(road);
-    if (!stations.same()) at->s = stations(at->s);
-  }
-  return at;
+  return project_onto_road(context.map, road, context.projection_samples.of(context.map, road),
+                           p);
 }
 
 std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::Road& road,

@@ -62,8 +62,7 @@ std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::
 std::optional<RoadPosition> project_onto_road(const core::Map& map, const core::Road& road,
                                               std::span<const core::CurveSample> samples,
                                               const core::Point3& point);
-// The same with the samples the export keeps for the road, its station the file's
-// (file_stations.hpp).
+// The same with the samples the export keeps for the road.
 std::optional<RoadPosition> project_onto_road(ExportContext& context, const core::Road& road,
                                               const core::Point3& point);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/geometry/curve.hpp"
-#include "opendrive/file_stations.hpp"
+#include "opendrive/bezier_elevation.hpp"
 #include "opendrive/lane_sections.hpp"
 #include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
@@ -151,15 +151,15 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   out.close();
 
   out.open("elevationProfile");
-  if (const auto heights = stations.bezier_heights()) {
-    write_poly3(out, "elevation", *heights);
+  if (const auto* bezier = std::get_if<core::Bezier3>(&road.reference_line.shape)) {
+    for (const core::Poly3Piece& p : bezier_elevation(*bezier)) write_poly3(out, "elevation", p);
   } else {
     for (const core::Poly3Piece& p : elevation_records(*samples)) write_poly3(out, "elevation", p);
   }
   out.close();
-  // A profile's pieces on the file's stations, less those that continue the one before.
+  // A profile's pieces, less those that continue the one before.
   const auto written = [&](const core::Poly3Profile& profile) {
-    return without_continuations(stations.pieces(profile.pieces, length), stations(length));
+    return without_continuations(profile.pieces, length);
   };
   if (!all_zero(road.superelevation)) {
     out.open("lateralProfile");

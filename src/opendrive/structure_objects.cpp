@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "opendrive/file_stations.hpp"
 #include "opendrive/opendrive_words.hpp"
 
 namespace korvane::opendrive {
@@ -25,7 +24,7 @@ void write_structure_form(OdrOut& out, std::string_view form) {
 struct Deck {
   const core::Structure* structure;
   const std::string* id;
-  double from;  // on the file's stations
+  double from;
   double to;
 };
 
@@ -75,7 +74,6 @@ std::size_t carried_position(const core::Structure& structure, const core::RoadI
 support::Result<void, Error> write_structures(ExportContext& context, const core::Road& road,
                                               OdrGroup& objects) {
   std::vector<Deck> decks;
-  const FileStations& stations = context.stations.of(road);
   for (const core::StructureSpan& span : road.structure.spans) {
     const core::Structure* structure = context.map.structures.get(span.structure);
     if (structure == nullptr) continue;
@@ -86,7 +84,7 @@ support::Result<void, Error> write_structures(ExportContext& context, const core
     const trace::LinkRel rel =
         structure->carries.size() > 1 ? trace::LinkRel::Part : trace::LinkRel::Exact;
     context.trace.push(structure->id, (bridge ? "bridge:" : "tunnel:") + *deck, rel);
-    decks.push_back(Deck{structure, deck, stations(span.from), stations(span.to)});
+    decks.push_back(Deck{structure, deck, span.from, span.to});
   }
   for (const bool bridges : {false, true}) {
     for (const Deck& deck : decks) {

@@ -3,8 +3,9 @@
 // every edge where its bends allow less than its lanes (a curve of curvature k allows
 // sqrt(a / k)). Piece 0 keeps the edge's id, piece k is "{edge}.p{k}", joined by the nodes
 // "n_{edge}_p{k}". Without an acceleration every edge is one piece. An edge that starts and
-// ends at one node (a ring linked to itself), which SUMO drops, is cut in two at least: at
-// half its length, or nearer its start where its last piece would not hold its stop lines.
+// ends at one node (a ring linked to itself, or one whose ends meet: joined_nodes.hpp), which
+// SUMO drops, is cut in two at least: at half its length, or nearer its start where its last
+// piece would not hold its stop lines.
 //
 // All stations here are horizontal metres from a polyline's start.
 #pragma once

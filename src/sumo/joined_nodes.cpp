@@ -4,9 +4,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "support/disjoint_sets.hpp"
 #include "support/fault.hpp"
@@ -61,6 +65,38 @@ class NodeClasses {
   std::vector<bool> junction_;  // of each class, kept at its root
 };
 
+// The nodes at the two ends of each road whose ends meet in plan, from its edges: a ring, or a
+// ramp that winds round onto itself, whose ends the map does not link. Ends closer than
+// kShortestEdge are one place to netconvert, which lays no edge between two nodes there.
+std::vector<std::pair<std::string, std::string>> meeting_ends(const SumoNetwork& network) {
+  const core::Map& map = network.map;
+  // Each such road's nodes at its start and at its end, as its edges found them.
+  std::unordered_map<core::RoadId, std::pair<const std::string*, const std::string*>> ends;
+  for (const core::Road& road : map.roads) {
+    const core::Curve& line = road.reference_line;
+    if (core::plan_distance(core::Curve::start(line), core::Curve::end(line)) < kShortestEdge) {
+      ends.emplace(road.id, std::pair<const std::string*, const std::string*>());
+    }
+  }
+  if (ends.empty()) return {};
+  for (const SumoEdge& edge : network.edges) {
+    const auto found = ends.find(edge.road);
+    if (found == ends.end()) continue;
+    const bool forward = edge.direction == core::Direction::Forward;
+    if (edge.section == 0) found->second.first = forward ? &edge.from : &edge.to;
+    if (edge.section + 1 == map.roads.get(edge.road)->sections.size()) {
+      found->second.second = forward ? &edge.to : &edge.from;
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const core::Road& road : map.roads) {
+    const auto found = ends.find(road.id);
+    if (found == ends.end() || !found->second.first || !found->second.second) continue;
+    out.emplace_back(*found->second.first, *found->second.second);
+  }
+  return out;
+}
+
 }  // namespace
 
 void join_nodes(SumoNetwork& network) {
@@ -77,6 +113,15 @@ void join_nodes(SumoNetwork& network) {
     classes.join(classes.index(start), classes.index(end));
   }
   bool joined = !folded_ends.empty();
+  for (const auto& [start, end] : meeting_ends(network)) {
+    const std::size_t a = classes.index(start), b = classes.index(end);
+    if (classes.root(a) == classes.root(b) ||
+        (classes.holds_junction(a) && classes.holds_junction(b))) {
+      continue;
+    }
+    classes.join(a, b);
+    joined = true;
+  }
   std::vector<ConnectionKey> unmet;
   for (const auto& [key, sources] : network.connections) {
     const std::size_t a = classes.index(network.edges[key.from_edge].to);

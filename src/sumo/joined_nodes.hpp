@@ -2,7 +2,10 @@
 // from its own link (nodes.hpp), but a file's links need not agree: a road may name another as
 // its successor while that one starts at a junction, or a junction's connector lanes may run
 // into a road end that names nothing. SUMO joins two edges only at a node they share, so:
-// - the two ends of each folded road (folded_roads.hpp) become one node;
+// - the two ends of each folded road (folded_roads.hpp) become one node, and so do the two
+//   ends of a road whose ends meet in plan, closer than kShortestEdge (a ring the map does not
+//   link to itself): netconvert lays no edge between two nodes at one place, and cut_curves
+//   cuts such a road's edges, which then start and end at one node, in two;
 // - then, connection by connection in key order, the from edge's end node and the to edge's
 //   start node become one, unless both already stand for junctions (two junctions are not
 //   joined on the word of one connection: the connection is dropped instead).

@@ -1,5 +1,6 @@
 """What a call raises, in a form one assert can compare."""
 import decimal
+import math
 
 import pytest
 
@@ -17,6 +18,16 @@ def beyond(value):
     exponent, as every number in a message is)."""
     return (f"{decimal.Decimal(repr(value)).normalize():f} is beyond what a map holds: its numbers are "
             "finite and within ±1000000000")
+
+
+def not_held(argument, value):
+    """The refusal of a number argument that is not one a map holds, as it is converted:
+    "points[1][2] is NaN, which is not a finite number"."""
+    if math.isfinite(value):
+        return (f"{argument} is {decimal.Decimal(repr(value)).normalize():f}, beyond what a map "
+                "holds: its numbers are within ±1000000000")
+    shown = "NaN" if math.isnan(value) else ("inf" if value > 0 else "-inf")
+    return f"{argument} is {shown}, which is not a finite number"
 
 
 def refused(message):

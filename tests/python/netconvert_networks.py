@@ -59,19 +59,38 @@ def _in_force(records, s: float, key: str = "s", base: float = 0.0):
     return held[-1] if held else records[0]
 
 
-def _piece_end(geometry):
+def _piece_end(geometry, steps: int = 2000):
+    """Where a piece ends: a line its length along its heading, a paramPoly3 where the length
+    along its curve (summed by the midpoint rule) is its stated length, straight on along its
+    last direction where the curve is shorter."""
     x, y, hdg, length = (float(geometry.get(k)) for k in ("x", "y", "hdg", "length"))
     (kind,) = list(geometry)
     if kind.tag == "line":
         return x + length * math.cos(hdg), y + length * math.sin(hdg), hdg
     assert kind.tag == "paramPoly3", kind.tag
-    p = 1.0 if kind.get("pRange") == "normalized" else length
-    u = sum(float(kind.get(k + "U")) * p ** i for i, k in enumerate("abcd"))
-    v = sum(float(kind.get(k + "V")) * p ** i for i, k in enumerate("abcd"))
-    du = sum(i * float(kind.get(k + "U")) * p ** (i - 1) for i, k in enumerate("abcd") if i)
-    dv = sum(i * float(kind.get(k + "V")) * p ** (i - 1) for i, k in enumerate("abcd") if i)
+    cu = [float(kind.get(k + "U")) for k in "abcd"]
+    cv = [float(kind.get(k + "V")) for k in "abcd"]
+    p_end = 1.0 if kind.get("pRange") == "normalized" else length
+
+    def slopes(p):
+        return (cu[1] + p * (2 * cu[2] + 3 * p * cu[3]), cv[1] + p * (2 * cv[2] + 3 * p * cv[3]))
+
+    h = p_end / steps
+    p, walked, beyond = p_end, 0.0, 0.0
+    for i in range(steps):
+        step = math.hypot(*slopes((i + 0.5) * h)) * h
+        if walked + step >= length:
+            p = (i + (length - walked) / step) * h
+            break
+        walked += step
+    else:
+        beyond = length - walked
+    du, dv = slopes(p)
+    turn = math.atan2(dv, du)
+    u = sum(c * p ** i for i, c in enumerate(cu)) + beyond * math.cos(turn)
+    v = sum(c * p ** i for i, c in enumerate(cv)) + beyond * math.sin(turn)
     return (x + u * math.cos(hdg) - v * math.sin(hdg), y + u * math.sin(hdg) + v * math.cos(hdg),
-            hdg + math.atan2(dv, du))
+            hdg + turn)
 
 
 def _lane_centres(road, s: float, x: float, y: float, hdg: float):

@@ -1,5 +1,6 @@
 """An OpenDRIVE reader for the tests, written from the standard alone: the plan view (line,
-arc, spiral, and paramPoly3 with p = ds / length when normalised), the elevation,
+arc, spiral, and paramPoly3 at the length along its curve, as CARLA's parser and pyxodr place a
+station on it: up to its stated length, straight on past its curve's end), the elevation,
 superelevation and lane-offset polynomials, and the lane widths of every lane section. It
 answers where a lane's centre lies at a station, so the tests can hold the written file
 against `Map.lane_centerline`.
@@ -65,6 +66,16 @@ class Geometry:
         self.length = float(element.get("length"))
         self.kind = element[0].tag
         self.shape = element[0]
+        self._arc = None
+
+    def arc(self):
+        """A paramPoly3's curve measured along its length."""
+        if self._arc is None:
+            g = self.shape
+            u = [float(g.get(k, "0")) for k in ("aU", "bU", "cU", "dU")]
+            v = [float(g.get(k, "0")) for k in ("aV", "bV", "cV", "dV")]
+            self._arc = _CurveLength(u, v, self.length if g.get("pRange") == "arcLength" else 1.0)
+        return self._arc
 
     def curvature(self, ds=0.0):
         if self.kind == "arc":
@@ -84,7 +95,7 @@ class Geometry:
         g = self.shape
         u = [float(g.get(k)) for k in ("aU", "bU", "cU", "dU")]
         v = [float(g.get(k)) for k in ("aV", "bV", "cV", "dV")]
-        end = 1.0 if g.get("pRange") == "normalized" else self.length
+        end = self.length if g.get("pRange") == "arcLength" else 1.0
         least = math.inf
         for i in range(steps + 1):
             p = end * i / steps
@@ -108,14 +119,7 @@ class Geometry:
             k0, k1 = float(self.shape.get("curvStart")), float(self.shape.get("curvEnd"))
             return _spiral_point(self.length, k0, k1, ds)
         if self.kind == "paramPoly3":
-            g = self.shape
-            u = [float(g.get(k)) for k in ("aU", "bU", "cU", "dU")]
-            v = [float(g.get(k)) for k in ("aV", "bV", "cV", "dV")]
-            p = ds / self.length if g.get("pRange") == "normalized" else ds
-            scale = 1 / self.length if g.get("pRange") == "normalized" else 1.0
-            du = (u[1] + p * (2 * u[2] + 3 * p * u[3])) * scale
-            dv = (v[1] + p * (2 * v[2] + 3 * p * v[3])) * scale
-            return _cubic(u, p), _cubic(v, p), math.atan2(dv, du)
+            return self.arc().at(min(max(ds, 0.0), self.length))
         raise ValueError(f"unknown geometry {self.kind}")
 
     def at(self, ds):
@@ -337,6 +341,81 @@ class _Cubics:
         return a + ds * (b + ds * (c + ds * d)), b + ds * (2 * c + 3 * d * ds)
 
 
+class _CurveLength:
+    """The curve (u(p), v(p)) of a paramPoly3, p from 0 to p_end, measured along its length:
+    the length at 2048 equal steps of p (eight Gauss–Legendre points a step), and the p at
+    a length found by Newton's method from the table's straight-line guess; for many lengths
+    at once with numpy (`local`), or for one (`at`)."""
+
+    def __init__(self, u, v, p_end, steps=2048):
+        self.u, self.v, self.p_end = [float(c) for c in u], [float(c) for c in v], p_end
+        self.edges = np.linspace(0.0, p_end, steps + 1)
+        steps_long = self._from(self.edges[:-1], self.edges[1:])
+        self.lengths = np.concatenate([[0.0], np.cumsum(steps_long)])
+        self.length = float(self.lengths[-1])
+        self.scalar_lengths, self.scalar_edges = self.lengths.tolist(), self.edges.tolist()
+        self.scalar_nodes, self.scalar_weights = _GL_NODES.tolist(), _GL_WEIGHTS.tolist()
+
+    def slopes(self, p):
+        u, v = self.u, self.v
+        return u[1] + p * (2 * u[2] + 3 * p * u[3]), v[1] + p * (2 * v[2] + 3 * p * v[3])
+
+    def _from(self, a, b):
+        """The length from a to b, within one step or so."""
+        nodes = a[:, None] + (b - a)[:, None] * _GL_NODES[None, :]
+        du, dv = self.slopes(nodes)
+        return np.hypot(du, dv) @ _GL_WEIGHTS * (b - a)
+
+    def length_to(self, p):
+        i = np.clip(np.searchsorted(self.edges, p, side="right") - 1, 0, len(self.edges) - 2)
+        return self.lengths[i] + self._from(self.edges[i], p)
+
+    def parameter(self, s):
+        p = np.interp(s, self.lengths, self.edges)
+        for _ in range(8):
+            du, dv = self.slopes(p)
+            speed = np.hypot(du, dv)
+            step = np.where(speed > 0, (self.length_to(p) - s) / np.where(speed > 0, speed, 1), 0)
+            p = np.clip(p - step, 0.0, self.p_end)
+        return p
+
+    def at(self, ds: float):
+        """`local` of one length, without numpy."""
+        p = self._parameter(min(ds, self.length))
+        du, dv = self.slopes(p)
+        turn = math.atan2(dv, du)
+        beyond = max(ds - self.length, 0.0)
+        return (_cubic(self.u, p) + beyond * math.cos(turn),
+                _cubic(self.v, p) + beyond * math.sin(turn), turn)
+
+    def _parameter(self, s: float) -> float:
+        i = min(max(bisect.bisect_right(self.scalar_lengths, s) - 1, 0), len(self.edges) - 2)
+        a, b = self.scalar_edges[i], self.scalar_edges[i + 1]
+        run = self.scalar_lengths[i + 1] - self.scalar_lengths[i]
+        p = a + (b - a) * min(max((s - self.scalar_lengths[i]) / run, 0.0), 1.0) if run else a
+        for _ in range(8):
+            du, dv = self.slopes(p)
+            speed = math.hypot(du, dv)
+            if not speed:
+                break
+            nodes = [a + (p - a) * x for x in self.scalar_nodes]
+            length = self.scalar_lengths[i] + (p - a) * sum(
+                w * math.hypot(*self.slopes(x)) for w, x in zip(self.scalar_weights, nodes))
+            p = min(max(p - (length - s) / speed, 0.0), self.p_end)
+        return p
+
+    def local(self, ds):
+        """(u, v, turn) at lengths ds along the curve (ds from 0 to the stated length); past
+        the curve's end, straight on along its last direction."""
+        p = self.parameter(np.minimum(ds, self.length))
+        u, v = self.u, self.v
+        du, dv = self.slopes(p)
+        turn = np.arctan2(dv, du)
+        beyond = np.maximum(ds - self.length, 0.0)
+        return (u[0] + p * (u[1] + p * (u[2] + p * u[3])) + beyond * np.cos(turn),
+                v[0] + p * (v[1] + p * (v[2] + p * v[3])) + beyond * np.sin(turn), turn)
+
+
 def _records(records: Records) -> _Cubics:
     return _Cubics(records.starts, records.polys)
 
@@ -364,12 +443,7 @@ def _local_points(g: Geometry, ds):
         return (ds * (np.cos(heading) @ weights), ds * (np.sin(heading) @ weights),
                 k0 * ds + rate * ds * ds / 2)
     if g.kind == "paramPoly3":
-        u = [float(shape.get(k, "0")) for k in ("aU", "bU", "cU", "dU")]
-        v = [float(shape.get(k, "0")) for k in ("aV", "bV", "cV", "dV")]
-        p = ds if shape.get("pRange") == "arcLength" else ds / g.length
-        du, dv = u[1] + p * (2 * u[2] + 3 * p * u[3]), v[1] + p * (2 * v[2] + 3 * p * v[3])
-        return (u[0] + p * (u[1] + p * (u[2] + p * u[3])),
-                v[0] + p * (v[1] + p * (v[2] + p * v[3])), np.arctan2(dv, du))
+        return g.arc().local(ds)
     if g.kind == "poly3":
         a, b, c, d = _poly(shape)
         out = [[], [], []]

@@ -6,10 +6,11 @@ import pytest
 
 import korvane
 from korvane import Alignment
-from error_capture import beyond
+from error_capture import error_of, not_held
 
-NO_EXTENT = "the curve has no extent in the horizontal plane"
-NOT_FINITE = "a coordinate was not finite"
+
+def no_extent(length):
+    return f"length is {length}, which gives the piece no extent in the horizontal plane"
 
 
 def state(a):
@@ -82,27 +83,27 @@ def test_arcs_and_spirals_set_heading_within_pi():
 
 
 @pytest.mark.parametrize("call, message", [
-    (lambda a: a.line(0), NO_EXTENT),
-    (lambda a: a.line(1e-10), NO_EXTENT),
-    (lambda a: a.arc(0, 0.1), NO_EXTENT),
-    (lambda a: a.arc(-5, 0.1), NO_EXTENT),
-    (lambda a: a.arc(math.inf, 0.1), NO_EXTENT),
-    (lambda a: a.arc(math.nan, 0.1), NO_EXTENT),
-    (lambda a: a.arc(10, math.inf), NOT_FINITE),
-    (lambda a: a.arc(10, 0.1, math.nan), NOT_FINITE),
-    (lambda a: a.spiral(0, 0.1), NO_EXTENT),
-    (lambda a: a.spiral(10, -math.inf), NOT_FINITE),
-    (lambda a: a.spiral(10, 0.1, math.inf), NOT_FINITE),
-    # A line refuses a length or rise that is not finite, as arcs and spirals do.
-    (lambda a: a.line(math.inf), NOT_FINITE),
-    (lambda a: a.line(math.nan), NOT_FINITE),
-    (lambda a: a.line(10, math.inf), NOT_FINITE),
-    (lambda a: a.line(10, -math.nan), NOT_FINITE),
+    (lambda a: a.line(0), no_extent(0)),
+    (lambda a: a.line(1e-10), no_extent("0.0000000001")),
+    (lambda a: a.arc(0, 0.1), no_extent(0)),
+    (lambda a: a.arc(-5, 0.1), no_extent(-5)),
+    (lambda a: a.spiral(0, 0.1), no_extent(0)),
+    # A number that is not finite is refused as it is given, naming its argument.
+    (lambda a: a.arc(math.inf, 0.1), not_held("length", math.inf)),
+    (lambda a: a.arc(math.nan, 0.1), not_held("length", math.nan)),
+    (lambda a: a.arc(10, math.inf), not_held("curvature", math.inf)),
+    (lambda a: a.arc(10, 0.1, math.nan), not_held("rise", math.nan)),
+    (lambda a: a.spiral(10, -math.inf), not_held("curvature_end", -math.inf)),
+    (lambda a: a.spiral(10, 0.1, math.inf), not_held("rise", math.inf)),
+    (lambda a: a.line(math.inf), not_held("length", math.inf)),
+    (lambda a: a.line(math.nan), not_held("length", math.nan)),
+    (lambda a: a.line(10, math.inf), not_held("rise", math.inf)),
+    (lambda a: a.line(10, -math.nan), not_held("rise", math.nan)),
     # Finite, but beyond the numbers a map holds (they would overflow once squared or turned).
-    (lambda a: a.arc(1.0, 0.01, 1e155), beyond(1e155)),
-    (lambda a: a.arc(1e200, 1e200), beyond(1e200)),
-    (lambda a: a.spiral(1e200, 1e200), beyond(1e200)),
-    (lambda a: a.line(1.0, 1e300), beyond(1e300)),
+    (lambda a: a.arc(1.0, 0.01, 1e155), not_held("rise", 1e155)),
+    (lambda a: a.arc(1e200, 1e200), not_held("length", 1e200)),
+    (lambda a: a.spiral(1e200, 1e200), not_held("length", 1e200)),
+    (lambda a: a.line(1.0, 1e300), not_held("rise", 1e300)),
 ])
 def test_refusals_leave_the_alignment_unchanged(call, message):
     a = Alignment((1, 2, 3), 0.5)
@@ -117,13 +118,12 @@ def test_refusals_leave_the_alignment_unchanged(call, message):
     assert a.point[2] == before[0][2]
 
 
-def test_a_spiral_needs_a_finite_start_curvature():
-    a = Alignment((0, 0, 0), math.inf)
-    with pytest.raises(ValueError, match=NOT_FINITE):
-        a.arc(10, 0.1)
-    with pytest.raises(ValueError, match=NOT_FINITE):
-        a.line(10)
-    assert a.heading == math.inf
+def test_a_start_or_heading_that_is_not_finite_is_refused_as_it_is_given():
+    # Once taken and refused by the first piece, however it was drawn.
+    assert error_of(lambda: Alignment((0, 0, 0), math.inf)) == (
+        ValueError, not_held("heading", math.inf), ["while processing 'heading'"])
+    assert error_of(lambda: Alignment((0, math.nan, 0))) == (
+        ValueError, not_held("start[1]", math.nan), ["while processing 'start'"])
 
 
 @pytest.mark.parametrize("args, kwargs, kind, message, notes", [

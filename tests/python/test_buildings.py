@@ -126,8 +126,8 @@ def test_switching_off_does_not_look_at_the_rules():
 @pytest.mark.parametrize("kwargs, kind, parameter", [
     ({"enabled": 1}, TypeError, "enabled"),
     ({"rules": 3}, TypeError, "rules"),
-    ({"seed": -1}, OverflowError, "seed"),
-    ({"seed": 2**64}, OverflowError, "seed"),
+    ({"seed": -1}, ValueError, "seed"),
+    ({"seed": 2**64}, ValueError, "seed"),
     ({"seed": 1.0}, TypeError, "seed"),
 ])
 def test_conversions_come_first(kwargs, kind, parameter):

@@ -5,7 +5,11 @@ square and a closed box of six polygons (the positions below are the ones it use
 import pathlib
 
 import numpy as np
+import pytest
 import trimesh
+
+from korvane import Map
+from maps import two_way
 
 BASIC = pathlib.Path(__file__).resolve().parents[1] / "data" / "carla" / "basic.obj"
 
@@ -63,3 +67,33 @@ def test_roads_and_sidewalks_face_up():
     for name in ("Basic_Road_Road_0", "Basic_Road_Sidewalk_0"):
         # Up in the map is +y in the OBJ.
         assert (objects[name].face_normals[:, 1] > 0).all(), name
+
+
+def road_edges_apart(gap: float, where: str) -> Map:
+    """Road a, 60 m along +x with a lane each way (its edges at y = ±3.5), and road b of the
+    same lanes whose edge or end lies `gap` metres from one of a's: beside it, after its end,
+    its end against a's corner, or corner to corner."""
+    m = Map("slivers")
+    m.add_road(two_way(), start=(0, 0, 0), end=(60, 0, 0), name="a")
+    start, end = {
+        "parallel": ((0, 7 + gap, 0), (60, 7 + gap, 0)),
+        "collinear": ((60 + gap, 0, 0), (120, 0, 0)),
+        "end near a vertex": ((63.5 + gap, 3.5, 0), (63.5 + gap, 60, 0)),
+        "corner near corner": ((60 + gap, 7 + gap, 0), (120, 7 + gap, 0)),
+    }[where]
+    m.add_road(two_way(), start=start, end=end, name="b")
+    return m
+
+
+@pytest.mark.parametrize("where", ["parallel", "collinear", "end near a vertex",
+                                   "corner near corner"])
+@pytest.mark.parametrize("gap", [1e-6, 1e-5, 4e-5])
+def test_no_face_of_the_obj_has_zero_area(tmp_path, gap, where):
+    """Road edges closer than the OBJ's 0.0001 m leave slivers in the ground mesh; the faces
+    its four decimals collapse onto a line are left out of the file, so none reads back as a
+    face of no area. The FBX, at full precision, keeps them all."""
+    package = road_edges_apart(gap, where).export_carla(tmp_path / "carla", trace=False)
+    scene = trimesh.load(package["obj"], process=False, split_objects=True,
+                         group_material=False, maintain_order=False)
+    flat = {name: int((mesh.area_faces == 0).sum()) for name, mesh in scene.geometry.items()}
+    assert {name: n for name, n in flat.items() if n} == {}

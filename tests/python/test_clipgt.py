@@ -323,6 +323,19 @@ def layer_file_taken(tmp_path):
     assert sorted(p.name for p in tmp_path.iterdir()) == ["demo.lane.parquet"]
 
 
+def folders_made_taken_away(tmp_path):
+    # A clip refused after its folder was made (a camera the rig cannot write) leaves no folder
+    # it made, however deep; a folder that was there stays.
+    scenario = scenario_file(tmp_path, "sensors:\n  - {name: front, position: [1.5, 0, .nan], "
+                                       "width: 640, height: 480, fov_degrees: 90}\n")
+    for target in (tmp_path / "a" / "b" / "clip", tmp_path / "kept"):
+        kind, message, _ = error_of(lambda: one_road().export_clipgt(target, scenario))
+        assert kind is RuntimeError and message.startswith("the ClipGT camera rig cannot be"), message
+        (tmp_path / "kept").mkdir(exist_ok=True)
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["kept", "scenario.yaml"]
+    assert list((tmp_path / "kept").iterdir()) == []
+
+
 def no_trace(tmp_path):
     assert one_road().export_clipgt(str(tmp_path), trace=False) == "demo"
     assert sorted(p.name for p in tmp_path.iterdir()) == sorted(
@@ -332,7 +345,7 @@ def no_trace(tmp_path):
 @pytest.mark.parametrize("case", [
     clip_id_from_the_name, refused_clip_ids, arguments_over_the_file, routes, missing_scenario,
     unusable_scenario, pipe_scenario, validation_first, directory_not_made, directory_not_utf8,
-    layer_file_taken,
+    layer_file_taken, folders_made_taken_away,
     no_trace,
 ], ids=lambda case: case.__name__)
 def test_the_export(tmp_path, case):

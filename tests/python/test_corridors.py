@@ -84,8 +84,6 @@ def test_the_design_speed_picks_a_row_and_is_kept(speed, min_radius, max_grade):
 
 @pytest.mark.parametrize("kwargs, message", [
     (dict(design_speed=29.9), "a design speed of 29.9 km/h is not one a road is designed to"),
-    (dict(design_speed=math.inf), "a design speed of inf km/h is not one a road is designed to"),
-    (dict(design_speed=math.nan), "a design speed of NaN km/h is not one a road is designed to"),
     (dict(design_speed=1e-5), "a design speed of 0.00001 km/h is not one a road is designed to"),
     (dict(lanes=0), "a corridor of 0 lanes each way is not one"),
     (dict(lanes=7), "a corridor of 7 lanes each way is not one"),
@@ -101,6 +99,13 @@ def test_the_design_speed_picks_a_row_and_is_kept(speed, min_radius, max_grade):
 def test_add_corridor_refusals_in_order(kwargs, message):
     args = dict(name="m1", centre=LINE) | kwargs
     assert error_of(lambda: Map().add_corridor(**args)) == (ValueError, message, [])
+
+
+@pytest.mark.parametrize("value, shown", [(math.inf, "inf"), (math.nan, "NaN")])
+def test_a_design_speed_that_is_not_finite_is_refused_as_it_is_given(value, shown):
+    assert error_of(lambda: Map().add_corridor("m1", LINE, design_speed=value)) == (
+        ValueError, f"design_speed is {shown}, which is not a finite number",
+        ["while processing 'design_speed'"])
 
 
 def test_add_corridor_accepts_its_extremes_and_changes_nothing_on_the_map():

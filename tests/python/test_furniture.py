@@ -60,14 +60,17 @@ def test_duplicates():
         assert raised(call)[:2] == (ValueError, f"duplicate identifier: {identifier}")
 
 
-@pytest.mark.parametrize("height, shown", [
-    (0.0, "0"), (-0.0, "-0"), (-1.5, "-1.5"), (math.nan, "NaN"), (math.inf, "inf")])
-def test_barrier_height_comes_first(height, shown):
+@pytest.mark.parametrize("height, message", [
+    (0.0, "height: a barrier 0 m high"), (-0.0, "height: a barrier -0 m high"),
+    (-1.5, "height: a barrier -1.5 m high"),
+    (math.nan, "height is NaN, which is not a finite number"),
+    (math.inf, "height is inf, which is not a finite number")])
+def test_barrier_height_comes_first(height, message):
     m = Map()
     stranger = main_road(Map(), "stranger")
     # The height is refused before the lane is looked at (and before the read-only guard).
     assert raised(lambda: m.add_barrier(stranger.lane(0), height=height))[:2] == (
-        ValueError, f"a barrier {shown} m high")
+        ValueError, message)
 
 
 def test_non_finite_numbers_are_refused():
@@ -75,27 +78,32 @@ def test_non_finite_numbers_are_refused():
     road = main_road(m)
     lane = road.lane(0)
     cases = [
-        (lambda: m.add_crosswalk(road, math.nan), "a crosswalk NaN of the way along its road"),
-        (lambda: m.add_crosswalk(road, -math.inf), "a crosswalk -inf of the way along its road"),
-        (lambda: m.add_crosswalk(road, 0.5, math.inf), "a crosswalk inf m wide"),
-        (lambda: m.add_traffic_light(lane, height=math.nan), "a traffic light NaN m high"),
-        (lambda: m.add_traffic_light(lane, setback=math.inf), "a traffic light set back inf m"),
+        (lambda: m.add_crosswalk(road, math.nan), "fraction is NaN, which is not a finite number"),
+        (lambda: m.add_crosswalk(road, -math.inf),
+         "fraction is -inf, which is not a finite number"),
+        (lambda: m.add_crosswalk(road, 0.5, math.inf), "width is inf, which is not a finite number"),
+        (lambda: m.add_traffic_light(lane, height=math.nan),
+         "height is NaN, which is not a finite number"),
+        (lambda: m.add_traffic_light(lane, setback=math.inf),
+         "setback is inf, which is not a finite number"),
         (lambda: m.add_traffic_sign(lane, "206", height=-math.inf),
-         "a traffic sign -inf m high"),
+         "height is -inf, which is not a finite number"),
         (lambda: m.add_traffic_sign(lane, "206", setback=math.nan),
-         "a traffic sign set back NaN m"),
+         "setback is NaN, which is not a finite number"),
         # One rule for every height, setback and width: finite, and a width positive.
-        (lambda: m.add_stop_line(lane, setback=math.inf), "a stop line set back inf m"),
-        (lambda: m.add_stop_line(lane, setback=math.nan), "a stop line set back NaN m"),
-        (lambda: m.add_crosswalk(road, 0.5, -4.0), "a crosswalk -4 m wide"),
-        (lambda: m.add_crosswalk(road, 0.5, 0.0), "a crosswalk 0 m wide"),
+        (lambda: m.add_stop_line(lane, setback=math.inf),
+         "setback is inf, which is not a finite number"),
+        (lambda: m.add_stop_line(lane, setback=math.nan),
+         "setback is NaN, which is not a finite number"),
+        (lambda: m.add_crosswalk(road, 0.5, -4.0), "width: a crosswalk -4 m wide"),
+        (lambda: m.add_crosswalk(road, 0.5, 0.0), "width: a crosswalk 0 m wide"),
     ]
     for call, message in cases:
         assert raised(call)[:2] == (ValueError, message)
     # Checked before the road or lane is looked up.
     stranger = main_road(Map(), "stranger")
     assert raised(lambda: m.add_crosswalk(stranger, math.nan))[1] == (
-        "a crosswalk NaN of the way along its road")
+        "fraction is NaN, which is not a finite number")
 
 
 def test_refusals():

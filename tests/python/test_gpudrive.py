@@ -141,7 +141,7 @@ def empty_route(tmp_path):
 def float_steps(tmp_path):
     kind, message, notes = error_of(lambda: one_road().to_gpudrive_json(steps=5.0))
     assert kind is TypeError and "steps" in "".join(notes)
-    assert error_of(lambda: one_road().to_gpudrive_json(steps=-1))[0] is OverflowError
+    assert error_of(lambda: one_road().to_gpudrive_json(steps=-1))[0] is ValueError
 
 
 def missing_scenario(tmp_path):
@@ -194,7 +194,7 @@ def scene_refused_after_preparing(tmp_path):
         RuntimeError, "no agent route could be found: a timestep of 0 s gets nowhere"
         + NO_ROUTE_TAIL, [])
     assert error_of(lambda: one_road().export_gpudrive(tmp_path / "s.json", time_step=0.0)) == (
-        ValueError, "no agent route could be found: a timestep of 0 s gets nowhere"
+        ValueError, "time_step: no agent route could be found: a timestep of 0 s gets nowhere"
         + NO_ROUTE_TAIL, ["while processing 'time_step'"])
     assert sorted(p.name for p in tmp_path.iterdir()) == ["scenario.yaml"]
 

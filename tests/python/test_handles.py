@@ -28,9 +28,11 @@ def test_lane_by_index(road):
     assert repr(lane) == 'LaneRef("lane/0/4")'
     assert error_of(lambda: road.lane(5)) == (
         ValueError, "road road/0 has 5 lane(s); there is no lane at index 5", [])
-    kind, _, notes = error_of(lambda: road.lane(-1))
-    assert (kind, notes) == (OverflowError, ["while processing 'index'"])
-    assert error_of(lambda: road.lane(1.0))[0] is TypeError
+    assert error_of(lambda: road.lane(-1)) == (
+        ValueError, "index is -1, which is not a whole number from 0 to 18446744073709551615",
+        ["while processing 'index'"])
+    assert error_of(lambda: road.lane(1.0)) == (
+        TypeError, "index must be an int, not the float 1", ["while processing 'index'"])
 
 
 def test_lanes_section_by_section(road):

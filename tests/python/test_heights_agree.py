@@ -3,8 +3,8 @@ connectors that climb to the crossroads), the points each export writes lie on t
 OpenDRIVE file describes there, within a millimetre. Each written point is tied to its map lane
 through its export's trace, and the OpenDRIVE road of that lane is found through the
 OpenDRIVE trace; the surface is evaluated by the reader written from the standard
-(opendrive_eval), at the station across from the point (not at the same station number: a
-connecting road's file stations are its cubic's parameter times its length, not arc length).
+(opendrive_eval, which places a station of a connecting road's cubic at its length along the
+curve, as CARLA does), at the station across from the point.
 
 GPUDrive is a plane (no heights to compare); CARLA's meshes are checked by its own tests."""
 

@@ -6,10 +6,10 @@ import math
 import pathlib
 import re
 
-import numpy as np
 import pytest
 
-from error_capture import beyond, error_of, refused
+from error_capture import error_of
+from exported_numbers import export_everything, numbers_not_held
 from korvane import Alignment, Lane, Map, read_opendrive
 from read_places import PLACE, without_places
 
@@ -34,8 +34,6 @@ DONE_WITHOUT = {
 }
 LEFT_OUT = {("speed", "max"), ("material", "sOffset")}
 ATTRIBUTE = re.compile(r'\s([A-Za-z]+)="([^"]*)"')
-# A number that is not one, as our writers would spell it in text.
-NOT_A_NUMBER = re.compile(r'(?<![A-Za-z_])-?(?:nan|NaN|inf|Infinity)(?![A-Za-z_])')
 
 
 def numeric_kinds():
@@ -66,40 +64,6 @@ def with_value(line: int, attribute: str, value: str) -> str:
     lines[line - 1] = re.sub(rf'(\s{attribute}=")[^"]*(")', rf"\g<1>{value}\g<2>",
                              lines[line - 1], count=1)
     return "".join(lines)
-
-
-def export_everything(m: Map, out: pathlib.Path, clip: bool = True) -> None:
-    m.export_ir(out / "map.ir.json")
-    m.export_opendrive(out / "map.xodr")
-    m.export_lanelet2(out / "lanelet2.osm")
-    m.export_osm(out / "plain.osm")
-    m.export_sumo(out / "sumo")
-    m.export_gpudrive(out / "scene.json")
-    m.export_carla(out / "carla")
-    m.export_pointcloud_map(out / "autoware", spacing=0.5)
-    if clip and pq is not None:
-        m.export_clipgt(out / "clip")
-
-
-def numbers_not_held(out: pathlib.Path) -> list[str]:
-    """Every file the exports wrote whose numbers include one that is not finite."""
-    found = []
-    for path in sorted(out.rglob("*")):
-        if not path.is_file():
-            continue
-        if path.suffix == ".pcd":
-            body = path.read_bytes().split(b"DATA binary\n", 1)[1]
-            if not np.isfinite(np.frombuffer(body, dtype="<f4")).all():
-                found.append(path.name)
-        elif path.suffix == ".parquet":
-            table = pq.read_table(path).flatten()
-            for column in table.columns:
-                if column.type in ("double", "float") and not np.isfinite(
-                        column.to_numpy(zero_copy_only=False)).all():
-                    found.append(path.name)
-        elif NOT_A_NUMBER.search(path.read_text(errors="replace")):
-            found.append(path.name)
-    return found
 
 
 def test_the_fixture_reads_and_covers_every_kind_of_number(tmp_path):
@@ -170,67 +134,52 @@ def furniture(method, *args, **kw):
 
 
 # Each number argument of Lane, add_road, Alignment and the furniture: the call with the value
-# put in, the argument, and the words its own sentence names it by (None: the note names it).
+# put in, and the argument.
 ARGUMENTS = {
-    "Lane width": (lambda v: Lane(v), "width", "a lane width"),
-    "Lane speed_limit_kph": (lambda v: Lane(3.5, speed_limit_kph=v), "speed_limit_kph",
-                             "a speed limit"),
+    "Lane width": (lambda v: Lane(v), "width"),
+    "Lane speed_limit_kph": (lambda v: Lane(3.5, speed_limit_kph=v), "speed_limit_kph"),
     "Lane width_profile": (lambda v: Lane(3.5, width_profile=[(0, 3.5), (10, v)]),
-                           "width_profile", "a lane width"),
-    "Lane height": (lambda v: Lane(2, height=(0.15, v)), "height", None),
+                           "width_profile"),
+    "Lane height": (lambda v: Lane(2, height=(0.15, v)), "height"),
     "Lane height_profile": (lambda v: Lane(2, height_profile=[(0, 0.1, 0.1), (v, 0.2, 0.2)]),
-                            "height_profile", None),
+                            "height_profile"),
     "add_road start": (lambda v: Map().add_road([Lane(3)], start=(v, 0, 0), end=(9, 0, 0)),
-                       "start", None),
-    "add_road end": (lambda v: Map().add_road([Lane(3)], start=(0, 0, 0), end=(9, 0, v)), "end",
-                     None),
+                       "start"),
+    "add_road end": (lambda v: Map().add_road([Lane(3)], start=(0, 0, 0), end=(9, 0, v)), "end"),
     "add_road points": (lambda v: Map().add_road([Lane(3)], points=[(0, 0, 0), (5, v, 0)]),
-                        "points", None),
-    "add_road speed_limit_kph": (lambda v: one_road(speed_limit_kph=v), "speed_limit_kph",
-                                 "a speed limit"),
+                        "points"),
+    "add_road speed_limit_kph": (lambda v: one_road(speed_limit_kph=v), "speed_limit_kph"),
     "add_road superelevation": (lambda v: one_road(superelevation=[(0, 0), (10, v)]),
-                                "superelevation", None),
+                                "superelevation"),
     "add_road cross_sections": (lambda v: one_road(cross_sections=[(v, [Lane(3)])]),
-                                "cross_sections", "a cross-section starts"),
+                                "cross_sections"),
     "add_road pavement": (lambda v: one_road(pavement=[(0, "asphalt"), (v, "gravel")]),
-                          "pavement", "a pavement starts"),
-    # An alignment takes a start or heading that is not finite; its first piece refuses it.
-    "Alignment start": (lambda v: Alignment((0, v, 0)).line(10), "start",
-                        "a coordinate was not finite"),
-    "Alignment heading": (lambda v: Alignment((0, 0, 0), v).line(10), "heading",
-                          "a coordinate was not finite"),
-    "Alignment line": (lambda v: Alignment((0, 0, 0)).line(10, v), "rise", None),
-    "Alignment arc": (lambda v: Alignment((0, 0, 0)).arc(10, v), "curvature", None),
-    "Alignment spiral": (lambda v: Alignment((0, 0, 0)).spiral(10, v), "curvature_end", None),
-    "add_stop_line setback": (furniture("add_stop_line", setback=0), "setback",
-                              "a stop line set back"),
-    "add_traffic_light height": (furniture("add_traffic_light", height=0), "height",
-                                 "a traffic light"),
-    "add_traffic_light setback": (furniture("add_traffic_light", setback=0), "setback",
-                                  "a traffic light set back"),
-    "add_traffic_sign height": (furniture("add_traffic_sign", "206", height=0), "height",
-                                "a traffic sign"),
-    "add_traffic_sign setback": (furniture("add_traffic_sign", "206", setback=0), "setback",
-                                 "a traffic sign set back"),
-    "add_crosswalk fraction": (furniture("add_crosswalk", fraction=0), "fraction",
-                               "of the way along its road"),
-    "add_crosswalk width": (furniture("add_crosswalk", width=0), "width", "m wide"),
-    "add_barrier height": (furniture("add_barrier", height=0), "height", "a barrier"),
+                          "pavement"),
+    "Alignment start": (lambda v: Alignment((0, v, 0)).line(10), "start"),
+    "Alignment heading": (lambda v: Alignment((0, 0, 0), v).line(10), "heading"),
+    "Alignment line": (lambda v: Alignment((0, 0, 0)).line(10, v), "rise"),
+    "Alignment arc": (lambda v: Alignment((0, 0, 0)).arc(10, v), "curvature"),
+    "Alignment spiral": (lambda v: Alignment((0, 0, 0)).spiral(10, v), "curvature_end"),
+    "add_stop_line setback": (furniture("add_stop_line", setback=0), "setback"),
+    "add_traffic_light height": (furniture("add_traffic_light", height=0), "height"),
+    "add_traffic_light setback": (furniture("add_traffic_light", setback=0), "setback"),
+    "add_traffic_sign height": (furniture("add_traffic_sign", "206", height=0), "height"),
+    "add_traffic_sign setback": (furniture("add_traffic_sign", "206", setback=0), "setback"),
+    "add_crosswalk fraction": (furniture("add_crosswalk", fraction=0), "fraction"),
+    "add_crosswalk width": (furniture("add_crosswalk", width=0), "width"),
+    "add_barrier height": (furniture("add_barrier", height=0), "height"),
 }
 
 
 @pytest.mark.parametrize("name", list(ARGUMENTS))
 def test_a_number_argument_is_refused_naming_the_argument(name):
-    call, argument, words = ARGUMENTS[name]
+    call, argument = ARGUMENTS[name]
     for value in (math.nan, math.inf, -math.inf, 1e308):
         kind, message, notes = error_of(lambda: call(value))
         assert kind is ValueError, (value, message)
-        if words is not None and words in message:
-            assert notes == [], (value, message, notes)
-        else:
-            assert notes == [f"while processing '{argument}'"], (value, message, notes)
-        if value == 1e308 and words is None:
-            assert message == beyond(1e308), message
+        # Refused as it is converted: "points[1][1] is NaN, which is not a finite number".
+        assert re.match(rf"{argument}(\[\d+\])* is ", message), (value, message)
+        assert notes == [f"while processing '{argument}'"], (value, message, notes)
 
 
 def test_a_bad_export_argument_is_a_value_error_naming_it(tmp_path):
@@ -274,4 +223,4 @@ def test_a_camera_number_that_is_not_finite_is_refused_by_the_clip(tmp_path, lin
     assert kind is RuntimeError
     assert message == (f"the ClipGT camera rig cannot be written: the {key} of camera:front is "
                        f"{value}, and every number of the clip must be finite")
-    assert not (tmp_path / "clip").exists() or list((tmp_path / "clip").iterdir()) == []
+    assert not (tmp_path / "clip").exists()

@@ -34,16 +34,20 @@ def test_heaps():
 
 @pytest.mark.parametrize("args, kwargs, error", [
     (("  ", (0, 0, 0), 20, 10), {}, "  : a heap is a heap of something"),
-    (("rock", (0, 0, 0), 13, 10), {}, "rock: 10 m high at 37 degrees needs a wider toe than 13 m"),
+    (("rock", (0, 0, 0), 13, 10), {}, "rock: 10 m high at 37 degrees needs a wider toe than a radius of 13 m"),
     (("rock", (0, 0, 0), 20, 10), {"repose": 80}, "rock: a repose of 80 degrees"),
     (("rock", (0, 0, 0), 0, 10), {}, "rock: a radius of 0 m"),
-    (("rock", (0, 0, math.nan), 20, 10), {}, "rock: the centre must be finite"),
     (("rock", (0, 0, 0), 1e9, 10), {}, "rock: too large to lay out at a spacing of 5 m"),
     (("rock", (0, 0, 0), 20, 10), {"name": "!!"},
      '"!!" has nothing to name a part\'s features after: use letters or digits'),
 ])
 def test_heap_refusals(args, kwargs, error):
     assert error_of(lambda: Map().add_heap(*args, **kwargs)) == (ValueError, error, [])
+
+
+def test_a_heap_centre_that_is_not_finite_is_refused_as_it_is_given():
+    assert error_of(lambda: Map().add_heap("rock", (0, 0, math.nan), 20, 10)) == (
+        ValueError, "centre[2] is NaN, which is not a finite number", ["while processing 'centre'"])
 
 
 def test_heap_conversions():
@@ -75,11 +79,11 @@ def test_rivers():
     assert m.add_river(line, 10, 2, name="Mill Brook", site="works") == (
         "landcover/land/mill_brook")
     for args, kwargs, error in [
-        ((line, 10, 4), {}, "river: banks 4 m deep at 1:2 leave no bed in a river 10 m wide"),
+        ((line, 10, 4), {}, "river: banks 4 m deep at a bank_slope of 2 leave no bed in a width of 10 m"),
         ((line, 10, 4), {"bank_slope": 1.2},
-         "river: banks 4 m deep at 1:1.2 leave no bed in a river 10 m wide"),
+         "river: banks 4 m deep at a bank_slope of 1.2 leave no bed in a width of 10 m"),
         ((line, 10, 2), {"bank_slope": -1},
-         "river: banks 2 m deep at 1:-1 leave no bed in a river 10 m wide"),
+         "river: banks 2 m deep at a bank_slope of -1 leave no bed in a width of 10 m"),
         (([(0, 0, 0)], 10, 2), {}, "river: a river needs a centre line of two finite points"),
         ((line, 0, 2), {}, "river: a river needs a positive width and depth"),
         (([(0, 0, 0), (1e9, 0, 0)], 10, 2), {}, "river: too large to lay out at a spacing of 5 m"),
@@ -100,7 +104,8 @@ def test_pads():
     assert error_of(lambda: m.add_pad(SQUARE[:2])) == (
         ValueError, "pad: a pad's outline has at least three points", [])
     assert error_of(lambda: m.add_pad([(0, 0, 0), (1, 0, 0), (0, 1, math.inf)])) == (
-        ValueError, "pad: the outline must be finite", [])
+        ValueError, "outline[2][2] is inf, which is not a finite number",
+        ["while processing 'outline'"])
     assert error_of(lambda: m.add_pad(SQUARE, name="")) == (
         ValueError, '"" has nothing to name a part\'s features after: use letters or digits', [])
     # An outline without an area would fail every later build; it is refused now, by name.
@@ -111,7 +116,7 @@ def test_pads():
         assert error_of(lambda: m.add_pad(outline, name="yard")) == (
             ValueError, "yard" + no_area, [])
     assert error_of(lambda: m.add_pad(SQUARE, seed=-1))[::2] == (
-        OverflowError, ["while processing 'seed'"])
+        ValueError, ["while processing 'seed'"])
 
 
 def test_pad_rules_are_checked_before_the_outline():

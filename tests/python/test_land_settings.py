@@ -24,14 +24,10 @@ def test_settings_are_accepted_and_the_map_still_builds():
 
 @pytest.mark.parametrize("kwargs, message", [
     ({"cell": 0}, "ground.cell must be a positive number, not 0"),
-    ({"cell": math.nan}, "ground.cell must be a positive number, not NaN"),
     ({"cell": 5, "wavelength": -1}, "ground.wavelength must be a positive number, not -1"),
-    ({"wavelength": math.inf}, "ground.wavelength must be a positive number, not inf"),
-    ({"relief": -2}, "the ground's margin and relief cannot be negative"),
-    ({"relief": math.nan}, "the ground's margin and relief cannot be negative"),
+    ({"relief": -2}, "ground.relief cannot be negative, not -2"),
     ({"margin": -1, "cell": 0}, "ground.cell must be a positive number, not 0"),
-    # Land without a bound would never finish building.
-    ({"margin": math.inf}, "the ground's margin and relief must be finite"),
+    ({"margin": -1}, "ground.margin cannot be negative, not -1"),
 ])
 def test_refusals(kwargs, message):
     m = Map()
@@ -41,11 +37,28 @@ def test_refusals(kwargs, message):
     assert m.validate() is None
 
 
+@pytest.mark.parametrize("kwargs, message", [
+    ({"cell": math.nan}, "cell is NaN, which is not a finite number"),
+    ({"relief": math.nan}, "relief is NaN, which is not a finite number"),
+    ({"wavelength": math.inf}, "wavelength is inf, which is not a finite number"),
+    # Land without a bound would never finish building.
+    ({"margin": math.inf}, "margin is inf, which is not a finite number"),
+])
+def test_numbers_no_map_holds_are_refused_naming_the_argument(kwargs, message):
+    m = Map()
+    m.validate()
+    [(name, _)] = kwargs.items()
+    assert error_of(lambda: m.generate_land(**kwargs)) == (
+        ValueError, message, [f"while processing '{name}'"])
+    # The map is built again on demand after the refusal.
+    assert m.validate() is None
+
+
 def test_switched_off_the_settings_are_not_checked():
     m = Map()
     assert m.generate_land(enabled=False, cell=0, relief=-1) is None
     assert m.generate_land(True) is None
-    assert m.generate_land(False, math.nan) is None
+    assert m.generate_land(False, -2.0) is None
     assert m.validate() is None
 
 
@@ -53,7 +66,7 @@ def test_switched_off_the_settings_are_not_checked():
     ({"enabled": 1}, TypeError, "enabled"),
     ({"relief": "6"}, TypeError, "relief"),
     ({"cell": None}, TypeError, "cell"),
-    ({"seed": -1}, OverflowError, "seed"),
+    ({"seed": -1}, ValueError, "seed"),
 ])
 def test_conversions(kwargs, kind, parameter):
     assert error_of(lambda: Map().generate_land(**kwargs))[::2] == (

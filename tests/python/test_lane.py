@@ -6,7 +6,7 @@ import pytest
 
 import korvane
 from korvane import Lane, Map
-from error_capture import beyond, error_of, refused
+from error_capture import error_of, not_held, refused
 
 
 def test_defaults_and_repr():
@@ -41,41 +41,46 @@ def test_lane_never_changes():
 
 
 @pytest.mark.parametrize("kwargs, message", [
-    ({"width": 0}, "a lane width must be greater than zero, got 0"),
-    ({"width": -2.5}, "a lane width must be greater than zero, got -2.5"),
-    ({"width": math.nan}, "a lane width must be greater than zero, got NaN"),
-    ({"width": math.inf}, "a lane width must be greater than zero, got inf"),
+    ({"width": 0}, ("a lane width must be greater than zero, got 0", "width")),
+    ({"width": -2.5}, ("a lane width must be greater than zero, got -2.5", "width")),
+    ({"width": math.nan}, (not_held("width", math.nan), "width")),
+    ({"width": math.inf}, (not_held("width", math.inf), "width")),
     ({"width": 3, "width_profile": [(0, 3), (10, 0)], "taper": "bad"},
-     "a lane width must be greater than zero, got 0"),
+     ("width_profile: a lane width must be greater than zero, got 0", "width_profile")),
     ({"width": 3, "width_profile": [(0, 3)], "taper": "Quick"},
-     "taper must be 'linear' or 'smooth', got \"quick\""),
-    # A geometry's refusal says which argument it came from in a note.
+     ("taper must be 'linear' or 'smooth', got \"quick\"", "taper")),
+    # A refusal whose sentence does not name its argument begins with it, and its note says it.
     ({"width": 3, "width_profile": []},
-     ("a polyline needs at least 2 distinct points, got 0", "width_profile")),
-    ({"width": 3, "width_profile": [(math.nan, 3)]}, ("a coordinate was not finite", "width_profile")),
+     ("width_profile: a polyline needs at least 2 distinct points, got 0", "width_profile")),
+    ({"width": 3, "width_profile": [(math.nan, 3)]},
+     (not_held("width_profile[0][0]", math.nan), "width_profile")),
     ({"width": 3, "direction": "Up"}, "direction must be 'forward' or 'backward', got \"up\""),
     ({"width": 3, "type_": "Lorry"}, 'unknown lane type "Lorry"'),
     ({"width": 3, "type_": ""}, 'unknown lane type ""'),
     ({"width": 3, "left_marking": "Dotted"}, 'unknown road marking "Dotted"'),
     ({"width": 3, "marking_color": "Red"},
      "marking colour must be 'white' or 'yellow', got \"red\""),
-    ({"width": 3, "speed_limit_kph": -36}, "a speed limit must be greater than zero, got -10"),
-    ({"width": 3, "speed_limit_kph": 0}, "a speed limit must be greater than zero, got 0"),
+    ({"width": 3, "speed_limit_kph": -36},
+     ("speed_limit_kph: a speed limit must be greater than zero, got -10", "speed_limit_kph")),
+    ({"width": 3, "speed_limit_kph": 0},
+     ("speed_limit_kph: a speed limit must be greater than zero, got 0", "speed_limit_kph")),
     ({"width": 3, "speed_limit_kph": math.nan},
-     "a speed limit must be greater than zero, got NaN"),
+     (not_held("speed_limit_kph", math.nan), "speed_limit_kph")),
     ({"width": 3, "side": "Middle"}, "side must be 'left' or 'right', got \"middle\""),
     ({"width": 3, "height": (0, 0), "height_profile": []},
      "give height or height_profile, not both"),
-    ({"width": 3, "height": (0, math.inf)}, ("a coordinate was not finite", "height")),
+    ({"width": 3, "height": (0, math.inf)}, (not_held("height[1]", math.inf), "height")),
     ({"width": 3, "height_profile": [(0, 0, math.nan)]},
-     ("a coordinate was not finite", "height_profile")),
+     (not_held("height_profile[0][2]", math.nan), "height_profile")),
     # Finite, but beyond the numbers a map holds.
-    ({"width": 1e300}, (beyond(1e300), "width")),
-    ({"width": 3, "width_profile": [(0, 3), (-2e9, 3)]}, (beyond(-2e9), "width_profile")),
-    ({"width": 3, "speed_limit_kph": 1e10}, (beyond(1e10), "speed_limit_kph")),
-    ({"width": 3, "height": (1e300, 0)}, (beyond(1e300), "height")),
+    ({"width": 1e300}, (not_held("width", 1e300), "width")),
+    ({"width": 3, "width_profile": [(0, 3), (-2e9, 3)]},
+     (not_held("width_profile[1][0]", -2e9), "width_profile")),
+    ({"width": 3, "speed_limit_kph": 1e10},
+     (not_held("speed_limit_kph", 1e10), "speed_limit_kph")),
+    ({"width": 3, "height": (1e300, 0)}, (not_held("height[0]", 1e300), "height")),
     ({"width": 3, "height_profile": [(0, 0, 0.1), (5, 0, -1e300)]},
-     (beyond(-1e300), "height_profile")),
+     (not_held("height_profile[1][2]", -1e300), "height_profile")),
     # Quoted words: a double quote and a backslash get a backslash, controls are escaped.
     ({"width": 3, "type_": 'say "hi"\\\n'}, r'unknown lane type "say \"hi\"\\\n"'),
 ])
@@ -191,7 +196,7 @@ def test_widths_of_very_different_sizes_taper_without_a_fault():
     # A taper from 1e17 m down to 2 mm once rounded to no width at all inside the build; a
     # width that large is no longer one a map holds, the largest that is tapers soundly.
     assert error_of(lambda: Lane(3, width_profile=[(0, 1e17), (12, 0.002)])) == refused(
-        (beyond(1e17), "width_profile"))
+        (not_held("width_profile[0][1]", 1e17), "width_profile"))
     m = Map()
     lane = Lane(3, width_profile=[(-5.716404780031235, 1e9), (12.582035054003185, 0.002)],
                 taper="smooth")

@@ -68,22 +68,29 @@ def test_lane_centres_lie_where_the_map_has_them(which, request, tmp_path_factor
     assert lane_centre_misses(written.m, written.doc, links) == []
 
 
-def test_junction_roads_are_keyed_to_the_parameter_and_climb_in_one_cubic(raised,
-                                                                          tmp_path_factory):
+def test_junction_roads_climb_by_their_length_along_the_curve(raised, tmp_path_factory):
+    """A climbing connecting road's heights are cubics of its length along the curve: more
+    than one (its heights are a smoothstep of its cubic's parameter, which no one cubic of the
+    length is), level at both ends, the whole rise between, and where the map has them at every
+    vertex (test_lane_centres_lie_where_the_map_has_them holds every lane so)."""
     numbers = lane_numbers(raised.trace_links(tmp_path_factory))
     climbing = 0
     for lane, (road_id, _, number) in numbers.items():
         road = raised.doc.roads[road_id]
         if road.geometries[0].kind != "paramPoly3":
             continue
-        assert len(road.elevation.starts) == 1
         points = raised.m.lane_centerline(lane)
-        if abs(points[0][2] - points[-1][2]) > 0.3:
-            climbing += 1
-            a, b, c, d = road.elevation.polys[0]
-            # A smoothstep: level at both ends, the whole rise between.
-            assert b == 0 and abs(c * road.length ** 2 / 3 - (points[-1][2] - points[0][2])) < 1e-9
-            assert abs(2 * c + 3 * d * road.length) < 1e-12
+        rise = points[-1][2] - points[0][2]
+        if abs(rise) <= 0.3:
+            continue
+        climbing += 1
+        starts, polys = road.elevation.starts, road.elevation.polys
+        assert len(starts) > 1 and starts == sorted(starts) and starts[0] == 0
+        assert polys[0][1] == 0  # level at the start
+        a, b, c, d = polys[-1]
+        h = road.length - starts[-1]
+        assert abs(b + h * (2 * c + 3 * h * d)) < 1e-9  # and at the end
+        assert abs(road.elevation(road.length) - road.elevation(0) - rise) < 1e-9
     assert climbing > 0
 
 

@@ -55,13 +55,16 @@ def test_heading_and_centre():
 
 @pytest.mark.parametrize("kwargs, error", [
     ({"benches": 0}, (ValueError, "pit: a pit has at least one bench", [])),
-    ({"face_angle": 89}, (ValueError, "pit: a face at 89 degrees is not one a bench stands at", [])),
+    ({"face_angle": 89}, (ValueError, "pit: a face_angle of 89 degrees is not one a bench stands at", [])),
     ({"name": "north", "bench_height": 0},
      (ValueError, "north: bench_height must be a positive number, not 0", [])),
     ({"floor": (0, 10)}, (ValueError, "pit: floor_length must be a positive number, not 0", [])),
-    ({"heading": math.inf}, (ValueError, "pit: the centre and heading must be finite", [])),
-    ({"floor": (1e9, 10)}, (ValueError, "pit: too large to lay out at a spacing of 5 m", [])),
-    ({"benches": -1}, (OverflowError, None, ["while processing 'benches'"])),
+    ({"heading": math.inf},
+     (ValueError, "heading is inf, which is not a finite number", ["while processing 'heading'"])),
+    ({"floor": (1e9, 10)}, (ValueError, "pit: 6 benches round a floor of 1000000000 m by 10 m "
+                            "are too large to lay out at a spacing of 5 m", [])),
+    ({"benches": -1}, (ValueError, "benches is -1, which is not a whole number from 0 to "
+                       "18446744073709551615", ["while processing 'benches'"])),
     ({"centre": [0, 0, 0]}, (TypeError, None, ["while processing 'centre'"])),
     ({"centre": (0, 0)}, (ValueError, "expected tuple of length 3, but got tuple of length 2",
                           ["while processing 'centre'"])),
@@ -100,8 +103,12 @@ def test_names():
 
 def test_rim_spacing():
     pit = Map().add_pit()
-    for spacing in (0, -1, math.inf, math.nan):
+    for spacing in (0, -1):
         assert error_of(lambda: pit.rim(spacing)) == (ValueError, "spacing must be positive", [])
+    for spacing, shown in ((math.inf, "inf"), (math.nan, "NaN")):
+        assert error_of(lambda: pit.rim(spacing)) == (
+            ValueError, f"spacing is {shown}, which is not a finite number",
+            ["while processing 'spacing'"])
     assert error_of(lambda: pit.rim(1e-4)) == (
         ValueError,
         "a rim at a spacing of 0.0001 m would have 10480860 points, more than the limit of "
@@ -122,12 +129,13 @@ def test_ramp():
         ({"grade": 0}, "a ramp at grade 0 is not one a haul truck climbs"),
         ({"grade": 0.26}, "a ramp at grade 0.26 is not one a haul truck climbs"),
         ({"approach": 1000.5}, "an approach of 1000.5 m: it runs along the rim, between 0 and 1000 m"),
-        ({"width": 0}, "a ramp 0 m wide"),
-        ({"start": math.inf}, "a ramp starting at inf degrees"),
+        ({"width": 0}, "a ramp of width 0 m"),
         ({"grade": 0.01}, "a ramp at grade 0.01 cannot reach a floor 72 m down in four turns of "
                           "the pit; make it steeper or the pit shallower"),
     ]:
         assert error_of(lambda: pit.ramp(**kwargs)) == (ValueError, message, [])
+    assert error_of(lambda: pit.ramp(start=math.inf)) == (
+        ValueError, "start is inf, which is not a finite number", ["while processing 'start'"])
     assert error_of(lambda: pit.ramp(clockwise=1))[2] == ["while processing 'clockwise'"]
 
 

@@ -4,6 +4,7 @@ from collections.abc import Sequence
 
 import pytest
 
+from error_capture import not_held
 from korvane import Alignment, Lane, Map
 
 
@@ -47,13 +48,13 @@ def test_widths_drifting_within_tolerance_keep_the_two_ends():
 
 
 @pytest.mark.parametrize("knots, message", [
-    ([], "a polyline needs at least 2 distinct points, got 0"),
-    ([(math.inf, 3)], "a coordinate was not finite"),
-    ([(0, 3), (math.nan, 4)], "a coordinate was not finite"),
-    # Widths come first: a bad width is reported before a bad station.
-    ([(math.nan, 3), (10, 0)], "a lane width must be greater than zero, got 0"),
-    ([(0, 3), (10, -0.0)], "a lane width must be greater than zero, got -0"),
-    ([(0, 3), (10, math.inf)], "a lane width must be greater than zero, got inf"),
+    ([], "width_profile: a polyline needs at least 2 distinct points, got 0"),
+    ([(math.inf, 3)], not_held("width_profile[0][0]", math.inf)),
+    ([(0, 3), (math.nan, 4)], not_held("width_profile[1][0]", math.nan)),
+    # Widths come first: a bad width is reported before stations that do not part.
+    ([(5, 3), (5, 0)], "width_profile: a lane width must be greater than zero, got 0"),
+    ([(0, 3), (10, -0.0)], "width_profile: a lane width must be greater than zero, got -0"),
+    ([(0, 3), (10, math.inf)], not_held("width_profile[1][1]", math.inf)),
 ])
 def test_width_profile_refused(knots, message):
     with pytest.raises(ValueError) as caught:

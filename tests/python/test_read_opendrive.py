@@ -303,9 +303,10 @@ def town(tmp_path):
 def test_reading_arguments(town, tmp_path):
     cases = [
         (dict(sampling=0), ValueError,
-         "the maximum segment length must be positive and finite, got 0"),
-        (dict(sampling=float("nan")), ValueError,
-         "the maximum segment length must be positive and finite, got NaN"),
+         "sampling: the maximum segment length must be positive and finite, got 0"),
+        (dict(sampling=float("nan")), ValueError, "sampling is NaN, which is not a finite number"),
+        (dict(origin=(10.0, 20.0, float("nan"))), ValueError,
+         "origin[2] is NaN, which is not a finite number"),
         (dict(origin=(91.0, 0.0, 0.0)), ValueError,
          "latitude must be within [-90, 90] degrees, got 91"),
         (dict(origin=(0.0, 181.0, 0.0)), ValueError,
@@ -325,7 +326,7 @@ def test_reading_arguments(town, tmp_path):
     for path in (b"town.xodr", 7):
         with pytest.raises(TypeError):
             korvane.read_opendrive(path)
-    m = korvane.read_opendrive(str(town), origin=(10.0, 20.0, float("nan")), projection="UTM")
+    m = korvane.read_opendrive(str(town), origin=(10.0, 20.0, 0.0), projection="UTM")
     assert without_places(m.read_warnings()) == []
     assert repr(m) == 'Map(name=Some("town"), projection=utm, handedness=RHT)'
     # Without an origin the projection word is not looked at.

@@ -191,12 +191,13 @@ def test_netconvert_output_is_read_and_its_gaps_are_the_documents(tmp_path):
         if name in ("cross/cross.net.xml", "A10KW/osm.net.xml"):
             assert any(w.endswith(NOWHERE) for w in warnings), warnings
         # A read map is held to what its file holds: the gaps are read warnings, each line
-        # naming its first places. cross and ramp hold no gap; a lane ending at a
-        # paramPoly3's stated length instead of its curve's end left one of up to 1.6 cm at
-        # most of their connections.
+        # naming its first places. netconvert states its connecting roads' paramPoly3 up to
+        # 2.7 cm shorter than their curves, which are read up to the stated length (as CARLA
+        # reads them, with a warning): their lanes end short of the lanes they lead into.
         assert issues == [], name
         apart = [w for w in m.read_warnings() if "movements join lanes that lie apart" in w]
-        assert bool(apart) == (name not in ("cross/cross.net.xml", "ramp/ramp.net.xml")), name
+        assert apart, name
+        assert any("`<paramPoly3>` pieces state a length" in w for w in warnings), name
         places = [match.group(0) for w in apart for match in ISSUE.finditer(w)]
         assert places or not apart, apart
         documents_gaps(path, places)

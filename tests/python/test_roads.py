@@ -1,11 +1,12 @@
 """Map.add_road: identifiers, the reference line, the order of checks, and refusals that
 leave the map as it was."""
 import inspect
+import math
 
 import pytest
 
 from korvane import Alignment, Lane, Map, Road
-from error_capture import beyond, error_of, refused
+from error_capture import error_of, not_held, refused
 from source_tables import MAP_METHOD_ORDER
 
 
@@ -63,21 +64,25 @@ def test_no_lanes_names_the_road_and_uses_up_no_number():
      "pass exactly one of start= with end=, points=, or alignment="),
     ({"start": (0, 0, 0), "points": [(0, 0, 0), (9, 0, 0)]},
      "pass exactly one of start= with end=, points=, or alignment="),
-    # A geometry's refusal says which argument it came from in a note.
+    # A geometry's refusal begins with the argument it came from, and its note says it.
     ({"start": (1, 2, 0), "end": (1, 2, 5)},
-     ("the curve has no extent in the horizontal plane", "end")),
+     ("end: the curve has no extent in the horizontal plane", "end")),
     ({"points": [(0, 0, 0), (1e-10, 0, 0)]},
      ("a polyline needs at least 2 distinct points, got 1", "points")),
     ({"points": []}, ("a polyline needs at least 2 distinct points, got 0", "points")),
-    ({"points": [(0, 0, 0), (float("nan"), 0, 0)]}, ("a coordinate was not finite", "points")),
+    ({"points": [(0, 0, 0), (float("nan"), 0, 0)]},
+     (not_held("points[1][0]", math.nan), "points")),
     ({"alignment": Alignment((0, 0, 0))},
-     ("a polyline needs at least 2 distinct points, got 0", "alignment")),
-    # Refused as points= refuses them, not by every later build.
-    ({"start": (float("nan"), 0, 0), "end": (10, 0, 0)}, ("a coordinate was not finite", "start")),
-    ({"start": (0, 0, 0), "end": (10, float("inf"), 0)}, ("a coordinate was not finite", "end")),
+     ("alignment: a polyline needs at least 2 distinct points, got 0", "alignment")),
+    # Refused as they are given, not by every later build.
+    ({"start": (float("nan"), 0, 0), "end": (10, 0, 0)},
+     (not_held("start[0]", math.nan), "start")),
+    ({"start": (0, 0, 0), "end": (10, float("inf"), 0)},
+     (not_held("end[1]", math.inf), "end")),
     # Finite, but beyond the numbers a map holds: every build would overflow on them.
-    ({"points": [(0, 0, 0), (100, 0, 1e200), (100, 100, 0)]}, (beyond(1e200), "points")),
-    ({"start": (0, 0, 0), "end": (1e200, 0, 0)}, (beyond(1e200), "end")),
+    ({"points": [(0, 0, 0), (100, 0, 1e200), (100, 100, 0)]},
+     (not_held("points[1][2]", 1e200), "points")),
+    ({"start": (0, 0, 0), "end": (1e200, 0, 0)}, (not_held("end[0]", 1e200), "end")),
 ])
 def test_reference_line_refusals(kwargs, message):
     assert error_of(lambda: Map().add_road([Lane(3)], **kwargs)) == refused(message)
@@ -106,22 +111,28 @@ def test_alignment_is_copied():
     ({"structures": "auto", "corridor": "north"},
      "a corridor's road has its structures chosen by its corridor"),
     ({"type_": "Street"}, 'unknown road type "Street"'),
-    ({"speed_limit_kph": 0.0}, "a speed limit must be greater than zero, got 0"),
-    ({"speed_limit_kph": -36}, "a speed limit must be greater than zero, got -10"),
-    ({"cross_sections": [(5.0, [])]}, "the cross-section at station 5 has no lanes"),
-    ({"pavement": [(0, "tarmac")]}, 'unknown surface "tarmac"'),
+    ({"speed_limit_kph": 0.0},
+     ("speed_limit_kph: a speed limit must be greater than zero, got 0", "speed_limit_kph")),
+    ({"speed_limit_kph": -36},
+     ("speed_limit_kph: a speed limit must be greater than zero, got -10", "speed_limit_kph")),
+    ({"cross_sections": [(5.0, [])]},
+     ("cross_sections: the cross-section at station 5 has no lanes", "cross_sections")),
+    ({"pavement": [(0, "tarmac")]}, ('pavement: unknown surface "tarmac"', "pavement")),
     ({"form": "Lane"}, 'unknown form of way "Lane"'),
-    ({"superelevation": [(0, float("inf"))]}, ("a coordinate was not finite", "superelevation")),
-    ({"speed_limit_kph": 1e300}, (beyond(1e300), "speed_limit_kph")),
-    ({"pavement": [(0, "asphalt"), (1e300, "gravel")]}, (beyond(1e300), "pavement")),
-    ({"cross_sections": [(-1e300, [Lane(3)])]}, (beyond(-1e300), "cross_sections")),
+    ({"superelevation": [(0, float("inf"))]},
+     (not_held("superelevation[0][1]", math.inf), "superelevation")),
+    ({"speed_limit_kph": 1e300}, (not_held("speed_limit_kph", 1e300), "speed_limit_kph")),
+    ({"pavement": [(0, "asphalt"), (1e300, "gravel")]},
+     (not_held("pavement[1][0]", 1e300), "pavement")),
+    ({"cross_sections": [(-1e300, [Lane(3)])]},
+     (not_held("cross_sections[0][0]", -1e300), "cross_sections")),
 ])
 def test_argument_refusals(kwargs, message):
     assert error_of(lambda: straight(Map(), **kwargs)) == refused(message)
 
 
 @pytest.mark.parametrize("stations, message", [
-    ([float("nan")], "road/x: a cross-section starts at station NaN"),
+    ([float("nan")], not_held("cross_sections[0][0]", math.nan)),
     ([-1.0], "road/x: a cross-section starts at station -1, off the road, which is 100 m long"),
     ([100.0], "road/x: a cross-section starts at station 100, off the road, which is 100 m long"),
     ([250.0], "road/x: a cross-section starts at station 250, off the road, which is 100 m long"),
@@ -132,11 +143,13 @@ def test_argument_refusals(kwargs, message):
 def test_cross_section_stations_off_the_road_or_out_of_order(stations, message):
     m = Map()
     call = lambda: straight(m, name="x", cross_sections=[(s, [Lane(3)]) for s in stations])
-    assert error_of(call) == (ValueError, message, [])
+    said = message if message.startswith("cross_sections") else "cross_sections: " + message
+    assert error_of(call) == refused((said, "cross_sections"))
     # Nothing is kept, so the map still builds; an unnamed road is named by its number.
     assert m.issues() == []
     assert error_of(lambda: straight(m, cross_sections=[(-2.0, [Lane(3)])]))[1] == (
-        "road/0: a cross-section starts at station -2, off the road, which is 100 m long")
+        "cross_sections: road/0: a cross-section starts at station -2, off the road, which is "
+        "100 m long")
     assert straight(m).id == "road/0"
 
 
@@ -150,7 +163,7 @@ def test_checks_run_in_order():
     assert error_of(lambda: straight(Map(), type_="bad", speed_limit_kph=-1))[1] == (
         'unknown road type "bad"')
     assert error_of(lambda: straight(Map(), speed_limit_kph=-3.6, form="bad"))[1] == (
-        "a speed limit must be greater than zero, got -1")
+        "speed_limit_kph: a speed limit must be greater than zero, got -1")
 
 
 @pytest.mark.parametrize("kwargs", [

@@ -36,13 +36,16 @@ def test_rules_are_recorded_and_built():
     m.validate()
 
 
-@pytest.mark.parametrize("kph, shown", [
-    (-36, "-10"), (0, "0"), (-0.0, "-0"), (math.nan, "NaN"), (math.inf, "inf")])
-def test_speed_limit_refusals_show_metres_per_second(kph, shown):
+@pytest.mark.parametrize("kph, message", [
+    (-36, "kph: a speed limit must be greater than zero, got -10"),
+    (0, "kph: a speed limit must be greater than zero, got 0"),
+    (-0.0, "kph: a speed limit must be greater than zero, got -0"),
+    (math.nan, "kph is NaN, which is not a finite number"),
+    (math.inf, "kph is inf, which is not a finite number")])
+def test_speed_limit_refusals_show_metres_per_second(kph, message):
     m = Map()
     road = two_way(m)
-    assert raised(lambda: m.add_speed_limit([road.lane(0)], kph))[:2] == (
-        ValueError, f"a speed limit must be greater than zero, got {shown}")
+    assert raised(lambda: m.add_speed_limit([road.lane(0)], kph))[:2] == (ValueError, message)
 
 
 def test_a_lane_of_another_map_fails_the_next_build():

@@ -255,10 +255,10 @@ def test_a_map_without_structures():
     assert m.structure_ids() == []
     assert m.grade_separations() == []
     main_road(m)
-    m.add_bridge([("main", 30, 90)], deck_depth=float("nan"))
+    m.add_bridge([("main", 30, 90)], deck_depth=-1.0)
     # The inspection builds first, and a map that fails to build raises.
     assert error_of(m.grade_separations)[:2] == (
-        ValueError, "a structure's deck depth must be a positive number, not NaN")
+        ValueError, "a structure's deck depth must be a positive number, not -1")
 
 
 def test_a_road_bridged_over_another_is_one_grade_separation(bridged):

@@ -1,6 +1,7 @@
 """People and turning cars at the SUMO crossings of a signalised grid: netconvert builds the
 crossings where the map draws the crosswalks, and sumo, with the same random demand on this
-grid and on netgenerate's, hits no more people on ours than on netgenerate's."""
+grid and on netgenerate's, hits no more people on ours than on netgenerate's. And the crossings
+over the mouths that a junction's corner walkways pass over."""
 
 from __future__ import annotations
 
@@ -13,8 +14,8 @@ from concurrent.futures import ThreadPoolExecutor
 import pytest
 
 import maps
-from consumers import SUMO_HOME, netconvert_config, read_xml
-from korvane import Map
+from consumers import SUMO_HOME, check_network, netconvert_config, read_xml
+from korvane import Lane, Map
 
 SEEDS = range(1, 6)
 
@@ -109,3 +110,46 @@ def test_turning_cars_hit_no_more_people_than_on_netgenerates_grid(grid):
         theirs = list(pool.map(lambda seed: people_hit(reference, seed), SEEDS))
     assert all(arrived for _, arrived in ours), ours
     assert sum(hits for hits, _ in ours) <= sum(hits for hits, _ in theirs), (ours, theirs)
+
+
+def three_arms(south_lanes, walkway: bool) -> Map:
+    """Streets west and east with sidewalks and a street south with `south_lanes` meeting at
+    junction/j, every movement connected; with `walkway`, a walkway the caller draws from the
+    west street's southern sidewalk to the east street's, across the south street's mouth."""
+    m = Map(name="tee")
+    west = m.add_road(maps.street_lanes(), start=(-60, 0, 0), end=(-10, 0, 0), name="west")
+    east = m.add_road(maps.street_lanes(), start=(10, 0, 0), end=(60, 0, 0), name="east")
+    south = m.add_road(south_lanes, start=(0, -60, 0), end=(0, -10, 0), name="south")
+    j = m.add_junction("j")
+    arms = [(west, "end"), (east, "start"), (south, "end")]
+    for i, (a, end_a) in enumerate(arms):
+        for b, end_b in arms[i + 1:]:
+            m.connect(a, b, junction=j, ends=(end_a, end_b))
+    if walkway:
+        m.connect_lanes(west.lane(3), east.lane(3), j)
+    return m
+
+
+# name -> (map, the crossings written: (node, edges, width))
+CORNERS = {
+    # The south street has no sidewalk: the corner walkway joining the other two streets'
+    # southern sidewalks passes over its mouth, where a crossing as wide as the walkway joins
+    # the walking areas either side.
+    "tee_without_sidewalks": (lambda: three_arms([Lane(3.5, "backward"), Lane(3.5)], False),
+                              [("j_j", "south.bwd south.fwd", "2.000")]),
+    # The south street has its own sidewalks, which the walking areas join: a walkway across
+    # its mouth makes no crossing there.
+    "walkway_over_sidewalks": (lambda: three_arms(maps.street_lanes(), True), []),
+}
+
+
+@pytest.mark.parametrize("name", sorted(CORNERS))
+def test_a_corner_walkway_crosses_only_a_mouth_without_sidewalks(name, tmp_path):
+    make, expected = CORNERS[name]
+    prefix = make().export_sumo(tmp_path)
+    crossings = [(c.get("node"), c.get("edges"), c.get("width"))
+                 for c in read_xml(tmp_path / f"{prefix}.con.xml").iter("crossing")]
+    assert crossings == expected
+    run = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    check_network(tmp_path, prefix)  # every crossing written is one netconvert built

@@ -348,14 +348,18 @@ def test_export_sumo_writes_the_file_set(tmp_path):
     assert files_of(tmp_path) == ["a", "inside", "plain"]
 
 
-@pytest.mark.parametrize("given, shown", [(0, "0"), (-1, "-1"), (math.inf, "inf"),
-                                          (math.nan, "NaN"), (1e10, "10000000000")])
-def test_the_acceleration_must_be_positive(tmp_path, given, shown):
+@pytest.mark.parametrize("given, message", [
+    (0, "curve_lateral_acceleration: a curve's lateral acceleration has to be positive, not 0"),
+    (-1, "curve_lateral_acceleration: a curve's lateral acceleration has to be positive, not -1"),
+    (math.inf, "curve_lateral_acceleration is inf, which is not a finite number"),
+    (math.nan, "curve_lateral_acceleration is NaN, which is not a finite number"),
+    (1e10, "curve_lateral_acceleration is 10000000000, beyond what a map holds: its numbers are "
+           "within ±1000000000")])
+def test_the_acceleration_must_be_positive(tmp_path, given, message):
     # A bad argument, refused as every export refuses one: ValueError naming it.
     m = two_way_road()
     assert error_of(lambda: m.export_sumo(tmp_path / "out", curve_lateral_acceleration=given)) == (
-        ValueError, f"a curve's lateral acceleration has to be positive, not {shown}",
-        ["while processing 'curve_lateral_acceleration'"])
+        ValueError, message, ["while processing 'curve_lateral_acceleration'"])
     assert not (tmp_path / "out").exists()
 
 
@@ -436,3 +440,79 @@ def test_sumo_warnings_of_the_small_town():
         "that at a signal a turn across oncoming traffic from a road with a crossing waits 1 m "
         "past the crossing",
     ]
+
+
+def crossroads_of_three_lane_arms(join: str) -> Map:
+    """Four arms of three lanes each way meeting at junction/x. `connect` pairs the lanes in
+    order, so every lane gets every turn; "connect_lanes" joins them one by one: the outer
+    lane turns right, the middle one goes straight on, the inner one turns left."""
+    m = Map(name=join)
+    lanes = [Lane(3.5)] * 3 + [Lane(3.5, "backward")] * 3
+    # Counter-clockwise round the junction, each with the end that meets it.
+    arms = [("west", (-60, 0), (-12, 0), "end"), ("south", (0, -60), (0, -12), "end"),
+            ("east", (12, 0), (60, 0), "start"), ("north", (0, 12), (0, 60), "start")]
+    roads = [(m.add_road(lanes, start=(*a, 0), end=(*b, 0), name=name), end)
+             for name, a, b, end in arms]
+    x = m.add_junction("x")
+    if join == "connect":
+        for i, (a, end_a) in enumerate(roads):
+            for b, end_b in roads[i + 1:]:
+                m.connect(a, b, junction=x, ends=(end_a, end_b))
+        return m
+    for k, (road, end) in enumerate(roads):
+        arriving = [0, 1, 2] if end == "end" else [3, 4, 5]  # the inner lane first
+        for rank, turn in ((2, 1), (1, 2), (0, 3)):  # right, straight on, left
+            other, other_end = roads[(k + turn) % 4]
+            departing = [3, 4, 5] if other_end == "end" else [0, 1, 2]
+            m.connect_lanes(road.lane(arriving[rank]), other.lane(departing[rank]), x)
+    return m
+
+
+@pytest.mark.parametrize("join", ["connect", "connect_lanes"])
+def test_movements_of_one_approach_that_cross_each_other_are_told(join, tmp_path):
+    # Every lane of an approach joined to every exit crosses its neighbours' movements inside
+    # the junction: sumo_warnings names them before anything is written, and netconvert warns
+    # of the turns that then intersect. Joined lane by lane, nothing crosses and neither says
+    # anything.
+    m = crossroads_of_three_lane_arms(join)
+    told = [w for w in m.sumo_warnings() if "cross each other inside the junction" in w]
+    prefix = m.export_sumo(tmp_path)
+    run = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    if join == "connect_lanes":
+        assert told == []
+        assert run.warnings("Intersecting") == []
+        return
+    (sentence,) = told
+    items = sentence.split("by junction: ", 1)[1].split(", ")
+    assert len(items) == 4 * 9 and all(item.startswith("junction/x: ") for item in items)
+    # The west arm's: its inner lane turning right crosses both lanes beside it going straight
+    # on and turning left, and so on outwards.
+    assert [item for item in items if item.startswith("junction/x: lane/west/")] == [
+        f"junction/x: lane/west/{a} > lane/{b} crosses lane/west/{c} > lane/{d}"
+        for a, b, c, d in ((0, "south/3", 1, "east/1"), (0, "south/3", 1, "north/1"),
+                           (0, "south/3", 2, "east/2"), (0, "south/3", 2, "north/2"),
+                           (0, "east/0", 1, "north/1"), (0, "east/0", 2, "north/2"),
+                           (1, "south/4", 2, "east/2"), (1, "south/4", 2, "north/2"),
+                           (1, "east/1", 2, "north/2"))]
+    assert run.warnings("Intersecting left turns at junction 'j_x'")
+
+
+def test_the_crossing_movements_sentence():
+    # Two lanes westward into junction/t: the inner one goes straight on, the outer one turns
+    # left across it.
+    m = Map()
+    two_ways = [Lane(3.5), Lane(3.5), Lane(3.5, "backward"), Lane(3.5, "backward")]
+    west = m.add_road(two_ways, start=(-60, 0, 0), end=(-12, 0, 0), name="west")
+    east = m.add_road(two_ways, start=(12, 0, 0), end=(60, 0, 0), name="east")
+    north = m.add_road(two_ways, start=(0, 12, 0), end=(0, 60, 0), name="north")
+    t = m.add_junction("t")
+    m.connect_lanes(west.lane(0), east.lane(0), t)
+    m.connect_lanes(west.lane(1), north.lane(1), t)
+    m.connect_lanes(west.lane(0), north.lane(0), t)  # from the same lane: no crossing
+    assert [w for w in m.sumo_warnings() if "cross each other" in w] == [
+        "a SUMO vehicle keeps to its movement's path across a junction, so where movements from "
+        "different lanes of one approach cross each other inside the junction, vehicles side by "
+        "side at the stop line meet where they cross: netconvert may warn of intersecting "
+        "turns, and SUMO may lock up there; the movements that cross, by junction: junction/t: "
+        "lane/west/0 > lane/east/0 crosses lane/west/1 > lane/north/1"]

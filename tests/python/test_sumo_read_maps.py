@@ -1,7 +1,7 @@
 """The SUMO export of maps read from OpenDRIVE files whose roads do not meet as SUMO needs them
 to: a road far shorter than an edge may be, a ring linked to itself, links that only one of two
 roads states, a junction's lanes running into a road end that names no junction, lanes of no
-width. Each small file stands for what the corpus of other programs' files holds; netconvert
+width, a ring whose ends meet without a link. Each small file stands for what the corpus of other programs' files holds; netconvert
 builds each set with no error and sumolib reads it back as the files say."""
 
 from __future__ import annotations
@@ -14,6 +14,7 @@ import pytest
 
 import korvane
 from consumers import check_network, netconvert_config, read_xml
+from test_read_opendrive_corpus import REPRO
 
 TINY = 1.5e-5  # metres: CARLA's Town03 has a road this long between a junction and a road
 
@@ -78,6 +79,13 @@ CASES = {
          "1.bwd": ("n_1_end", "n_1.bwd_p1"), "1.bwd.p1": ("n_1.bwd_p1", "n_1_end")},
         {("1.fwd", "1.fwd.p1"), ("1.fwd.p1", "1.fwd"), ("1.bwd", "1.bwd.p1"),
          ("1.bwd.p1", "1.bwd")}),
+    # A circle whose ends meet but are not linked: its two dead ends are one node, and each
+    # direction is cut in two there, with no way round.
+    "unlinked_ring": (
+        document(road(1, 0, 100, curvature=2 * math.pi / 100)),
+        {"1.fwd": ("n_1_end", "n_1.fwd_p1"), "1.fwd.p1": ("n_1.fwd_p1", "n_1_end"),
+         "1.bwd": ("n_1_end", "n_1.bwd_p1"), "1.bwd.p1": ("n_1.bwd_p1", "n_1_end")},
+        {("1.fwd", "1.fwd.p1"), ("1.bwd", "1.bwd.p1")}),
     # Road 1 names road 2 as its successor; road 2 names nothing before it.
     "one_sided_link": (
         document(road(1, 0, 50, after=("road", 2, "start")), road(2, 50, 50)),
@@ -174,3 +182,42 @@ def test_a_ring_linked_to_itself_goes_round_in_the_built_network(exported):
         assert edge.getFromNode() == other.getToNode()
         assert [e.getID() for e in other.getOutgoing()] == [f"1.{direction}"]
         assert edge.getLength() == pytest.approx(other.getLength(), rel=0.05)
+
+
+
+def shape_length(text: str) -> float:
+    points = [tuple(float(v) for v in point.split(",")) for point in text.split()]
+    return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
+
+
+@pytest.mark.parametrize("source", ["unlinked_ring", "ring_road.xodr"])
+def test_every_lane_of_a_ring_is_built_at_its_written_length(source, tmp_path):
+    # Two ends at one place are one node to netconvert, which would lay one direction of the
+    # ring between them a tenth of a metre long; as one node, each direction is cut in two.
+    if source.endswith(".xodr"):
+        if REPRO is None:
+            pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
+                        "KORVANE_OPENDRIVE_REPRO names none")
+        m = korvane.read_opendrive(REPRO / "conversions" / source)
+    else:
+        (tmp_path / "ring.xodr").write_text(CASES[source][0], encoding="utf-8")
+        m = korvane.read_opendrive(tmp_path / "ring.xodr")
+    prefix = m.export_sumo(tmp_path / "sumo")
+    run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    written = {f"{edge.get('id')}_{lane.get('index')}": shape_length(lane.get("shape"))
+               for edge in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml").iter("edge")
+               for lane in edge.iter("lane")}
+    built = {lane.get("id"): float(lane.get("length"))
+             for lane in read_xml(tmp_path / "sumo" / f"{prefix}.net.xml").iter("lane")
+             if not lane.get("id").startswith(":")}
+    assert built.keys() == written.keys()
+    for lane, length in written.items():
+        assert built[lane] == pytest.approx(length, rel=0.01), lane
+    # Nothing of the map's lanes is lost: each direction's pieces add up to its whole lane.
+    for index, sumo_lane in m.sumo_lane_ids():
+        edge = sumo_lane.rsplit("_", 1)[0]
+        pieces = [length for lane, length in written.items() if lane.startswith(edge + ".p")]
+        centre = m.lane_centerline(index)
+        whole = sum(math.dist(a, b) for a, b in zip(centre, centre[1:]))
+        assert written[sumo_lane] + sum(pieces) == pytest.approx(whole, rel=1e-3), index

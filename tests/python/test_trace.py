@@ -121,9 +121,15 @@ def test_elements_bare_or_kinded(files):
     assert [link["ref"] for link in trace.to_ir("lanelet2", True)] == ["lanelet:1"]
     assert [link["ref"] for link in trace.to_ir("lanelet2", -3)] == ["lanelet:-3"]
     assert trace.to_ir("lanelet2", "nothing") == []
-    for element in (1.5, 2 ** 70, None):
-        kind, message, notes = error_of(lambda: trace.to_ir("lanelet2", element))
-        assert kind is TypeError and "element" not in message + "".join(notes)
+    # Of no type an element is: refused naming `element` and what it was given.
+    for element, given in ((1.5, "float"), (None, "NoneType"), (b"1", "bytes")):
+        assert error_of(lambda: trace.to_ir("lanelet2", element)) == (
+            TypeError, f"element must be a str or an int, not {given}",
+            ["while processing 'element'"])
+    for element in (2 ** 63, -2 ** 63 - 1, 2 ** 70):
+        assert error_of(lambda: trace.translate("lanelet2", element, "lanelet2")) == (
+            TypeError, f"element must be a str or an int within 64 signed bits, not the int "
+            f"{element}", ["while processing 'element'"])
     assert error_of(lambda: trace.to_ir(1, "1"))[0] is TypeError
     assert error_of(lambda: trace.to_ir("osm", 1)) == (
         RuntimeError, "no `osm` trace is loaded", [])

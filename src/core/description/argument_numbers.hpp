@@ -1,8 +1,7 @@
 // The numbers of a caller's arguments, held to what a map holds (core/errors/map_range.hpp)
 // before any other check: a finite number beyond the range is refused with the range's
 // sentence, said to be about its argument; a number that is not finite is left to the check
-// that words it. A check's failure whose sentence does not say what it refuses is said to be
-// about the argument it checked with about().
+// that words it. A check's failure is said to be about the argument it checked with about().
 //
 //   KORVANE_TRY(numbers_in_range("width_profile", {station, width, ...}));
 //   KORVANE_TRY_ASSIGN(lane.width, about("width_profile", width_profile_from_knots(...)));
@@ -36,20 +35,12 @@ inline EditResult<void> numbers_in_range(std::string_view argument,
   return numbers_in_range(argument, std::span<const double>(values.begin(), values.size()));
 }
 
-// `result`, a refusal of its numbers said to be about `argument`: a geometry error ("a
-// coordinate was not finite", which says nothing of where) or a number beyond the range. A
-// refusal whose sentence names what it refuses ("a lane width must be greater than zero",
-// "unknown surface") is left as it is.
+// `result`, its refusal said to be about the caller's argument `argument` (the module puts
+// the name before a sentence that does not name the argument itself: "width_profile: a lane
+// width must be greater than zero, got -1").
 template <class T, class E>
 EditResult<T> about(std::string_view argument, support::Result<T, E> result) {
-  if (!result) {
-    MapEditError error(std::move(result).error());
-    const bool unnamed = error.kind == MapEditError::Kind::Geometry ||
-                         (error.kind == MapEditError::Kind::ValueRange &&
-                          error.value_range.kind == ValueRangeError::Kind::BeyondMapRange);
-    if (unnamed) error = std::move(error).about(argument);
-    return support::fail(std::move(error));
-  }
+  if (!result) return support::fail(MapEditError(std::move(result).error()).about(argument));
   if constexpr (std::is_void_v<T>) {
     return {};
   } else {

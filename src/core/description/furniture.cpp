@@ -58,12 +58,12 @@ EditResult<void> check_traffic_sign_numbers(double height, double setback) {
 EditResult<void> check_crosswalk_numbers(double fraction, double width) {
   KORVANE_TRY(finite(fraction, "a crosswalk {} of the way along its road"));
   if (width > 0 && in_map_range(width)) return {};
-  return fail(MapEditError::message_text(format("a crosswalk {} m wide", width)));
+  return fail(MapEditError::message_text(format("a crosswalk {} m wide", width)).about("width"));
 }
 
 EditResult<void> check_barrier_height(double height) {
   if (height > 0 && in_map_range(height)) return {};
-  return fail(MapEditError::message_text(format("a barrier {} m high", height)));
+  return fail(MapEditError::message_text(format("a barrier {} m high", height)).about("height"));
 }
 
 EditResult<ObjectId> add_traffic_sign(MapDescription& description, const LaneRef& lane,

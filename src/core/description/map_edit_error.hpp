@@ -39,7 +39,7 @@ struct MapEditError {
   std::uint64_t count = 0;
   double angle = 0;
   // The caller's argument the error is about, when the check knows it ("width_profile"); not
-  // part of the sentence (the module says it as the exception's note).
+  // part of the sentence (the module puts it before the sentence and in the exception's note).
   std::string argument;
 
   MapEditError() = default;

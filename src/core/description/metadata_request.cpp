@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/description/argument_numbers.hpp"
 #include "core/description/read_word.hpp"
 #include "core/keywords/keywords.hpp"
 #include "support/try.hpp"
@@ -24,7 +25,7 @@ EditResult<MapMetadata> map_metadata(std::optional<std::string> name,
   KORVANE_TRY_ASSIGN(metadata.handedness, read_word(kHandedness, handedness));
   // Any positive finite length passes, however small: a build that would sample too many
   // points is refused by the geometry kernels' cap instead.
-  KORVANE_TRY_ASSIGN(metadata.sampling, SamplingConfig::make(sampling));
+  KORVANE_TRY_ASSIGN(metadata.sampling, about("sampling", SamplingConfig::make(sampling)));
   return metadata;
 }
 

@@ -39,7 +39,9 @@ Result<WidthProfile, MapEditError> width_profile_from_knots(std::vector<WidthKno
     KORVANE_TRY(PositiveWidth::make(knot.width));
   }
   const auto matched = kTapers.parse(taper);
-  if (!matched) return support::fail(MapEditError::message_text(kTapers.refusal(taper)));
+  if (!matched) {
+    return support::fail(MapEditError::message_text(kTapers.refusal(taper)).about("taper"));
+  }
   KORVANE_TRY_ASSIGN(auto made, WidthProfile::make(std::move(knots), *matched));
   KORVANE_ASSERT(!made.knots.empty(), "a width profile keeps at least one knot");
   return made;

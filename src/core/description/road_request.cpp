@@ -123,21 +123,24 @@ EditResult<RoadRequest> road_request(
 EditResult<void> check_section_stations(const RoadSpec& road, const RoadId& id) {
   const double length = Curve::length(road.reference_line);
   const auto& sections = road.cross_sections;
+  // Every refusal here is of the caller's `cross_sections`.
+  const auto refused = [](std::string text) {
+    return support::fail(refusal(std::move(text)).about("cross_sections"));
+  };
   for (std::size_t k = 1; k < sections.size(); ++k) {
     const double station = sections[k].station;
     if (!std::isfinite(station)) {
-      return support::fail(
-          refusal(support::format("{}: a cross-section starts at station {}", id, station)));
+      return refused(support::format("{}: a cross-section starts at station {}", id, station));
     }
     if (!(station >= 0 && station < length)) {
-      return support::fail(refusal(support::format(
+      return refused(support::format(
           "{}: a cross-section starts at station {}, off the road, which is {} m long", id,
-          station, length)));
+          station, length));
     }
     const double before = sections[k - 1].station;
     if (!(station > before)) {
-      return support::fail(refusal(support::format(
-          "{}: cross-section stations must ascend, and {} follows {}", id, station, before)));
+      return refused(support::format("{}: cross-section stations must ascend, and {} follows {}",
+                                     id, station, before));
     }
   }
   return {};

@@ -19,7 +19,8 @@ EditResult<void> add_speed_limit(MapDescription& description, std::vector<LaneRe
   KORVANE_TRY(numbers_in_range("kph", {kph}));
   const double limit = kph / 3.6;
   if (!(limit > 0) || !std::isfinite(limit)) {
-    return support::fail(ValueRangeError::non_positive_speed(limit));
+    return support::fail(
+        MapEditError::from(ValueRangeError::non_positive_speed(limit)).about("kph"));
   }
   description.rules.push_back(SpeedLimitRuleSpec{std::move(lanes), limit});
   return {};

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/geometry/bezier_derivative.hpp"
 #include "core/geometry/count.hpp"
 #include "core/geometry/curve.hpp"
 #include "support/fault.hpp"
@@ -23,11 +24,6 @@ constexpr double kWeights[8] = {0.1012285362903763, 0.2223810344533745, 0.313706
                                 0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
                                 0.2223810344533745, 0.1012285362903763};
 
-Point3 derivative(const std::array<Point3, 4>& p, double t) {
-  const double mt = 1 - t;
-  return 3 * mt * mt * (p[1] - p[0]) + 6 * mt * t * (p[2] - p[1]) + 3 * t * t * (p[3] - p[2]);
-}
-
 // The direction of a control-polygon leg, when it has one.
 std::optional<Point3> leg_direction(const Point3& from, const Point3& to) {
   const Point3 v = to - from;
@@ -41,7 +37,7 @@ double plan_length_of(const std::array<Point3, 4>& control, double a, double b) 
   const double mid = (a + b) / 2;
   double sum = 0;
   for (int k = 0; k < 8; ++k) {
-    const Point3 d = derivative(control, mid + half * kNodes[k]);
+    const Point3 d = bezier_derivative(control, mid + half * kNodes[k]);
     sum += kWeights[k] * std::sqrt(d.x * d.x + d.y * d.y);
   }
   return half * sum;
@@ -128,7 +124,7 @@ std::vector<double> Bezier3::segment_lengths(const Bezier3& bezier) {
 
 std::optional<Point3> Bezier3::tangent_at(const Bezier3& bezier, double t) {
   const auto try_at = [&](double u) {
-    return unit(derivative(bezier.control(), std::clamp(u, 0.0, 1.0)));
+    return unit(bezier_derivative(bezier.control(), std::clamp(u, 0.0, 1.0)));
   };
   if (auto d = try_at(t)) return d;
   if (auto d = try_at(t + kParameterNudge)) return d;

@@ -19,13 +19,21 @@ support::Result<void, EnvironmentError> check_ground_settings(const GroundSettin
           support::format("ground.{} must be a positive number, not {}", p.field, p.value)));
     }
   }
-  if (!(settings.margin >= 0) || !(settings.relief >= 0)) {
-    return support::fail(
-        EnvironmentError::message_text("the ground's margin and relief cannot be negative"));
+  const struct {
+    std::string_view field;
+    double value;
+  } reaches[] = {{"margin", settings.margin}, {"relief", settings.relief}};
+  for (const auto& r : reaches) {
+    if (!(r.value >= 0)) {
+      return support::fail(EnvironmentError::message_text(
+          support::format("ground.{} cannot be negative, not {}", r.field, r.value)));
+    }
   }
-  if (!std::isfinite(settings.margin) || !std::isfinite(settings.relief)) {
-    return support::fail(
-        EnvironmentError::message_text("the ground's margin and relief must be finite"));
+  for (const auto& r : reaches) {
+    if (!std::isfinite(r.value)) {
+      return support::fail(EnvironmentError::message_text(
+          support::format("ground.{} must be finite, not {}", r.field, r.value)));
+    }
   }
   return {};
 }

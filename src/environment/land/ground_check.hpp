@@ -9,8 +9,8 @@ namespace korvane::environment {
 
 // Tests, stopping at the first failure: cell, spacing and wavelength finite and above zero
 // ("ground.{} must be a positive number, not {}"); margin and relief neither negative nor
-// NaN ("the ground's margin and relief cannot be negative"); margin and relief finite, since
-// the land would have no bound otherwise ("the ground's margin and relief must be finite").
+// NaN ("ground.{} cannot be negative, not {}"); margin and relief finite, since the land would
+// have no bound otherwise ("ground.{} must be finite, not {}").
 support::Result<void, EnvironmentError> check_ground_settings(const GroundSettings& settings);
 
 }  // namespace korvane::environment

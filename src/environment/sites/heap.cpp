@@ -42,8 +42,9 @@ support::Result<void, EnvironmentError> check_heap(const HeapSpec& heap, double 
   }
   if (!(heap.radius > repose_run(heap))) {
     return support::fail(
-        refusal(support::format("{}: {} m high at {} degrees needs a wider toe than {} m",
-                                heap.name, heap.height, heap.repose, heap.radius)));
+        refusal(support::format(
+            "{}: {} m high at {} degrees needs a wider toe than a radius of {} m", heap.name,
+            heap.height, heap.repose, heap.radius)));
   }
   if (!core::is_finite(heap.centre)) {
     return support::fail(refusal(support::format("{}: the centre must be finite", heap.name)));

@@ -64,13 +64,19 @@ support::Result<void, EnvironmentError> check_pit(const PitSpec& pit, double spa
   }
   if (!(pit.face_angle >= 10 && pit.face_angle < 89)) {
     return support::fail(EnvironmentError::message_text(support::format(
-        "{}: a face at {} degrees is not one a bench stands at", pit.name, pit.face_angle)));
+        "{}: a face_angle of {} degrees is not one a bench stands at", pit.name,
+        pit.face_angle)));
   }
   if (!core::is_finite(pit.centre) || !std::isfinite(pit.heading)) {
     return support::fail(EnvironmentError::message_text(
         support::format("{}: the centre and heading must be finite", pit.name)));
   }
-  if (!pit_fits(pit, spacing)) return support::fail(too_large_to_lay_out(pit.name, spacing));
+  if (!pit_fits(pit, spacing)) {
+    return support::fail(EnvironmentError::message_text(support::format(
+        "{}: {} benches round a floor of {} m by {} m are too large to lay out at a spacing of "
+        "{} m",
+        pit.name, pit.benches, pit.floor_length, pit.floor_width, spacing)));
+  }
   return {};
 }
 

@@ -37,7 +37,7 @@ support::Result<void, EnvironmentError> check_ramp(const RampRequest& ramp) {
         refusal(support::format("a ramp at grade {} is not one a haul truck climbs", ramp.grade)));
   }
   if (!(ramp.width > 0) || !std::isfinite(ramp.width)) {
-    return support::fail(refusal(support::format("a ramp {} m wide", ramp.width)));
+    return support::fail(refusal(support::format("a ramp of width {} m", ramp.width)));
   }
   if (!(ramp.approach >= 0 && ramp.approach <= kLongestApproach)) {
     return support::fail(

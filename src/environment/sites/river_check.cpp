@@ -31,7 +31,8 @@ support::Result<void, EnvironmentError> check_river(const RiverSpec& river, doub
   const double half_bed = river.width / 2 - river.bank_slope * river.depth;
   if (!(river.bank_slope >= 0) || !std::isfinite(river.bank_slope) || !(half_bed > kLeastHalfBed)) {
     return support::fail(
-        refusal(support::format("{}: banks {} m deep at 1:{} leave no bed in a river {} m wide",
+        refusal(support::format("{}: banks {} m deep at a bank_slope of {} leave no bed in a "
+                                "width of {} m",
                                 river.name, river.depth, river.bank_slope, river.width)));
   }
   const double half_width = river.width / 2;

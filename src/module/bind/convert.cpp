@@ -7,31 +7,11 @@
 
 namespace korvane::module::bind {
 
-namespace {
-
 std::string_view short_type_name(PyObject* object) {
   std::string_view name = Py_TYPE(object)->tp_name;
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
-
-template <std::size_t N>
-Converted<std::array<double, N>> numbers(PyObject* argument) {
-  if (!PyTuple_Check(argument)) return support::fail(not_an_instance(argument, "tuple"));
-  const Py_ssize_t size = PyTuple_GET_SIZE(argument);
-  if (size != static_cast<Py_ssize_t>(N)) {
-    return support::fail(wrong_tuple_length(static_cast<Py_ssize_t>(N), size));
-  }
-  std::array<double, N> out{};
-  for (std::size_t i = 0; i < N; ++i) {
-    auto value = Float::convert(PyTuple_GET_ITEM(argument, static_cast<Py_ssize_t>(i)));
-    if (!value) return support::fail(std::move(value).error());
-    out[i] = value.value();
-  }
-  return out;
-}
-
-}  // namespace
 
 PyError not_an_instance(PyObject* argument, std::string_view wanted) {
   if (argument == Py_None) {
@@ -59,11 +39,25 @@ Converted<double> Float::convert(PyObject* argument) {
 }
 
 Converted<std::uint64_t> UInt64::convert(PyObject* argument) {
+  if (PyFloat_Check(argument)) {
+    return support::fail(PyError::of_value(
+        ExceptionKind::Type,
+        support::format("must be an int, not the float {}", PyFloat_AS_DOUBLE(argument))));
+  }
   Ref index = Ref::steal(PyNumber_Index(argument));
   if (!index) return support::fail(PyError::fetch());
   const unsigned long long value = PyLong_AsUnsignedLongLong(index.get());
   if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
-    return support::fail(PyError::fetch());
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return support::fail(PyError::fetch());
+    PyErr_Clear();
+    Ref digits = Ref::steal(PyObject_Str(index.get()));
+    if (!digits) return support::fail(PyError::fetch());
+    const char* text = PyUnicode_AsUTF8(digits.get());
+    if (text == nullptr) return support::fail(PyError::fetch());
+    return support::fail(PyError::of_value(
+        ExceptionKind::Value,
+        support::format("is {}, which is not a whole number from 0 to 18446744073709551615",
+                        std::string_view(text))));
   }
   return static_cast<std::uint64_t>(value);
 }
@@ -89,10 +83,6 @@ Converted<std::string> FsStr::convert(PyObject* argument) {
   return std::string(PyBytes_AS_STRING(encoded.get()),
                      static_cast<std::size_t>(PyBytes_GET_SIZE(encoded.get())));
 }
-
-Converted<Vec3> Point::convert(PyObject* argument) { return numbers<3>(argument); }
-
-Converted<Vec2> Pair::convert(PyObject* argument) { return numbers<2>(argument); }
 
 Converted<std::string> Path::convert(PyObject* argument) {
   Ref path = Ref::steal(PyOS_FSPath(argument));

@@ -10,16 +10,21 @@
 // (In a template's annotation "{}" stands for its converters' own, joined by ", "; a
 // Record's is its class's name. tools/make_stubs.py reads them here.)
 // A failed conversion keeps its own exception class and message; the binder adds the note
-// "while processing '<parameter>'".
+// "while processing '<parameter>'". A converter that refuses a value it understands says so
+// with PyError::of_value, and the refusal names where it was met: the sequences and tuples
+// it was inside put their indices in front and the binder the parameter ("points[1][2] is
+// NaN, which is not a finite number").
 //
 //   Float        anything the interpreter converts to a float (int, float, __float__,
 //                __index__); a str is the interpreter's TypeError          -> double
-//   UInt64       a non-negative int (or __index__) up to 2**64 - 1; OverflowError for a
-//                negative or too large one, TypeError for a float          -> std::uint64_t
+//   UInt64       a non-negative int (or __index__) up to 2**64 - 1; ValueError for a
+//                negative or too large one, TypeError for a float, each naming
+//                the argument                                              -> std::uint64_t
 //   Bool         True or False only                                        -> bool
 //   Str          a str                                                     -> std::string (UTF-8)
 //   Point        a tuple of exactly three numbers                          -> Vec3
 //   Pair         a tuple of exactly two numbers                            -> Vec2
+//   PointOf<C>, PairOf<C>  the same, each number by C (Float for Point and Pair)
 //   Tuple<C...>  a tuple of exactly sizeof...(C) items, each by its C
 //                                                                          -> std::tuple<C::type...>
 //   List<C>      a list, a tuple or any collections.abc.Sequence, never a str
@@ -64,6 +69,8 @@ struct NoDefault {};
 template <class T>
 using Converted = support::Result<T, PyError>;
 
+// The name of an object's type as Python shows it: "float", "Path".
+std::string_view short_type_name(PyObject* object);
 // "'int' object is not an instance of 'str'"; "'None' is not an instance of 'str'".
 PyError not_an_instance(PyObject* argument, std::string_view wanted);
 // The refusal of a str given where a list is wanted.
@@ -114,21 +121,43 @@ struct FsStr {
   static std::string from_default(std::string_view fallback) { return std::string(fallback); }
 };
 
-struct Point {
+// A tuple of exactly N numbers, each converted by C; a refusal of one says which.
+template <std::size_t N, class C>
+Converted<std::array<double, N>> number_tuple(PyObject* argument) {
+  if (!PyTuple_Check(argument)) return support::fail(not_an_instance(argument, "tuple"));
+  const Py_ssize_t size = PyTuple_GET_SIZE(argument);
+  if (size != static_cast<Py_ssize_t>(N)) {
+    return support::fail(wrong_tuple_length(static_cast<Py_ssize_t>(N), size));
+  }
+  std::array<double, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    auto value = C::convert(PyTuple_GET_ITEM(argument, static_cast<Py_ssize_t>(i)));
+    if (!value) return support::fail(std::move(std::move(value).error().at_index(i)));
+    out[i] = value.value();
+  }
+  return out;
+}
+
+template <class C>
+struct PointOf {
   static constexpr std::string_view annotation = "tuple[float, float, float]";
   using type = Vec3;
   using Default = Vec3;
-  static Converted<Vec3> convert(PyObject* argument);
+  static Converted<Vec3> convert(PyObject* argument) { return number_tuple<3, C>(argument); }
   static Vec3 from_default(const Vec3& fallback) { return fallback; }
 };
 
-struct Pair {
+template <class C>
+struct PairOf {
   static constexpr std::string_view annotation = "tuple[float, float]";
   using type = Vec2;
   using Default = Vec2;
-  static Converted<Vec2> convert(PyObject* argument);
+  static Converted<Vec2> convert(PyObject* argument) { return number_tuple<2, C>(argument); }
   static Vec2 from_default(const Vec2& fallback) { return fallback; }
 };
+
+using Point = PointOf<Float>;
+using Pair = PairOf<Float>;
 
 template <class... C>
 struct Tuple {
@@ -154,6 +183,7 @@ struct Tuple {
       auto value = Item::convert(PyTuple_GET_ITEM(argument, decltype(index)::value));
       if (!value) {
         error = std::move(value).error();
+        error->at_index(decltype(index)::value);
         return false;
       }
       slot.emplace(std::move(value).value());
@@ -204,9 +234,9 @@ struct List {
     if (!items) return support::fail(std::move(items).error());
     type out;
     out.reserve(items.value().size());
-    for (const Ref& item : items.value()) {
-      auto value = C::convert(item.get());
-      if (!value) return support::fail(std::move(value).error());
+    for (std::size_t i = 0; i < items.value().size(); ++i) {
+      auto value = C::convert(items.value()[i].get());
+      if (!value) return support::fail(std::move(std::move(value).error().at_index(i)));
       out.push_back(std::move(value).value());
     }
     return out;

@@ -93,6 +93,7 @@ bool convert_one(const A& a, PyObject* slot, std::optional<Value>& out, PyError&
   }
   if (!*converted) {
     error = std::move(*converted).error();
+    error.of_argument(a.name);
     error.add_note(argument_note(a.name));
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "support/fault.hpp"
 #include "support/format.hpp"
+#include "support/mentions.hpp"
 
 namespace korvane::module::bind {
 
@@ -80,7 +81,32 @@ PyError PyError::fetch() {
   return error;
 }
 
+PyError& PyError::at_index(std::size_t index) {
+  if (placed_) place_.insert(0, support::format("[{}]", index));
+  return *this;
+}
+
+PyError& PyError::of_argument(std::string_view name) {
+  if (placed_) {
+    message_ = support::format("{}{} {}", name, place_, message_);
+    placed_ = false;
+    place_.clear();
+  }
+  return *this;
+}
+
+PyError& PyError::about(std::string_view name) {
+  of_argument(name);
+  if (kind_ != ExceptionKind::Raised && !support::mentions(message_, name)) {
+    message_ = support::format("{}: {}", name, message_);
+  }
+  add_note(argument_note(name));
+  return *this;
+}
+
 void PyError::raise() && {
+  // A refusal of a value no binder named: said of "the value".
+  of_argument("the value");
   if (kind_ == ExceptionKind::Raised) {
     if (!note_.empty()) attach_note(exception_.get(), note_);
     restore_pending(std::move(exception_));

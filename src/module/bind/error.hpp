@@ -11,6 +11,7 @@
 //   if (!result) return support::fail(bind::exception(result.error()));
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ class PyError {
   template <class E>
     requires requires { ExceptionOf<E>::kind; }
   PyError(const E& error) : PyError(ExceptionOf<E>::kind, error.message()) {
+    if constexpr (requires { ExceptionOf<E>::argument(error); }) {
+      if (const std::string_view name = ExceptionOf<E>::argument(error); !name.empty()) {
+        about(name);
+      }
+    }
     if constexpr (requires { ExceptionOf<E>::note(error); }) add_note(ExceptionOf<E>::note(error));
   }
 
@@ -74,6 +80,25 @@ class PyError {
   // (a call reported failure without setting one) it is an internal fault.
   static PyError fetch();
 
+  // A refusal of a value met inside an argument, said of the place it was met: a converter
+  // makes it with what is wrong with the value ("is NaN, which is not a finite number"), the
+  // sequences and tuples it passes out through put their indices in front, and the binder
+  // the argument's name: "points[1][2] is NaN, which is not a finite number".
+  static PyError of_value(ExceptionKind kind, std::string predicate) {
+    PyError error(kind, std::move(predicate));
+    error.placed_ = true;
+    return error;
+  }
+  // For a refusal of a value: said of item `index` of what it was met in. Otherwise a no-op.
+  PyError& at_index(std::size_t index);
+  // For a refusal of a value: its sentence made whole with the argument `name` as its subject.
+  // Otherwise a no-op.
+  PyError& of_argument(std::string_view name);
+  // A refusal about the caller's argument `name`: its sentence begins "name: " unless it names
+  // the argument already (support/mentions.hpp), and its note names it, as every refusal of an
+  // argument does.
+  PyError& about(std::string_view name);
+
   // A note shown after the message in a traceback (BaseException.add_note).
   void add_note(std::string note) { note_ = std::move(note); }
 
@@ -92,6 +117,10 @@ class PyError {
   ExceptionKind kind_ = ExceptionKind::Internal;
   std::string message_;
   std::string note_;
+  // A refusal of a value whose subject is still to be said (of_value): `place_` the indices
+  // met so far, `message_` what is wrong.
+  bool placed_ = false;
+  std::string place_;
   Ref exception_;
 };
 

@@ -10,6 +10,7 @@
 #include "sumo/network_queries.hpp"
 #include "sumo/signal_programs.hpp"
 #include "sumo/sumo_names.hpp"
+#include "sumo/warnings/crossing_movements.hpp"
 #include "sumo/warnings/crossing_stop_line_warnings.hpp"
 #include "sumo/warnings/speed_junction_warnings.hpp"
 #include "sumo/warnings/warning_text.hpp"
@@ -196,6 +197,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
         map.junctions.size()));
   }
   append(out, junction_way_warnings(map));
+  append(out, crossing_movement_warnings(map));
   for (const core::RoadId& road : folded_roads(map)) {
     out.push_back(format("{} is shorter than {} m, too short for a SUMO edge, so it is folded "
                          "into the roads it links: its two ends are one node, and the movements "

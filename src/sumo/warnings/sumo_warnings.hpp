@@ -1,8 +1,9 @@
 // What a SUMO export of a built map loses, as sentences with counts and identifiers, in a
 // fixed order: paint, terrain, structures, scenery, lane kinds without a SUMO lane, tapering,
 // banking, signal timing, rules naming other objects, signs, crosswalks, right of way, stop
-// lines, footway links, speed limits, junction interiors, ways across junctions, identifier
-// clashes, the origin's altitude and the location's height error.
+// lines, footway links, speed limits, junction interiors, ways across junctions, movements of
+// one approach that cross each other, identifier clashes, the origin's altitude and the
+// location's height error.
 //
 // Counts go into the plural wording unchanged ("the 1 tapering lanes"); lists are joined by
 // ", " and never shortened; distinct texts are gathered in ordered sets. Only the stop-line

@@ -148,9 +148,15 @@ TEST(ClipGtEgoTrack, Refusals) {
   EXPECT_EQ(refusal(map, {kForward}, 1, 131072),
             "the route would take 13107201 frames at this speed and frame rate, and a clip "
             "holds at most 10000000");
-  EXPECT_EQ(refusal(map, {kForward}, 5e-324, 30),
-            "the route would take inf frames at this speed and frame rate, and a clip holds at "
-            "most 10000000");
+  // Slower than the slowest a clip is driven at, or timed lower than the lowest, a track's
+  // steps and timestamps would outgrow their numbers.
+  EXPECT_EQ(refusal(map, {kForward}, 0.0000009, 30),
+            "a speed of 0.0000009 m/s is slower than a clip is driven at, at least 0.000001 m/s");
+  EXPECT_EQ(refusal(map, {kForward}, 10, 0.000009),
+            "a frame rate of 0.000009 Hz is lower than a clip is timed at, at least 0.00001 Hz");
+  EXPECT_EQ(refusal(map, {kForward}, 0.000001, 30),
+            "the route would take 3000000001 frames at this speed and frame rate, and a clip "
+            "holds at most 10000000");
 }
 
 TEST(ClipGtEgoTrack, ScenarioRoutes) {

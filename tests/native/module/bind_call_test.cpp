@@ -38,7 +38,8 @@ TEST(BindCall, MatchesArgumentsLikeTheInterpreter) {
       {"p.Probe().describe(1, 2, 3, 4, 5, 6)",
        "TypeError: Probe.describe() takes from 1 to 5 positional arguments but 6 were given"},
       {"p.Probe().describe(-1, flag=1)",
-       "OverflowError: can't convert negative int to unsigned | while processing 'count'"},
+       "ValueError: count is -1, which is not a whole number from 0 to 18446744073709551615 | "
+       "while processing 'count'"},
       {"p.Probe().describe(1, flag=1)",
        "TypeError: 'int' object is not an instance of 'bool' | while processing 'flag'"},
       {"p.Probe().describe(3, tags=('a',), note='n')", "(3, False, (0.0, 0.0, 0.0), ['a'], 'n')"},

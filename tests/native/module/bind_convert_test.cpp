@@ -25,11 +25,16 @@ TEST(BindConvert, Numbers) {
       {"p.float_value(None)", "TypeError: must be real number, not NoneType | while processing 'value'"},
       {"p.count(0)", "0"},
       {"p.count(2**64 - 1)", "18446744073709551615"},
+      // A count refused names the argument and what it was given.
       {"p.count(-1)",
-       "OverflowError: can't convert negative int to unsigned | while processing 'value'"},
-      {"p.count(2**64)", "OverflowError: int too big to convert | while processing 'value'"},
-      {"p.count(1.0)",
-       "TypeError: 'float' object cannot be interpreted as an integer | while processing 'value'"},
+       "ValueError: value is -1, which is not a whole number from 0 to 18446744073709551615 | "
+       "while processing 'value'"},
+      {"p.count(2**64)",
+       "ValueError: value is 18446744073709551616, which is not a whole number from 0 to "
+       "18446744073709551615 | while processing 'value'"},
+      {"p.count(1.0)", "TypeError: value must be an int, not the float 1 | while processing 'value'"},
+      {"p.count('1')",
+       "TypeError: 'str' object cannot be interpreted as an integer | while processing 'value'"},
   };
   for (const Case& c : cases) check(c);
 }
@@ -74,6 +79,13 @@ TEST(BindConvert, PointsAndPairs) {
        "TypeError: must be real number, not str | while processing 'value'"},
       {"p.word_number(('end',))",
        "ValueError: expected tuple of length 2, but got tuple of length 1 | while processing 'value'"},
+      // A value refused inside a tuple or a list is named by where it was met.
+      {"p.word_counts(('a', [1, 2]))", "('a', [1, 2])"},
+      {"p.word_counts(('a', [1, 2, -3]))",
+       "ValueError: value[1][2] is -3, which is not a whole number from 0 to "
+       "18446744073709551615 | while processing 'value'"},
+      {"p.word_counts(('a', [0.5]))",
+       "TypeError: value[1][0] must be an int, not the float 0.5 | while processing 'value'"},
   };
   for (const Case& c : cases) check(c);
 }

@@ -26,6 +26,7 @@ bind::PyResult echo(typename C::type value) {
 bind::PyResult echo_record(ProbeState probe) { return bind::to_python(probe.label); }
 
 using WordNumber = bind::Tuple<bind::Str, bind::Float>;
+using WordCounts = bind::Tuple<bind::Str, bind::List<bind::UInt64>>;
 
 #define PROBE_ECHO(NAME, CONVERTER)                                            \
   constexpr auto k_##NAME = bind::signature(#NAME, bind::arg<CONVERTER>("value")); \
@@ -42,6 +43,7 @@ PROBE_ECHO(numbers, bind::List<bind::Float>)
 PROBE_ECHO(points, bind::List<bind::Point>)
 PROBE_ECHO(texts, bind::List<bind::Str>)
 PROBE_ECHO(word_number, WordNumber)
+PROBE_ECHO(word_counts, WordCounts)
 PROBE_ECHO(path, bind::Path)
 PROBE_ECHO(any, bind::Any)
 
@@ -222,6 +224,7 @@ int exec_probe(PyObject* module) {
   const bind::Method* const functions[] = {
       &fn_float_value, &fn_count,       &fn_flag,        &fn_text,        &fn_point,
       &fn_pair,        &fn_numbers,     &fn_points,      &fn_texts,       &fn_word_number,
+      &fn_word_counts,
       &fn_path,        &fn_any,         &fn_optional_text, &fn_maybe_pair, &fn_record,
       &fn_bound,       &fn_needs,       &fn_one,         &fn_broken_invariant,
       &fn_out_of_memory, &fn_std_failure, &fn_geometry_failure, &fn_values,

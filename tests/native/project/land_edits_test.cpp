@@ -26,8 +26,8 @@ TEST(ProjectLandEdits, EnabledChecksDisabledDrops) {
   const Case cases[] = {
       {{.cell = 0}, "ground.cell must be a positive number, not 0"},
       {{.cell = 5, .wavelength = -1}, "ground.wavelength must be a positive number, not -1"},
-      {{.relief = -2}, "the ground's margin and relief cannot be negative"},
-      {{.margin = inf}, "the ground's margin and relief must be finite"},
+      {{.relief = -2}, "ground.relief cannot be negative, not -2"},
+      {{.margin = inf}, "ground.margin must be finite, not inf"},
   };
   for (const Case& c : cases) {
     auto refused = generate_land(project, true, c.settings);

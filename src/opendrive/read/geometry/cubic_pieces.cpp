@@ -1,15 +1,18 @@
 // poly3, walked into a polyline, and paramPoly3, cubic Beziers that hold the heights of its
-// elevation records.
+// elevation records at the length along the curve.
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/geometry/count.hpp"
+#include "core/geometry/hermite_pieces.hpp"
 #include "core/geometry/point.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -23,9 +26,21 @@ using core::is_finite;
 
 constexpr double kEndSlack = 1e-9;
 constexpr double kSmallestStep = 0.001;
-// A stretch between two elevation records shorter than this is no piece of its own.
+// A stretch between two elevation records shorter than this is no piece of its own; nor is
+// the stretch a paramPoly3's stated length runs on past its curve's end.
 constexpr double kShortestCut = 1e-6;
+// A paramPoly3 whose stated length is further than this from its curve's length is said.
+constexpr double kLengthSlack = 1e-3;
+// How far a paramPoly3's heights, a cubic of its parameter on each piece, may stray from the
+// elevation's, a cubic of the length along it; and the most pieces one stretch is cut into.
+constexpr double kHeightSlack = 1e-5;
+constexpr std::size_t kMostHeightPieces = 4096;
+
 constexpr double kNoExtent = 1e-9;
+
+constexpr std::string_view kLengthWarning =
+    "{n} `<paramPoly3>` pieces state a length more than 1 mm from their curve's, and are read "
+    "along their curve up to the stated length (straight on past the curve's end)";
 
 // (u, v) of the geometry's own axes placed on the plan.
 Point3 placed(const PlanGeometry& geometry, double u, double v, double z) {
@@ -104,35 +119,68 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
   const std::array<double, 4> v = control_of(restricted(file.v, 0, file.p_range));
   for (int k = 1; k < 4; ++k) extent = std::fmax(extent, std::hypot(u[k] - u[0], v[k] - v[0]));
   if (!(extent > kNoExtent)) return false;
-  // One piece from each elevation record's station to the next: over a stretch of one
-  // record the height is a cubic of the station, and so of the curve's parameter, which runs
-  // with the station; the curve restricted to a stretch is a cubic again.
+  const CubicArc& arc = file.arc;
+  const double curve = arc.length();
+  if (std::fabs(geometry.length - curve) > kLengthSlack) {
+    FilePlace place = geometry.place(source.road);
+    place.element += support::format(": length {} m, arc length {:.4} m", geometry.length, curve);
+    source.context.warnings.note_str(kLengthWarning, std::move(place));
+  }
+  // The curve is read up to its stated length, and no further than its end: one piece from
+  // each elevation record's station to the next, each cut until its heights, a cubic of its
+  // parameter, keep within kHeightSlack of the record's, a cubic of the length along it.
+  const double curve_end = geometry.s + std::fmin(geometry.length, curve);
   std::vector<double> stations;
   for (const double station : geometry_stations(elevation, geometry)) {
+    if (station >= curve_end) break;
     if (stations.empty() || station - stations.back() > kShortestCut) {
       stations.push_back(station);
-    } else if (station == geometry.s + geometry.length) {
-      stations.back() = station;
     }
   }
-  if (stations.size() < 2) stations = {geometry.s, geometry.s + geometry.length};
+  if (stations.size() > 1 && curve_end - stations.back() <= kShortestCut) stations.pop_back();
+  stations.push_back(curve_end);
   for (std::size_t i = 1; i < stations.size(); ++i) {
     const double from = stations[i - 1];
-    const double run = stations[i] - from;
-    const double p0 = file.p_range * (from - geometry.s) / geometry.length;
-    const double p_run = file.p_range * run / geometry.length;
     const ElevationRecord& record = elevation.in_force(from);
     const Cubic height{record.a, record.b, record.c, record.d};
-    const std::array<double, 4> cu = control_of(restricted(file.u, p0, p_run));
-    const std::array<double, 4> cv = control_of(restricted(file.v, p0, p_run));
-    const std::array<double, 4> cz =
-        control_of(restricted(height, from - record.station, run));
-    Point3 control[4];
-    for (int k = 0; k < 4; ++k) control[k] = placed(geometry, cu[k], cv[k], cz[k]);
-    KORVANE_TRY_ASSIGN(core::Bezier3 bezier,
-                       core::Bezier3::make(control[0], control[1], control[2], control[3],
-                                           source.step));
-    pieces.push_back(core::Curve{bezier});
+    const auto height_at = [&](double p) {
+      const double t = geometry.s + arc.length_to(p) - record.station;
+      return core::MeasuredValue{p, 1, height.at(t), height.slope(t) * arc.speed(p)};
+    };
+    const double budget = static_cast<double>(core::kMaxCurvePoints) -
+                          static_cast<double>(source.budget.used);
+    const std::size_t most = budget > kMostHeightPieces ? kMostHeightPieces
+                             : budget > 1             ? static_cast<std::size_t>(budget)
+                                                      : 1;
+    for (const core::HermitePiece& piece :
+         core::hermite_pieces(height_at, arc.parameter_at(from - geometry.s),
+                              arc.parameter_at(stations[i] - geometry.s), kHeightSlack, most)) {
+      const double run = piece.to - piece.from;
+      const std::array<double, 4> cu = control_of(restricted(file.u, piece.from, run));
+      const std::array<double, 4> cv = control_of(restricted(file.v, piece.from, run));
+      const Cubic z{piece.cubic.a, piece.cubic.b, piece.cubic.c, piece.cubic.d};
+      const std::array<double, 4> cz = control_of(restricted(z, 0, run));
+      Point3 control[4];
+      for (int k = 0; k < 4; ++k) control[k] = placed(geometry, cu[k], cv[k], cz[k]);
+      KORVANE_TRY_ASSIGN(core::Bezier3 bezier,
+                         core::Bezier3::make(control[0], control[1], control[2], control[3],
+                                             source.step));
+      ++source.budget.used;
+      pieces.push_back(core::Curve{bezier});
+    }
+  }
+  // Stated longer than its curve: straight on from the curve's end, as a line of the file.
+  const double beyond = geometry.length - curve;
+  if (beyond > kShortestCut) {
+    const double p = file.p_range;
+    const Point3 end = placed(geometry, file.u.at(p), file.v.at(p), 0);
+    PlanGeometry line = geometry;
+    line.s = geometry.s + curve;
+    line.x = end.x;
+    line.y = end.y;
+    line.hdg = geometry.hdg + std::atan2(file.v.slope(p), file.u.slope(p));
+    line.length = beyond;
+    KORVANE_TRY(append_exact_pieces(source, line, FilePiece{}, pieces));
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "opendrive/read/geometry/file_plan.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 
@@ -15,12 +14,6 @@ namespace {
 
 using core::Point3;
 
-// Gauss–Legendre nodes and weights on [-1, 1], five points.
-constexpr std::array<double, 5> kNodes = {-0.9061798459386640, -0.5384693101056831, 0,
-                                          0.5384693101056831, 0.9061798459386640};
-constexpr std::array<double, 5> kWeights = {0.2369268850561891, 0.4786286704993665,
-                                            0.5688888888888889, 0.4786286704993665,
-                                            0.2369268850561891};
 // A poly3's length is summed over stretches of u this long at most.
 constexpr double kPoly3Stretch = 0.25;
 constexpr int kNewtonSteps = 30;
@@ -32,9 +25,9 @@ double poly3_length(const Cubic& v, double u) {
   double sum = 0;
   for (double k = 0; k < n; ++k) {
     const double mid = (k + 0.5) * h;
-    for (std::size_t i = 0; i < kNodes.size(); ++i) {
-      const double slope = v.slope(mid + kNodes[i] * h / 2);
-      sum += kWeights[i] * std::sqrt(1 + slope * slope);
+    for (std::size_t i = 0; i < kGaussNodes.size(); ++i) {
+      const double slope = v.slope(mid + kGaussNodes[i] * h / 2);
+      sum += kGaussWeights[i] * std::sqrt(1 + slope * slope);
     }
   }
   return sum * h / 2;
@@ -109,14 +102,21 @@ class PieceWalk {
         return placed(piece_, u, piece_.v.at(u), 1, piece_.v.slope(u));
       }
       case FilePiece::Kind::ParamPoly3: {
-        const double p = piece_.length > 0 ? piece_.p_range * d / piece_.length : 0;
+        const double p = piece_.arc.parameter_at(d);
         double du = piece_.u.slope(p), dv = piece_.v.slope(p);
         // Standing still, it runs the way it moves off in (as the cubic Bezier does).
         if (stands_still(piece_.length, piece_.p_range, du, dv)) {
           du = 2 * piece_.u.c + 6 * piece_.u.d * p;
           dv = 2 * piece_.v.c + 6 * piece_.v.d * p;
         }
-        return placed(piece_, piece_.u.at(p), piece_.v.at(p), du, dv);
+        PlanPoint at = placed(piece_, piece_.u.at(p), piece_.v.at(p), du, dv);
+        // Past the curve's end, as far as its stated length: straight on.
+        const double beyond = d - piece_.arc.length();
+        if (beyond > 0) {
+          at.x += beyond * at.dx;
+          at.y += beyond * at.dy;
+        }
+        return at;
       }
     }
     return {};

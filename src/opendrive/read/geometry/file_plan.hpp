@@ -1,11 +1,11 @@
 // A road's plan view as the file states it, evaluated at any station: the lanes are laid
 // out on points of the file's own curves, not on the map's pieces (which cut a curved
-// elevation into straight grades, and measure a cubic by its length rather than by the
-// file's parameter).
+// elevation into straight grades).
 //
-// Stations are the file's: along a line, arc, spiral or poly3 the length along the curve;
-// along a paramPoly3 its parameter, p = P·(s − s0)/length with P the piece's length for
-// pRange "arcLength" and 1 for "normalized" (as the OpenDRIVE export writes it).
+// Stations are the file's: the length along the curve, a paramPoly3's included (the station
+// s lies at the parameter whose arc length from the piece's start is s − s0). A paramPoly3
+// is read up to its stated length: where that is longer than its curve, straight on past
+// the curve's end along its last direction.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +13,10 @@
 #include <vector>
 
 #include "core/geometry/curve.hpp"
+#include "opendrive/read/geometry/cubic_arc.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 
 namespace korvane::opendrive {
-
-// a + b·u + c·u² + d·u³.
-struct Cubic {
-  double a = 0;
-  double b = 0;
-  double c = 0;
-  double d = 0;
-
-  double at(double u) const { return a + u * (b + u * (c + u * d)); }
-  double slope(double u) const { return b + u * (2 * c + 3 * u * d); }
-};
 
 // One `geometry` of the plan view, with the numbers of its kind.
 struct FilePiece {
@@ -43,6 +33,7 @@ struct FilePiece {
   Cubic u;                // a paramPoly3's u(p)
   Cubic v;                // a poly3's v(u), a paramPoly3's v(p)
   double p_range = 1;     // a paramPoly3's parameter at its end
+  CubicArc arc;           // a paramPoly3's curve, measured
 
   double end() const { return s + length; }
 };

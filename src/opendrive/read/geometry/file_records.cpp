@@ -43,6 +43,7 @@ support::Result<FilePiece, OpenDriveReadError> file_record(const PlanGeometry& g
     // Without a word the standard lists, the parameter runs over [0, 1].
     const std::optional<std::string> range = attribute_text(kind, "pRange");
     piece.p_range = range == "arcLength" ? geometry.length : 1.0;
+    piece.arc = CubicArc(piece.u, piece.v, piece.p_range);
   } else if (kind.name == "poly3") {
     piece.kind = FilePiece::Kind::Poly3;
     KORVANE_TRY_ASSIGN(piece.v, read_cubic(kind, "a", "b", "c", "d"));

@@ -1,6 +1,6 @@
 // The reference-line pieces of one plan-view geometry, by its kind: line, arc and spiral
 // exactly, cut where the elevation changes grade; a poly3 walked into a polyline; a
-// paramPoly3 as cubic Beziers, one per elevation record, each with its record's heights.
+// paramPoly3 as cubic Beziers holding its elevation records' heights.
 // Beside them, the geometry as the file states it (file_plan.hpp).
 #pragma once
 
@@ -61,9 +61,12 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
                                                              const PlanGeometry& geometry,
                                                              const FilePiece& file);
 
-// Appends the cubic Beziers of a paramPoly3 (`file`, its record), one from each elevation
-// record's station to the next, each holding the heights of its record; false, appending
-// nothing, when the curve has no extent in the plane (its control points within 1e-9 m).
+// Appends the cubic Beziers of a paramPoly3 (`file`, its record), from each elevation
+// record's station to the next (stations by the length along the curve), each cut until its
+// heights keep within 0.01 mm of its record's; up to the stated length, with a line on past
+// the curve's end where the length is longer than the curve (a warning when they differ by
+// more than 1 mm). False, appending nothing, when the curve has no extent in the plane (its
+// control points within 1e-9 m).
 support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
     PieceSource& source, const PlanGeometry& geometry, const FilePiece& file,
     std::vector<core::Curve>& pieces);

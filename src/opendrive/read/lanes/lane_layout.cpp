@@ -128,10 +128,10 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
     }
     road.sections.push_back(std::move(cross));
   }
-  // The map measures a paramPoly3 or poly3 along its curve, where the file's stations run
-  // with its parameter: the last section's lanes end where the map's measure of the reference
-  // line ends, which is where the file's curve ends, so that the map's own frame there is the
-  // one at the lanes' ends.
+  // The map measures a poly3 along the polyline it is walked into, and a paramPoly3 by its
+  // Beziers' segments, a little apart from the file's length along the curve: the last
+  // section's lanes end where the map's measure of the reference line ends, which is where
+  // the file's curve ends, so that the map's own frame there is the one at the lanes' ends.
   const bool measured = std::any_of(plan.pieces.begin(), plan.pieces.end(), [](const FilePiece& p) {
     return p.kind == FilePiece::Kind::ParamPoly3 || p.kind == FilePiece::Kind::Poly3;
   });

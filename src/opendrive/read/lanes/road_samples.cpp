@@ -126,12 +126,11 @@ double reach_of(const core::Poly3Profile& lane_offset, const std::vector<Section
 }
 
 // How much longer than its station step a lane line along the piece may run, near enough:
-// the piece's speed in the plan per metre of station (a paramPoly3's parameter need not run
-// with its length) times 1 + reach·curvature. Where it falls short the stretch is cut
-// further once the lanes are laid out; here it spares most curves a second round.
+// 1 + reach·curvature (the stations run with the length along every curve). Where it falls
+// short the stretch is cut further once the lanes are laid out; here it spares most curves a
+// second round.
 double stretch_of(const FilePiece& piece, double reach) {
   constexpr int kLooks = 8;
-  double speed = 1;
   double curvature = 0;
   switch (piece.kind) {
     case FilePiece::Kind::Line:
@@ -151,7 +150,6 @@ double stretch_of(const FilePiece& piece, double reach) {
       }
       break;
     case FilePiece::Kind::ParamPoly3: {
-      speed = 0;
       // Where the curve stands still (a `bU` of 0 at its start), its curvature says nothing
       // of how far its lanes run: the chords there are cut once they are laid out.
       for (int k = 0; k <= kLooks; ++k) {
@@ -161,13 +159,12 @@ double stretch_of(const FilePiece& piece, double reach) {
         const double ddv = 2 * piece.v.c + 6 * piece.v.d * p;
         const double norm = std::hypot(du, dv);
         if (stands_still(piece.length, piece.p_range, du, dv)) continue;
-        speed = std::fmax(speed, norm * piece.p_range / piece.length);
         curvature = std::fmax(curvature, std::fabs(du * ddv - dv * ddu) / (norm * norm * norm));
       }
       break;
     }
   }
-  const double factor = std::fmax(speed, 1e-3) * (1 + reach * curvature);
+  const double factor = 1 + reach * curvature;
   return std::isfinite(factor) ? factor : 1;
 }
 

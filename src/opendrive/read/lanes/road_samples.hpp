@@ -3,13 +3,13 @@
 // vertex of a lane lies where the file's lane does.
 //
 // The stations: the ends of every line, the pieces of every other curve in equal steps short
-// enough for its outer lanes (by its curvature and, for a paramPoly3, the speed of its
-// parameter), every elevation record's station and its curved stretches every
-// h, every section's start and the road's end, every lane height knot, and the stretches of
-// widths, banking and lane offset that change, every h. Then, where a lane line between two
-// samples would run longer than h (an outer lane on a tight curve, a lane that widens fast),
-// the stretch is cut further, so that nothing draws a chord between two of a lane's vertices.
-// Only a line's stretch longer than h, along which every lane runs straight, is left whole.
+// enough for its outer lanes (by its curvature), every elevation record's station and its
+// curved stretches every h, every section's start and the road's end, every lane height
+// knot, and the stretches of widths, banking and lane offset that change, every h. Then,
+// where a lane line between two samples would run longer than h (an outer lane on a tight
+// curve, a lane that widens fast), the stretch is cut further, so that nothing draws a chord
+// between two of a lane's vertices. Only a line's stretch longer than h, along which every
+// lane runs straight, is left whole.
 #pragma once
 
 #include <span>

@@ -32,12 +32,13 @@ TEST(GroundSettingsCheck, Refusals) {
       {{.spacing = kNaN, .wavelength = 0}, "ground.spacing must be a positive number, not NaN"},
       {{.wavelength = kInf}, "ground.wavelength must be a positive number, not inf"},
       {{.margin = -1, .cell = 0}, "ground.cell must be a positive number, not 0"},
-      {{.margin = -1}, "the ground's margin and relief cannot be negative"},
-      {{.margin = kNaN}, "the ground's margin and relief cannot be negative"},
-      {{.relief = -kInf}, "the ground's margin and relief cannot be negative"},
+      {{.margin = -1}, "ground.margin cannot be negative, not -1"},
+      {{.margin = kNaN}, "ground.margin cannot be negative, not NaN"},
+      {{.relief = -kInf}, "ground.relief cannot be negative, not -inf"},
+      {{.margin = 1, .relief = -2}, "ground.relief cannot be negative, not -2"},
       // Unbounded land is refused rather than built.
-      {{.margin = kInf}, "the ground's margin and relief must be finite"},
-      {{.relief = kInf}, "the ground's margin and relief must be finite"},
+      {{.margin = kInf}, "ground.margin must be finite, not inf"},
+      {{.relief = kInf}, "ground.relief must be finite, not inf"},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(c.settings), c.message);
 }

@@ -45,9 +45,9 @@ TEST(HeapCheck, RefusalsInOrder) {
       {heap(200, 10, 5), ""},
       {heap(200, 10, 80), "spoil: a repose of 80 degrees"},
       {heap(200, 10, kNaN), "spoil: a repose of NaN degrees"},
-      {heap(10, 10, 45), "spoil: 10 m high at 45 degrees needs a wider toe than 10 m"},
+      {heap(10, 10, 45), "spoil: 10 m high at 45 degrees needs a wider toe than a radius of 10 m"},
       // 10 m at 37 degrees runs out 13.27 m.
-      {heap(13, 10), "spoil: 10 m high at 37 degrees needs a wider toe than 13 m"},
+      {heap(13, 10), "spoil: 10 m high at 37 degrees needs a wider toe than a radius of 13 m"},
       {heap(14, 10), ""},
       {far_and_blank, "spoil: the centre must be finite"},
       {blank_kind, "spoil: a heap is a heap of something"},

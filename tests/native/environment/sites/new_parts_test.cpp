@@ -20,7 +20,8 @@ TEST(NewParts, OwnChecksComeBeforeTheName) {
   EXPECT_EQ(refusal(check_new_pit(PitSpec{.name = "!!"})),
             "\"!!\" has nothing to name a part's features after: use letters or digits");
   EXPECT_EQ(refusal(check_new_pit(PitSpec{.name = "pit", .floor_length = 1e9})),
-            "pit: too large to lay out at a spacing of 5 m");
+            "pit: 6 benches round a floor of 1000000000 m by 140 m are too large to lay out at a "
+            "spacing of 5 m");
   // A heap's blank kind (and so blank name) is refused by the heap's own check first.
   EXPECT_EQ(
       refusal(check_new_heap(HeapSpec{.name = "  ", .kind = "  ", .radius = 20, .height = 10})),

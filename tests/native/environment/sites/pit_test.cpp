@@ -54,27 +54,32 @@ TEST(PitCheck, RefusalsInOrder) {
        "north: a pit has at least one bench"},
       {[](PitSpec& p) { p.face_angle = 10; }, ""},
       {[](PitSpec& p) { p.face_angle = 9.5; },
-       "north: a face at 9.5 degrees is not one a bench stands at"},
+       "north: a face_angle of 9.5 degrees is not one a bench stands at"},
       {[](PitSpec& p) { p.face_angle = 89; },
-       "north: a face at 89 degrees is not one a bench stands at"},
+       "north: a face_angle of 89 degrees is not one a bench stands at"},
       {[](PitSpec& p) { p.face_angle = kNaN; },
-       "north: a face at NaN degrees is not one a bench stands at"},
+       "north: a face_angle of NaN degrees is not one a bench stands at"},
       {[](PitSpec& p) { p.centre.z = kInf; }, "north: the centre and heading must be finite"},
       {[](PitSpec& p) { p.heading = kNaN; }, "north: the centre and heading must be finite"},
       // Sizes that would lay out billions of points.
-      {[](PitSpec& p) { p.floor_length = 1e9; }, "north: too large to lay out at a spacing of 5 m"},
+      {[](PitSpec& p) { p.floor_length = 1e9; },
+       "north: 6 benches round a floor of 1000000000 m by 140 m are too large to lay out at a "
+       "spacing of 5 m"},
       {[](PitSpec& p) {
          p.benches = 400'000;
          p.bench_height = 0.001;
        },
-       "north: too large to lay out at a spacing of 5 m"},
+       "north: 400000 benches round a floor of 220 m by 140 m are too large to lay out at a "
+       "spacing of 5 m"},
       {[](PitSpec& p) { p.benches = std::numeric_limits<std::uint64_t>::max(); },
-       "north: too large to lay out at a spacing of 5 m"},
+       "north: 18446744073709551615 benches round a floor of 220 m by 140 m are too large to lay "
+       "out at a spacing of 5 m"},
       {[](PitSpec& p) {
          p.bench_height = 1e307;
          p.benches = 1000;
        },
-       "north: too large to lay out at a spacing of 5 m"},
+       "north: 1000 benches round a floor of 220 m by 140 m are too large to lay out at a "
+       "spacing of 5 m"},
   };
   for (const Case& c : cases) {
     PitSpec pit = pit_named("north");
@@ -87,7 +92,9 @@ TEST(PitCheck, SizeLimitFollowsTheSpacing) {
   PitSpec pit = pit_named("p");
   pit.floor_length = 2e6;
   pit.floor_width = 2e6;
-  EXPECT_EQ(refusal(pit, 5.0), "p: too large to lay out at a spacing of 5 m");
+  EXPECT_EQ(refusal(pit, 5.0),
+            "p: 6 benches round a floor of 2000000 m by 2000000 m are too large to lay out at a "
+            "spacing of 5 m");
   EXPECT_EQ(refusal(pit, 100.0), "");
 }
 

@@ -414,14 +414,15 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
   const std::vector<Case> cases = {
       // Lines: the plan view is the road, even where the stated length falls short.
       {"line", testing::geometry(0, 0, 0, 0, 10), 9.5, 10, -1.75},
-      // A cubic's parameter runs with the file's station: the lanes reach its end at the
-      // length stated, whatever its length along the curve.
+      // A cubic is read along its length up to the length stated: cut short of its end, or
+      // run on straight past it; the lanes reach the reference line's end either way.
       {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},
       {"cubic stated long", testing::geometry(0, 0, 0, 0, 10.4, cubic), 10.4, 0, 0},
       // A poly3 ends 10.2 m along its curve, where the map's walk of it ends to within the
       // walk's chords.
       {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0, 1e-4},
-      // A cubic followed by a line: the line ends where the measured cubic leaves it.
+      // A cubic stated short of its end, then a line from the end: the lanes end with the
+      // line, where the file puts it.
       {"cubic then line",
        testing::geometry(0, 0, 0, 0, 10.2, cubic) +
            testing::geometry(10.2, 10, 2, std::atan2(4.0, 10.0), 5),
@@ -449,6 +450,31 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
       const double gap = std::hypot(lane_end.x - reference_end.x, lane_end.y - reference_end.y);
       EXPECT_NEAR(gap, 1.75, c.tolerance);
     }
+  }
+}
+
+TEST(ReadLanes, ALaneOnAParamPoly3LiesAtTheLengthAlongTheCurve) {
+  // u = 50 p + 50 p² runs straight along x, 100 m long: the station s lies at x = s, where
+  // the elevation 0.1 s and the lane's width 3 + 0.02 s hold (the parameter would put s = 50 at
+  // x = 61.8).
+  const std::string text =
+      "<road id=\"1\" length=\"100\" junction=\"-1\"><planView>" +
+      testing::geometry(0, 0, 0, 0, 100,
+                        "<paramPoly3 aU=\"0\" bU=\"50\" cU=\"50\" dU=\"0\" aV=\"0\" bV=\"0\" "
+                        "cV=\"0\" dV=\"0\" pRange=\"normalized\"/>") +
+      "</planView>" + testing::elevations({{0, 0, 0.1, 0, 0}}) +
+      "<lanes><laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center><right>" +
+      lane(-1, width(0, 3, 0.02)) + "</right></laneSection></lanes></road>";
+  const ReadMap read = read_ok(text);
+  const auto lanes = lanes_of(read);
+  ASSERT_EQ(lanes.size(), 1u);
+  const auto samples = core::Curve::sample(lanes[0]->centerline, 2.0);
+  ASSERT_TRUE(samples.ok());
+  ASSERT_GT(samples->size(), 40u);
+  for (const core::CurveSample& sample : *samples) {
+    const core::Point3& p = sample.point;
+    EXPECT_NEAR(p.z, 0.1 * p.x, 1e-6) << p.x;
+    EXPECT_NEAR(p.y, -(3 + 0.02 * p.x) / 2, 1e-6) << p.x;
   }
 }
 

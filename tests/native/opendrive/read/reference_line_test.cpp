@@ -1,6 +1,7 @@
 // Reference lines and elevation: the pieces a road's plan view and elevation become.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
@@ -8,6 +9,7 @@
 
 #include "core/geometry/curve.hpp"
 #include "opendrive/read/read_fixtures.hpp"
+#include "support/format.hpp"
 
 namespace korvane::opendrive {
 namespace {
@@ -155,61 +157,135 @@ TEST(ReadReferenceLine, APoly3IsWalkedIntoAPolyline) {
                 "the IR has no piece for a `<poly3>`, so 1 of them are walked into polylines"});
 }
 
-TEST(ReadReferenceLine, AParamPoly3OverEitherRangeIsOneBezier) {
-  // u = 10 p, v = 2 p² over [0, 1]; over the arc length L = 10 the same curve.
-  const double length = 10;
-  const auto bezier_of = [&](const std::string& param) {
-    const ReadMap read = read_ok(road_with(
-        "1", geometry(0, 1, 1, 0.5, length, param), elevations({{0, 0, 0.1, 0, 0}})));
-    return std::get<core::Bezier3>(pieces_of(read)[0].shape);
-  };
-  const auto normalized = bezier_of(
-      "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" dV=\"0\" "
-      "pRange=\"normalized\"/>");
-  const auto arc_length = bezier_of(support::format(
-      "<paramPoly3 aU=\"0\" bU=\"1\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"{}\" dV=\"0\" "
-      "pRange=\"arcLength\"/>",
-      2 / (length * length)));
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_NEAR(core::distance(normalized.control()[k], arc_length.control()[k]), 0, 1e-12) << k;
-    EXPECT_NEAR(normalized.control()[k].z, length * 0.1 * k / 3, 1e-12);
+// The parabola u = 10 p, v = 2 p² (v = u² / 50) as the tests measure it, in closed form:
+// the length along it from its start to u, and the u at a length.
+double parabola_length(double u) {
+  const double k = u / 25;
+  return u / 2 * std::sqrt(1 + k * k) + 12.5 * std::asinh(k);
+}
+
+double parabola_u(double length) {
+  double u = length;
+  for (int i = 0; i < 60; ++i) u -= (parabola_length(u) - length) / std::hypot(1.0, u / 25);
+  return u;
+}
+
+constexpr const char* kParabola =
+    "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" dV=\"0\" "
+    "pRange=\"normalized\"/>";
+
+// Every Bezier piece of a road read from the parabola placed at (1, 2) heading 0.5, at four
+// points each: where it lies on the parabola, at the length along it that the point's u
+// says, and at the height the elevation gives that length. The stations its pieces start at.
+std::vector<double> parabola_piece_starts(const std::vector<Curve>& pieces,
+                                          double (*height)(double)) {
+  std::vector<double> starts;
+  const double co = std::cos(0.5), si = std::sin(0.5);
+  for (const Curve& piece : pieces) {
+    const auto* bezier = std::get_if<core::Bezier3>(&piece.shape);
+    if (bezier == nullptr) continue;
+    for (const double t : {0.0, 0.3, 0.7, 1.0}) {
+      const core::Point3 at = core::Bezier3::point_at(*bezier, t);
+      const double u = (at.x - 1) * co + (at.y - 2) * si;
+      const double v = (at.y - 2) * co - (at.x - 1) * si;
+      const double s = parabola_length(u);
+      EXPECT_NEAR(v, u * u / 50, 1e-9) << t;
+      EXPECT_NEAR(at.z, height(s), 1e-5) << "s = " << s;
+      if (t == 0) starts.push_back(s);
+    }
   }
-  EXPECT_EQ(normalized.control()[0], (core::Point3{1, 1, 0}));
+  return starts;
+}
+
+TEST(ReadReferenceLine, AParamPoly3sStationsLieAtTheirLengthAlongTheCurve) {
+  // Over either range, the same curve; its heights z = 0.1 s at the length s along it (where
+  // the parameter would put s = 5 at u = 5, the curve is only 4.93 m long there).
+  const double length = parabola_length(10);
+  const auto pieces_for = [&](const std::string& param) {
+    const ReadMap read = read_ok(road_with("1", geometry(0, 1, 2, 0.5, length, param),
+                                           elevations({{0, 0, 0.1, 0, 0}})));
+    EXPECT_EQ(without_georeference(read.warnings), std::vector<std::string>{});
+    return pieces_of(read);
+  };
+  const std::vector<Curve> normalized = pieces_for(kParabola);
+  const std::vector<Curve> arc_length = pieces_for(support::format(
+      "<paramPoly3 aU=\"0\" bU=\"{}\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"{}\" dV=\"0\" "
+      "pRange=\"arcLength\"/>",
+      10 / length, 2 / (length * length)));
   // Without pRange, as a 1.4 file writes it: normalized.
-  EXPECT_EQ(bezier_of("<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" "
-                      "cV=\"2\" dV=\"0\"/>"),
+  EXPECT_EQ(pieces_for("<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" "
+                       "cV=\"2\" dV=\"0\"/>"),
             normalized);
+  ASSERT_EQ(normalized.size(), arc_length.size());
+  for (std::size_t i = 0; i < normalized.size(); ++i) {
+    const auto& a = std::get<core::Bezier3>(normalized[i].shape).control();
+    const auto& b = std::get<core::Bezier3>(arc_length[i].shape).control();
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(core::distance(a[k], b[k]), 0, 1e-9) << i << k;
+  }
+  const auto rising = [](double s) { return 0.1 * s; };
+  const std::vector<double> starts = parabola_piece_starts(normalized, rising);
+  ASSERT_FALSE(starts.empty());
+  EXPECT_NEAR(starts.front(), 0, 1e-12);
+  EXPECT_NEAR(Curve::length(core::Curve{core::CompositeCurve{normalized}}), length, 1e-9);
+  EXPECT_EQ(Curve::start(normalized.front()), (core::Point3{1, 2, 0}));
+  EXPECT_NEAR(Curve::end(normalized.back()).z, 0.1 * length, 1e-9);
 }
 
 TEST(ReadReferenceLine, AParamPoly3IsCutAtItsElevationRecordsAndKeepsTheirHeights) {
-  // u = 10 p, v = 2 p² over p = s / 10, under a parabola up to s = 4 and a cubic after it:
-  // one cubic Bezier per record, each point where the file puts its station, at its height.
-  const std::string param =
-      "<paramPoly3 aU=\"0\" bU=\"10\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"2\" "
-      "dV=\"0\" pRange=\"normalized\"/>";
-  const ReadMap read = read_ok(road_with(
-      "1", geometry(0, 1, 2, 0.5, 10, param),
-      elevations({{0, 0, 0, 0.01, 0}, {4, 0.16, 0.08, 0, 0.001}})));
+  // The parabola under z = 0.01 s² up to s = 4 and a cubic after it, s the length along the
+  // curve: pieces that start at s = 4, each point at the height of its length along it.
+  const ReadMap read =
+      read_ok(road_with("1", geometry(0, 1, 2, 0.5, parabola_length(10), kParabola),
+                        elevations({{0, 0, 0, 0.01, 0}, {4, 0.16, 0.08, 0, 0.001}})));
   const std::vector<Curve> pieces = pieces_of(read);
-  ASSERT_EQ(pieces.size(), 2u);
   const auto height = [](double s) {
     return s < 4 ? 0.01 * s * s : 0.16 + 0.08 * (s - 4) + 0.001 * (s - 4) * (s - 4) * (s - 4);
   };
-  const double from[] = {0, 4};
-  const double to[] = {4, 10};
-  for (std::size_t i = 0; i < 2; ++i) {
-    const auto bezier = std::get<core::Bezier3>(pieces[i].shape);
-    for (const double t : {0.0, 0.3, 0.7, 1.0}) {
-      const double s = from[i] + t * (to[i] - from[i]);
-      const double p = s / 10;
-      const double u = 10 * p, v = 2 * p * p;
-      const core::Point3 at = core::Bezier3::point_at(bezier, t);
-      EXPECT_NEAR(at.x, 1 + u * std::cos(0.5) - v * std::sin(0.5), 1e-12) << i << t;
-      EXPECT_NEAR(at.y, 2 + u * std::sin(0.5) + v * std::cos(0.5), 1e-12) << i << t;
-      EXPECT_NEAR(at.z, height(s), 1e-12) << i << t;
-    }
-  }
+  const std::vector<double> starts = parabola_piece_starts(pieces, height);
+  EXPECT_EQ(starts.size(), pieces.size());
+  EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
+                          [](double s) { return std::fabs(s - 4) < 1e-9; }),
+            1);
   EXPECT_EQ(without_georeference(read.warnings), std::vector<std::string>{});
+}
+
+TEST(ReadReferenceLine, AParamPoly3IsReadUpToItsStatedLength) {
+  // The parabola is 10.2606 m long. Stated shorter, it ends where it is that long; stated
+  // longer, it runs on straight along its end's direction (1, 0.4); either is said, with both
+  // lengths, when they are more than 1 mm apart.
+  const double curve = parabola_length(10);
+  const double co = std::cos(0.5), si = std::sin(0.5);
+  const auto placed = [&](double u, double v) {
+    return core::Point3{1 + u * co - v * si, 2 + u * si + v * co, 0};
+  };
+  const core::Point3 along = placed(1, 0.4) - placed(0, 0);
+  const struct {
+    double length;
+    core::Point3 end;
+    std::string said;  // the warning's place, "" for none
+  } cases[] = {
+      {10, placed(parabola_u(10), parabola_u(10) * parabola_u(10) / 50),
+       "road 1 at s=0: length 10 m, arc length 10.2606 m"},
+      {12, placed(10, 2) + (12 - curve) / core::norm(along) * along,
+       "road 1 at s=0: length 12 m, arc length 10.2606 m"},
+      {curve + 0.0009, placed(10, 2) + 0.0009 / core::norm(along) * along, ""},
+  };
+  for (const auto& c : cases) {
+    const ReadMap read = read_ok(road_with("1", geometry(0, 1, 2, 0.5, c.length, kParabola)));
+    const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
+    ASSERT_NE(road, nullptr);
+    EXPECT_NEAR(Curve::length(road->reference_line), c.length, 1e-9) << c.length;
+    EXPECT_NEAR(core::distance(Curve::end(road->reference_line), c.end), 0, 1e-9) << c.length;
+    if (c.said.empty()) {
+      EXPECT_EQ(without_georeference(read.warnings), std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(read.warnings.size(), 2u);
+    EXPECT_EQ(read.warnings[1],
+              "1 `<paramPoly3>` pieces state a length more than 1 mm from their curve's, and are "
+              "read along their curve up to the stated length (straight on past the curve's end) "
+              "(line 4, " + c.said + ")");
+  }
 }
 
 // The model's refusal of an attribute of line 4 that is not a finite number.
@@ -287,15 +363,21 @@ TEST(ReadReferenceLine, PiecesOfComputedStartsMeetWithoutWarning) {
   const double x1 = std::sin(k * l1) / k;
   const double y1 = (1 - std::cos(k * l1)) / k;
   const double h1 = k * l1;
-  // A paramPoly3 u = 20 p, v = 5 p² + 1 p³, normalized, ends at p = 1.
+  // A paramPoly3 u = 20 p, v = 5 p² + 1 p³, normalized, stated as long as its curve (summed
+  // here in fine steps), ends at p = 1.
   const double u2 = 20, v2 = 6;
+  constexpr int kSteps = 200000;
+  double l2 = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    const double p = (i + 0.5) / kSteps;
+    l2 += std::hypot(20.0, 10 * p + 3 * p * p) / kSteps;
+  }
   const double x2 = x1 + u2 * std::cos(h1) - v2 * std::sin(h1);
   const double y2 = y1 + u2 * std::sin(h1) + v2 * std::cos(h1);
   const double h2 = h1 + std::atan2(10 + 3, 20);  // the tangent (20, 10 + 3) at p = 1
   // A spiral from curvature 0 to 0.05 over 25 m, integrated here in fine steps.
   const double l3 = 25, c3 = 0.05;
   double x3 = x2, y3 = y2;
-  constexpr int kSteps = 200000;
   for (int i = 0; i < kSteps; ++i) {
     const double s = (i + 0.5) * l3 / kSteps;
     const double heading = h2 + c3 * s * s / (2 * l3);
@@ -305,12 +387,12 @@ TEST(ReadReferenceLine, PiecesOfComputedStartsMeetWithoutWarning) {
   const double h3 = h2 + c3 * l3 / 2;
   const std::string geometries =
       geometry(0, 0, 0, 0, l1, support::format("<arc curvature=\"{}\"/>", k)) +
-      geometry(l1, x1, y1, h1, 21,
+      geometry(l1, x1, y1, h1, l2,
                "<paramPoly3 aU=\"0\" bU=\"20\" cU=\"0\" dU=\"0\" aV=\"0\" bV=\"0\" cV=\"5\" "
                "dV=\"1\" pRange=\"normalized\"/>") +
-      geometry(l1 + 21, x2, y2, h2, l3,
+      geometry(l1 + l2, x2, y2, h2, l3,
                support::format("<spiral curvStart=\"0\" curvEnd=\"{}\"/>", c3)) +
-      geometry(l1 + 21 + l3, x3, y3, h3, 10);
+      geometry(l1 + l2 + l3, x3, y3, h3, 10);
   const ReadMap read = read_ok(road_with("1", geometries));
   const std::vector<Curve> pieces = pieces_of(read);
   ASSERT_EQ(pieces.size(), 4u);

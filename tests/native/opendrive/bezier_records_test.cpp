@@ -1,11 +1,12 @@
-// A Bezier road's records on the file's stations (s = t · length), and the records left out as
-// they say nothing new: continuing cubic pieces and lines that run on.
+// A Bezier road's records on the map's stations, the length along its curve (where every
+// reader of the file puts a station of its paramPoly3), and the records left out as they say
+// nothing new: continuing cubic pieces and lines that run on.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
 
-#include "opendrive/file_stations.hpp"
+#include "opendrive/bezier_elevation.hpp"
 #include "opendrive/merged_records.hpp"
 #include "opendrive/odr_fixtures.hpp"
 #include "opendrive/plan_view.hpp"
@@ -17,85 +18,80 @@ using namespace testing;
 using core::Point3;
 
 // A quarter turn from (0, 0, 0) to (20, 20, 3) whose handles are of very unequal length, so
-// that its parameter runs far from its arc length.
+// that its parameter runs far from its length, and whose heights climb in a smoothstep of
+// the parameter.
 core::Bezier3 lopsided() {
   auto bezier = core::Bezier3::make({0, 0, 0}, {16, 0, 0}, {20, 18, 3}, {20, 20, 3}, 2.0);
   EXPECT_TRUE(bezier.ok());
   return *bezier;
 }
 
-TEST(FileStations, ABezierRoadIsWrittenOnItsParameter) {
+TEST(BezierElevation, TheHeightsAreWrittenByTheLengthAlongTheCurve) {
+  const core::Bezier3 bezier = lopsided();
+  const std::vector<core::Poly3Piece> pieces = bezier_elevation(bezier);
+  // No one cubic of the length is this cubic of the parameter.
+  ASSERT_GT(pieces.size(), 1u);
+  EXPECT_EQ(pieces.front().station, 0);
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    EXPECT_GT(pieces[i].station, pieces[i - 1].station) << i;
+  }
+  const core::Poly3Profile written{pieces};
+  // At every sample of the map and halfway between two, the map's station there (its
+  // segments' lengths added up) gives the Bezier's height.
+  const std::uint32_t n = bezier.segments();
+  const auto samples = core::Curve::sample(core::Curve{bezier}, 2.0);
+  ASSERT_TRUE(samples.ok());
+  ASSERT_EQ(samples->size(), n + 1);
+  double farthest = 0;
+  for (std::uint32_t i = 0; i <= n; ++i) {
+    const core::CurveSample& sample = (*samples)[i];
+    EXPECT_NEAR(core::Poly3Profile::value_at(written, sample.station), sample.point.z,
+                kBezierHeightTolerance)
+        << i;
+    if (i == n) break;
+    const double t = (i + 0.5) / n;
+    const double s = sample.station + core::Bezier3::plan_length(bezier, double(i) / n, t);
+    EXPECT_NEAR(core::Poly3Profile::value_at(written, s), core::Bezier3::point_at(bezier, t).z,
+                kBezierHeightTolerance)
+        << t;
+    // The height at the parameter's share of the length, as the file kept it before.
+    farthest = std::max(farthest, std::abs(core::Poly3Profile::value_at(
+                                               written, t * samples->back().station) -
+                                           core::Bezier3::point_at(bezier, t).z));
+  }
+  EXPECT_GT(farthest, 0.1);
+  // Level at both ends, as the Bezier is.
+  EXPECT_EQ(pieces.front().b, 0);
+  const core::Poly3Piece& last = pieces.back();
+  const double h = samples->back().station - last.station;
+  EXPECT_NEAR(last.b + h * (2 * last.c + 3 * h * last.d), 0, 1e-9);
+}
+
+TEST(BezierElevation, AConnectingRoadsRecordsAreKeyedToItsLength) {
   core::Map map;
   const core::Bezier3 bezier = lopsided();
   core::Road& road = add_road(map, "r", core::Curve{bezier});
-  const FileStations stations = FileStations::of(road);
-  ASSERT_FALSE(stations.same());
-  const auto samples = core::Curve::sample(road.reference_line, 2.0);
-  ASSERT_TRUE(samples.ok());
-  const double length = samples->back().station;
-  double farthest = 0;
-  for (std::size_t i = 0; i < samples->size(); ++i) {
-    const double t = static_cast<double>(i) / bezier.segments();
-    EXPECT_NEAR(stations((*samples)[i].station), t * length, 1e-9) << i;
-    farthest = std::max(farthest, std::abs(t * length - (*samples)[i].station));
-  }
-  EXPECT_GT(farthest, 0.5);  // the two stations do differ
-  // Between samples: the file's station is that of the point s metres along the curve.
-  for (const double s : {0.7, 5.3, 11.1, 19.9}) {
-    EXPECT_NEAR(core::Bezier3::plan_length(bezier, 0, stations(s) / length), s, 1e-9) << s;
-  }
-  EXPECT_EQ(stations(-1), 0);
-  EXPECT_EQ(stations(length + 1), length);
-
-  // The heights are the Bezier's own cubic: a smoothstep from 0 to 3.
-  const auto heights = stations.bezier_heights();
-  ASSERT_TRUE(heights);
-  for (const core::CurveSample& sample : *samples) {
-    const double s = stations(sample.station);
-    EXPECT_NEAR(heights->a + s * (heights->b + s * (heights->c + s * heights->d)), sample.point.z,
-                1e-12);
-  }
-  EXPECT_EQ(heights->b, 0);
-  EXPECT_NEAR(2 * heights->c + 3 * heights->d * length, 0, 1e-12);  // level at the end
-
-  // A piece reaching a station keeps its value there on the file's station.
-  const auto pieces = stations.pieces({{0, 1, 0.1, 0, 0}, {6, 1.6, 0, 0, 0}}, length);
-  ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_EQ(pieces[0].station, 0);
-  EXPECT_NEAR(pieces[1].station, stations(6), 1e-12);
-  EXPECT_NEAR(pieces[0].a + pieces[0].b * pieces[1].station, 1.6, 1e-12);
-}
-
-TEST(FileStations, OtherRoadsKeepTheMapsStations) {
-  core::Map map;
-  core::Road& road = add_road(map, "r", line({0, 0, 0}, {40, 0, 0}));
-  const FileStations stations = FileStations::of(road);
-  EXPECT_TRUE(stations.same());
-  EXPECT_EQ(stations(12.5), 12.5);
-  EXPECT_FALSE(stations.bezier_heights());
-  const std::vector<core::Poly3Piece> pieces{{0, 1, 2, 3, 4}, {5, 1, 0, 0, 0}};
-  EXPECT_EQ(stations.pieces(pieces, 40), pieces);
-}
-
-TEST(FileStations, AConnectingRoadsRecordsAreKeyed) {
-  core::Map map;
-  core::Road& road = add_road(map, "r", core::Curve{lopsided()});
   core::Lane& lane = add_lane(map, road, core::Side::Right, 1);
   const double length = core::Curve::length(road.reference_line);
   lane.station_range = {0, length};
   lane.width = *core::WidthProfile::make({{0, 3}, {6, 3.5}, {length, 3.5}}, core::Taper::Linear);
-  const FileStations stations = FileStations::of(road);
   const OpenDriveDocument document = export_document(map);
   const OdrElement& written = *nth(document.root, "road");
+  const OdrElement& geometry = *at(written, {"planView", "geometry"});
+  EXPECT_DOUBLE_EQ(real(geometry, "length"), core::Bezier3::length(bezier));
   const auto elevation = all(*nth(written, "elevationProfile"), "elevation");
-  ASSERT_EQ(elevation.size(), 1u);
-  EXPECT_NEAR(real(*elevation[0], "c"), 3 * 3 / (length * length), 1e-12);
-  // The width reaches 3.5 m at the file's station of the map's 6 m; the knot at the end
-  // covers nothing and is left out.
+  const std::vector<core::Poly3Piece> heights = bezier_elevation(bezier);
+  ASSERT_EQ(elevation.size(), heights.size());
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    EXPECT_EQ(real(*elevation[i], "s"), heights[i].station) << i;
+    EXPECT_EQ(real(*elevation[i], "c"), heights[i].c) << i;
+  }
+  // The width reaches 3.5 m at the map's 6 m; the knot at the end covers nothing and is
+  // left out.
   const auto widths = all(*at(written, {"lanes", "laneSection", "right", "lane"}), "width");
   ASSERT_EQ(widths.size(), 2u);
-  EXPECT_NEAR(real(*widths[1], "sOffset"), stations(6), 1e-12);
-  EXPECT_NEAR(real(*widths[0], "a") + real(*widths[0], "b") * stations(6), 3.5, 1e-12);
+  EXPECT_DOUBLE_EQ(real(*widths[1], "sOffset"), 6);
+  EXPECT_NEAR(real(*widths[0], "a") + real(*widths[0], "b") * 6, 3.5, 1e-12);
 }
 
 TEST(MergedRecords, ContinuingPiecesAreLeftOut) {
