@@ -74,11 +74,8 @@ void write_link_target(OdrOut& out, std::string_view name, const LinkTarget& tar
 // within rounding (a read road's lines, each measured again between its ends, add up to a
 // hair more or less than the file's length, and a reader that steps along each lane until
 // the road's length would find a point more or fewer); its reference line's length otherwise.
-double stated_length(const core::Map& map, const core::Road& road, double length,
-                     const FileStations& stations) {
-  if (!stations.same() || road.sections.empty() || road.sections.back().lanes.empty()) {
-    return length;
-  }
+double stated_length(const core::Map& map, const core::Road& road, double length) {
+  if (road.sections.empty() || road.sections.back().lanes.empty()) return length;
   double end = -std::numeric_limits<double>::infinity();
   for (const core::LaneId& id : road.sections.back().lanes) {
     if (const core::Lane* lane = map.lanes.get(id)) end = std::fmax(end, lane->station_range.second);
@@ -109,7 +106,6 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   auto samples = core::Curve::sample(road.reference_line, context.step());
   if (!samples) return support::fail(Error::from_geometry(samples.error()));
   const double length = core::Curve::length(road.reference_line);
-  const FileStations stations = context.stations.of(road);
 
   KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_road(road));
   context.trace.push(road.id, "road:" + std::string(id), trace::LinkRel::Exact);
@@ -122,7 +118,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
 
   out.open("road");
   out.text("id", id).text("junction", junction).real(
-      "length", stated_length(map, road, length, stations));
+      "length", stated_length(map, road, length));
   if (road.name) out.text("name", *road.name);
   out.text("rule", odr_word(map.metadata.handedness));
   if (predecessor || successor) {

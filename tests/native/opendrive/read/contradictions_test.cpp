@@ -286,20 +286,21 @@ TEST(ReadContradictions, ALaneSectionOfNoLengthBetweenTwoOthersGivesTheOneBefore
 }
 
 TEST(ReadContradictions, AParamPoly3CutAtAnElevationRecordStaysOnItsCurve) {
-  // A cubic in both u and v, cut where an elevation record starts: every point of both
-  // pieces lies on the file's curve, which the second piece takes up where the first ends.
+  // A cubic in both u and v, cut where an elevation record starts (and again where its
+  // heights ask): every point of every piece lies on the file's curve, each piece taking it up
+  // where the one before ends. The stated length is the curve's own, so nothing runs on past it.
   const double cu = 3, du = -1.5, cv = 4, dv = 2.5;
   const auto u = [&](double p) { return 20 * p + cu * p * p + du * p * p * p; };
   const auto v = [&](double p) { return 1 * p + cv * p * p + dv * p * p * p; };
   const ReadMap read = read_ok(road_with(
       "1",
-      geometry(0, 5, -2, 0.4, 25,
+      geometry(0, 5, -2, 0.4, 23.13807270779927,
                support::format("<paramPoly3 aU=\"0\" bU=\"20\" cU=\"{}\" dU=\"{}\" aV=\"0\" "
                                "bV=\"1\" cV=\"{}\" dV=\"{}\" pRange=\"normalized\"/>",
                                cu, du, cv, dv)),
       elevations({{0, 0, 0.02, 0, 0}, {11, 0.22, 0.05, 0, 0}})));
   const std::vector<core::Curve> pieces = pieces_of(read);
-  ASSERT_EQ(pieces.size(), 2u);
+  ASSERT_GE(pieces.size(), 2u);
   // The file's curve in the plane, densely.
   std::vector<core::Point3> curve;
   constexpr int kDense = 20000;
@@ -328,8 +329,11 @@ TEST(ReadContradictions, AParamPoly3CutAtAnElevationRecordStaysOnItsCurve) {
       EXPECT_LT(off_curve(core::Bezier3::point_at(bezier, k / 20.0)), 1e-6) << k;
     }
   }
-  EXPECT_NEAR(core::distance(core::Curve::end(pieces[0]), core::Curve::start(pieces[1])), 0,
-              1e-12);
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    EXPECT_NEAR(core::distance(core::Curve::end(pieces[i - 1]), core::Curve::start(pieces[i])),
+                0, 1e-12)
+        << i;
+  }
 }
 
 }  // namespace
