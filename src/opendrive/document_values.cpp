@@ -179,9 +179,13 @@ support::Result<std::string, DocumentFault> required_text(const Element& element
   return std::move(*text);
 }
 
+namespace {
+
+// The attribute's number; for a read document, a finite one (the fault otherwise). Nothing
+// when it is absent.
 template <DocumentElement Element>
-support::Result<std::optional<double>, DocumentFault> optional_number(const Element& element,
-                                                                      std::string_view name) {
+support::Result<std::optional<double>, DocumentFault> any_number(const Element& element,
+                                                                 std::string_view name) {
   const std::optional<RawValue> value = raw_value(element, name);
   if (!value) return std::optional<double>();
   if (const auto* real = std::get_if<double>(&*value)) return std::optional<double>(*real);
@@ -191,19 +195,37 @@ support::Result<std::optional<double>, DocumentFault> optional_number(const Elem
   const std::string_view text = std::get<std::string_view>(*value);
   const auto parsed = decimal_number(text);
   if (!parsed) return support::fail(not_a(element, name, text, "a number"));
-  // A read document's numbers are the map's to be.
   if constexpr (std::is_same_v<Element, XmlElement>) {
     if (!std::isfinite(*parsed)) {
       return support::fail(not_a(element, name, text, "a finite number"));
     }
-    if (!core::in_map_range(*parsed)) {
+  }
+  return std::optional<double>(*parsed);
+}
+
+}  // namespace
+
+template <DocumentElement Element>
+support::Result<std::optional<double>, DocumentFault> optional_number(const Element& element,
+                                                                      std::string_view name) {
+  auto parsed = any_number(element, name);
+  if (!parsed || !*parsed) return parsed;
+  // A read document's numbers are the map's to be.
+  if constexpr (std::is_same_v<Element, XmlElement>) {
+    if (!core::in_map_range(**parsed)) {
+      const std::string_view text = element.find(name);
       return support::fail(DocumentFault{support::format(
           "line {}: the {} of <{}> is {}, beyond what a map holds: its numbers are within ±{}",
           element.line, name, element.name, quoted_found(trim_xml_space(text)),
           core::kMapRange)});
     }
   }
-  return std::optional<double>(*parsed);
+  return parsed;
+}
+
+support::Result<double, DocumentFault> finite_number_or(const XmlElement& element,
+                                                        std::string_view name, double fallback) {
+  return or_fallback(any_number(element, name), fallback);
 }
 
 template <DocumentElement Element>

@@ -68,6 +68,11 @@ template <DocumentElement Element>
 support::Result<double, DocumentFault> number_or(const Element& element, std::string_view name,
                                                  double fallback);
 
+// A read document's number judged by what it does rather than by its size (a profile's
+// coefficient over its record's length): finite, and `fallback` when it is absent.
+support::Result<double, DocumentFault> finite_number_or(const XmlElement& element,
+                                                        std::string_view name, double fallback);
+
 template <DocumentElement Element>
 support::Result<std::optional<std::int64_t>, DocumentFault> optional_integer(
     const Element& element, std::string_view name);

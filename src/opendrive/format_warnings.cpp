@@ -1,5 +1,6 @@
 #include "opendrive/format_warnings.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 #include <variant>
 
@@ -99,6 +100,22 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
             "lane of a connecting road",
             lane.id, k, word));
       }
+    }
+  }
+
+  for (const core::Junction& junction : map.junctions) {
+    for (const core::RoadId& id : junction.connecting_roads) {
+      const core::Road* connecting = map.roads.get(id);
+      if (connecting == nullptr) continue;
+      const std::vector<ConnectionGroup> groups = connection_groups(map, connections, *connecting);
+      const auto written = static_cast<std::size_t>(std::count_if(
+          groups.begin(), groups.end(), [](const ConnectionGroup& g) { return g.written; }));
+      if (written < 2) continue;
+      out.push_back(support::format(
+          "connecting road {} of junction {} is entered at {} road ends that its own links do "
+          "not name; OpenDRIVE 1.7 allows one connection per connecting road, and all {} are "
+          "written",
+          id, junction.id, written, written));
     }
   }
 

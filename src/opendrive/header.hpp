@@ -25,7 +25,9 @@ support::Result<BoundingBox, OpenDriveExportError> network_bounds(const core::Ma
 
 // The options' text when given; else the grid a read map keeps; else a transverse Mercator
 // text that puts the map's origin at local (0, 0): the UTM zone's own for a UTM map, one
-// centred on the origin otherwise.
+// centred on the origin otherwise. The parts of a read file's PROJ text that the map does
+// not use (the metadata's `kept_proj`) go back into a computed text before its closing
+// "+no_defs".
 // A UTM origin outside the zones fails as the export's georeference error.
 support::Result<std::string, exports::ExportError> georeference_text(
     const core::MapMetadata& metadata, const OpenDriveOptions& options);

@@ -20,13 +20,6 @@ namespace {
 
 using Error = OpenDriveExportError;
 
-struct Group {
-  core::RoadId incoming;
-  core::End contact = core::End::Start;
-  std::vector<std::pair<std::int64_t, std::int64_t>> lane_links;
-  std::vector<core::ConnectionId> connections;
-};
-
 // The lane connections into the connecting road that an ordinary road's lane makes, each
 // with its incoming lane.
 template <class Visit>
@@ -41,6 +34,15 @@ void incoming_connections(const core::Map& map, const ConnectionIndex& connectio
       if (!visit(*lane, *from, *c)) return;
     }
   }
+}
+
+// Whether the connecting road's own link at that end names the road: then the lane links the
+// road writes of its lanes there say the group's movements, read back through that link.
+bool linked_at(const core::Road& connecting, core::End end, const core::RoadId& road) {
+  const auto& link = end == core::End::Start ? connecting.link.predecessor
+                                             : connecting.link.successor;
+  const auto* target = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+  return target != nullptr && target->road == road;
 }
 
 bool is_connecting_road(const core::Junction& junction, const core::RoadId& road) {
@@ -68,6 +70,38 @@ JunctionLookups::JunctionLookups(const core::Map& map, const ConnectionIndex& in
   for (const Controller& controller : controller_list) {
     if (controller.junction) controllers[*controller.junction].push_back(&controller);
   }
+}
+
+std::vector<ConnectionGroup> connection_groups(const core::Map& map,
+                                               const ConnectionIndex& connections,
+                                               const core::Road& connecting) {
+  std::vector<ConnectionGroup> groups;
+  incoming_connections(
+      map, connections, connecting,
+      [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const ConnectionGroup& g) {
+          return g.incoming == from.road && g.contact == c.to.end;
+        });
+        if (group == groups.end()) {
+          groups.push_back(ConnectionGroup{from.road, c.to.end, {}, true});
+          group = std::prev(groups.end());
+        }
+        group->links.push_back(ConnectionGroup::Link{&from, &lane, &c});
+        return true;
+      });
+  // OpenDRIVE 1.7 has one connection per connecting road: a group whose movements the
+  // connecting road's own links say is left out of the junction, the first group kept when
+  // all are.
+  if (groups.size() > 1) {
+    for (ConnectionGroup& group : groups) {
+      group.written = !linked_at(connecting, group.contact, group.incoming);
+    }
+    if (std::none_of(groups.begin(), groups.end(),
+                     [](const ConnectionGroup& g) { return g.written; })) {
+      groups.front().written = true;
+    }
+  }
+  return groups;
 }
 
 std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
@@ -109,7 +143,7 @@ support::Result<void, Error> write_junction(ExportContext& context, const Juncti
   struct ConnectionRecord {
     std::string_view incoming_road;
     std::string_view connecting_road;
-    core::End contact;
+    core::End contact = core::End::Start;
     std::vector<std::pair<std::int64_t, std::int64_t>> lane_links;
   };
   std::vector<ConnectionRecord> connection_records;
@@ -117,41 +151,21 @@ support::Result<void, Error> write_junction(ExportContext& context, const Juncti
   for (const core::RoadId& connecting_id : junction.connecting_roads) {
     const core::Road* connecting = map.roads.get(connecting_id);
     if (connecting == nullptr) continue;
-    std::vector<Group> groups;
-    std::optional<Error> failure;
-    incoming_connections(
-        map, context.connections, *connecting,
-        [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
-          auto from_number = context.ids.require_lane(from);
-          if (!from_number) {
-            failure = std::move(from_number).error();
-            return false;
-          }
-          auto to_number = context.ids.require_lane(lane);
-          if (!to_number) {
-            failure = std::move(to_number).error();
-            return false;
-          }
-          auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-            return g.incoming == from.road && g.contact == c.to.end;
-          });
-          if (group == groups.end()) {
-            groups.push_back(Group{from.road, c.to.end, {}, {}});
-            group = std::prev(groups.end());
-          }
-          group->lane_links.emplace_back(*from_number, *to_number);
-          group->connections.push_back(c.id);
-          return true;
-        });
-    if (failure) return support::fail(std::move(*failure));
-    for (Group& group : groups) {
-      KORVANE_TRY_ASSIGN(const std::string_view connecting_road,
-                         context.ids.require_road(*connecting));
-      KORVANE_TRY_ASSIGN(const std::string_view incoming_road,
-                         context.ids.require_road(group.incoming));
-      connection_records.push_back(ConnectionRecord{incoming_road, connecting_road, group.contact,
-                                                    std::move(group.lane_links)});
-      gathered.push_back(std::move(group.connections));
+    for (const ConnectionGroup& group : connection_groups(map, context.connections, *connecting)) {
+      if (!group.written) continue;
+      ConnectionRecord record;
+      std::vector<core::ConnectionId> ids;
+      for (const ConnectionGroup::Link& link : group.links) {
+        KORVANE_TRY_ASSIGN(const std::int64_t from_number, context.ids.require_lane(*link.from));
+        KORVANE_TRY_ASSIGN(const std::int64_t to_number, context.ids.require_lane(*link.to));
+        record.lane_links.emplace_back(from_number, to_number);
+        ids.push_back(link.connection->id);
+      }
+      KORVANE_TRY_ASSIGN(record.connecting_road, context.ids.require_road(*connecting));
+      KORVANE_TRY_ASSIGN(record.incoming_road, context.ids.require_road(group.incoming));
+      record.contact = group.contact;
+      connection_records.push_back(std::move(record));
+      gathered.push_back(std::move(ids));
     }
   }
   if (connection_records.empty()) return {};

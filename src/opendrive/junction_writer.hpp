@@ -1,6 +1,8 @@
 // A map junction as an OpenDRIVE `junction`: one `connection` per (incoming road, connecting
 // road, contact end) with its lane links, the priorities of the right-of-way rules, and the
-// controllers whose first light stands at it.
+// controllers whose first light stands at it. OpenDRIVE 1.7 has one connection per
+// connecting road: where several incoming roads or both ends of a connecting road have
+// movements, those the connecting road's own road and lane links say are left to them.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,28 @@ struct JunctionLookups {
   std::unordered_map<core::JunctionId, std::vector<std::size_t>> rules;
   std::unordered_map<core::JunctionId, std::vector<const Controller*>> controllers;
 };
+
+// The movements from ordinary roads into one connecting road, grouped by incoming road and
+// contact end in the order found (the connecting road's lanes in order, each lane's
+// connections in the index's order). With several groups, `written` is false for each whose
+// incoming road the connecting road's link at that end names, the first kept written when
+// all are so: its movements are the lane links written with the connecting road.
+struct ConnectionGroup {
+  struct Link {
+    const core::Lane* from = nullptr;  // the incoming road's lane
+    const core::Lane* to = nullptr;    // the connecting road's lane
+    const core::LaneConnection* connection = nullptr;
+  };
+
+  core::RoadId incoming;
+  core::End contact = core::End::Start;
+  std::vector<Link> links;
+  bool written = true;
+};
+
+std::vector<ConnectionGroup> connection_groups(const core::Map& map,
+                                               const ConnectionIndex& connections,
+                                               const core::Road& connecting);
 
 // The junction's record into `out`; nothing when no ordinary road enters the junction: then
 // OpenDRIVE cannot hold it.

@@ -1,6 +1,7 @@
 #include "opendrive/road_writer.hpp"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -24,6 +25,8 @@ namespace {
 using Error = OpenDriveExportError;
 
 constexpr double kStationEpsilon = 2.220446049250313e-16;
+// A road whose lanes end this close to where its reference line does ends where they do.
+constexpr double kSameEnd = 1e-9;
 
 // No record is needed when every piece is exactly zero; NaN counts as non-zero.
 bool all_zero(const core::Poly3Profile& profile) {
@@ -67,6 +70,19 @@ void write_link_target(OdrOut& out, std::string_view name, const LinkTarget& tar
   out.close();
 }
 
+// The road's length as written: where its lanes end, when its reference line measures that
+// within rounding (a read road's lines, each measured again between its ends, add up to a
+// hair more or less than the file's length, and a reader that steps along each lane until
+// the road's length would find a point more or fewer); its reference line's length otherwise.
+double stated_length(const core::Map& map, const core::Road& road, double length) {
+  if (road.sections.empty() || road.sections.back().lanes.empty()) return length;
+  double end = -std::numeric_limits<double>::infinity();
+  for (const core::LaneId& id : road.sections.back().lanes) {
+    if (const core::Lane* lane = map.lanes.get(id)) end = std::fmax(end, lane->station_range.second);
+  }
+  return std::fabs(end - length) <= kSameEnd ? end : length;
+}
+
 }  // namespace
 
 std::vector<core::Poly3Piece> elevation_records(std::span<const core::CurveSample> samples) {
@@ -101,7 +117,8 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   KORVANE_TRY_ASSIGN(const auto successor, link_target(context.ids, road, false));
 
   out.open("road");
-  out.text("id", id).text("junction", junction).real("length", length);
+  out.text("id", id).text("junction", junction).real(
+      "length", stated_length(map, road, length));
   if (road.name) out.text("name", *road.name);
   out.text("rule", odr_word(map.metadata.handedness));
   if (predecessor || successor) {

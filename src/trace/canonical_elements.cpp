@@ -24,17 +24,18 @@ void append_canonical(TextSink& sink, const core::GridFrame& grid) {
 }
 
 void append_canonical(TextSink& sink, const core::MapMetadata& metadata) {
-  const auto& [name, origin, projection, handedness, sampling, grid] = metadata;
-  // A grid is said only when a read map keeps one: the text of every other map is as it was.
-  if (!grid) {
+  const auto& [name, origin, projection, handedness, sampling, grid, kept_proj] = metadata;
+  const auto record = [&](const auto&... kept) {
     append_record(sink, "MapMetadata", KORVANE_FIELD(name), KORVANE_FIELD(origin),
-                  KORVANE_FIELD(projection), KORVANE_FIELD(handedness), KORVANE_FIELD(sampling));
-    return;
-  }
-  const core::GridFrame& kept = *grid;
-  append_record(sink, "MapMetadata", KORVANE_FIELD(name), KORVANE_FIELD(origin),
-                KORVANE_FIELD(projection), KORVANE_FIELD(handedness), KORVANE_FIELD(sampling),
-                canonical_field("grid", kept));
+                  KORVANE_FIELD(projection), KORVANE_FIELD(handedness), KORVANE_FIELD(sampling),
+                  kept...);
+  };
+  // A grid and the PROJ parts are said only when a read map keeps them: the text of every
+  // other map is as it was.
+  if (grid && !kept_proj.empty()) return record(canonical_field("grid", *grid), KORVANE_FIELD(kept_proj));
+  if (grid) return record(canonical_field("grid", *grid));
+  if (!kept_proj.empty()) return record(KORVANE_FIELD(kept_proj));
+  record();
 }
 
 void append_canonical(TextSink& sink, const core::LightBulb& bulb) {

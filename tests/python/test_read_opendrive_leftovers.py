@@ -1,7 +1,7 @@
 """read_opendrive of files with a piece the map cannot hold where a lenient reading exists:
 a `<spiral>` that states no curvature at one end, and a lane section of no length (whose lanes
 would be polylines of one point). The piece is left out with a read warning, and the read
-fails only when nothing of the road would be left."""
+fails, naming the cause, only when nothing of the road would be left."""
 
 from __future__ import annotations
 
@@ -102,5 +102,13 @@ def test_a_lane_section_of_no_length_is_left_out_and_its_links_joined_across(tmp
 
 
 def test_a_road_of_nothing_but_a_section_of_no_length_is_refused(tmp_path):
-    with pytest.raises(ValueError, match="a polyline needs at least 2 distinct points, got 1"):
-        read(tmp_path, road(1, 0, 1e-10, [(0.0, 0, 10, "<line/>")]))
+    # Its only section starts a ten-billionth of a metre before the plan view ends.
+    with pytest.raises(ValueError, match=r"^the document contradicts itself: road 1: the lane "
+                       r"section at s=9\.9999999999 has no length \(.*case\.xodr: line 2"):
+        read(tmp_path, road(1, 0, 10, sections=(10 - 1e-10,)))
+    # A road that says it is next to nothing long is as long as its plan view.
+    m = read(tmp_path, road(1, 0, 1e-10, [(0.0, 0, 10, "<line/>")]))
+    assert without_places(m.read_warnings())[1:] == [
+        "road 1: its `length` is 0.0000000001 m, but its plan view ends at s=10; the road is "
+        "read as long as its plan view"]
+    assert ends(m, "lane/1/0") == [(0.0, -1.75, 0.0), (10.0, -1.75, 0.0)]

@@ -61,6 +61,10 @@ struct MapMetadata {
   // A read map's grid, kept when the file's georeference is zoned; none for a map korvane
   // generates, whose grid follows from its origin and projection.
   std::optional<GridFrame> grid;
+  // The parts of a read file's PROJ text that the map does not use (a vertical datum:
+  // "+geoidgrids=egm96_15.gtx +vunits=m"), which its OpenDRIVE export writes back; empty for
+  // a map korvane generates.
+  std::string kept_proj;
 
   friend bool operator==(const MapMetadata&, const MapMetadata&) = default;
 };

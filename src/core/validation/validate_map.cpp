@@ -43,22 +43,6 @@ void run_checks(std::span<const Check> checks, std::vector<ValidationIssue>& iss
 
 }  // namespace
 
-std::vector<ValidationIssue> held_to_file_issues(const Map& map, const ValidationOptions& options) {
-  const double tolerance = options.tolerance;
-  const Check checks[] = {
-      [&](auto& out) { check_banking(map, out); },
-      [&](auto& out) { check_road_links(map, tolerance, out); },
-      [&](auto& out) { check_lane_connections(map, tolerance, out); },
-      [&](auto& out) {
-        check_structures(map, options.clearance, out, std::fmax(tolerance, kStructureTolerance));
-      },
-  };
-  std::vector<ValidationIssue> issues;
-  run_checks(checks, issues);
-  std::erase_if(issues, [](const ValidationIssue& issue) { return !held_to_file(issue); });
-  return issues;
-}
-
 std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOptions& options,
                                           support::Cancellation* cancellation) {
   const auto stop = [&] { return cancellation && cancellation->stop_requested_now(); };

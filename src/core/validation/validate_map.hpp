@@ -18,10 +18,6 @@ namespace korvane::core {
 std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOptions& options,
                                           support::Cancellation* cancellation = nullptr);
 
-// The issues of how the map's geometry fits that a map read from a file is not held to
-// (`held_to_file`), found by the checks that can find them, in validate_map's order.
-std::vector<ValidationIssue> held_to_file_issues(const Map& map, const ValidationOptions& options);
-
 // The refusal of a map with issues: "the map failed validation (N issues):" and a newline,
 // then one line "  - {sentence}" per issue, each ending in a newline.
 std::string validation_failure_text(std::span<const ValidationIssue> issues);

@@ -107,6 +107,52 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutAndSaidSo) {
   EXPECT_TRUE(opendrive_format_warnings(lone).empty());
 }
 
+TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
+  // Connecting road c runs both ways: a's lane enters it at its start, b's backward lane at
+  // its end. OpenDRIVE 1.7 has one connection per connecting road: where c's own links name a
+  // and b, the second is left to c's lane links; where they do not, both are written and the
+  // format warnings say so.
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked);
+    Crossing x;
+    const core::LaneId b2 = add_lane(x.map, *x.map.roads.get_mut(core::RoadId("road/b")),
+                                     Side::Left, 1, core::Direction::Backward)
+                                .id;
+    const core::LaneId c3 = add_lane(x.map, *x.map.roads.get_mut(core::RoadId("road/c")),
+                                     Side::Left, 1, core::Direction::Backward)
+                                .id;
+    if (linked) {
+      core::Road& c = *x.map.roads.get_mut(core::RoadId("road/c"));
+      c.link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
+      c.link.successor = core::RoadEndpoint{core::RoadId("road/b"), End::Start};
+    }
+    add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
+    add_connection(x.map, b2, End::Start, c3, End::End, kJ);
+    const OpenDriveDocument document = export_document(x.map);
+    const OdrElement& junction = *nth(document.root, "junction");
+    const auto connections = all(junction, "connection");
+    ASSERT_EQ(connections.size(), linked ? 1u : 2u);
+    EXPECT_EQ(text(*connections[0], "incomingRoad"), "0");
+    EXPECT_EQ(text(*connections[0], "contactPoint"), "start");
+    const auto warnings = opendrive_format_warnings(x.map);
+    if (linked) {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+      // c's lane at its end names b's lane: the movement the junction leaves out.
+      const OdrElement* c = nth(document.root, "road", 2);
+      const OdrElement* lane = at(*c, {"lanes", "laneSection", "left", "lane"});
+      ASSERT_NE(lane, nullptr);
+      EXPECT_EQ(integer(*at(*lane, {"link", "successor"}), "id"), 1);
+    } else {
+      EXPECT_EQ(text(*connections[1], "incomingRoad"), "1");
+      EXPECT_EQ(text(*connections[1], "contactPoint"), "end");
+      EXPECT_EQ(warnings, (std::vector<std::string>{
+                              "connecting road road/c of junction junction/j is entered at 2 "
+                              "road ends that its own links do not name; OpenDRIVE 1.7 allows "
+                              "one connection per connecting road, and all 2 are written"}));
+    }
+  }
+}
+
 TEST(JunctionRecord, PrioritiesFromRightOfWayRules) {
   Crossing x;
   add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);

@@ -1,5 +1,6 @@
 #include "opendrive/read/context/places.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -16,5 +17,7 @@ FilePlace element_place(const XmlElement& element, std::string_view kind) {
 FilePlace line_place(const XmlElement& element, std::string_view text) {
   return FilePlace{element.line, std::string(text)};
 }
+
+double station_shown(double s) { return std::round(s * 1000) / 1000; }
 
 }  // namespace korvane::opendrive

@@ -14,4 +14,7 @@ FilePlace element_place(const XmlElement& element, std::string_view kind);
 // The element's line and the given text.
 FilePlace line_place(const XmlElement& element, std::string_view text);
 
+// A station as a place names it: to the millimetre.
+double station_shown(double s);
+
 }  // namespace korvane::opendrive

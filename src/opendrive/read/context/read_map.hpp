@@ -1,5 +1,5 @@
-// What a successful read gives: the built map, its finished read warnings and the trace
-// links of the read (format "opendrive", imported, no files yet).
+// What a successful read gives: the built map, its finished read warnings, the trace links of
+// the read (format "opendrive", imported, no files yet).
 #pragma once
 
 #include <string>

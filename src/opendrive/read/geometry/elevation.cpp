@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "opendrive/document_reader.hpp"
-#include "opendrive/document_values.hpp"
+#include "opendrive/read/geometry/profile_records.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -40,25 +39,15 @@ std::vector<double> Elevation::stations_within(double from, double to) const {
   return out;
 }
 
-support::Result<Elevation, OpenDriveReadError> read_elevation(const XmlElement& road) {
+support::Result<Elevation, OpenDriveReadError> read_elevation(ReadContext& context,
+                                                              const XmlElement& road,
+                                                              std::string_view road_id,
+                                                              double road_end) {
   Elevation elevation;
-  if (const XmlElement* profile = road.child("elevationProfile")) {
-    for (const XmlElement* record : children_named(*profile, "elevation")) {
-      ElevationRecord r;
-      KORVANE_TRY_ASSIGN(r.station, number_or(*record, "s", 0));
-      KORVANE_TRY_ASSIGN(r.a, number_or(*record, "a", 0));
-      KORVANE_TRY_ASSIGN(r.b, number_or(*record, "b", 0));
-      KORVANE_TRY_ASSIGN(r.c, number_or(*record, "c", 0));
-      KORVANE_TRY_ASSIGN(r.d, number_or(*record, "d", 0));
-      for (const double v : {r.station, r.a, r.b, r.c, r.d}) {
-        if (!std::isfinite(v)) return support::fail(core::GeometryError::non_finite_coordinate());
-      }
-      elevation.records.push_back(r);
-    }
-  }
+  KORVANE_TRY_ASSIGN(elevation.records,
+                     read_profile_records(context, road.child("elevationProfile"),
+                                          kElevationRecords, road_id, road_end));
   if (elevation.records.empty()) elevation.records.push_back(ElevationRecord{});
-  std::stable_sort(elevation.records.begin(), elevation.records.end(),
-                   [](const ElevationRecord& a, const ElevationRecord& b) { return a.station < b.station; });
   return elevation;
 }
 

@@ -1,9 +1,11 @@
 // A road's elevation records: the height along its reference line, by the record in force.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "core/geometry/poly3_profile.hpp"
+#include "opendrive/read/context/read_context.hpp"
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
@@ -28,8 +30,11 @@ struct Elevation {
   std::vector<double> stations_within(double from, double to) const;
 };
 
-// The `elevation` records of the road's `elevationProfile`, every field finite
-// (NonFiniteCoordinate otherwise); one flat record at 0 when there is none.
-support::Result<Elevation, OpenDriveReadError> read_elevation(const XmlElement& road);
+// The `elevation` records of the road's `elevationProfile` as profile_records.hpp reads them
+// (`road_end` where its plan view ends); one flat record at 0 when none is left.
+support::Result<Elevation, OpenDriveReadError> read_elevation(ReadContext& context,
+                                                              const XmlElement& road,
+                                                              std::string_view road_id,
+                                                              double road_end);
 
 }  // namespace korvane::opendrive

@@ -6,6 +6,7 @@
 
 #include "core/geometry/clothoid_walk.hpp"
 #include "core/geometry/point.hpp"
+#include "opendrive/read/geometry/standing_still.hpp"
 
 namespace korvane::opendrive {
 
@@ -102,8 +103,13 @@ class PieceWalk {
       }
       case FilePiece::Kind::ParamPoly3: {
         const double p = piece_.arc.parameter_at(d);
-        PlanPoint at = placed(piece_, piece_.u.at(p), piece_.v.at(p), piece_.u.slope(p),
-                              piece_.v.slope(p));
+        double du = piece_.u.slope(p), dv = piece_.v.slope(p);
+        // Standing still, it runs the way it moves off in (as the cubic Bezier does).
+        if (stands_still(piece_.length, piece_.p_range, du, dv)) {
+          du = 2 * piece_.u.c + 6 * piece_.u.d * p;
+          dv = 2 * piece_.v.c + 6 * piece_.v.d * p;
+        }
+        PlanPoint at = placed(piece_, piece_.u.at(p), piece_.v.at(p), du, dv);
         // Past the curve's end, as far as its stated length: straight on.
         const double beyond = d - piece_.arc.length();
         if (beyond > 0) {

@@ -3,31 +3,20 @@
 #include <utility>
 #include <vector>
 
-#include "opendrive/document_reader.hpp"
-#include "opendrive/document_values.hpp"
 #include "opendrive/read/context/places.hpp"
+#include "opendrive/read/geometry/profile_records.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
 
 namespace {
 
-// The named records of `parent` as cubic pieces: finite, by station stably; none, a
-// constant 0.
-support::Result<core::Poly3Profile, OpenDriveReadError> cubic_records(const XmlElement* parent,
-                                                                      std::string_view name) {
-  std::vector<core::Poly3Piece> pieces;
-  if (parent != nullptr) {
-    for (const XmlElement* record : children_named(*parent, name)) {
-      core::Poly3Piece piece;
-      KORVANE_TRY_ASSIGN(piece.station, number_or(*record, "s", 0));
-      KORVANE_TRY_ASSIGN(piece.a, number_or(*record, "a", 0));
-      KORVANE_TRY_ASSIGN(piece.b, number_or(*record, "b", 0));
-      KORVANE_TRY_ASSIGN(piece.c, number_or(*record, "c", 0));
-      KORVANE_TRY_ASSIGN(piece.d, number_or(*record, "d", 0));
-      pieces.push_back(piece);
-    }
-  }
+// The profile's records as the road holds them; none, a constant 0.
+support::Result<core::Poly3Profile, OpenDriveReadError> profile_of(
+    ReadContext& context, const XmlElement* parent, const ProfileKind& kind,
+    std::string_view road_id, double road_end) {
+  KORVANE_TRY_ASSIGN(std::vector<core::Poly3Piece> pieces,
+                     read_profile_records(context, parent, kind, road_id, road_end));
   if (pieces.empty()) return core::Poly3Profile::constant(0);
   KORVANE_TRY_ASSIGN(core::Poly3Profile profile, core::Poly3Profile::make(std::move(pieces)));
   return profile;
@@ -35,12 +24,13 @@ support::Result<core::Poly3Profile, OpenDriveReadError> cubic_records(const XmlE
 
 }  // namespace
 
-support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const XmlElement& road) {
-  return cubic_records(road.child("lanes"), "laneOffset");
+support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(
+    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end) {
+  return profile_of(context, road.child("lanes"), kLaneOffsetRecords, road_id, road_end);
 }
 
 support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
-    ReadContext& context, const XmlElement& road) {
+    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end) {
   const XmlElement* lateral = road.child("lateralProfile");
   if (lateral == nullptr) return core::Poly3Profile::zero();
   if (lateral->child("shape")) {
@@ -49,7 +39,7 @@ support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
         "are flat across",
         element_place(road, "road"));
   }
-  return cubic_records(lateral, "superelevation");
+  return profile_of(context, lateral, kSuperelevationRecords, road_id, road_end);
 }
 
 }  // namespace korvane::opendrive

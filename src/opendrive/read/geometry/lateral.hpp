@@ -11,12 +11,14 @@
 
 namespace korvane::opendrive {
 
-// The `laneOffset` records of the road's `lanes`; none is a constant 0.
-support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(const XmlElement& road);
+// The `laneOffset` records of the road's `lanes` as profile_records.hpp reads them
+// (`road_end` where its plan view ends); none is a constant 0.
+support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(
+    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end);
 
-// The `superelevation` records of its `lateralProfile` (zero without one); a `shape` counts
-// the road once in the shape warning.
+// The `superelevation` records of its `lateralProfile` likewise (zero without one); a `shape`
+// counts the road once in the shape warning.
 support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
-    ReadContext& context, const XmlElement& road);
+    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end);
 
 }  // namespace korvane::opendrive

@@ -1,5 +1,7 @@
 #include "opendrive/read/geometry/read_plan_views.hpp"
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -11,11 +13,15 @@
 #include "opendrive/read/geometry/lateral.hpp"
 #include "opendrive/read/geometry/reference_line.hpp"
 #include "opendrive/read/geometry/road_records.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
 
 namespace {
+
+// A stated length this close to the plan view's end agrees with it.
+constexpr double kLengthSlack = 1e-3;
 
 support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& context,
                                                               const XmlElement& element,
@@ -28,12 +34,23 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
   road.id = core::RoadId::named(id);
   road.name = attribute_text(element, "name");
 
-  KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(element));
+  KORVANE_TRY_ASSIGN(const PlanEntries plan, read_plan_entries(context, element, id));
+  // The plan view is the road: its lanes, profiles and export run to where it ends, whatever
+  // length the road states.
+  const double end = plan.end();
+  KORVANE_TRY_ASSIGN(const std::optional<double> stated, optional_number(element, "length"));
+  if (stated && !plan.pieces.empty() && std::fabs(*stated - end) > kLengthSlack) {
+    context.warnings.push_plain(support::format(
+        "road {}: its `length` is {} m, but its plan view ends at s={}; the road is read as "
+        "long as its plan view",
+        id, *stated, end));
+  }
+  KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(context, element, id, end));
   KORVANE_TRY_ASSIGN(road.reference_line,
-                     read_reference_line(context, element, id, read.plan.elevation,
+                     read_reference_line(context, id, read.plan.elevation, plan,
                                          read.plan.pieces));
-  KORVANE_TRY_ASSIGN(road.lane_offset, read_lane_offset(element));
-  KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element));
+  KORVANE_TRY_ASSIGN(road.lane_offset, read_lane_offset(context, element, id, end));
+  KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element, id, end));
   KORVANE_TRY_ASSIGN(const RoadTypeRead type, read_road_type(context, element));
   road.road_type = type.type;
   road.speed_limit = type.speed_limit;

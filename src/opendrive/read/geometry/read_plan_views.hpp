@@ -1,7 +1,8 @@
 // The plan-view step of a read: every `road` of the document, in document order, as the Road
-// it becomes without its lanes. Per road: 1 elevation records, 2 plan-view pieces and the
-// reference line, 3 lane offset, 4 lateral profile, 5 road type and speed, 6 junction
-// membership, 7 links, 8 pavement. The first failure ends the read.
+// it becomes without its lanes. Per road: 1 plan-view pieces by station, whose end is where
+// the road ends (a stated `length` that disagrees is said in a warning), 2 elevation records,
+// 3 the reference line, 4 lane offset, 5 lateral profile, 6 road type and speed, 7 junction
+// membership, 8 links, 9 pavement. The first failure ends the read.
 //
 // The lanes are laid out, and the road entered into the map, by the lane-section step
 // (lanes/read_lane_sections.hpp); its junction gets it as a connecting road in the links

@@ -9,7 +9,10 @@
 #include "core/geometry/point.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/places.hpp"
+#include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
+#include "opendrive/read/geometry/standing_still.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -29,6 +32,9 @@ constexpr std::string_view kGapWarning =
     "read where the file puts them";
 constexpr std::string_view kShortWarning =
     "{n} plan-view pieces of no length (1e-9 m or less) are left out";
+constexpr std::string_view kStillWarning =
+    "{n} `<paramPoly3>` pieces have a `bU` and `bV` of 0 or all but, so the curve stands "
+    "still where it starts, and are read as their numbers run from there";
 constexpr std::string_view kSpiralWarning =
     "{n} `<spiral>` pieces state no `curvStart` or no `curvEnd`, so no curve, and are left out";
 
@@ -61,67 +67,99 @@ support::Result<const XmlElement*, OpenDriveReadError> kind_of(const XmlElement&
       element.line)});
 }
 
-}  // namespace
+// Where the piece starts in the plane: its first point as the file's plan evaluates it (a
+// paramPoly3's `aU` and `aV`, a poly3's `a`, move it off its `x`, `y`).
+core::Point3 actual_start(const FilePiece& piece) {
+  const FilePlan alone{{piece}, Elevation{{ElevationRecord{}}}};
+  const double at[] = {piece.s};
+  return file_samples(alone, at).front().point;
+}
 
-// A station as a place names it: to the millimetre.
-double station_shown(double s) { return std::round(s * 1000) / 1000; }
+}  // namespace
 
 FilePlace PlanGeometry::place(std::string_view road) const {
   return FilePlace{line, support::format("road {} at s={}", road, station_shown(s))};
 }
 
-support::Result<core::Curve, OpenDriveReadError> read_reference_line(
-    ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const Elevation& elevation, std::vector<FilePiece>& file) {
-  CutBudget budget;
-  PieceSource source{context, road_id, elevation, budget,
-                     context.map.metadata.sampling.max_segment_length};
-  std::vector<core::Curve> pieces;
-  // Why the first piece left out for want of a curvature was: the road's fault when no piece
-  // is left.
-  std::optional<OpenDriveReadError> left_out;
+support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& context,
+                                                                   const XmlElement& road,
+                                                                   std::string_view road_id) {
   const XmlElement* plan_view = road.child("planView");
-  const std::vector<const XmlElement*> geometries =
+  const std::vector<const XmlElement*> elements =
       plan_view ? children_named(*plan_view, "geometry") : std::vector<const XmlElement*>{};
-  for (const XmlElement* element : geometries) {
-    KORVANE_TRY_ASSIGN(const PlanGeometry geometry, read_plan_geometry(*element));
+  std::vector<PlanGeometry> geometries;
+  std::vector<double> stations;
+  for (const XmlElement* element : elements) {
+    KORVANE_TRY_ASSIGN(PlanGeometry geometry, read_plan_geometry(*element));
+    stations.push_back(geometry.s);
+    geometries.push_back(geometry);
+  }
+  if (plan_view != nullptr) {
+    note_out_of_order(context.warnings, road_id, "plan-view pieces", stations,
+                      FilePlace{plan_view->line, support::format("road {}", road_id)});
+  }
+  PlanEntries plan;
+  for (const std::size_t i : station_order(stations)) {
+    const PlanGeometry& geometry = geometries[i];
+    const XmlElement& element = *elements[i];
     const FilePlace place = geometry.place(road_id);
     if (!(geometry.length > kNoExtent)) {
       context.warnings.note_str(kShortWarning, place);
       continue;
     }
-    KORVANE_TRY_ASSIGN(const XmlElement* kind, kind_of(*element));
+    KORVANE_TRY_ASSIGN(const XmlElement* kind, kind_of(element));
     if (kind->name == "spiral") {
       const char* missing = !attribute_text(*kind, "curvStart") ? "curvStart"
                             : !attribute_text(*kind, "curvEnd") ? "curvEnd"
                                                                 : nullptr;
       if (missing) {
         context.warnings.note_str(kSpiralWarning, place);
-        if (!left_out) left_out = OpenDriveReadError(missing_attribute(*kind, missing));
+        if (!plan.left_out) plan.left_out = OpenDriveReadError(missing_attribute(*kind, missing));
         continue;
       }
     }
+    KORVANE_TRY_ASSIGN(FilePiece record, file_record(geometry, *kind));
+    if (record.kind == FilePiece::Kind::ParamPoly3 &&
+        stands_still(record.length, record.p_range, record.u.b, record.v.b)) {
+      context.warnings.note_str(kStillWarning, place);
+    }
+    plan.pieces.push_back(PlanEntry{geometry, kind, record});
+  }
+  return plan;
+}
+
+support::Result<core::Curve, OpenDriveReadError> read_reference_line(
+    ReadContext& context, std::string_view road_id, const Elevation& elevation,
+    const PlanEntries& plan, std::vector<FilePiece>& file) {
+  CutBudget budget;
+  PieceSource source{context, road_id, elevation, budget,
+                     context.map.metadata.sampling.max_segment_length};
+  std::vector<core::Curve> pieces;
+  for (const PlanEntry& entry : plan.pieces) {
+    const PlanGeometry& geometry = entry.geometry;
+    const FilePiece& record = entry.record;
+    const XmlElement& kind = *entry.kind;
     // Each piece starts where the file says: the pieces before it, each where the file puts
     // it too, end where the file's records end, so small joints never add up.
     if (!pieces.empty()) {
       const core::Point3 previous = core::Curve::end(pieces.back());
-      const double gap = std::hypot(geometry.x - previous.x, geometry.y - previous.y);
+      const core::Point3 start = actual_start(record);
+      const double gap = std::hypot(start.x - previous.x, start.y - previous.y);
       if (gap > kNoGap) {
         context.warnings.note_str(
             kGapWarning,
-            FilePlace{element->line, support::format("road {}, {:.4} m at s={}", road_id, gap,
+            FilePlace{geometry.line, support::format("road {}, {:.4} m at s={}", road_id, gap,
                                                      station_shown(geometry.s))});
       }
     }
-    KORVANE_TRY_ASSIGN(const FilePiece record, file_record(geometry, *kind));
-    if (kind->name == "poly3") {
+    if (kind.name == "poly3") {
       KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, record));
       pieces.push_back(std::move(piece));
-    } else if (kind->name == "paramPoly3") {
+    } else if (kind.name == "paramPoly3") {
       KORVANE_TRY_ASSIGN(const bool extent,
                          append_param_poly3_pieces(source, geometry, record, pieces));
       if (!extent) {
-        context.warnings.note_str(kShortWarning, place);
+        context.warnings.note_str(kShortWarning, geometry.place(road_id));
         continue;
       }
     } else {
@@ -130,7 +168,7 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
     file.push_back(record);
   }
   if (pieces.empty()) {
-    if (left_out) return support::fail(std::move(*left_out));
+    if (plan.left_out) return support::fail(*plan.left_out);
     return support::fail(OpenDriveReadError::contradiction(
         support::format("road {} has no plan-view geometry", road_id)));
   }

@@ -1,8 +1,14 @@
-// A road's reference line: its plan-view geometries in document order, each starting where
-// the previous one ended (a gap up to 0.1 m is closed with a warning), with the heights of
-// its elevation on every piece.
+// A road's reference line: its plan-view geometries in the order of their stations (a warning
+// names them when the document gives them otherwise), each where the file puts it (one that
+// starts away from where the one before ends, its own offset from its `x`, `y` included, is
+// said in a warning), with the heights of its elevation on every piece.
+//
+//   plan = read_plan_entries(context, road, "5")    the geometries, by station
+//   plan.end()                                       where the road ends
+//   read_reference_line(context, "5", elevation, plan, file_pieces)
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,16 +16,40 @@
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/geometry/file_plan.hpp"
+#include "opendrive/read/geometry/plan_pieces.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-// The map's reference line, and beside it the file's own pieces (`file`), those of no
-// length left out.
+// One `geometry` as read, with its kind's element and the file's record of it.
+struct PlanEntry {
+  PlanGeometry geometry;
+  const XmlElement* kind = nullptr;
+  FilePiece record;
+};
+
+// A road's plan-view geometries by station, those of no length and spirals without both
+// curvatures left out (each counted in a warning).
+struct PlanEntries {
+  std::vector<PlanEntry> pieces;
+  // Why the first spiral left out for want of a curvature was: the road's fault when no
+  // piece is left.
+  std::optional<OpenDriveReadError> left_out;
+
+  // Where the last piece ends: the road's end.
+  double end() const { return pieces.empty() ? 0 : pieces.back().record.end(); }
+};
+
+support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& context,
+                                                                   const XmlElement& road,
+                                                                   std::string_view road_id);
+
+// The map's reference line of those pieces, and beside it the file's own pieces (`file`),
+// those without extent left out.
 support::Result<core::Curve, OpenDriveReadError> read_reference_line(
-    ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const Elevation& elevation, std::vector<FilePiece>& file);
+    ReadContext& context, std::string_view road_id, const Elevation& elevation,
+    const PlanEntries& plan, std::vector<FilePiece>& file);
 
 }  // namespace korvane::opendrive

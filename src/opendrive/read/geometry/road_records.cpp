@@ -10,7 +10,7 @@
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "opendrive/read/context/places.hpp"
-#include "opendrive/read/context/section_order.hpp"
+#include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"

@@ -128,9 +128,33 @@ const XmlElement* georeference_of(const XmlElement& document) {
   return georeference;
 }
 
-// Origin and projection, with the warning the source costs.
+// The keys of a PROJ text that the map uses: those its forms read, and those the OpenDRIVE
+// export writes itself.
+bool used_proj_key(std::string_view key) {
+  for (const std::string_view used : {"proj", "lat_0", "lon_0", "k", "k_0", "x_0", "y_0", "zone",
+                                      "south", "init", "datum", "units", "no_defs"}) {
+    if (key == used) return true;
+  }
+  return support::ascii_lower(key).starts_with("epsg:");
+}
+
+// The pieces of a PROJ text whose keys the map does not use, in the text's order, each
+// with one leading "+": "+geoidgrids=egm96_15.gtx +vunits=m".
+std::string unused_proj_parts(std::string_view text) {
+  std::string out;
+  for (const auto& [key, piece] : proj_pieces(text)) {
+    if (used_proj_key(key)) continue;
+    if (!out.empty()) out += ' ';
+    out += '+';
+    out += piece;
+  }
+  return out;
+}
+
+// Origin and projection, with the warning the source costs; `unused` the parts of the file's
+// PROJ text the map does not use, when its origin is the text's.
 ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
-                         ReadWarnings& warnings) {
+                         ReadWarnings& warnings, std::string& unused) {
   if (options.origin) return *options.origin;
   const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian, std::nullopt};
   const XmlElement* georeference = georeference_of(document);
@@ -143,6 +167,7 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   const FilePlace place = line_place(*georeference, "geoReference");
   if (auto origin = proj_origin(text)) {
     warnings.push_plain(std::string(kAltitudeWarning), place);
+    unused = unused_proj_parts(text);
     return *origin;
   }
   warnings.push_plain(support::format(
@@ -188,8 +213,8 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
 
 }  // namespace
 
-ProjTable proj_table(std::string_view text) {
-  ProjTable table;
+std::vector<std::pair<std::string, std::string>> proj_pieces(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> pieces;
   std::size_t at = 0;
   while (at < text.size()) {
     // Skip white space, then take the piece up to the next.
@@ -208,12 +233,17 @@ ProjTable proj_table(std::string_view text) {
     at = end;
     while (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
     const std::size_t equals = piece.find('=');
-    if (equals == std::string_view::npos) {
-      table.insert_or_assign(std::string(piece), std::string());
-    } else {
-      table.insert_or_assign(std::string(piece.substr(0, equals)),
-                             std::string(piece.substr(equals + 1)));
-    }
+    pieces.emplace_back(std::string(piece.substr(0, equals)), std::string(piece));
+  }
+  return pieces;
+}
+
+ProjTable proj_table(std::string_view text) {
+  ProjTable table;
+  for (const auto& [key, piece] : proj_pieces(text)) {
+    const std::size_t equals = piece.find('=');
+    table.insert_or_assign(key, equals == std::string::npos ? std::string()
+                                                            : piece.substr(equals + 1));
   }
   return table;
 }
@@ -261,12 +291,14 @@ std::optional<ReadOrigin> proj_origin(std::string_view text) {
 support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElement& document,
                                                                    const ReadOptions& options) {
   ReadWarnings warnings(options.source);
-  const ReadOrigin origin = decide_origin(document, options, warnings);
+  std::string kept_proj;
+  const ReadOrigin origin = decide_origin(document, options, warnings, kept_proj);
 
   core::MapMetadata metadata;
   metadata.origin = origin.origin;
   metadata.projection = origin.projection;
   metadata.grid = origin.grid;
+  metadata.kept_proj = std::move(kept_proj);
   metadata.handedness = read_handedness(document, warnings);
   metadata.name = attribute_text(*document.child("header"), "name");
   metadata.sampling.max_segment_length = options.sampling;

@@ -1,13 +1,16 @@
 // The read map's metadata: where the file's (0, 0) lies on the earth (the caller's origin,
 // else the file's PROJ text when it has a form the reader knows, else latitude 0,
-// longitude 0), its projection, traffic side and name; then the context every later step
-// reads into.
+// longitude 0), its projection, traffic side and name, and the parts of the PROJ text that
+// the map does not use (kept for the export to write back); then the context every later
+// step reads into.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_context.hpp"
@@ -17,9 +20,12 @@
 
 namespace korvane::opendrive {
 
-// A PROJ text's keys and values: pieces split at white space, leading "+" removed, the key
-// before the first "=" and the value after it (empty without one); a key given again takes
-// its last value.
+// A PROJ text's pieces, split at white space, leading "+" removed, each with its key (before
+// the first "=", or the whole piece without one), in the text's order.
+std::vector<std::pair<std::string, std::string>> proj_pieces(std::string_view text);
+
+// A PROJ text's keys and values: its pieces' keys and the values after their first "=" (empty
+// without one); a key given again takes its last value.
 using ProjTable = std::map<std::string, std::string, std::less<>>;
 ProjTable proj_table(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include "core/builder/layout/road_layout.hpp"
 #include "core/builder/section_layout.hpp"
 #include "core/geometry/frames.hpp"
+#include "opendrive/read/lanes/lane_folds.hpp"
 #include "opendrive/read/lanes/road_samples.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -105,6 +106,7 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
     cut = std::move(cutting);
     add_cuts(stations, cuts, plan);
   }
+  note_lane_folds(context.warnings, road_id, frames, exact, layouts);
   const std::optional<double> road_speed =
       road.speed_limit ? std::optional<double>(road.speed_limit->value) : std::nullopt;
   for (std::size_t i = 0; i < sections.size(); ++i) {

@@ -10,7 +10,7 @@
 #include "opendrive/read/lanes/lane_step.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
-#include "opendrive/read/context/section_order.hpp"
+#include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -206,12 +206,15 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset) {
+    const core::Poly3Profile& lane_offset, double road_end) {
   std::vector<SectionRead> sections;
   const XmlElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
   const std::vector<const XmlElement*> elements = sections_by_station(*lanes);
   if (elements.empty()) return sections;
+  // A road with lanes states its length, though the map takes the plan view's end
+  // (read_plan_views.hpp).
+  KORVANE_TRY(number(road, "length"));
   std::vector<double> starts;
   for (const XmlElement* element : elements) {
     KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
@@ -219,24 +222,30 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
   }
   const std::vector<const XmlElement*> in_document = children_named(*lanes, "laneSection");
   if (elements != in_document) {
-    std::string written;
+    std::vector<double> written;
     for (const XmlElement* element : in_document) {
       KORVANE_TRY_ASSIGN(const double s, number(*element, "s"));
-      written += support::format("{}{}", written.empty() ? "" : ", ", s);
+      written.push_back(s);
     }
-    context.warnings.push_plain(
-        support::format("road {}: the lane sections are given at s = {}, not in order along "
-                        "the road, and are read in the order of their stations",
-                        road_id, written),
-        FilePlace{lanes->line, support::format("road {}", road_id)});
+    note_out_of_order(context.warnings, road_id, "lane sections", written,
+                      FilePlace{lanes->line, support::format("road {}", road_id)});
   }
-  KORVANE_TRY_ASSIGN(const double road_end, number(road, "length"));
+  // Sections that start where the road ends, or past it, hold nothing of the road: left out,
+  // unless no section would be left (then the road fails as it stands).
+  std::size_t within = elements.size();
+  while (within > 1 && !(starts[within - 1] < road_end)) --within;
+  for (std::size_t i = within; i < elements.size(); ++i) {
+    context.warnings.note_str(
+        "{n} lane sections start where the road's plan view ends, or past it, and are left out",
+        FilePlace{elements[i]->line,
+                  support::format("road {}, lane section at s={}", road_id, starts[i])});
+  }
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
   // The sections read, by position: a section of no length is left out, the one before it
   // taking its stretch.
   std::vector<std::size_t> kept;
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    const double end = i + 1 < elements.size() ? starts[i + 1] : road_end;
+  for (std::size_t i = 0; i < within; ++i) {
+    const double end = i + 1 < within ? starts[i + 1] : road_end;
     // A section whose s is no number has no length either.
     if (!(end - starts[i] > 0)) {
       return support::fail(OpenDriveReadError::contradiction(support::format(
@@ -252,9 +261,10 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
                     support::format("road {}, lane section at s={}", road_id, starts[i])});
     }
   }
-  // Nothing of the road would be left: it fails as it stands.
+  // Nothing of the road would be left.
   if (kept.empty()) {
-    for (std::size_t i = 0; i < elements.size(); ++i) kept.push_back(i);
+    return support::fail(OpenDriveReadError::contradiction(support::format(
+        "road {}: the lane section at s={} has no length", road_id, starts.front())));
   }
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const std::size_t i = kept[k];

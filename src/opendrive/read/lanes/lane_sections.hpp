@@ -22,7 +22,7 @@ inline constexpr double kNoSectionLength = 1e-9;
 
 struct SectionRead {
   double start = 0;  // the section's s
-  double end = 0;    // the next section's s, or where the road ends
+  double end = 0;    // the next section's s, or where the road's plan view ends
   std::vector<core::LaneSpec> lanes;
   std::vector<std::int64_t> ids;  // the document id of each description
   std::uint64_t document = 0;     // its position among the road's <laneSection>s
@@ -30,12 +30,13 @@ struct SectionRead {
 };
 
 // The sections in the order of their stations (a warning names them when the document gives
-// them otherwise), the last ending at the road's `length`. A section of no length
-// (kNoSectionLength or less, but more than 0) is left out, counted in a read warning, the
-// section before it running on to its end, unless no section would be left; the lane links
-// of the sections either side join across it (lane_links.hpp).
+// them otherwise), the last ending where the road ends (`road_end`, its plan view's end). A
+// section that starts there or past it is left out, counted in a read warning; so is a
+// section of no length (kNoSectionLength or less, but more than 0), the section before it
+// running on to its end; the lane links of the sections either side join across it
+// (lane_links.hpp). A road with no section of length left contradicts itself.
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset);
+    const core::Poly3Profile& lane_offset, double road_end);
 
 }  // namespace korvane::opendrive

@@ -24,7 +24,7 @@ struct WidthSource {
   ReadWarnings& warnings;
   std::string_view road;  // the document id
   double start = 0;       // the section's s
-  double end = 0;         // where the next section starts, or the road's length
+  double end = 0;         // where the next section starts, or the road's plan view ends
   double step = 0;        // the sampling step h
   const core::Poly3Profile& lane_offset;
 };

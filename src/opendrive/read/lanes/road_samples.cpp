@@ -8,6 +8,7 @@
 #include "core/geometry/count.hpp"
 #include "core/geometry/frame_stations.hpp"
 #include "core/geometry/lane_height.hpp"
+#include "opendrive/read/geometry/standing_still.hpp"
 #include "opendrive/read/lanes/lane_step.hpp"
 #include "support/try.hpp"
 
@@ -148,17 +149,20 @@ double stretch_of(const FilePiece& piece, double reach) {
         curvature = std::fmax(curvature, std::fabs(bend) / std::pow(1 + slope * slope, 1.5));
       }
       break;
-    case FilePiece::Kind::ParamPoly3:
+    case FilePiece::Kind::ParamPoly3: {
+      // Where the curve stands still (a `bU` of 0 at its start), its curvature says nothing
+      // of how far its lanes run: the chords there are cut once they are laid out.
       for (int k = 0; k <= kLooks; ++k) {
         const double p = piece.p_range * k / kLooks;
         const double du = piece.u.slope(p), dv = piece.v.slope(p);
         const double ddu = 2 * piece.u.c + 6 * piece.u.d * p;
         const double ddv = 2 * piece.v.c + 6 * piece.v.d * p;
         const double norm = std::hypot(du, dv);
-        if (!(norm > 0)) continue;
+        if (stands_still(piece.length, piece.p_range, du, dv)) continue;
         curvature = std::fmax(curvature, std::fabs(du * ddv - dv * ddu) / (norm * norm * norm));
       }
       break;
+    }
   }
   const double factor = 1 + reach * curvature;
   return std::isfinite(factor) ? factor : 1;

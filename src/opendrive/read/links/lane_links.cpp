@@ -11,7 +11,7 @@
 #include "core/ids/names.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
-#include "opendrive/read/context/section_order.hpp"
+#include "opendrive/read/context/station_order.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 

@@ -7,6 +7,7 @@
 
 #include "core/validation/number_checks.hpp"
 #include "core/validation/validate_map.hpp"
+#include "support/format.hpp"
 
 namespace korvane::opendrive {
 
@@ -41,9 +42,18 @@ support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
   std::vector<I> unheld;
   core::check_map_numbers(context.map, unheld);
   if (!unheld.empty()) return support::fail(OpenDriveReadError::message(unheld.front().message()));
-  const std::vector<I> issues = core::held_to_file_issues(context.map, core::ValidationOptions{});
+  // The map is validated as every map is: what a read map is held to the file's fit in
+  // becomes warnings; anything else refuses the read, which never returns a map that cannot
+  // be used.
+  const std::vector<I> issues =
+      core::validate_map(context.map, core::ValidationOptions{}, context.options.cancellation);
   if (context.options.cancellation && context.options.cancellation->stop_requested_now()) {
     return support::fail(OpenDriveReadError::stopped());
+  }
+  for (const I& issue : issues) {
+    if (core::held_to_file(issue)) continue;
+    return support::fail(OpenDriveReadError::message(support::format(
+        "the file reads into a map that fails validation: {}", issue.message())));
   }
   for (const I& issue : issues) {
     context.warnings.note_str(held_text(issue), FilePlace{0, issue.message()});

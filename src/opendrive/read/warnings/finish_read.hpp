@@ -1,4 +1,4 @@
-// The last step of a read: the map checked as a generated map would be, each place where the
+// The last step of a read: the map validated as a generated map would be, each place where the
 // file's geometry does not fit that way said in the read warnings (the map keeps it as the
 // file has it), then the warnings finished and the context made the read map.
 #pragma once
@@ -10,7 +10,8 @@
 
 namespace korvane::opendrive {
 
-// Fails only when the caller stops it.
+// Fails when the caller stops it, when the map holds a number beyond what a map holds, and
+// when it has any other issue of validation: a read returns only a map that can be used.
 support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context);
 
 }  // namespace korvane::opendrive

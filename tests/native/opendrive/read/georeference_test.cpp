@@ -90,12 +90,15 @@ TEST(ReadGeoreference, TheProjFormsTheReaderKnows) {
 
 TEST(ReadGeoreference, AZonedGridIsKeptAndWrittenBack) {
   // A zoned georeference keeps its grid (zone, hemisphere, false origin), which the export
-  // writes again; a tangent at an origin keeps none and is written as before.
-  constexpr const char* kTail = " +datum=WGS84 +units=m +no_defs";
+  // writes again; a tangent at an origin keeps none and is written as before. The parts of
+  // the text the map does not use (a vertical datum, an ellipsoid) come back before the
+  // closing +no_defs.
+  constexpr const char* kTail = " +datum=WGS84 +units=m";
   const struct {
     const char* text;
     std::optional<core::GridFrame> grid;
     std::string written;
+    std::string unused = {};
   } cases[] = {
       {"+proj=utm +zone=32 +datum=WGS84", core::GridFrame{0, 9, 0.9996, 500000, 0},
        "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0"},
@@ -121,15 +124,39 @@ TEST(ReadGeoreference, AZonedGridIsKeptAndWrittenBack) {
        "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0"},
       {"+lat_0=4.9e+1 +lon_0=8.0e+0", std::nullopt,
        "+proj=tmerc +lat_0=49 +lon_0=8 +k=1 +x_0=0 +y_0=0"},
+      {"+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +ellps=WGS84 "
+       "+geoidgrids=egm96_15.gtx +vunits=m +no_defs",
+       std::nullopt, "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0",
+       "+ellps=WGS84 +geoidgrids=egm96_15.gtx +vunits=m"},
+      {"+proj=utm +zone=32 ++geoidgrids=egm08_25.gtx +datum=WGS84 vunits=m",
+       core::GridFrame{0, 9, 0.9996, 500000, 0},
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0",
+       "+geoidgrids=egm08_25.gtx +vunits=m"},
   };
   for (const auto& c : cases) {
     const auto read = read_text(with_georeference(c.text));
     ASSERT_TRUE(read.ok()) << c.text << ": " << read.error().message();
     const core::MapMetadata& metadata = read->network.metadata;
     EXPECT_EQ(metadata.grid, c.grid) << c.text;
-    const auto written = georeference_text(metadata, {});
+    EXPECT_EQ(metadata.kept_proj, c.unused) << c.text;
+    const auto written = georeference_text(metadata, OpenDriveOptions{});
     ASSERT_TRUE(written.ok()) << c.text;
-    EXPECT_EQ(*written, c.written + kTail) << c.text;
+    EXPECT_EQ(*written, c.written + kTail + (c.unused.empty() ? "" : " " + c.unused) + " +no_defs")
+        << c.text;
+  }
+  // A text of no form the reader knows, and a caller's origin, keep nothing of it.
+  for (const bool callers : {false, true}) {
+    ReadOptions options;
+    if (callers) {
+      options.origin =
+          ReadOrigin{core::GeoOrigin{48, 11, 0}, core::Projection::LocalCartesian, std::nullopt};
+    }
+    const auto read = read_opendrive_document(
+        with_georeference(callers ? "+proj=tmerc +lat_0=48 +lon_0=11 +vunits=m"
+                                  : "+proj=lcc +lat_1=48 +vunits=m"),
+        options);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_EQ(read->network.metadata.kept_proj, "") << callers;
   }
 }
 

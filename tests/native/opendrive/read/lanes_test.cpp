@@ -347,12 +347,15 @@ TEST(ReadLanes, SectionsAndHeights) {
   EXPECT_EQ(lanes[1]->height.knots, (std::vector<core::HeightKnot>{{20, 0.15, 0.15}}));
   EXPECT_NEAR(core::Curve::start(lanes[1]->centerline).z, 0.15, 1e-12);
   EXPECT_EQ(lanes[0]->height.knots.size(), 0u);
-  const std::pair<const char*, const char*> refused[] = {{"50", "50"}, {"60", "60"}};
-  for (const auto& [s, named] : refused) {
-    EXPECT_EQ(read_failure(document(support::format(two_sections, s))),
-              support::format("the document contradicts itself: road 1: the lane section at "
-                              "s={} has no length",
-                              named))
+  // A section where the plan view ends, or past it, holds nothing of the road: left out.
+  for (const char* s : {"50", "60"}) {
+    const ReadMap beyond = read_ok(support::format(two_sections, s));
+    const core::Road* one = beyond.network.roads.get(core::RoadId("road/1"));
+    ASSERT_NE(one, nullptr) << s;
+    EXPECT_EQ(one->sections.size(), 1u) << s;
+    EXPECT_EQ(without_georeference(beyond.warnings),
+              std::vector<std::string>{"1 lane sections start where the road's plan view ends, "
+                                       "or past it, and are left out"})
         << s;
   }
   // A NaN station is no station at all.
@@ -367,19 +370,30 @@ TEST(ReadLanes, SectionsAndHeights) {
 namespace korvane::opendrive {
 namespace {
 
-TEST(ReadLanes, LanesEndAtTheStatedRoadLength) {
-  // The plan view runs 10 m, the road says 9 m: the lanes end at 9 m, not at the last
-  // sample before it (8 m with a 2 m step).
-  const std::string text = std::string(
-      "<road id=\"1\" length=\"9\" junction=\"-1\"><planView>" +
-      testing::geometry(0, 0, 0, 0, 10) +
-      "</planView><lanes><laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center>"
-      "<right>" + lane(-1) + "</right></laneSection></lanes></road>");
-  const ReadMap read = read_ok(text);
-  const auto lanes = lanes_of(read);
-  ASSERT_EQ(lanes.size(), 1u);
-  EXPECT_NEAR(core::Curve::end(lanes[0]->centerline).x, 9.0, 1e-9);
-  EXPECT_NEAR(core::Curve::start(lanes[0]->centerline).x, 0.0, 1e-9);
+TEST(ReadLanes, LanesEndWhereThePlanViewEnds) {
+  // The plan view runs 10 m: the road is 10 m long whatever length it states, its lanes end
+  // there (not at the last sample before a shorter length, 8 m with a 2 m step), and a
+  // length that disagrees is said with both lengths.
+  for (const double stated : {9.0, 10.0, 12.0}) {
+    const std::string text = support::format(
+        "<road id=\"1\" length=\"{}\" junction=\"-1\"><planView>{}</planView><lanes>"
+        "<laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center><right>{}"
+        "</right></laneSection></lanes></road>",
+        stated, testing::geometry(0, 0, 0, 0, 10), lane(-1));
+    const ReadMap read = read_ok(text);
+    const auto lanes = lanes_of(read);
+    ASSERT_EQ(lanes.size(), 1u);
+    EXPECT_NEAR(core::Curve::end(lanes[0]->centerline).x, 10.0, 1e-9) << stated;
+    EXPECT_NEAR(core::Curve::start(lanes[0]->centerline).x, 0.0, 1e-9) << stated;
+    EXPECT_EQ(lanes[0]->station_range, std::make_pair(0.0, 10.0)) << stated;
+    EXPECT_EQ(without_georeference(read.warnings),
+              stated == 10 ? std::vector<std::string>{}
+                           : std::vector<std::string>{support::format(
+                                 "road 1: its `length` is {} m, but its plan view ends at "
+                                 "s=10; the road is read as long as its plan view",
+                                 stated)})
+        << stated;
+  }
 }
 
 
@@ -398,8 +412,8 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
     double tolerance = 1e-6;  // of the lane's end from 1.75 m beside the reference line's
   };
   const std::vector<Case> cases = {
-      // Lines: the stated length holds, even where the plan view runs on.
-      {"line", testing::geometry(0, 0, 0, 0, 10), 9.5, 9.5, -1.75},
+      // Lines: the plan view is the road, even where the stated length falls short.
+      {"line", testing::geometry(0, 0, 0, 0, 10), 9.5, 10, -1.75},
       // A cubic is read along its length up to the length stated: cut short of its end, or
       // run on straight past it; the lanes reach the reference line's end either way.
       {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},

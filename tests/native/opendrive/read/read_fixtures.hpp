@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -41,13 +43,36 @@ inline std::string straight_road(std::string_view id, double y = 0,
       id, length, attributes, y, length);
 }
 
-// A road of the given plan-view geometries, with `before` ahead of its <planView> (a <link>,
-// a <type>) and `after` behind it (an <elevationProfile>, <lanes>).
+// Where the plan view of these <geometry> elements ends (the largest s + length the file
+// states); 10 without one that states both as numbers a map holds.
+inline std::string plan_end(std::string_view geometries) {
+  const auto value = [](std::string_view element, std::string_view name) -> double {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = element.find(key);
+    if (at == std::string_view::npos) return NAN;
+    const std::size_t from = at + key.size();
+    const std::string text(element.substr(from, element.find('"', from) - from));
+    char* parsed = nullptr;
+    const double number = std::strtod(text.c_str(), &parsed);
+    return text.empty() || *parsed != '\0' ? NAN : number;
+  };
+  double end = NAN;
+  for (std::size_t at = geometries.find("<geometry"); at != std::string_view::npos;
+       at = geometries.find("<geometry", at + 1)) {
+    const std::string_view element = geometries.substr(at, geometries.find('>', at) - at);
+    const double e = value(element, "s") + value(element, "length");
+    if (std::isfinite(e) && std::fabs(e) <= 1e9 && !(e <= end)) end = e;
+  }
+  return std::isnan(end) ? std::string("10") : support::format("{}", end);
+}
+
+// A road of the given plan-view geometries, as long as they are, with `before` ahead of its
+// <planView> (a <link>, a <type>) and `after` behind it (an <elevationProfile>, <lanes>).
 inline std::string road_with(std::string_view id, std::string_view geometries,
                              std::string_view after = "", std::string_view before = "",
                              std::string_view attributes = "junction=\"-1\"") {
-  return support::format("<road id=\"{}\" length=\"10\" {}>{}<planView>{}</planView>{}</road>\n", id,
-                         attributes, before, geometries, after);
+  return support::format("<road id=\"{}\" length=\"{}\" {}>{}<planView>{}</planView>{}</road>\n",
+                         id, plan_end(geometries), attributes, before, geometries, after);
 }
 
 // One <geometry> of that kind (its element written whole, as "<line/>").

@@ -297,6 +297,14 @@ std::string not_finite(std::string_view attribute, std::string_view element,
       attribute, element, text);
 }
 
+// The reader's refusal of a curve sampled into more points than a curve holds.
+std::string too_many(std::uint64_t points) {
+  return support::format(
+      "sampling the curve would make {} points, more than the limit of 1000000; read the file "
+      "with a larger `sampling`",
+      points);
+}
+
 TEST(ReadReferenceLine, RefusedGeometries) {
   const std::string curved = elevations({{0, 0, 0, 0.01, 0}});
   const struct {
@@ -331,12 +339,14 @@ TEST(ReadReferenceLine, RefusedGeometries) {
       {"a length beyond the map's range", road_with("1", geometry(0, 0, 0, 0, 1e12), curved), 2,
        "the document is not OpenDRIVE: line 4: the length of <geometry> is \"1000000000000\", "
        "beyond what a map holds: its numbers are within \u00b11000000000"},
+      // Judged by what it does over the road: a c of 0.01 over 1e9 m rises 1e16 m.
       {"a long curved elevation", road_with("1", geometry(0, 0, 0, 0, 1e9), curved), 2,
-       GeometryError::too_many_points(5'000'000'001).message()},
+       "the `c` of the `<elevation>` record at s=0 is 0.01, which over the record's 1000000000 "
+       "m makes 10000000000000000, beyond what a map holds (finite, within \u00b11000000000)"},
       {"a long poly3", road_with("1", geometry(0, 0, 0, 0, 1e9, "<poly3 a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>")),
-       2, GeometryError::too_many_points(500'000'001).message()},
+       2, too_many(500'000'001)},
       {"a tiny sampling", road_with("1", geometry(0, 0, 0, 0, 10), curved), 1e-9,
-       GeometryError::too_many_points(10'000'000'001).message()},
+       too_many(10'000'000'001)},
       {"a geometry of no kind", road_with("1", "<geometry s=\"0\" x=\"0\" y=\"0\" hdg=\"0\" length=\"1\"/>"), 2,
        "the document is not OpenDRIVE: line 4: <geometry> has no <line>, <arc>, <spiral>, <poly3> or <paramPoly3>"},
   };

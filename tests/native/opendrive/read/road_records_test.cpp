@@ -241,8 +241,11 @@ TEST(ReadRoadRecord, LaneOffsetAndSuperelevation) {
   EXPECT_EQ(road(read).superelevation.pieces[0].station, 0);
   EXPECT_EQ(road(read).superelevation.pieces[1].a, 0.02);
   EXPECT_EQ(without_georeference(read.warnings),
-            std::vector<std::string>{"the IR has no `<shape>`: the lateral shape of 1 roads is "
-                                     "dropped and their surfaces are flat across"});
+            (std::vector<std::string>{
+                "road 1: the `<superelevation>` records are given at s = 5, 0, not in order "
+                "along the road, and are read in the order of their stations",
+                "the IR has no `<shape>`: the lateral shape of 1 roads is dropped and their "
+                "surfaces are flat across"}));
   EXPECT_EQ(read_failure(document(road_with(
                 "1", geometry(0, 0, 0, 0, 10),
                 "<lanes><laneOffset s=\"0\" a=\"nan\" b=\"0\" c=\"0\" d=\"0\"/></lanes>"))),

@@ -1,0 +1,144 @@
+#include "opendrive/read/geometry/profile_records.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/errors/map_range.hpp"
+#include "opendrive/document_reader.hpp"
+#include "opendrive/document_values.hpp"
+#include "opendrive/read/context/places.hpp"
+#include "opendrive/read/context/station_order.hpp"
+#include "support/format.hpp"
+#include "support/try.hpp"
+
+namespace korvane::opendrive {
+
+namespace {
+
+// A record running this far or less holds nothing of the road.
+constexpr double kNoRecordLength = 1e-9;
+
+struct Record {
+  const XmlElement* element = nullptr;
+  core::Poly3Piece piece;
+};
+
+double value_at(const core::Poly3Piece& piece, double s) {
+  const double t = s - piece.station;
+  return piece.a + t * (piece.b + t * (piece.c + t * piece.d));
+}
+
+FilePlace record_place(const Record& record, std::string_view road) {
+  return FilePlace{record.element->line,
+                   support::format("road {} at s={}", road, station_shown(record.piece.station))};
+}
+
+support::Result<Record, OpenDriveReadError> read_record(const XmlElement& element) {
+  Record record{&element, {}};
+  core::Poly3Piece& piece = record.piece;
+  KORVANE_TRY_ASSIGN(piece.station, number_or(element, "s", 0));
+  KORVANE_TRY_ASSIGN(piece.a, finite_number_or(element, "a", 0));
+  KORVANE_TRY_ASSIGN(piece.b, finite_number_or(element, "b", 0));
+  KORVANE_TRY_ASSIGN(piece.c, finite_number_or(element, "c", 0));
+  KORVANE_TRY_ASSIGN(piece.d, finite_number_or(element, "d", 0));
+  return record;
+}
+
+// The record's coefficients over its `length`: each term a number a map holds (a coefficient
+// that is none itself refused as such), and each coefficient itself one where the map keeps
+// it.
+support::Result<void, OpenDriveReadError> check_reach(const Record& record, const ProfileKind& kind,
+                                                      std::string_view road, double length) {
+  const core::Poly3Piece& p = record.piece;
+  const struct {
+    const char* name;
+    double coefficient;
+    double term;
+  } terms[] = {{"a", p.a, p.a},
+               {"b", p.b, p.b * length},
+               {"c", p.c, p.c * length * length},
+               {"d", p.d, p.d * length * length * length}};
+  for (const auto& [name, coefficient, term] : terms) {
+    if (core::in_map_range(term)) continue;
+    // A coefficient no map holds is refused as the number it is.
+    if (!core::in_map_range(coefficient)) {
+      KORVANE_TRY(number_or(*record.element, name, 0));
+    }
+    return support::fail(
+        OpenDriveReadError::message(
+            support::format("the `{}` of the `<{}>` record at s={} is {}, which over the "
+                            "record's {} m makes {}, beyond what a map holds (finite, within "
+                            "±{})",
+                            name, kind.element, p.station, coefficient, length, term,
+                            core::kMapRange))
+            .at(record_place(record, road)));
+  }
+  if (kind.keeps_coefficients) {
+    for (const char* name : {"b", "c", "d"}) KORVANE_TRY(number_or(*record.element, name, 0));
+  }
+  return {};
+}
+
+}  // namespace
+
+support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_records(
+    ReadContext& context, const XmlElement* parent, const ProfileKind& kind,
+    std::string_view road_id, double road_end) {
+  std::vector<core::Poly3Piece> out;
+  if (parent == nullptr) return out;
+  std::vector<Record> written;
+  std::vector<double> stations;
+  for (const XmlElement* element : children_named(*parent, kind.element)) {
+    KORVANE_TRY_ASSIGN(Record record, read_record(*element));
+    stations.push_back(record.piece.station);
+    written.push_back(std::move(record));
+  }
+  note_out_of_order(context.warnings, road_id, support::format("`<{}>` records", kind.element),
+                    stations, FilePlace{parent->line, support::format("road {}", road_id)});
+  std::vector<Record> records;
+  records.reserve(written.size());
+  for (const std::size_t i : station_order(stations)) records.push_back(written[i]);
+
+  std::vector<const Record*> kept;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const double s = records[i].piece.station;
+    if (!(s < road_end)) {
+      context.warnings.note(
+          support::format("{{n}} `<{}>` records start where the road's plan view ends, or past "
+                          "it, and are left out",
+                          kind.element),
+          record_place(records[i], road_id));
+      continue;
+    }
+    const double next = i + 1 < records.size() ? std::fmin(records[i + 1].piece.station, road_end)
+                                               : road_end;
+    if (!(next - s > kNoRecordLength)) {
+      context.warnings.note(
+          support::format("{{n}} `<{}>` records of no length (1e-9 m or less) are left out",
+                          kind.element),
+          record_place(records[i], road_id));
+      continue;
+    }
+    kept.push_back(&records[i]);
+  }
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const Record& record = *kept[k];
+    const double end = k + 1 < kept.size() ? kept[k + 1]->piece.station : road_end;
+    KORVANE_TRY(check_reach(record, kind, road_id, end - record.piece.station));
+    if (k > 0 && !kind.step_warning.empty()) {
+      const double step = record.piece.a - value_at(kept[k - 1]->piece, record.piece.station);
+      if (std::fabs(step) >= kind.least_step) {
+        context.warnings.note_str(
+            kind.step_warning,
+            FilePlace{record.element->line,
+                      support::format("road {}, {:.4} {} at s={}", road_id, step,
+                                      kind.step_unit, station_shown(record.piece.station))});
+      }
+    }
+    out.push_back(record.piece);
+  }
+  return out;
+}
+
+}  // namespace korvane::opendrive

@@ -1,0 +1,340 @@
+// Files that contradict themselves, read as they plainly mean with a warning naming the
+// place, or refused naming the cause: plan-view pieces and profile records out of station
+// order, a road whose stated length disagrees with its plan view, records and sections past
+// its end or of no length, coefficients judged by what they do over their records, steps in
+// the elevation and the banking, a paramPoly3 that starts standing still or beside the piece
+// before it, and lanes that fold on a bend tighter than they are wide.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/validation/validate_map.hpp"
+#include "opendrive/read/read_fixtures.hpp"
+#include "support/format.hpp"
+
+namespace korvane::opendrive {
+namespace {
+
+using testing::document;
+using testing::elevations;
+using testing::geometry;
+using testing::read_failure;
+using testing::read_text;
+using testing::road_with;
+using testing::without_georeference;
+
+ReadMap read_ok(const std::string& roads) {
+  auto read = read_text(document(roads));
+  EXPECT_TRUE(read.ok()) << read.error().message();
+  return read.ok() ? std::move(read).value() : ReadMap{};
+}
+
+const core::Road& road_of(const ReadMap& read) {
+  const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
+  EXPECT_NE(road, nullptr);
+  static const core::Road none;
+  return road != nullptr ? *road : none;
+}
+
+std::vector<core::Curve> pieces_of(const ReadMap& read) {
+  const core::Road& road = road_of(read);
+  if (const auto* composite = std::get_if<core::CompositeCurve>(&road.reference_line.shape)) {
+    return composite->pieces;
+  }
+  return {road.reference_line};
+}
+
+// One right and one left lane of 3.5 m in each section starting at `starts`, in that order.
+std::string lanes(std::initializer_list<double> starts, std::string_view offsets = "") {
+  std::string out = "<lanes>" + std::string(offsets);
+  for (const double s : starts) out += testing::section(s, testing::lane(1), testing::lane(-1));
+  return out + "</lanes>";
+}
+
+// The place the last warning names: its text in brackets.
+std::string last_place(const ReadMap& read) {
+  if (read.warnings.empty()) return {};
+  const std::string& last = read.warnings.back();
+  const std::size_t open = last.rfind(" (");
+  return open == std::string::npos ? std::string() : last.substr(open + 2);
+}
+
+TEST(ReadContradictions, PlanViewPiecesOutOfOrderAreReadInStationOrder) {
+  // A line, a line and an arc written at s = 0, 90, 50: in station order they join exactly
+  // into a 120 m road, its lanes as long.
+  const ReadMap read = read_ok(road_with(
+      "1",
+      geometry(0, 0, 0, 0, 50) + geometry(90, 85.86780454, 15.16466453, 0.8, 30) +
+          geometry(50, 50, 0, 0, 40, "<arc curvature=\"0.02\"/>"),
+      lanes({0})));
+  EXPECT_EQ(without_georeference(read.warnings),
+            std::vector<std::string>{"road 1: the plan-view pieces are given at s = 0, 90, 50, "
+                                     "not in order along the road, and are read in the order "
+                                     "of their stations"});
+  const std::vector<core::Curve> pieces = pieces_of(read);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_TRUE(std::holds_alternative<core::Shared<core::Arc3>>(pieces[1].shape));
+  EXPECT_NEAR(core::Curve::length(road_of(read).reference_line), 120, 1e-9);
+  for (const core::LaneId& id : road_of(read).lanes) {
+    const core::Lane* lane = read.network.lanes.get(id);
+    EXPECT_EQ(lane->station_range, std::make_pair(0.0, 120.0)) << id.text();
+  }
+}
+
+TEST(ReadContradictions, APieceStartingBesideTheOneBeforeIsSaid) {
+  // The second paramPoly3's aV starts it 0.7 m beside the first's end, though its x and y are
+  // that end.
+  const auto straight = [](double a_v) {
+    return support::format(
+        "<paramPoly3 aU=\"0\" bU=\"40\" cU=\"0\" dU=\"0\" aV=\"{}\" bV=\"0\" cV=\"0\" dV=\"0\" "
+        "pRange=\"normalized\"/>",
+        a_v);
+  };
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 40, straight(0)) + geometry(40, 40, 0, 0, 40, straight(0.7)),
+      lanes({0})));
+  EXPECT_EQ(without_georeference(read.warnings),
+            std::vector<std::string>{"1 plan-view pieces start away from where the one before "
+                                     "ends in the file, and are read where the file puts them"});
+  EXPECT_TRUE(read.warnings.back().ends_with("road 1, 0.7000 m at s=40)")) << read.warnings.back();
+  EXPECT_NEAR(core::Curve::start(pieces_of(read)[1]).y, 0.7, 1e-12);
+}
+
+TEST(ReadContradictions, AParamPoly3StandingStillWhereItStartsIsReadAndSaid) {
+  // bU = 0 and bV all but 0: the curve's speed is nothing at its start, where its curvature
+  // grows without bound. It is read, its lanes laid out on it, and the warning names it.
+  const ReadMap read = read_ok(road_with(
+      "1",
+      geometry(0, 0, 0, 1.6322, 541.88,
+               "<paramPoly3 aU=\"0\" bU=\"0\" cU=\"178.79\" dU=\"-146.78\" aV=\"0\" "
+               "bV=\"-5.3e-14\" cV=\"-96.70\" dV=\"-133.82\" pRange=\"normalized\"/>"),
+      lanes({0})));
+  const std::vector<std::string> warnings = without_georeference(read.warnings);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.front(),
+            "1 `<paramPoly3>` pieces have a `bU` and `bV` of 0 or all but, so the curve stands "
+            "still where it starts, and are read as their numbers run from there");
+  EXPECT_EQ(road_of(read).lanes.size(), 2u);
+  EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+            std::vector<core::ValidationIssue>{});
+}
+
+TEST(ReadContradictions, SectionsAndRecordsPastThePlanViewAreLeftOut) {
+  // A 30 m plan view on a road that says it is 120 m: a second section at s = 50 and
+  // superelevation records at 60 and 75 (12 rad) hold nothing of the road.
+  const std::string banking =
+      "<lateralProfile><superelevation s=\"0\" a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>"
+      "<superelevation s=\"60\" a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>"
+      "<superelevation s=\"75\" a=\"12\" b=\"0\" c=\"0\" d=\"0\"/></lateralProfile>";
+  const ReadMap read = read_ok(support::format(
+      "<road id=\"1\" length=\"120\" junction=\"-1\"><planView>{}</planView>{}{}</road>",
+      geometry(0, 0, 0, 0, 30), banking, lanes({0, 50})));
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                "road 1: its `length` is 120 m, but its plan view ends at s=30; the road is "
+                "read as long as its plan view",
+                "2 `<superelevation>` records start where the road's plan view ends, or past "
+                "it, and are left out",
+                "1 lane sections start where the road's plan view ends, or past it, and are "
+                "left out"}));
+  const core::Road& road = road_of(read);
+  ASSERT_EQ(road.sections.size(), 1u);
+  EXPECT_EQ(road.superelevation, core::Poly3Profile::zero());
+  for (const core::LaneId& id : road.lanes) {
+    EXPECT_EQ(read.network.lanes.get(id)->station_range, std::make_pair(0.0, 30.0));
+  }
+  EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+            std::vector<core::ValidationIssue>{});
+}
+
+TEST(ReadContradictions, ProfileRecordsInStationOrderAndOfLength) {
+  // Records given out of order are read in order; one of no length (the next starting within
+  // 1e-9 m, with coefficients no map holds) is left out, the next holding from its station.
+  const std::string offsets =
+      "<laneOffset s=\"20\" a=\"0.5\" b=\"0\" c=\"0\" d=\"0\"/>"
+      "<laneOffset s=\"0\" a=\"0.2\" b=\"0\" c=\"-3.3e11\" d=\"0\"/>"
+      "<laneOffset s=\"1e-14\" a=\"0.2\" b=\"0\" c=\"0\" d=\"0\"/>";
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 40),
+      elevations({{10, 7, 0.01, 0, 0}, {0, 0, 0, -2.7e11, 4.1e24}, {1e-14, 7, 0, 0, 0}}) +
+          lanes({0}, offsets)));
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                "road 1: the `<elevation>` records are given at s = 10, 0, 0.00000000000001, not "
+                "in order along the road, and are read in the order of their stations",
+                "road 1: the `<laneOffset>` records are given at s = 20, 0, 0.00000000000001, "
+                "not in order along the road, and are read in the order of their stations",
+                "1 `<elevation>` records of no length (1e-9 m or less) are left out",
+                "1 `<laneOffset>` records of no length (1e-9 m or less) are left out"}));
+  const core::Road& road = road_of(read);
+  EXPECT_EQ(road.lane_offset.pieces, (std::vector<core::Poly3Piece>{{1e-14, 0.2, 0, 0, 0},
+                                                                    {20, 0.5, 0, 0, 0}}));
+  // The record at 1e-14 holds from the start: the road is level at 7 m to s = 10, then
+  // climbs.
+  const std::vector<core::Curve> pieces = pieces_of(read);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(core::Curve::start(pieces[0]).z, 7);
+  EXPECT_NEAR(core::Curve::end(pieces[1]).z, 7.3, 1e-12);
+}
+
+TEST(ReadContradictions, CoefficientsAreJudgedByWhatTheyDoOverTheirRecords) {
+  const struct {
+    const char* name;
+    std::string after;
+    std::string failure;  // empty: the road is read
+  } cases[] = {
+      // A d of 1e5 over 40 m reaches 6.4e9 m.
+      {"a steep elevation", elevations({{0, 0, 0, 0, 1e5}}),
+       "the `d` of the `<elevation>` record at s=0 is 100000, which over the record's 40 m "
+       "makes 6400000000, beyond what a map holds (finite, within ±1000000000)"},
+      // A c of 2e9 over a millimetre rises 2 km: read, the heights being the map's to hold.
+      {"a short steep elevation", elevations({{0, 0, 0, 2e9, 0}, {1e-3, 2000, 0, 0, 0}}), ""},
+      // The map keeps a lane offset's coefficients: a c of 2e9 is refused however short.
+      {"a short steep lane offset",
+       lanes({0}, "<laneOffset s=\"0\" a=\"0\" b=\"0\" c=\"2e9\" d=\"0\"/>"
+                  "<laneOffset s=\"0.001\" a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>"),
+       "the document is not OpenDRIVE: line 4: the c of <laneOffset> is \"2e9\", beyond what a "
+       "map holds: its numbers are within ±1000000000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_failure(document(road_with("1", geometry(0, 0, 0, 0, 40), c.after))),
+              c.failure)
+        << c.name;
+  }
+}
+
+TEST(ReadContradictions, StepsInTheElevationAndTheBankingAreSaid) {
+  // The elevation steps by 0.8 m at s = 3 and the banking by 0.2 rad at s = 20; a lane
+  // offset that steps (where a section starts, as editors write it) is no defect.
+  const std::string banking =
+      "<lateralProfile><superelevation s=\"0\" a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>"
+      "<superelevation s=\"20\" a=\"0.2\" b=\"0\" c=\"0\" d=\"0\"/></lateralProfile>";
+  const std::string offsets = "<laneOffset s=\"0\" a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>"
+                              "<laneOffset s=\"20\" a=\"1\" b=\"0\" c=\"0\" d=\"0\"/>";
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 40),
+      elevations({{0, 0, 0, 0, 0}, {3, 0.8, 0, 0, 0}}) + banking + lanes({0, 20}, offsets)));
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                "1 `<elevation>` records start at another height than the record before ends "
+                "at, and the road is read to climb each such step on a grade that ends where "
+                "the record starts",
+                "1 `<superelevation>` records start at another banking than the record before "
+                "ends at, and the road is read to tilt through each such step on a stretch that "
+                "ends where the record starts"}));
+  EXPECT_TRUE(read.warnings[1].ends_with("road 1, 0.8000 m at s=3)")) << read.warnings[1];
+  EXPECT_TRUE(read.warnings[2].ends_with("road 1, 0.2000 rad at s=20)")) << read.warnings[2];
+  // A record that goes on from where the one before ends is no step.
+  const ReadMap smooth = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 40), elevations({{0, 0, 0.1, 0, 0}, {3, 0.3, 0, 0, 0}})));
+  EXPECT_EQ(without_georeference(smooth.warnings), std::vector<std::string>{});
+}
+
+TEST(ReadContradictions, LanesPastTheCentreOfATightBendAreSaidToFold) {
+  // A 4 m arc of radius 1.25 m with a 3.5 m lane on its inside: its outer edge lies 2.25 m
+  // past the bend's centre. The lanes are read as the file has them.
+  const ReadMap read = read_ok(
+      road_with("1", geometry(0, 0, 0, 0, 4, "<arc curvature=\"0.8\"/>"), lanes({0})));
+  EXPECT_EQ(without_georeference(read.warnings),
+            std::vector<std::string>{"1 roads have lanes that reach past the centre of a bend "
+                                     "tighter than they are wide, and fold over there as the "
+                                     "file has them"});
+  EXPECT_EQ(last_place(read), "line 4, road 1, 2.250 m at s=0)");
+  // On a radius of 15 m nothing folds.
+  EXPECT_EQ(without_georeference(read_ok(road_with(
+                "1", geometry(0, 0, 0, 0, 4, "<arc curvature=\"0.0667\"/>"), lanes({0})))
+                                      .warnings),
+            std::vector<std::string>{});
+}
+
+TEST(ReadContradictions, ALaneSectionOfNoLengthBetweenTwoOthersGivesTheOneBeforeItsStretch) {
+  // Sections written at s = 0, 20, 10 and 10 + 5e-10: the one at 10 runs 5e-10 m and is left
+  // out, the one at 0 running on to where the next one kept starts, exactly.
+  const double tiny = 10 + 5e-10;
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 30),
+      "<lanes>" + testing::section(0, testing::lane(1), testing::lane(-1)) +
+          testing::section(20, testing::lane(1), testing::lane(-1)) +
+          testing::section(10, testing::lane(1), testing::lane(-1)) +
+          testing::section(tiny, testing::lane(1), testing::lane(-1)) + "</lanes>"));
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                support::format("road 1: the lane sections are given at s = 0, 20, 10, {}, not "
+                                "in order along the road, and are read in the order of their "
+                                "stations",
+                                tiny),
+                "1 lane sections of no length (1e-9 m or less) are left out, the lane links "
+                "either side of them joined across"}));
+  const core::Road& road = road_of(read);
+  ASSERT_EQ(road.sections.size(), 3u);
+  const double starts[] = {0, tiny, 20};
+  const double ends[] = {tiny, 20, 30};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(road.sections[i].station, starts[i]) << i;
+    for (const core::LaneId& id : road.sections[i].lanes) {
+      EXPECT_EQ(read.network.lanes.get(id)->station_range, std::make_pair(starts[i], ends[i]))
+          << id.text();
+    }
+  }
+  EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+            std::vector<core::ValidationIssue>{});
+}
+
+TEST(ReadContradictions, AParamPoly3CutAtAnElevationRecordStaysOnItsCurve) {
+  // A cubic in both u and v, cut where an elevation record starts (and again where its
+  // heights ask): every point of every piece lies on the file's curve, each piece taking it up
+  // where the one before ends. The stated length is the curve's own, so nothing runs on past it.
+  const double cu = 3, du = -1.5, cv = 4, dv = 2.5;
+  const auto u = [&](double p) { return 20 * p + cu * p * p + du * p * p * p; };
+  const auto v = [&](double p) { return 1 * p + cv * p * p + dv * p * p * p; };
+  const ReadMap read = read_ok(road_with(
+      "1",
+      geometry(0, 5, -2, 0.4, 23.13807270779927,
+               support::format("<paramPoly3 aU=\"0\" bU=\"20\" cU=\"{}\" dU=\"{}\" aV=\"0\" "
+                               "bV=\"1\" cV=\"{}\" dV=\"{}\" pRange=\"normalized\"/>",
+                               cu, du, cv, dv)),
+      elevations({{0, 0, 0.02, 0, 0}, {11, 0.22, 0.05, 0, 0}})));
+  const std::vector<core::Curve> pieces = pieces_of(read);
+  ASSERT_GE(pieces.size(), 2u);
+  // The file's curve in the plane, densely.
+  std::vector<core::Point3> curve;
+  constexpr int kDense = 20000;
+  for (int k = 0; k <= kDense; ++k) {
+    const double p = static_cast<double>(k) / kDense;
+    curve.push_back({5 + u(p) * std::cos(0.4) - v(p) * std::sin(0.4),
+                     -2 + u(p) * std::sin(0.4) + v(p) * std::cos(0.4), 0});
+  }
+  // The distance in the plane from a point to the nearest chord of the dense curve (which
+  // strays from the curve by less than a nanometre).
+  const auto off_curve = [&](const core::Point3& at) {
+    double nearest = INFINITY;
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+      const core::Point3& a = curve[i - 1];
+      const core::Point3& b = curve[i];
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double t = std::clamp(((at.x - a.x) * dx + (at.y - a.y) * dy) / (dx * dx + dy * dy),
+                                  0.0, 1.0);
+      nearest = std::fmin(nearest, std::hypot(at.x - a.x - t * dx, at.y - a.y - t * dy));
+    }
+    return nearest;
+  };
+  for (const core::Curve& piece : pieces) {
+    const auto& bezier = std::get<core::Bezier3>(piece.shape);
+    for (int k = 0; k <= 20; ++k) {
+      EXPECT_LT(off_curve(core::Bezier3::point_at(bezier, k / 20.0)), 1e-6) << k;
+    }
+  }
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    EXPECT_NEAR(core::distance(core::Curve::end(pieces[i - 1]), core::Curve::start(pieces[i])),
+                0, 1e-12)
+        << i;
+  }
+}
+
+}  // namespace
+}  // namespace korvane::opendrive

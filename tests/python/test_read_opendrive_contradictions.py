@@ -1,0 +1,353 @@
+"""read_opendrive of files that contradict themselves, each breaking one rule of OpenDRIVE the
+way editors and converters sometimes do: each reads as it plainly means into a map that
+validates and answers every query, with a warning that names its defect and where, or is
+refused naming the file and the cause; never a silently wrong road. Read maps written again
+keep what was read: the same lanes, the georeference's vertical datum, junctions that
+OpenDRIVE 1.7 allows, and lane offsets that step where a section starts as CARLA's parser
+reads them.
+
+The files are small and written here; the hand-made copies in ../shared/repro (when present
+beside the checkout) are read as further cases.
+"""
+
+from __future__ import annotations
+
+import json
+import math
+import pathlib
+
+import pytest
+from lxml import etree
+
+import korvane
+from consumers import opendrive_checker  # noqa: F401
+from opendrive_eval import OpenDriveDoc, vertex_misses
+from test_read_opendrive_corpus import REPRO, nearest_misses, unmatched
+
+LANES = ('<lanes><laneSection s="0">'
+         '<left><lane id="1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/>'
+         '</lane></left><center><lane id="0" type="none"/></center>'
+         '<right><lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/>'
+         '</lane></right></laneSection>{}</lanes>')
+SECOND_SECTION = LANES[len("<lanes>"):LANES.index("{}")]
+
+
+def document(name: str, length: float, plan: str, profiles: str = "", more_lanes: str = "") -> str:
+    """One road of a driving lane each side, with these geometries and profiles."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+            f'<header revMajor="1" revMinor="7" name="{name}"/>'
+            f'<road id="1" length="{length}" junction="-1"><link></link>'
+            f'<planView>{plan}</planView>{profiles}{LANES.format(more_lanes)}</road>'
+            '</OpenDRIVE>\n')
+
+
+def geometry(s, x, y, hdg, length, kind="<line/>"):
+    return f'<geometry s="{s}" x="{x}" y="{y}" hdg="{hdg}" length="{length}">{kind}</geometry>'
+
+
+def straight_ppoly(a_v=0):
+    return (f'<paramPoly3 aU="0" bU="40" cU="0" dU="0" aV="{a_v}" bV="0" cV="0" dV="0" '
+            'pRange="normalized"/>')
+
+
+# name: (the file, what the warning naming its defect says)
+CONTRADICTIONS = {
+    "pieces_out_of_order": (
+        document("pieces_out_of_order", 120,
+                 geometry(0, 0, 0, 0, 50)
+                 + geometry(90, 85.86780454, 15.16466453, 0.8, 30)
+                 + geometry(50, 50, 0, 0, 40, '<arc curvature="0.02"/>')),
+        ["road 1: the plan-view pieces are given at s = 0, 90, 50, not in order along the "
+         "road, and are read in the order of their stations"]),
+    "length_longer_than_plan_view": (
+        document("length_longer", 120, geometry(0, 0, 0, 0, 30)),
+        ["road 1: its `length` is 120 m, but its plan view ends at s=30"]),
+    "length_shorter_than_plan_view": (
+        document("length_shorter", 80, geometry(0, 0, 0, 0, 400)),
+        ["road 1: its `length` is 80 m, but its plan view ends at s=400"]),
+    "section_beyond_plan_view": (
+        document("section_beyond", 120, geometry(0, 0, 0, 0, 30),
+                 more_lanes=SECOND_SECTION.replace('s="0"', 's="50"')),
+        ["1 lane sections start where the road's plan view ends, or past it, and are left out",
+         "road 1, lane section at s=50"]),
+    "superelevation_beyond_plan_view": (
+        document("super_beyond", 120, geometry(0, 0, 0, 0, 30),
+                 '<lateralProfile><superelevation s="0" a="0" b="0" c="0" d="0"/>'
+                 '<superelevation s="60" a="0" b="0" c="0" d="0"/>'
+                 '<superelevation s="75" a="12" b="0" c="0" d="0"/></lateralProfile>'),
+        ["2 `<superelevation>` records start where the road's plan view ends, or past it, and "
+         "are left out", "road 1 at s=60", "road 1 at s=75"]),
+    "ppoly_bu_zero": (
+        document("ppoly_bu_zero", 541.88,
+                 geometry(0, 0, 0, 1.6322, 541.88,
+                          '<paramPoly3 aU="0" bU="0" cU="178.79" dU="-146.78" aV="0" '
+                          'bV="-5.3e-14" cV="-96.70" dV="-133.82" pRange="normalized"/>')),
+        ["`<paramPoly3>` pieces have a `bU` and `bV` of 0 or all but, so the curve stands still "
+         "where it starts", "road 1 at s=0"]),
+    "tiny_record_big_coefficient": (
+        document("tiny_record", 40, geometry(0, 0, 0, 0, 40),
+                 '<elevationProfile><elevation s="0" a="0" b="0" c="-2.7e11" d="4.1e24"/>'
+                 '<elevation s="2.2e-14" a="0" b="0.01" c="0" d="0"/></elevationProfile>'),
+        ["1 `<elevation>` records of no length (1e-9 m or less) are left out", "road 1 at s=0"]),
+    "elevation_step": (
+        document("elevation_step", 40, geometry(0, 0, 0, 0, 40),
+                 '<elevationProfile><elevation s="0" a="0" b="0" c="0" d="0"/>'
+                 '<elevation s="3" a="0.8" b="0" c="0" d="0"/></elevationProfile>'
+                 '<lateralProfile><superelevation s="0" a="0" b="0" c="0" d="0"/>'
+                 '<superelevation s="20" a="0.2" b="0" c="0" d="0"/></lateralProfile>'),
+        ["`<elevation>` records start at another height than the record before ends at",
+         "road 1, 0.8000 m at s=3",
+         "`<superelevation>` records start at another banking than the record before ends at",
+         "road 1, 0.2000 rad at s=20"]),
+    "ppoly_start_offset": (
+        document("ppoly_start_offset", 80,
+                 geometry(0, 0, 0, 0, 40, straight_ppoly()) +
+                 geometry(40, 40, 0, 0, 40, straight_ppoly(0.7))),
+        ["1 plan-view pieces start away from where the one before ends in the file",
+         "road 1, 0.7000 m at s=40"]),
+    "lanes_fold_on_tight_arc": (
+        document("lanes_fold", 4, geometry(0, 0, 0, 0, 4, '<arc curvature="0.8"/>')),
+        ["1 roads have lanes that reach past the centre of a bend tighter than they are wide",
+         "road 1, 2.250 m at s=0"]),
+}
+
+SHARED = REPRO / "contradictions" if REPRO else None
+CASES = [(name, False) for name in CONTRADICTIONS] + [
+    (name, True) for name in CONTRADICTIONS if SHARED and (SHARED / f"{name}.xodr").is_file()]
+
+
+def written(tmp_path, name: str, text: str) -> pathlib.Path:
+    path = tmp_path / f"{name}.xodr"
+    path.write_text(text, encoding="utf-8")
+    return path
+
+
+def case_path(tmp_path, name: str, shared: bool) -> pathlib.Path:
+    return SHARED / f"{name}.xodr" if shared else written(tmp_path, name, CONTRADICTIONS[name][0])
+
+
+def lane_lengths(m: korvane.Map) -> list[float]:
+    """Each lane's centre line's length in the plane, in order."""
+    out = []
+    for lane in m.lane_ids():
+        points = m.lane_centerline(lane)
+        out.append(sum(math.dist(a[:2], b[:2]) for a, b in zip(points, points[1:])))
+    return sorted(out)
+
+
+@pytest.mark.parametrize("name, shared", CASES,
+                         ids=[f"{n}{'-shared' if s else ''}" for n, s in CASES])
+def test_a_file_that_contradicts_itself_reads_into_a_usable_map_and_says_where(
+        tmp_path, name, shared):
+    path = case_path(tmp_path, name, shared)
+    m = korvane.read_opendrive(path)
+    # The warning names the defect and its place, in the file read.
+    words = CONTRADICTIONS[name][1]
+    said = [w for w in m.read_warnings() if words[0] in w]
+    assert said, m.read_warnings()
+    for place in words[1:]:
+        assert any(place in w for w in m.read_warnings()), (place, m.read_warnings())
+    assert all(f"({path}" in w for w in said), said
+    # A map that validates, and every query of it works.
+    m.validate()
+    assert m.issues() == []
+    assert m.road_ids() == ["road/1"]
+    assert len(m.lane_ids()) == 2
+    for lane in m.lane_ids():
+        assert len(m.lane_centerline(lane)) >= 2
+        m.successors(lane)
+    m.connections()
+    m.road_pavement("road/1")
+    m.format_warnings()
+    m.write_read_trace(tmp_path / "read.trace.json")
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    assert lane_lengths(korvane.read_opendrive(again)) == pytest.approx(lane_lengths(m), abs=1e-3)
+
+
+def in_station_order(text: str) -> str:
+    """The document with each road's plan-view pieces sorted by their stations."""
+    root = etree.fromstring(text.encode())
+    for plan in root.iter("planView"):
+        pieces = sorted(plan, key=lambda g: float(g.get("s")))
+        plan[:] = pieces
+    return etree.tostring(root, encoding="unicode")
+
+
+def test_pieces_out_of_order_make_the_road_they_make_in_station_order(tmp_path):
+    text = CONTRADICTIONS["pieces_out_of_order"][0]
+    m = korvane.read_opendrive(written(tmp_path, "pieces", text))
+    doc = OpenDriveDoc(in_station_order(text))
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, doc, links) == []
+    # The lanes run the whole 120 m: each ends beside the end of the last piece.
+    road = doc.roads["1"]
+    for lane, number in (("lane/1/0", -1), ("lane/1/1", 1)):
+        end = m.lane_centerline(lane)
+        end = end[-1] if number < 0 else end[0]
+        assert math.dist(end, road.lane_centre(number, 120.0)) < 1e-3, lane
+
+
+@pytest.mark.parametrize("name", ["length_longer_than_plan_view",
+                                  "length_shorter_than_plan_view"])
+def test_a_road_is_as_long_as_its_plan_view_read_and_written_again(tmp_path, name):
+    m = korvane.read_opendrive(written(tmp_path, name, CONTRADICTIONS[name][0]))
+    plan = 30 if "longer" in name else 400
+    # Lanes of the plan view's length, both ways round.
+    assert lane_lengths(m) == pytest.approx([plan, plan], abs=1e-3)
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    read_again = korvane.read_opendrive(again)
+    assert lane_lengths(read_again) == pytest.approx(lane_lengths(m), abs=1e-3)
+    assert not any("`length`" in w for w in read_again.read_warnings())
+
+
+GEOREFERENCE = ("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +ellps=WGS84 "
+                "+geoidgrids=egm96_15.gtx +vunits=m +no_defs")
+
+
+def test_a_vertical_datum_is_written_back(tmp_path):
+    text = document("georef_vertical", 100, geometry(0, 0, 0, 0.3, 100)).replace(
+        '"georef_vertical"/>',
+        f'"georef_vertical"><geoReference><![CDATA[{GEOREFERENCE}]]></geoReference></header>')
+    m = korvane.read_opendrive(written(tmp_path, "vertical", text))
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    header = etree.parse(str(again)).getroot().find("header")
+    assert header.find("geoReference").text == (
+        "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m "
+        "+ellps=WGS84 +geoidgrids=egm96_15.gtx +vunits=m +no_defs")
+    assert m.to_opendrive_xml() == again.read_text(encoding="utf-8")
+    # Read again, it keeps them again.
+    twice = korvane.read_opendrive(again).to_opendrive_xml()
+    assert header.find("geoReference").text in twice
+
+
+def road(number, x, length, junction="-1", link="", lane_links=("", "")):
+    left, right = lane_links
+    return (f'<road id="{number}" length="{length}" junction="{junction}"><link>{link}</link>'
+            f'<planView>{geometry(0, x, 0, 0, length)}</planView><lanes><laneSection s="0">'
+            f'<left><lane id="1" type="driving">{left}'
+            '<width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></left>'
+            '<center><lane id="0" type="none"/></center>'
+            f'<right><lane id="-1" type="driving">{right}'
+            '<width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>'
+            '</laneSection></lanes></road>')
+
+
+# An OpenDRIVE 1.8 junction with two connections for one connecting road, one from each end.
+V18_TWO_CONNECTIONS = (
+    '<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+    '<header revMajor="1" revMinor="8" name="v18_two_connections"/>'
+    + road(1, 0, 50, link='<successor elementType="junction" elementId="9"/>')
+    + road(2, 50, 10, junction="9",
+           link='<predecessor elementType="road" elementId="1" contactPoint="end"/>'
+                '<successor elementType="road" elementId="3" contactPoint="start"/>',
+           lane_links=('<link><predecessor id="1"/><successor id="1"/></link>',
+                       '<link><predecessor id="-1"/><successor id="-1"/></link>'))
+    + road(3, 60, 50, link='<predecessor elementType="junction" elementId="9"/>')
+    + '<junction id="9" name="j">'
+      '<connection id="0" incomingRoad="1" connectingRoad="2" contactPoint="start">'
+      '<laneLink from="-1" to="-1"/></connection>'
+      '<connection id="1" incomingRoad="3" connectingRoad="2" contactPoint="end">'
+      '<laneLink from="1" to="1"/></connection></junction></OpenDRIVE>\n')
+
+
+def movements(m: korvane.Map) -> list[tuple[tuple[float, ...], tuple[float, ...]]]:
+    """Each lane connection as the end of the lane it leaves and the start of the one it
+    enters, rounded to the millimetre."""
+    def at(point):
+        return tuple(round(v, 3) for v in point)
+    return sorted((at(m.lane_centerline(a)[-1]), at(m.lane_centerline(b)[0]))
+                  for a, b in m.connections())
+
+
+V18_CASES = ["inline"] + (["shared"] if REPRO and (
+    REPRO / "conversions" / "v18_two_connections.xodr").is_file() else [])
+
+
+@pytest.mark.parametrize("source", V18_CASES)
+def test_a_junction_is_written_as_opendrive_1_7_allows_it(tmp_path, source, opendrive_checker):
+    path = (REPRO / "conversions" / "v18_two_connections.xodr" if source == "shared"
+            else written(tmp_path, "v18", V18_TWO_CONNECTIONS))
+    m = korvane.read_opendrive(path)
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    rules = [f["rule"] for f in opendrive_checker.findings(again)]
+    assert not any("one_connection_element" in rule for rule in rules), rules
+    junction = etree.parse(str(again)).getroot().find("junction")
+    assert len(junction.findall("connection")) == 1
+    assert not any("connecting road" in w for w in m.format_warnings()), m.format_warnings()
+    # Nothing of the junction is lost: both movements through it come back.
+    read_again = korvane.read_opendrive(again)
+    assert movements(read_again) == movements(m)
+    assert len(m.connections()) == 4
+
+
+def connector(number: int, offset_after: float, side: str, first: list, second: list) -> str:
+    """A 2 m junction connector of two 1 m lines (CARLA's Town06, roads 384 and 388): its
+    lane offset steps from 4 m to `offset_after` where its second section starts, and its
+    lanes on `side` are numbered afresh there. Lanes as (type, width), from the centre out."""
+    def section(s, lanes):
+        sign = 1 if side == "left" else -1
+        body = "".join(
+            f'<lane id="{sign * (k + 1)}" type="{kind}" level="false">'
+            f'<width sOffset="0" a="{width!r}" b="0" c="0" d="0"/>'
+            f'<roadMark sOffset="0" type="solid" color="white" width="0.125"/></lane>'
+            for k, (kind, width) in enumerate(lanes))
+        return (f'<laneSection s="{s}"><{side}>{body}</{side}>'
+                '<center><lane id="0" type="none" level="false"/></center></laneSection>')
+    x0, y0, hdg = -9.9441539310351740e-2, -3.4613809940457259e+2, 4.7018610520741193
+    x1, y1 = x0 + math.cos(hdg), y0 + math.sin(hdg)
+    return (f'<road name="Road {number}" length="2" id="{number}" junction="-1"><link/>'
+            f'<planView>{geometry(0, x0, y0, hdg, 1)}{geometry(1, x1, y1, hdg, 1)}</planView>'
+            '<elevationProfile><elevation s="0" a="0" b="0" c="0" d="0"/>'
+            '<elevation s="1" a="0" b="0" c="0" d="0"/></elevationProfile>'
+            '<lanes><laneOffset s="0" a="4" b="0" c="0" d="0"/>'
+            f'<laneOffset s="1" a="{offset_after!r}" b="0" c="0" d="0"/>'
+            f'{section(0, first)}{section(1, second)}</lanes></road>')
+
+
+NONE, DRIVING = "none", "driving"
+LANE_OFFSET_STEPS = (
+    '<?xml version="1.0"?>\n<OpenDRIVE><header revMajor="1" revMinor="4" '
+    'name="lane_offset_steps"/>'
+    + connector(384, 0.635, "right",
+                [(NONE, 0.5), (NONE, 3.5), (NONE, 0.5), (DRIVING, 3.5), (DRIVING, 3.5),
+                 (DRIVING, 3.5)],
+                [(NONE, 0.635), (NONE, 0.5), (DRIVING, 3.5), (DRIVING, 3.5), (DRIVING, 3.5)])
+    + connector(388, 2.865, "left",
+                [(DRIVING, 3.5), (DRIVING, 3.5), (DRIVING, 3.5)],
+                [(NONE, 0.635), (NONE, 0.5), (DRIVING, 3.5), (DRIVING, 3.5), (DRIVING, 3.5)])
+    + "</OpenDRIVE>\n")
+
+STEPS_CASES = ["inline"] + (["shared"] if REPRO and (
+    REPRO / "conversions" / "lane_offset_steps.xodr").is_file() else [])
+
+
+@pytest.mark.parametrize("source", STEPS_CASES)
+def test_lane_offsets_that_step_where_a_section_starts_are_written_as_read(tmp_path, source):
+    carla = pytest.importorskip("carla")
+    path = (REPRO / "conversions" / "lane_offset_steps.xodr" if source == "shared"
+            else written(tmp_path, "steps", LANE_OFFSET_STEPS))
+    again = tmp_path / "again.xodr"
+    korvane.read_opendrive(path).export_opendrive(again)
+
+    def waypoints(file):
+        m = carla.Map("steps", file.read_text(encoding="utf-8"))
+
+        def at(waypoint):
+            location = waypoint.transform.location
+            return location.x, location.y, location.z
+
+        return ([at(w) for w in m.generate_waypoints(0.5)],
+                [(at(a), at(b)) for a, b in m.get_topology()])
+
+    original, topology = waypoints(path)
+    read, read_topology = waypoints(again)
+    assert len(read) == len(original) > 0
+    assert max(nearest_misses(original, read)) <= 1e-3
+    assert max(nearest_misses(read, original)) <= 1e-3
+    assert len(read_topology) == len(topology)
+    assert unmatched(topology, read_topology) == []
+    assert unmatched(read_topology, topology) == []
