@@ -82,6 +82,7 @@ class Drive:
     teleports: int
     mean_trip: float  # of the cars, seconds
     arrived: bool  # every car and every person
+    trips: tuple[int, int]  # the cars and the people randomTrips drew
 
 
 def drive(net: pathlib.Path, seed: int, cars: tuple[float, float],
@@ -112,7 +113,7 @@ def drive(net: pathlib.Path, seed: int, cars: tuple[float, float],
     trips_made = [float(t.get("duration")) for t in info.findall("tripinfo")]
     arrived = (len(trips_made) == planned > 0 and
                len(info.findall("personinfo")) == len(walkers) > 0)
-    return Drive(hits, teleports, statistics.mean(trips_made), arrived)
+    return Drive(hits, teleports, statistics.mean(trips_made), arrived, (planned, len(walkers)))
 
 
 def test_turning_cars_hit_no_more_people_than_on_netgenerates_grid(grid):
@@ -124,7 +125,7 @@ def test_turning_cars_hit_no_more_people_than_on_netgenerates_grid(grid):
     with ThreadPoolExecutor(max_workers=2) as pool:
         ours = list(pool.map(lambda seed: drive(grid, seed, **demand), SEEDS))
         theirs = list(pool.map(lambda seed: drive(reference, seed, **demand), SEEDS))
-    assert all(d.arrived for d in ours), ours
+    assert all(d.arrived and d.trips == (600, 300) for d in ours), ours
     assert sum(d.hits for d in ours) <= sum(d.hits for d in theirs), (ours, theirs)
 
 
@@ -156,7 +157,7 @@ def test_a_grid_with_right_of_way_and_crosswalks_carries_its_traffic(tmp_path):
     with ThreadPoolExecutor(max_workers=2) as pool:
         drives = {name: list(pool.map(lambda seed: drive(network, seed, **demand), (1, 2)))
                   for name, network in (("ours", ours), ("theirs", reference))}
-    assert all(d.arrived for d in drives["ours"]), drives
+    assert all(d.arrived and d.trips == (450, 300) for d in drives["ours"]), drives
     assert (sum(d.teleports for d in drives["ours"]) <=
             sum(d.teleports for d in drives["theirs"]) + 2), drives
     mean = {name: statistics.mean(d.mean_trip for d in runs) for name, runs in drives.items()}
