@@ -1,11 +1,13 @@
-"""A grid town: n x n signalised four-way junctions joined by two-way streets.
+"""A grid town: n x n four-way junctions joined by two-way streets, signalised or with
+right-of-way rules.
 
 Junction (i, j) stands at (i * spacing, j * spacing). Every pair of neighbouring junctions
 is joined by a street running east or north; the junctions on the edge get a short stub
 street outwards, so every junction has four arms. Each arm is two 3.5 m driving lanes (one
 each way) with a raised 2 m sidewalk on each side, and stops `gap` metres short of the
 junction's centre. At every junction all twelve movements are connected, and every
-approach gets a stop line, a traffic light and the rule that ties them to its lane.
+approach gets a stop line, a traffic light and the rule that ties them to its lane (or, at
+junctions with right-of-way rules, the minor approaches a stop line and the rule).
 
 Lane indices on every street: 0 the backward lane, 1 the forward lane, 2 and 3 the
 sidewalks.
@@ -43,8 +45,11 @@ class GridTown:
 
 
 def build_grid_town(m: korvane.Map, n: int, spacing: float = 100.0, gap: float = 10.0,
-                    stub: float = 50.0, crosswalks: bool = False) -> GridTown:
-    """Describes an n x n grid town on `m` (nothing is built)."""
+                    stub: float = 50.0, crosswalks: bool = False,
+                    signals: bool = True) -> GridTown:
+    """Describes an n x n grid town on `m` (nothing is built). Without `signals` the junctions
+    have right-of-way rules instead: the east-west street has right of way, and the north-south
+    approaches get a stop line and give way."""
     town = GridTown(m)
 
     def street(name: str, start: tuple[float, float], end: tuple[float, float]) -> korvane.Road:
@@ -87,11 +92,16 @@ def build_grid_town(m: korvane.Map, n: int, spacing: float = 100.0, gap: float =
                     (road_a, end_a), (road_b, end_b) = arms[a], arms[b]
                     town.movements += len(
                         m.connect(road_a, road_b, junction=junction, ends=(end_a, end_b)))
-            for road, end in arms:
-                arriving = road.lane(FORWARD if end == "end" else BACKWARD)
-                stop_line = m.add_stop_line(arriving, end=end, setback=1.0)
-                light = m.add_traffic_light(arriving, end=end, height=5.0, setback=1.0)
-                m.add_traffic_light_rule([light], [arriving], stop_line=stop_line)
+            arriving = [road.lane(FORWARD if end == "end" else BACKWARD) for road, end in arms]
+            for k, (road, end) in enumerate(arms):
+                if signals:
+                    stop_line = m.add_stop_line(arriving[k], end=end, setback=1.0)
+                    light = m.add_traffic_light(arriving[k], end=end, height=5.0, setback=1.0)
+                    m.add_traffic_light_rule([light], [arriving[k]], stop_line=stop_line)
+                elif k % 2:
+                    stop_line = m.add_stop_line(arriving[k], end=end, setback=1.0)
+                    m.add_right_of_way([arriving[0], arriving[2]], [arriving[k]],
+                                       stop_line=stop_line)
                 if crosswalks:
                     m.add_crosswalk(road, 1.0 if end == "end" else 0.0, width=4.0)
     return town

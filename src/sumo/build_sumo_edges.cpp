@@ -6,6 +6,7 @@
 #include "sumo/connection_search.hpp"
 #include "sumo/corner_crossings.hpp"
 #include "sumo/crossed_edge_ends.hpp"
+#include "sumo/crossing_sight.hpp"
 #include "sumo/crossings.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
@@ -33,6 +34,7 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   KORVANE_TRY(stop());
   KORVANE_TRY(shorten_crossed_edges(network));
   place_turn_waits(network);
+  open_crossing_sight(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
   KORVANE_TRY(stop());

@@ -211,6 +211,10 @@ struct SumoNetwork {
   // connections that say so (SUMO's contPos; turn_waits.hpp); the others wait where
   // netconvert puts them.
   std::map<ConnectionKey, double> wait_positions;
+  // How far ahead of the stop line the foes of a connection are in view, metres, for the
+  // connections that say so (SUMO's visibility; crossing_sight.hpp); the others see as far
+  // as netconvert has them see.
+  std::map<ConnectionKey, double> foe_visibility;
   // Map connections between footways, filed under the node where they meet.
   std::map<std::string, ConnectionSources, std::less<>> walk_sources;
   // The roads too short for an edge (folded_roads.hpp), each with the node its ends became

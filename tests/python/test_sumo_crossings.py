@@ -1,15 +1,18 @@
 """People and turning cars at the SUMO crossings of a signalised grid: netconvert builds the
 crossings where the map draws the crosswalks, and sumo, with the same random demand on this
-grid and on netgenerate's, hits no more people on ours than on netgenerate's. And the crossings
-over the mouths that a junction's corner walkways pass over."""
+grid and on netgenerate's, hits no more people on ours than on netgenerate's. A grid with
+right-of-way rules and crosswalks carries its traffic about as netgenerate's does. And the
+crossings over the mouths that a junction's corner walkways pass over."""
 
 from __future__ import annotations
 
 import math
 import pathlib
+import statistics
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
+from dataclasses import dataclass
 
 import pytest
 
@@ -73,61 +76,156 @@ def netgenerate_grid(directory: pathlib.Path) -> pathlib.Path:
     return net
 
 
-def people_hit(net: pathlib.Path, seed: int) -> tuple[int, bool]:
-    """600 cars, one a second, and 300 people on foot, one a second, drawn by randomTrips on
-    the network; sumo checks collisions on junctions too. The collisions of a vehicle with a
-    person, and whether every car and person arrived."""
+@dataclass
+class Drive:
+    hits: int  # collisions of a vehicle with a person
+    teleports: int
+    mean_trip: float  # of the cars, seconds
+    arrived: bool  # every car and every person
+    trips: tuple[int, int]  # the cars and the people randomTrips drew
+
+
+def drive(net: pathlib.Path, seed: int, cars: tuple[float, float],
+          people: tuple[float, float]) -> Drive:
+    """Cars and people on foot drawn by randomTrips on the network, each as (seconds between
+    two, seconds of departures); sumo checks collisions on junctions too."""
     # A folder per run: randomTrips leaves files of fixed names behind.
     directory = net.parent / f"{net.stem}.{seed}"
     directory.mkdir()
     tag = "run"
-    trips = [sys.executable, SUMO_HOME / "tools" / "randomTrips.py", "-n", net, "-p", "1",
-             "--seed", seed]
-    run(directory, [*trips, "-o", f"{tag}.cars.xml", "-e", "600", "--validate",
+    trips = [sys.executable, SUMO_HOME / "tools" / "randomTrips.py", "-n", net, "--seed", seed]
+    run(directory, [*trips, "-o", f"{tag}.cars.xml", "-p", cars[0], "-e", cars[1], "--validate",
                     "--prefix", "car"])
-    run(directory, [*trips, "-o", f"{tag}.walks.xml", "-e", "300", "--pedestrians",
-                    "--prefix", "ped"])
+    run(directory, [*trips, "-o", f"{tag}.walks.xml", "-p", people[0], "-e", people[1],
+                    "--pedestrians", "--prefix", "ped"])
     run(directory, [SUMO_HOME / "bin" / "sumo", "-n", net, "-r",
-                    f"{tag}.cars.xml,{tag}.walks.xml", "--seed", seed, "--end", "3600",
+                    f"{tag}.cars.xml,{tag}.walks.xml", "--seed", seed, "--end", "36000",
                     "--collision.action", "warn", "--collision.check-junctions",
                     "--collision-output", f"{tag}.collisions.xml",
+                    "--statistic-output", f"{tag}.statistics.xml",
                     "--tripinfo-output", f"{tag}.tripinfo.xml", "--no-step-log"])
-    people = {p.get("id") for p in read_xml(directory / f"{tag}.walks.xml").iter("person")}
+    planned = len(read_xml(directory / f"{tag}.cars.xml").findall("trip"))
+    walkers = {p.get("id") for p in read_xml(directory / f"{tag}.walks.xml").iter("person")}
     hits = sum(1 for c in read_xml(directory / f"{tag}.collisions.xml").iter("collision")
-               if c.get("victim") in people or c.get("collider") in people)
+               if c.get("victim") in walkers or c.get("collider") in walkers)
+    teleports = int(read_xml(directory / f"{tag}.statistics.xml").find("teleports").get("total"))
     info = read_xml(directory / f"{tag}.tripinfo.xml")
-    arrived = (len(info.findall("tripinfo")) == 600 and
-               len(info.findall("personinfo")) == len(people) == 300)
-    return hits, arrived
+    trips_made = [float(t.get("duration")) for t in info.findall("tripinfo")]
+    arrived = (len(trips_made) == planned > 0 and
+               len(info.findall("personinfo")) == len(walkers) > 0)
+    return Drive(hits, teleports, statistics.mean(trips_made), arrived, (planned, len(walkers)))
 
 
 def test_turning_cars_hit_no_more_people_than_on_netgenerates_grid(grid):
-    # On every seed's demand all cars and people arrive; over the five, cars hit no more
-    # people on the export's crossings than on netconvert's own in netgenerate's grid.
+    # 600 cars, one a second, and 300 people on foot, one a second. On every seed's demand all
+    # cars and people arrive; over the five, cars hit no more people on the export's crossings
+    # than on netconvert's own in netgenerate's grid.
     reference = netgenerate_grid(grid.parent)
+    demand = {"cars": (1, 600), "people": (1, 300)}
     with ThreadPoolExecutor(max_workers=2) as pool:
-        ours = list(pool.map(lambda seed: people_hit(grid, seed), SEEDS))
-        theirs = list(pool.map(lambda seed: people_hit(reference, seed), SEEDS))
-    assert all(arrived for _, arrived in ours), ours
-    assert sum(hits for hits, _ in ours) <= sum(hits for hits, _ in theirs), (ours, theirs)
+        ours = list(pool.map(lambda seed: drive(grid, seed, **demand), SEEDS))
+        theirs = list(pool.map(lambda seed: drive(reference, seed, **demand), SEEDS))
+    assert all(d.arrived and d.trips == (600, 300) for d in ours), ours
+    assert sum(d.hits for d in ours) <= sum(d.hits for d in theirs), (ours, theirs)
 
 
-def three_arms(south_lanes, walkway: bool) -> Map:
+def test_a_grid_with_right_of_way_and_crosswalks_carries_its_traffic(tmp_path):
+    # A 3x3 grid of junctions with right-of-way rules instead of lights and a crosswalk over
+    # every mouth, on which people have priority: all cars yield there, and were they to creep
+    # up to every junction as to a blind corner the grid would jam as soon as people walk.
+    # With 450 cars and 300 people over 900 s on two seeds' demand every car and person
+    # arrives, and cars take at most half as long again as on netgenerate's grid of priority
+    # junctions (whose own crossings give way to cars).
+    m = Map(name="grid")
+    maps.build_grid_town(m, 3, crosswalks=True, signals=False)
+    prefix = m.export_sumo(tmp_path)
+    built = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert (built.returncode, built.errors) == (0, []), built.output
+    ours = tmp_path / f"{prefix}.net.xml"
+    net = read_xml(ours)
+    crossings = {e.get("id") + "_0" for e in net.iter("edge") if e.get("function") == "crossing"}
+    assert len(crossings) == 36
+    for junction in net.iter("junction"):
+        for lane, request in zip(junction.get("intLanes", "").split(), junction.iter("request")):
+            if lane in crossings:
+                assert set(request.get("response")) == {"0"}, lane  # people have priority
+
+    reference = tmp_path / "reference.net.xml"
+    run(tmp_path, [SUMO_HOME / "bin" / "netgenerate", "--grid", "--grid.number", "3", "-j",
+                   "priority", "--sidewalks.guess", "--crossings.guess", "-o", reference])
+    demand = {"cars": (2, 900), "people": (3, 900)}
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        drives = {name: list(pool.map(lambda seed: drive(network, seed, **demand), (1, 2)))
+                  for name, network in (("ours", ours), ("theirs", reference))}
+    assert all(d.arrived and d.trips == (450, 300) for d in drives["ours"]), drives
+    assert (sum(d.teleports for d in drives["ours"]) <=
+            sum(d.teleports for d in drives["theirs"]) + 2), drives
+    mean = {name: statistics.mean(d.mean_trip for d in runs) for name, runs in drives.items()}
+    assert mean["ours"] <= 1.5 * mean["theirs"], drives
+
+
+def three_arms(south_lanes, walkway: bool, crosswalks=()) -> Map:
     """Streets west and east with sidewalks and a street south with `south_lanes` meeting at
     junction/j, every movement connected; with `walkway`, a walkway the caller draws from the
-    west street's southern sidewalk to the east street's, across the south street's mouth."""
+    west street's southern sidewalk to the east street's, across the south street's mouth; a
+    4 m crosswalk over the mouth of each street named in `crosswalks`."""
     m = Map(name="tee")
     west = m.add_road(maps.street_lanes(), start=(-60, 0, 0), end=(-10, 0, 0), name="west")
     east = m.add_road(maps.street_lanes(), start=(10, 0, 0), end=(60, 0, 0), name="east")
     south = m.add_road(south_lanes, start=(0, -60, 0), end=(0, -10, 0), name="south")
     j = m.add_junction("j")
-    arms = [(west, "end"), (east, "start"), (south, "end")]
-    for i, (a, end_a) in enumerate(arms):
-        for b, end_b in arms[i + 1:]:
+    arms = {"west": (west, "end"), "east": (east, "start"), "south": (south, "end")}
+    ends = list(arms.values())
+    for i, (a, end_a) in enumerate(ends):
+        for b, end_b in ends[i + 1:]:
             m.connect(a, b, junction=j, ends=(end_a, end_b))
     if walkway:
         m.connect_lanes(west.lane(3), east.lane(3), j)
+    for name in crosswalks:
+        road, end = arms[name]
+        m.add_crosswalk(road, 1.0 if end == "end" else 0.0, width=4.0)
     return m
+
+
+def rules_crossroads() -> Map:
+    m = Map(name="crossroads")
+    maps.build_grid_town(m, 1, crosswalks=True, signals=False)
+    return m
+
+
+def signal_crossroads() -> Map:
+    m = Map(name="crossroads")
+    maps.build_grid_town(m, 1, crosswalks=True)
+    return m
+
+
+# name -> (map, (crossings, connections written with the open sight, connections written))
+SIGHTS = {
+    # Every movement passes a crossing, where people have priority: all yield, and see far.
+    "crossroads_with_rules": (rules_crossroads, (4, 12, 12)),
+    "tee_crossed_on_every_arm": (
+        lambda: three_arms(maps.street_lanes(), False, ("west", "east", "south")), (3, 6, 6)),
+    # The straight along the main street passes no crossing and keeps its right of way; the
+    # movements that give way to it keep netconvert's sight of it.
+    "tee_crossed_on_the_side_street": (
+        lambda: three_arms(maps.street_lanes(), False, ("south",)), (1, 0, 6)),
+    # At a signal the program decides.
+    "crossroads_with_signals": (signal_crossroads, (4, 0, 12)),
+}
+
+
+@pytest.mark.parametrize("name", sorted(SIGHTS))
+def test_movements_that_all_yield_to_crossings_see_their_foes_from_afar(name, tmp_path):
+    make, expected = SIGHTS[name]
+    prefix = make().export_sumo(tmp_path)
+    written = read_xml(tmp_path / f"{prefix}.con.xml")
+    sights = [c.get("visibility") for c in written.iter("connection")
+              if c.get("shape")]  # the stated ones, not the joins of cut edges
+    assert set(sights) <= {None, "1000.000"}
+    crossings = len(written.findall("crossing"))
+    assert (crossings, len(sights) - sights.count(None), len(sights)) == expected
+    built = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert (built.returncode, built.errors) == (0, []), built.output
 
 
 # name -> (map, the crossings written: (node, edges, width))

@@ -81,6 +81,10 @@ FileText write_connection_file(const SumoNetwork& network, support::TextSink* ou
     if (const auto wait = network.wait_positions.find(key); wait != network.wait_positions.end()) {
       xml.real("contPos", wait->second);
     }
+    if (const auto sight = network.foe_visibility.find(key);
+        sight != network.foe_visibility.end()) {
+      xml.real("visibility", sight->second);
+    }
     xml.end();
   }
   for (const SumoEdge& edge : network.edges) {
