@@ -133,6 +133,7 @@ support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builde
   if (way != nullptr && way->node_refs.size() == line.points.size()) {
     return way->node_refs[sample];
   }
+  if (sample == 0 || sample + 1 == line.points.size()) return end_point(builder, line.points[sample]);
   return shared_point(builder, line.points[sample]);
 }
 

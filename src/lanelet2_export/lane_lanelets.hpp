@@ -24,7 +24,8 @@ std::optional<lanelet2::AttributeMap> lane_lanelet_attributes(const core::Lane& 
                                                               const core::Road* road);
 
 // The id of a sample of a lane's boundary: the point of its line string's way there, or the
-// point at the sample's position when the way does not hold the lane's samples.
+// point at the sample's position (at an end, through end_point) when the way does not hold the
+// lane's samples.
 support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builder,
                                                          const lanelet2::OsmWay* way,
                                                          const core::Polyline3& line,

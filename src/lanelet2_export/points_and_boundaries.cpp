@@ -61,6 +61,27 @@ bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
   return true;
 }
 
+// A line string through shared points of the polyline; a lane boundary's two ends through
+// end_point.
+support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& builder,
+                                                               const core::Polyline3& polyline,
+                                                               lanelet2::AttributeMap attributes,
+                                                               bool boundary) {
+  // The index's slots of every sample asked for at once, so their reads overlap.
+  for (const core::Point3& p : polyline.points) builder.points_by_position.prefetch(position_key(p));
+  std::vector<PrimitiveId> points;
+  points.reserve(polyline.points.size());
+  const std::size_t last = polyline.points.size() - 1;
+  for (std::size_t i = 0; i < polyline.points.size(); ++i) {
+    const core::Point3& p = polyline.points[i];
+    KORVANE_TRY_ASSIGN(const PrimitiveId point, boundary && (i == 0 || i == last)
+                                                    ? end_point(builder, p)
+                                                    : shared_point(builder, p));
+    points.push_back(point);
+  }
+  return make_way(builder, std::move(points), std::move(attributes));
+}
+
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
 // own boundary of the lane.
 support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
@@ -98,8 +119,9 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   }
   for (OwnBoundary& boundary : own) {
     KORVANE_TRY_ASSIGN(const core::Polyline3* samples, boundary.curve.polyline(step));
-    KORVANE_TRY_ASSIGN(LineString line, make_line_string(builder, *samples,
-                                                         boundary_attributes(boundary.marking)));
+    KORVANE_TRY_ASSIGN(LineString line,
+                       line_string_through(builder, *samples,
+                                           boundary_attributes(boundary.marking), true));
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
@@ -108,7 +130,8 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   for (SectionEdge& entry : edges) {
     KORVANE_TRY_ASSIGN(const core::Polyline3* samples, entry.curve.polyline(step));
     KORVANE_TRY_ASSIGN(LineString line,
-                       make_line_string(builder, *samples, boundary_attributes(entry.marking)));
+                       line_string_through(builder, *samples, boundary_attributes(entry.marking),
+                                           true));
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
@@ -189,18 +212,26 @@ LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids
   return LineString::create(id, {}, std::move(attributes));
 }
 
+support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
+                                                      const core::Point3& point) {
+  const std::optional<std::size_t> group = builder.joints.group_at(point);
+  if (!group) return shared_point(builder, point);
+  if (const auto made = builder.joint_point_ids.find(*group); made != builder.joint_point_ids.end()) {
+    // A point at this position to the micrometre is the group's point too.
+    const PositionKey key = position_key(point);
+    const PointIndex::Probe probe = builder.points_by_position.probe(key);
+    if (probe.id == 0) builder.points_by_position.fill(probe, key, made->second);
+    return made->second;
+  }
+  KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, point));
+  builder.joint_point_ids.emplace(*group, id);
+  return id;
+}
+
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
                                                             const core::Polyline3& polyline,
                                                             lanelet2::AttributeMap attributes) {
-  // The index's slots of every sample asked for at once, so their reads overlap.
-  for (const core::Point3& p : polyline.points) builder.points_by_position.prefetch(position_key(p));
-  std::vector<PrimitiveId> points;
-  points.reserve(polyline.points.size());
-  for (const core::Point3& p : polyline.points) {
-    KORVANE_TRY_ASSIGN(const PrimitiveId point, shared_point(builder, p));
-    points.push_back(point);
-  }
-  return make_way(builder, std::move(points), std::move(attributes));
+  return line_string_through(builder, polyline, std::move(attributes), false);
 }
 
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
@@ -232,6 +263,7 @@ lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking)
 }
 
 support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder) {
+  builder.joints = JointPoints::of(builder.map);
   for (const core::Road& road : builder.map.roads) {
     KORVANE_TRY(builder.stop_if_asked());
     for (std::uint64_t section = 0; section < road.sections.size(); ++section) {

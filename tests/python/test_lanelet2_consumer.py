@@ -248,8 +248,8 @@ def test_pedestrians_route_between_walkways_across_the_grid(walked):
 @pytest.mark.parametrize("walked", ["village"], indirect=True)
 def test_a_walk_across_a_crosswalk(walked):
     # From the west street's northern sidewalk to its southern one, over the crosswalk at its
-    # mouth: each sidewalk is cut at the crosswalk's far edge (its first piece ends there, the
-    # second runs on to the junction), and the walk turns off the first piece onto the
+    # mouth: each sidewalk is cut under the crosswalk's middle line (its first piece ends there,
+    # the second runs on to the junction), and the walk turns off the first piece onto the
     # crosswalk and off it onto the other side's first piece, walked back.
     _, out, graph, _, _ = walked
     north, south = out.refs("lane/west/2", "lanelet"), out.refs("lane/west/3", "lanelet")
@@ -262,9 +262,11 @@ def test_a_walk_across_a_crosswalk(walked):
     path = [ll.id for ll in graph.shortestPath(layer[north[0]], layer[south[0]].invert())]
     assert path[0] == north[0] and path[2] == walk and path[4] == south[0]
     assert {path[1], path[3]} <= set(joins)
-    # The crosswalk reaches from kerb to kerb: 3.5 m either side of the street's centre line.
+    # The crosswalk reaches from kerb to kerb, 3.5 m either side of the street's centre line,
+    # and its caps are the points on the sidewalks' centre lines (4.5 m out) where their
+    # pieces meet.
     for bound in (layer[walk].leftBound, layer[walk].rightBound):
-        assert sorted(round(p.y, 6) for p in bound) == [-3.5, 3.5]
+        assert sorted(round(p.y, 6) for p in bound) == [-4.5, -3.5, 3.5, 4.5]
     links = {l["ref"]: l["rel"] for l in out.trace["links"] if l["ir"] == "lane/west/2"}
     assert {links[f"lanelet:{piece}"] for piece in north} == {"part"}
 

@@ -119,8 +119,11 @@ TEST(Lanelet2FormatWarnings, Table) {
          std::swap(c.from, c.to);
        },
        {}},
-      {"gap of 2e-6", [](core::Map& m) { add_joined(m, 2e-6); },
-       {"connection connection/a_b joins boundaries that are 0.000002000 m apart; Lanelet2 "
+      // Ends within the joint tolerance are made one point, however they round.
+      {"gap of 0.7e-6", [](core::Map& m) { add_joined(m, 0.7e-6); }, {}},
+      {"gap of 1e-3", [](core::Map& m) { add_joined(m, 1e-3); }, {}},
+      {"gap of 1.5e-3", [](core::Map& m) { add_joined(m, 1.5e-3); },
+       {"connection connection/a_b joins boundaries that are 0.001500000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},
       {"mgrs, outside",
        [](core::Map& m) {
