@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,8 +36,11 @@ PositionKey position_key(const core::Point3& point);
 support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builder,
                                                           const core::Point3& point);
 
-// The id of a lane boundary's end: the one point of its group where the map joins it to another
-// lane's end (JointPoints), else the point at its position.
+// The one point of a lane boundary's end where the map joins it to another lane's end
+// (JointPoints), made on first use; nothing for an end no join names.
+support::Result<std::optional<PrimitiveId>, Lanelet2Error> joined_point(Lanelet2Builder& builder,
+                                                                     const core::Point3& point);
+// The id of a lane boundary's end: its joined point, else the point at its position.
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                        const core::Point3& point);
 
