@@ -9,6 +9,7 @@
 #include "lanelet2_export/joined_ends.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
+#include "lanelet2_export/walkway_folds.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 
@@ -112,19 +113,34 @@ void append_connection_gaps(const core::Map& map, std::vector<std::string>& out)
 }
 
 // Every band crosswalk that lands on no sidewalk: its lanelet is joined to no walkway.
-void append_lone_crosswalks(const core::Map& map, std::vector<std::string>& out) {
-  const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length);
-  if (!cuts) return;  // a sidewalk that cannot be sampled fails the export itself
+void append_lone_crosswalks(const core::Map& map, const WalkwayCuts& cuts,
+                            std::vector<std::string>& out) {
   for (const core::MapObject& object : map.objects) {
     if (!std::holds_alternative<core::CrosswalkObject>(object.kind) ||
         !std::holds_alternative<core::BandGeometry>(object.geometry) ||
-        cuts->by_crosswalk.contains(object.id)) {
+        cuts.by_crosswalk.contains(object.id)) {
       continue;
     }
     out.push_back(support::format(
         "crosswalk {} lands on no sidewalk, so its lanelet is joined to no walkway and Lanelet2 "
         "routes no pedestrian onto it",
         object.id));
+  }
+}
+
+// Every walkway, not cut by a crosswalk, whose boundaries fold back and cannot be written as
+// two lanelets through a point on it (walkway_folds.hpp).
+void append_folded_walkways(const core::Map& map, const WalkwayCuts& cuts,
+                            std::vector<std::string>& out) {
+  for (const core::Lane& lane : map.lanes) {
+    if (lane.lane_type != core::LaneType::Sidewalk || cuts.by_lane.contains(lane.id)) continue;
+    const auto fold = walkway_fold(lane, map.metadata.sampling.max_segment_length);
+    if (!fold || !*fold || (*fold)->hub) continue;
+    out.push_back(support::format(
+        "lane {} is a walkway whose boundaries fold back on themselves, and no point on it lies "
+        "between its two ends to write it through, so Lanelet2 takes its lanelet the wrong way "
+        "round and walkers cannot pass it",
+        lane.id));
   }
 }
 
@@ -138,7 +154,11 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   }
   append_lane_types(map, out);
   append_connection_gaps(map, out);
-  append_lone_crosswalks(map, out);
+  // A sidewalk that cannot be sampled fails the export itself.
+  if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {
+    append_lone_crosswalks(map, *cuts, out);
+    append_folded_walkways(map, *cuts, out);
+  }
   return out;
 }
 

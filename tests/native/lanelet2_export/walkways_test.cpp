@@ -14,6 +14,7 @@
 #include "lanelet2_export/points_and_boundaries.hpp"
 #include "lanelet2_export/road_furniture.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
+#include "lanelet2_export/walkway_folds.hpp"
 
 namespace korvane::lanelet2_export {
 namespace {
@@ -237,6 +238,51 @@ TEST(Lanelet2Walkways, ACrosswalkOnNoSidewalkKeepsItsEdges) {
   });
   ASSERT_NE(crosswalk, lanelets.end());
   EXPECT_EQ(crosswalk->left_bound().id(), out.builder.line_strings_by_object.at(walk)[0].id());
+}
+
+// road/corner from x 0 to 1: one sidewalk (y 0 to 2) whose right boundary runs on 0.2 m past
+// its end and back to it, as the inner edge of a walkway round an acute corner folds, and whose
+// centre line runs to x `centre_end`.
+core::Map folded(double centre_end = 1) {
+  core::Map map = coarse_map();
+  add_road(map, "corner");
+  const core::LaneId lane = add_lane(map, "corner", {.left_y = 2, .right_y = 0, .x1 = 1,
+                                                     .type = LaneType::Sidewalk});
+  lane_of(map, lane).right_boundary = core::Curve{core::Polyline3{{{0, 0, 0}, {1.2, 0, 0}, {1, 0, 0}}}};
+  lane_of(map, lane).centerline = line({0, 1, 0}, {centre_end, 1, 0});
+  return map;
+}
+
+TEST(Lanelet2Walkways, AFoldedWalkwayIsTwoLaneletsThroughThePointHalfwayAlongIt) {
+  const core::LaneId lane("lane/corner/0");
+  const core::Map plain = street();
+  EXPECT_FALSE(walkway_fold(*plain.lanes.get(kLeft), 1000).value().has_value());
+  const core::Map map = folded();
+  const std::optional<WalkwayFold> fold = walkway_fold(*map.lanes.get(lane), 1000).value();
+  ASSERT_TRUE(fold.has_value());
+  ASSERT_TRUE(fold->hub.has_value());
+  EXPECT_EQ(*fold->hub, (core::Point3{0.5, 1, 0}));
+
+  const Exported out(folded());
+  const std::vector<Lanelet>& halves = out.builder.walkway_pieces.at(lane);
+  ASSERT_EQ(halves.size(), 2u);
+  EXPECT_EQ(out.builder.lanelets_by_lane.at(lane).id(), halves[0].id());
+  expect_points(out.points(halves[0].left_bound()), {{0, 2, 0}, {0.5, 1, 0}});
+  expect_points(out.points(halves[0].right_bound()), {{0, 0, 0}, {0.5, 1, 0}});
+  expect_points(out.points(halves[1].left_bound()), {{0.5, 1, 0}, {1, 2, 0}});
+  expect_points(out.points(halves[1].right_bound()), {{0.5, 1, 0}, {1, 0, 0}});
+  expect_points(out.points(halves[1].centerline()), {{0.5, 1, 0}, {1, 1, 0}});
+  EXPECT_EQ(halves[1].attributes().at("subtype"), "walkway");
+
+  // Where the point halfway along the centre line lies beyond the walkway's end cap, no two
+  // lanelets through it join the walkway's ends: the lanelet is written as it is.
+  const core::Map beyond = folded(3);
+  const std::optional<WalkwayFold> far = walkway_fold(*beyond.lanes.get(lane), 1000).value();
+  ASSERT_TRUE(far.has_value());
+  EXPECT_FALSE(far->hub.has_value());
+  const Exported kept(folded(3));
+  EXPECT_FALSE(kept.builder.walkway_pieces.contains(lane));
+  EXPECT_TRUE(kept.builder.lanelets_by_lane.contains(lane));
 }
 
 }  // namespace
