@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "core/geometry/curve.hpp"
 #include "support/try.hpp"
@@ -52,21 +54,29 @@ bool runs_against(const core::Polyline3& bound, const core::Polyline3& centre) {
   return false;
 }
 
-// The point halfway along the polyline, by its plan length.
-core::Point3 halfway(const core::Polyline3& line) {
-  double total = 0;
-  for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
-    total += core::plan_distance(line.points[i], line.points[i + 1]);
+// The polyline's vertices and the point halfway along it, each with how far along it it lies
+// (plan length), nearest to halfway first.
+std::vector<std::pair<double, core::Point3>> from_halfway(const core::Polyline3& line) {
+  std::vector<std::pair<double, core::Point3>> out;
+  double along = 0;
+  for (std::size_t i = 0; i < line.points.size(); ++i) {
+    if (i > 0) along += core::plan_distance(line.points[i - 1], line.points[i]);
+    out.emplace_back(along, line.points[i]);
   }
-  double left = total / 2;
+  const double half = along / 2;
   for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
-    const double piece = core::plan_distance(line.points[i], line.points[i + 1]);
-    if (piece >= left && piece > 0) {
-      return line.points[i] + (line.points[i + 1] - line.points[i]) * (left / piece);
+    const double a = out[i].first;
+    const double b = out[i + 1].first;
+    if (a <= half && half <= b && b > a) {
+      const core::Point3 p = line.points[i] + (line.points[i + 1] - line.points[i]) * ((half - a) / (b - a));
+      out.emplace_back(half, p);
+      break;
     }
-    left -= piece;
   }
-  return line.points.back();
+  std::stable_sort(out.begin(), out.end(), [half](const auto& x, const auto& y) {
+    return std::fabs(x.first - half) < std::fabs(y.first - half);
+  });
+  return out;
 }
 
 }  // namespace
@@ -81,14 +91,19 @@ support::Result<std::optional<WalkwayFold>, Lanelet2Error> walkway_fold(const co
   if (!runs_against(left, centre) && !runs_against(right, centre)) {
     return std::optional<WalkwayFold>();
   }
-  const core::Point3 hub = halfway(centre);
-  // Beyond the start cap and short of the end cap, walking the lane in road order.
-  const bool beyond_start =
-      cross_2d(right.points.front() - left.points.front(), hub - left.points.front()) > 0;
-  const bool short_of_end =
-      cross_2d(right.points.back() - left.points.back(), hub - left.points.back()) < 0;
+  // The point of the centre line nearest halfway along it that lies beyond the start cap and
+  // short of the end cap, walking the lane in road order.
   WalkwayFold out;
-  if (beyond_start && short_of_end) out.hub = hub;
+  for (const auto& [along, hub] : from_halfway(centre)) {
+    const bool beyond_start =
+        cross_2d(right.points.front() - left.points.front(), hub - left.points.front()) > 0;
+    const bool short_of_end =
+        cross_2d(right.points.back() - left.points.back(), hub - left.points.back()) < 0;
+    if (beyond_start && short_of_end) {
+      out.hub = hub;
+      break;
+    }
+  }
   return std::optional<WalkwayFold>(out);
 }
 

@@ -255,7 +255,7 @@ def small_town(m):
 # name -> (map builder, walkway and crosswalk lanelets pinned)
 WALKED = {
     "village": (maps.village, 61, 7),
-    "y": (y_junction, 27, 3),
+    "y": (y_junction, 28, 3),
     "grid": (lambda m: maps.build_grid_town(m, 4, crosswalks=True), 528, 64),
     "diamond": (maps.diamond_street, 10, 0),
     "tee": (tee_with_crosswalks, 27, 3),
