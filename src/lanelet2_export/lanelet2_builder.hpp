@@ -107,7 +107,7 @@ struct Lanelet2Builder {
   std::unordered_map<LaneEdgeKey, LineString, KeyHash> lane_edges;
   std::unordered_map<core::LaneId, Lanelet> lanelets_by_lane;
   // Where crosswalks land on sidewalks, and the pieces, in travel order, of each sidewalk cut
-  // there (lanelets_by_lane holds its first).
+  // there or written through a point where it folds back (lanelets_by_lane holds its first).
   WalkwayCuts walkway_cuts;
   std::unordered_map<core::LaneId, std::vector<Lanelet>> walkway_pieces;
   std::unordered_map<core::ObjectId, std::vector<LineString>> line_strings_by_object;

@@ -1,22 +1,22 @@
 // Where crosswalks land on the sidewalks. A crosswalk band reaches a little past the
 // carriageway onto the sidewalk at each side; its middle line, drawn on across that sidewalk,
 // cuts the sidewalk's boundaries and centre line, and each of its two edges, drawn on likewise,
-// meets the kerb and the outer edge. Lanelet2 joins lanelets only where they share their end
-// points, and takes a lanelet whose bounds it finds the wrong way round as drawn the other way,
-// so a walker can step onto the crosswalk only where the sidewalk ends at a corner of the
-// crosswalk's cap, turning towards the road. The lane lanelets stage therefore cuts a
-// sidewalk's lanelet once, under the band's middle line, and the furniture stage draws the
-// crosswalk's lanelet with a point for its cap on each kerb, at that cut, and joins each piece
-// to it there: a pedestrian walking the sidewalk either way can turn onto the crosswalk.
+// meets the kerb and the outer edge. Lanelet2 follows a lanelet only into one that starts on
+// its end points, left on left and right on right, and reads each lanelet the way its bounds
+// lie, so a walker coming along the sidewalk beside the band could not turn onto a crosswalk
+// whose cap is the kerb between the edges. The lane lanelets stage therefore cuts a sidewalk's
+// lanelet once, under the band's middle line, and the furniture stage gives the crosswalk's
+// lanelet one point for its cap there, C, where the pieces' centre lines meet, and joins the
+// pieces' cap to it by a walkway over each half of the sidewalk beside the band: a cap of one
+// point joins whatever ends on it, whichever way each runs.
 //
 //     kerb ───K0────KD────K1──── (the sidewalk's boundary next to the carriageway)
-//              ·  E0 · M · E1 ·  E0, E1: the band's edges, M its middle line, end 0.3 m onto it
+//              ·  E0 · C  · E1   E0, E1: the band's edges, C on its middle line
 //     outer ──O0────OD────O1────
 //
-// The crosswalk's lanelet reaches from kerb to kerb, its bounds from KD along the kerb to K0
-// (edge 0's) and to K1 (edge 1's) and on along the edges' lines; the join towards edge 0 runs
-// from the cut's cap (KD, OD) round to KD, turning about KD and bounded outside by OD-O0-K0-KD;
-// the join towards edge 1 likewise by OD-O1-K1-KD.
+// The crosswalk's bounds run from C to K0 (edge 0's kerb point) and to K1 and on along the
+// edges' lines across the road; the walkway towards edge 0 runs from the pieces' cap (KD, OD)
+// to C, one bound C-KD, the other C-K0-O0-OD, and the one towards edge 1 likewise.
 #pragma once
 
 #include <array>
