@@ -1,23 +1,21 @@
 #include "lanelet2_export/format_warnings.hpp"
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
+#include <variant>
 
 #include "core/keywords/lane_words.hpp"
-#include "core/map/lane_lines.hpp"
+#include "lanelet2_export/joined_ends.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
+#include "lanelet2_export/walkway_cuts.hpp"
+#include "lanelet2_export/walkway_folds.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 
 namespace korvane::lanelet2_export {
 
 namespace {
-
-constexpr double kGapTolerance = 1e-6;  // metres
 
 // The word of a lane type the export does not write; nothing for one it writes.
 std::optional<std::string_view> unwritten_word(core::LaneType type) {
@@ -101,55 +99,48 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
       items));
 }
 
-// A lane's two boundary points at one of its ends, told in the road's stations (a backward
-// lane's travel starts at the road's end).
-std::pair<core::Point3, core::Point3> boundary_ends(const core::LaneLines& lines,
-                                                    const core::Lane& lane, core::End end) {
-  const bool travel_start = (lane.direction == core::Direction::Forward) == (end == core::End::Start);
-  const auto at = [&](const core::Curve& curve) {
-    return travel_start ? core::Curve::start(curve) : core::Curve::end(curve);
-  };
-  return {at(lines.left), at(lines.right)};
-}
-
-// How far apart the ends a connection joins lie: the boundaries of the two lanes at the ends it
-// names, paired the way that fits best (a lane may be entered or left against its direction,
-// as pedestrians walk a sidewalk), the farther pair counting.
-double end_gap(const core::LaneLines& a, const core::Lane& from, core::End from_end,
-               const core::LaneLines& b, const core::Lane& to, core::End to_end) {
-  const auto [a_left, a_right] = boundary_ends(a, from, from_end);
-  const auto [b_left, b_right] = boundary_ends(b, to, to_end);
-  const double same = std::fmax(core::distance(a_left, b_left), core::distance(a_right, b_right));
-  const double crossed =
-      std::fmax(core::distance(a_left, b_right), core::distance(a_right, b_left));
-  return std::fmin(same, crossed);
-}
-
+// Every join whose ends the export does not make one point (they lie beyond the joint
+// tolerance), with how far apart they lie.
 void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
-  const double step = map.metadata.sampling.max_segment_length;
-  // Each lane's lines in travel order, made once; nothing for a lane whose lines fail.
-  std::unordered_map<core::LaneId, std::optional<core::LaneLines>> lines_by_lane;
-  const auto lines_of = [&](const core::Lane& lane) -> const std::optional<core::LaneLines>& {
-    auto [it, inserted] = lines_by_lane.try_emplace(lane.id);
-    if (inserted) {
-      if (auto lines = core::lane_centerline(lane, step)) it->second = std::move(lines).value();
-    }
-    return it->second;
-  };
   for (const core::LaneConnection& connection : map.connections) {
-    const core::Lane* from = map.lanes.get(connection.from.lane);
-    const core::Lane* to = map.lanes.get(connection.to.lane);
-    if (from == nullptr || to == nullptr) continue;
-    const std::optional<core::LaneLines>& a = lines_of(*from);
-    const std::optional<core::LaneLines>& b = lines_of(*to);
-    if (!a || !b) continue;
-    const double gap = end_gap(*a, *from, connection.from.end, *b, *to, connection.to.end);
-    if (gap > kGapTolerance) {
-      out.push_back(support::format(
-          "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
-          "through shared points, so the lanelets will not be continuous",
-          connection.id, gap));
+    const std::optional<JoinedEnds> ends = joined_ends(map, connection);
+    if (!ends || ends->shared()) continue;
+    out.push_back(support::format(
+        "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
+        "through shared points, so the lanelets will not be continuous",
+        connection.id, ends->gap));
+  }
+}
+
+// Every band crosswalk that lands on no sidewalk: its lanelet is joined to no walkway.
+void append_lone_crosswalks(const core::Map& map, const WalkwayCuts& cuts,
+                            std::vector<std::string>& out) {
+  for (const core::MapObject& object : map.objects) {
+    if (!std::holds_alternative<core::CrosswalkObject>(object.kind) ||
+        !std::holds_alternative<core::BandGeometry>(object.geometry) ||
+        cuts.by_crosswalk.contains(object.id)) {
+      continue;
     }
+    out.push_back(support::format(
+        "crosswalk {} lands on no sidewalk, so its lanelet is joined to no walkway and Lanelet2 "
+        "routes no pedestrian onto it",
+        object.id));
+  }
+}
+
+// Every walkway, not cut by a crosswalk, whose boundaries fold back and cannot be written as
+// two lanelets through a point on it (walkway_folds.hpp).
+void append_folded_walkways(const core::Map& map, const WalkwayCuts& cuts,
+                            std::vector<std::string>& out) {
+  for (const core::Lane& lane : map.lanes) {
+    if (lane.lane_type != core::LaneType::Sidewalk || cuts.by_lane.contains(lane.id)) continue;
+    const auto fold = walkway_fold(lane, map.metadata.sampling.max_segment_length);
+    if (!fold || !*fold || (*fold)->hub) continue;
+    out.push_back(support::format(
+        "lane {} is a walkway whose boundaries fold back on themselves, and no point on it lies "
+        "between its two ends to write it through, so Lanelet2 takes its lanelet the wrong way "
+        "round and walkers cannot pass it",
+        lane.id));
   }
 }
 
@@ -163,6 +154,11 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   }
   append_lane_types(map, out);
   append_connection_gaps(map, out);
+  // A sidewalk that cannot be sampled fails the export itself.
+  if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {
+    append_lone_crosswalks(map, *cuts, out);
+    append_folded_walkways(map, *cuts, out);
+  }
   return out;
 }
 

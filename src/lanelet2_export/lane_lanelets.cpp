@@ -6,6 +6,8 @@
 
 #include "core/map/lane_lines.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
+#include "lanelet2_export/walkway_folds.hpp"
+#include "support/fault.hpp"
 #include "support/number.hpp"
 #include "support/try.hpp"
 
@@ -61,37 +63,15 @@ std::vector<core::Point3> centre_points(const core::Polyline3& line, const LineC
   return out;
 }
 
-// A sidewalk cut where crosswalks land on it: one walkway lanelet per piece, in travel order,
-// each bounded by its share of the sidewalk's boundaries (with their tags) and given its
-// share of the centre line.
-support::Result<void, Lanelet2Error> build_walkway_pieces(Lanelet2Builder& builder,
-                                                          const core::Lane& lane,
-                                                          const lanelet2::AttributeMap& attributes,
-                                                          const std::vector<SidewalkCut>& cuts) {
-  KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, lane, lane.left_edge));
-  KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, lane, lane.right_edge));
-  const LanePolylines& lines = builder.walkway_cuts.polylines.at(lane.id);
-  const lanelet2::OsmWay* left_way = builder.way(left_edge.id());
-  const lanelet2::OsmWay* right_way = builder.way(right_edge.id());
-
-  std::vector<Piece> pieces;
-  for (std::size_t k = 0; k <= cuts.size(); ++k) {
-    const bool first = k == 0;
-    const bool last = k == cuts.size();
-    Piece piece;
-    KORVANE_TRY_ASSIGN(piece.left,
-                       piece_points(builder, left_way, lines.left,
-                                    first ? first_cut(lines.left) : cuts[k - 1].left,
-                                    last ? last_cut(lines.left) : cuts[k].left));
-    KORVANE_TRY_ASSIGN(piece.right,
-                       piece_points(builder, right_way, lines.right,
-                                    first ? first_cut(lines.right) : cuts[k - 1].right,
-                                    last ? last_cut(lines.right) : cuts[k].right));
-    piece.centre = centre_points(lines.centre, first ? first_cut(lines.centre) : cuts[k - 1].centre,
-                                 last ? last_cut(lines.centre) : cuts[k].centre);
-    if (piece.left.size() < 2 || piece.right.size() < 2) continue;
-    pieces.push_back(std::move(piece));
-  }
+// A sidewalk's pieces, given in road order, as walkway lanelets in travel order, each bounded
+// by its share of the sidewalk's boundaries (with their tags) and given its share of the
+// centre line; the first is the lane's lanelet.
+support::Result<void, Lanelet2Error> add_walkway_pieces(Lanelet2Builder& builder,
+                                                        const core::Lane& lane,
+                                                        const lanelet2::AttributeMap& attributes,
+                                                        std::vector<Piece> pieces,
+                                                        const LineString& left_edge,
+                                                        const LineString& right_edge) {
   // A backward lane walks the pieces from the road's end, each side the other's turned round.
   if (lane.direction == core::Direction::Backward) {
     std::reverse(pieces.begin(), pieces.end());
@@ -124,6 +104,63 @@ support::Result<void, Lanelet2Error> build_walkway_pieces(Lanelet2Builder& build
   return {};
 }
 
+// A sidewalk cut where crosswalks land on it: one walkway lanelet per piece.
+support::Result<void, Lanelet2Error> build_walkway_pieces(Lanelet2Builder& builder,
+                                                          const core::Lane& lane,
+                                                          const lanelet2::AttributeMap& attributes,
+                                                          const std::vector<SidewalkCut>& cuts) {
+  KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, lane, lane.left_edge));
+  KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, lane, lane.right_edge));
+  const LanePolylines& lines = builder.walkway_cuts.polylines.at(lane.id);
+  const lanelet2::OsmWay* left_way = builder.way(left_edge.id());
+  const lanelet2::OsmWay* right_way = builder.way(right_edge.id());
+
+  std::vector<Piece> pieces;
+  for (std::size_t k = 0; k <= cuts.size(); ++k) {
+    const bool first = k == 0;
+    const bool last = k == cuts.size();
+    Piece piece;
+    KORVANE_TRY_ASSIGN(piece.left,
+                       piece_points(builder, left_way, lines.left,
+                                    first ? first_cut(lines.left) : cuts[k - 1].left,
+                                    last ? last_cut(lines.left) : cuts[k].left));
+    KORVANE_TRY_ASSIGN(piece.right,
+                       piece_points(builder, right_way, lines.right,
+                                    first ? first_cut(lines.right) : cuts[k - 1].right,
+                                    last ? last_cut(lines.right) : cuts[k].right));
+    piece.centre = centre_points(lines.centre, first ? first_cut(lines.centre) : cuts[k - 1].centre,
+                                 last ? last_cut(lines.centre) : cuts[k].centre);
+    if (piece.left.size() < 2 || piece.right.size() < 2) continue;
+    pieces.push_back(std::move(piece));
+  }
+  return add_walkway_pieces(builder, lane, attributes, std::move(pieces), left_edge, right_edge);
+}
+
+// A walkway whose boundaries fold back (walkway_folds.hpp): two lanelets through the point
+// halfway along its centre line, from its ends' points on its boundaries.
+support::Result<void, Lanelet2Error> build_folded_walkway(Lanelet2Builder& builder,
+                                                          const core::Lane& lane,
+                                                          const lanelet2::AttributeMap& attributes,
+                                                          const core::Point3& hub, double step) {
+  KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, lane, lane.left_edge));
+  KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, lane, lane.right_edge));
+  const lanelet2::OsmWay* left_way = builder.way(left_edge.id());
+  const lanelet2::OsmWay* right_way = builder.way(right_edge.id());
+  KORVANE_TRY_ASSIGN(const core::Polyline3 centre, core::Curve::to_polyline(lane.centerline, step));
+  KORVANE_ASSERT(left_way != nullptr && right_way != nullptr && !left_way->node_refs.empty() &&
+                     !right_way->node_refs.empty(),
+                 "a lane's boundaries are line strings of the export, with points");
+  KORVANE_TRY_ASSIGN(const PrimitiveId middle, shared_point(builder, hub));
+  std::vector<Piece> pieces(2);
+  pieces[0] = Piece{{left_way->node_refs.front(), middle},
+                    {right_way->node_refs.front(), middle},
+                    {centre.points.front(), hub}};
+  pieces[1] = Piece{{middle, left_way->node_refs.back()},
+                    {middle, right_way->node_refs.back()},
+                    {hub, centre.points.back()}};
+  return add_walkway_pieces(builder, lane, attributes, std::move(pieces), left_edge, right_edge);
+}
+
 }  // namespace
 
 support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builder,
@@ -133,6 +170,7 @@ support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builde
   if (way != nullptr && way->node_refs.size() == line.points.size()) {
     return way->node_refs[sample];
   }
+  if (sample == 0 || sample + 1 == line.points.size()) return end_point(builder, line.points[sample]);
   return shared_point(builder, line.points[sample]);
 }
 
@@ -191,6 +229,11 @@ support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builde
     if (const auto cuts = builder.walkway_cuts.by_lane.find(lane.id);
         cuts != builder.walkway_cuts.by_lane.end()) {
       KORVANE_TRY(build_walkway_pieces(builder, lane, *attributes, cuts->second));
+      continue;
+    }
+    KORVANE_TRY_ASSIGN(const std::optional<WalkwayFold> fold, walkway_fold(lane, step));
+    if (fold && fold->hub) {
+      KORVANE_TRY(build_folded_walkway(builder, lane, *attributes, *fold->hub, step));
       continue;
     }
     KORVANE_TRY_ASSIGN(LineString left, lane_bound(builder, lane, lane.left_edge));

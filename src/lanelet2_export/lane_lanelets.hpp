@@ -24,7 +24,8 @@ std::optional<lanelet2::AttributeMap> lane_lanelet_attributes(const core::Lane& 
                                                               const core::Road* road);
 
 // The id of a sample of a lane's boundary: the point of its line string's way there, or the
-// point at the sample's position when the way does not hold the lane's samples.
+// point at the sample's position (at an end, through end_point) when the way does not hold the
+// lane's samples.
 support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builder,
                                                          const lanelet2::OsmWay* way,
                                                          const core::Polyline3& line,
@@ -36,7 +37,8 @@ support::Result<PrimitiveId, Lanelet2Error> cut_point(Lanelet2Builder& builder,
                                                       const LineCut& cut);
 
 // Fills walkway_cuts, then lanelets_by_lane, lanes in arena order; a sidewalk that crosswalks
-// land on is cut there into pieces, kept in walkway_pieces.
+// land on is cut there into pieces, and one whose boundaries fold back is written as two
+// lanelets through a point halfway along it (walkway_folds.hpp), kept in walkway_pieces.
 support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builder);
 
 }  // namespace korvane::lanelet2_export

@@ -28,6 +28,7 @@
 #include "lanelet2/osm_document.hpp"
 #include "lanelet2/primitive_id.hpp"
 #include "lanelet2/regulatory_element.hpp"
+#include "lanelet2_export/joined_ends.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "lanelet2_export/point_index.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
@@ -90,6 +91,9 @@ struct Lanelet2Builder {
   Lanelet2Frame frame;
   // The position's key to the id of the point made there.
   PointIndex points_by_position;
+  // The boundary ends the map's joins make one point, and the point made for each group.
+  JointPoints joints;
+  std::unordered_map<std::size_t, PrimitiveId> joint_point_ids;
   PrimitiveId next_point_id = kFirstPointId;
   const core::Map& map;
   // Each point as it is made, in id order, then dropped; none: dropped at once.
@@ -103,7 +107,7 @@ struct Lanelet2Builder {
   std::unordered_map<LaneEdgeKey, LineString, KeyHash> lane_edges;
   std::unordered_map<core::LaneId, Lanelet> lanelets_by_lane;
   // Where crosswalks land on sidewalks, and the pieces, in travel order, of each sidewalk cut
-  // there (lanelets_by_lane holds its first).
+  // there or written through a point where it folds back (lanelets_by_lane holds its first).
   WalkwayCuts walkway_cuts;
   std::unordered_map<core::LaneId, std::vector<Lanelet>> walkway_pieces;
   std::unordered_map<core::ObjectId, std::vector<LineString>> line_strings_by_object;

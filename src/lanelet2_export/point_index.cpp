@@ -19,24 +19,24 @@ std::uint64_t mixed(std::uint64_t h) {
   return h;
 }
 
-std::uint64_t hash_of(const PositionKey& key) {
+}  // namespace
+
+std::uint64_t position_hash(const PositionKey& key) {
   std::uint64_t h = mixed(static_cast<std::uint64_t>(key.x));
   h = mixed(h ^ static_cast<std::uint64_t>(key.y));
   return mixed(h ^ static_cast<std::uint64_t>(key.z));
 }
 
-}  // namespace
-
 std::size_t PointIndex::slot_of(const PositionKey& key) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash_of(key) & mask;
+  std::size_t at = position_hash(key) & mask;
   while (slots_[at].id != 0 && !(slots_[at].key == key)) at = (at + 1) & mask;
   return at;
 }
 
 void PointIndex::prefetch(const PositionKey& key) const {
   if (slots_.empty()) return;
-  __builtin_prefetch(&slots_[hash_of(key) & (slots_.size() - 1)]);
+  __builtin_prefetch(&slots_[position_hash(key) & (slots_.size() - 1)]);
 }
 
 std::optional<lanelet2::PrimitiveId> PointIndex::find(const PositionKey& key) const {

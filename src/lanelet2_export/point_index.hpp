@@ -23,6 +23,9 @@ struct PositionKey {
   friend bool operator==(const PositionKey&, const PositionKey&) = default;
 };
 
+// A key's hash, every bit of each coordinate mixed in.
+std::uint64_t position_hash(const PositionKey& key);
+
 class PointIndex {
  public:
   // The id of the point at the key, if one was made there.

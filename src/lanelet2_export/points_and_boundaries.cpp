@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
@@ -61,6 +62,41 @@ bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
   return true;
 }
 
+// A line string through shared points of the polyline; a lane boundary's two ends at their
+// joined points where the map joins them to other lanes' ends.
+support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& builder,
+                                                               const core::Polyline3& polyline,
+                                                               lanelet2::AttributeMap attributes,
+                                                               bool boundary) {
+  // The index's slots of every sample asked for at once, so their reads overlap.
+  for (const core::Point3& p : polyline.points) builder.points_by_position.prefetch(position_key(p));
+  std::vector<PrimitiveId> points;
+  points.reserve(polyline.points.size());
+  const std::vector<core::Point3>& samples = polyline.points;
+  const std::size_t last = samples.size() - 1;
+  // A sample within the joint tolerance of a joined end lies where the joined lanes meet: it is
+  // that end (the lane it is joined to may end a little short of it or beyond it, and a step
+  // back there would turn the boundary round).
+  const bool first_joined = boundary && builder.joints.group_at(samples.front()).has_value();
+  const bool last_joined = boundary && builder.joints.group_at(samples.back()).has_value();
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const core::Point3& p = samples[i];
+    if (i > 0 && i < last &&
+        ((first_joined && core::distance(p, samples.front()) <= core::kJointTolerance) ||
+         (last_joined && core::distance(p, samples.back()) <= core::kJointTolerance))) {
+      continue;
+    }
+    PrimitiveId point = 0;
+    if (boundary && (i == 0 || i == last)) {
+      KORVANE_TRY_ASSIGN(point, end_point(builder, p));
+    } else {
+      KORVANE_TRY_ASSIGN(point, shared_point(builder, p));
+    }
+    points.push_back(point);
+  }
+  return make_way(builder, std::move(points), std::move(attributes));
+}
+
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
 // own boundary of the lane.
 support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
@@ -98,8 +134,9 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   }
   for (OwnBoundary& boundary : own) {
     KORVANE_TRY_ASSIGN(const core::Polyline3* samples, boundary.curve.polyline(step));
-    KORVANE_TRY_ASSIGN(LineString line, make_line_string(builder, *samples,
-                                                         boundary_attributes(boundary.marking)));
+    KORVANE_TRY_ASSIGN(LineString line,
+                       line_string_through(builder, *samples,
+                                           boundary_attributes(boundary.marking), true));
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
@@ -108,7 +145,8 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   for (SectionEdge& entry : edges) {
     KORVANE_TRY_ASSIGN(const core::Polyline3* samples, entry.curve.polyline(step));
     KORVANE_TRY_ASSIGN(LineString line,
-                       make_line_string(builder, *samples, boundary_attributes(entry.marking)));
+                       line_string_through(builder, *samples, boundary_attributes(entry.marking),
+                                           true));
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
@@ -189,18 +227,33 @@ LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids
   return LineString::create(id, {}, std::move(attributes));
 }
 
+support::Result<std::optional<PrimitiveId>, Lanelet2Error> joined_point(Lanelet2Builder& builder,
+                                                                     const core::Point3& point) {
+  const std::optional<std::size_t> group = builder.joints.group_at(point);
+  if (!group) return std::optional<PrimitiveId>();
+  if (const auto made = builder.joint_point_ids.find(*group); made != builder.joint_point_ids.end()) {
+    // A point at this position to the micrometre is the group's point too.
+    const PositionKey key = position_key(point);
+    const PointIndex::Probe probe = builder.points_by_position.probe(key);
+    if (probe.id == 0) builder.points_by_position.fill(probe, key, made->second);
+    return std::optional<PrimitiveId>(made->second);
+  }
+  KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, point));
+  builder.joint_point_ids.emplace(*group, id);
+  return std::optional<PrimitiveId>(id);
+}
+
+support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
+                                                      const core::Point3& point) {
+  KORVANE_TRY_ASSIGN(const std::optional<PrimitiveId> joined, joined_point(builder, point));
+  if (joined) return *joined;
+  return shared_point(builder, point);
+}
+
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
                                                             const core::Polyline3& polyline,
                                                             lanelet2::AttributeMap attributes) {
-  // The index's slots of every sample asked for at once, so their reads overlap.
-  for (const core::Point3& p : polyline.points) builder.points_by_position.prefetch(position_key(p));
-  std::vector<PrimitiveId> points;
-  points.reserve(polyline.points.size());
-  for (const core::Point3& p : polyline.points) {
-    KORVANE_TRY_ASSIGN(const PrimitiveId point, shared_point(builder, p));
-    points.push_back(point);
-  }
-  return make_way(builder, std::move(points), std::move(attributes));
+  return line_string_through(builder, polyline, std::move(attributes), false);
 }
 
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
@@ -232,6 +285,7 @@ lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking)
 }
 
 support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder) {
+  builder.joints = JointPoints::of(builder.map);
   for (const core::Road& road : builder.map.roads) {
     KORVANE_TRY(builder.stop_if_asked());
     for (std::uint64_t section = 0; section < road.sections.size(); ++section) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,14 @@ PositionKey position_key(const core::Point3& point);
 support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builder,
                                                           const core::Point3& point);
 
+// The one point of a lane boundary's end where the map joins it to another lane's end
+// (JointPoints), made on first use; nothing for an end no join names.
+support::Result<std::optional<PrimitiveId>, Lanelet2Error> joined_point(Lanelet2Builder& builder,
+                                                                     const core::Point3& point);
+// The id of a lane boundary's end: its joined point, else the point at its position.
+support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
+                                                       const core::Point3& point);
+
 // A line string through shared points of the polyline, with the next id (taken after its
 // points), its way kept in the builder; not inverted.
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
@@ -52,8 +61,9 @@ LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids
 // type, subtype and color of a boundary line string for its marking.
 lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking);
 
-// Stage 1: every section's boundary line strings, into section_edges and, for a lane whose
-// boundary differs from its section's, lane_edges.
+// Stage 1: the groups of joined ends, then every section's boundary line strings, their ends
+// through end_point, into section_edges and, for a lane whose boundary differs from its
+// section's, lane_edges.
 support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder);
 
 // The line string of a lane's edge: its own, else its section's; MissingPrimitive

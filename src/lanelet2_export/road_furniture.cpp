@@ -1,5 +1,6 @@
 #include "lanelet2_export/road_furniture.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -67,12 +68,15 @@ void add_crosswalk_lanelet(Lanelet2Builder& builder, const core::MapObject& obje
 }
 
 // Where one end of a crosswalk lands on a sidewalk: the sidewalk's kerb and outer points under
-// each band edge (the caps its pieces meet at), and the walkway lanelets' tags.
+// each band edge and under the band's middle line, where its pieces meet, the point on its
+// centre line there, and the walkway lanelets' tags.
 struct LandingPoints {
-  std::array<PrimitiveId, 2> kerb{};
-  std::array<PrimitiveId, 2> outer{};
-  std::array<core::Point3, 2> kerb_at;
-  std::array<core::Point3, 2> outer_at;
+  static constexpr std::size_t kMiddle = 2;  // after the two edges
+  std::array<PrimitiveId, 3> kerb{};
+  std::array<PrimitiveId, 3> outer{};
+  std::array<core::Point3, 3> kerb_at;
+  std::array<core::Point3, 3> outer_at;
+  PrimitiveId centre = 0;
   bool at_edge_start = false;
   lanelet2::AttributeMap attributes;
 };
@@ -81,62 +85,75 @@ support::Result<std::optional<LandingPoints>, Lanelet2Error> landing_points(
     Lanelet2Builder& builder, const CrosswalkLanding& landing) {
   LandingPoints out;
   out.at_edge_start = landing.at_edge_start;
-  for (std::size_t k = 0; k < 2; ++k) {
-    const core::Lane* lane = builder.map.lanes.get(landing.lanes[k]);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const bool middle = k == LandingPoints::kMiddle;
+    const core::Lane* lane = builder.map.lanes.get(middle ? landing.middle_lane : landing.lanes[k]);
     if (lane == nullptr) return std::optional<LandingPoints>();
     auto attributes = lane_lanelet_attributes(*lane, builder.map.roads.get(lane->road));
     if (!attributes) return std::optional<LandingPoints>();
-    if (k == 0) out.attributes = std::move(*attributes);
     const LanePolylines& lines = builder.walkway_cuts.polylines.at(lane->id);
     KORVANE_TRY_ASSIGN(const LineString left_edge, lane_bound(builder, *lane, lane->left_edge));
     KORVANE_TRY_ASSIGN(const LineString right_edge, lane_bound(builder, *lane, lane->right_edge));
-    const SidewalkCut& cut = landing.cuts[k];
+    const SidewalkCut& cut = middle ? landing.middle : landing.cuts[k];
     KORVANE_TRY_ASSIGN(const PrimitiveId left,
                        cut_point(builder, builder.way(left_edge.id()), lines.left, cut.left));
     KORVANE_TRY_ASSIGN(const PrimitiveId right,
                        cut_point(builder, builder.way(right_edge.id()), lines.right, cut.right));
-    const bool kerb_left = landing.kerb_left[k];
+    const bool kerb_left = middle ? landing.middle_kerb_left : landing.kerb_left[k];
     out.kerb[k] = kerb_left ? left : right;
     out.outer[k] = kerb_left ? right : left;
     out.kerb_at[k] = kerb_left ? cut.left.point : cut.right.point;
     out.outer_at[k] = kerb_left ? cut.right.point : cut.left.point;
+    if (middle) {
+      out.attributes = std::move(*attributes);
+      // Where the pieces' centre lines meet.
+      KORVANE_TRY_ASSIGN(out.centre, shared_point(builder, cut.centre.sample
+                                                              ? lines.centre.points[*cut.centre.sample]
+                                                              : cut.centre.point));
+    }
   }
   return std::optional<LandingPoints>(std::move(out));
 }
 
-// The walkways joining a crosswalk's end to the sidewalk it lands on: one from each cut's cap
-// (its kerb and outer points) round to the crosswalk's cap on the kerb. The one at the cut
-// under edge k turns about its kerb point, its inner bound that point alone, and its outer
-// bound runs along the sidewalk's outer edge to the other cut and on to the other kerb point.
+// The walkways joining a crosswalk's end to the sidewalk it lands on: one over each half of
+// the sidewalk beside the band, from the crosswalk's cap, the point on the sidewalk's centre
+// line where its pieces meet, to their cap there (their kerb and outer points). The one over
+// the half towards edge k has as one bound the line from that point to the kerb point and as
+// the other the line from it to edge k's kerb point, out along that edge's line to the
+// sidewalk's outer edge and back along it to the outer point. The two are each other's mirror
+// image, so that whichever way Lanelet2 reads them, a walker who comes to the cut either way
+// can step onto the crosswalk, and one who comes off it can walk the sidewalk either way.
 void add_joins(Lanelet2Builder& builder, const core::MapObject& object,
                const LandingPoints& landing) {
+  constexpr std::size_t m = LandingPoints::kMiddle;
+  const lanelet2::AttributeMap tags{{"type", "virtual"}};
   for (std::size_t k = 0; k < 2; ++k) {
-    const std::size_t j = 1 - k;
-    if (landing.kerb[k] == landing.kerb[j] || landing.outer[k] == landing.outer[j]) continue;
-    // Walking from this cut towards the other, the outer edge lies on the left when it is to
-    // the left of the kerb.
-    const core::Point3 along = landing.outer_at[j] - landing.outer_at[k];
-    const core::Point3 across = landing.outer_at[k] - landing.kerb_at[k];
-    const double side = along.x * across.y - along.y * across.x;
+    if (landing.kerb[k] == landing.kerb[m] || landing.outer[k] == landing.outer[m]) continue;
+    // Looking from the kerb across the sidewalk, edge k's side: the bound round that side is
+    // the right one when edge k lies to the left.
+    const core::Point3 across = landing.outer_at[m] - landing.kerb_at[m];
+    const core::Point3 along = landing.kerb_at[k] - landing.kerb_at[m];
+    const double side = across.x * along.y - across.y * along.x;
     if (side == 0 || !std::isfinite(side)) continue;
-    LineString inner =
-        make_way(builder, {landing.kerb[k], landing.kerb[k]}, {{"type", "virtual"}});
-    LineString outer = make_way(builder, {landing.outer[k], landing.outer[j], landing.kerb[j]},
-                                {{"type", "virtual"}});
+    LineString inner = make_way(builder, {landing.centre, landing.kerb[m]}, tags);
+    LineString round = make_way(
+        builder, {landing.centre, landing.kerb[k], landing.outer[k], landing.outer[m]}, tags);
     const PrimitiveId id = builder.take_id();
     const Lanelet join = side > 0
-                             ? Lanelet::create(id, std::move(outer), std::move(inner),
+                             ? Lanelet::create(id, std::move(inner), std::move(round),
                                                landing.attributes)
-                             : Lanelet::create(id, std::move(inner), std::move(outer),
+                             : Lanelet::create(id, std::move(round), std::move(inner),
                                                landing.attributes);
     builder.add(join);
     builder.crosswalk_joins[object.id].push_back(join);
   }
 }
 
-// A band crosswalk's lanelet, bounded by its edges. Where it lands on a sidewalk it reaches
-// from kerb to kerb instead, along its edges' lines, so that its caps are the kerb points the
-// sidewalk's pieces are cut at, and walkways join it to those pieces.
+// A band crosswalk's lanelet, bounded by its edges. Where it lands on a sidewalk its cap there
+// is the one point where the sidewalk's pieces meet on its centre line: each bound runs from
+// that point to its edge's kerb point and along the edge's line across the road. Lanelet2
+// follows a lanelet only into one that starts where it ends, left point on left point, so a
+// cap of one point joins every walkway that ends on it, whichever way each runs.
 support::Result<void, Lanelet2Error> add_crosswalk(Lanelet2Builder& builder,
                                                    const core::MapObject& object,
                                                    const std::vector<LineString>& edges) {
@@ -155,14 +172,20 @@ support::Result<void, Lanelet2Error> add_crosswalk(Lanelet2Builder& builder,
   }
   std::array<std::vector<PrimitiveId>, 2> bounds;
   for (std::size_t k = 0; k < 2; ++k) {
-    PrimitiveId from = edge_ways[k]->node_refs.front();
-    PrimitiveId to = edge_ways[k]->node_refs.back();
+    std::vector<PrimitiveId> from{edge_ways[k]->node_refs.front()};
+    std::vector<PrimitiveId> to{edge_ways[k]->node_refs.back()};
     for (const LandingPoints& landing : landed) {
-      (landing.at_edge_start ? from : to) = landing.kerb[k];
+      if (landing.at_edge_start) {
+        from = {landing.centre, landing.kerb[k]};
+      } else {
+        to = {landing.kerb[k], landing.centre};
+      }
     }
-    bounds[k] = {from, to};
+    bounds[k] = std::move(from);
+    bounds[k].insert(bounds[k].end(), to.begin(), to.end());
+    bounds[k].erase(std::unique(bounds[k].begin(), bounds[k].end()), bounds[k].end());
   }
-  if (landed.empty() || bounds[0][0] == bounds[0][1] || bounds[1][0] == bounds[1][1]) {
+  if (landed.empty() || bounds[0].size() < 2 || bounds[1].size() < 2) {
     add_crosswalk_lanelet(builder, object, edges[0], edges[1]);
     return {};
   }

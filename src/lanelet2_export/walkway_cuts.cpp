@@ -20,7 +20,7 @@ constexpr double kAtEnd = 0.5;  // metres
 double cross_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.y - a.y * b.x; }
 double dot_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.x + a.y * b.y; }
 
-// A band edge's line through its two ends, from `a` to `b`.
+// A line of a band (an edge, or its middle) through its two ends, from `a` to `b`.
 struct EdgeLine {
   core::Point3 a;
   core::Point3 b;
@@ -94,7 +94,7 @@ void move_to(LineCut& cut, const core::Polyline3& polyline, std::size_t i) {
   cut = LineCut{static_cast<double>(i), polyline.points[i], i};
 }
 
-// The band edge's cut across the lane, nothing where it misses one of its lines.
+// The band line's cut across the lane, nothing where it misses one of its lines.
 std::optional<SidewalkCut> cut_lane(const EdgeLine& line, const LanePolylines& lines,
                                     double near) {
   auto left = cut_polyline(line, lines.left, near);
@@ -127,32 +127,49 @@ struct Candidate {
   const LanePolylines* lines = nullptr;
 };
 
-// Under each band edge, the first sidewalk on which the edge ends (at its start, or at its
-// end), with the cut across it.
+// Where a line ends on a sidewalk among the candidates: the first on which it ends (at its
+// start, or at its end), with the cut across it and whether its left boundary is the kerb.
+struct LineLanding {
+  core::LaneId lane;
+  SidewalkCut cut;
+  bool kerb_left = false;
+};
+
+std::optional<LineLanding> line_landing(const EdgeLine& line, bool at_start,
+                                        const std::vector<Candidate>& sidewalks) {
+  const double end = at_start ? 0 : line.along(line.b);
+  for (const Candidate& candidate : sidewalks) {
+    const auto cut = cut_lane(line, *candidate.lines, end);
+    if (!cut) continue;
+    const double l = line.along(cut->left.point);
+    const double r = line.along(cut->right.point);
+    // The band's end lies on the sidewalk, between its boundaries.
+    if (!(std::min(l, r) - kOnSample <= end && end <= std::max(l, r) + kOnSample)) continue;
+    // The kerb is the boundary nearer the band's other end, across the road.
+    return LineLanding{candidate.lane->id, *cut, at_start ? l > r : l < r};
+  }
+  return std::nullopt;
+}
+
+// Under each band edge and under its middle line, the first sidewalk on which the line ends
+// (at its start, or at its end), with the cut across it.
 std::optional<CrosswalkLanding> landing(const std::array<EdgeLine, 2>& edges, bool at_start,
                                         const std::vector<Candidate>& sidewalks) {
   CrosswalkLanding out;
   out.at_edge_start = at_start;
   for (std::size_t k = 0; k < 2; ++k) {
-    const EdgeLine& line = edges[k];
-    const double end = at_start ? 0 : line.along(line.b);
-    bool found = false;
-    for (const Candidate& candidate : sidewalks) {
-      const auto cut = cut_lane(line, *candidate.lines, end);
-      if (!cut) continue;
-      const double l = line.along(cut->left.point);
-      const double r = line.along(cut->right.point);
-      // The band's end lies on the sidewalk, between its boundaries.
-      if (!(std::min(l, r) - kOnSample <= end && end <= std::max(l, r) + kOnSample)) continue;
-      out.lanes[k] = candidate.lane->id;
-      out.cuts[k] = *cut;
-      // The kerb is the boundary nearer the band's other end, across the road.
-      out.kerb_left[k] = at_start ? l > r : l < r;
-      found = true;
-      break;
-    }
+    const auto found = line_landing(edges[k], at_start, sidewalks);
     if (!found) return std::nullopt;
+    out.lanes[k] = found->lane;
+    out.cuts[k] = found->cut;
+    out.kerb_left[k] = found->kerb_left;
   }
+  const EdgeLine middle{(edges[0].a + edges[1].a) * 0.5, (edges[0].b + edges[1].b) * 0.5};
+  const auto found = line_landing(middle, at_start, sidewalks);
+  if (!found) return std::nullopt;
+  out.middle_lane = found->lane;
+  out.middle = found->cut;
+  out.middle_kerb_left = found->kerb_left;
   return out;
 }
 
@@ -196,9 +213,7 @@ support::Result<WalkwayCuts, Lanelet2Error> find_walkway_cuts(const core::Map& m
     for (bool at_start : {true, false}) {
       const auto found = landing(edges, at_start, sidewalks);
       if (!found) continue;
-      for (std::size_t k = 0; k < 2; ++k) {
-        if (!found->cuts[k].at_end) out.by_lane[found->lanes[k]].push_back(found->cuts[k]);
-      }
+      if (!found->middle.at_end) out.by_lane[found->middle_lane].push_back(found->middle);
       out.by_crosswalk[object.id].push_back(*found);
     }
   }

@@ -4,17 +4,22 @@ elements, and the trace of the export."""
 
 import json
 import math
+import pathlib
 import random
+import runpy
 
 import lanelet2
 import pytest
 from lanelet2.traffic_rules import Locations, Participants
 
+import korvane
 import maps
 from consumers import lanelet2_projector, load_lanelet2
 from korvane import Lane, Map, Trace
+from test_read_opendrive_corpus import FOLDER, REPRO
 
 WRITTEN_TYPES = {"driving", "sidewalk", "biking"}
+EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 
 
 def two_way(m):
@@ -50,11 +55,15 @@ class Exported:
     """A map exported as Lanelet2 and loaded back, with its IR dump and trace."""
 
     def __init__(self, m, tmp_path, projection="local_cartesian", origin=(0.0, 0.0, 0.0)):
+        """`origin` None: the map's own, as its IR dump gives it."""
         self.map = m
         self.path = tmp_path / "map.osm"
         m.export_lanelet2(self.path)
         m.export_ir(tmp_path / "map.ir.json")
         self.ir = json.loads((tmp_path / "map.ir.json").read_text())
+        if origin is None:
+            own = self.ir["metadata"]["origin"]
+            origin = (own["latitude"], own["longitude"], own["altitude"])
         self.trace = json.loads((tmp_path / "map.osm.trace.json").read_text())
         self.trace_path = tmp_path / "map.osm.trace.json"
         self.ir_path = tmp_path / "map.ir.json"
@@ -195,12 +204,64 @@ def y_junction(m):
             m.connect(a, b, junction=j, ends=(end_a, end_b))
 
 
+def tee_with_crosswalks(m):
+    """maps.t_junction's three streets with sidewalks and a crosswalk across each at the
+    junction's mouth: no loop of streets to come round by."""
+    arms = [(m.add_road(maps.street_lanes(), start=start, end=end, name=name), meets)
+            for name, start, end, meets in (("west", (-60, 0, 0), (-10, 0, 0), "end"),
+                                            ("east", (10, 0, 0), (60, 0, 0), "start"),
+                                            ("south", (0, -60, 0), (0, -10, 0), "end"))]
+    tee = m.add_junction("tee")
+    for i, (a, end_a) in enumerate(arms):
+        m.add_crosswalk(a, 1.0 if end_a == "end" else 0.0, width=4.0)
+        for b, end_b in arms[i + 1:]:
+            m.connect(a, b, junction=tee, ends=(end_a, end_b))
+
+
+def street_with_crosswalk(m):
+    """A 400 m street with a crosswalk halfway along it; its left sidewalk runs backward, so
+    its pieces are walked from the street's end."""
+    lanes = maps.street_lanes()
+    lanes[2] = Lane(2.0, "backward", type_="sidewalk", side="left", height=(0.15, 0.15))
+    street = m.add_road(lanes, start=(0, 0, 0), end=(400, 0, 0), name="main")
+    m.add_crosswalk(street, 0.5, width=4.0)
+
+
+def acute_crossroads(m):
+    """Two wide streets (three lanes each way) crossing at 60 degrees, their arms starting 20 m
+    from the crossing, a crosswalk across each at the junction's mouth: round the two acute
+    corners the sidewalks overlap, and the corner walkways there fold back on themselves."""
+    lanes = ([Lane(3.5, "backward") for _ in range(3)] + [Lane(3.5) for _ in range(3)]
+             + [Lane(2.0, type_="sidewalk", side="left", height=(0.15, 0.15)),
+                Lane(2.0, type_="sidewalk", side="right", height=(0.15, 0.15))])
+    arms = []
+    for k, degrees in enumerate((0, 60, 180, 240)):
+        d = (math.cos(math.radians(degrees)), math.sin(math.radians(degrees)))
+        arm = m.add_road(lanes, start=(20 * d[0], 20 * d[1], 0), end=(80 * d[0], 80 * d[1], 0),
+                         name=f"arm{k}")
+        m.add_crosswalk(arm, 0.0, width=4.0)
+        arms.append(arm)
+    x = m.add_junction("x")
+    for i, a in enumerate(arms):
+        for b in arms[i + 1:]:
+            m.connect(a, b, junction=x, ends=("start", "start"))
+
+
+def small_town(m):
+    """examples/small_town.py's map (its own Map, not `m`)."""
+    return runpy.run_path(str(EXAMPLES / "small_town.py"), run_name="town")["m"]
+
+
 # name -> (map builder, walkway and crosswalk lanelets pinned)
 WALKED = {
     "village": (maps.village, 61, 7),
-    "y": (y_junction, 27, 3),
+    "y": (y_junction, 28, 3),
     "grid": (lambda m: maps.build_grid_town(m, 4, crosswalks=True), 528, 64),
     "diamond": (maps.diamond_street, 10, 0),
+    "tee": (tee_with_crosswalks, 27, 3),
+    "street": (street_with_crosswalk, 8, 1),
+    "acute": (acute_crossroads, 38, 4),
+    "town": (small_town, 36, 4),
 }
 
 
@@ -209,7 +270,8 @@ def walked(request, tmp_path_factory):
     """A map with sidewalks exported and loaded, with lanelet2's pedestrian routing graph."""
     make, walkways, crosswalks = WALKED[request.param]
     m = Map(name=request.param)
-    make(m)
+    made = make(m)
+    m = made if isinstance(made, Map) else m
     out = Exported(m, tmp_path_factory.mktemp(request.param))
     rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Pedestrian)
     graph = lanelet2.routing.RoutingGraph(out.lanelet_map, rules)
@@ -222,14 +284,32 @@ def subtype(out, name):
 
 def test_no_walkway_or_crosswalk_stands_alone(walked):
     # Each crosswalk's ends share their points with the sidewalks it lands on (cut there, and
-    # joined to it by a short walkway from each cut), and corner walkways pass over the mouth
-    # of a road with no sidewalk, as the diamond's slip roads at its terminals.
+    # joined to it by a short walkway over each half of the sidewalk beside it), corner
+    # walkways pass over the mouth of a road with no sidewalk, as the diamond's slip roads at
+    # its terminals, and a corner walkway that folds back is two lanelets through one point.
     _, out, graph, walkways, crosswalks = walked
     assert out.errors == []
     walks = subtype(out, "walkway") + subtype(out, "crosswalk")
     assert (len(subtype(out, "walkway")), len(subtype(out, "crosswalk"))) == (walkways, crosswalks)
     assert [ll.id for ll in walks if not graph.following(ll) and not graph.previous(ll)] == []
-    assert [w for w in out.map.format_warnings() if w.startswith("connection ")] == []
+    assert [w for w in out.map.format_warnings()
+            if w.startswith(("connection ", "crosswalk ", "lane "))] == []
+
+
+def routes(graph, a, b):
+    """Whether lanelet2 routes from a to b, each walked either way."""
+    return any(graph.getRoute(x, y) for x in (a, a.invert()) for y in (b, b.invert()))
+
+
+@pytest.mark.parametrize("walked", ["tee", "street", "acute", "town", "village"], indirect=True)
+def test_pedestrians_route_between_every_pair_of_walkways(walked):
+    # Without a loop of streets to come round by, a walker reaches the other side only over a
+    # crosswalk, from whichever piece of the sidewalk they are on, walking either way.
+    _, out, graph, _, _ = walked
+    walkways = subtype(out, "walkway")
+    unrouted = [(a.id, b.id) for i, a in enumerate(walkways) for b in walkways[i + 1:]
+                if not routes(graph, a, b)]
+    assert unrouted == []
 
 
 @pytest.mark.parametrize("walked", ["grid"], indirect=True)
@@ -241,15 +321,36 @@ def test_pedestrians_route_between_walkways_across_the_grid(walked):
     routed = 0
     for _ in range(100):
         a, b = draw.sample(walkways, 2)
-        routed += any(graph.getRoute(x, y) for x in (a, a.invert()) for y in (b, b.invert()))
-    assert routed >= 95
+        routed += routes(graph, a, b)
+    assert routed == 100
+
+
+@pytest.mark.parametrize("walked", ["street", "village"], indirect=True)
+def test_walkway_pieces_run_the_way_their_bounds_lie(walked):
+    # Each piece of a sidewalk cut by a crosswalk runs, in the file, the way its lane is
+    # walked: its centre line starts where its bounds start, its left bound on its left (the
+    # street's left sidewalk runs backward). lanelet2's reader turns a lanelet whose bounds lie
+    # the other way round, and its centre line then starts where its bounds end.
+    _, out, _, _, _ = walked
+    lanes = out.lanes()
+    pieces = [l for l in out.trace["links"] if l.get("role") == "lanelet" and l["rel"] == "part"
+              and lanes[l["ir"]]["type"] == "sidewalk"]
+    assert len(pieces) >= 4
+    for link in pieces:
+        lanelet = out.lanelet_map.laneletLayer[int(link["ref"].split(":")[1])]
+        centre = xyz(lanelet.centerline)
+        (x0, y0, _), (x1, y1, _) = centre[0], centre[1]
+        for bound, side in ((lanelet.leftBound, 1), (lanelet.rightBound, -1)):
+            start = xyz(bound)[0]
+            assert math.dist(start, centre[0]) < math.dist(start, centre[-1]), link
+            assert side * ((x1 - x0) * (start[1] - y0) - (y1 - y0) * (start[0] - x0)) > 0, link
 
 
 @pytest.mark.parametrize("walked", ["village"], indirect=True)
 def test_a_walk_across_a_crosswalk(walked):
     # From the west street's northern sidewalk to its southern one, over the crosswalk at its
-    # mouth: each sidewalk is cut at the crosswalk's far edge (its first piece ends there, the
-    # second runs on to the junction), and the walk turns off the first piece onto the
+    # mouth: each sidewalk is cut under the crosswalk's middle line (its first piece ends there,
+    # the second runs on to the junction), and the walk turns off the first piece onto the
     # crosswalk and off it onto the other side's first piece, walked back.
     _, out, graph, _, _ = walked
     north, south = out.refs("lane/west/2", "lanelet"), out.refs("lane/west/3", "lanelet")
@@ -262,11 +363,144 @@ def test_a_walk_across_a_crosswalk(walked):
     path = [ll.id for ll in graph.shortestPath(layer[north[0]], layer[south[0]].invert())]
     assert path[0] == north[0] and path[2] == walk and path[4] == south[0]
     assert {path[1], path[3]} <= set(joins)
-    # The crosswalk reaches from kerb to kerb: 3.5 m either side of the street's centre line.
+    # The crosswalk reaches from kerb to kerb, 3.5 m either side of the street's centre line,
+    # and its caps are the points on the sidewalks' centre lines (4.5 m out) where their
+    # pieces meet.
     for bound in (layer[walk].leftBound, layer[walk].rightBound):
-        assert sorted(round(p.y, 6) for p in bound) == [-3.5, 3.5]
+        assert sorted(round(p.y, 6) for p in bound) == [-4.5, -3.5, 3.5, 4.5]
     links = {l["ref"]: l["rel"] for l in out.trace["links"] if l["ir"] == "lane/west/2"}
     assert {links[f"lanelet:{piece}"] for piece in north} == {"part"}
+
+
+def vehicle_graph(out):
+    rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Vehicle)
+    return lanelet2.routing.RoutingGraph(out.lanelet_map, rules)
+
+
+def follows(graph, out, source, target):
+    return out.lanelet_of(target).id in {ll.id for ll in graph.following(out.lanelet_of(source))}
+
+
+# Roads 1 -> 3 -> 2 joined through junction 9, one lane each; road 3 ends 0.7 um short of
+# road 2, so the two lanes' joined ends round to different micrometres.
+MICROMETRE_GAP = """<?xml version="1.0" encoding="UTF-8"?>
+<OpenDRIVE>
+  <header revMajor="1" revMinor="7" name="gap"/>
+  <road id="1" length="50" junction="-1">
+    <link><successor elementType="junction" elementId="9"/></link>
+    <planView><geometry s="0" x="0" y="0" hdg="0" length="50"><line/></geometry></planView>
+    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
+      <right><lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
+    </laneSection></lanes>
+  </road>
+  <road id="3" length="9.9999993" junction="9">
+    <link><predecessor elementType="road" elementId="1" contactPoint="end"/>
+      <successor elementType="road" elementId="2" contactPoint="start"/></link>
+    <planView><geometry s="0" x="50" y="0" hdg="0" length="9.9999993"><line/></geometry></planView>
+    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
+      <right><lane id="-1" type="driving"><link><predecessor id="-1"/><successor id="-1"/></link>
+        <width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
+    </laneSection></lanes>
+  </road>
+  <road id="2" length="50" junction="-1">
+    <link><predecessor elementType="junction" elementId="9"/></link>
+    <planView><geometry s="0" x="60" y="0" hdg="0" length="50"><line/></geometry></planView>
+    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
+      <right><lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
+    </laneSection></lanes>
+  </road>
+  <junction id="9" name="j">
+    <connection id="0" incomingRoad="1" connectingRoad="3" contactPoint="start">
+      <laneLink from="-1" to="-1"/></connection>
+  </junction>
+</OpenDRIVE>
+"""
+
+
+@pytest.mark.parametrize("source", ["inline", "repro"])
+def test_a_join_a_micrometre_apart_is_followed(tmp_path, source):
+    # Joined ends within the map's joint tolerance are one point however they round, and
+    # nothing is named as a gap.
+    if source == "inline":
+        path = tmp_path / "gap.xodr"
+        path.write_text(MICROMETRE_GAP)
+    else:
+        path = REPRO / "conversions" / "micrometre_gap_join.xodr" if REPRO else None
+        if path is None or not path.is_file():
+            pytest.skip("no repro files beside the checkout (../shared/repro)")
+    m = korvane.read_opendrive(path)
+    assert m.successors("lane/3/0") == ["lane/2/0"]
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    graph = vehicle_graph(out)
+    assert follows(graph, out, "lane/1/0", "lane/3/0")
+    assert follows(graph, out, "lane/3/0", "lane/2/0")
+    assert [w for w in m.format_warnings() if w.startswith("connection ")] == []
+
+
+def read_backwards(lanelet) -> bool:
+    """Whether lanelet2's reader takes a bound of the lanelet the other way round than the
+    centre line written with it: the bound, as read, runs from its start to its end against
+    the centre line's run from its start to its end."""
+    centre = xyz(lanelet.centerline)
+    run = [centre[-1][i] - centre[0][i] for i in (0, 1)]
+    for bound in (lanelet.leftBound, lanelet.rightBound):
+        points = xyz(bound)
+        if (points[-1][0] - points[0][0]) * run[0] + (points[-1][1] - points[0][1]) * run[1] < 0:
+            return True
+    return False
+
+
+# Lanes of the towns whose boundaries fold back on themselves in the file as read (an 1-1.4 mm
+# step back at a 3 cm section, the inner edge of a turn tighter than the lane is wide):
+# lanelet2's reader turns a bound of each round.
+FOLDED = {"carla__Town03": set(), "carla__Town05": {"lane/667/8", "lane/674/2", "lane/942/0"}}
+
+
+@pytest.mark.skipif(FOLDER is None or not (FOLDER / "carla__Town05.xodr").is_file(),
+                    reason="no corpus of OpenDRIVE files with CARLA's towns beside the checkout")
+@pytest.mark.parametrize("town", sorted(FOLDED))
+def test_converted_towns_route_across_their_junctions(town, tmp_path):
+    # Every join of the map between driving lanes is a following relation in lanelet2's
+    # routing graph, but those the format warnings name as apart (beyond the joint tolerance)
+    # and those into or out of a lane lanelet2's reader turns round; 50 pairs of driving lanes
+    # drawn with a fixed seed among those the rest of the map's joins connect all route.
+    m = korvane.read_opendrive(FOLDER / f"{town}.xodr")
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    graph = vehicle_graph(out)
+    lanes = out.lanes()
+    driving = sorted(lane for lane, record in lanes.items() if record["type"] == "driving")
+    turned = {lane for lane in driving if read_backwards(out.lanelet_of(lane))}
+    assert turned <= FOLDED[town]
+    apart = {w.split()[1] for w in m.format_warnings() if w.startswith("connection ")}
+    joins = [(c["id"], c["from"]["lane"], c["to"]["lane"]) for c in out.ir["connections"]
+             if lanes[c["from"]["lane"]]["type"] == lanes[c["to"]["lane"]]["type"] == "driving"]
+    held = [(a, b) for c, a, b in joins if c not in apart and not {a, b} & turned]
+    assert len(held) > 0.95 * len(joins)
+    assert [(a, b) for a, b in held if not follows(graph, out, a, b)] == []
+
+    following = {}
+    for a, b in held:
+        following.setdefault(a, set()).add(b)
+
+    def reached(start):
+        seen, todo = {start}, [start]
+        while todo:
+            for lane in following.get(todo.pop(), ()):
+                if lane not in seen:
+                    seen.add(lane)
+                    todo.append(lane)
+        return seen
+
+    draw = random.Random(140)
+    pairs = []
+    while len(pairs) < 50:
+        a, b = draw.sample(driving, 2)
+        if b in reached(a):
+            pairs.append((a, b))
+    assert [(a, b) for a, b in pairs
+            if not graph.getRoute(out.lanelet_of(a), out.lanelet_of(b))] == []
 
 
 def rules_of(out, kind):

@@ -10,6 +10,13 @@
 
 namespace korvane::core {
 
+// How far apart, in metres, two ends the map joins may lie and still meet: a road's end and
+// the road it links to, a lane's end and the lane a connection takes it into, one lane
+// section's lanes and the next's. The builder links sections within it, validation holds a
+// generated map to it and a read map's joins are measured against it; an export that joins
+// lanes by shared points makes ends within it one point.
+inline constexpr double kJointTolerance = 0.001;
+
 struct Junction {
   JunctionId id;
   std::optional<std::string> name;

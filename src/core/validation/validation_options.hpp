@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "core/map/junction.hpp"
+
 namespace korvane::core {
 
 struct ValidationOptions {
@@ -10,8 +12,8 @@ struct ValidationOptions {
   // absent counts as 0 there.
   std::optional<double> clearance = 4.5;
   // Road ends that must meet, connection gaps, boundary discontinuities and breakline heights,
-  // metres. The structure checks use the larger of this and 0.01.
-  double tolerance = 0.001;
+  // metres: the map's joint tolerance. The structure checks use the larger of this and 0.01.
+  double tolerance = kJointTolerance;
   // A lane's width against the distance between its boundaries, metres.
   double width_tolerance = 0.02;
   // A map read from a file is held to what the file holds: where its geometry does not fit

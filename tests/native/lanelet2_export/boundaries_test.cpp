@@ -175,6 +175,66 @@ TEST(Lanelet2Boundaries, SectionsMeetInAPointOnlyWhenTheirEndsRoundAlike) {
   }
 }
 
+// Road a's lane from x 0 to 100 and road b's from 100 + gap on, joined by a connection from a's
+// end into b's start; or, `reversed`, b drawn from x 200 back to 100 + gap with its lane running
+// backward, the connection into b's end, where its boundaries meet a's the other way round.
+struct Joined {
+  core::Map map = coarse_map();
+  core::LaneId a, b;
+  Joined(double gap, bool reversed, bool connected = true) {
+    add_road(map, "a");
+    add_road(map, "b");
+    a = add_lane(map, "a", {});
+    b = reversed ? add_lane(map, "b", {.left_y = 0, .right_y = 3.5, .x0 = 200, .x1 = 100 + gap,
+                                       .direction = core::Direction::Backward})
+                 : add_lane(map, "b", {.x0 = 100 + gap, .x1 = 200});
+    const core::ConnectionId id("connection/a_b");
+    if (connected) {
+      map.connections.insert(id, core::LaneConnection{id, {a, core::End::End},
+                                                      {b, reversed ? core::End::End : core::End::Start},
+                                                      std::nullopt});
+    }
+  }
+};
+
+TEST(Lanelet2Boundaries, JoinedLanesShareTheirEndsWithinTheJointTolerance) {
+  struct Case {
+    double gap;
+    bool reversed;
+    bool connected;
+    bool shared;
+  };
+  const Case cases[] = {
+      {0.7e-6, false, true, true},   // rounds to another micrometre, joined all the same
+      {0.4e-3, false, true, true},
+      {0.9e-3, true, true, true},    // a's left end meets b's right end
+      {1.1e-3, false, true, false},  // beyond the joint tolerance
+      {0.7e-6, false, false, false}, // close, but the map does not join them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.gap << (c.reversed ? " reversed" : "")
+                                    << (c.connected ? "" : " not connected"));
+    const Joined joined(c.gap, c.reversed, c.connected);
+    Lanelet2Builder builder = new_builder(joined.map);
+    ASSERT_TRUE(build_section_boundaries(builder).ok());
+    const core::Lane& a = *joined.map.lanes.get(joined.a);
+    const core::Lane& b = *joined.map.lanes.get(joined.b);
+    const auto end = [&](const core::Lane& lane, std::int32_t edge, bool last) {
+      const std::vector<PrimitiveId> ids = point_ids(builder, lane_bound(builder, lane, edge).value());
+      return last ? ids.back() : ids.front();
+    };
+    // a's left edge is 1, its right 0; b's as drawn, its edges met the other way when reversed.
+    const bool b_end = c.reversed;
+    EXPECT_EQ(end(a, 1, true) == end(b, c.reversed ? 0 : 1, b_end), c.shared);
+    EXPECT_EQ(end(a, 0, true) == end(b, c.reversed ? 1 : 0, b_end), c.shared);
+    // A shared point is where the first boundary to reach it puts it: road a's, at x 100.
+    if (c.shared) {
+      EXPECT_EQ(made_point(builder, end(a, 1, true)).coordinates().x, 100);
+    }
+    EXPECT_EQ(builder.next_point_id, c.shared ? 1006 : 1008);
+  }
+}
+
 TEST(Lanelet2Boundaries, ABoundaryNobodyBuiltIsMissing) {
   core::Map map = coarse_map();
   add_road(map, "main");

@@ -119,8 +119,11 @@ TEST(Lanelet2FormatWarnings, Table) {
          std::swap(c.from, c.to);
        },
        {}},
-      {"gap of 2e-6", [](core::Map& m) { add_joined(m, 2e-6); },
-       {"connection connection/a_b joins boundaries that are 0.000002000 m apart; Lanelet2 "
+      // Ends within the joint tolerance are made one point, however they round.
+      {"gap of 0.7e-6", [](core::Map& m) { add_joined(m, 0.7e-6); }, {}},
+      {"gap of 1e-3", [](core::Map& m) { add_joined(m, 1e-3); }, {}},
+      {"gap of 1.5e-3", [](core::Map& m) { add_joined(m, 1.5e-3); },
+       {"connection connection/a_b joins boundaries that are 0.001500000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},
       {"mgrs, outside",
        [](core::Map& m) {
@@ -131,6 +134,31 @@ TEST(Lanelet2FormatWarnings, Table) {
        },
        {kTerrain20, "lane lane/main/0: the map does not fit inside MGRS square 32UPU: a position "
                     "at …"}},
+      // A crosswalk over a road without sidewalks; a walkway folded so that no point on it lies
+      // between its ends (its centre line runs on 2 m past them).
+      {"lone crosswalk",
+       [](core::Map& m) {
+         add_road(m, "main");
+         const core::LaneId lane = add_lane(m, "main", {});
+         add_object(m, "walk", core::CrosswalkObject{},
+                    core::BandGeometry{line({40, 3.8, 0}, {40, -0.3, 0}),
+                                       line({44, 3.8, 0}, {44, -0.3, 0})},
+                    {lane});
+       },
+       {"crosswalk object/walk lands on no sidewalk, so its lanelet is joined to no walkway and "
+        "Lanelet2 routes no pedestrian onto it"}},
+      {"folded walkway",
+       [](core::Map& m) {
+         add_road(m, "corner");
+         const core::LaneId lane =
+             add_lane(m, "corner", {.left_y = 2, .right_y = 0, .x1 = 1, .type = LaneType::Sidewalk});
+         lane_of(m, lane).right_boundary =
+             core::Curve{core::Polyline3{{{0, 0, 0}, {1.2, 0, 0}, {1, 0, 0}}}};
+         lane_of(m, lane).centerline = line({0, 1, 0}, {3, 1, 0});
+       },
+       {"lane lane/corner/0 is a walkway whose boundaries fold back on themselves, and no point "
+        "on it lies between its two ends to write it through, so Lanelet2 takes its lanelet the "
+        "wrong way round and walkers cannot pass it"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
        [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},

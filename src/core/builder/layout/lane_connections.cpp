@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "core/ids/names.hpp"
+#include "core/map/junction.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
 
 namespace {
-
-// Section ends this close in 3-D continue one another.
-constexpr double kSectionLinkGap = 0.001;
 
 // The boundary nearer the reference line: the left one of a right lane, the right one of a
 // left lane.
@@ -19,10 +17,11 @@ const Curve& inner_boundary(const Lane& lane) {
   return lane.side == Side::Right ? lane.left_boundary : lane.right_boundary;
 }
 
+// Section ends within the joint tolerance in 3-D continue one another.
 bool continues(const Lane& a, const Lane& b) {
   return a.side == b.side && a.direction == b.direction && a.lane_type == b.lane_type &&
          distance(Curve::end(inner_boundary(a)), Curve::start(inner_boundary(b))) <=
-             kSectionLinkGap;
+             kJointTolerance;
 }
 
 // The section's lanes the lane arena holds, in the section's order.
