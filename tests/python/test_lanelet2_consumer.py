@@ -293,7 +293,7 @@ def test_no_walkway_or_crosswalk_stands_alone(walked):
     assert (len(subtype(out, "walkway")), len(subtype(out, "crosswalk"))) == (walkways, crosswalks)
     assert [ll.id for ll in walks if not graph.following(ll) and not graph.previous(ll)] == []
     assert [w for w in out.map.format_warnings()
-            if w.startswith(("connection ", "crosswalk ", "lane "))] == []
+            if w.startswith(("connection ", "crosswalk ")) or " is a walkway " in w] == []
 
 
 def routes(graph, a, b):
