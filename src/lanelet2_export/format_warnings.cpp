@@ -5,7 +5,9 @@
 #include <string_view>
 #include <variant>
 
+#include "core/geometry/curve.hpp"
 #include "core/keywords/lane_words.hpp"
+#include "lanelet2_export/boundary_loops.hpp"
 #include "lanelet2_export/joined_ends.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
@@ -144,6 +146,32 @@ void append_folded_walkways(const core::Map& map, const WalkwayCuts& cuts,
   }
 }
 
+// Every lane vehicles or bicycles drive whose boundary, as written, still folds back against its
+// centre line once its loops are cut out (boundary_loops.hpp): it turns back and ends before it
+// comes back across itself.
+void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
+  const double step = map.metadata.sampling.max_segment_length;
+  for (const core::Lane& lane : map.lanes) {
+    if (lane.lane_type != core::LaneType::Driving && lane.lane_type != core::LaneType::Biking) {
+      continue;
+    }
+    const auto centre = core::Curve::to_polyline(lane.centerline, step);
+    if (!centre) continue;
+    bool folded = false;
+    for (const core::Curve* boundary : {&lane.left_boundary, &lane.right_boundary}) {
+      const auto samples = core::Curve::to_polyline(*boundary, step);
+      if (!samples) continue;
+      const std::optional<core::Polyline3> cut = without_loops(*samples);
+      folded = folded || folds_back(cut ? *cut : *samples, *centre);
+    }
+    if (!folded) continue;
+    out.push_back(support::format(
+        "lane {} has a boundary that folds back on itself and cannot be written without it, so "
+        "Lanelet2 may take its lanelet the wrong way round and follow no link into or out of it",
+        lane.id));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
@@ -154,6 +182,7 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   }
   append_lane_types(map, out);
   append_connection_gaps(map, out);
+  append_folded_lanes(map, out);
   // A sidewalk that cannot be sampled fails the export itself.
   if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {
     append_lone_crosswalks(map, *cuts, out);

@@ -8,6 +8,7 @@
 
 #include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
+#include "lanelet2_export/boundary_loops.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/saturating_cast.hpp"
@@ -45,6 +46,7 @@ struct SectionEdge {
   SampledCurve curve;
   std::int32_t edge = 0;
   core::BoundaryMarking marking;
+  bool vehicles = false;  // whether it bounds a lane vehicles or bicycles drive
 };
 
 struct OwnBoundary {
@@ -52,7 +54,21 @@ struct OwnBoundary {
   SampledCurve curve;
   std::int32_t edge = 0;
   core::BoundaryMarking marking;
+  bool vehicles = false;
 };
+
+bool driven(const core::Lane& lane) {
+  return lane.lane_type == core::LaneType::Driving || lane.lane_type == core::LaneType::Biking;
+}
+
+// A boundary's samples as the export writes them: the boundary of a lane vehicles or bicycles
+// drive with its loops cut out (boundary_loops.hpp); a walkway's as they are, folded ones
+// being written through a point of their own (walkway_folds.hpp).
+const core::Polyline3& written_samples(const core::Polyline3& samples, bool vehicles,
+                                       std::optional<core::Polyline3>& cut) {
+  if (vehicles) cut = without_loops(samples);
+  return cut ? *cut : samples;
+}
 
 bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
   if (a.points.size() != b.points.size()) return false;
@@ -108,14 +124,15 @@ support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
   const auto found = std::find_if(edges.begin(), edges.end(),
                                   [&](const SectionEdge& e) { return e.edge == edge; });
   if (found == edges.end()) {
-    edges.push_back(SectionEdge{SampledCurve{&curve, {}}, edge, marking});
+    edges.push_back(SectionEdge{SampledCurve{&curve, {}}, edge, marking, driven(lane)});
     return {};
   }
+  found->vehicles = found->vehicles || driven(lane);
   KORVANE_TRY_ASSIGN(const core::Polyline3* stored, found->curve.polyline(step));
   SampledCurve side{&curve, {}};
   KORVANE_TRY_ASSIGN(const core::Polyline3* mine, side.polyline(step));
   if (!coincide(*stored, *mine)) {
-    own.push_back(OwnBoundary{lane.id, std::move(side), edge, marking});
+    own.push_back(OwnBoundary{lane.id, std::move(side), edge, marking, driven(lane)});
   }
   return {};
 }
@@ -134,8 +151,9 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   }
   for (OwnBoundary& boundary : own) {
     KORVANE_TRY_ASSIGN(const core::Polyline3* samples, boundary.curve.polyline(step));
+    std::optional<core::Polyline3> cut;
     KORVANE_TRY_ASSIGN(LineString line,
-                       line_string_through(builder, *samples,
+                       line_string_through(builder, written_samples(*samples, boundary.vehicles, cut),
                                            boundary_attributes(boundary.marking), true));
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
@@ -144,9 +162,10 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
                    [](const SectionEdge& a, const SectionEdge& b) { return a.edge > b.edge; });
   for (SectionEdge& entry : edges) {
     KORVANE_TRY_ASSIGN(const core::Polyline3* samples, entry.curve.polyline(step));
+    std::optional<core::Polyline3> cut;
     KORVANE_TRY_ASSIGN(LineString line,
-                       line_string_through(builder, *samples, boundary_attributes(entry.marking),
-                                           true));
+                       line_string_through(builder, written_samples(*samples, entry.vehicles, cut),
+                                           boundary_attributes(entry.marking), true));
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }

@@ -2,57 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
 #include "core/geometry/curve.hpp"
+#include "lanelet2_export/boundary_loops.hpp"
 #include "support/try.hpp"
 
 namespace korvane::lanelet2_export {
 
 namespace {
 
-// A boundary segment shorter than this says nothing of the way it runs.
-constexpr double kLeastSegment = 1e-6;  // metres
-
 double cross_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.y - a.y * b.x; }
-double dot_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.x + a.y * b.y; }
-
-// The direction of the centre line's segment nearest to the point, in plan.
-core::Point3 nearest_direction(const core::Polyline3& centre, const core::Point3& p) {
-  double best = std::numeric_limits<double>::infinity();
-  core::Point3 direction{};
-  for (std::size_t i = 0; i + 1 < centre.points.size(); ++i) {
-    const core::Point3& a = centre.points[i];
-    const core::Point3 ab = centre.points[i + 1] - a;
-    const double length2 = dot_2d(ab, ab);
-    if (!(length2 > 0)) continue;
-    const double t = std::clamp(dot_2d(p - a, ab) / length2, 0.0, 1.0);
-    const core::Point3 off = p - (a + ab * t);
-    const double d = std::hypot(off.x, off.y);
-    if (d < best) {
-      best = d;
-      direction = ab;
-    }
-  }
-  return direction;
-}
-
-// Whether a segment of the boundary runs against the centre line beside it: the centre line's
-// segment of the same stations where both are sampled alike, else its nearest segment.
-bool runs_against(const core::Polyline3& bound, const core::Polyline3& centre) {
-  const bool alike = bound.points.size() == centre.points.size();
-  for (std::size_t i = 0; i + 1 < bound.points.size(); ++i) {
-    const core::Point3 segment = bound.points[i + 1] - bound.points[i];
-    if (!(std::hypot(segment.x, segment.y) > kLeastSegment)) continue;
-    const core::Point3 along =
-        alike ? centre.points[i + 1] - centre.points[i]
-              : nearest_direction(centre, (bound.points[i] + bound.points[i + 1]) * 0.5);
-    if (dot_2d(segment, along) < 0) return true;
-  }
-  return false;
-}
 
 // The polyline's vertices and the point halfway along it, each with how far along it it lies
 // (plan length), nearest to halfway first.

@@ -293,7 +293,7 @@ def test_no_walkway_or_crosswalk_stands_alone(walked):
     assert (len(subtype(out, "walkway")), len(subtype(out, "crosswalk"))) == (walkways, crosswalks)
     assert [ll.id for ll in walks if not graph.following(ll) and not graph.previous(ll)] == []
     assert [w for w in out.map.format_warnings()
-            if w.startswith(("connection ", "crosswalk ", "lane "))] == []
+            if w.startswith(("connection ", "crosswalk ")) or " is a walkway " in w] == []
 
 
 def routes(graph, a, b):
@@ -438,6 +438,72 @@ def test_a_join_a_micrometre_apart_is_followed(tmp_path, source):
     assert [w for w in m.format_warnings() if w.startswith("connection ")] == []
 
 
+def road(id_, x, y, hdg, pieces, sections, junction="-1", links=""):
+    """A road of one right driving lane 3.5 m wide: `pieces` (s, x, y, hdg, length, shape)
+    and a lane section at each station of `sections`, their lanes linked in turn."""
+    length = sum(piece[4] for piece in pieces)
+    plan = "".join(f'<geometry s="{s}" x="{px}" y="{py}" hdg="{ph}" length="{pl}">{shape}</geometry>'
+                   for s, px, py, ph, pl, shape in pieces)
+    lanes = "".join(
+        f'<laneSection s="{s}"><center><lane id="0" type="none"/></center><right>'
+        f'<lane id="-1" type="driving"><link><predecessor id="-1"/><successor id="-1"/></link>'
+        f'<width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right></laneSection>'
+        for s in sections)
+    return (f'<road id="{id_}" length="{length}" junction="{junction}"><link>{links}</link>'
+            f'<planView>{plan}</planView><lanes>{lanes}</lanes></road>')
+
+
+def three_roads(middle_pieces, middle_sections, end):
+    """Road 1 (50 m east from the origin) -> road 3 (`middle_pieces`) -> road 2 (50 m on from
+    `end`, (x, y, hdg)) through junction 9, one lane each."""
+    x, y, hdg = end
+    roads = [
+        road(1, 0, 0, 0, [(0, 0, 0, 0, 50, "<line/>")], [0],
+             links='<successor elementType="junction" elementId="9"/>'),
+        road(3, 50, 0, 0, middle_pieces, middle_sections, junction="9",
+             links='<predecessor elementType="road" elementId="1" contactPoint="end"/>'
+                   '<successor elementType="road" elementId="2" contactPoint="start"/>'),
+        road(2, x, y, hdg, [(0, x, y, hdg, 50, "<line/>")], [0],
+             links='<predecessor elementType="junction" elementId="9"/>'),
+    ]
+    return ('<?xml version="1.0" encoding="UTF-8"?><OpenDRIVE><header revMajor="1" revMinor="7"/>'
+            + "".join(roads)
+            + '<junction id="9" name="j"><connection id="0" incomingRoad="1" connectingRoad="3" '
+              'contactPoint="start"><laneLink from="-1" to="-1"/></connection></junction>'
+              '</OpenDRIVE>')
+
+
+# Road 3's plan view starts its second piece 1.2 mm behind where its first ends, and a lane
+# section 3 cm long starts there: its lane starts where that piece starts.
+STEP_BACK = three_roads([(0, 50, 0, 0, 10, "<line/>"), (10, 59.9988, 0, 0, 0.03, "<line/>"),
+                         (10.03, 60.0288, 0, 0, 10, "<line/>")], [0, 10, 10.03],
+                        (70.0288, 0, 0))
+# Road 3 turns right round a bend of 2 m radius, so its lane's right edge (3.5 m out) loops
+# past the bend's centre and comes back across itself.
+R = 2.0
+TIGHT_TURN = three_roads([(0, 50, 0, 0, 5, "<line/>"),
+                          (5, 55, 0, 0, math.pi * R / 2, f'<arc curvature="{-1 / R}"/>'),
+                          (5 + math.pi * R / 2, 55 + R, -R, -math.pi / 2, 5, "<line/>")],
+                         [0], (55 + R, -R - 5, -math.pi / 2))
+
+
+@pytest.mark.parametrize("text", [STEP_BACK, TIGHT_TURN], ids=["step_back", "tight_turn"])
+def test_lanes_that_step_back_or_fold_are_followed(tmp_path, text):
+    # A lane that starts 1 mm back on a 3 cm section, and one whose edge loops round a bend
+    # tighter than it is wide: lanelet2 takes each the way it runs and follows every join.
+    path = tmp_path / "folds.xodr"
+    path.write_text(text)
+    m = korvane.read_opendrive(path)
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    graph = vehicle_graph(out)
+    driving = [lane for lane, record in out.lanes().items() if record["type"] == "driving"]
+    assert [lane for lane in driving if read_backwards(out.lanelet_of(lane))] == []
+    assert m.connections() and all(follows(graph, out, a, b) for a, b in m.connections())
+    assert graph.getRoute(out.lanelet_of("lane/1/0"), out.lanelet_of("lane/2/0"))
+    assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
+
+
 def read_backwards(lanelet) -> bool:
     """Whether lanelet2's reader takes a bound of the lanelet the other way round than the
     centre line written with it: the bound, as read, runs from its start to its end against
@@ -451,33 +517,29 @@ def read_backwards(lanelet) -> bool:
     return False
 
 
-# Lanes of the towns whose boundaries fold back on themselves in the file as read (an 1-1.4 mm
-# step back at a 3 cm section, the inner edge of a turn tighter than the lane is wide):
-# lanelet2's reader turns a bound of each round.
-FOLDED = {"carla__Town03": set(), "carla__Town05": {"lane/667/8", "lane/674/2", "lane/942/0"}}
-
-
 @pytest.mark.skipif(FOLDER is None or not (FOLDER / "carla__Town05.xodr").is_file(),
                     reason="no corpus of OpenDRIVE files with CARLA's towns beside the checkout")
-@pytest.mark.parametrize("town", sorted(FOLDED))
+@pytest.mark.parametrize("town", ["carla__Town03", "carla__Town05"])
 def test_converted_towns_route_across_their_junctions(town, tmp_path):
     # Every join of the map between driving lanes is a following relation in lanelet2's
-    # routing graph, but those the format warnings name as apart (beyond the joint tolerance)
-    # and those into or out of a lane lanelet2's reader turns round; 50 pairs of driving lanes
-    # drawn with a fixed seed among those the rest of the map's joins connect all route.
+    # routing graph, but those the format warnings name: joins apart beyond the joint
+    # tolerance, and joins into or out of a lane whose boundary folds back and cannot be
+    # written without it; 50 pairs of driving lanes drawn with a fixed seed among those the
+    # rest of the map's joins connect all route.
     m = korvane.read_opendrive(FOLDER / f"{town}.xodr")
     out = Exported(m, tmp_path, origin=None)
     assert out.errors == []
     graph = vehicle_graph(out)
     lanes = out.lanes()
     driving = sorted(lane for lane, record in lanes.items() if record["type"] == "driving")
-    turned = {lane for lane in driving if read_backwards(out.lanelet_of(lane))}
-    assert turned <= FOLDED[town]
-    apart = {w.split()[1] for w in m.format_warnings() if w.startswith("connection ")}
+    warnings = m.format_warnings()
+    apart = {w.split()[1] for w in warnings if w.startswith("connection ")}
+    folded = {w.split()[1] for w in warnings if w.startswith("lane ") and "folds back" in w}
+    assert {lane for lane in driving if read_backwards(out.lanelet_of(lane))} <= folded
     joins = [(c["id"], c["from"]["lane"], c["to"]["lane"]) for c in out.ir["connections"]
              if lanes[c["from"]["lane"]]["type"] == lanes[c["to"]["lane"]]["type"] == "driving"]
-    held = [(a, b) for c, a, b in joins if c not in apart and not {a, b} & turned]
-    assert len(held) > 0.95 * len(joins)
+    held = [(a, b) for c, a, b in joins if c not in apart and not {a, b} & folded]
+    assert len(held) > 0.99 * len(joins)
     assert [(a, b) for a, b in held if not follows(graph, out, a, b)] == []
 
     following = {}
