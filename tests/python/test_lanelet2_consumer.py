@@ -188,6 +188,16 @@ def test_pedestrians_reach_every_walkway_of_a_grid_town(tmp_path, n, count):
     assert out.lanelet_map.laneletLayer[corner].attributes["subtype"] == "walkway"
 
 
+def join_with_crosswalks(m, name, arms):
+    """Every pair of the arms (road, end meeting the junction) connected through junction
+    `name`, with a 4 m crosswalk across each arm at the junction's mouth."""
+    j = m.add_junction(name)
+    for i, (a, end_a) in enumerate(arms):
+        m.add_crosswalk(a, 1.0 if end_a == "end" else 0.0, width=4.0)
+        for b, end_b in arms[i + 1:]:
+            m.connect(a, b, junction=j, ends=(end_a, end_b))
+
+
 def y_junction(m):
     """Three curved streets with sidewalks meeting at junction/y, every movement connected and
     a crosswalk across each at the junction's mouth, where the band's edges, square to the
@@ -197,11 +207,7 @@ def y_junction(m):
                 ("a", [(-80, -40, 0), (-40, -10, 0), (-10, -3, 0)], "end"),
                 ("b", [(10, 0, 0), (50, 10, 0), (90, 40, 0)], "start"),
                 ("c", [(-5, -12, 0), (0, -50, 0), (10, -90, 0)], "start"))]
-    j = m.add_junction("y")
-    for i, (a, end_a) in enumerate(arms):
-        m.add_crosswalk(a, 1.0 if end_a == "end" else 0.0, width=4.0)
-        for b, end_b in arms[i + 1:]:
-            m.connect(a, b, junction=j, ends=(end_a, end_b))
+    join_with_crosswalks(m, "y", arms)
 
 
 def tee_with_crosswalks(m):
@@ -211,11 +217,7 @@ def tee_with_crosswalks(m):
             for name, start, end, meets in (("west", (-60, 0, 0), (-10, 0, 0), "end"),
                                             ("east", (10, 0, 0), (60, 0, 0), "start"),
                                             ("south", (0, -60, 0), (0, -10, 0), "end"))]
-    tee = m.add_junction("tee")
-    for i, (a, end_a) in enumerate(arms):
-        m.add_crosswalk(a, 1.0 if end_a == "end" else 0.0, width=4.0)
-        for b, end_b in arms[i + 1:]:
-            m.connect(a, b, junction=tee, ends=(end_a, end_b))
+    join_with_crosswalks(m, "tee", arms)
 
 
 def street_with_crosswalk(m):
