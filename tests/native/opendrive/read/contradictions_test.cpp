@@ -336,5 +336,52 @@ TEST(ReadContradictions, AParamPoly3CutAtAnElevationRecordStaysOnItsCurve) {
   }
 }
 
+
+TEST(ReadContradictions, AParamPoly3ComingToRestAtItsEndRunsOnAsItCame) {
+  // A 20 m straight whose speed falls to nothing at its end (30p − 10p³: a Bezier whose last
+  // two control points coincide), along u and along v, and stated 25 m long so that it runs
+  // on straight past its end: its lanes lie on its right all along, 3.5 m wide, and run on
+  // the way it came.
+  struct Case {
+    const char* name;
+    const char* coefficients;
+    double length;
+    double ux, uy;  // which way it runs
+  };
+  const Case cases[] = {
+      {"along u", "bU=\"30\" dU=\"-10\" bV=\"0\" dV=\"0\"", 20, 1, 0},
+      {"along v", "bU=\"0\" dU=\"0\" bV=\"30\" dV=\"-10\"", 20, 0, 1},
+      {"along u, stated longer", "bU=\"30\" dU=\"-10\" bV=\"0\" dV=\"0\"", 25, 1, 0},
+      {"along v, stated longer", "bU=\"0\" dU=\"0\" bV=\"30\" dV=\"-10\"", 25, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadMap read = read_ok(road_with(
+        "1",
+        geometry(0, 0, 0, 0, c.length,
+                 support::format("<paramPoly3 aU=\"0\" {} cU=\"0\" aV=\"0\" cV=\"0\" "
+                                 "pRange=\"normalized\"/>",
+                                 c.coefficients)),
+        lanes({0})));
+    EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+              std::vector<core::ValidationIssue>{});
+    const core::Road& road = road_of(read);
+    ASSERT_EQ(road.lanes.size(), 2u);
+    for (const core::LaneId& id : road.lanes) {
+      const core::Lane& lane = *read.network.lanes.get(id);
+      // The right lane's centre 1.75 m to the right of the way the road runs, the left one's
+      // as far to its left.
+      const double side = lane.side == core::Side::Right ? -1.75 : 1.75;
+      const auto& points = std::get<core::Polyline3>(lane.centerline.shape).points;
+      ASSERT_GE(points.size(), 2u);
+      for (const core::Point3& p : points) {
+        EXPECT_NEAR(p.x * -c.uy + p.y * c.ux, side, 1e-9) << id.text();
+      }
+      const double along_end = points.back().x * c.ux + points.back().y * c.uy;
+      EXPECT_NEAR(along_end, c.length, 1e-6) << id.text();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane::opendrive
