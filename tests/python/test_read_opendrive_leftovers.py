@@ -54,17 +54,20 @@ def ends(m: korvane.Map, lane_id: str):
 
 SPIRAL_LEFT_OUT = ("1 `<spiral>` pieces state no `curvStart` or no `curvEnd`, so no curve, and "
                    "are left out")
-GAP = ("1 plan-view pieces start away from where the one before ends in the file, and are read "
-       "where the file puts them")
 
 
 @pytest.mark.parametrize("spiral", ['<spiral curvEnd="0.01"/>', '<spiral curvStart="0.01"/>'])
 def test_a_spiral_stating_one_curvature_is_left_out(tmp_path, spiral):
     m = read(tmp_path, road(1, 0, 25, [(0.0, 0, 10, "<line/>"), (10.0, 10, 5, spiral),
                                        (15.0, 15, 10, "<line/>")]))
-    assert without_places(m.read_warnings()) == [NO_GEOREFERENCE, SPIRAL_LEFT_OUT, GAP]
+    assert without_places(m.read_warnings()) == [
+        NO_GEOREFERENCE,
+        "road 1: the plan-view piece at s=15 starts 5 m after the one before it ends (s=10); "
+        "that one is read on to s=15",
+        SPIRAL_LEFT_OUT]
     m.validate()
-    # The lane runs along both lines, the gap between them where the spiral was.
+    # The lane runs along both lines, the first read on to where the second starts, so that
+    # the road is as long as its stations say.
     assert ends(m, "lane/1/0") == [(0.0, -1.75, 0.0), (25.0, -1.75, 0.0)]
 
 

@@ -122,7 +122,7 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
   if (!(extent > kNoExtent)) return false;
   const CubicArc& arc = file.arc;
   const double curve = arc.length();
-  if (!geometry.cut_short && std::fabs(geometry.length - curve) > kLengthSlack) {
+  if (!geometry.length_restated && std::fabs(geometry.length - curve) > kLengthSlack) {
     FilePlace place = geometry.place(source.road);
     place.element += support::format(": length {} m, arc length {:.4} m", geometry.length, curve);
     source.context.warnings.note_str(kLengthWarning, std::move(place));

@@ -75,15 +75,32 @@ core::Point3 actual_start(const FilePiece& piece) {
   return file_samples(alone, at).front().point;
 }
 
-// A piece starting before the one before it ends: the one before is read up to where it
-// starts (a station lies on one piece only), and left out when nothing of it is left.
-void cut_overlaps(ReadContext& context, std::string_view road_id, PlanEntries& plan) {
+// The piece read `length` long rather than as the file states; a spiral keeps its rate of
+// turn, so that the part both readings share is the same curve.
+void restate_length(PlanEntry& entry, double length) {
+  FilePiece& record = entry.record;
+  if (record.kind == FilePiece::Kind::Spiral && entry.geometry.length > 0) {
+    record.curv_end = record.curv_start + (record.curv_end - record.curv_start) *
+                                              (length / entry.geometry.length);
+  }
+  entry.geometry.length = length;
+  record.length = length;
+  entry.geometry.length_restated = true;
+}
+
+// A station lies on one piece only, and every station of the road on one: a piece starting
+// before the one before it ends cuts that one there (left out when nothing of it is left),
+// and a piece starting after it ends has that one run on to where it starts, as readers that
+// look a station up among the pieces take it (the jump to the next piece then said as any
+// piece that starts away from where the one before ends).
+void settle_stations(ReadContext& context, std::string_view road_id, PlanEntries& plan) {
   std::vector<PlanEntry> kept;
   kept.reserve(plan.pieces.size());
   for (PlanEntry& entry : plan.pieces) {
     if (!kept.empty()) {
       PlanEntry& before = kept.back();
       const double overlap = before.record.end() - entry.geometry.s;
+      const double length = entry.geometry.s - before.geometry.s;
       if (overlap > kNoGap) {
         context.warnings.push_plain(support::format(
             "road {}: the plan-view piece at s={} starts {} m before the one before it ends "
@@ -91,11 +108,16 @@ void cut_overlaps(ReadContext& context, std::string_view road_id, PlanEntries& p
             road_id, station_shown(entry.geometry.s), station_shown(overlap),
             station_shown(before.record.end()), station_shown(entry.geometry.s)),
             entry.geometry.place(road_id));
-        const double length = entry.geometry.s - before.geometry.s;
-        before.geometry.length = length;
-        before.record.length = length;
-        before.geometry.cut_short = true;
+        restate_length(before, length);
         if (!(length > kNoExtent)) kept.pop_back();
+      } else if (-overlap > kNoGap) {
+        context.warnings.push_plain(support::format(
+            "road {}: the plan-view piece at s={} starts {} m after the one before it ends "
+            "(s={}); that one is read on to s={}",
+            road_id, station_shown(entry.geometry.s), station_shown(-overlap),
+            station_shown(before.record.end()), station_shown(entry.geometry.s)),
+            entry.geometry.place(road_id));
+        restate_length(before, length);
       }
     }
     kept.push_back(std::move(entry));
@@ -153,7 +175,7 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
     }
     plan.pieces.push_back(PlanEntry{geometry, kind, record});
   }
-  cut_overlaps(context, road_id, plan);
+  settle_stations(context, road_id, plan);
   return plan;
 }
 

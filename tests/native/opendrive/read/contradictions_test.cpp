@@ -409,6 +409,60 @@ TEST(ReadContradictions, APieceStartingBeforeTheOneBeforeEndsCutsIt) {
             std::vector<core::ValidationIssue>{});
 }
 
+TEST(ReadContradictions, APieceStartingAfterTheOneBeforeEndsHasThatOneRunOn) {
+  // A line from 0 to 100, then one at s = 150 from (100, 0), on a road 170 m long with a
+  // section at s = 160: every station lies on a piece, the first running on to s = 150 (as
+  // readers that look a station up among the pieces take it), so the road, its reference line,
+  // its sections and its lanes keep the file's stations, and the jump back is said.
+  const ReadMap read = read_ok(support::format(
+      "<road id=\"1\" length=\"170\" junction=\"-1\"><planView>{}</planView>{}</road>",
+      geometry(0, 0, 0, 0, 100) + geometry(150, 100, 0, 0, 20), lanes({0, 160})));
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                "road 1: the plan-view piece at s=150 starts 50 m after the one before it ends "
+                "(s=100); that one is read on to s=150",
+                "1 plan-view pieces start away from where the one before ends in the file, and "
+                "are read where the file puts them"}));
+  const core::Road& road = road_of(read);
+  const double length = core::Curve::length(road.reference_line);
+  EXPECT_NEAR(length, 170, 1e-9);
+  ASSERT_EQ(road.sections.size(), 2u);
+  EXPECT_EQ(road.sections[1].station, 160);
+  for (const core::LaneId& id : road.lanes) {
+    const core::Lane& lane = *read.network.lanes.get(id);
+    EXPECT_LE(lane.station_range.second, length + 1e-9) << id.text();
+    if (lane.section == 1) {
+      EXPECT_NEAR(core::Curve::start(lane.centerline).x, 110, 1e-9) << id.text();
+    }
+  }
+  EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+            std::vector<core::ValidationIssue>{});
+}
+
+TEST(ReadContradictions, ASpiralCutShortKeepsItsRateOfTurn) {
+  // A spiral from curvature 0 to 0.01 over 100 m, cut at s = 50 by a line starting where the
+  // spiral is at 50 m, heading its way: the spiral read up to 50 m is the file's (its
+  // curvature 0.005 there), so the line starts on it and no jump is said.
+  constexpr double kRate = 0.01 / 100;
+  double x = 0, y = 0;
+  constexpr int kSteps = 100000;
+  for (int k = 0; k < kSteps; ++k) {  // the midpoint rule, far below a micrometre here
+    const double s = 50.0 * (k + 0.5) / kSteps;
+    x += std::cos(kRate * s * s / 2) * 50.0 / kSteps;
+    y += std::sin(kRate * s * s / 2) * 50.0 / kSteps;
+  }
+  const ReadMap read = read_ok(support::format(
+      "<road id=\"1\" length=\"70\" junction=\"-1\"><planView>{}</planView>{}</road>",
+      geometry(0, 0, 0, 0, 100, "<spiral curvStart=\"0\" curvEnd=\"0.01\"/>") +
+          geometry(50, x, y, kRate * 50 * 50 / 2, 20),
+      lanes({0})));
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                "road 1: the plan-view piece at s=50 starts 50 m before the one before it ends "
+                "(s=100); that one is read up to s=50"}));
+  EXPECT_NEAR(core::Curve::length(road_of(read).reference_line), 70, 1e-9);
+}
+
 TEST(ReadContradictions, ASectionStartingOnAJumpBackLiesOnThePieceStartingThere) {
   // The second line restarts 1.2 mm behind where the first ends, at s = 50, just where a
   // section of 3 cm starts: that section's lanes start on the second line, so no lane ever
