@@ -64,13 +64,12 @@ bool conflict(double from_a, double to_a, double from_b, double to_b) {
   return to_a - kPointEpsilon > from_b && to_b - kPointEpsilon > from_a;
 }
 
-// A refusal of span `index` of the structure `id`, the caller's `spans[index]`:
-// "structure/main/bridge/0: spans[0] road/main 10.0–10.5 is not a stretch of a road 120.0 m
-// long".
+// A refusal of span `index` of the structure `id`: "road/main 10.0–10.5 is not a stretch of a
+// road 120.0 m long".
 RoadPlacementError span_refusal(const StructureId& id, std::size_t index, const RoadSpan& span,
                                 std::string_view what) {
-  return RoadPlacementError::invalid_span(format("{}: spans[{}] {} {:.1}–{:.1} {}", id, index,
-                                                 span.road, span.from, span.to, what));
+  return RoadPlacementError::invalid_stretch(
+      id.text(), index, format("{} {:.1}–{:.1} {}", span.road, span.from, span.to, what));
 }
 
 Refusal check_span(const Map& map, const StructureId& id, std::size_t index,

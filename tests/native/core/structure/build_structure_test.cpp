@@ -42,18 +42,36 @@ TEST(BuildStructure, RefusedParametersAndSpans) {
       {tunnel_under(ok, tunnel_params(5, 0.5, -INFINITY)), "a tunnel's walkway cannot be -inf"},
       {bridge_over({}), "a structure has to carry some road"},
       {bridge_over({{RoadId("road/x"), 0, 10}}), "road/x is no road on the map"},
-      {bridge_over({{main, 10, 10.5}}), "structure/main/bridge/0: spans[0] road/main 10.0–10.5 is not a stretch of a road 120.0 m long"},
-      {bridge_over({{main, 10, 10.99}}), "structure/main/bridge/0: spans[0] road/main 10.0–11.0 is not a stretch of a road 120.0 m long"},
-      {bridge_over({{main, -0.001, 10}}), "structure/main/bridge/0: spans[0] road/main -0.0–10.0 is not a stretch of a road 120.0 m long"},
-      {bridge_over({{main, 100, 120.01}}), "structure/main/bridge/0: spans[0] road/main 100.0–120.0 is not a stretch of a road 120.0 m long"},
-      {bridge_over({{main, kNaN, 10}}), "structure/main/bridge/0: spans[0] road/main NaN–10.0 is not a stretch of a road 120.0 m long"},
-      {bridge_over({{main, 10, 50}, {main, 40, 60}}), "structure/main/bridge/0: spans[1] road/main 40.0–60.0 is carried twice"},
+      {bridge_over({{main, 10, 10.5}}), "road/main 10.0–10.5 is not a stretch of a road 120.0 m long"},
+      {bridge_over({{main, 10, 10.99}}), "road/main 10.0–11.0 is not a stretch of a road 120.0 m long"},
+      {bridge_over({{main, -0.001, 10}}), "road/main -0.0–10.0 is not a stretch of a road 120.0 m long"},
+      {bridge_over({{main, 100, 120.01}}), "road/main 100.0–120.0 is not a stretch of a road 120.0 m long"},
+      {bridge_over({{main, kNaN, 10}}), "road/main NaN–10.0 is not a stretch of a road 120.0 m long"},
+      {bridge_over({{main, 10, 50}, {main, 40, 60}}), "road/main 40.0–60.0 is carried twice"},
   };
   for (const Case& c : cases) {
     Map map;
     add_main(map);
     EXPECT_EQ(refusal(map, c.spec), c.text);
   }
+}
+
+// A stretch's refusal keeps the structure it was to be and the stretch's place, so that the
+// build can say it of the caller's `spans`.
+TEST(BuildStructure, AStretchsRefusalSaysWhichStretch) {
+  Map map;
+  const RoadId main = add_main(map);
+  auto refused = build_structure(map, bridge_over({{main, 10, 50}, {main, 100, 120.01}}), false);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().structure, "structure/main/bridge/0");
+  EXPECT_EQ(refused.error().span, 1u);
+  EXPECT_EQ(std::move(refused).error().said_of_spans().message(),
+            "structure/main/bridge/0: spans[1] road/main 100.0–120.0 is not a stretch of a road "
+            "120.0 m long");
+  // A refusal of no one stretch is said as it was.
+  auto empty = build_structure(map, bridge_over({}), false);
+  EXPECT_EQ(std::move(empty).error().said_of_spans().message(),
+            "a structure has to carry some road");
 }
 
 TEST(BuildStructure, SpanLimitsAndClamping) {
@@ -69,8 +87,7 @@ TEST(BuildStructure, SpanLimitsAndClamping) {
   EXPECT_EQ(profile[2].to, 120.0);
   EXPECT_EQ(map.structures.get(StructureId("structure/main/bridge/1"))->carries.front().to, 120.0);
   EXPECT_EQ(refusal(map, bridge_over({{main, 4, 20}})),
-            "structure/main/bridge/2: spans[0] road/main 4.0–20.0 is already carried by "
-            "structure/main/tunnel/0");
+            "road/main 4.0–20.0 is already carried by structure/main/tunnel/0");
   // Touching stretches do not overlap.
   EXPECT_EQ(refusal(map, bridge_over({{main, 11, 20}, {main, 20, 30}})),
             "built structure/main/bridge/2");
@@ -88,7 +105,7 @@ TEST(BuildStructure, Snapping) {
   EXPECT_EQ(carried.from, 10.0);
   EXPECT_EQ(carried.to, 32.0);
   EXPECT_EQ(refusal(map, bridge_over({{main, 51.1, 52.9}}), true),
-            "structure/main/bridge/1: spans[0] road/main 52.0–52.0 is too short to carry");
+            "road/main 52.0–52.0 is too short to carry");
 }
 
 TEST(BuildStructure, Naming) {

@@ -46,8 +46,11 @@ TEST(StructuresStage, FirstRefusalFailsTheBuild) {
   MapBuilder builder = built_roads(description);
   auto refused = build_structures(builder);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), RoadPlacementError::invalid_span(
-                                "structure/main/bridge/0: spans[0] road/main 10.0–10.5 is not a stretch of a road 120.0 m long"));
+  EXPECT_EQ(std::get<RoadPlacementError>(refused.error().cause).kind,
+            RoadPlacementError::Kind::InvalidSpan);
+  EXPECT_EQ(refused.error().message(),
+            "structure/main/bridge/0: spans[0] road/main 10.0–10.5 is not a stretch of a road "
+            "120.0 m long");
 }
 
 TEST(InterchangesStage, CopiesRecordsAndRefusesDuplicates) {
