@@ -9,11 +9,6 @@ namespace korvane::opendrive {
 
 namespace {
 
-double value_at(const core::Poly3Piece& p, double s) {
-  const double ds = s - p.station;
-  return p.a + ds * (p.b + ds * (p.c + ds * p.d));
-}
-
 // Whether the two cubics, each written out in powers of the station itself, have every
 // coefficient within kSameEquation of the other's.
 bool one_equation(const core::Poly3Piece& p, const core::Poly3Piece& q) {
@@ -57,7 +52,7 @@ std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece
       bool same = to >= from;
       for (int i = 0; i <= 3 && same; ++i) {
         const double s = from + (to - from) * i / 3.0;
-        same = std::abs(value_at(out.back(), s) - value_at(piece, s)) < kMergeTolerance;
+        same = std::abs(out.back().at(s) - piece.at(s)) < kMergeTolerance;
       }
       if (same || one_equation(out.back(), piece)) continue;
     }

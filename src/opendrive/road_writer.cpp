@@ -83,18 +83,61 @@ double stated_length(const core::Map& map, const core::Road& road, double length
   return std::fabs(end - length) <= kSameEnd ? end : length;
 }
 
-}  // namespace
-
-std::vector<core::Poly3Piece> elevation_records(std::span<const core::CurveSample> samples) {
-  std::vector<core::Poly3Piece> pieces;
-  pieces.reserve(samples.size());
+// One straight grade from each sample to the next, stations from `from`.
+void append_grades(std::span<const core::CurveSample> samples, double from,
+                   std::vector<core::Poly3Piece>& pieces) {
   for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
     const double s0 = samples[i].station;
     const double z0 = samples[i].point.z;
     const double ds = samples[i + 1].station - s0;
     const double b = std::abs(ds) > kStationEpsilon ? (samples[i + 1].point.z - z0) / ds : 0.0;
-    pieces.push_back({s0, z0, b, 0, 0});
+    pieces.push_back({from + s0, z0, b, 0, 0});
   }
+}
+
+bool holds_bezier(const core::Curve& curve) {
+  if (std::holds_alternative<core::Bezier3>(curve.shape)) return true;
+  const auto* composite = std::get_if<core::CompositeCurve>(&curve.shape);
+  if (composite == nullptr) return false;
+  for (const core::Curve& piece : composite->pieces) {
+    if (holds_bezier(piece)) return true;
+  }
+  return false;
+}
+
+// The elevation pieces of `curve` starting at station `from`, its pieces taken one by one as
+// the plan view writes them: a Bezier's heights as cubic pieces of its length (each ending
+// where its paramPoly3 does, so that a reader cuts the curve nowhere else), any other piece's
+// as straight grades between its samples.
+support::Result<void, core::GeometryError> append_elevation(const core::Curve& curve,
+                                                            double from, double step,
+                                                            std::vector<core::Poly3Piece>& out) {
+  if (const auto* bezier = std::get_if<core::Bezier3>(&curve.shape)) {
+    for (core::Poly3Piece p : bezier_elevation(*bezier)) {
+      p.station += from;
+      out.push_back(p);
+    }
+    return {};
+  }
+  if (const auto* composite = std::get_if<core::CompositeCurve>(&curve.shape)) {
+    double s = from;
+    for (const core::Curve& piece : composite->pieces) {
+      KORVANE_TRY(append_elevation(piece, s, step, out));
+      s += core::Curve::length(piece);
+    }
+    return {};
+  }
+  KORVANE_TRY_ASSIGN(const auto samples, core::Curve::sample(curve, step));
+  append_grades(samples, from, out);
+  return {};
+}
+
+}  // namespace
+
+std::vector<core::Poly3Piece> elevation_records(std::span<const core::CurveSample> samples) {
+  std::vector<core::Poly3Piece> pieces;
+  pieces.reserve(samples.size());
+  append_grades(samples, 0, pieces);
   if (pieces.empty() && samples.size() == 1) pieces.push_back({0, samples[0].point.z, 0, 0, 0});
   const double end = samples.empty() ? 0.0 : samples.back().station;
   return without_continuations(std::move(pieces), end);
@@ -149,6 +192,14 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   out.open("elevationProfile");
   if (const auto* bezier = std::get_if<core::Bezier3>(&road.reference_line.shape)) {
     for (const core::Poly3Piece& p : bezier_elevation(*bezier)) write_poly3(out, "elevation", p);
+  } else if (holds_bezier(road.reference_line)) {
+    std::vector<core::Poly3Piece> pieces;
+    if (auto done = append_elevation(road.reference_line, 0, context.step(), pieces); !done) {
+      return support::fail(Error::from_geometry(done.error()));
+    }
+    for (const core::Poly3Piece& p : without_continuations(std::move(pieces), length)) {
+      write_poly3(out, "elevation", p);
+    }
   } else {
     for (const core::Poly3Piece& p : elevation_records(*samples)) write_poly3(out, "elevation", p);
   }

@@ -371,19 +371,44 @@ class _CurveLength:
         return self.lengths[i] + self._from(self.edges[i], p)
 
     def parameter(self, s):
+        """The p at lengths s: Newton's method within the table's step holding each, halving
+        that step wherever a Newton step would leave it."""
+        s = np.asarray(s, dtype=float)
+        i = np.clip(np.searchsorted(self.lengths, s, side="right") - 1, 0, len(self.edges) - 2)
+        lo, hi = self.edges[i], self.edges[i + 1]
         p = np.interp(s, self.lengths, self.edges)
-        for _ in range(8):
-            du, dv = self.slopes(p)
-            speed = np.hypot(du, dv)
-            step = np.where(speed > 0, (self.length_to(p) - s) / np.where(speed > 0, speed, 1), 0)
-            p = np.clip(p - step, 0.0, self.p_end)
+        for _ in range(100):
+            miss = self.length_to(p) - s
+            found = np.abs(miss) < 1e-10
+            if found.all():
+                break
+            lo, hi = np.where(miss < 0, p, lo), np.where(miss > 0, p, hi)
+            speed = np.hypot(*self.slopes(p))
+            newton = p - miss / np.where(speed > 0, speed, 1)
+            inside = (speed > 0) & (newton > lo) & (newton < hi)
+            p = np.where(found, p, np.where(inside, newton, (lo + hi) / 2))
         return p
+
+    def turn(self, p):
+        """The heading of the curve at p in its own frame: the way it moves there. Where it
+        all but stands still (a speed under a millionth of its mean), the way of the chord
+        from where it is to where it gets a little further on (at its start) or from where it
+        was a little before (anywhere else)."""
+        p = np.asarray(p, dtype=float)
+        du, dv = self.slopes(p)
+        still = np.hypot(du, dv) <= 1e-6 * self.length / self.p_end
+        if np.any(still):
+            nudge = 1e-6 * self.p_end
+            ahead = np.where(p <= 0, np.minimum(p + nudge, self.p_end), p)
+            behind = np.where(p <= 0, p, np.maximum(p - nudge, 0.0))
+            du = np.where(still, _cubic(self.u, ahead) - _cubic(self.u, behind), du)
+            dv = np.where(still, _cubic(self.v, ahead) - _cubic(self.v, behind), dv)
+        return np.arctan2(dv, du)
 
     def at(self, ds: float):
         """`local` of one length, without numpy."""
         p = self._parameter(min(ds, self.length))
-        du, dv = self.slopes(p)
-        turn = math.atan2(dv, du)
+        turn = float(self.turn(p))
         beyond = max(ds - self.length, 0.0)
         return (_cubic(self.u, p) + beyond * math.cos(turn),
                 _cubic(self.v, p) + beyond * math.sin(turn), turn)
@@ -391,17 +416,24 @@ class _CurveLength:
     def _parameter(self, s: float) -> float:
         i = min(max(bisect.bisect_right(self.scalar_lengths, s) - 1, 0), len(self.edges) - 2)
         a, b = self.scalar_edges[i], self.scalar_edges[i + 1]
+        lo, hi = a, b
         run = self.scalar_lengths[i + 1] - self.scalar_lengths[i]
         p = a + (b - a) * min(max((s - self.scalar_lengths[i]) / run, 0.0), 1.0) if run else a
-        for _ in range(8):
-            du, dv = self.slopes(p)
-            speed = math.hypot(du, dv)
-            if not speed:
-                break
+        for _ in range(100):
             nodes = [a + (p - a) * x for x in self.scalar_nodes]
-            length = self.scalar_lengths[i] + (p - a) * sum(
-                w * math.hypot(*self.slopes(x)) for w, x in zip(self.scalar_weights, nodes))
-            p = min(max(p - (length - s) / speed, 0.0), self.p_end)
+            miss = self.scalar_lengths[i] + (p - a) * sum(
+                w * math.hypot(*self.slopes(x)) for w, x in zip(self.scalar_weights, nodes)) - s
+            if abs(miss) < 1e-10:
+                break
+            if miss < 0:
+                lo = p
+            else:
+                hi = p
+            speed = math.hypot(*self.slopes(p))
+            newton = p - miss / speed if speed else lo
+            p = newton if lo < newton < hi else (lo + hi) / 2
+            if hi - lo < 1e-15:
+                break
         return p
 
     def local(self, ds):
@@ -409,8 +441,7 @@ class _CurveLength:
         the curve's end, straight on along its last direction."""
         p = self.parameter(np.minimum(ds, self.length))
         u, v = self.u, self.v
-        du, dv = self.slopes(p)
-        turn = np.arctan2(dv, du)
+        turn = self.turn(p)
         beyond = np.maximum(ds - self.length, 0.0)
         return (u[0] + p * (u[1] + p * (u[2] + p * u[3])) + beyond * np.cos(turn),
                 v[0] + p * (v[1] + p * (v[2] + p * v[3])) + beyond * np.sin(turn), turn)

@@ -135,6 +135,33 @@ def test_own_exports_read_back_onto_the_lanes_that_wrote_them(own_maps, name, tm
     assert vertex_misses(m, doc, written, chords=False) == []
 
 
+def test_a_curved_connector_read_and_written_again_keeps_its_records(tmp_path):
+    # A connector climbing 4 m through a quarter turn (one Bezier, its heights written as
+    # cubic pieces of its length). Read, its curve is cut where each elevation record starts;
+    # written again, each piece's heights end where its paramPoly3 does, so that the next
+    # round finds the same records and cuts nowhere else: the second round trip writes as
+    # many geometries and elevation records as the first, and every read lies on the heights
+    # of the first file within 0.01 mm.
+    from test_opendrive_in_carla import two_levels
+
+    path = tmp_path / "levels0.xodr"
+    two_levels().export_opendrive(path)
+    first = OpenDriveDoc(path.read_text(encoding="utf-8")).roads["2"]
+    counts = []
+    for k in range(1, 4):
+        read = korvane.read_opendrive(path)
+        points = read.lane_centerline("lane/2/0")
+        for i, (x, y, z) in enumerate(points):
+            s = first.nearest_station(x, y, first.length * i / (len(points) - 1))
+            assert abs(first.elevation(s) - z) <= 1e-5, (k, i, s, z)
+        path = tmp_path / f"levels{k}.xodr"
+        read.export_opendrive(path)
+        text = path.read_text(encoding="utf-8")
+        counts.append((text.count("<geometry "), text.count("<elevation ")))
+    assert counts[1] == counts[0] and counts[2] == counts[0], counts
+    assert counts[0][0] < 20, counts
+
+
 # PROJ forms a file may place itself with, each with a point of its road: UTM with and without
 # +south, as tmerc and as EPSG codes (WGS84 north and south, ETRS89), a transverse Mercator at
 # an origin and one with a false origin of its own, and an origin without a projection (read

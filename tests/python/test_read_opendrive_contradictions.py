@@ -105,6 +105,11 @@ CONTRADICTIONS = {
                  geometry(40, 40, 0, 0, 40, straight_ppoly(0.7))),
         ["1 plan-view pieces start away from where the one before ends in the file",
          "road 1, 0.7000 m at s=40"]),
+    "plan_view_overlap": (
+        document("plan_view_overlap", 70,
+                 geometry(0, 0, 0, 0, 100) + geometry(50, 50, 20, 0, 20)),
+        ["road 1: the plan-view piece at s=50 starts 50 m before the one before it ends "
+         "(s=100); that one is read up to s=50", "road 1 at s=50"]),
     "lanes_fold_on_tight_arc": (
         document("lanes_fold", 4, geometry(0, 0, 0, 0, 4, '<arc curvature="0.8"/>')),
         ["1 roads have lanes that reach past the centre of a bend tighter than they are wide",
@@ -163,6 +168,37 @@ def test_a_file_that_contradicts_itself_reads_into_a_usable_map_and_says_where(
     again = tmp_path / "again.xodr"
     m.export_opendrive(again)
     assert lane_lengths(korvane.read_opendrive(again)) == pytest.approx(lane_lengths(m), abs=1e-3)
+
+
+def ppoly(u, v, pieces=""):
+    """A paramPoly3 of these (b, c, d) in u and in v."""
+    return ('<paramPoly3 aU="0" bU="{}" cU="{}" dU="{}" aV="0" bV="{}" cV="{}" dV="{}" '
+            'pRange="normalized"/>'.format(*u, *v))
+
+
+# Curves that stand still: where they start (bU = 0, bV all but 0), and where they end
+# (30p - 10p^3, along u and along v, and stated 5 m longer than the curve).
+STANDING_STILL = {
+    "at_start": geometry(0, 0, 0, 1.6322, 541.88,
+                         ppoly((0, 178.79, -146.78), (-5.3e-14, -96.70, -133.82))),
+    "at_end_along_u": geometry(0, 0, 0, 0.3, 20, ppoly((30, 0, -10), (0, 0, 0))),
+    "at_end_along_v": geometry(0, 0, 0, 0.3, 20, ppoly((0, 0, 0), (30, 0, -10))),
+    "at_end_stated_longer": geometry(0, 0, 0, 0.3, 25, ppoly((0, 0, 0), (30, 0, -10))),
+}
+
+
+@pytest.mark.parametrize("name", STANDING_STILL)
+def test_a_curve_standing_still_runs_the_way_it_moves(tmp_path, name):
+    # Where a paramPoly3 stands still its lanes lie across the way it moves there (off from
+    # its start, in towards its end), as the tests' own evaluator has it: every vertex within
+    # a millimetre of the file's lane centres.
+    plan = STANDING_STILL[name]
+    length = float(plan.split('length="')[1].split('"')[0])
+    text = document(name, length, plan)
+    m = korvane.read_opendrive(written(tmp_path, name, text))
+    m.validate()
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
 
 
 def in_station_order(text: str) -> str:

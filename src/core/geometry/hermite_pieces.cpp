@@ -26,11 +26,6 @@ Poly3Piece hermite(const MeasuredValue& a, const MeasuredValue& b) {
           (m0 + m1 - 2 * chord) / (h * h)};
 }
 
-double value_at(const Poly3Piece& p, double measure) {
-  const double ds = measure - p.station;
-  return p.a + ds * (p.b + ds * (p.c + ds * p.d));
-}
-
 }  // namespace
 
 std::vector<HermitePiece> hermite_pieces(const MeasuredValueAt& at, double from, double to,
@@ -54,7 +49,7 @@ std::vector<HermitePiece> hermite_pieces(const MeasuredValueAt& at, double from,
       double worst = 0;
       for (int k = 1; k < kChecks; ++k) {
         const MeasuredValue m = at(s.from + (s.to - s.from) * k / kChecks);
-        worst = std::fmax(worst, std::fabs(value_at(cubic, m.measure) - m.value));
+        worst = std::fmax(worst, std::fabs(cubic.at(m.measure) - m.value));
       }
       if (worst > tolerance) {
         const double middle = s.from + (s.to - s.from) / 2;

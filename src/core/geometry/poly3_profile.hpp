@@ -16,6 +16,12 @@ struct Poly3Piece {
   double c = 0;
   double d = 0;
 
+  // The cubic at station s (taken on past either end).
+  double at(double s) const {
+    const double ds = s - station;
+    return a + ds * (b + ds * (c + ds * d));
+  }
+
   friend bool operator==(const Poly3Piece&, const Poly3Piece&) = default;
 };
 

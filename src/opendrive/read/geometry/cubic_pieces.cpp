@@ -12,6 +12,7 @@
 #include "core/geometry/hermite_pieces.hpp"
 #include "core/geometry/point.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
+#include "opendrive/read/geometry/standing_still.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -121,7 +122,7 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
   if (!(extent > kNoExtent)) return false;
   const CubicArc& arc = file.arc;
   const double curve = arc.length();
-  if (std::fabs(geometry.length - curve) > kLengthSlack) {
+  if (!geometry.cut_short && std::fabs(geometry.length - curve) > kLengthSlack) {
     FilePlace place = geometry.place(source.road);
     place.element += support::format(": length {} m, arc length {:.4} m", geometry.length, curve);
     source.context.warnings.note_str(kLengthWarning, std::move(place));
@@ -178,7 +179,8 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
     line.s = geometry.s + curve;
     line.x = end.x;
     line.y = end.y;
-    line.hdg = geometry.hdg + std::atan2(file.v.slope(p), file.u.slope(p));
+    const Running way = running_way(file.u, file.v, file.length, file.p_range, p);
+    line.hdg = geometry.hdg + std::atan2(way.dv, way.du);
     line.length = beyond;
     KORVANE_TRY(append_exact_pieces(source, line, FilePiece{}, pieces));
   }

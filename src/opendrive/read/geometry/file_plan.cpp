@@ -103,13 +103,9 @@ class PieceWalk {
       }
       case FilePiece::Kind::ParamPoly3: {
         const double p = piece_.arc.parameter_at(d);
-        double du = piece_.u.slope(p), dv = piece_.v.slope(p);
-        // Standing still, it runs the way it moves off in (as the cubic Bezier does).
-        if (stands_still(piece_.length, piece_.p_range, du, dv)) {
-          du = 2 * piece_.u.c + 6 * piece_.u.d * p;
-          dv = 2 * piece_.v.c + 6 * piece_.v.d * p;
-        }
-        PlanPoint at = placed(piece_, piece_.u.at(p), piece_.v.at(p), du, dv);
+        const Running way =
+            running_way(piece_.u, piece_.v, piece_.length, piece_.p_range, p);
+        PlanPoint at = placed(piece_, piece_.u.at(p), piece_.v.at(p), way.du, way.dv);
         // Past the curve's end, as far as its stated length: straight on.
         const double beyond = d - piece_.arc.length();
         if (beyond > 0) {

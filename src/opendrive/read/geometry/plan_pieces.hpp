@@ -30,6 +30,8 @@ struct PlanGeometry {
   double hdg = 0;
   double length = 0;
   std::size_t line = 0;  // the element's line
+  // Read shorter than the file states, up to where the next piece starts.
+  bool cut_short = false;
 
   // Where it is, as a warning names it: its line, the road and its station.
   FilePlace place(std::string_view road) const;

@@ -24,11 +24,6 @@ struct Record {
   core::Poly3Piece piece;
 };
 
-double value_at(const core::Poly3Piece& piece, double s) {
-  const double t = s - piece.station;
-  return piece.a + t * (piece.b + t * (piece.c + t * piece.d));
-}
-
 FilePlace record_place(const Record& record, std::string_view road) {
   return FilePlace{record.element->line,
                    support::format("road {} at s={}", road, station_shown(record.piece.station))};
@@ -127,7 +122,7 @@ support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_
     const double end = k + 1 < kept.size() ? kept[k + 1]->piece.station : road_end;
     KORVANE_TRY(check_reach(record, kind, road_id, end - record.piece.station));
     if (k > 0 && !kind.step_warning.empty()) {
-      const double step = record.piece.a - value_at(kept[k - 1]->piece, record.piece.station);
+      const double step = record.piece.a - kept[k - 1]->piece.at(record.piece.station);
       if (std::fabs(step) >= kind.least_step) {
         context.warnings.note_str(
             kind.step_warning,

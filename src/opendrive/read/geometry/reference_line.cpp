@@ -75,6 +75,34 @@ core::Point3 actual_start(const FilePiece& piece) {
   return file_samples(alone, at).front().point;
 }
 
+// A piece starting before the one before it ends: the one before is read up to where it
+// starts (a station lies on one piece only), and left out when nothing of it is left.
+void cut_overlaps(ReadContext& context, std::string_view road_id, PlanEntries& plan) {
+  std::vector<PlanEntry> kept;
+  kept.reserve(plan.pieces.size());
+  for (PlanEntry& entry : plan.pieces) {
+    if (!kept.empty()) {
+      PlanEntry& before = kept.back();
+      const double overlap = before.record.end() - entry.geometry.s;
+      if (overlap > kNoGap) {
+        context.warnings.push_plain(support::format(
+            "road {}: the plan-view piece at s={} starts {} m before the one before it ends "
+            "(s={}); that one is read up to s={}",
+            road_id, station_shown(entry.geometry.s), station_shown(overlap),
+            station_shown(before.record.end()), station_shown(entry.geometry.s)),
+            entry.geometry.place(road_id));
+        const double length = entry.geometry.s - before.geometry.s;
+        before.geometry.length = length;
+        before.record.length = length;
+        before.geometry.cut_short = true;
+        if (!(length > kNoExtent)) kept.pop_back();
+      }
+    }
+    kept.push_back(std::move(entry));
+  }
+  plan.pieces = std::move(kept);
+}
+
 }  // namespace
 
 FilePlace PlanGeometry::place(std::string_view road) const {
@@ -125,6 +153,7 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
     }
     plan.pieces.push_back(PlanEntry{geometry, kind, record});
   }
+  cut_overlaps(context, road_id, plan);
   return plan;
 }
 

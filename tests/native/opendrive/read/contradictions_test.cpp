@@ -336,5 +336,100 @@ TEST(ReadContradictions, AParamPoly3CutAtAnElevationRecordStaysOnItsCurve) {
   }
 }
 
+
+TEST(ReadContradictions, AParamPoly3ComingToRestAtItsEndRunsOnAsItCame) {
+  // A 20 m straight whose speed falls to nothing at its end (30p − 10p³: a Bezier whose last
+  // two control points coincide), along u and along v, and stated 25 m long so that it runs
+  // on straight past its end: its lanes lie on its right all along, 3.5 m wide, and run on
+  // the way it came.
+  struct Case {
+    const char* name;
+    const char* coefficients;
+    double length;
+    double ux, uy;  // which way it runs
+  };
+  const Case cases[] = {
+      {"along u", "bU=\"30\" dU=\"-10\" bV=\"0\" dV=\"0\"", 20, 1, 0},
+      {"along v", "bU=\"0\" dU=\"0\" bV=\"30\" dV=\"-10\"", 20, 0, 1},
+      {"along u, stated longer", "bU=\"30\" dU=\"-10\" bV=\"0\" dV=\"0\"", 25, 1, 0},
+      {"along v, stated longer", "bU=\"0\" dU=\"0\" bV=\"30\" dV=\"-10\"", 25, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadMap read = read_ok(road_with(
+        "1",
+        geometry(0, 0, 0, 0, c.length,
+                 support::format("<paramPoly3 aU=\"0\" {} cU=\"0\" aV=\"0\" cV=\"0\" "
+                                 "pRange=\"normalized\"/>",
+                                 c.coefficients)),
+        lanes({0})));
+    EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+              std::vector<core::ValidationIssue>{});
+    const core::Road& road = road_of(read);
+    ASSERT_EQ(road.lanes.size(), 2u);
+    for (const core::LaneId& id : road.lanes) {
+      const core::Lane& lane = *read.network.lanes.get(id);
+      // The right lane's centre 1.75 m to the right of the way the road runs, the left one's
+      // as far to its left.
+      const double side = lane.side == core::Side::Right ? -1.75 : 1.75;
+      const auto& points = std::get<core::Polyline3>(lane.centerline.shape).points;
+      ASSERT_GE(points.size(), 2u);
+      for (const core::Point3& p : points) {
+        EXPECT_NEAR(p.x * -c.uy + p.y * c.ux, side, 1e-9) << id.text();
+      }
+      const double along_end = points.back().x * c.ux + points.back().y * c.uy;
+      EXPECT_NEAR(along_end, c.length, 1e-6) << id.text();
+    }
+  }
+}
+
+TEST(ReadContradictions, APieceStartingBeforeTheOneBeforeEndsCutsIt) {
+  // A line from 0 to 100 and one at s = 50 from (50, 20), on a road 70 m long: a station
+  // lies on one piece only, so the first is read up to s = 50, and the road, its reference
+  // line and its lanes are 70 m long, as it states (the jump of 20 m to the second said).
+  const ReadMap read = read_ok(support::format(
+      "<road id=\"1\" length=\"70\" junction=\"-1\"><planView>{}</planView>{}</road>",
+      geometry(0, 0, 0, 0, 100) + geometry(50, 50, 20, 0, 20), lanes({0})));
+  EXPECT_EQ(without_georeference(read.warnings),
+            (std::vector<std::string>{
+                "road 1: the plan-view piece at s=50 starts 50 m before the one before it ends "
+                "(s=100); that one is read up to s=50",
+                "1 plan-view pieces start away from where the one before ends in the file, and "
+                "are read where the file puts them"}));
+  EXPECT_TRUE(read.warnings.back().ends_with("road 1, 20.0000 m at s=50)")) << read.warnings.back();
+  const core::Road& road = road_of(read);
+  EXPECT_NEAR(core::Curve::length(road.reference_line), 70, 1e-9);
+  for (const core::LaneId& id : road.lanes) {
+    const core::Lane& lane = *read.network.lanes.get(id);
+    EXPECT_EQ(lane.station_range, std::make_pair(0.0, 70.0));
+    EXPECT_NEAR(core::Curve::end(lane.centerline).x, 70, 1e-9) << id.text();
+    EXPECT_NEAR(core::Curve::length(lane.centerline), 90, 1e-6) << id.text();
+  }
+  EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+            std::vector<core::ValidationIssue>{});
+}
+
+TEST(ReadContradictions, ASectionStartingOnAJumpBackLiesOnThePieceStartingThere) {
+  // The second line restarts 1.2 mm behind where the first ends, at s = 50, just where a
+  // section of 3 cm starts: that section's lanes start on the second line, so no lane ever
+  // steps back along the road.
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 50) + geometry(50, 49.9988, 0, 0, 30), lanes({0, 50, 50.03})));
+  const core::Road& road = road_of(read);
+  ASSERT_EQ(road.sections.size(), 3u);
+  for (const core::LaneId& id : road.lanes) {
+    const core::Lane& lane = *read.network.lanes.get(id);
+    const auto& points = std::get<core::Polyline3>(lane.centerline.shape).points;
+    // Each lane runs along the road or against it, and keeps to that way.
+    const double way = points.back().x > points.front().x ? 1 : -1;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      EXPECT_GT(way * (points[i].x - points[i - 1].x), 0) << id.text() << " " << i;
+    }
+    if (lane.section == 1) {
+      EXPECT_NEAR(std::fmin(points.front().x, points.back().x), 49.9988, 1e-9) << id.text();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane::opendrive
