@@ -48,8 +48,8 @@ class Map:
         `lanes` is the road's first cross-section; `cross_sections` of `(station, lanes)`
         pairs add later ones. `name` becomes the identifier "road/<name>" as given; an unnamed
         road is numbered road/0, road/1, ... `type_` is town, rural, motorway, lowspeed or
-        pedestrian; `speed_limit_kph` is in km/h; `superelevation` is `(station, radians)`
-        pairs; `pavement` is `(station, surface)` pairs; `form` is the form of way (motorway,
+        pedestrian; `speed_limit_kph` is in km/h, at least 1; `superelevation` is
+        `(station, radians)` pairs; `pavement` is `(station, surface)` pairs; `form` is the form of way (motorway,
         dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the road to a site
         or a corridor by name; `structures="auto"` lets the build choose its bridges and
         tunnels. Nothing is laid out until a result is asked for."""
@@ -111,7 +111,7 @@ class Map:
     def add_speed_limit(self, lanes: Sequence[LaneRef], kph: float) -> None:
         """Applies a speed limit to a set of lanes.
 
-        `kph` is in km/h and must be greater than zero."""
+        `kph` is in km/h, at least 1 (the slowest limit every export writes)."""
     def generate_buildings(
         self, enabled: bool = True, rules: str | None = None, seed: int = 0
     ) -> None:
@@ -528,7 +528,8 @@ class Map:
         """Puts a bridge under stretches of roads already on the map.
 
         `spans` is a sequence of `(road, from, to)` tuples, the road by its identifier or its
-        name and the stretch by stations in metres; several spans side by side share one deck.
+        name and the stretch by stations in metres, at least 1 m of it from 0 to the road's
+        length; several spans side by side share one deck.
         `form` is "bridge", "viaduct" or "overpass"; `material` is "concrete", "steel",
         "masonry" (or "brick") or "timber" (or "wood"). `deck_depth` defaults to 2.5 m,
         1.8 m for an overpass. The abutments and piers are laid out when the map is built,
@@ -714,9 +715,9 @@ class Lane:
     """One lane of a road's cross-section.
 
     `width` is in metres; `width_profile` of `(station, width)` pairs makes it vary along
-    the road, joined by a `taper` of "linear" or "smooth". `speed_limit_kph` is in km/h.
-    `height` of `(inner, outer)`, or `height_profile` of `(station, inner, outer)`, lifts
-    the lane's edges off the road surface. A lane never changes once made."""
+    the road, joined by a `taper` of "linear" or "smooth". `speed_limit_kph` is in km/h,
+    at least 1. `height` of `(inner, outer)`, or `height_profile` of `(station, inner,
+    outer)`, lifts the lane's edges off the road surface. A lane never changes once made."""
 
     def __init__(
         self,

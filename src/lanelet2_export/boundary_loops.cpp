@@ -1,5 +1,6 @@
 #include "lanelet2_export/boundary_loops.hpp"
 
+#include "core/geometry/point.hpp"
 #include "core/map/junction.hpp"
 
 #include <algorithm>
@@ -19,9 +20,6 @@ constexpr double kLeastSegment = 1e-6;  // metres
 // crosses itself further apart passes over itself.
 constexpr double kLoopRise = 1.0;  // metres
 
-double cross_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.y - a.y * b.x; }
-double dot_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.x + a.y * b.y; }
-
 bool long_enough(const core::Point3& segment) {
   return std::hypot(segment.x, segment.y) > kLeastSegment;
 }
@@ -34,7 +32,7 @@ std::vector<std::size_t> turning_back(const core::Polyline3& line) {
   for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
     const core::Point3 segment = line.points[i + 1] - line.points[i];
     if (!long_enough(segment)) continue;
-    if (before && dot_2d(*before, segment) < 0) out.push_back(i);
+    if (before && core::plan_dot(*before, segment) < 0) out.push_back(i);
     before = segment;
   }
   return out;
@@ -46,11 +44,11 @@ std::optional<std::pair<double, double>> crossing(const core::Point3& a0, const 
                                                   const core::Point3& b0, const core::Point3& b1) {
   const core::Point3 r = a1 - a0;
   const core::Point3 s = b1 - b0;
-  const double denominator = cross_2d(r, s);
+  const double denominator = core::plan_cross(r, s);
   if (denominator == 0 || !std::isfinite(denominator)) return std::nullopt;
   const core::Point3 q = b0 - a0;
-  const double t = cross_2d(q, s) / denominator;
-  const double u = cross_2d(q, r) / denominator;
+  const double t = core::plan_cross(q, s) / denominator;
+  const double u = core::plan_cross(q, r) / denominator;
   if (!(t >= 0 && t <= 1 && u >= 0 && u <= 1)) return std::nullopt;
   return std::pair{t, u};
 }
@@ -80,9 +78,9 @@ core::Point3 nearest_direction(const core::Polyline3& centre, const core::Point3
   for (std::size_t i = 0; i + 1 < centre.points.size(); ++i) {
     const core::Point3& a = centre.points[i];
     const core::Point3 ab = centre.points[i + 1] - a;
-    const double length2 = dot_2d(ab, ab);
+    const double length2 = core::plan_dot(ab, ab);
     if (!(length2 > 0)) continue;
-    const double t = std::clamp(dot_2d(p - a, ab) / length2, 0.0, 1.0);
+    const double t = std::clamp(core::plan_dot(p - a, ab) / length2, 0.0, 1.0);
     const core::Point3 off = p - (a + ab * t);
     const double d = std::hypot(off.x, off.y);
     if (d < best) {
@@ -138,7 +136,7 @@ void backward_runs(const core::Polyline3& bound, const core::Polyline3& centre, 
         alike ? centre.points[i + 1] - centre.points[i]
               : nearest_direction(centre, (bound.points[i] + bound.points[i + 1]) * 0.5);
     const double length = std::hypot(along.x, along.y);
-    const double ahead = length > 0 ? dot_2d(segment, along) / length : 0;
+    const double ahead = length > 0 ? core::plan_dot(segment, along) / length : 0;
     if (ahead < 0) {
       run -= ahead;
       continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "core/geometry/point.hpp"
 #include "support/try.hpp"
 
 namespace korvane::lanelet2_export {
@@ -17,9 +18,6 @@ constexpr double kOnSample = 1e-6;  // metres
 // middle may miss a curved sidewalk's end cap by a little.
 constexpr double kAtEnd = 0.5;  // metres
 
-double cross_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.y - a.y * b.x; }
-double dot_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.x + a.y * b.y; }
-
 // A line of a band (an edge, or its middle) through its two ends, from `a` to `b`.
 struct EdgeLine {
   core::Point3 a;
@@ -30,7 +28,7 @@ struct EdgeLine {
   double along(const core::Point3& p) const {
     const core::Point3 d = direction();
     const double length = std::hypot(d.x, d.y);
-    return length > 0 ? dot_2d(p - a, d) / length : 0;
+    return length > 0 ? core::plan_dot(p - a, d) / length : 0;
   }
 };
 
@@ -41,7 +39,7 @@ std::optional<LineCut> cut_polyline(const EdgeLine& line, const core::Polyline3&
   const std::vector<core::Point3>& p = polyline.points;
   if (p.size() < 2) return std::nullopt;
   const core::Point3 d = line.direction();
-  const auto side = [&](const core::Point3& q) { return cross_2d(d, q - line.a); };
+  const auto side = [&](const core::Point3& q) { return core::plan_cross(d, q - line.a); };
   std::optional<LineCut> best;
   double best_gap = 0;
   const auto consider = [&](LineCut cut) {

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
 #include "support/try.hpp"
 
 namespace korvane::lanelet2_export {
 
 namespace {
-
-double cross_2d(const core::Point3& a, const core::Point3& b) { return a.x * b.y - a.y * b.x; }
 
 // The polyline's vertices and the point halfway along it, each with how far along it it lies
 // (plan length), nearest to halfway first.
@@ -57,9 +56,9 @@ support::Result<std::optional<WalkwayFold>, Lanelet2Error> walkway_fold(const co
   WalkwayFold out;
   for (const auto& [along, hub] : from_halfway(centre)) {
     const bool beyond_start =
-        cross_2d(right.points.front() - left.points.front(), hub - left.points.front()) > 0;
+        core::plan_cross(right.points.front() - left.points.front(), hub - left.points.front()) > 0;
     const bool short_of_end =
-        cross_2d(right.points.back() - left.points.back(), hub - left.points.back()) < 0;
+        core::plan_cross(right.points.back() - left.points.back(), hub - left.points.back()) < 0;
     if (beyond_start && short_of_end) {
       out.hub = hub;
       break;

@@ -1,6 +1,8 @@
 // The Alignment class: a road's reference line built one piece at a time.
+#include <string>
 #include <utility>
 
+#include "core/errors/map_range.hpp"
 #include "module/alignment_state.hpp"
 #include "module/bind/bind.hpp"
 #include "module/number_args.hpp"
@@ -15,16 +17,46 @@ namespace {
 
 using bind::PyError;
 
-// A piece the core refused, said of its `length`: "length is 0, which gives the piece no
-// extent in the horizontal plane".
-PyError piece_refusal(const core::GeometryError& error, double length) {
-  if (error.kind == core::GeometryError::Kind::NoHorizontalExtent) {
-    return about_argument(
-        "length", PyError::value_error(support::format(
-                      "length is {}, which gives the piece no extent in the horizontal plane",
-                      length)));
+// A piece's numbers as the caller gave them, for the refusal to quote.
+struct PieceNumbers {
+  double length = 0;
+  double curvature = 0;
+  double rise = 0;
+  const char* curvature_name = "curvature";  // "curvature_end" for a spiral
+};
+
+// A piece the core refused, said of the argument it was refused for: "length is 0, which
+// gives the piece no extent in the horizontal plane", "rise is 900000000, which takes the
+// piece's end to a height of 1800000000, beyond what a map holds: its numbers are within
+// ±1000000000".
+PyError piece_refusal(const core::PieceError& error, const core::Alignment& alignment,
+                      const PieceNumbers& numbers) {
+  using Argument = core::PieceError::Argument;
+  const char* name = error.argument == Argument::Rise        ? "rise"
+                     : error.argument == Argument::Curvature ? numbers.curvature_name
+                                                             : "length";
+  const double value = error.argument == Argument::Rise        ? numbers.rise
+                       : error.argument == Argument::Curvature ? numbers.curvature
+                                                               : numbers.length;
+  std::string what;
+  switch (error.kind) {
+    case core::PieceError::Kind::NoExtent:
+      what = "which gives the piece no extent in the horizontal plane";
+      break;
+    case core::PieceError::Kind::NotFinite:
+      what = core::why_not_held(value);
+      break;
+    case core::PieceError::Kind::BeyondMapRange:
+      what = support::format(
+          "which takes the piece{} beyond what a map holds: its numbers are within ±{}",
+          error.argument == Argument::Rise
+              ? support::format("'s end to a height of {},", alignment.position.z + numbers.rise)
+              : std::string(),
+          core::kMapRange);
+      break;
   }
-  return about_argument("length", bind::exception(error));
+  return about_argument(
+      name, PyError::value_error(support::format("{} is {}, {}", name, value, what)));
 }
 
 constexpr const char* kAlignmentDoc =
@@ -59,27 +91,30 @@ support::Result<AlignmentState, PyError> make_alignment(bind::Vec3 start, double
 
 // The core's operations change the alignment only when they append the piece, so a refused
 // call leaves it exactly as it was. Its numbers are what a map holds (the converters held
-// them to it); a piece the core still refuses is refused for its length: too short to have
-// an extent, or reaching beyond what a map holds.
+// them to it); a piece the core still refuses is refused for the number that makes it so: a
+// length too short to give it an extent, or a length or rise that takes it beyond what a map
+// holds.
 template <class Append>
-bind::PyResult appended(double length, const Append& append) {
-  const support::Result<void, core::GeometryError> outcome = append();
-  if (!outcome) return support::fail(piece_refusal(outcome.error(), length));
+bind::PyResult appended(const AlignmentState& state, const PieceNumbers& numbers,
+                        const Append& append) {
+  const support::Result<void, core::PieceError> outcome = append();
+  if (!outcome) return support::fail(piece_refusal(outcome.error(), state.alignment, numbers));
   return bind::none();
 }
 
 bind::PyResult line(AlignmentState& state, double length, double rise) {
-  return appended(length, [&] { return core::Alignment::line(state.alignment, length, rise); });
+  return appended(state, {length, 0, rise},
+                  [&] { return core::Alignment::line(state.alignment, length, rise); });
 }
 
 bind::PyResult arc(AlignmentState& state, double length, double curvature, double rise) {
-  return appended(length, [&] {
+  return appended(state, {length, curvature, rise}, [&] {
     return core::Alignment::arc(state.alignment, length, curvature, rise);
   });
 }
 
 bind::PyResult spiral(AlignmentState& state, double length, double curvature_end, double rise) {
-  return appended(length, [&] {
+  return appended(state, {length, curvature_end, rise, "curvature_end"}, [&] {
     return core::Alignment::spiral(state.alignment, length, curvature_end, rise);
   });
 }

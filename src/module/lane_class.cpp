@@ -26,9 +26,9 @@ using support::Result;
 constexpr const char* kLaneDoc =
     "One lane of a road's cross-section.\n\n"
     "`width` is in metres; `width_profile` of `(station, width)` pairs makes it vary along\n"
-    "the road, joined by a `taper` of \"linear\" or \"smooth\". `speed_limit_kph` is in km/h.\n"
-    "`height` of `(inner, outer)`, or `height_profile` of `(station, inner, outer)`, lifts\n"
-    "the lane's edges off the road surface. A lane never changes once made.";
+    "the road, joined by a `taper` of \"linear\" or \"smooth\". `speed_limit_kph` is in km/h,\n"
+    "at least 1. `height` of `(inner, outer)`, or `height_profile` of `(station, inner,\n"
+    "outer)`, lifts the lane's edges off the road surface. A lane never changes once made.";
 
 constexpr auto kNew = bind::signature(
     "Lane",

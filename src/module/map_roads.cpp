@@ -46,11 +46,11 @@ constexpr const char* kAddRoadDoc =
     "`lanes` is the road's first cross-section; `cross_sections` of `(station, lanes)`\n"
     "pairs add later ones. `name` becomes the identifier \"road/<name>\" as given; an unnamed\n"
     "road is numbered road/0, road/1, ... `type_` is town, rural, motorway, lowspeed or\n"
-    "pedestrian; `speed_limit_kph` is in km/h; `superelevation` is `(station, radians)`\n"
-    "pairs; `pavement` is `(station, surface)` pairs; `form` is the form of way (motorway,\n"
-    "dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the road to a site\n"
-    "or a corridor by name; `structures=\"auto\"` lets the build choose its bridges and\n"
-    "tunnels. Nothing is laid out until a result is asked for.";
+    "pedestrian; `speed_limit_kph` is in km/h, at least 1; `superelevation` is\n"
+    "`(station, radians)` pairs; `pavement` is `(station, surface)` pairs; `form` is the form\n"
+    "of way (motorway, dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the\n"
+    "road to a site or a corridor by name; `structures=\"auto\"` lets the build choose its\n"
+    "bridges and tunnels. Nothing is laid out until a result is asked for.";
 
 using LaneItems = std::vector<LaneState>;
 using Points = std::vector<bind::Vec3>;

@@ -42,7 +42,7 @@ constexpr const char* kAddRightOfWayDoc =
 
 constexpr const char* kAddSpeedLimitDoc =
     "Applies a speed limit to a set of lanes.\n\n"
-    "`kph` is in km/h and must be greater than zero.";
+    "`kph` is in km/h, at least 1 (the slowest limit every export writes).";
 
 std::optional<core::ObjectId> object_id(std::optional<std::string> text) {
   if (!text) return std::nullopt;

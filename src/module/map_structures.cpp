@@ -175,7 +175,8 @@ const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
     bind::returns("None"),
     "Puts a bridge under stretches of roads already on the map.\n\n"
     "`spans` is a sequence of `(road, from, to)` tuples, the road by its identifier or its\n"
-    "name and the stretch by stations in metres; several spans side by side share one deck.\n"
+    "name and the stretch by stations in metres, at least 1 m of it from 0 to the road's\n"
+    "length; several spans side by side share one deck.\n"
     "`form` is \"bridge\", \"viaduct\" or \"overpass\"; `material` is \"concrete\", \"steel\",\n"
     "\"masonry\" (or \"brick\") or \"timber\" (or \"wood\"). `deck_depth` defaults to 2.5 m,\n"
     "1.8 m for an overpass. The abutments and piers are laid out when the map is built,\n"

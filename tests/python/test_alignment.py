@@ -104,6 +104,14 @@ def test_arcs_and_spirals_set_heading_within_pi():
     (lambda a: a.arc(1e200, 1e200), not_held("length", 1e200)),
     (lambda a: a.spiral(1e200, 1e200), not_held("length", 1e200)),
     (lambda a: a.line(1.0, 1e300), not_held("rise", 1e300)),
+    # Each within it, but taking the piece beyond it: its end up to a height past it, or its
+    # length reaching past it in plan.
+    (lambda a: a.line(10, 1e9), "rise is 1000000000, which takes the piece's end to a height of "
+     "1000000004, beyond what a map holds: its numbers are within ±1000000000"),
+    (lambda a: a.arc(1e9, 1e-12), "length is 1000000000, which takes the piece beyond what a "
+     "map holds: its numbers are within ±1000000000"),
+    (lambda a: a.spiral(1e9, 0.0), "length is 1000000000, which takes the piece beyond what a "
+     "map holds: its numbers are within ±1000000000"),
 ])
 def test_refusals_leave_the_alignment_unchanged(call, message):
     a = Alignment((1, 2, 3), 0.5)

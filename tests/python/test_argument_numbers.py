@@ -19,6 +19,7 @@ from typing import Any, Callable
 
 import pytest
 
+from consumers import check_network, netconvert_config
 from exported_numbers import export_everything, numbers_not_held
 from korvane import Alignment, Lane, Map, Trace, read_opendrive
 from source_tables import make_stubs
@@ -471,3 +472,104 @@ def finite_numbers(value) -> bool:
     if isinstance(value, dict):
         return all(finite_numbers(v) for v in value.values())
     return True
+
+
+# ---- numbers refused for what they mean, where they are given -----------------------------
+
+class Roads:
+    """A map with road/r, 200 m from start to end, road/p through points (100 m and then
+    111.8 m as drawn; fitting rounds the corner) and road/al along an alignment of 120 m of
+    line and 80 m of arc."""
+
+    def __init__(self):
+        self.map = Map("meaning")
+        self.r = self.map.add_road([Lane(3.5)], start=(0, 0, 0), end=(200, 0, 0), name="r")
+        self.map.add_road([Lane(3.5)], points=[(0, 50, 0), (100, 50, 0), (200, 100, 0)],
+                          name="p")
+        alignment = Alignment((0.0, -50.0, 0.0))
+        alignment.line(120.0)
+        alignment.arc(80.0, 0.005)
+        self.map.add_road([Lane(3.5)], alignment=alignment, name="al")
+
+
+MAP_RANGE = "beyond what a map holds: its numbers are within ±1000000000"
+TOO_SHORT = "a structure carries 1 m of road or more"
+SLOWEST = "a speed limit must be at least 1 km/h, got"
+
+# (the call on a fresh Roads, the argument refused, the refusal's sentence). A stretch off
+# its road once passed the call and failed every export with a sentence naming neither the
+# structure nor `spans`; a speed limit below 1 km/h was written as a speed of 0 that
+# netconvert refuses; a piece whose end lies beyond what a map holds failed every export.
+MEANT = [
+    (lambda c: c.map.add_bridge([("r", -5, 50)]), "spans",
+     "spans[0][1] is -5, before the start of road/r: a stretch starts at station 0 or later"),
+    (lambda c: c.map.add_bridge([("r", 10, 300)]), "spans",
+     "spans[0][2] is 300, beyond the end of road/r, which is 200 m long"),
+    (lambda c: c.map.add_tunnel([("r", 50, 10)]), "spans",
+     f"spans[0][2] is 10, not 1 m past spans[0][1] (50): {TOO_SHORT}"),
+    (lambda c: c.map.add_tunnel([("r", 10, 10)]), "spans",
+     f"spans[0][2] is 10, not 1 m past spans[0][1] (10): {TOO_SHORT}"),
+    (lambda c: c.map.add_bridge([("r", 10, 50), ("p", 10, 212)]), "spans",
+     "spans[1][2] is 212, beyond the end of road/p, which is 211.80339887498948 m long"),
+    (lambda c: c.map.add_tunnel([("al", 150, 200.5)]), "spans",
+     "spans[0][2] is 200.5, beyond the end of road/al, which is 200 m long"),
+    (lambda c: c.map.add_speed_limit([c.r.lane(0)], 1e-320), "kph",
+     f"kph: {SLOWEST} 0.{'0' * 319}1 km/h"),
+    (lambda c: c.map.add_speed_limit([c.r.lane(0)], -5), "kph", f"kph: {SLOWEST} -5 km/h"),
+    (lambda c: c.map.add_road([Lane(3.5)], start=(0, 300, 0), end=(80, 300, 0),
+                              speed_limit_kph=0.0018), "speed_limit_kph",
+     f"speed_limit_kph: {SLOWEST} 0.0018 km/h"),
+    (lambda c: Lane(3.5, speed_limit_kph=0.5), "speed_limit_kph",
+     f"speed_limit_kph: {SLOWEST} 0.5 km/h"),
+    (lambda c: Alignment((0.0, 0.0, 9e8)).line(100.0, rise=9e8), "rise",
+     f"rise is 900000000, which takes the piece's end to a height of 1800000000, {MAP_RANGE}"),
+    (lambda c: Alignment((9.5e8, 0.0, 0.0)).line(1e8), "length",
+     f"length is 100000000, which takes the piece {MAP_RANGE}"),
+    (lambda c: Alignment((9.5e8, 0.0, 0.0)).arc(1e8, 1e-9), "length",
+     f"length is 100000000, which takes the piece {MAP_RANGE}"),
+    (lambda c: Alignment((0.0, 0.0, -9e8)).spiral(50.0, 0.01, rise=-2e8), "rise",
+     f"rise is -200000000, which takes the piece's end to a height of -1100000000, {MAP_RANGE}"),
+]
+
+
+@pytest.mark.parametrize("call, argument, message", MEANT)
+def test_a_number_wrong_for_its_argument_is_refused_at_the_call(call, argument, message):
+    roads = Roads()
+    with pytest.raises(ValueError) as caught:
+        call(roads)
+    assert str(caught.value) == message
+    assert caught.value.__notes__ == [f"while processing '{argument}'"]
+    # Nothing of the refused call stayed on the map: it builds as before.
+    roads.map.validate()
+    assert roads.map.structure_ids() == []
+
+
+def test_what_is_taken_at_the_edges_every_export_writes(tmp_path):
+    """The slowest speed limit written as a speed SUMO takes (1 km/h is 0.278 m/s, and a
+    whole 1 in Lanelet2 and OSM); stretches reaching the ends of roads of every kind; pieces
+    up to the edge of what a map holds."""
+    roads = Roads()
+    m = roads.map
+    m.add_speed_limit([roads.r.lane(0)], 1.0)
+    m.add_bridge([("r", 0.0, 1.0)])
+    m.add_tunnel([("p", 150.0, 211.80339887498948)])
+    m.add_bridge([("al", 199.0, 200.0)])
+    m.validate()
+    assert [m.structure(s)["carries"] for s in m.structure_ids()] == [
+        [("road/r", 0.0, 1.0)],
+        # Fitting rounds road/p's corner, and the stretch's stations move with the road's.
+        [("road/p", pytest.approx(149.949069924), pytest.approx(211.752468799))],
+        [("road/al", 199.0, 200.0)]]
+    out = tmp_path / "out"
+    out.mkdir()
+    export_everything(m, out, clip=False)
+    assert numbers_not_held(out) == []
+    run = netconvert_config(out / "sumo", "meaning.netccfg")
+    assert run.returncode == 0 and run.errors == [], run.output
+    lanes = check_network(out / "sumo", "meaning").getEdge("r.fwd").getLanes()
+    assert [lane.getSpeed() for lane in lanes] == [pytest.approx(1 / 3.6, abs=0.005)]
+    edge = Alignment((1e9 - 200, 0.0, 0.0))
+    edge.arc(1000.0, 0.01, rise=-1e9)
+    edge.line(-10.0, rise=1e9)
+    edge.line(10.0, rise=1e9)
+    assert edge.point[2] == 1e9

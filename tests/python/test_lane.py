@@ -61,9 +61,9 @@ def test_lane_never_changes():
     ({"width": 3, "marking_color": "Red"},
      "marking colour must be 'white' or 'yellow', got \"red\""),
     ({"width": 3, "speed_limit_kph": -36},
-     ("speed_limit_kph: a speed limit must be greater than zero, got -10", "speed_limit_kph")),
+     ("speed_limit_kph: a speed limit must be at least 1 km/h, got -36 km/h", "speed_limit_kph")),
     ({"width": 3, "speed_limit_kph": 0},
-     ("speed_limit_kph: a speed limit must be greater than zero, got 0", "speed_limit_kph")),
+     ("speed_limit_kph: a speed limit must be at least 1 km/h, got 0 km/h", "speed_limit_kph")),
     ({"width": 3, "speed_limit_kph": math.nan},
      (not_held("speed_limit_kph", math.nan), "speed_limit_kph")),
     ({"width": 3, "side": "Middle"}, "side must be 'left' or 'right', got \"middle\""),
@@ -169,7 +169,7 @@ def test_colour_is_checked_even_without_markings():
 def test_optional_words_and_limits():
     Lane(3, side=None, speed_limit_kph=None)
     Lane(3, side="LEFT", speed_limit_kph=50, direction="BACKWARD")
-    Lane(3, side="right", speed_limit_kph=0.001)
+    Lane(3, side="right", speed_limit_kph=1)  # the slowest limit every writer holds
 
 
 @pytest.mark.parametrize("kwargs, heights", [

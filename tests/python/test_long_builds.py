@@ -89,7 +89,8 @@ def test_ctrl_c_stops_a_build_and_leaves_the_map_as_it_was():
         from korvane import Map
         from maps import build_grid_town
         m = build_grid_town(Map(), 40).map
-        m.add_bridge([("h0_0", 10, 10.5)])
+        m.add_bridge([("h0_0", 10, 40)])
+        m.add_bridge([("h0_0", 30, 60)])
         signal.signal(signal.SIGALRM, signal.default_int_handler)
         signal.setitimer(signal.ITIMER_REAL, 0.05)
         try:
@@ -105,7 +106,8 @@ def test_ctrl_c_stops_a_build_and_leaves_the_map_as_it_was():
         except ValueError as error:
             print("refused:", error)
     """) == ["interrupted",
-             "refused: road/h0_0 10.0–10.5 is not a stretch of a road 80.0 m long"]
+             "refused: structure/h0_0/bridge/1: spans[0] road/h0_0 30.0–60.0 is already carried "
+             "by structure/h0_0/bridge/0"]
 
 
 RIVER = """

@@ -112,9 +112,9 @@ def test_alignment_is_copied():
      "a corridor's road has its structures chosen by its corridor"),
     ({"type_": "Street"}, 'unknown road type "Street"'),
     ({"speed_limit_kph": 0.0},
-     ("speed_limit_kph: a speed limit must be greater than zero, got 0", "speed_limit_kph")),
+     ("speed_limit_kph: a speed limit must be at least 1 km/h, got 0 km/h", "speed_limit_kph")),
     ({"speed_limit_kph": -36},
-     ("speed_limit_kph: a speed limit must be greater than zero, got -10", "speed_limit_kph")),
+     ("speed_limit_kph: a speed limit must be at least 1 km/h, got -36 km/h", "speed_limit_kph")),
     ({"cross_sections": [(5.0, [])]},
      ("cross_sections: the cross-section at station 5 has no lanes", "cross_sections")),
     ({"pavement": [(0, "tarmac")]}, ('pavement: unknown surface "tarmac"', "pavement")),
@@ -163,7 +163,7 @@ def test_checks_run_in_order():
     assert error_of(lambda: straight(Map(), type_="bad", speed_limit_kph=-1))[1] == (
         'unknown road type "bad"')
     assert error_of(lambda: straight(Map(), speed_limit_kph=-3.6, form="bad"))[1] == (
-        "speed_limit_kph: a speed limit must be greater than zero, got -1")
+        "speed_limit_kph: a speed limit must be at least 1 km/h, got -3.6 km/h")
 
 
 @pytest.mark.parametrize("kwargs", [

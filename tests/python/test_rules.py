@@ -37,12 +37,16 @@ def test_rules_are_recorded_and_built():
 
 
 @pytest.mark.parametrize("kph, message", [
-    (-36, "kph: a speed limit must be greater than zero, got -10"),
-    (0, "kph: a speed limit must be greater than zero, got 0"),
-    (-0.0, "kph: a speed limit must be greater than zero, got -0"),
+    (-36, "kph: a speed limit must be at least 1 km/h, got -36 km/h"),
+    (0, "kph: a speed limit must be at least 1 km/h, got 0 km/h"),
+    (-0.0, "kph: a speed limit must be at least 1 km/h, got -0 km/h"),
+    # Below 1 km/h a writer would write 0 (SUMO's three decimals of m/s, whole km/h in
+    # Lanelet2 and OSM), which is no limit a reader takes.
+    (0.99, "kph: a speed limit must be at least 1 km/h, got 0.99 km/h"),
+    (1e-320, "kph: a speed limit must be at least 1 km/h, got 0." + "0" * 319 + "1 km/h"),
     (math.nan, "kph is NaN, which is not a finite number"),
     (math.inf, "kph is inf, which is not a finite number")])
-def test_speed_limit_refusals_show_metres_per_second(kph, message):
+def test_speed_limit_refusals_show_the_km_per_hour_given(kph, message):
     m = Map()
     road = two_way(m)
     assert raised(lambda: m.add_speed_limit([road.lane(0)], kph))[:2] == (ValueError, message)

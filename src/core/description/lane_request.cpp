@@ -5,6 +5,7 @@
 #include "core/description/argument_numbers.hpp"
 #include "core/description/profile_knots.hpp"
 #include "core/description/read_word.hpp"
+#include "core/description/speed_limit_arg.hpp"
 #include "core/keywords/keywords.hpp"
 #include "core/map/values.hpp"
 #include "support/try.hpp"
@@ -58,9 +59,8 @@ EditResult<LaneSpec> lane_spec(double width, std::string_view direction, std::st
   KORVANE_TRY_ASSIGN(lane.left_marking, boundary(left_marking, marking_color));
   KORVANE_TRY_ASSIGN(lane.right_marking, boundary(right_marking, marking_color));
   if (speed_limit_kph) {
-    KORVANE_TRY_ASSIGN(const SpeedLimit limit,
-                       about("speed_limit_kph", SpeedLimit::make(*speed_limit_kph / 3.6)));
-    lane.speed_limit = limit.value;
+    KORVANE_TRY_ASSIGN(lane.speed_limit,
+                       speed_limit_from_kph("speed_limit_kph", *speed_limit_kph));
   }
   if (side) {
     KORVANE_TRY_ASSIGN(lane.side, read_word(kSides, *side));

@@ -1,7 +1,9 @@
 #include "core/description/map_description.hpp"
 
 #include <algorithm>
+#include <utility>
 
+#include "core/description/structure_spans.hpp"
 #include "core/ids/names.hpp"
 #include "support/format.hpp"
 
@@ -79,6 +81,9 @@ EditResult<void> add_structure(MapDescription& description, StructureSpec spec) 
   }
   if (spec.spans.empty()) {
     return fail(MapEditError::message_text("a structure has to carry some road"));
+  }
+  if (auto checked = check_structure_spans(description, spec.spans); !checked) {
+    return fail(std::move(checked).error());
   }
   description.structures.push_back(std::move(spec));
   return {};

@@ -104,7 +104,8 @@ struct MapDescription {
 
 MapDescription new_map_description(MapMetadata metadata);
 
-// Appends a structure; every span must name a road of the description, and there must be one.
+// Appends a structure; every span must name a road of the description and be a stretch of it
+// (structure_spans.hpp), and there must be one.
 EditResult<void> add_structure(MapDescription& description, StructureSpec spec);
 
 bool has_road(const MapDescription& description, const RoadId& road);

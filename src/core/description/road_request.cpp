@@ -5,9 +5,9 @@
 
 #include "core/description/argument_numbers.hpp"
 #include "core/description/read_word.hpp"
+#include "core/description/speed_limit_arg.hpp"
 #include "core/geometry/curve_from_points.hpp"
 #include "core/keywords/keywords.hpp"
-#include "core/map/values.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 #include "support/try.hpp"
@@ -95,9 +95,8 @@ EditResult<RoadRequest> road_request(
   KORVANE_TRY_ASSIGN(road.road_type, read_word(kRoadTypes, type));
   road.name = std::move(name);
   if (speed_limit_kph) {
-    KORVANE_TRY_ASSIGN(const SpeedLimit limit,
-                       about("speed_limit_kph", SpeedLimit::make(*speed_limit_kph / 3.6)));
-    road.speed_limit = limit.value;
+    KORVANE_TRY_ASSIGN(road.speed_limit,
+                       speed_limit_from_kph("speed_limit_kph", *speed_limit_kph));
   }
   if (cross_sections) {
     KORVANE_TRY(about("cross_sections", check_cross_sections(*cross_sections)));

@@ -1,9 +1,8 @@
 #include "core/description/rules.hpp"
 
-#include <cmath>
 #include <utility>
 
-#include "core/description/argument_numbers.hpp"
+#include "core/description/speed_limit_arg.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
@@ -16,12 +15,7 @@ void add_traffic_light_rule(MapDescription& description, std::vector<ObjectId> l
 
 EditResult<void> add_speed_limit(MapDescription& description, std::vector<LaneRef> lanes,
                                  double kph) {
-  KORVANE_TRY(numbers_in_range("kph", {kph}));
-  const double limit = kph / 3.6;
-  if (!(limit > 0) || !std::isfinite(limit)) {
-    return support::fail(
-        MapEditError::from(ValueRangeError::non_positive_speed(limit)).about("kph"));
-  }
+  KORVANE_TRY_ASSIGN(const double limit, speed_limit_from_kph("kph", kph));
   description.rules.push_back(SpeedLimitRuleSpec{std::move(lanes), limit});
   return {};
 }

@@ -15,8 +15,8 @@ namespace korvane::core {
 void add_traffic_light_rule(MapDescription& description, std::vector<ObjectId> lights,
                             std::vector<LaneRef> lanes, std::optional<ObjectId> stop_line);
 
-// A limit of `kph` km/h on `lanes`: refused with NonPositiveSpeed (the limit in m/s) when it
-// is not positive and finite in metres per second.
+// A limit of `kph` km/h on `lanes`: refused, about `kph`, below the slowest limit every writer
+// holds (speed_limit_arg.hpp).
 EditResult<void> add_speed_limit(MapDescription& description, std::vector<LaneRef> lanes,
                                  double kph);
 

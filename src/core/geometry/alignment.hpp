@@ -2,6 +2,7 @@
 // the last one ended with its heading and curvature.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/errors/geometry_error.hpp"
@@ -10,6 +11,24 @@
 #include "support/result.hpp"
 
 namespace korvane::core {
+
+// Why a piece was refused, and which of its numbers it was refused for.
+struct PieceError {
+  enum class Kind : std::uint8_t {
+    NoExtent,        // too short to have an extent in the horizontal plane (the length)
+    NotFinite,       // a number that is not finite, or a heading it turns to that is not
+    BeyondMapRange,  // the piece would reach past what a map holds (core/errors/map_range.hpp)
+  };
+  enum class Argument : std::uint8_t { Length, Curvature, Rise };
+
+  Kind kind = Kind::NoExtent;
+  Argument argument = Argument::Length;
+
+  // As the geometry kernels say it: NoHorizontalExtent, or NonFiniteCoordinate.
+  GeometryError geometry() const;
+
+  friend bool operator==(const PieceError&, const PieceError&) = default;
+};
 
 struct Alignment {
   std::vector<Curve> pieces;  // in the order appended
@@ -20,13 +39,17 @@ struct Alignment {
   // No pieces, at `start` with `heading`, curvature 0.
   static Alignment at(const Point3& start, double heading);
 
-  // Each appends one piece and moves the end; on an error nothing changes.
-  static support::Result<void, GeometryError> line(Alignment& alignment, double length,
-                                                   double rise);
-  static support::Result<void, GeometryError> arc(Alignment& alignment, double length,
-                                                  double curvature, double rise);
-  static support::Result<void, GeometryError> spiral(Alignment& alignment, double length,
-                                                     double curvature_end, double rise);
+  // Each appends one piece and moves the end; on an error nothing changes. The piece stays
+  // within what a map holds: a line's end, and every point an arc or a spiral can reach (no
+  // farther in plan than its length, nor an arc than its circle's diameter, from its start),
+  // its height climbing to the end's. A piece reaching past it is refused for its rise when
+  // its end is too high or low, otherwise for its length.
+  static support::Result<void, PieceError> line(Alignment& alignment, double length,
+                                                double rise);
+  static support::Result<void, PieceError> arc(Alignment& alignment, double length,
+                                               double curvature, double rise);
+  static support::Result<void, PieceError> spiral(Alignment& alignment, double length,
+                                                  double curvature_end, double rise);
 
   friend bool operator==(const Alignment&, const Alignment&) = default;
 };

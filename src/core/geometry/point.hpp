@@ -38,6 +38,10 @@ inline double distance(const Point3& a, const Point3& b) { return norm(b - a); }
 inline double plan_distance(const Point3& a, const Point3& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
+// The dot product of the plan (x, y) parts, and their cross product's z: positive when b lies
+// anticlockwise of a.
+inline double plan_dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y; }
+inline double plan_cross(const Point3& a, const Point3& b) { return a.x * b.y - a.y * b.x; }
 inline bool is_finite(const Point3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }

@@ -23,6 +23,12 @@ struct RoadSpan {
   friend bool operator==(const RoadSpan&, const RoadSpan&) = default;
 };
 
+// The shortest stretch a structure carries, in metres.
+inline constexpr double kShortestSpan = 1.0;
+// How far a stretch's ends may lie past its road's ends, in metres (stations rounded on the
+// way): such an end is taken as the road's.
+inline constexpr double kSpanEndSlack = 1e-6;
+
 enum class BridgeForm : std::uint8_t { Bridge = 0, Viaduct = 1, Overpass = 2 };
 enum class BridgeMaterial : std::uint8_t { Concrete = 0, Steel = 1, Masonry = 2, Timber = 3 };
 enum class SupportKind : std::uint8_t { Abutment = 0, Pier = 1 };

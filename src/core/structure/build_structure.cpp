@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -29,8 +30,6 @@ using support::format;
 namespace {
 
 using Refusal = std::optional<RoadPlacementError>;
-
-constexpr double kShortestSpan = 1.0;
 
 bool positive(double value) { return std::isfinite(value) && value > 0; }
 bool not_negative(double value) { return std::isfinite(value) && !(value < 0); }
@@ -65,21 +64,26 @@ bool conflict(double from_a, double to_a, double from_b, double to_b) {
   return to_a - kPointEpsilon > from_b && to_b - kPointEpsilon > from_a;
 }
 
-Refusal check_span(const Map& map, const RoadSpan& span) {
+// A refusal of span `index` of the structure `id`: "road/main 10.0–10.5 is not a stretch of a
+// road 120.0 m long".
+RoadPlacementError span_refusal(const StructureId& id, std::size_t index, const RoadSpan& span,
+                                std::string_view what) {
+  return RoadPlacementError::invalid_stretch(
+      id.text(), index, format("{} {:.1}–{:.1} {}", span.road, span.from, span.to, what));
+}
+
+Refusal check_span(const Map& map, const StructureId& id, std::size_t index,
+                   const RoadSpan& span) {
   const Road* road = map.roads.get(span.road);
   if (!road) return RoadPlacementError::road_not_on_map(span.road);
   const double length = Curve::length(road->reference_line);
   if (!std::isfinite(span.from) || !std::isfinite(span.to) || span.to - span.from < kShortestSpan ||
-      span.to > length + 1e-6 || span.from < -1e-6) {
-    return RoadPlacementError::invalid_span(
-        format("{} {:.1}–{:.1} is not a stretch of a road {:.1} m long", span.road, span.from,
-               span.to, length));
+      span.to > length + kSpanEndSlack || span.from < -kSpanEndSlack) {
+    return span_refusal(id, index, span, format("is not a stretch of a road {:.1} m long", length));
   }
   for (const StructureSpan& existing : road->structure.spans) {
     if (conflict(existing.from, existing.to, span.from, span.to)) {
-      return RoadPlacementError::invalid_span(format("{} {:.1}–{:.1} is already carried by {}",
-                                                     span.road, span.from, span.to,
-                                                     existing.structure));
+      return span_refusal(id, index, span, format("is already carried by {}", existing.structure));
     }
   }
   return std::nullopt;
@@ -152,7 +156,8 @@ support::Result<std::vector<Recording>, RoadPlacementError> plan_recordings(
     Map& map, const StructureId& id, const std::vector<RoadSpan>& spans) {
   std::vector<Recording> plan;
   plan.reserve(spans.size());
-  for (const RoadSpan& span : spans) {
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const RoadSpan& span = spans[i];
     Road* road = map.roads.get_mut(span.road);
     KORVANE_ASSERT(road, "a road found at the span checks is still on the map");
     const auto clash = [&](double from, double to) {
@@ -163,10 +168,7 @@ support::Result<std::vector<Recording>, RoadPlacementError> plan_recordings(
     for (const Recording& earlier : plan) {
       if (earlier.road == road && clash(earlier.span.from, earlier.span.to)) twice = true;
     }
-    if (twice) {
-      return fail(RoadPlacementError::invalid_span(
-          format("{} {:.1}–{:.1} is carried twice", span.road, span.from, span.to)));
-    }
+    if (twice) return fail(span_refusal(id, i, span, "is carried twice"));
     plan.push_back(Recording{road, StructureSpan{span.from, span.to, id}});
   }
   return plan;
@@ -189,20 +191,19 @@ support::Result<StructureId, RoadPlacementError> build_structure(Map& map,
   if (spec.spans.empty()) {
     return fail(RoadPlacementError::invalid_span("a structure has to carry some road"));
   }
-  for (const RoadSpan& span : spec.spans) {
-    if (auto e = check_span(map, span)) return fail(std::move(*e));
+  StructureId id = structure_id(map, spec);
+  for (std::size_t i = 0; i < spec.spans.size(); ++i) {
+    if (auto e = check_span(map, id, i, spec.spans[i])) return fail(std::move(*e));
   }
   std::vector<RoadSpan> spans;
   spans.reserve(spec.spans.size());
   for (const RoadSpan& span : spec.spans) spans.push_back(snapped_span(map, span, snap_to_samples));
-  for (const RoadSpan& span : spans) {
-    if (span.to - span.from < kShortestSpan) {
-      return fail(RoadPlacementError::invalid_span(
-          format("{} {:.1}–{:.1} is too short to carry", span.road, span.from, span.to)));
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (spans[i].to - spans[i].from < kShortestSpan) {
+      return fail(span_refusal(id, i, spans[i], "is too short to carry"));
     }
   }
 
-  StructureId id = structure_id(map, spec);
   if (map.structures.contains(id)) return fail(RoadPlacementError::already_on_map(id.text()));
 
   const auto* bridge_spec = std::get_if<BridgeSpec>(&spec.kind);

@@ -16,7 +16,6 @@ constexpr double kAlong = 3.0;
 constexpr double kBinnable = 1e12;
 
 Point3 plan(const Point3& v) { return {v.x, v.y, 0}; }
-double plan_dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y; }
 
 // The lateral offsets of vertices within reach, met in outline order.
 class Extent {

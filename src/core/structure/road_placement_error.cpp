@@ -27,6 +27,22 @@ RoadPlacementError RoadPlacementError::invalid_span(std::string text) {
   return e;
 }
 
+RoadPlacementError RoadPlacementError::invalid_stretch(std::string_view structure,
+                                                       std::uint64_t span, std::string text) {
+  RoadPlacementError e = invalid_span(std::move(text));
+  e.structure = std::string(structure);
+  e.span = span;
+  return e;
+}
+
+RoadPlacementError RoadPlacementError::said_of_spans() && {
+  if (kind == Kind::InvalidSpan && span) {
+    text = support::format("{}: spans[{}] {}", structure, *span, text);
+    span.reset();
+  }
+  return std::move(*this);
+}
+
 RoadPlacementError RoadPlacementError::already_on_map(std::string_view id) {
   RoadPlacementError e;
   e.kind = Kind::AlreadyOnMap;

@@ -31,7 +31,6 @@ constexpr double kColumnReach = 20.0;
 constexpr std::uint64_t kMaxPierIntervals = 1'000'000;
 
 Point3 plan(const Point3& v) { return {v.x, v.y, 0}; }
-double plan_dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y; }
 
 // A key that orders doubles totally: -NaN < -inf < … < -0 < 0 < … < inf < NaN.
 std::int64_t total_key(double value) {

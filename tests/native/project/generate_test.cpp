@@ -48,13 +48,15 @@ TEST(Generate, AFailingStageKeepsItsOwnErrorKind) {
   MapDescription description = fixtures::empty_description();
   const RoadId main = fixtures::add_road(description, fixtures::straight_road(fixtures::two_way(),
                                                                               "main", 120));
-  ASSERT_TRUE(add_structure(description, fixtures::bridge_over({{main, 10, 10.5}})).ok());
+  // Put in past add_structure, which refuses a stretch this short as it is given.
+  description.structures.push_back(fixtures::bridge_over({{main, 10, 10.5}}));
   auto refused = generate(generated_project(description), ValidationOptions{});
   ASSERT_FALSE(refused.ok());
   const auto& build = std::get<BuildError>(refused.error().cause);
   EXPECT_TRUE(std::holds_alternative<RoadPlacementError>(build.cause));
   EXPECT_EQ(refused.error().message(),
-            "road/main 10.0–10.5 is not a stretch of a road 120.0 m long");
+            "structure/main/bridge/0: spans[0] road/main 10.0–10.5 is not a stretch of a road "
+            "120.0 m long");
 }
 
 TEST(Generate, TheEnvironmentStageGetsTheProjectsSettings) {

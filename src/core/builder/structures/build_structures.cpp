@@ -1,4 +1,6 @@
 // Stage 10: the bridges and tunnels of the description, in its order.
+#include <utility>
+
 #include "core/builder/stages.hpp"
 #include "core/structure/build_structure.hpp"
 #include "support/try.hpp"
@@ -6,11 +8,12 @@
 namespace korvane::core {
 
 // Each structure is built without snapping; the first refusal fails the build with the
-// structure code's own error.
+// structure code's own error, a stretch's said of the caller's `spans`.
 BuildResult<void> build_structures(MapBuilder& builder) {
   for (const StructureSpec& spec : builder.description->structures) {
     KORVANE_TRY(keep_going(builder));
-    KORVANE_TRY(build_structure(builder.map, spec, false));
+    auto built = build_structure(builder.map, spec, false);
+    if (!built) return support::fail(std::move(built).error().said_of_spans());
   }
   return {};
 }

@@ -193,6 +193,48 @@ TEST(Structures, NeedKnownRoadsAndSomeSpan) {
   EXPECT_EQ(d.structures.size(), 1u);
 }
 
+// A stretch is checked against its road as it is given; the refusal names the number by its
+// place in the caller's `spans`, and nothing is appended.
+TEST(Structures, SpansAreStretchesOfTheirRoads) {
+  MapDescription d = empty_description();
+  const RoadId a = add_road(d, straight_road({forward()}, "a", 80));
+  const RoadId b = add_road(d, straight_road({forward()}, "b", 40));
+  const struct {
+    std::vector<RoadSpan> spans;
+    const char* text;  // nullptr: taken
+  } cases[] = {
+      {{{a, -5, 50}}, "spans[0][1] is -5, before the start of road/a: a stretch starts at "
+                      "station 0 or later"},
+      {{{a, 10, 30}, {b, 10, 300}}, "spans[1][2] is 300, beyond the end of road/b, which is 40 m long"},
+      {{{a, 50, 10}}, "spans[0][2] is 10, not 1 m past spans[0][1] (50): a structure carries 1 m "
+                      "of road or more"},
+      {{{a, 10, 10}}, "spans[0][2] is 10, not 1 m past spans[0][1] (10): a structure carries 1 m "
+                      "of road or more"},
+      {{{a, 10, 10.99}}, "spans[0][2] is 10.99, not 1 m past spans[0][1] (10): a structure "
+                         "carries 1 m of road or more"},
+      {{{a, std::nan(""), 10}}, "spans[0][1] is NaN, which is not a finite number"},
+      {{{a, 0, 2e9}}, "spans[0][2] is 2000000000, beyond what a map holds: its numbers are "
+                      "within ±1000000000"},
+      // Ends within a micrometre past the road's are the road's ends.
+      {{{a, -1e-7, 80 + 5e-7}}, nullptr},
+      {{{a, 10, 11}, {b, 0, 40}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    d.structures.clear();
+    StructureSpec spec;
+    spec.spans = c.spans;
+    const auto added = add_structure(d, spec);
+    if (!c.text) {
+      EXPECT_TRUE(added.ok()) << added.error().message();
+      continue;
+    }
+    ASSERT_FALSE(added.ok()) << c.text;
+    EXPECT_EQ(added.error().message(), c.text);
+    EXPECT_EQ(added.error().argument, "spans");
+    EXPECT_TRUE(d.structures.empty());
+  }
+}
+
 TEST(Rules, RightOfWayIsAppendedAsGiven) {
   MapDescription d = empty_description();
   const LaneRef l1{RoadId("road/a"), 0}, l2{RoadId("road/b"), 1};

@@ -75,12 +75,16 @@ TEST_F(OneRoad, FurnitureIsNamedAfterWhereItStands) {
   EXPECT_EQ(d.objects.size(), 4u);
 }
 
-TEST_F(OneRoad, SpeedLimitsArePositiveAndFiniteInMetresPerSecond) {
+// Refused below 1 km/h (a writer would write 0), in km/h as given; kept in metres per second.
+TEST_F(OneRoad, SpeedLimitsAreAtLeastOneKilometrePerHour) {
   EXPECT_EQ(add_speed_limit(d, {LaneRef{main, 0}}, 0).error().message(),
-            "a speed limit must be greater than zero, got 0");
-  EXPECT_EQ(add_speed_limit(d, {}, kInf).error().message(),
-            "a speed limit must be greater than zero, got inf");
+            "a speed limit must be at least 1 km/h, got 0 km/h");
+  EXPECT_EQ(add_speed_limit(d, {LaneRef{main, 0}}, 0.99).error().message(),
+            "a speed limit must be at least 1 km/h, got 0.99 km/h");
+  EXPECT_EQ(add_speed_limit(d, {}, kInf).error().argument, "kph");
   EXPECT_TRUE(d.rules.empty());
+  ASSERT_TRUE(add_speed_limit(d, {LaneRef{main, 0}}, 1).ok());
+  d.rules.clear();
   ASSERT_TRUE(add_speed_limit(d, {LaneRef{main, 0}}, 36).ok());
   add_traffic_light_rule(d, {ObjectId("object/l")}, {LaneRef{main, 1}}, std::nullopt);
   ASSERT_EQ(d.rules.size(), 2u);

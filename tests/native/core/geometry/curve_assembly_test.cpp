@@ -128,36 +128,65 @@ TEST(Alignment, LineArcSpiral) {
 }
 
 TEST(Alignment, RefusalsAppendNothing) {
+  using Kind = PieceError::Kind;
+  using Argument = PieceError::Argument;
   const auto start = Alignment::at({1, 2, 3}, 0.5);
+  // From (1, 2, 3) heading 0.5 rad a piece 1.2e9 m long reaches past the 1e9 a map holds; a
+  // rise of 1e9 takes the end to a height of 1000000003.
   const struct {
     const char* what;
-    korvane::support::Result<void, GeometryError> (*op)(Alignment&);
-    GeometryError error;
+    korvane::support::Result<void, PieceError> (*op)(Alignment&);
+    PieceError error;
   } cases[] = {
       {"arc 1e-9", [](Alignment& a) { return Alignment::arc(a, 1e-9, 0.1, 0); },
-       GeometryError::no_horizontal_extent()},
+       {Kind::NoExtent, Argument::Length}},
       {"arc inf", [](Alignment& a) { return Alignment::arc(a, INFINITY, 0.1, 0); },
-       GeometryError::no_horizontal_extent()},
+       {Kind::NotFinite, Argument::Length}},
       {"arc nan curvature", [](Alignment& a) { return Alignment::arc(a, 5, NAN, 0); },
-       GeometryError::non_finite_coordinate()},
+       {Kind::NotFinite, Argument::Curvature}},
+      {"arc past the range", [](Alignment& a) { return Alignment::arc(a, 1.2e9, 1e-9, 0); },
+       {Kind::BeyondMapRange, Argument::Length}},
+      {"arc rising past it", [](Alignment& a) { return Alignment::arc(a, 5, 0.1, 1e9); },
+       {Kind::BeyondMapRange, Argument::Rise}},
       {"spiral rise", [](Alignment& a) { return Alignment::spiral(a, 5, 0.1, INFINITY); },
-       GeometryError::non_finite_coordinate()},
+       {Kind::NotFinite, Argument::Rise}},
       {"spiral 0", [](Alignment& a) { return Alignment::spiral(a, 0, 0.1, 0); },
-       GeometryError::no_horizontal_extent()},
+       {Kind::NoExtent, Argument::Length}},
+      {"spiral past the range", [](Alignment& a) { return Alignment::spiral(a, 1e9, 0, 0); },
+       {Kind::BeyondMapRange, Argument::Length}},
+      {"spiral rising past it", [](Alignment& a) { return Alignment::spiral(a, 5, 0, 1e9); },
+       {Kind::BeyondMapRange, Argument::Rise}},
       {"line 1e-10", [](Alignment& a) { return Alignment::line(a, 1e-10, 0); },
-       GeometryError::no_horizontal_extent()},
+       {Kind::NoExtent, Argument::Length}},
       {"line nan", [](Alignment& a) { return Alignment::line(a, NAN, 0); },
-       GeometryError::non_finite_coordinate()},
+       {Kind::NotFinite, Argument::Length}},
       {"line inf", [](Alignment& a) { return Alignment::line(a, -INFINITY, 0); },
-       GeometryError::non_finite_coordinate()},
+       {Kind::NotFinite, Argument::Length}},
       {"line rise", [](Alignment& a) { return Alignment::line(a, 5, NAN); },
-       GeometryError::non_finite_coordinate()},
+       {Kind::NotFinite, Argument::Rise}},
+      {"line past the range", [](Alignment& a) { return Alignment::line(a, 1.2e9, 0); },
+       {Kind::BeyondMapRange, Argument::Length}},
+      {"line rising past it", [](Alignment& a) { return Alignment::line(a, 5, 1e9); },
+       {Kind::BeyondMapRange, Argument::Rise}},
   };
   for (const auto& c : cases) {
     Alignment alignment = start;
-    EXPECT_EQ(c.op(alignment).error(), c.error) << c.what;
+    const auto refused = c.op(alignment);
+    ASSERT_FALSE(refused.ok()) << c.what;
+    EXPECT_EQ(refused.error(), c.error) << c.what;
     EXPECT_EQ(alignment, start) << c.what;
   }
+}
+
+// The pieces that stay within what a map holds are taken, up to its edge.
+TEST(Alignment, PiecesUpToTheMapsEdgeAreTaken) {
+  auto alignment = Alignment::at({0, 0, 0}, 0);
+  ASSERT_TRUE(Alignment::line(alignment, 1e9, 1e9).ok());
+  EXPECT_EQ(alignment.position, (Point3{1e9, 0, 1e9}));
+  // A circle 200 m across, 100 m back from the edge: however long the arc, it stays inside.
+  alignment = Alignment::at({1e9 - 200, 0, 0}, 0);
+  ASSERT_TRUE(Alignment::arc(alignment, 1000, 0.01, -1e9).ok());
+  EXPECT_EQ(alignment.position.z, -1e9);
 }
 
 TEST(Alignment, NegativeLineLengthRunsBackwards) {

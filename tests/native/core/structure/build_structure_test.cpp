@@ -56,6 +56,24 @@ TEST(BuildStructure, RefusedParametersAndSpans) {
   }
 }
 
+// A stretch's refusal keeps the structure it was to be and the stretch's place, so that the
+// build can say it of the caller's `spans`.
+TEST(BuildStructure, AStretchsRefusalSaysWhichStretch) {
+  Map map;
+  const RoadId main = add_main(map);
+  auto refused = build_structure(map, bridge_over({{main, 10, 50}, {main, 100, 120.01}}), false);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().structure, "structure/main/bridge/0");
+  EXPECT_EQ(refused.error().span, 1u);
+  EXPECT_EQ(std::move(refused).error().said_of_spans().message(),
+            "structure/main/bridge/0: spans[1] road/main 100.0–120.0 is not a stretch of a road "
+            "120.0 m long");
+  // A refusal of no one stretch is said as it was.
+  auto empty = build_structure(map, bridge_over({}), false);
+  EXPECT_EQ(std::move(empty).error().said_of_spans().message(),
+            "a structure has to carry some road");
+}
+
 TEST(BuildStructure, SpanLimitsAndClamping) {
   Map map;
   const RoadId main = add_main(map);

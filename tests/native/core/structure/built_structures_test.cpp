@@ -64,8 +64,11 @@ TEST(BuiltStructures, RoadBridgedOverAnotherIsOneGradeSeparation) {
 TEST(BuiltStructures, RefusedStructureFailsTheBuild) {
   MapDescription description = new_map_description(MapMetadata{});
   const RoadId main = add_road(description, level_road("main", 120, 0, 0, 8));
-  ASSERT_TRUE(add_structure(description, bridge_over({{main, 10, 10.5}})).ok());
+  // Put in past add_structure, which refuses a stretch this short as it is given.
+  description.structures.push_back(bridge_over({{main, 10, 10.5}}));
   auto built = build_map(description);
   ASSERT_FALSE(built.ok());
-  EXPECT_EQ(built.error().message(), "road/main 10.0–10.5 is not a stretch of a road 120.0 m long");
+  EXPECT_EQ(built.error().message(),
+            "structure/main/bridge/0: spans[0] road/main 10.0–10.5 is not a stretch of a road "
+            "120.0 m long");
 }

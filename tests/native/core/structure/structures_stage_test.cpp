@@ -41,12 +41,16 @@ TEST(StructuresStage, BuildsEveryStructureInOrder) {
 TEST(StructuresStage, FirstRefusalFailsTheBuild) {
   MapDescription description = new_map_description(MapMetadata{});
   const RoadId main = add_road(description, straight_road(two_way(), "main", 120));
-  ASSERT_TRUE(add_structure(description, bridge_over({{main, 10, 10.5}})).ok());
+  // Put in past add_structure, which refuses a stretch this short as it is given.
+  description.structures.push_back(bridge_over({{main, 10, 10.5}}));
   MapBuilder builder = built_roads(description);
   auto refused = build_structures(builder);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), RoadPlacementError::invalid_span(
-                                "road/main 10.0–10.5 is not a stretch of a road 120.0 m long"));
+  EXPECT_EQ(std::get<RoadPlacementError>(refused.error().cause).kind,
+            RoadPlacementError::Kind::InvalidSpan);
+  EXPECT_EQ(refused.error().message(),
+            "structure/main/bridge/0: spans[0] road/main 10.0–10.5 is not a stretch of a road "
+            "120.0 m long");
 }
 
 TEST(InterchangesStage, CopiesRecordsAndRefusesDuplicates) {
