@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/description/structure_spans.hpp"
+#include "core/geometry/curve.hpp"
 #include "core/ids/names.hpp"
 #include "support/format.hpp"
 
@@ -82,7 +84,13 @@ EditResult<void> add_structure(MapDescription& description, StructureSpec spec) 
   if (spec.spans.empty()) {
     return fail(MapEditError::message_text("a structure has to carry some road"));
   }
-  if (auto checked = check_structure_spans(description, spec.spans); !checked) {
+  std::vector<double> road_lengths;
+  road_lengths.reserve(spec.spans.size());
+  for (const RoadSpan& span : spec.spans) {
+    const RoadEntry& road = description.roads[description.road_index.at(span.road)];
+    road_lengths.push_back(Curve::length(road.spec.reference_line));
+  }
+  if (auto checked = check_structure_spans(spec.spans, road_lengths); !checked) {
     return fail(std::move(checked).error());
   }
   description.structures.push_back(std::move(spec));

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/errors/map_range.hpp"
-#include "core/geometry/curve.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 
@@ -18,12 +17,11 @@ EditResult<void> refused(std::string text) {
 
 }  // namespace
 
-EditResult<void> check_structure_spans(const MapDescription& description,
-                                       std::span<const RoadSpan> spans) {
+EditResult<void> check_structure_spans(std::span<const RoadSpan> spans,
+                                       std::span<const double> road_lengths) {
+  KORVANE_ASSERT(road_lengths.size() == spans.size(), "a length for every span's road");
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const RoadSpan& span = spans[i];
-    const auto found = description.road_index.find(span.road);
-    KORVANE_ASSERT(found != description.road_index.end(), "a span's road is described");
     if (!in_map_range(span.from)) {
       return refused(support::format("spans[{}][1] is {}, {}", i, span.from,
                                      why_not_held(span.from)));
@@ -37,7 +35,7 @@ EditResult<void> check_structure_spans(const MapDescription& description,
           "spans[{}][1] is {}, before the start of {}: a stretch starts at station 0 or later", i,
           span.from, span.road));
     }
-    const double length = Curve::length(description.roads[found->second].spec.reference_line);
+    const double length = road_lengths[i];
     if (span.to > length + kSpanEndSlack) {
       return refused(support::format("spans[{}][2] is {}, beyond the end of {}, which is {} m long",
                                      i, span.to, span.road, length));

@@ -12,13 +12,13 @@
 
 #include <span>
 
-#include "core/description/map_description.hpp"
+#include "core/description/map_edit_error.hpp"
 #include "core/map/structure.hpp"
 
 namespace korvane::core {
 
-// Every span's road must be described.
-EditResult<void> check_structure_spans(const MapDescription& description,
-                                       std::span<const RoadSpan> spans);
+// `road_lengths[i]` is the described length of `spans[i]`'s road.
+EditResult<void> check_structure_spans(std::span<const RoadSpan> spans,
+                                       std::span<const double> road_lengths);
 
 }  // namespace korvane::core
