@@ -49,10 +49,10 @@ class Map:
         pairs add later ones. `name` becomes the identifier "road/<name>" as given; an unnamed
         road is numbered road/0, road/1, ... `type_` is town, rural, motorway, lowspeed or
         pedestrian; `speed_limit_kph` is in km/h, at least 1; `superelevation` is
-        `(station, radians)` pairs; `pavement` is `(station, surface)` pairs; `form` is the form of way (motorway,
-        dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the road to a site
-        or a corridor by name; `structures="auto"` lets the build choose its bridges and
-        tunnels. Nothing is laid out until a result is asked for."""
+        `(station, radians)` pairs; `pavement` is `(station, surface)` pairs; `form` is the form
+        of way (motorway, dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the
+        road to a site or a corridor by name; `structures="auto"` lets the build choose its
+        bridges and tunnels. Nothing is laid out until a result is asked for."""
     def add_junction(self, name: str | None = None) -> Junction:
         """Adds a junction and returns its handle.
 
