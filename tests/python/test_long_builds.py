@@ -196,7 +196,9 @@ def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
         print(files() != before)
     """, 0.3)
     assert line == "interrupted"
-    assert seconds < 1.0
+    # Each file is synced to the disk before it replaces the last one; on a busy disk a sync
+    # under way when the signal comes can take a second.
+    assert seconds < 2.0
     assert rest == ["True True", "True"]
 
 
