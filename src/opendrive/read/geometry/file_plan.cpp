@@ -126,6 +126,8 @@ class PieceWalk {
 
 }  // namespace
 
+PlanPoint piece_point(const FilePiece& piece, double ds) { return PieceWalk(piece).at(ds); }
+
 std::vector<core::CurveSample> file_samples(const FilePlan& plan,
                                             std::span<const double> stations) {
   std::vector<core::CurveSample> out;
@@ -154,7 +156,7 @@ std::vector<core::CurveSample> file_samples(const FilePlan& plan,
       // starts.
       if (first && i > 0 && std::fabs(s - piece.s) < kStationSlack) {
         const PlanPoint ended =
-            before_end ? *before_end : PieceWalk(plan.pieces[i - 1]).at(plan.pieces[i - 1].length);
+            before_end ? *before_end : piece_point(plan.pieces[i - 1], plan.pieces[i - 1].length);
         if (std::hypot(ended.x - at.x, ended.y - at.y) > core::kPointEpsilon) sample(s, ended);
       }
       sample(s, at);

@@ -56,6 +56,9 @@ struct FilePlan {
   double end() const { return pieces.empty() ? 0 : pieces.back().end(); }
 };
 
+// The point `ds` along one piece (held to its length), as file_samples places it.
+PlanPoint piece_point(const FilePiece& piece, double ds);
+
 // The reference line at ascending stations: the point of the piece the station lies on,
 // with the file's height there and its tangent climbing at the file's grade. Where two
 // pieces do not meet, a station at the joint gives two samples: the end of the one before,

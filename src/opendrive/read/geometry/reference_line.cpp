@@ -1,7 +1,6 @@
 #include "opendrive/read/geometry/reference_line.hpp"
 
 #include <cmath>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -65,14 +64,6 @@ support::Result<const XmlElement*, OpenDriveReadError> kind_of(const XmlElement&
   return support::fail(DocumentFault{support::format(
       "line {}: <geometry> has no <line>, <arc>, <spiral>, <poly3> or <paramPoly3>",
       element.line)});
-}
-
-// Where the piece starts in the plane: its first point as the file's plan evaluates it (a
-// paramPoly3's `aU` and `aV`, a poly3's `a`, move it off its `x`, `y`).
-core::Point3 actual_start(const FilePiece& piece) {
-  const FilePlan alone{{piece}, Elevation{{ElevationRecord{}}}};
-  const double at[] = {piece.s};
-  return file_samples(alone, at).front().point;
 }
 
 // The piece read `length` long rather than as the file states; a spiral keeps its rate of
@@ -173,7 +164,7 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
         stands_still(record.length, record.p_range, record.u.b, record.v.b)) {
       context.warnings.note_str(kStillWarning, place);
     }
-    plan.pieces.push_back(PlanEntry{geometry, kind, record});
+    plan.pieces.push_back(PlanEntry{geometry, std::move(record)});
   }
   settle_stations(context, road_id, plan);
   return plan;
@@ -189,12 +180,13 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
   for (const PlanEntry& entry : plan.pieces) {
     const PlanGeometry& geometry = entry.geometry;
     const FilePiece& record = entry.record;
-    const XmlElement& kind = *entry.kind;
     // Each piece starts where the file says: the pieces before it, each where the file puts
     // it too, end where the file's records end, so small joints never add up.
     if (!pieces.empty()) {
       const core::Point3 previous = core::Curve::end(pieces.back());
-      const core::Point3 start = actual_start(record);
+      // Where the piece starts in the plane: a paramPoly3's `aU` and `aV`, a poly3's `a`,
+      // move it off its `x`, `y`.
+      const PlanPoint start = piece_point(record, 0);
       const double gap = std::hypot(start.x - previous.x, start.y - previous.y);
       if (gap > kNoGap) {
         context.warnings.note_str(
@@ -203,10 +195,10 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
                                                      station_shown(geometry.s))});
       }
     }
-    if (kind.name == "poly3") {
+    if (record.kind == FilePiece::Kind::Poly3) {
       KORVANE_TRY_ASSIGN(core::Curve piece, poly3_piece(source, geometry, record));
       pieces.push_back(std::move(piece));
-    } else if (kind.name == "paramPoly3") {
+    } else if (record.kind == FilePiece::Kind::ParamPoly3) {
       KORVANE_TRY_ASSIGN(const bool extent,
                          append_param_poly3_pieces(source, geometry, record, pieces));
       if (!extent) {

@@ -23,10 +23,9 @@
 
 namespace korvane::opendrive {
 
-// One `geometry` as read, with its kind's element and the file's record of it.
+// One `geometry` as read, with the file's record of it.
 struct PlanEntry {
   PlanGeometry geometry;
-  const XmlElement* kind = nullptr;
   FilePiece record;
 };
 
