@@ -35,23 +35,25 @@ CubicArc::CubicArc(const Cubic& u, const Cubic& v, double p_end) : u_(u), v_(v),
           : std::max(kFewestSteps, static_cast<std::size_t>(std::fmax(wanted, 0.0)));
   step_ = p_end / static_cast<double>(steps);
   lengths_.reserve(steps + 1);
-  const auto speed = [this](double p) { return this->speed(p); };
   for (std::size_t k = 0; k < steps; ++k) {
     const double from = static_cast<double>(k) * step_;
     const double to = k + 1 == steps ? p_end : static_cast<double>(k + 1) * step_;
-    lengths_.push_back(lengths_.back() + gauss_integral(speed, from, to));
+    lengths_.push_back(lengths_.back() + length_between(from, to));
   }
 }
 
 double CubicArc::speed(double p) const { return std::hypot(u_.slope(p), v_.slope(p)); }
+
+double CubicArc::length_between(double from, double to) const {
+  return gauss_integral([this](double p) { return speed(p); }, from, to);
+}
 
 double CubicArc::length_to(double p) const {
   if (lengths_.size() < 2 || !(p > 0)) return 0;
   if (p >= p_end_) return length();
   const std::size_t steps = lengths_.size() - 1;
   const auto i = std::min(static_cast<std::size_t>(p / step_), steps - 1);
-  const auto speed = [this](double q) { return this->speed(q); };
-  return lengths_[i] + gauss_integral(speed, static_cast<double>(i) * step_, p);
+  return lengths_[i] + length_between(static_cast<double>(i) * step_, p);
 }
 
 double CubicArc::parameter_at(double ds) const {
@@ -66,14 +68,13 @@ double CubicArc::parameter_at(double ds) const {
   const double wanted = ds - lengths_[i];
   const double run = lengths_[i + 1] - lengths_[i];
   double p = run > 0 ? lo + (hi - lo) * std::clamp(wanted / run, 0.0, 1.0) : lo;
-  const auto speed = [this](double q) { return this->speed(q); };
   // Newton's method on the length from the step's start, kept within the step by halving
   // where a Newton step would leave what is known to hold the answer.
   for (int k = 0; k < kNewtonSteps; ++k) {
-    const double miss = gauss_integral(speed, start, p) - wanted;
+    const double miss = length_between(start, p) - wanted;
     if (std::fabs(miss) < kOnLength) break;
     (miss > 0 ? hi : lo) = p;
-    double next = p - miss / this->speed(p);
+    double next = p - miss / speed(p);
     if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
     if (next == p) break;
     p = next;

@@ -63,6 +63,9 @@ class CubicArc {
   double speed(double p) const;
 
  private:
+  // The length from p = from to p = to, by the five-point rule: within one step.
+  double length_between(double from, double to) const;
+
   Cubic u_;
   Cubic v_;
   double p_end_ = 0;
