@@ -23,30 +23,17 @@ namespace {
 using testing::document;
 using testing::elevations;
 using testing::geometry;
+using testing::pieces_of;
 using testing::read_failure;
-using testing::read_text;
+using testing::read_ok;
 using testing::road_with;
 using testing::without_georeference;
-
-ReadMap read_ok(const std::string& roads) {
-  auto read = read_text(document(roads));
-  EXPECT_TRUE(read.ok()) << read.error().message();
-  return read.ok() ? std::move(read).value() : ReadMap{};
-}
 
 const core::Road& road_of(const ReadMap& read) {
   const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
   EXPECT_NE(road, nullptr);
   static const core::Road none;
   return road != nullptr ? *road : none;
-}
-
-std::vector<core::Curve> pieces_of(const ReadMap& read) {
-  const core::Road& road = road_of(read);
-  if (const auto* composite = std::get_if<core::CompositeCurve>(&road.reference_line.shape)) {
-    return composite->pieces;
-  }
-  return {road.reference_line};
 }
 
 // One right and one left lane of 3.5 m in each section starting at `starts`, in that order.

@@ -14,8 +14,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "core/geometry/curve.hpp"
 #include "opendrive/read/read_opendrive_document.hpp"
 #include "support/format.hpp"
 
@@ -142,6 +144,17 @@ inline ReadMap read_ok(std::string_view body) {
   auto read = read_text(document(body));
   EXPECT_TRUE(read.ok()) << read.error().message();
   return read.ok() ? std::move(read).value() : ReadMap{};
+}
+
+// The road's reference line split into its pieces.
+inline std::vector<core::Curve> pieces_of(const ReadMap& read, std::string_view road = "road/1") {
+  const core::Road* found = read.network.roads.get(core::RoadId(road));
+  EXPECT_NE(found, nullptr) << road;
+  if (found == nullptr) return {};
+  if (const auto* composite = std::get_if<core::CompositeCurve>(&found->reference_line.shape)) {
+    return composite->pieces;
+  }
+  return {found->reference_line};
 }
 
 // The text less the place it ends with (" (line 4, road 1)"), which the tests of places

@@ -22,22 +22,12 @@ using testing::geometry;
 using testing::read_failure;
 using testing::without_georeference;
 using testing::read_text;
+using testing::pieces_of;
 using testing::road_with;
 
 constexpr const char* kCurvedElevation =
     "the IR climbs at a constant grade along each piece, so curved elevation is read as "
     "straight grades at most 2 m long, each within 0.1 mm of the curve, over {} stretches";
-
-// The road's reference line split into its pieces.
-std::vector<Curve> pieces_of(const ReadMap& read, std::string_view road = "road/1") {
-  const core::Road* found = read.network.roads.get(core::RoadId(road));
-  EXPECT_NE(found, nullptr) << road;
-  if (found == nullptr) return {};
-  if (const auto* composite = std::get_if<core::CompositeCurve>(&found->reference_line.shape)) {
-    return composite->pieces;
-  }
-  return {found->reference_line};
-}
 
 ReadMap read_ok(const std::string& roads, double sampling = 2.0) {
   auto read = read_text(document(roads), sampling);
