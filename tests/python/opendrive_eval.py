@@ -313,7 +313,7 @@ def curvature_steps(road):
 
 # --- Every vertex of a map lane against the file, with numpy ------------------------------
 
-import numpy as np  # noqa: E402  (the scalar reader above needs none)
+import numpy as np  # noqa: E402  (the scalar reader above needs it only for a paramPoly3)
 
 # Gauss–Legendre nodes and weights on [0, 1], eight points: a spiral's plan position is the
 # integral of its heading's cosine and sine.
