@@ -8,6 +8,7 @@
 #include "export/map_projector.hpp"
 #include "geo/utm.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::opendrive {
 
@@ -50,6 +51,27 @@ namespace {
 
 constexpr std::string_view kNoDefs = " +no_defs";
 
+// The PROJ text of the map's own frame: the grid a read map keeps, else a transverse
+// Mercator text that puts the map's origin at local (0, 0).
+support::Result<std::string, exports::ExportError> frame_text(const core::MapMetadata& metadata) {
+  // A read map on a grid of its own is written on that grid: every point where it was read.
+  if (const auto& grid = metadata.grid) return exports::grid_proj_text(*grid);
+  const core::GeoOrigin& origin = metadata.origin;
+  if (metadata.projection == core::Projection::Utm) {
+    const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);
+    if (!utm) return support::fail(georeference_error(utm.error().message()));
+    const double lon_0 = static_cast<double>(utm->zone) * 6 - 183;
+    const double y_0 = utm->north ? -utm->northing : 10000000 - utm->northing;
+    return support::format(
+        "+proj=tmerc +lat_0=0 +lon_0={} +k=0.9996 +x_0={} +y_0={} +datum=WGS84 +units=m "
+        "+no_defs",
+        lon_0, 500000 - utm->easting, y_0);
+  }
+  return support::format(
+      "+proj=tmerc +lat_0={} +lon_0={} +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
+      origin.latitude, origin.longitude);
+}
+
 // The text with the parts of a read file's PROJ text that the map does not use (a vertical
 // datum) put back before its closing "+no_defs".
 std::string with_unused(std::string text, const core::MapMetadata& metadata) {
@@ -64,28 +86,8 @@ std::string with_unused(std::string text, const core::MapMetadata& metadata) {
 support::Result<std::string, exports::ExportError> georeference_text(
     const core::MapMetadata& metadata, const OpenDriveOptions& options) {
   if (options.georeference) return *options.georeference;
-  // A read map on a grid of its own is written on that grid: every point where it was read.
-  if (const auto& grid = metadata.grid) {
-    return with_unused(exports::grid_proj_text(*grid), metadata);
-  }
-  const core::GeoOrigin& origin = metadata.origin;
-  if (metadata.projection == core::Projection::Utm) {
-    const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);
-    if (!utm) return support::fail(georeference_error(utm.error().message()));
-    const double lon_0 = static_cast<double>(utm->zone) * 6 - 183;
-    const double y_0 = utm->north ? -utm->northing : 10000000 - utm->northing;
-    return with_unused(
-        support::format(
-            "+proj=tmerc +lat_0=0 +lon_0={} +k=0.9996 +x_0={} +y_0={} +datum=WGS84 +units=m "
-            "+no_defs",
-            lon_0, 500000 - utm->easting, y_0),
-        metadata);
-  }
-  return with_unused(
-      support::format(
-          "+proj=tmerc +lat_0={} +lon_0={} +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
-          origin.latitude, origin.longitude),
-      metadata);
+  KORVANE_TRY_ASSIGN(std::string text, frame_text(metadata));
+  return with_unused(std::move(text), metadata);
 }
 
 support::Result<OdrElement, exports::ExportError> header_record(const core::Map& map,

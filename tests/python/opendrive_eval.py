@@ -68,13 +68,17 @@ class Geometry:
         self.shape = element[0]
         self._arc = None
 
+    def cubics(self):
+        """A paramPoly3's u and v coefficients, and where its parameter p ends."""
+        g = self.shape
+        u = [float(g.get(k, "0")) for k in ("aU", "bU", "cU", "dU")]
+        v = [float(g.get(k, "0")) for k in ("aV", "bV", "cV", "dV")]
+        return u, v, self.length if g.get("pRange") == "arcLength" else 1.0
+
     def arc(self):
         """A paramPoly3's curve measured along its length."""
         if self._arc is None:
-            g = self.shape
-            u = [float(g.get(k, "0")) for k in ("aU", "bU", "cU", "dU")]
-            v = [float(g.get(k, "0")) for k in ("aV", "bV", "cV", "dV")]
-            self._arc = _CurveLength(u, v, self.length if g.get("pRange") == "arcLength" else 1.0)
+            self._arc = _CurveLength(*self.cubics())
         return self._arc
 
     def curvature(self, ds=0.0):
@@ -92,10 +96,7 @@ class Geometry:
         if self.kind in ("line", "arc", "spiral"):
             k = max(abs(self.curvature(0.0)), abs(self.curvature(self.length)))
             return 1 / k if k else math.inf
-        g = self.shape
-        u = [float(g.get(k)) for k in ("aU", "bU", "cU", "dU")]
-        v = [float(g.get(k)) for k in ("aV", "bV", "cV", "dV")]
-        end = self.length if g.get("pRange") == "arcLength" else 1.0
+        u, v, end = self.cubics()
         least = math.inf
         for i in range(steps + 1):
             p = end * i / steps
@@ -440,11 +441,10 @@ class _CurveLength:
         """(u, v, turn) at lengths ds along the curve (ds from 0 to the stated length); past
         the curve's end, straight on along its last direction."""
         p = self.parameter(np.minimum(ds, self.length))
-        u, v = self.u, self.v
         turn = self.turn(p)
         beyond = np.maximum(ds - self.length, 0.0)
-        return (u[0] + p * (u[1] + p * (u[2] + p * u[3])) + beyond * np.cos(turn),
-                v[0] + p * (v[1] + p * (v[2] + p * v[3])) + beyond * np.sin(turn), turn)
+        return (_cubic(self.u, p) + beyond * np.cos(turn),
+                _cubic(self.v, p) + beyond * np.sin(turn), turn)
 
 
 def _records(records: Records) -> _Cubics:

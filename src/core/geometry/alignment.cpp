@@ -71,11 +71,6 @@ std::optional<PieceError> curved_length(const Alignment& alignment, double lengt
 
 }  // namespace
 
-GeometryError PieceError::geometry() const {
-  return kind == Kind::NoExtent ? GeometryError::no_horizontal_extent()
-                                : GeometryError::non_finite_coordinate();
-}
-
 Alignment Alignment::at(const Point3& start, double heading) {
   return Alignment{{}, start, heading, 0};
 }

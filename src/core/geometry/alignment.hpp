@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/errors/geometry_error.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
 #include "support/result.hpp"
@@ -23,9 +22,6 @@ struct PieceError {
 
   Kind kind = Kind::NoExtent;
   Argument argument = Argument::Length;
-
-  // As the geometry kernels say it: NoHorizontalExtent, or NonFiniteCoordinate.
-  GeometryError geometry() const;
 
   friend bool operator==(const PieceError&, const PieceError&) = default;
 };
