@@ -93,6 +93,10 @@ core::Point3 nearest_direction(const core::Polyline3& centre, const core::Point3
 
 }  // namespace
 
+bool driven(const core::Lane& lane) {
+  return lane.lane_type == core::LaneType::Driving || lane.lane_type == core::LaneType::Biking;
+}
+
 std::optional<core::Polyline3> without_loops(const core::Polyline3& line) {
   if (line.points.size() < 4) return std::nullopt;
   const std::vector<std::size_t> turns = turning_back(line);

@@ -10,8 +10,13 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
+#include "core/map/lane.hpp"
 
 namespace korvane::lanelet2_export {
+
+// Whether vehicles or bicycles drive the lane: the lanes whose boundaries the export writes
+// with their loops cut out.
+bool driven(const core::Lane& lane);
 
 // The polyline with its loops cut out in plan (heights taken along the segment it is cut on);
 // nothing when it never turns back on itself (no vertex turns it by more than a right angle) or

@@ -152,9 +152,7 @@ void append_folded_walkways(const core::Map& map, const WalkwayCuts& cuts,
 void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
   const double step = map.metadata.sampling.max_segment_length;
   for (const core::Lane& lane : map.lanes) {
-    if (lane.lane_type != core::LaneType::Driving && lane.lane_type != core::LaneType::Biking) {
-      continue;
-    }
+    if (!driven(lane)) continue;
     const auto centre = core::Curve::to_polyline(lane.centerline, step);
     if (!centre) continue;
     bool folded = false;

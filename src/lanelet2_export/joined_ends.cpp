@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "core/geometry/curve.hpp"
+#include "core/geometry/grid_cells.hpp"
 #include "support/disjoint_sets.hpp"
-#include "support/saturating_cast.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -21,9 +21,7 @@ core::Point3 end_of(const core::Curve& curve, core::End end) {
   return end == core::End::Start ? core::Curve::start(curve) : core::Curve::end(curve);
 }
 
-std::int64_t cell(double metres) {
-  return support::saturating_cast<std::int64_t>(std::floor(metres / kOnEnd));
-}
+std::int64_t cell(double metres) { return core::grid_cell_index(metres, kOnEnd); }
 
 }  // namespace
 

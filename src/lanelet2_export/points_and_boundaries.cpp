@@ -57,19 +57,6 @@ struct OwnBoundary {
   bool vehicles = false;
 };
 
-bool driven(const core::Lane& lane) {
-  return lane.lane_type == core::LaneType::Driving || lane.lane_type == core::LaneType::Biking;
-}
-
-// A boundary's samples as the export writes them: the boundary of a lane vehicles or bicycles
-// drive with its loops cut out (boundary_loops.hpp); a walkway's as they are, folded ones
-// being written through a point of their own (walkway_folds.hpp).
-const core::Polyline3& written_samples(const core::Polyline3& samples, bool vehicles,
-                                       std::optional<core::Polyline3>& cut) {
-  if (vehicles) cut = without_loops(samples);
-  return cut ? *cut : samples;
-}
-
 bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
   if (a.points.size() != b.points.size()) return false;
   for (std::size_t i = 0; i < a.points.size(); ++i) {
@@ -113,6 +100,19 @@ support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& 
   return make_way(builder, std::move(points), std::move(attributes));
 }
 
+// A boundary's line string as the export writes it, its ends through end_point: the boundary
+// of a lane vehicles or bicycles drive with its loops cut out (boundary_loops.hpp); a
+// walkway's as it is, folded ones being written through a point of their own
+// (walkway_folds.hpp).
+support::Result<LineString, Lanelet2Error> boundary_line_string(
+    Lanelet2Builder& builder, SampledCurve& curve, const core::BoundaryMarking& marking,
+    bool vehicles) {
+  KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
+  const std::optional<core::Polyline3> cut =
+      vehicles ? without_loops(*samples) : std::optional<core::Polyline3>();
+  return line_string_through(builder, cut ? *cut : *samples, boundary_attributes(marking), true);
+}
+
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
 // own boundary of the lane.
 support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
@@ -150,22 +150,16 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
                            lane->right_marking, step));
   }
   for (OwnBoundary& boundary : own) {
-    KORVANE_TRY_ASSIGN(const core::Polyline3* samples, boundary.curve.polyline(step));
-    std::optional<core::Polyline3> cut;
-    KORVANE_TRY_ASSIGN(LineString line,
-                       line_string_through(builder, written_samples(*samples, boundary.vehicles, cut),
-                                           boundary_attributes(boundary.marking), true));
+    KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, boundary.curve,
+                                                             boundary.marking, boundary.vehicles));
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
   std::stable_sort(edges.begin(), edges.end(),
                    [](const SectionEdge& a, const SectionEdge& b) { return a.edge > b.edge; });
   for (SectionEdge& entry : edges) {
-    KORVANE_TRY_ASSIGN(const core::Polyline3* samples, entry.curve.polyline(step));
-    std::optional<core::Polyline3> cut;
     KORVANE_TRY_ASSIGN(LineString line,
-                       line_string_through(builder, written_samples(*samples, entry.vehicles, cut),
-                                           boundary_attributes(entry.marking), true));
+                       boundary_line_string(builder, entry.curve, entry.marking, entry.vehicles));
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }

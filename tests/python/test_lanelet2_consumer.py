@@ -383,63 +383,6 @@ def follows(graph, out, source, target):
     return out.lanelet_of(target).id in {ll.id for ll in graph.following(out.lanelet_of(source))}
 
 
-# Roads 1 -> 3 -> 2 joined through junction 9, one lane each; road 3 ends 0.7 um short of
-# road 2, so the two lanes' joined ends round to different micrometres.
-MICROMETRE_GAP = """<?xml version="1.0" encoding="UTF-8"?>
-<OpenDRIVE>
-  <header revMajor="1" revMinor="7" name="gap"/>
-  <road id="1" length="50" junction="-1">
-    <link><successor elementType="junction" elementId="9"/></link>
-    <planView><geometry s="0" x="0" y="0" hdg="0" length="50"><line/></geometry></planView>
-    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
-      <right><lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
-    </laneSection></lanes>
-  </road>
-  <road id="3" length="9.9999993" junction="9">
-    <link><predecessor elementType="road" elementId="1" contactPoint="end"/>
-      <successor elementType="road" elementId="2" contactPoint="start"/></link>
-    <planView><geometry s="0" x="50" y="0" hdg="0" length="9.9999993"><line/></geometry></planView>
-    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
-      <right><lane id="-1" type="driving"><link><predecessor id="-1"/><successor id="-1"/></link>
-        <width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
-    </laneSection></lanes>
-  </road>
-  <road id="2" length="50" junction="-1">
-    <link><predecessor elementType="junction" elementId="9"/></link>
-    <planView><geometry s="0" x="60" y="0" hdg="0" length="50"><line/></geometry></planView>
-    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
-      <right><lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
-    </laneSection></lanes>
-  </road>
-  <junction id="9" name="j">
-    <connection id="0" incomingRoad="1" connectingRoad="3" contactPoint="start">
-      <laneLink from="-1" to="-1"/></connection>
-  </junction>
-</OpenDRIVE>
-"""
-
-
-@pytest.mark.parametrize("source", ["inline", "repro"])
-def test_a_join_a_micrometre_apart_is_followed(tmp_path, source):
-    # Joined ends within the map's joint tolerance are one point however they round, and
-    # nothing is named as a gap.
-    if source == "inline":
-        path = tmp_path / "gap.xodr"
-        path.write_text(MICROMETRE_GAP)
-    else:
-        path = REPRO / "conversions" / "micrometre_gap_join.xodr" if REPRO else None
-        if path is None or not path.is_file():
-            pytest.skip("no repro files beside the checkout (../shared/repro)")
-    m = korvane.read_opendrive(path)
-    assert m.successors("lane/3/0") == ["lane/2/0"]
-    out = Exported(m, tmp_path, origin=None)
-    assert out.errors == []
-    graph = vehicle_graph(out)
-    assert follows(graph, out, "lane/1/0", "lane/3/0")
-    assert follows(graph, out, "lane/3/0", "lane/2/0")
-    assert [w for w in m.format_warnings() if w.startswith("connection ")] == []
-
-
 def road(id_, x, y, hdg, pieces, sections, junction="-1", links=""):
     """A road of one right driving lane 3.5 m wide: `pieces` (s, x, y, hdg, length, shape)
     and a lane section at each station of `sections`, their lanes linked in turn."""
@@ -475,6 +418,9 @@ def three_roads(middle_pieces, middle_sections, end):
               '</OpenDRIVE>')
 
 
+# Road 3 ends 0.7 um short of road 2, so the two lanes' joined ends round to different
+# micrometres.
+MICROMETRE_GAP = three_roads([(0, 50, 0, 0, 9.9999993, "<line/>")], [0], (60, 0, 0))
 # Road 3's plan view starts its second piece 1.2 mm behind where its first ends, and a lane
 # section 3 cm long starts there: its lane starts where that piece starts.
 STEP_BACK = three_roads([(0, 50, 0, 0, 10, "<line/>"), (10, 59.9988, 0, 0, 0.03, "<line/>"),
@@ -487,6 +433,27 @@ TIGHT_TURN = three_roads([(0, 50, 0, 0, 5, "<line/>"),
                           (5, 55, 0, 0, math.pi * R / 2, f'<arc curvature="{-1 / R}"/>'),
                           (5 + math.pi * R / 2, 55 + R, -R, -math.pi / 2, 5, "<line/>")],
                          [0], (55 + R, -R - 5, -math.pi / 2))
+
+
+@pytest.mark.parametrize("source", ["inline", "repro"])
+def test_a_join_a_micrometre_apart_is_followed(tmp_path, source):
+    # Joined ends within the map's joint tolerance are one point however they round, and
+    # nothing is named as a gap.
+    if source == "inline":
+        path = tmp_path / "gap.xodr"
+        path.write_text(MICROMETRE_GAP)
+    else:
+        path = REPRO / "conversions" / "micrometre_gap_join.xodr" if REPRO else None
+        if path is None or not path.is_file():
+            pytest.skip("no repro files beside the checkout (../shared/repro)")
+    m = korvane.read_opendrive(path)
+    assert m.successors("lane/3/0") == ["lane/2/0"]
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    graph = vehicle_graph(out)
+    assert follows(graph, out, "lane/1/0", "lane/3/0")
+    assert follows(graph, out, "lane/3/0", "lane/2/0")
+    assert [w for w in m.format_warnings() if w.startswith("connection ")] == []
 
 
 @pytest.mark.parametrize("text", [STEP_BACK, TIGHT_TURN], ids=["step_back", "tight_turn"])

@@ -1,8 +1,9 @@
 """The SUMO export of maps read from OpenDRIVE files whose roads do not meet as SUMO needs them
 to: a road far shorter than an edge may be, a ring linked to itself, links that only one of two
 roads states, a junction's lanes running into a road end that names no junction, lanes of no
-width, a ring whose ends meet without a link. Each small file stands for what the corpus of other programs' files holds; netconvert
-builds each set with no error and sumolib reads it back as the files say."""
+width, a ring whose ends meet without a link. Each small file stands for what the corpus of
+other programs' files holds; netconvert builds each set with no error and sumolib reads it back
+as the files say."""
 
 from __future__ import annotations
 
@@ -182,7 +183,6 @@ def test_a_ring_linked_to_itself_goes_round_in_the_built_network(exported):
         assert edge.getFromNode() == other.getToNode()
         assert [e.getID() for e in other.getOutgoing()] == [f"1.{direction}"]
         assert edge.getLength() == pytest.approx(other.getLength(), rel=0.05)
-
 
 
 def shape_length(text: str) -> float:
