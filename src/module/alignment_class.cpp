@@ -1,15 +1,12 @@
 // The Alignment class: a road's reference line built one piece at a time.
 #include <string>
-#include <utility>
 
 #include "core/errors/map_range.hpp"
 #include "module/alignment_state.hpp"
 #include "module/bind/bind.hpp"
-#include "module/number_args.hpp"
 #include "module/classes.hpp"
-#include "module/errors.hpp"
+#include "module/number_args.hpp"
 #include "support/format.hpp"
-#include "support/try.hpp"
 
 namespace korvane::module {
 
@@ -48,11 +45,11 @@ PyError piece_refusal(const core::PieceError& error, const core::Alignment& alig
       break;
     case core::PieceError::Kind::BeyondMapRange:
       what = support::format(
-          "which takes the piece{} beyond what a map holds: its numbers are within ±{}",
+          "which takes the piece{} {}",
           error.argument == Argument::Rise
               ? support::format("'s end to a height of {},", alignment.position.z + numbers.rise)
               : std::string(),
-          core::kMapRange);
+          core::beyond_what_a_map_holds());
       break;
   }
   return about_argument(

@@ -13,21 +13,23 @@ def error_of(call):
     return type(error), str(error), getattr(error, "__notes__", [])
 
 
-def beyond(value):
-    """The refusal of a number larger than a map holds (its digits written without an
-    exponent, as every number in a message is)."""
-    return (f"{decimal.Decimal(repr(value)).normalize():f} is beyond what a map holds: its numbers are "
-            "finite and within ±1000000000")
+def shown(number) -> str:
+    """A number as a refusal writes it: shortest decimal without an exponent, "NaN", "inf"."""
+    if isinstance(number, int):
+        return str(number)
+    if math.isnan(number):
+        return "NaN"
+    if math.isinf(number):
+        return "inf" if number > 0 else "-inf"
+    return f"{decimal.Decimal(repr(number)).normalize():f}"
 
 
 def not_held(argument, value):
     """The refusal of a number argument that is not one a map holds, as it is converted:
     "points[1][2] is NaN, which is not a finite number"."""
-    if math.isfinite(value):
-        return (f"{argument} is {decimal.Decimal(repr(value)).normalize():f}, beyond what a map "
-                "holds: its numbers are within ±1000000000")
-    shown = "NaN" if math.isnan(value) else ("inf" if value > 0 else "-inf")
-    return f"{argument} is {shown}, which is not a finite number"
+    why = ("beyond what a map holds: its numbers are within ±1000000000" if math.isfinite(value)
+           else "which is not a finite number")
+    return f"{argument} is {shown(value)}, {why}"
 
 
 def refused(message):

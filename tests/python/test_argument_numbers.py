@@ -12,7 +12,6 @@ which a method with number arguments must have an entry in."""
 from __future__ import annotations
 
 import dataclasses
-import decimal
 import math
 import re
 from typing import Any, Callable
@@ -20,6 +19,7 @@ from typing import Any, Callable
 import pytest
 
 from consumers import check_network, netconvert_config
+from error_capture import shown
 from exported_numbers import export_everything, numbers_not_held
 from korvane import Alignment, Lane, Map, Trace, read_opendrive
 from source_tables import make_stubs
@@ -347,17 +347,6 @@ def put(value, path, number):
     items = list(value)
     items[first] = put(items[first], rest, number)
     return tuple(items) if isinstance(value, tuple) else items
-
-
-def shown(number) -> str:
-    """A number as a refusal writes it: shortest decimal without an exponent."""
-    if isinstance(number, int):
-        return str(number)
-    if math.isnan(number):
-        return "NaN"
-    if math.isinf(number):
-        return "inf" if number > 0 else "-inf"
-    return f"{decimal.Decimal(repr(number)).normalize():f}"
 
 
 def names(message: str, label: str) -> bool:

@@ -8,6 +8,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/ids/names.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 
 namespace korvane::core {
 
@@ -76,23 +77,19 @@ void MapDescription::add_right_of_way(std::vector<LaneRef> right_of_way,
 }
 
 EditResult<void> add_structure(MapDescription& description, StructureSpec spec) {
+  std::vector<double> road_lengths;
+  road_lengths.reserve(spec.spans.size());
   for (const RoadSpan& span : spec.spans) {
-    if (!description.road_index.contains(span.road)) {
+    const auto found = description.road_index.find(span.road);
+    if (found == description.road_index.end()) {
       return fail(MapEditError::no_such_road(span.road.text()));
     }
+    road_lengths.push_back(Curve::length(description.roads[found->second].spec.reference_line));
   }
   if (spec.spans.empty()) {
     return fail(MapEditError::message_text("a structure has to carry some road"));
   }
-  std::vector<double> road_lengths;
-  road_lengths.reserve(spec.spans.size());
-  for (const RoadSpan& span : spec.spans) {
-    const RoadEntry& road = description.roads[description.road_index.at(span.road)];
-    road_lengths.push_back(Curve::length(road.spec.reference_line));
-  }
-  if (auto checked = check_structure_spans(spec.spans, road_lengths); !checked) {
-    return fail(std::move(checked).error());
-  }
+  KORVANE_TRY(check_structure_spans(spec.spans, road_lengths));
   description.structures.push_back(std::move(spec));
   return {};
 }

@@ -25,11 +25,17 @@ inline bool beyond_map_range(double value) {
   return std::isfinite(value) && !in_map_range(value);
 }
 
+// "beyond what a map holds: its numbers are within ±1000000000", said of what lies past the
+// range.
+inline std::string beyond_what_a_map_holds() {
+  return support::format("beyond what a map holds: its numbers are within ±{}", kMapRange);
+}
+
 // What is wrong with a number that is not one a map holds, said after the number: "which is
 // not a finite number" or "beyond what a map holds: its numbers are within ±1000000000".
 inline std::string why_not_held(double value) {
   if (!std::isfinite(value)) return "which is not a finite number";
-  return support::format("beyond what a map holds: its numbers are within ±{}", kMapRange);
+  return beyond_what_a_map_holds();
 }
 
 // "lane/1/1: its width holds 1024000002, which is not a number a map holds (finite, within
