@@ -215,9 +215,8 @@ support::Result<std::optional<double>, DocumentFault> optional_number(const Elem
     if (!core::in_map_range(**parsed)) {
       const std::string_view text = element.find(name);
       return support::fail(DocumentFault{support::format(
-          "line {}: the {} of <{}> is {}, beyond what a map holds: its numbers are within ±{}",
-          element.line, name, element.name, quoted_found(trim_xml_space(text)),
-          core::kMapRange)});
+          "line {}: the {} of <{}> is {}, {}", element.line, name, element.name,
+          quoted_found(trim_xml_space(text)), core::beyond_what_a_map_holds())});
     }
   }
   return parsed;
