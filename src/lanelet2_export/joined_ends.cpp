@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/grid_cells.hpp"
@@ -17,11 +16,15 @@ namespace {
 // boundary's samples give it.
 constexpr double kOnEnd = 1e-5;  // metres
 
+// The cells ends are filed in: as large as the map's joint tolerance, so that the ends near a
+// position lie, but for one in fifty, in the position's own cell.
+constexpr double kCell = core::kJointTolerance;
+
 core::Point3 end_of(const core::Curve& curve, core::End end) {
   return end == core::End::Start ? core::Curve::start(curve) : core::Curve::end(curve);
 }
 
-std::int64_t cell(double metres) { return core::grid_cell_index(metres, kOnEnd); }
+std::int64_t cell(double metres) { return core::grid_cell_index(metres, kCell); }
 
 }  // namespace
 
@@ -48,49 +51,63 @@ std::optional<JoinedEnds> joined_ends(const core::Map& map,
   return out;
 }
 
-std::size_t JointPoints::CellHash::operator()(const PositionKey& key) const {
-  return static_cast<std::size_t>(position_hash(key));
+template <typename Visit>
+void JointPoints::visit_near(const core::Point3& position, Visit&& visit) const {
+  // Every cell a point within kOnEnd of the position can lie in.
+  const std::int64_t x0 = cell(position.x - kOnEnd), x1 = cell(position.x + kOnEnd);
+  const std::int64_t y0 = cell(position.y - kOnEnd), y1 = cell(position.y + kOnEnd);
+  const std::int64_t z0 = cell(position.z - kOnEnd), z1 = cell(position.z + kOnEnd);
+  for (std::int64_t x = x0;; ++x) {
+    for (std::int64_t y = y0;; ++y) {
+      for (std::int64_t z = z0;; ++z) {
+        if (const auto first = cells_.find(PositionKey{x, y, z})) {
+          for (std::size_t end = *first - 1; end != kNoEnd; end = next_in_cell_[end]) {
+            if (visit(end)) return;
+          }
+        }
+        if (z == z1) break;
+      }
+      if (y == y1) break;
+    }
+    if (x == x1) break;
+  }
 }
 
-void JointPoints::cells_of(const core::Point3& position, std::vector<PositionKey>& out) const {
-  out.clear();
-  const std::int64_t x = cell(position.x);
-  const std::int64_t y = cell(position.y);
-  const std::int64_t z = cell(position.z);
-  // Saturated at the range's ends, where a neighbour is the cell itself.
-  const auto near = [](std::int64_t c, int d) {
-    if (d < 0 && c == std::numeric_limits<std::int64_t>::min()) return c;
-    if (d > 0 && c == std::numeric_limits<std::int64_t>::max()) return c;
-    return c + d;
-  };
-  for (int dx = -1; dx <= 1; ++dx) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dz = -1; dz <= 1; ++dz) out.push_back({near(x, dx), near(y, dy), near(z, dz)});
-    }
+void JointPoints::file(std::size_t end) {
+  const core::Point3& position = ends_[end];
+  const PositionKey key{cell(position.x), cell(position.y), cell(position.z)};
+  next_in_cell_.push_back(kNoEnd);
+  const PointIndex::Probe probe = cells_.probe(key);
+  if (probe.id == 0) {
+    cells_.fill(probe, key, static_cast<lanelet2::PrimitiveId>(end + 1));
+    return;
   }
+  std::size_t last = static_cast<std::size_t>(probe.id - 1);
+  while (next_in_cell_[last] != kNoEnd) last = next_in_cell_[last];
+  next_in_cell_[last] = end;
 }
 
 JointPoints JointPoints::of(const core::Map& map) {
   JointPoints out;
   std::vector<std::array<std::size_t, 2>> pairs;
-  std::vector<PositionKey> cells;
   std::vector<std::size_t> near;
   // The end at the position: one already entered there, else a new one, paired with every
   // end within kOnEnd of it.
   const auto enter = [&](const core::Point3& position) {
-    out.cells_of(position, cells);
     near.clear();
-    for (const PositionKey& key : cells) {
-      const auto found = out.cells_.find(key);
-      if (found == out.cells_.end()) continue;
-      for (std::size_t other : found->second) {
-        if (out.ends_[other] == position) return other;
-        if (core::distance(out.ends_[other], position) <= kOnEnd) near.push_back(other);
+    std::optional<std::size_t> same;
+    out.visit_near(position, [&](std::size_t other) {
+      if (out.ends_[other] == position) {
+        same = other;
+        return true;
       }
-    }
+      if (core::distance(out.ends_[other], position) <= kOnEnd) near.push_back(other);
+      return false;
+    });
+    if (same) return *same;
     const std::size_t index = out.ends_.size();
     out.ends_.push_back(position);
-    out.cells_[PositionKey{cell(position.x), cell(position.y), cell(position.z)}].push_back(index);
+    out.file(index);
     for (std::size_t other : near) pairs.push_back({other, index});
     return index;
   };
@@ -112,22 +129,16 @@ JointPoints JointPoints::of(const core::Map& map) {
 
 std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) const {
   if (ends_.empty()) return std::nullopt;
-  std::vector<PositionKey> cells;
-  cells.reserve(27);
-  cells_of(position, cells);
   std::optional<std::size_t> nearest;
   double nearest_distance = 0;
-  for (const PositionKey& key : cells) {
-    const auto found = cells_.find(key);
-    if (found == cells_.end()) continue;
-    for (std::size_t end : found->second) {
-      const double d = core::distance(ends_[end], position);
-      if (d <= kOnEnd && (!nearest || d < nearest_distance)) {
-        nearest = end;
-        nearest_distance = d;
-      }
+  visit_near(position, [&](std::size_t end) {
+    const double d = core::distance(ends_[end], position);
+    if (d <= kOnEnd && (!nearest || d < nearest_distance)) {
+      nearest = end;
+      nearest_distance = d;
     }
-  }
+    return false;
+  });
   if (!nearest) return std::nullopt;
   return groups_[*nearest];
 }

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "core/geometry/point.hpp"
@@ -49,14 +48,20 @@ class JointPoints {
   std::optional<std::size_t> group_at(const core::Point3& position) const;
 
  private:
-  void cells_of(const core::Point3& position, std::vector<PositionKey>& out) const;
+  // Calls `visit` with every end filed in a cell a point within a hundredth of a millimetre of
+  // the position can lie in, until it returns true.
+  template <typename Visit>
+  void visit_near(const core::Point3& position, Visit&& visit) const;
 
+  // Files the end in its cell, after the cell's other ends.
+  void file(std::size_t end);
+
+  static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
   std::vector<core::Point3> ends_;
   std::vector<std::size_t> groups_;  // each end's group
-  struct CellHash {
-    std::size_t operator()(const PositionKey& key) const;
-  };
-  std::unordered_map<PositionKey, std::vector<std::size_t>, CellHash> cells_;
+  // Each cell's first end (its index + 1), and after each end the next in its cell.
+  PointIndex cells_;
+  std::vector<std::size_t> next_in_cell_;
 };
 
 }  // namespace korvane::lanelet2_export

@@ -80,8 +80,14 @@ support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& 
   // A sample within the joint tolerance of a joined end lies where the joined lanes meet: it is
   // that end (the lane it is joined to may end a little short of it or beyond it, and a step
   // back there would turn the boundary round).
-  const bool first_joined = boundary && builder.joints.group_at(samples.front()).has_value();
-  const bool last_joined = boundary && builder.joints.group_at(samples.back()).has_value();
+  std::optional<std::size_t> first_group;
+  std::optional<std::size_t> last_group;
+  if (boundary) {
+    first_group = builder.joints.group_at(samples.front());
+    last_group = builder.joints.group_at(samples.back());
+  }
+  const bool first_joined = first_group.has_value();
+  const bool last_joined = last_group.has_value();
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const core::Point3& p = samples[i];
     if (i > 0 && i < last &&
@@ -91,7 +97,7 @@ support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& 
     }
     PrimitiveId point = 0;
     if (boundary && (i == 0 || i == last)) {
-      KORVANE_TRY_ASSIGN(point, end_point(builder, p));
+      KORVANE_TRY_ASSIGN(point, end_point(builder, p, i == 0 ? first_group : last_group));
     } else {
       KORVANE_TRY_ASSIGN(point, shared_point(builder, p));
     }
@@ -240,27 +246,25 @@ LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids
   return LineString::create(id, {}, std::move(attributes));
 }
 
-support::Result<std::optional<PrimitiveId>, Lanelet2Error> joined_point(Lanelet2Builder& builder,
-                                                                     const core::Point3& point) {
-  const std::optional<std::size_t> group = builder.joints.group_at(point);
-  if (!group) return std::optional<PrimitiveId>();
+support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
+                                                      const core::Point3& point,
+                                                      std::optional<std::size_t> group) {
+  if (!group) return shared_point(builder, point);
   if (const auto made = builder.joint_point_ids.find(*group); made != builder.joint_point_ids.end()) {
     // A point at this position to the micrometre is the group's point too.
     const PositionKey key = position_key(point);
     const PointIndex::Probe probe = builder.points_by_position.probe(key);
     if (probe.id == 0) builder.points_by_position.fill(probe, key, made->second);
-    return std::optional<PrimitiveId>(made->second);
+    return made->second;
   }
   KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, point));
   builder.joint_point_ids.emplace(*group, id);
-  return std::optional<PrimitiveId>(id);
+  return id;
 }
 
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                       const core::Point3& point) {
-  KORVANE_TRY_ASSIGN(const std::optional<PrimitiveId> joined, joined_point(builder, point));
-  if (joined) return *joined;
-  return shared_point(builder, point);
+  return end_point(builder, point, builder.joints.group_at(point));
 }
 
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,

@@ -3,6 +3,7 @@
 // section one line string per boundary position, shared by the lanes that meet there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,13 +37,14 @@ PositionKey position_key(const core::Point3& point);
 support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builder,
                                                           const core::Point3& point);
 
-// The one point of a lane boundary's end where the map joins it to another lane's end
-// (JointPoints), made on first use; nothing for an end no join names.
-support::Result<std::optional<PrimitiveId>, Lanelet2Error> joined_point(Lanelet2Builder& builder,
-                                                                     const core::Point3& point);
-// The id of a lane boundary's end: its joined point, else the point at its position.
+// The id of a lane boundary's end: where the map joins it to another lane's end, the one point
+// of its group (JointPoints), made on first use; else the point at its position.
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                        const core::Point3& point);
+// The same, for an end whose group JointPoints::group_at has given already.
+support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
+                                                       const core::Point3& point,
+                                                       std::optional<std::size_t> group);
 
 // A line string through shared points of the polyline, with the next id (taken after its
 // points), its way kept in the builder; not inverted.
