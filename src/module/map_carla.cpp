@@ -90,21 +90,21 @@ constexpr auto kExportCarla = bind::signature(
     arg<bind::Optional<bind::Str>>("package", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
     arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
-    arg<bind::Optional<Number>>("kerb_height", none_default),
-    arg<bind::Optional<Number>>("verge_width", none_default),
-    arg<bind::Optional<Number>>("ground_extent", none_default),
+    arg<bind::Optional<Length>>("kerb_height", none_default),
+    arg<bind::Optional<Length>>("verge_width", none_default),
+    arg<bind::Optional<Length>>("ground_extent", none_default),
     arg<bind::Optional<bind::Bool>>("furniture", none_default),
     arg<bind::Optional<bind::FsStr>>("carla_root", none_default),
     arg<bind::Optional<bind::FsStr>>("engine", none_default),
-    arg<bind::Optional<Number>>("sun_altitude", none_default),
+    arg<bind::Optional<SunAltitude>>("sun_altitude", none_default),
     arg<bind::Optional<Number>>("sun_azimuth", none_default), arg<bind::Bool>("trace", true));
 constexpr auto kExportPointcloudMap = bind::signature(
     "export_pointcloud_map", arg<bind::OutPath>("directory"),
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
-    arg<bind::Optional<Number>>("kerb_height", none_default),
-    arg<bind::Optional<Number>>("verge_width", none_default),
-    arg<bind::Optional<Number>>("ground_extent", none_default),
+    arg<bind::Optional<Length>>("kerb_height", none_default),
+    arg<bind::Optional<Length>>("verge_width", none_default),
+    arg<bind::Optional<Length>>("ground_extent", none_default),
     arg<bind::Optional<Number>>("spacing", none_default),
     arg<bind::Optional<Number>>("cell_size", none_default));
 constexpr auto kCarlaWarnings = bind::signature(
@@ -112,9 +112,9 @@ constexpr auto kCarlaWarnings = bind::signature(
     arg<bind::Optional<bind::Str>>("package", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
     arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
-    arg<bind::Optional<Number>>("kerb_height", none_default),
-    arg<bind::Optional<Number>>("verge_width", none_default),
-    arg<bind::Optional<Number>>("ground_extent", none_default),
+    arg<bind::Optional<Length>>("kerb_height", none_default),
+    arg<bind::Optional<Length>>("verge_width", none_default),
+    arg<bind::Optional<Length>>("ground_extent", none_default),
     arg<bind::Optional<bind::Bool>>("furniture", none_default));
 
 // The variable's value when it is set and valid UTF-8 (an empty value included).

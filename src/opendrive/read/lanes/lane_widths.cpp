@@ -111,11 +111,11 @@ support::Result<Knots, OpenDriveReadError> width_knots(WidthSource& source,
   if (free) {
     source.warnings.note_str(
         "a lane width is a taper between knots in the IR, so the free cubic `<width>` of {n} "
-        "lanes is sampled into straight runs");
+        "{lane|lanes} is sampled into straight runs");
   } else if (sampled) {
     source.warnings.note_str(
-        "a lane has one kind of taper in the IR, so {n} lanes that mix a smooth ease with a "
-        "straight run are sampled into straight runs");
+        "a lane has one kind of taper in the IR, so {n} {lane that mixes|lanes that mix} a smooth ease "
+        "with a straight run {is|are} sampled into straight runs");
   }
   Knots out;
   out.sampled = sampled;
@@ -138,7 +138,7 @@ support::Result<Knots, OpenDriveReadError> border_knots(WidthSource& source,
                                                         core::Side side,
                                                         std::span<const core::WidthProfile> inner) {
   source.warnings.note_str(
-      "the IR measures a lane by its width, so the `<border>` of {n} lanes is read as the "
+      "the IR measures a lane by its width, so the `<border>` of {n} {lane|lanes} is read as the "
       "distance beyond the lane inside it, sampled along the section");
   const double sign = side == core::Side::Left ? 1.0 : -1.0;
   Knots out;
@@ -166,8 +166,8 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
   if (lane.child("width")) {
     if (lane.child("border")) {
       source.warnings.note_str(
-          "a lane states its edge once in the IR, so the `<border>` of {n} lanes that also "
-          "state a `<width>` is ignored");
+          "a lane states its edge once in the IR, so the `<border>` of {n} {lane that also states|"
+          "lanes that also state} a `<width>` is ignored");
     }
     KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, "width"));
     KORVANE_TRY_ASSIGN(knots, width_knots(source, records));
@@ -191,7 +191,7 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
     if (std::fabs(list[i].station - list[i - 1].station) < kSameStation &&
         std::fabs(list[i].width - list[i - 1].width) > kWidthStep) {
       source.warnings.note_str(
-          "a lane width is continuous in the IR, so at {n} places where a `<width>` steps the "
+          "a lane width is continuous in the IR, so at {n} {place|places} where a `<width>` steps the "
           "lane changes width over no distance");
     }
   }
@@ -217,12 +217,12 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
   }
   if (raised && wide) {
     source.warnings.note_str(
-        "a lane is no narrower than nothing, so {n} lanes whose `<width>` goes below zero are "
-        "held at 0 m there");
+        "a lane is no narrower than nothing, so {n} {lane|lanes} whose `<width>` goes below zero "
+        "{is|are} held at 0 m there");
   } else if (raised) {
     source.warnings.note(support::format(
-        "a lane width is greater than zero everywhere in the IR, so {{n}} lanes whose `<width>` "
-        "stays below {} m are held at {} m",
+        "a lane width is greater than zero everywhere in the IR, so {{n}} {{lane|lanes}} whose "
+        "`<width>` stays below {} m {{is|are}} held at {} m",
         kFloor, kFloor));
   }
   KORVANE_TRY_ASSIGN(core::WidthProfile width,

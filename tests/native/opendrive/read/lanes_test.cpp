@@ -93,13 +93,12 @@ TEST(ReadLanes, PassesByHandednessAndNumbering) {
     std::string warning;
   } numbered[] = {
       {"", lane(-1) + lane(-3), 2,
-       "1 sides of a lane section are not numbered 1, 2, … outwards, and their lanes are read "
+       "1 side of a lane section is not numbered 1, 2, … outwards, and its lanes are read "
        "outwards in the order of their numbers"},
       {lane(1) + lane(1), "", 1,
-       "1 lanes repeat the number of a lane before them in their section, and are not read"},
+       "1 lane repeats the number of a lane before it in its section, and is not read"},
       {"", lane(0) + lane(-1), 1,
-       "1 lanes numbered 0 beside the centre are the centre lane, and are not read as lanes of "
-       "a side"},
+       "1 lane numbered 0 beside the centre is the centre lane, and is not read as a lane of a side"},
   };
   for (const auto& c : numbered) {
     const ReadMap read = read_ok(section_road(c.left, c.right));
@@ -127,7 +126,7 @@ TEST(ReadLanes, WidthClasses) {
       {"linear then constant", width(0, 3.0, 0.025) + width(20, 3.5), {{0, 3.0}, {20, 3.5}},
        core::Taper::Linear, {}},
       {"a step", width(0, 3.0) + width(20, 3.5), {{20, 3.0}, {20, 3.5}}, core::Taper::Linear,
-       {"a lane width is continuous in the IR, so at 1 places where a `<width>` steps the lane "
+       {"a lane width is continuous in the IR, so at 1 place where a `<width>` steps the lane "
         "changes width over no distance"}},
       {"a smooth ease", width(0, 3.0, 0, 3 * 0.5 / 2500, -2 * 0.5 / 125000),
        {{0, 3.0}, {50, 3.5}}, core::Taper::Smooth, {}},
@@ -164,8 +163,8 @@ TEST(ReadLanes, SampledWidths) {
   }
   EXPECT_NEAR(core::WidthProfile::width_at(eased, 10), 3.25, 1e-12);
   EXPECT_EQ(without_georeference(mixed.warnings),
-            std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lanes that mix "
-                                     "a smooth ease with a straight run are sampled into straight "
+            std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lane that mixes "
+                                     "a smooth ease with a straight run is sampled into straight "
                                      "runs"});
   // A free cubic dipping below zero: sampled, and held at 0 m there (the lane is wide
   // elsewhere, so it is as narrow as the file says and no narrower than nothing).
@@ -176,10 +175,10 @@ TEST(ReadLanes, SampledWidths) {
   EXPECT_DOUBLE_EQ(core::WidthProfile::width_at(dipping, 20), 0);
   EXPECT_EQ(without_georeference(free.warnings),
             (std::vector<std::string>{
-                "a lane width is a taper between knots in the IR, so the free cubic `<width>` of "
-                "1 lanes is sampled into straight runs",
-                "a lane is no narrower than nothing, so 1 lanes whose `<width>` goes below zero "
-                "are held at 0 m there"}));
+                "a lane width is a taper between knots in the IR, so the free cubic `<width>` of 1 "
+                "lane is sampled into straight runs",
+                "a lane is no narrower than nothing, so 1 lane whose `<width>` goes below zero is "
+                "held at 0 m there"}));
 }
 
 TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {
@@ -190,7 +189,7 @@ TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {
   EXPECT_EQ(lanes[1]->width, core::WidthProfile::constant(2.5));
   EXPECT_EQ(without_georeference(read.warnings),
             std::vector<std::string>{"the IR measures a lane by its width, so the `<border>` of 1 "
-                                     "lanes is read as the distance beyond the lane inside it, "
+                                     "lane is read as the distance beyond the lane inside it, "
                                      "sampled along the section"});
   // With a lane offset the border is still the edge's own distance from the reference line:
   // the lanes inside it start at the offset, so a border lane is as wide as what is left.
@@ -307,13 +306,12 @@ TEST(ReadLanes, MarksColoursTypesAndSpeeds) {
   EXPECT_FALSE(lanes[1]->speed_limit.has_value());
   EXPECT_EQ(without_georeference(read.warnings),
             (std::vector<std::string>{
-                "the IR has no BrokenBroken marking, so 1 boundaries of that kind are read as "
-                "broken",
-                "the IR paints in white and yellow, so 1 Blue markings are read as white",
-                "the IR has eight lane types, so 1 lanes of type HOV are read as driving",
-                "the IR has eight lane types, so 1 lanes of type Tram are read as restricted",
-                "a speed limit is a positive speed in the IR, so the `<speed>` of 1 lanes that "
-                "state none is dropped"}));
+                "the IR has no BrokenBroken marking, so 1 boundary of that kind is read as broken",
+                "the IR paints in white and yellow, so 1 Blue marking is read as white",
+                "the IR has eight lane types, so 1 lane of type HOV is read as driving",
+                "the IR has eight lane types, so 1 lane of type Tram is read as restricted",
+                "a speed limit is a positive speed in the IR, so the `<speed>` of 1 lane that "
+                "states none is dropped"}));
   // Words the standard does not list: as found.
   const ReadMap odd = read_ok(section_road(
       "", lane(-1, width(0, 3.5) + "<roadMark type=\"zigzag\" color=\"pink\"/><roadMark "
@@ -322,11 +320,11 @@ TEST(ReadLanes, MarksColoursTypesAndSpeeds) {
   EXPECT_EQ(lanes_of(odd)[0]->right_marking.marking, core::LineStyle::Solid);
   EXPECT_EQ(without_georeference(odd.warnings),
             (std::vector<std::string>{
-                "a lane boundary has one marking in the IR, so 1 lanes whose `<roadMark>` changes "
-                "along them keep their first",
-                "the IR has no zigzag marking, so 1 boundaries of that kind are read as solid",
-                "the IR paints in white and yellow, so 1 pink markings are read as white",
-                "the IR has eight lane types, so 1 lanes of type tarmac are read as none"}));
+                "a lane boundary has one marking in the IR, so 1 lane whose `<roadMark>` changes "
+                "along it keeps its first",
+                "the IR has no zigzag marking, so 1 boundary of that kind is read as solid",
+                "the IR paints in white and yellow, so 1 pink marking is read as white",
+                "the IR has eight lane types, so 1 lane of type tarmac is read as none"}));
 }
 
 TEST(ReadLanes, SectionsAndHeights) {
@@ -354,8 +352,8 @@ TEST(ReadLanes, SectionsAndHeights) {
     ASSERT_NE(one, nullptr) << s;
     EXPECT_EQ(one->sections.size(), 1u) << s;
     EXPECT_EQ(without_georeference(beyond.warnings),
-              std::vector<std::string>{"1 lane sections start where the road's plan view ends, "
-                                       "or past it, and are left out"})
+              std::vector<std::string>{"1 lane section starts where the road's plan view ends, or "
+                                       "past it, and is left out"})
         << s;
   }
   // A NaN station is no station at all.
