@@ -287,7 +287,10 @@ const bind::Method map_carla_warnings = bind::method<carla_warnings, kCarlaWarni
     "What a CARLA package cannot carry, and what its import will get wrong quietly.\n\n"
     "Kept apart from `format_warnings` because most are properties of CARLA's import,\n"
     "which classifies a mesh by its name and cannot report a wrong classification. Takes\n"
-    "the same arguments as `export_carla`, and writes nothing.");
+    "the arguments of `export_carla` that decide what the package holds (`name`, `package`,\n"
+    "`buildings`, `use_carla_materials`, `kerb_height`, `verge_width`, `ground_extent` and\n"
+    "`furniture`, meaning the same), not where it goes, its sun or its trace, and writes\n"
+    "nothing.");
 
 const bind::Method map_export_pointcloud_map =
     bind::method<export_pointcloud_map, kExportPointcloudMap>(
