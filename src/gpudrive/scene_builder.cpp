@@ -239,7 +239,8 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
     }
     if (scenario.steps == 0) return fail(GpuDriveError::no_route(std::string(kNoTimesteps)));
     if (!scene_holds(scenario.agents.size(), scenario.steps)) {
-      return fail(GpuDriveError::no_route(too_many_samples(scenario.agents.size(), scenario.steps)));
+      return fail(
+          GpuDriveError::no_route(too_many_samples(scenario.agents.size(), scenario.steps)));
     }
   }
   scene.objects.reserve(scenario.agents.size());

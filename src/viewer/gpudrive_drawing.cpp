@@ -115,7 +115,8 @@ Drawing draw_gpudrive_scene(const Scene& scene) {
     if (draw_agent(drawing, agent)) ++boxed;
   }
   drawing.notes.push_back(
-      support::format("{}, {}", support::counted(scene.roads.size(), "road element", "road elements"),
+      support::format("{}, {}",
+                      support::counted(scene.roads.size(), "road element", "road elements"),
                       support::counted(scene.objects.size(), "agent", "agents")));
   if (boxed != 0) {
     drawing.notes.push_back(support::with_count(

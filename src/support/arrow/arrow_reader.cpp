@@ -75,8 +75,8 @@ Result<void, ArrowReadError> check_array(const ArrowSchema& schema, const ArrowA
   }
   if (needed > array.length) {
     return refuse(where,
-                  format("the array holds {} where {} needed", counted(array.length, "value", "values"),
-                         counted(needed, "is", "are")));
+                  format("the array holds {} where {} needed",
+                         counted(array.length, "value", "values"), counted(needed, "is", "are")));
   }
   const std::int64_t buffers = buffer_count(type);
   if (array.n_buffers != buffers) {

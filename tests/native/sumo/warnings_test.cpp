@@ -124,9 +124,10 @@ TEST(SumoWarnings, LightsRulesAndOrder) {
   // Entries in their order: timing, rules, signs, ..., junctions.
   EXPECT_LT(position(list, "the IR holds no signal timing"), position(list, "a traffic-light rule"));
   EXPECT_LT(position(list, "a traffic-light rule"), position(list, "a SUMO sign is"));
-  EXPECT_LT(position(list, "a SUMO sign is"), position(list, "the connector roads of the 1 junctions"));
-  EXPECT_LT(position(list, "SUMO's pedestrians cross"),
-            position(list, "the connector roads of the 1 junctions"));
+  const std::size_t junctions = position(list, "the connector roads of the 1 junction ");
+  EXPECT_LT(junctions, list.size());
+  EXPECT_LT(position(list, "a SUMO sign is"), junctions);
+  EXPECT_LT(position(list, "SUMO's pedestrians cross"), junctions);
 
   // Terrain comes before the junction.
   const core::LandCoverId cover("landcover/a");

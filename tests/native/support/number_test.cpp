@@ -147,5 +147,7 @@ TEST(BriefShortest, WhatACallerTypesAndNotHundredsOfDigits) {
       {-0.0000000000000000000001, std::nullopt},
       {1e-320, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(korvane::support::brief_shortest(c.value), c.brief) << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(korvane::support::brief_shortest(c.value), c.brief) << c.value;
+  }
 }

@@ -99,7 +99,8 @@ std::vector<std::string> ReadWarnings::finish() const {
   for (const auto& [sentence, place] : plain_) out.push_back(sentence + place_suffix(source_, place));
   for (const Counted& entry : counted_) {
     const std::uint64_t more = entry.places.size() - entry.shown.size();
-    out.push_back(support::with_count(entry.text, entry.count) + suffix(source_, entry.shown, more));
+    out.push_back(support::with_count(entry.text, entry.count) +
+                  suffix(source_, entry.shown, more));
   }
   return out;
 }

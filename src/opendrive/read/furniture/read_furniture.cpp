@@ -95,8 +95,8 @@ Lanes light_lanes(ReadContext& context, const Lanes& lanes) {
     const Lanes approaches = junction_approaches(context, lane);
     if (approaches.empty()) {
       context.warnings.note(
-          "{n} traffic {light governs|lights govern} a lane inside a junction that no lane outside it "
-          "leads into, and {governs|govern} that lane as written");
+          "{n} traffic {light governs|lights govern} a lane inside a junction that no lane outside "
+          "it leads into, and {governs|govern} that lane as written");
       append_new(out, {lane});
     } else {
       append_new(out, approaches);
@@ -429,8 +429,8 @@ support::Result<void, OpenDriveReadError> read_priorities(
       Lanes high_lanes = road_approaches(context, cache, high);
       if (high_lanes.empty() || low_lanes.empty()) {
         context.warnings.note(
-            "{n} junction {priority names|priorities name} a connecting road no lane approaches, and "
-            "{is|are} dropped");
+            "{n} junction {priority names|priorities name} a connecting road no lane approaches, "
+            "and {is|are} dropped");
         continue;
       }
       const std::vector<core::ObjectId> stops = serving.serving(low_lanes);

@@ -110,8 +110,8 @@ support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_
                                                : road_end;
     if (!(next - s > kNoRecordLength)) {
       context.warnings.note(
-          support::format("{{n}} `<{}>` {{record|records}} of no length (1e-9 m or less) {{is|are}} "
-                          "left out",
+          support::format("{{n}} `<{}>` {{record|records}} of no length (1e-9 m or less) "
+                          "{{is|are}} left out",
                           kind.element),
           record_place(records[i], road_id));
       continue;

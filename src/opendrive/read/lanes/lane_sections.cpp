@@ -76,8 +76,8 @@ support::Result<std::optional<double>, OpenDriveReadError> read_lane_speed(
   KORVANE_TRY_ASSIGN(const std::optional<double> value, stated_speed(*speed));
   if (value && std::isfinite(*value) && *value > 0) return value;
   warnings.note_str(
-      "a speed limit is a positive speed in the IR, so the `<speed>` of {n} {lane that states|lanes "
-      "that state} none is dropped");
+      "a speed limit is a positive speed in the IR, so the `<speed>` of {n} {lane that "
+      "states|lanes that state} none is dropped");
   return std::optional<double>();
 }
 
@@ -96,8 +96,8 @@ support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
       if (id == 0) {
         if (right) {
           warnings.note_str(
-              "{n} {lane|lanes} numbered 0 beside the centre {is|are} the centre lane, and {is|are} not "
-              "read as {a lane|lanes} of a side",
+              "{n} {lane|lanes} numbered 0 beside the centre {is|are} the centre lane, and "
+              "{is|are} not read as {a lane|lanes} of a side",
               FilePlace{lane->line, warnings.current().element});
         }
         continue;
@@ -121,8 +121,8 @@ support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
   for (std::size_t k = 0; k < lanes.size(); ++k) {
     if (magnitude(lanes[k].id) != k + 1) {
       warnings.note_str(
-          "{n} {side|sides} of a lane section {is|are} not numbered 1, 2, … outwards, and {its|their} "
-          "lanes are read outwards in the order of their numbers",
+          "{n} {side|sides} of a lane section {is|are} not numbered 1, 2, … outwards, and "
+          "{its|their} lanes are read outwards in the order of their numbers",
           FilePlace{section.line, warnings.current().element});
       break;
     }
@@ -182,8 +182,8 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
     const std::vector<const XmlElement*> marks = children_named(*lane.element, "roadMark");
     if (marks.size() > 1) {
       warnings.note_str(
-          "a lane boundary has one marking in the IR, so {n} {lane whose `<roadMark>` changes along "
-          "it keeps its|lanes whose `<roadMark>` changes along them keep their} first");
+          "a lane boundary has one marking in the IR, so {n} {lane whose `<roadMark>` changes "
+          "along it keeps its|lanes whose `<roadMark>` changes along them keep their} first");
     }
     const core::BoundaryMarking own =
         read_road_mark(marks.empty() ? nullptr : marks.front(), warnings);

@@ -114,8 +114,8 @@ support::Result<Knots, OpenDriveReadError> width_knots(WidthSource& source,
         "{lane|lanes} is sampled into straight runs");
   } else if (sampled) {
     source.warnings.note_str(
-        "a lane has one kind of taper in the IR, so {n} {lane that mixes|lanes that mix} a smooth ease "
-        "with a straight run {is|are} sampled into straight runs");
+        "a lane has one kind of taper in the IR, so {n} {lane that mixes|lanes that mix} a smooth "
+        "ease with a straight run {is|are} sampled into straight runs");
   }
   Knots out;
   out.sampled = sampled;
@@ -191,8 +191,8 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
     if (std::fabs(list[i].station - list[i - 1].station) < kSameStation &&
         std::fabs(list[i].width - list[i - 1].width) > kWidthStep) {
       source.warnings.note_str(
-          "a lane width is continuous in the IR, so at {n} {place|places} where a `<width>` steps the "
-          "lane changes width over no distance");
+          "a lane width is continuous in the IR, so at {n} {place|places} where a `<width>` steps "
+          "the lane changes width over no distance");
     }
   }
   // A width that is no number has no floor.

@@ -74,14 +74,14 @@ core::LineStyle read_marking(std::string_view word, ReadWarnings& warnings) {
   switch (entry.value) {
     case core::LineStyle::Broken:
       warnings.note(support::format(
-          "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read as "
-          "broken",
+          "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read "
+          "as broken",
           entry.name));
       break;
     case core::LineStyle::Solid:
       warnings.note(support::format(
-          "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read as "
-          "solid",
+          "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read "
+          "as solid",
           entry.name));
       break;
     default:
@@ -109,7 +109,8 @@ core::LaneType read_lane_type(std::string_view word, ReadWarnings& warnings) {
   if (const auto type = core::kLaneTypes.parse(word, core::kOpenDrive)) return *type;
   const Nearest<core::LaneType>* found = nearest(kNearestLaneTypes, word);
   const core::LaneType type = found ? found->value : core::LaneType::None;
-  warnings.note(support::format("the IR has eight lane types, so {{n}} {{lane|lanes}} of type {} {{is|are}} read as {}",
+  warnings.note(support::format("the IR has eight lane types, so {{n}} {{lane|lanes}} of type {} "
+                                "{{is|are}} read as {}",
                                 found ? found->name : word, odr_word(type)));
   return type;
 }

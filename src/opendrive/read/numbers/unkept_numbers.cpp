@@ -71,8 +71,9 @@ void drop_unkept_numbers(XmlDocument& document, ReadWarnings& warnings) {
           break;
         }
         warnings.note(support::format(
-                          "{{n}} `{}` {{value|values}} of `<{}>` {{is not a number|are not numbers}} a "
-                          "map holds (finite, within ±{}) and {{is|are}} read as if absent",
+                          "{{n}} `{}` {{value|values}} of `<{}>` {{is not a number|are not "
+                          "numbers}} a map holds (finite, within ±{}) and {{is|are}} read as if "
+                          "absent",
                           name, unkept.element, core::kMapRange),
                       place);
         // The element's attributes are the document's own, side by side.

@@ -22,18 +22,19 @@ std::string_view held_text(const I& issue) {
            "and {is|are} read as {it stands|they stand}";
   }
   if (issue.is<I::ConnectionGap>()) {
-    return "{n} {movement joins|movements join} lanes that lie apart in the file, and {is|are} read "
-           "as {it stands|they stand}";
+    return "{n} {movement joins|movements join} lanes that lie apart in the file, and {is|are} "
+           "read as {it stands|they stand}";
   }
   if (issue.is<I::Discontinuity>()) {
-    return "{n} {line breaks|lines break} off in the file, and {is|are} read as {it stands|they stand}";
+    return "{n} {line breaks|lines break} off in the file, and {is|are} read as {it stands|they "
+           "stand}";
   }
   if (issue.is<I::ExcessiveBanking>()) {
     return "{n} {road is|roads are} banked beyond 45 degrees in the file, and {is|are} read as "
            "{it stands|they stand}";
   }
-  return "{n} {bridge or tunnel does not fit its road|bridges or tunnels do not fit their roads} in "
-         "the file, and {is|are} read as {it stands|they stand}";
+  return "{n} {bridge or tunnel does not fit its road|bridges or tunnels do not fit their roads} "
+         "in the file, and {is|are} read as {it stands|they stand}";
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST(ReadContradictions, SectionsAndRecordsPastThePlanViewAreLeftOut) {
                 "read as long as its plan view",
                 "2 `<superelevation>` records start where the road's plan view ends, or past "
                 "it, and are left out",
-                "1 lane section starts where the road's plan view ends, or past it, and is left out"}));
+                "1 lane section starts where the road's plan view ends, or past it, and is left "
+                "out"}));
   const core::Road& road = road_of(read);
   ASSERT_EQ(road.sections.size(), 1u);
   EXPECT_EQ(road.superelevation, core::Poly3Profile::zero());

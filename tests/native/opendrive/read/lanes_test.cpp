@@ -98,7 +98,8 @@ TEST(ReadLanes, PassesByHandednessAndNumbering) {
       {lane(1) + lane(1), "", 1,
        "1 lane repeats the number of a lane before it in its section, and is not read"},
       {"", lane(0) + lane(-1), 1,
-       "1 lane numbered 0 beside the centre is the centre lane, and is not read as a lane of a side"},
+       "1 lane numbered 0 beside the centre is the centre lane, and is not read as a lane of a "
+       "side"},
   };
   for (const auto& c : numbered) {
     const ReadMap read = read_ok(section_road(c.left, c.right));

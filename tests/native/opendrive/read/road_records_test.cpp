@@ -55,7 +55,8 @@ TEST(ReadRoadRecord, TypesAndSpeeds) {
       {"<type s=\"0\" type=\"motorway\"><speed max=\"50\" unit=\"mph\"/></type>"
        "<type s=\"5\" type=\"town\"/>",
        core::RoadType::Motorway, 50 * 0.44704,
-       {"a road has one type in the IR, so 1 road whose `<type>` changes along it keeps its first"}},
+       {"a road has one type in the IR, so 1 road whose `<type>` changes along it keeps its "
+        "first"}},
       {"<type s=\"0\" type=\"town\"><speed max=\"13\"/></type>", core::RoadType::Town, 13, {}},
       {"<type s=\"0\" type=\"town\"><speed max=\"no limit\"/></type>", core::RoadType::Town, {},
        {}},
