@@ -6,6 +6,7 @@ ClipGT by pyarrow, the picture by lxml; and the examples and the README's Python
 type-checked by mypy with the package's stubs."""
 
 import json
+import os
 import pathlib
 import re
 import subprocess
@@ -15,6 +16,8 @@ import jsonschema
 import pytest
 import trimesh
 from lxml import etree
+
+import korvane
 
 from assimp_info import assimp_info
 from consumers import (check_network, check_references, lanelet2_projector, load_lanelet2,
@@ -243,10 +246,13 @@ def test_the_scenarios_docs_api_shows_are_the_examples():
 
 
 def mypy(folder: pathlib.Path, *paths: pathlib.Path) -> subprocess.CompletedProcess:
-    """mypy on `paths`, finding korvane where these tests import it from, with its stubs."""
+    """mypy on `paths`, finding korvane, with its stubs, where these tests import it from."""
+    package = str(pathlib.Path(korvane.__file__).resolve().parents[1])
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(
+        [package] + [p for p in [os.environ.get("PYTHONPATH")] if p]))
     return subprocess.run([sys.executable, "-m", "mypy", "--cache-dir", str(folder / "cache"),
                            "--no-color-output", *map(str, paths)],
-                          cwd=folder, capture_output=True, text=True, timeout=600)
+                          cwd=folder, env=env, capture_output=True, text=True, timeout=600)
 
 
 def test_mypy_finds_the_examples_and_the_readme_typed(tmp_path):

@@ -137,8 +137,8 @@ def test_the_trace_answers_are_as_the_stubs_type_them(tmp_path):
     fingerprint = dump_of(one_road_map(), tmp_path / "map.ir.json")
     write_trace(tmp_path / "map.osm.trace.json", "lanelet2", fingerprint, [
         ("lane/main/1", "lanelet:7"), ("road/main", "lanelet:8", "part", "left")])
-    write_trace(tmp_path / "main.sumo.trace.json", "sumo", fingerprint,
-                [("road/main", "edge:main", "part", "centre")])
+    write_trace(tmp_path / "main.sumo.trace.json", "sumo", fingerprint, [
+        ("road/main", "edge:main"), ("road/main", "edge:main_b", "part", "centre")])
     trace = korvane.Trace.load(*sorted(tmp_path.iterdir()))
     # With a role and without; through the element's own IR element and through a neighbour.
     answers = {
@@ -149,14 +149,10 @@ def test_the_trace_answers_are_as_the_stubs_type_them(tmp_path):
     assert sorted(answers) == sorted(ANSWER_TYPES)
     for name, found in answers.items():
         keys = [(node.target.id, ast.unparse(node.annotation)) for node in ANSWER_TYPES[name].body]
-        assert len(found) == 2
-        for answer in found:
-            assert list(answer) == [key for key, _ in keys], name
-            for key, annotation in keys:
-                allowed = (str, type(None)) if annotation == "str | None" else (str,)
-                assert annotation in ("str", "str | None") and isinstance(answer[key], allowed)
-        for key, annotation in keys:  # each key that may be None is None in one answer
-            assert (annotation == "str | None") == any(a[key] is None for a in found), key
+        assert all(list(answer) == [key for key, _ in keys] for answer in found), name
+        for key, annotation in keys:
+            types = {type(answer[key]) for answer in found}
+            assert types == ({str, type(None)} if annotation == "str | None" else {str}), key
 
 
 def public_callables():
