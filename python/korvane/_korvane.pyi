@@ -310,7 +310,10 @@ class Map:
         map without one. In the directory (created with its parents when missing),
         `netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export does not write
         the `.net.xml` itself, since building it (junction shapes, the right-of-way matrix) is
-        netconvert's job.
+        netconvert's job. A map none of whose roads outside a junction has a driving,
+        shoulder, sidewalk or biking lane (every road a junction's connecting road, say) gives
+        no edge, and netconvert builds nothing from files without a node: it is refused with
+        RuntimeError saying so, and nothing is written.
 
         A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
         with the link index of every movement it controls; netconvert appends the links and
