@@ -30,6 +30,7 @@ struct Facet {
   std::uint32_t junction = 0;   // its junction's position in the map
   std::uint32_t connector = 0;  // its road's position in the map
   double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  double min_z = 0, max_z = 0;
 };
 
 // Twice the signed plan area of the triangle (a, b, q): positive when q lies left of a→b.
@@ -114,6 +115,8 @@ std::optional<Facet> facet(const core::Mesh& mesh, const core::Triangle& triangl
   f.max_x = std::max({f.corner[0].x, f.corner[1].x, f.corner[2].x});
   f.min_y = std::min({f.corner[0].y, f.corner[1].y, f.corner[2].y});
   f.max_y = std::max({f.corner[0].y, f.corner[1].y, f.corner[2].y});
+  f.min_z = std::min({f.corner[0].z, f.corner[1].z, f.corner[2].z});
+  f.max_z = std::max({f.corner[0].z, f.corner[1].z, f.corner[2].z});
   return f;
 }
 
@@ -162,8 +165,12 @@ std::vector<JunctionOverlap> junction_overlaps(const core::Map& map,
       if (g.min_x > f.max_x || f.min_x > g.max_x || g.min_y > f.max_y || f.min_y > g.max_y) {
         return;
       }
+      // Two facets differ by no more than their heights' reach: once the junction holds an
+      // overlap that far apart, the pair cannot change its answer (on a level junction, every
+      // pair after the first overlap).
+      auto& held = largest[f.junction];
+      if (held && std::max(f.max_z - g.min_z, g.max_z - f.min_z) <= *held) return;
       if (const auto difference = largest_difference(f, g)) {
-        auto& held = largest[f.junction];
         held = std::max(held.value_or(0.0), *difference);
       }
     });

@@ -105,7 +105,8 @@ TEST(JunctionOverlaps, LargestDifferenceAtTheCornersOfTheOverlap) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<Found> got = found(c.meshes);
-    ASSERT_EQ(got.size(), c.expected.size());
+    EXPECT_EQ(got.size(), c.expected.size());
+    if (got.size() != c.expected.size()) continue;
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].junction, c.expected[i].junction);
       EXPECT_NEAR(got[i].largest, c.expected[i].largest, 1e-12);
