@@ -130,7 +130,8 @@ class Map:
         """Records that `lanes` are controlled by the given traffic lights.
 
         `lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line
-        returned them; they are not looked up."""
+        returned them. They are not looked up here, so a light may be added after its rule;
+        a map whose rule names a light or stop line it does not have fails validation."""
     def add_right_of_way(
         self,
         right_of_way: Sequence[LaneRef],
@@ -579,8 +580,9 @@ class Map:
         """Puts a tunnel round stretches of roads already on the map.
 
         `spans` is as for `add_bridge`; several spans side by side share one tube, and twin
-        bores are two tunnels. `form` is "bored", "cut_and_cover" or "underpass". The
-        portals are laid out when the map is built."""
+        bores are two tunnels. `form` is "bored", "cut_and_cover" or "underpass".
+        `clear_height` and `lining` are in metres, each greater than zero. The portals are
+        laid out when the map is built."""
     def add_interchange(
         self, name: str, kind: str, junctions: Sequence[str], roads: Sequence[str] = ()
     ) -> str:

@@ -16,6 +16,7 @@ overrides the place). Its package also ships the XSD the schema test loads.
 
 from __future__ import annotations
 
+import fcntl
 import functools
 import json
 import math
@@ -47,11 +48,16 @@ def _checker_python() -> pathlib.Path:
     place = _venv_dir()
     python = place / "bin" / "python"
     ready = place / ".installed"
-    if not ready.exists():
-        venv.EnvBuilder(with_pip=True, clear=True).create(place)
-        subprocess.run([str(python), "-m", "pip", "install", "-q",
-                        "--disable-pip-version-check", CHECKER_PACKAGE], check=True)
-        ready.write_text(CHECKER_PACKAGE + "\n")
+    # Test runs at once on one machine share the environment: one makes it while the others
+    # wait on the lock beside it, rather than clear it under each other.
+    place.parent.mkdir(parents=True, exist_ok=True)
+    with open(place.parent / f"{place.name}.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not ready.exists():
+            venv.EnvBuilder(with_pip=True, clear=True).create(place)
+            subprocess.run([str(python), "-m", "pip", "install", "-q",
+                            "--disable-pip-version-check", CHECKER_PACKAGE], check=True)
+            ready.write_text(CHECKER_PACKAGE + "\n")
     return python
 
 
