@@ -5,10 +5,10 @@
 // The records are judged as the road's profiles are (profile_records.hpp): one of no length
 // (the next, or the section's end, within 1e-9 m) or starting past the section's end is left
 // out with a warning, unless none would be left, and each kept record's coefficients by what
-// they do over its length. A
-// record starting at another width than the one before ends at is a step at its own station,
-// whatever follows: the width has two knots there, and the lanes are laid out a micrometre
-// either side of it (kWidthStepReach), so that they change width there and nowhere else.
+// they do over its length. A record starting at another width than the one before ends at is
+// a step at its own station, whatever follows: the width has two knots there, and the lanes
+// are laid out a micrometre either side of it (kWidthStepReach), so that they change width
+// there and nowhere else.
 #pragma once
 
 #include <cstdint>

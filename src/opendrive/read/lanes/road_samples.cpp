@@ -23,6 +23,8 @@ using support::Result;
 constexpr double kChordMargin = 1e-9;
 // Stations this close are one.
 constexpr double kSameStation = 1e-9;
+// Widths further apart than this at one station are a step.
+constexpr double kLeastStep = 1e-9;
 Result<void, GeometryError> hold_to_limit(std::size_t held, double more) {
   if (!(static_cast<double>(held) + more < static_cast<double>(core::kMaxCurvePoints))) {
     const double asked = static_cast<double>(held) + more + 1;
@@ -52,7 +54,7 @@ void append_step_stations(const core::WidthProfile& width, std::vector<double>& 
   const std::vector<core::WidthKnot>& knots = width.knots;
   for (std::size_t i = 1; i < knots.size(); ++i) {
     if (knots[i].station - knots[i - 1].station < kSameStation &&
-        std::fabs(knots[i].width - knots[i - 1].width) > kSameStation) {
+        std::fabs(knots[i].width - knots[i - 1].width) > kLeastStep) {
       stations.push_back(knots[i].station - kWidthStepReach);
       stations.push_back(knots[i].station + kWidthStepReach);
     }
