@@ -277,7 +277,7 @@ TEST(ReadContradictions, FoldsAndJumpsAreWhereTheFileHasThem) {
     SCOPED_TRACE(c.name);
     const ReadMap read = read_ok(road_with("1", c.geometries, c.lanes));
     EXPECT_EQ(without_georeference(read.warnings),
-              std::vector<std::string>{"1 roads have lanes that reach past the centre of a bend "
+              std::vector<std::string>{"1 road has lanes that reach past the centre of a bend "
                                        "tighter than they are wide, and fold over there as the "
                                        "file has them"});
     EXPECT_EQ(last_place(read), "line 4, " + c.fold + ")");

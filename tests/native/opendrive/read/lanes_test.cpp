@@ -511,7 +511,7 @@ TEST(ReadLanes, AWidthStepsAtItsOwnStation) {
       }
     }
     const std::string said = support::format(
-        "1 `<{}>` records start at another {} than the record before ends at",
+        "1 `<{}>` record starts at another {} than the record before ends at",
         c.records.starts_with("<border") ? "border" : "width",
         c.records.starts_with("<border") ? "offset" : "width");
     const auto step = std::find_if(read.warnings.begin(), read.warnings.end(),
@@ -537,20 +537,19 @@ TEST(ReadLanes, WidthRecordsAreJudgedByWhatTheyDoOverTheirLength) {
       // from its station.
       {"a width of no length", width(0, 3.5, 0, -2.7e11, 4.1e24) + width(1.4e-14, 3.5),
        {{0, 3.5}, {25, 3.5}},
-       {"1 `<width>` records of no length (1e-9 m or less) are left out"}, ""},
+       {"1 `<width>` record of no length (1e-9 m or less) is left out"}, ""},
       // A micrometre easing the lane from 3.5 m to 3.3 m: c·L² = -0.6 and d·L³ = 0.4.
       {"a micrometre of width", width(0, 3.5, 0, -6e11, 4e17) + width(1e-6, 3.3),
        {{0, 3.5}, {5e-7, 3.4}, {1e-6, 3.3}, {25, 3.3}}, {}, ""},
       // A record starting past its section's end holds nothing of it.
       {"a width past the section", width(0, 3.5) + width(60, 5.0, 0.1), {{25, 3.5}, {50, 3.5}},
-       {"1 `<width>` records start where their lane section ends, or past it, and are left "
-        "out"},
+       {"1 `<width>` record starts where its lane section ends, or past it, and is left out"},
        ""},
       {"a border of no length", border(0, -3.5, 1e20) + border(1e-12, -3.5, 0),
        {{0, 3.5}, {25, 3.5}},
-       {"1 `<border>` records of no length (1e-9 m or less) are left out",
-        "the IR measures a lane by its width, so the `<border>` of 1 lanes is read as the "
-        "distance beyond the lane inside it, sampled along the section"},
+       {"1 `<border>` record of no length (1e-9 m or less) is left out",
+        "the IR measures a lane by its width, so the `<border>` of 1 lane is read as the distance "
+        "beyond the lane inside it, sampled along the section"},
        ""},
       // A d of 1e5 over the section's 50 m widens the lane by 1.25e10 m.
       {"a steep width", width(0, 3.5, 0, 0, 1e5), {}, {},
