@@ -312,7 +312,7 @@ def test_buildings_omitted_are_counted_and_not_classed():
 
 CONNECTORS = re.compile(r"^(\d+) junction connectors each carry their own surface")
 COPLANAR = "The overlap is coplanar and will z-fight"
-NOT_LEVEL = re.compile(r"^1 junctions are not level: .*: junction/tee by up to (\d+\.\d\d) m$")
+NOT_LEVEL = re.compile(r"^1 junction is not level: .*: junction/tee by up to (\d+\.\d\d) m$")
 
 
 def sloped_tee(m, rise):
