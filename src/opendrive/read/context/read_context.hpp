@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ids/id.hpp"
@@ -61,6 +62,9 @@ struct ReadContext {
   // For each object id base, the first suffix not yet known to be taken (0: the bare base).
   std::unordered_map<std::string, std::uint64_t> object_id_suffixes;
   std::uint32_t elements_since_asked = 0;
+  // The roads left out whole (nothing of their plan view has length): the later steps pass
+  // over their links, connections, furniture and structures.
+  std::unordered_set<core::RoadId> left_out_roads;
 };
 
 }  // namespace korvane::opendrive

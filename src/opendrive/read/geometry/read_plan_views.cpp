@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
@@ -23,9 +25,38 @@ namespace {
 // A stated length this close to the plan view's end agrees with it.
 constexpr double kLengthSlack = 1e-3;
 
-support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& context,
-                                                              const XmlElement& element,
-                                                              UndescribedJunctions& undescribed) {
+// A road none of whose plan view has length has nothing to lay its lanes on: it is left
+// out, and with it its lanes and furniture and the links and connections that lead to it.
+std::optional<RoadRead> leave_out(ReadContext& context, const XmlElement& element,
+                                  const std::string& id) {
+  context.left_out_roads.insert(core::RoadId::named(id));
+  context.warnings.push_plain(
+      support::format("road {}: nothing of its plan view has length, so the road is left out, "
+                      "with its lanes and furniture and the links and junction connections "
+                      "that lead to it",
+                      id),
+      element_place(element, "road"));
+  return std::nullopt;
+}
+
+// Links to roads left out lead nowhere.
+void unlink_left_out(ReadContext& context, std::vector<RoadRead>& roads) {
+  if (context.left_out_roads.empty()) return;
+  for (RoadRead& read : roads) {
+    for (std::optional<core::LinkTarget>* link :
+         {&read.road.link.predecessor, &read.road.link.successor}) {
+      const auto* end = *link ? std::get_if<core::RoadEndpoint>(&**link) : nullptr;
+      if (end == nullptr || !context.left_out_roads.contains(end->road)) continue;
+      context.warnings.note_str(
+          "{n} road links lead to a road that is left out, and are read as leading nowhere",
+          FilePlace{read.element->line, support::format("road {}, to {}", read.id, end->road)});
+      link->reset();
+    }
+  }
+}
+
+support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
+    ReadContext& context, const XmlElement& element, UndescribedJunctions& undescribed) {
   RoadRead read;
   read.element = &element;
   KORVANE_TRY_ASSIGN(read.id, required_text(element, "id"));
@@ -35,6 +66,7 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
   road.name = attribute_text(element, "name");
 
   KORVANE_TRY_ASSIGN(const PlanEntries plan, read_plan_entries(context, element, id));
+  if (plan.pieces.empty() && plan.stated && !plan.left_out) return leave_out(context, element, id);
   // The plan view is the road: its lanes, profiles and export run to where it ends, whatever
   // length the road states.
   const double end = plan.end();
@@ -46,9 +78,11 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
         id, *stated, end));
   }
   KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(context, element, id, end));
-  KORVANE_TRY_ASSIGN(road.reference_line,
+  KORVANE_TRY_ASSIGN(std::optional<core::Curve> line,
                      read_reference_line(context, id, read.plan.elevation, plan,
                                          read.plan.pieces));
+  if (!line) return leave_out(context, element, id);
+  road.reference_line = std::move(*line);
   KORVANE_TRY_ASSIGN(road.lane_offset, read_lane_offset(context, element, id, end));
   KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element, id, end));
   KORVANE_TRY_ASSIGN(const RoadTypeRead type, read_road_type(context, element));
@@ -57,7 +91,7 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
   road.junction = read_junction_membership(context, element, id, undescribed);
   KORVANE_TRY_ASSIGN(road.link, read_road_links(context, element, id));
   KORVANE_TRY_ASSIGN(road.pavement, read_pavement(context, element, id));
-  return read;
+  return std::optional(std::move(read));
 }
 
 }  // namespace
@@ -67,14 +101,27 @@ support::Result<std::vector<RoadRead>, OpenDriveReadError> read_plan_views(ReadC
   std::vector<RoadRead> roads;
   roads.reserve(elements.size());
   UndescribedJunctions undescribed;
+  std::optional<FilePlace> first_left_out;
   for (const XmlElement* element : elements) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     const FilePlace place = element_place(*element, "road");
     const ReadWarnings::Scope at(context.warnings, place);
     auto road = read_plan_view(context, *element, undescribed);
     if (!road) return support::fail(std::move(road).error().at(place));
-    roads.push_back(std::move(road).value());
+    if (*road) {
+      roads.push_back(std::move(**road));
+    } else if (!first_left_out) {
+      first_left_out = place;
+    }
   }
+  // A document whose every road is left out leaves nothing to read.
+  if (roads.empty() && first_left_out) {
+    return support::fail(OpenDriveReadError::message(
+                             "nothing of the document is left to read: no road has a plan "
+                             "view of any length")
+                             .at(*first_left_out));
+  }
+  unlink_left_out(context, roads);
   return roads;
 }
 
