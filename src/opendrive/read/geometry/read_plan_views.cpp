@@ -5,11 +5,11 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/left_out_roads.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/geometry/lateral.hpp"
@@ -25,34 +25,12 @@ namespace {
 // A stated length this close to the plan view's end agrees with it.
 constexpr double kLengthSlack = 1e-3;
 
-// A road none of whose plan view has length has nothing to lay its lanes on: it is left
-// out, and with it its lanes and furniture and the links and connections that lead to it.
+// A road none of whose plan view has length has nothing to lay its lanes on.
 std::optional<RoadRead> leave_out(ReadContext& context, const XmlElement& element,
                                   const std::string& id) {
-  context.left_out_roads.insert(core::RoadId::named(id));
-  context.warnings.push_plain(
-      support::format("road {}: nothing of its plan view has length, so the road is left out, "
-                      "with its lanes and furniture and the links and junction connections "
-                      "that lead to it",
-                      id),
-      element_place(element, "road"));
+  leave_out_road(context, core::RoadId::named(id), id, element_place(element, "road"),
+                 "nothing of its plan view has length");
   return std::nullopt;
-}
-
-// Links to roads left out lead nowhere.
-void unlink_left_out(ReadContext& context, std::vector<RoadRead>& roads) {
-  if (context.left_out_roads.empty()) return;
-  for (RoadRead& read : roads) {
-    for (std::optional<core::LinkTarget>* link :
-         {&read.road.link.predecessor, &read.road.link.successor}) {
-      const auto* end = *link ? std::get_if<core::RoadEndpoint>(&**link) : nullptr;
-      if (end == nullptr || !context.left_out_roads.contains(end->road)) continue;
-      context.warnings.note_str(
-          "{n} road links lead to a road that is left out, and are read as leading nowhere",
-          FilePlace{read.element->line, support::format("road {}, to {}", read.id, end->road)});
-      link->reset();
-    }
-  }
 }
 
 support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
@@ -101,27 +79,14 @@ support::Result<std::vector<RoadRead>, OpenDriveReadError> read_plan_views(ReadC
   std::vector<RoadRead> roads;
   roads.reserve(elements.size());
   UndescribedJunctions undescribed;
-  std::optional<FilePlace> first_left_out;
   for (const XmlElement* element : elements) {
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
     const FilePlace place = element_place(*element, "road");
     const ReadWarnings::Scope at(context.warnings, place);
     auto road = read_plan_view(context, *element, undescribed);
     if (!road) return support::fail(std::move(road).error().at(place));
-    if (*road) {
-      roads.push_back(std::move(**road));
-    } else if (!first_left_out) {
-      first_left_out = place;
-    }
+    if (*road) roads.push_back(std::move(**road));
   }
-  // A document whose every road is left out leaves nothing to read.
-  if (roads.empty() && first_left_out) {
-    return support::fail(OpenDriveReadError::message(
-                             "nothing of the document is left to read: no road has a plan "
-                             "view of any length")
-                             .at(*first_left_out));
-  }
-  unlink_left_out(context, roads);
   return roads;
 }
 

@@ -296,7 +296,8 @@ std::string too_many(std::uint64_t points) {
 }
 
 constexpr const char* kNothingLeft =
-    "nothing of the document is left to read: no road has a plan view of any length";
+    "nothing of the document is left to read: every road is left out, road 1 because nothing "
+    "of its plan view has length";
 
 TEST(ReadReferenceLine, RefusedGeometries) {
   const std::string curved = elevations({{0, 0, 0, 0.01, 0}});
