@@ -73,8 +73,7 @@ core::RoadFrames frames_with_ends(const core::RoadFrames& frames, double start, 
   core::RoadFrames out;
   if (at_start) append(out, *at_start, 0);
   for (std::size_t i = 0; i < own->size(); ++i) {
-    const core::CurveSample& sample = own->samples[i];
-    if ((at_start && at_station(sample, start)) || (at_end && at_station(sample, end))) continue;
+    if (at_end && at_station(own->samples[i], end)) continue;
     append(out, *own, i);
   }
   if (at_end) append(out, *at_end, 0);

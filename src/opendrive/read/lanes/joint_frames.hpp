@@ -2,8 +2,9 @@
 //
 //   frames_off_jumps(frames, 40, 80)   the frames from s=40 to s=80, at a jump at either end
 //                                       only the sample of the piece on the section's side
-//   frames_with_ends(frames, 40, 80, start, end)   the same frames, the samples at s=40 (or
-//                                       s=80) replaced by the one frame given for that end
+//   frames_with_ends(frames, 40, 80, start, end)   the same frames, starting on the frame
+//                                       `start` and then its own, ending on the frame `end`
+//                                       in place of its own
 #pragma once
 
 #include <optional>
@@ -21,8 +22,9 @@ namespace korvane::opendrive {
 std::optional<core::RoadFrames> frames_off_jumps(const core::RoadFrames& frames, double start,
                                                  double end);
 
-// The section's frames as frames_off_jumps takes them, with its sample at its start station
-// replaced by `at_start` (one frame) when given, and likewise at its end.
+// The section's frames as frames_off_jumps takes them, with `at_start` (one frame) ahead of
+// its own at its start station when given (its lanes step from that frame to the section's
+// own there), and `at_end` (one frame) in place of its own at its end station when given.
 core::RoadFrames frames_with_ends(const core::RoadFrames& frames, double start, double end,
                                   const std::optional<core::RoadFrames>& at_start,
                                   const std::optional<core::RoadFrames>& at_end);

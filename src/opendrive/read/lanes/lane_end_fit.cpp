@@ -85,10 +85,11 @@ support::Result<std::vector<core::Lane>, core::GeometryError> lay_out_fitting(
                        core::road_frames_of({std::move(sample)}, road.superelevation));
     said[at_start ? 0 : 1] = support::format(
         "road {}: its plan view turns or steps at s={}, where the lane section at s={} {}; "
-        "{} laid there on the piece before that point, where the map's frame lies, "
-        "rather than on the piece after it",
+        "{} laid {} the piece before that point, where the map's frame lies, {}",
         road_id, station_shown(station), station_shown(section.start),
-        at_start ? "starts" : "ends", unfit);
+        at_start ? "starts" : "ends", unfit, at_start ? "from" : "up to",
+        at_start ? "stepping across to the piece after it there"
+                 : "rather than to the piece after it");
   }
   if (!ends[0] && !ends[1]) return lanes;
   KORVANE_TRY_ASSIGN(lanes, lay(frames_with_ends(frames, section.start, section.end, ends[0],

@@ -5,7 +5,8 @@
 // lie on the piece before it: a piece cut short of its curve, or one that starts turned from
 // where the one before ends, leaves the two apart. Where the lanes' boundaries then do not
 // span their width across the map's frame, the section is laid again with that end on the
-// map's own frame, with a warning that names the road, the station and the lanes.
+// map's own frame (at its start stepping from there across to the piece after the joint), with
+// a warning that names the road, the station and the lanes.
 //
 //   lanes = lay_out_fitting(context.warnings, "5", road, plan, frames, section, step, lay);
 #pragma once
