@@ -86,6 +86,7 @@ support::Result<ReadMap, OpenDriveReadError> read_opendrive_text(std::string tex
     KORVANE_TRY_ASSIGN(std::vector<RoadRead> roads, read_plan_views(context));
     KORVANE_TRY(step.next("lane sections"));
     KORVANE_TRY(read_lane_sections(context, std::move(roads)));
+    KORVANE_TRY(step.next("unfit roads"));
     leave_out_unfit_roads(context);
     KORVANE_TRY(step.next("links and junctions"));
     KORVANE_TRY(read_links(context));
