@@ -46,15 +46,15 @@ def off_line(p, line):
     return best
 
 
-worst = (0.0, None)
+worst, worst_lane = 0.0, ""
 for lane in m.lane_ids():
     (in_file,) = [a["ref"] for a in written.from_ir(lane, "opendrive") if a["rel"] == "exact"]
     (read_lane,) = [a["ir"] for a in file_to_read.to_ir("opendrive", in_file)]
     a, b = m.lane_centerline(lane), read.lane_centerline(read_lane)
     apart = max(off_line(p, b) for p in a)
-    if apart >= worst[0]:
-        worst = (apart, lane)
-print(f"centrelines: {worst[0] * 1000:.3f} mm apart at most, on {worst[1]}")
+    if apart >= worst:
+        worst, worst_lane = apart, lane
+print(f"centrelines: {worst * 1000:.3f} mm apart at most, on {worst_lane}")
 print("the issues of the read map:", read.issues() or "none")
 for warning in read.read_warnings():
     print("read:", warning)

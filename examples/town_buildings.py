@@ -30,7 +30,9 @@ if __name__ == "__main__":
     print(f"korvane {korvane.__version__}: {len(buildings)} buildings,",
           ", ".join(f"{n} {kind}" for kind, n in sorted(kinds.items())))
     first = buildings[0]
-    road, side, station = m.building_frontage(first)
+    frontage = m.building_frontage(first)
+    assert frontage is not None  # a building of the town stands on a lot along a road
+    road, side, station = frontage
     base, walls, roof, *_ = m.building_part_shape(m.building_parts(first)[0])
     print(f"{first}: a {m.building_kind(first)} on the {side} of {road} at {station} m,"
           f" walls {walls:.1f} m high under a {roof} roof")

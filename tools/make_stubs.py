@@ -8,7 +8,9 @@ their files register (`bind::MethodGroup`), in the order of the class's list of 
 member's parameters come from its signature table (`bind::signature`, `bind::arg<C>`), each
 annotated with its converter's `annotation` (src/module/bind/convert.hpp; "{}" in a
 template's stands for its converters' own) and shown with its default as Python writes it;
-its return type from `bind::returns("...")`; its docstring from the source.
+its return type from `bind::returns("...")`; its docstring from the source. `__all__` lists
+what the module adds, in its order, so that `from korvane import Map` is typed; the dicts a
+`Trace` answers with are TypedDicts of the stubs' own (ANSWER_TYPES).
 
     python3 tools/make_stubs.py            write the stubs
     python3 tools/make_stubs.py --check    exit 1, saying so, when the stubs differ
@@ -132,7 +134,6 @@ class Converter:
     parameters: list[str]   # template parameter names
     base: str | None        # the base-clause type, unparsed
     annotation: str | None
-    shown_default: str | None
     rest: bool
 
 
@@ -142,17 +143,16 @@ def read_converters(sources: dict[str, str]) -> dict[str, Converter]:
     for text in sources.values():
         for match in re.finditer(head, text):
             body = text[match.end() - 1:closing(text, match.end() - 1)]
-            if "annotation" not in body and "shown_default" not in body and "is_rest" not in body:
+            if "annotation" not in body and "is_rest" not in body:
                 continue
             annotation = re.search(r'\bannotation = "([^"]*)"', body)
-            shown = re.search(r'\bshown_default = "([^"]*)"', body)
             parameters = [p.split()[-1].lstrip("&.") for p in split_top(match.group(1) or "")]
             base = match.group(3)
             if base:
                 base = re.sub(r"^(public|private)\s+", "", base.strip())
             found[match.group(2)] = Converter(parameters, base,
                                               annotation and annotation.group(1),
-                                              shown and shown.group(1), "is_rest" in body)
+                                              "is_rest" in body)
     return found
 
 
@@ -169,7 +169,6 @@ def parse_type(text: str) -> tuple[str, list[str]]:
 @dataclasses.dataclass
 class Shown:
     annotation: str
-    shown_default: str | None
     rest: bool
     kind: str  # the converter a default is written for: "Float", "UInt64", ...
 
@@ -187,7 +186,7 @@ class Types:
         if name in self.aliases and not args:
             return self.shown(self.aliases[name])
         if name in self.classes and not args:
-            return Shown(self.classes[name], None, False, "Record")
+            return Shown(self.classes[name], False, "Record")
         converter = self.converters.get(name)
         if converter is None:
             raise StubError(f"no converter {name} with an annotation (bind/convert.hpp)")
@@ -201,30 +200,37 @@ class Types:
             annotation = inherited.annotation
         elif "{}" in annotation:
             annotation = annotation.replace("{}", ", ".join(s.annotation for s in shown_args))
-        shown_default = converter.shown_default or (inherited and inherited.shown_default)
         rest = converter.rest or bool(inherited and inherited.rest)
-        # A wrapper of its own converter (Elided<C> : C) writes defaults as C does.
-        kind = inherited.kind if inherited and converter.base in converter.parameters else name
-        return Shown(annotation, shown_default, rest, kind)
+        return Shown(annotation, rest, name)
+
+
+# Converters whose defaults are numbers held as floats, whatever their literal: a point's
+# (0, 0, 0) is shown (0.0, 0.0, 0.0), as the module shows it.
+FLOAT_KINDS = ("Float", "Number", "PointOf", "PairOf")
 
 
 def default_text(expression: str, shown: Shown, where: str) -> str:
-    if shown.shown_default is not None:
-        return shown.shown_default
+    """The default as Python writes it, as bind/signature_text.hpp shows it: `None`, `()` for
+    an empty list, `True`, a quoted text, a number, or a tuple of those (a braced list such
+    as `bind::Vec3{0.0, 0.0, 0.0}` or `EndsArg::Default{"end", "start"}`)."""
     expression = expression.strip().removeprefix("bind::")
     if expression == "none_default":
         return "None"
     if expression == "empty_default":
-        return "..."
+        return "()"
     if expression in ("true", "false"):
         return expression.capitalize()
     if expression.startswith('"'):
         return '"' + string_value(expression) + '"'
     if re.fullmatch(r"-?[0-9.]+", expression):
-        if shown.kind in ("Float", "Number"):
+        if shown.kind in FLOAT_KINDS:
             return repr(float(expression))
         if shown.kind == "UInt64":
             return str(int(expression))
+    braced = re.fullmatch(r"[\w:]+\{(.*)\}", expression, re.S)
+    if braced:
+        items = [default_text(item, shown, where) for item in split_top(braced.group(1))]
+        return "(" + ", ".join(items) + ("," if len(items) == 1 else "") + ")"
     raise StubError(f"{where}: cannot show the default {expression}")
 
 
@@ -469,9 +475,38 @@ def member_lines(indent: str, member: Member) -> list[str]:
     return out
 
 
+# The dicts a Trace answers with (trace_query_methods.cpp makes them, keys in this order):
+# types of the stubs alone, so their names begin with "_" (the module has no such classes).
+ANSWER_TYPES = {
+    "_TraceLink": [("ir", "str"), ("ref", "str"), ("rel", "str"), ("role", "str | None")],
+    "_TraceTranslation": [("ref", "str"), ("ir", "str"), ("rel", "str"),
+                          ("role", "str | None"), ("via", "str | None")],
+}
+
+
+def names_list(names: list[str]) -> list[str]:
+    """`__all__ = [...]`, its names filling lines of at most LINE characters."""
+    out, line = ["__all__ = ["], "   "
+    for name in names:
+        item = f' "{name}",'
+        if len(line) + len(item) > LINE:
+            out.append(line)
+            line = "   "
+        line += item
+    return out + [line, "]"]
+
+
 def generate() -> str:
     classes, functions = read_sources()
-    body = ["__version__: str", "__all__: list[str]", ""]
+    # The module adds its docstring and version first, then the classes and the functions.
+    body = ["__version__: str"]
+    body += names_list(["__doc__", "__version__"] + [c.name for c in classes]
+                       + [f.name for f in functions])
+    body.append("")
+    for name, keys in ANSWER_TYPES.items():
+        body.append(f"class {name}(TypedDict):")
+        body += [f"    {key}: {annotation}" for key, annotation in keys]
+        body.append("")
     for cls in classes:
         body += ["@final", f"class {cls.name}:"]
         body += docstring(cls.doc, "    ")
@@ -491,7 +526,7 @@ def generate() -> str:
     if re.search(r"\bPathLike\[", text):
         imports.append("from os import PathLike")
     typing = ["Any"] if re.search(r"\bAny\b", text) else []
-    imports.append(f"from typing import {', '.join(typing + ['final'])}")
+    imports.append(f"from typing import {', '.join(typing + ['TypedDict', 'final'])}")
     return HEADER + "\n" + "\n".join(imports) + "\n\n" + text
 
 

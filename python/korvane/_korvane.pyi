@@ -4,17 +4,43 @@
 import pathlib
 from collections.abc import Sequence
 from os import PathLike
-from typing import Any, final
+from typing import Any, TypedDict, final
 
 __version__: str
-__all__: list[str]
+__all__ = [
+    "__doc__", "__version__", "Map", "Lane", "Road", "Junction", "LaneRef", "Pit", "Corridor",
+    "CorridorPlan", "Alignment", "Trace", "read_opendrive", "render_opendrive", "render_sumo",
+    "render_clipgt", "render_gpudrive", "render_carla", "building_presets", "building_rules",
+]
+
+class _TraceLink(TypedDict):
+    ir: str
+    ref: str
+    rel: str
+    role: str | None
+
+class _TraceTranslation(TypedDict):
+    ref: str
+    ir: str
+    rel: str
+    role: str | None
+    via: str | None
 
 @final
 class Map:
     """A road network under construction.
 
     The map builds itself the first time something asks for a result (exporting,
-    validating or inspecting) and rebuilds after any further change."""
+    validating or inspecting) and rebuilds after any further change.
+
+    `origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0). `projection`
+    says how the exports place the map on the earth: "local_cartesian" (also "local"),
+    metres east, north and up of the origin; "utm", the UTM zone of the origin; "mgrs",
+    as local_cartesian, with Lanelet2's coordinates within the MGRS square of the origin
+    (`mgrs_grid()`). `handedness` is "rht" (also "right", "right_hand", "right-hand")
+    for traffic on the right, "lht" (also "left", "left_hand", "left-hand") for
+    traffic on the left. Letter case does not count in either. `sampling` is the longest
+    piece, in metres, a curve is cut into."""
 
     def __init__(
         self,
@@ -59,7 +85,11 @@ class Map:
         A named junction is "junction/<name>", the name as given; an unnamed one is
         junction/j0, junction/j1, ... Adding a junction that is already there returns it again."""
     def connect(
-        self, a: Road, b: Road, junction: Junction | None = None, ends: tuple[str, str] = ...
+        self,
+        a: Road,
+        b: Road,
+        junction: Junction | None = None,
+        ends: tuple[str, str] = ("end", "start"),
     ) -> list[tuple[str, str]]:
         """Joins two roads, pairing lanes across the joint.
 
@@ -100,7 +130,8 @@ class Map:
         """Records that `lanes` are controlled by the given traffic lights.
 
         `lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line
-        returned them; they are not looked up."""
+        returned them. They are not looked up here, so a light may be added after its rule;
+        a map whose rule names a light or stop line it does not have fails validation."""
     def add_right_of_way(
         self,
         right_of_way: Sequence[LaneRef],
@@ -280,7 +311,10 @@ class Map:
         map without one. In the directory (created with its parents when missing),
         `netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export does not write
         the `.net.xml` itself, since building it (junction shapes, the right-of-way matrix) is
-        netconvert's job.
+        netconvert's job. A map none of whose roads outside a junction has a driving,
+        shoulder, sidewalk or biking lane (every road a junction's connecting road, say) gives
+        no edge, and netconvert builds nothing from files without a node: it is refused with
+        RuntimeError saying so, and nothing is written.
 
         A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
         with the link index of every movement it controls; netconvert appends the links and
@@ -468,9 +502,9 @@ class Map:
     def add_pit(
         self,
         name: str = "pit",
-        centre: tuple[float, float, float] = ...,
+        centre: tuple[float, float, float] = (0.0, 0.0, 0.0),
         heading: float = 0.0,
-        floor: tuple[float, float] = ...,
+        floor: tuple[float, float] = (220.0, 140.0),
         benches: int = 6,
         bench_height: float = 12.0,
         bench_width: float = 10.0,
@@ -546,10 +580,11 @@ class Map:
         """Puts a tunnel round stretches of roads already on the map.
 
         `spans` is as for `add_bridge`; several spans side by side share one tube, and twin
-        bores are two tunnels. `form` is "bored", "cut_and_cover" or "underpass". The
-        portals are laid out when the map is built."""
+        bores are two tunnels. `form` is "bored", "cut_and_cover" or "underpass".
+        `clear_height` and `lining` are in metres, each greater than zero. The portals are
+        laid out when the map is built."""
     def add_interchange(
-        self, name: str, kind: str, junctions: Sequence[str], roads: Sequence[str] = ...
+        self, name: str, kind: str, junctions: Sequence[str], roads: Sequence[str] = ()
     ) -> str:
         """Gathers junctions and roads into one interchange. The movements through its
         junctions, and the structures its roads are on, are added when it is built.
@@ -800,7 +835,7 @@ class Pit:
         about every `spacing` metres (never fewer than 12), the first not repeated at the end."""
     def ramp(
         self,
-        start: float = ...,
+        start: float = -90.0,
         grade: float = 0.1,
         clockwise: bool = True,
         width: float = 21.0,
@@ -968,14 +1003,14 @@ class Trace:
         """Adds the network netconvert built from a SUMO export, so that the internal lanes it
         drew across each junction trace back too. Returns how many were traced, and how
         many connections netconvert added of its own."""
-    def to_ir(self, format: str, element: str | int) -> list[dict[str, str | None]]:
+    def to_ir(self, format: str, element: str | int) -> list[_TraceLink]:
         """The IR elements `element` of `format` was written from.
 
         `element` may be bare — `1000123` in Lanelet2 is a lanelet, `"north.fwd_0"` in
         SUMO a lane — or carry its kind, `"linestring:1000124"`."""
-    def from_ir(self, ir: str, format: str) -> list[dict[str, str | None]]:
+    def from_ir(self, ir: str, format: str) -> list[_TraceLink]:
         """What the IR element `ir` was written as in `format`."""
-    def translate(self, format: str, element: str | int, to: str) -> list[dict[str, str | None]]:
+    def translate(self, format: str, element: str | int, to: str) -> list[_TraceTranslation]:
         """The elements of format `to` that `element` of `format` corresponds to.
 
         Each answer names the IR element it went through; `via` is set when that is a
@@ -1000,11 +1035,16 @@ def read_opendrive(
     like any other map and cannot be added to. `sampling` is how finely the boundaries are
     sampled, metres, since the file does not say; `origin` is `(latitude, longitude,
     altitude)` for a file whose `<geoReference>` is missing or not understood, with
-    `projection` naming which of the map's projections it is in.
+    `projection` naming which of the map's projections it is in ("local_cartesian",
+    "utm" or "mgrs", as for `Map`).
 
     `Map.read_warnings()` says what the file stated that the map could not keep."""
 
-def render_opendrive(path: str | PathLike[str]) -> str: ...
+def render_opendrive(path: str | PathLike[str]) -> str:
+    """Draws the OpenDRIVE file at `path` — the one `export_opendrive` wrote, or any other.
+
+    Lanes, centre lines, edges and road marks are evaluated from the file's own reference
+    lines and width polynomials, so the picture shows what a reader of the file finds."""
 
 def render_sumo(directory: str | PathLike[str]) -> str:
     """Draws the SUMO plain-XML network in `directory` — the one `export_sumo` wrote."""

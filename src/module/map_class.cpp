@@ -37,7 +37,15 @@ constexpr std::string_view kMapMethodOrder[] = {
 constexpr const char* kMapDoc =
     "A road network under construction.\n\n"
     "The map builds itself the first time something asks for a result (exporting,\n"
-    "validating or inspecting) and rebuilds after any further change.";
+    "validating or inspecting) and rebuilds after any further change.\n\n"
+    "`origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0). `projection`\n"
+    "says how the exports place the map on the earth: \"local_cartesian\" (also \"local\"),\n"
+    "metres east, north and up of the origin; \"utm\", the UTM zone of the origin; \"mgrs\",\n"
+    "as local_cartesian, with Lanelet2's coordinates within the MGRS square of the origin\n"
+    "(`mgrs_grid()`). `handedness` is \"rht\" (also \"right\", \"right_hand\", \"right-hand\")\n"
+    "for traffic on the right, \"lht\" (also \"left\", \"left_hand\", \"left-hand\") for\n"
+    "traffic on the left. Letter case does not count in either. `sampling` is the longest\n"
+    "piece, in metres, a curve is cut into.";
 
 bind::ClassDef define_map() {
   bind::ClassDef def;

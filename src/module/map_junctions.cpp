@@ -21,7 +21,7 @@ namespace korvane::module {
 
 namespace {
 
-using EndsArg = bind::Maybe<bind::Tuple<bind::Str, bind::Str>>;
+using EndsArg = bind::Tuple<bind::Str, bind::Str>;
 
 constexpr auto kAddJunction = bind::signature(
     "add_junction", bind::arg<bind::Optional<bind::Str>>("name", bind::none_default));
@@ -29,7 +29,7 @@ constexpr auto kAddJunction = bind::signature(
 constexpr auto kConnect = bind::signature(
     "connect", bind::arg<RoadArg>("a"), bind::arg<RoadArg>("b"),
     bind::arg<JunctionArg>("junction", bind::none_default),
-    bind::arg<EndsArg>("ends", bind::none_default));
+    bind::arg<EndsArg>("ends", EndsArg::Default{"end", "start"}));
 
 constexpr auto kConnectLanes = bind::signature(
     "connect_lanes", bind::arg<LaneArg>("from_lane"), bind::arg<LaneArg>("to_lane"),
@@ -59,9 +59,8 @@ bind::PyResult add_junction(core::MapDescription& description, std::optional<std
 
 bind::PyResult connect(core::MapDescription& description, RoadHandle a, RoadHandle b,
                        std::optional<JunctionHandle> junction,
-                       std::optional<std::tuple<std::string, std::string>> ends) {
-  const auto& [word_a, word_b] =
-      ends ? *ends : std::tuple<std::string, std::string>("end", "start");
+                       std::tuple<std::string, std::string> ends) {
+  const auto& [word_a, word_b] = ends;
   KORVANE_TRY_ASSIGN(const core::End end_a, core::read_word(core::kRoadEnds, word_a));
   KORVANE_TRY_ASSIGN(const core::End end_b, core::read_word(core::kRoadEnds, word_b));
   KORVANE_TRY_ASSIGN(auto movements,

@@ -158,7 +158,8 @@ const bind::Method read_opendrive_function = bind::function<read_opendrive, kRea
     "like any other map and cannot be added to. `sampling` is how finely the boundaries are\n"
     "sampled, metres, since the file does not say; `origin` is `(latitude, longitude,\n"
     "altitude)` for a file whose `<geoReference>` is missing or not understood, with\n"
-    "`projection` naming which of the map's projections it is in.\n\n"
+    "`projection` naming which of the map's projections it is in (\"local_cartesian\",\n"
+    "\"utm\" or \"mgrs\", as for `Map`).\n\n"
     "`Map.read_warnings()` says what the file stated that the map could not keep.");
 
 const bind::Method map_write_read_trace = bind::method<write_read_trace, kWriteReadTrace>(

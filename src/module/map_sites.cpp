@@ -12,7 +12,6 @@
 #include "environment/sites/new_parts.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
-#include "module/elided_default.hpp"
 #include "module/map_receivers.hpp"
 #include "module/number_args.hpp"
 #include "module/pit_state.hpp"
@@ -30,9 +29,9 @@ using Points = std::vector<bind::Vec3>;
 constexpr auto kAddPit = bind::signature(
     "add_pit",
     bind::arg<bind::Str>("name", "pit"),
-    bind::arg<Elided<NumberPoint>>("centre", bind::Vec3{0.0, 0.0, 0.0}),
+    bind::arg<NumberPoint>("centre", bind::Vec3{0.0, 0.0, 0.0}),
     bind::arg<Number>("heading", 0.0),
-    bind::arg<Elided<NumberPair>>("floor", bind::Vec2{220.0, 140.0}),
+    bind::arg<NumberPair>("floor", bind::Vec2{220.0, 140.0}),
     bind::arg<bind::UInt64>("benches", 6),
     bind::arg<Number>("bench_height", 12.0),
     bind::arg<Number>("bench_width", 10.0),

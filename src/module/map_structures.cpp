@@ -186,8 +186,9 @@ const bind::Method map_add_tunnel = bind::method<add_tunnel, kAddTunnel>(
     bind::returns("None"),
     "Puts a tunnel round stretches of roads already on the map.\n\n"
     "`spans` is as for `add_bridge`; several spans side by side share one tube, and twin\n"
-    "bores are two tunnels. `form` is \"bored\", \"cut_and_cover\" or \"underpass\". The\n"
-    "portals are laid out when the map is built.");
+    "bores are two tunnels. `form` is \"bored\", \"cut_and_cover\" or \"underpass\".\n"
+    "`clear_height` and `lining` are in metres, each greater than zero. The portals are\n"
+    "laid out when the map is built.");
 
 const bind::Method map_structure_ids = bind::method<structure_ids, kStructureIds>(
     bind::returns("list[str]"),

@@ -3,7 +3,6 @@
 #include "environment/sites/pit_ramp.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
-#include "module/elided_default.hpp"
 #include "module/errors.hpp"
 #include "module/number_args.hpp"
 #include "module/pit_state.hpp"
@@ -19,7 +18,7 @@ using bind::PyResult;
 
 constexpr auto kRim = bind::signature("rim", bind::arg<Number>("spacing", 5.0));
 constexpr auto kRamp = bind::signature("ramp",
-                                       bind::arg<Elided<Number>>("start", -90.0),
+                                       bind::arg<Number>("start", -90.0),
                                        bind::arg<Number>("grade", 0.1),
                                        bind::arg<bind::Bool>("clockwise", true),
                                        bind::arg<Number>("width", 21.0),

@@ -73,7 +73,12 @@ bind::PyResult render_carla(std::string path) {
 }  // namespace
 
 const bind::Method render_opendrive_function =
-    bind::function<render_opendrive, kRenderOpenDrive>(bind::returns("str"), "");
+    bind::function<render_opendrive, kRenderOpenDrive>(
+        bind::returns("str"),
+        "Draws the OpenDRIVE file at `path` — the one `export_opendrive` wrote, or any other.\n"
+        "\n"
+        "Lanes, centre lines, edges and road marks are evaluated from the file's own reference\n"
+        "lines and width polynomials, so the picture shows what a reader of the file finds.");
 
 const bind::Method render_sumo_function = bind::function<render_sumo, kRenderSumo>(
     bind::returns("str"),

@@ -46,6 +46,8 @@ support::Result<std::string, bind::PyError> element_text(const bind::Ref& elemen
   return std::move(text).value();
 }
 
+// The answers' keys are those of the stubs' _TraceLink and _TraceTranslation
+// (tools/make_stubs.py).
 bind::PyResult links_to_python(const trace::LinkRange& links) {
   return bind::list(links, [](const trace::LoadedLink& link) {
     bind::Dict d;
@@ -138,17 +140,17 @@ bind::PyResult trace_repr_text(const TraceState& state) {
 extern const reprfunc trace_repr = bind::repr<trace_repr_text>();
 
 const bind::Method trace_to_ir = bind::method<to_ir, kToIr>(
-    bind::returns("list[dict[str, str | None]]"),
+    bind::returns("list[_TraceLink]"),
     "The IR elements `element` of `format` was written from.\n\n"
     "`element` may be bare \xE2\x80\x94 `1000123` in Lanelet2 is a lanelet, `\"north.fwd_0\"` in\n"
     "SUMO a lane \xE2\x80\x94 or carry its kind, `\"linestring:1000124\"`.");
 
 const bind::Method trace_from_ir = bind::method<from_ir, kFromIr>(
-    bind::returns("list[dict[str, str | None]]"),
+    bind::returns("list[_TraceLink]"),
     "What the IR element `ir` was written as in `format`.");
 
 const bind::Method trace_translate = bind::method<translate, kTranslate>(
-    bind::returns("list[dict[str, str | None]]"),
+    bind::returns("list[_TraceTranslation]"),
     "The elements of format `to` that `element` of `format` corresponds to.\n\n"
     "Each answer names the IR element it went through; `via` is set when that is a\n"
     "neighbour of what `element` came from, because `to` has nothing for the element\n"

@@ -110,7 +110,7 @@ Done write_building_object(ExportContext& context, const core::Road& road,
       .text("id", *id)
       .text("name", building.id.str())
       .text("orientation", "none")
-      .real("s", at->s)
+      .station("s", at->s)
       .text("subtype", building.kind)
       .real("t", v_c)
       .text("type", "building")

@@ -27,7 +27,7 @@ constexpr double kEmptyRecord = 1e-9;
 void write_road_mark(OdrOut& out, const core::BoundaryMarking& marking) {
   out.open("roadMark");
   out.text("color", odr_word(marking.color))
-      .real("sOffset", 0)
+      .station("sOffset", 0)
       .text("type", odr_word(marking.marking));
   if (marking.marking != core::LineStyle::None) out.real("width", kMarkWidth);
   out.close();
@@ -109,7 +109,7 @@ void write_widths(const core::Lane& lane, OdrOut& out) {
         .real("b", piece.b)
         .real("c", piece.c)
         .real("d", piece.d)
-        .real("sOffset", s_offset);
+        .station("sOffset", s_offset);
     out.close();
   }
 }
@@ -126,7 +126,7 @@ void write_materials(const core::Road& road, const core::Lane& lane, OdrOut& out
     out.open("material");
     out.real("friction", material.friction)
         .real("roughness", material.roughness)
-        .real("sOffset", std::max(from - start, 0.0))
+        .station("sOffset", std::max(from - start, 0.0))
         .text("surface", material.surface);
     out.close();
   }
@@ -152,7 +152,7 @@ void write_heights(const core::Lane& lane, OdrOut& out) {
     first = false;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
     out.open("height");
-    out.real("inner", h.inner).real("outer", h.outer).real("sOffset", s_offset);
+    out.real("inner", h.inner).real("outer", h.outer).station("sOffset", s_offset);
     out.close();
   }
 }
@@ -162,22 +162,7 @@ void write_heights(const core::Lane& lane, OdrOut& out) {
 core::Poly3Profile lane_width_pieces(const core::Lane& lane) {
   core::Poly3Profile profile =
       core::WidthProfile::poly3_pieces(lane.width, lane.station_range.first);
-  auto& pieces = profile.pieces;
-  // The last piece starting at or before the lane's start is the one in force there.
-  std::size_t in_force = pieces.size();
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (pieces[i].station <= 0) in_force = i;
-  }
-  if (in_force == pieces.size()) {
-    if (!pieces.empty()) {
-      pieces.insert(pieces.begin(), core::Poly3Piece{0, pieces.front().a, 0, 0, 0});
-    }
-    return profile;
-  }
-  if (pieces[in_force].station < 0) {
-    pieces[in_force] = shifted_piece(pieces[in_force], -pieces[in_force].station);
-  }
-  pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(in_force));
+  profile.pieces = pieces_from_start(std::move(profile.pieces));
   return profile;
 }
 
@@ -191,7 +176,7 @@ Done write_lane(ExportContext& context, const core::Road& road, const core::Lane
   write_materials(road, lane, out);
   if (lane.speed_limit) {
     out.open("speed");
-    out.real("max", lane.speed_limit->value).real("sOffset", 0).text("unit", "m/s");
+    out.real("max", lane.speed_limit->value).station("sOffset", 0).text("unit", "m/s");
     out.close();
   }
   write_heights(lane, out);
@@ -237,7 +222,7 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
   }
 
   out.open("laneSection");
-  out.real("s", road.sections[position].station);
+  out.station("s", road.sections[position].station);
   std::size_t n = 0;
   const auto group = [&](std::string_view name, const std::vector<const core::Lane*>& lanes)
       -> Done {

@@ -24,9 +24,10 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
                                                        const core::Lane& lane, std::int64_t id,
                                                        OdrOut& out);
 
-// The lane's width profile as cubic pieces from its range start: the piece in force at the
-// start re-expanded about it, earlier pieces dropped, and a constant piece at 0 when the
-// first knot lies after the start. Each piece's station is its offset into the lane.
+// The lane's width profile as cubic pieces from its range start (pieces_from_start): the piece
+// in force at the start first, re-expanded about it when it begins before it, earlier pieces
+// dropped, and a constant piece at 0 when the first knot lies after the start. Each piece's
+// station is its offset into the lane.
 core::Poly3Profile lane_width_pieces(const core::Lane& lane);
 
 }  // namespace korvane::opendrive

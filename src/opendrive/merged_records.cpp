@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 #include <variant>
 
@@ -38,6 +39,23 @@ core::Poly3Piece shifted_piece(const core::Poly3Piece& p, double u) {
       p.c + 3 * u * p.d,
       p.d,
   };
+}
+
+std::vector<core::Poly3Piece> pieces_from_start(std::vector<core::Poly3Piece> pieces) {
+  if (pieces.empty()) return pieces;
+  std::size_t in_force = pieces.size();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].station <= kAtStart) in_force = i;
+  }
+  if (in_force == pieces.size()) {
+    pieces.insert(pieces.begin(), core::Poly3Piece{0, pieces.front().a, 0, 0, 0});
+    return pieces;
+  }
+  if (pieces[in_force].station < 0) {
+    pieces[in_force] = shifted_piece(pieces[in_force], -pieces[in_force].station);
+  }
+  pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(in_force));
+  return pieces;
 }
 
 std::vector<core::Poly3Piece> without_continuations(std::vector<core::Poly3Piece> pieces,

@@ -106,7 +106,8 @@ support::Result<std::vector<PlanRecord>, core::GeometryError> plan_view_geometri
 
 void write_plan_geometry(OdrOut& out, const PlanRecord& g) {
   out.open("geometry");
-  out.real("hdg", g.hdg).real("length", g.length).real("s", g.s).real("x", g.x).real("y", g.y);
+  out.real("hdg", g.hdg).real("length", g.length).station("s", g.s);
+  out.real("x", g.x).real("y", g.y);
   std::visit(core::Overload{
                  [&](const PlanLine&) { out.open("line"); },
                  [&](const PlanArc& arc) { out.open("arc"); out.real("curvature", arc.curvature); },

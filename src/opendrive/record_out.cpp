@@ -1,6 +1,7 @@
 #include "opendrive/record_out.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -41,6 +42,10 @@ void attribute_order(const OdrElement& element, std::size_t* order) {
 }
 
 }  // namespace
+
+double written_station(double from_start) {
+  return std::abs(from_start) <= kAtStart ? 0.0 : from_start;
+}
 
 void OdrTreeOut::do_open(std::string_view name) {
   open_.push_back(&open_.back()->add(std::string(name)));

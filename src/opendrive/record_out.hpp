@@ -9,6 +9,11 @@
 // `lane`. OdrTextOut (document_writer.hpp) writes them as text as they come, with no tree;
 // OdrTreeOut builds the document model, for whoever needs a tree. Element and attribute names
 // are the writers' constant texts.
+//
+// Every station a record starts at (a road's `s`, a lane record's `sOffset`) goes through
+// `station`, which writes a value within kAtStart of the start of its road or lane section as
+// that start exactly: a record a hair past it (float noise of a sum of lengths or of a file
+// read) leaves a reader with nothing in force at the start, and some readers do not check.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,13 @@
 
 namespace korvane::opendrive {
 
+// How near the start of its road or lane section a record may lie and still start there.
+inline constexpr double kAtStart = 1e-9;
+
+// A station from the start of a road, or an offset from the start of a lane section, as
+// written: exactly 0 where it lies within kAtStart of it.
+double written_station(double from_start);
+
 class OdrOut {
  public:
   virtual ~OdrOut() = default;
@@ -26,6 +38,11 @@ class OdrOut {
   void open(std::string_view name) { do_open(name); }
   OdrOut& real(std::string_view name, double value) {
     do_real(name, value);
+    return *this;
+  }
+  // A station or offset from the start of the record's road or section (written_station).
+  OdrOut& station(std::string_view name, double from_start) {
+    do_real(name, written_station(from_start));
     return *this;
   }
   OdrOut& integer(std::string_view name, std::int64_t value) {

@@ -38,7 +38,7 @@ bool all_zero(const core::Poly3Profile& profile) {
 
 void write_poly3(OdrOut& out, std::string_view name, const core::Poly3Piece& p) {
   out.open(name);
-  out.real("a", p.a).real("b", p.b).real("c", p.c).real("d", p.d).real("s", p.station);
+  out.real("a", p.a).real("b", p.b).real("c", p.c).real("d", p.d).station("s", p.station);
   out.close();
 }
 
@@ -172,7 +172,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   }
 
   out.open("type");
-  out.real("s", 0).text("type", odr_word(road.road_type));
+  out.station("s", 0).text("type", odr_word(road.road_type));
   if (road.speed_limit) {
     out.open("speed");
     out.real("max", road.speed_limit->value).text("unit", "m/s");
@@ -204,9 +204,9 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
     for (const core::Poly3Piece& p : elevation_records(*samples)) write_poly3(out, "elevation", p);
   }
   out.close();
-  // A profile's pieces, less those that continue the one before.
+  // A profile's pieces from the road's start, less those that continue the one before.
   const auto written = [&](const core::Poly3Profile& profile) {
-    return without_continuations(profile.pieces, length);
+    return without_continuations(pieces_from_start(profile.pieces), length);
   };
   if (!all_zero(road.superelevation)) {
     out.open("lateralProfile");

@@ -73,7 +73,7 @@ support::Result<void, Error> write_signal(ExportContext& context, const core::Ro
   out.text("id", *id)
       .text("name", object.id.str())
       .text("orientation", first_lane_orientation(context.map, object))
-      .real("s", position->s)
+      .station("s", position->s)
       .text("subtype", subtype)
       .real("t", position->t)
       .text("type", type);

@@ -34,7 +34,7 @@ void write_deck(OdrOut& out, const Deck& deck) {
     out.open("bridge");
     out.text("id", *deck.id).real("length", deck.to - deck.from);
     if (structure.name) out.text("name", *structure.name);
-    out.real("s", deck.from).text("type", odr_word(bridge->material));
+    out.station("s", deck.from).text("type", odr_word(bridge->material));
     write_structure_form(out, odr_word(bridge->form));
   } else {
     const core::Tunnel& tunnel = std::get<core::Tunnel>(structure.kind);
@@ -45,7 +45,7 @@ void write_deck(OdrOut& out, const Deck& deck) {
         .real("length", deck.to - deck.from)
         .real("lighting", tunnel.lighting ? 1.0 : 0.0);
     if (structure.name) out.text("name", *structure.name);
-    out.real("s", deck.from).text("type", underpass ? "underpass" : "standard");
+    out.station("s", deck.from).text("type", underpass ? "underpass" : "standard");
     write_structure_form(out, odr_word(tunnel.form));
   }
   out.close();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <set>
 #include <span>
 #include <tuple>
 
 #include "core/geometry/curve_from_points.hpp"
+#include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "support/format.hpp"
@@ -131,13 +133,49 @@ struct LaneTable {
   std::vector<double> profile;
 };
 
-// The edge's pieces: at the speeds its bends allow under an acceleration a, else whole; an
-// edge that starts and ends at one node, which SUMO cannot hold, in two at least, cut halfway
-// or where its last piece would no longer hold every stop line.
+// The intervals cut further where a stretch winds round onto itself (winding_parts), each such
+// stretch into equal parts; an edge that starts and ends at one node, which SUMO cannot hold,
+// in two at least when it is one interval. The last interval's parts start no later than z,
+// so that the last holds every stop line.
+support::Result<std::vector<std::pair<double, double>>, SumoError> unwound(
+    const SumoEdge& edge, const StationTable& edge_table,
+    const std::vector<std::pair<double, double>>& intervals, double z) {
+  std::vector<std::pair<double, double>> out;
+  for (std::size_t i = 0; i < intervals.size(); ++i) {
+    const auto [from, to] = intervals[i];
+    std::size_t parts = 1;
+    if (intervals.size() == 1) {
+      parts = std::max<std::size_t>(winding_parts(edge.shape), edge.from == edge.to ? 2 : 1);
+    } else {
+      KORVANE_TRY_ASSIGN(const core::Polyline3 stretch, polyline_between(edge_table, from, to));
+      parts = winding_parts(stretch);
+    }
+    if (parts == 1) {
+      out.emplace_back(from, to);
+      continue;
+    }
+    const double last = static_cast<double>(parts - 1);
+    double span = (to - from) * last / static_cast<double>(parts);
+    if (i + 1 == intervals.size() && z > from && z < from + span) span = z - from;
+    double start = from;
+    for (std::size_t k = 1; k < parts; ++k) {
+      const double cut = from + span * static_cast<double>(k) / last;
+      out.emplace_back(start, cut);
+      start = cut;
+    }
+    out.emplace_back(start, to);
+  }
+  return out;
+}
+
+// The edge's pieces: at the speeds its bends allow under an acceleration a, else whole; a
+// stretch that winds round onto itself in parts (unwound). On an edge that winds, points are
+// placed on its lanes in 3-D, since the plan alone cannot tell its turns apart.
 support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& network,
                                                              const SumoEdge& edge,
                                                              std::uint64_t index,
-                                                             std::optional<double> a) {
+                                                             std::optional<double> a,
+                                                             bool winds) {
   const StationTable edge_table = station_table(edge.shape);
   std::vector<StationTable> lane_tables;
   lane_tables.reserve(edge.lanes.size());
@@ -150,7 +188,7 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
     if (it->first.lane >= edge.lanes.size()) continue;
     const StationTable& lane = lane_tables[it->first.lane];
     const core::Point3 q = point_at_station(lane, lane.length() - it->second.offset - 0.1);
-    z = std::min(z, plan_station(edge.shape, q));
+    z = std::min(z, winds ? nearest_station_3d(edge.shape, q) : plan_station(edge.shape, q));
   }
 
   std::vector<std::pair<double, double>> intervals{{0.0, edge_table.length()}};
@@ -161,10 +199,8 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
     }
     intervals = curve_runs(speed_profile(edge_table, *a), edge_table.length(), reference, z);
   }
-  if (edge.from == edge.to && intervals.size() == 1) {
-    const double length = edge_table.length();
-    const double cut = z > 0 && z < length / 2 ? z : length / 2;
-    intervals = {{0.0, cut}, {cut, length}};
+  if (winds) {
+    KORVANE_TRY_ASSIGN(intervals, unwound(edge, edge_table, intervals, z));
   }
 
   // Where each piece starts on each lane.
@@ -174,7 +210,8 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
     std::vector<double>& stations = lane_stations[l];
     stations.push_back(0);
     for (std::size_t k = 1; k < intervals.size(); ++k) {
-      stations.push_back(lane.station(point_at_station(edge_table, intervals[k].first)));
+      const core::Point3 q = point_at_station(edge_table, intervals[k].first);
+      stations.push_back(winds ? nearest_station_3d(edge.lanes[l].shape, q) : lane.station(q));
     }
     stations.push_back(lane_tables[l].length());
   }
@@ -322,6 +359,29 @@ std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& pro
   return runs.intervals(length);
 }
 
+std::size_t winding_parts(const core::Polyline3& shape) {
+  const auto& points = shape.points;
+  if (points.size() < 2) return 1;
+  // The heading turned through from the first segment, its least and most.
+  double turned = 0, least = 0, most = 0;
+  std::optional<double> previous;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
+    if (dx == 0 && dy == 0) continue;
+    const double heading = std::atan2(dy, dx);
+    if (previous) {
+      turned += std::remainder(heading - *previous, 2 * std::numbers::pi);
+      least = std::min(least, turned);
+      most = std::max(most, turned);
+    }
+    previous = heading;
+  }
+  const double range = most - least;
+  const bool ends_meet = core::plan_distance(points.front(), points.back()) < kShortestEdge;
+  if (!ends_meet && range < 2 * std::numbers::pi) return 1;
+  return std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(range / std::numbers::pi)));
+}
+
 std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
   const StationTable table = station_table(polyline);
   const double length = table.length();
@@ -339,12 +399,13 @@ std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
 support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     SumoEdge& edge = network.edges[e];
-    if (!network.curve_lateral_acceleration && edge.from != edge.to) {
+    const bool winds = edge.from == edge.to || winding_parts(edge.shape) > 1;
+    if (!network.curve_lateral_acceleration && !winds) {
       edge.pieces = {whole_edge(edge)};
       continue;
     }
     KORVANE_TRY_ASSIGN(std::vector<EdgePiece> pieces,
-                       pieces_of(network, edge, e, network.curve_lateral_acceleration));
+                       pieces_of(network, edge, e, network.curve_lateral_acceleration, winds));
     for (std::size_t k = 1; k < pieces.size(); ++k) {
       add_node(network, pieces[k].from, pieces[k].shape.points.front(), SumoNode::Kind::Plain,
                false, std::nullopt);

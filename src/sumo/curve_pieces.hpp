@@ -2,14 +2,17 @@
 // from end to end; to slow vehicles in bends, an export given a lateral acceleration a cuts
 // every edge where its bends allow less than its lanes (a curve of curvature k allows
 // sqrt(a / k)). Piece 0 keeps the edge's id, piece k is "{edge}.p{k}", joined by the nodes
-// "n_{edge}_p{k}". Without an acceleration every edge is one piece. An edge that starts and
-// ends at one node (a ring linked to itself, or one whose ends meet: joined_nodes.hpp), which
-// SUMO drops, is cut in two at least: at half its length, or nearer its start where its last
-// piece would not hold its stop lines.
+// "n_{edge}_p{k}". Without an acceleration every edge is one piece, but for one that winds
+// round onto itself (winding_parts): a ring, whose two ends are one node (joined_nodes.hpp),
+// which SUMO drops, or a ramp that winds round above its start, whose lanes netconvert would
+// cut where they pass over their end nodes in plan. Such an edge (or such a piece of it) is cut
+// into equal parts, two at least, each turning through half a turn at most; the last starts
+// no later than where it would no longer hold the edge's stop lines.
 //
 // All stations here are horizontal metres from a polyline's start.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -59,6 +62,13 @@ std::vector<double> speed_profile(const StationTable& table, double a);
 std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& profile,
                                                   double length, double reference_speed,
                                                   double z);
+
+// Into how many parts a stretch of an edge is cut so that none winds round onto itself: 1 for
+// one that does not. A stretch winds when its ends meet in plan, closer than kShortestEdge (a
+// ring, a ramp that winds round to above its start), or its heading turns through a whole turn
+// (one that winds on past its start); it is then cut into as many parts as it turns through
+// half turns, two at least.
+std::size_t winding_parts(const core::Polyline3& shape);
 
 // The speed the sharpest bend of the polyline allows, floored to 0.1 m/s and never below
 // kLeastCurveSpeed; nothing for a polyline under 3 m or without a bend.

@@ -65,16 +65,17 @@ class NodeClasses {
   std::vector<bool> junction_;  // of each class, kept at its root
 };
 
-// The nodes at the two ends of each road whose ends meet in plan, from its edges: a ring, or a
-// ramp that winds round onto itself, whose ends the map does not link. Ends closer than
-// kShortestEdge are one place to netconvert, which lays no edge between two nodes there.
+// The nodes at the two ends of each road whose ends meet, from its edges: a ring whose ends the
+// map does not link. Ends closer than kShortestEdge are one place, where netconvert lays no
+// edge between two nodes. The ends of a ramp that winds round to above its start meet in plan
+// only: they stay two nodes, one above the other, as netconvert keeps them.
 std::vector<std::pair<std::string, std::string>> meeting_ends(const SumoNetwork& network) {
   const core::Map& map = network.map;
   // Each such road's nodes at its start and at its end, as its edges found them.
   std::unordered_map<core::RoadId, std::pair<const std::string*, const std::string*>> ends;
   for (const core::Road& road : map.roads) {
     const core::Curve& line = road.reference_line;
-    if (core::plan_distance(core::Curve::start(line), core::Curve::end(line)) < kShortestEdge) {
+    if (core::distance(core::Curve::start(line), core::Curve::end(line)) < kShortestEdge) {
       ends.emplace(road.id, std::pair<const std::string*, const std::string*>());
     }
   }

@@ -3,9 +3,11 @@
 // its successor while that one starts at a junction, or a junction's connector lanes may run
 // into a road end that names nothing. SUMO joins two edges only at a node they share, so:
 // - the two ends of each folded road (folded_roads.hpp) become one node, and so do the two
-//   ends of a road whose ends meet in plan, closer than kShortestEdge (a ring the map does not
-//   link to itself): netconvert lays no edge between two nodes at one place, and cut_curves
-//   cuts such a road's edges, which then start and end at one node, in two;
+//   ends of a road whose ends meet, closer than kShortestEdge (a ring the map does not link to
+//   itself): netconvert lays no edge between two nodes at one place, and cut_curves cuts such
+//   a road's edges, which then start and end at one node, in two. Ends that meet in plan but
+//   not in height (a ramp that winds round to above its start) stay two nodes, one above the
+//   other, and cut_curves cuts the edges between them;
 // - then, connection by connection in key order, the from edge's end node and the to edge's
 //   start node become one, unless both already stand for junctions (two junctions are not
 //   joined on the word of one connection: the connection is dropped instead).

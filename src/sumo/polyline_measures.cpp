@@ -131,4 +131,22 @@ double plan_station(const core::Polyline3& polyline, const core::Point3& p) {
   return PlanProjector(polyline).station(p);
 }
 
+double nearest_station_3d(const core::Polyline3& polyline, const core::Point3& p) {
+  const auto& points = polyline.points;
+  Nearest best;
+  double along = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const core::Point3 d = points[i + 1] - points[i];
+    const double length_squared = core::dot(d, d);
+    const double t =
+        length_squared > 0 ? std::clamp(core::dot(p - points[i], d) / length_squared, 0.0, 1.0)
+                           : 0.0;
+    const double distance = core::distance(p, points[i] + d * t);
+    const double plan = std::hypot(d.x, d.y);
+    if (distance < best.distance) best = Nearest{distance, i, along + t * plan};
+    along += plan;
+  }
+  return best.station;
+}
+
 }  // namespace korvane::sumo

@@ -40,4 +40,10 @@ class PlanProjector {
 // PlanProjector(polyline).station(p).
 double plan_station(const core::Polyline3& polyline, const core::Point3& p);
 
+// The station (plan metres from the start) of the polyline's point nearest p in 3-D, the first
+// segment winning a tie; 0 for fewer than two points. Where a polyline passes over itself in
+// plan (a ramp that winds round), only the heights tell its turns apart. Every segment is
+// looked at: for the few points of an edge that winds.
+double nearest_station_3d(const core::Polyline3& polyline, const core::Point3& p);
+
 }  // namespace korvane::sumo

@@ -1,5 +1,6 @@
 #include "sumo/sumo_error.hpp"
 
+#include "sumo/folded_roads.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
@@ -10,6 +11,12 @@ std::string SumoError::message() const {
       return support::format("no SUMO element was built for {}", text);
     case Kind::LateralAcceleration:
       return support::format("a curve's lateral acceleration has to be positive, not {}", value);
+    case Kind::NoEdge:
+      return support::format(
+          "the map has nothing a SUMO network can carry: no road outside a junction, {} m long "
+          "or more, has a driving, shoulder, sidewalk or biking lane to make an edge of, and "
+          "netconvert builds no network without one",
+          kShortestEdge);
     case Kind::Shared:
       break;
   }

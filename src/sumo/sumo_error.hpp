@@ -15,6 +15,7 @@ struct SumoError {
   enum class Kind : std::uint8_t {
     Unbuilt,              // "no SUMO element was built for {}"
     LateralAcceleration,  // "a curve's lateral acceleration has to be positive, not {}"
+    NoEdge,               // the map gives no edge: a network netconvert refuses
     Shared,               // a kind every export shares
   };
 
@@ -38,6 +39,12 @@ struct SumoError {
   static SumoError georeference(std::string reason) {
     return exports::ExportError::georeference("the network cannot be georeferenced",
                                               std::move(reason));
+  }
+  // A map none of whose roads gives an edge: netconvert builds no network without a node.
+  static SumoError no_edge() {
+    SumoError error;
+    error.kind = Kind::NoEdge;
+    return error;
   }
   static SumoError lateral_acceleration(double given) {
     SumoError error;

@@ -8,6 +8,9 @@
 //   kSides.word(Side::Right) -> "right"
 //   kSides.refusal("up")    -> side must be 'left' or 'right', got "up"
 //
+// A table refusing with WordRefusal::UnknownListed says the words it knows after the word it
+// does not: unknown projection "bogus"; one of 'local_cartesian', 'utm' or 'mgrs'.
+//
 // A value may have several words; the first listed is the one it is written with, so a
 // writer and a reader of one vocabulary share one table.
 //
@@ -62,8 +65,9 @@ enum class WordMatch : std::uint8_t {
 };
 
 enum class WordRefusal : std::uint8_t {
-  Unknown,  // "unknown {what} {the word as given, quoted}"
-  Choice,   // "{what} must be 'a', 'b' or 'c', got {the word as matched, quoted}"
+  Unknown,        // "unknown {what} {the word as given, quoted}"
+  UnknownListed,  // "unknown {what} {the word as given, quoted}; one of 'a', 'b' or 'c'"
+  Choice,         // "{what} must be 'a', 'b' or 'c', got {the word as matched, quoted}"
 };
 
 // The spellings an entry belongs to, one bit each; none named means every spelling.
@@ -280,6 +284,9 @@ struct WordTable {
   std::string refusal(std::string_view word) const {
     if (refusal_kind == WordRefusal::Unknown) {
       return format("{} {} {}", "unknown", what, quoted_literal(word));
+    }
+    if (refusal_kind == WordRefusal::UnknownListed) {
+      return format("{} {} {}; one of {}", "unknown", what, quoted_literal(word), choices());
     }
     return format("{} must be {}, got {}", what, choices(), quoted_literal(key(word)));
   }

@@ -4,7 +4,8 @@ XML lanelet2's reader; for plain OSM files osmium (pyosmium, and Debian's osmium
 the order of the objects), with the checks every OSM reader relies on; for SUMO plain-XML
 sets SUMO's own schemas and netconvert from the `eclipse-sumo` install of the test extra.
 Each exporter's tests add the loader of their consumer here, so that every format is read
-back by one shared helper.
+back by one shared helper. CARLA's own OpenDRIVE parser (the `carla` wheel, offline) runs in a
+child process, so that a crash in it fails the test that asked instead of ending pytest.
 
     schema("nodes_file.xsd").assertValid(lxml.etree.parse(path))
     run = netconvert_config(directory, "town.netccfg")   # exit code, output, "Error:" lines
@@ -16,6 +17,7 @@ overrides the place). Its package also ships the XSD the schema test loads.
 
 from __future__ import annotations
 
+import fcntl
 import functools
 import json
 import math
@@ -47,11 +49,16 @@ def _checker_python() -> pathlib.Path:
     place = _venv_dir()
     python = place / "bin" / "python"
     ready = place / ".installed"
-    if not ready.exists():
-        venv.EnvBuilder(with_pip=True, clear=True).create(place)
-        subprocess.run([str(python), "-m", "pip", "install", "-q",
-                        "--disable-pip-version-check", CHECKER_PACKAGE], check=True)
-        ready.write_text(CHECKER_PACKAGE + "\n")
+    # Test runs at once on one machine share the environment: one makes it while the others
+    # wait on the lock beside it, rather than clear it under each other.
+    place.parent.mkdir(parents=True, exist_ok=True)
+    with open(place.parent / f"{place.name}.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not ready.exists():
+            venv.EnvBuilder(with_pip=True, clear=True).create(place)
+            subprocess.run([str(python), "-m", "pip", "install", "-q",
+                            "--disable-pip-version-check", CHECKER_PACKAGE], check=True)
+            ready.write_text(CHECKER_PACKAGE + "\n")
     return python
 
 
@@ -286,6 +293,35 @@ def netconvert_config(directory: pathlib.Path, config: str, *extra: str) -> Netc
                                "PROJ_DATA": str(SUMO_HOME / "data" / "proj"),
                                "PROJ_LIB": str(SUMO_HOME / "data" / "proj")})
     return NetconvertRun(done.returncode, done.stdout + done.stderr)
+
+
+_CARLA_WAYPOINTS = """
+import json, sys
+import carla
+found = carla.Map(sys.argv[1], open(sys.argv[2], encoding="utf-8").read())
+at = [w.transform.location for w in found.generate_waypoints(float(sys.argv[3]))]
+print(json.dumps([[p.x, p.y, p.z] for p in at]))
+"""
+
+
+@dataclass
+class CarlaWaypoints:
+    returncode: int  # negative: the signal that ended the parser (-11 a segmentation fault)
+    waypoints: list[tuple[float, float, float]]
+    output: str
+
+
+def carla_waypoints(path: pathlib.Path, distance: float = 2.0) -> CarlaWaypoints:
+    """CARLA's parser on the file, in a process of its own: the waypoints it generates
+    `distance` apart along every driving lane, (x, y, z) in CARLA's frame (its y axis points
+    the other way). Skips the test when the wheel is not installed."""
+    pytest.importorskip("carla")
+    done = subprocess.run([sys.executable, "-c", _CARLA_WAYPOINTS, path.stem, str(path),
+                           repr(distance)], capture_output=True, text=True, timeout=600)
+    lines = done.stdout.splitlines()
+    waypoints = ([tuple(p) for p in json.loads(lines[-1])]
+                 if done.returncode == 0 and lines else [])
+    return CarlaWaypoints(done.returncode, waypoints, done.stdout[-2000:] + done.stderr[-2000:])
 
 
 def read_xml(path: pathlib.Path) -> etree._Element:

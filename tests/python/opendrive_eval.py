@@ -580,6 +580,21 @@ class LaneSurface:
             return np.zeros_like(s)
         return np.interp(s, stations, middles)
 
+    def width_steps(self, section: Section, number: int, end: float):
+        """The stations within the section where the lane, or one inside it, steps in width: a
+        `<width>` (or `<border>`) record starts at another width than the one before ends."""
+        out = []
+        step = 1 if number > 0 else -1
+        for k in range(step, number + step, step):
+            width, border = self._lane_records(section, k)
+            records = width if len(width.starts) or not len(border.starts) else border
+            for i in range(1, len(records.starts)):
+                ds = records.starts[i] - records.starts[i - 1]
+                if abs(records.polys[i][0] - _cubic(records.polys[i - 1], ds)) > 1e-9 and \
+                        section.s < section.s + records.starts[i] < end:
+                    out.append(section.s + float(records.starts[i]))
+        return out
+
     def joints(self):
         """The stations where the file's lanes jump: a piece starts away from where the one
         before ends, or at an angle to it."""
@@ -601,8 +616,9 @@ def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3, cho
     """Every vertex of the map's lane centres whose point in the file (the lane's centre at the
     station across from it, nearest in plan) lies more than `tolerance` away in plan or in
     height, as (lane, vertex, plan miss, height miss). Where the file's lane jumps (its pieces
-    do not meet, or meet at an angle) it is either side's, and the map's line joins the two
-    sides by a straight: a vertex on that straight lies on neither and is left aside. Without
+    do not meet, or meet at an angle, or a lane's width steps) it is either side's, and the map's
+    line joins the two sides by a straight: a vertex on that straight lies on neither and is
+    left aside. Without
     `chords`, so is every vertex on the straight between its neighbours (a point the map put
     between two of its own, as a map it generated does where they lie further apart than its
     step)."""
@@ -672,16 +688,25 @@ def vertex_misses(m, doc: "OpenDriveDoc", links, lanes=None, tolerance=1e-3, cho
                 better = plan < best[missed]
                 best[missed[better]], height[missed[better]] = plan[better], rise[better]
         missed = (best > tolerance) | (height > tolerance)
+        def off_straight(a, b):
+            """Whether each vertex lies off the straight from a to b."""
+            along = b - a
+            u = np.clip(((points - a) @ along) / max(float(along @ along), 1e-24), 0, 1)
+            return np.linalg.norm(points - (a + u[:, None] * along), axis=1) > tolerance
+
         for joint in surface.joints():
             if not missed.any() or not (section.s <= joint <= end):
                 continue
             index = road.geometries.index(next(g for g in road.geometries if g.s == joint))
-            a = np.array(centre(np.array([joint]), index - 1))[:, 0]
-            b = np.array(centre(np.array([joint]), index))[:, 0]
-            along = b - a
-            u = np.clip(((points - a) @ along) / max(float(along @ along), 1e-24), 0, 1)
-            across = np.linalg.norm(points - (a + u[:, None] * along), axis=1)
-            missed &= across > tolerance
+            missed &= off_straight(np.array(centre(np.array([joint]), index - 1))[:, 0],
+                                   np.array(centre(np.array([joint]), index))[:, 0])
+        # Where a lane's width steps, the file's lane jumps just the same.
+        for step in surface.width_steps(section, number, end):
+            if not missed.any():
+                break
+            before, at = np.array([step - 1e-9]), np.array([step])
+            missed &= off_straight(np.array(centre(before, None))[:, 0],
+                                   np.array(centre(at, None))[:, 0])
         for i in np.flatnonzero(missed):
             if chords or not _on_chord(points, i):
                 misses.append((lane, int(i), float(best[i]), float(height[i])))

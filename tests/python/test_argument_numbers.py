@@ -502,6 +502,13 @@ MEANT = [
      "spans[1][2] is 212, beyond the end of road/p, which is 211.80339887498948 m long"),
     (lambda c: c.map.add_tunnel([("al", 150, 200.5)]), "spans",
      "spans[0][2] is 200.5, beyond the end of road/al, which is 200 m long"),
+    # A tunnel's sizes were refused only by the next build.
+    (lambda c: c.map.add_tunnel([("r", 10, 50)], lining=-1), "lining",
+     "a structure's lining must be a positive number, not -1"),
+    (lambda c: c.map.add_tunnel([("r", 10, 50)], clear_height=-0.0), "clear_height",
+     "a structure's clear height must be a positive number, not -0"),
+    (lambda c: c.map.add_tunnel([("r", 10, 50)], clear_height=4.5, lining=0), "lining",
+     "a structure's lining must be a positive number, not 0"),
     (lambda c: c.map.add_speed_limit([c.r.lane(0)], 1e-320), "kph",
      f"kph: {SLOWEST} 0.{'0' * 319}1 km/h"),
     (lambda c: c.map.add_speed_limit([c.r.lane(0)], -5), "kph", f"kph: {SLOWEST} -5 km/h"),

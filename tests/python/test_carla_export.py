@@ -13,6 +13,7 @@ import runpy
 import subprocess
 import sys
 
+import numpy as np
 import pytest
 import trimesh
 
@@ -307,6 +308,100 @@ def test_buildings_omitted_are_counted_and_not_classed():
     assert f"{n} buildings were not written: the package has roads and no town" in warnings
     in_map = m.carla_warnings()
     assert any(w.startswith(f"{n} buildings are in the map's FBX") for w in in_map)
+
+
+CONNECTORS = re.compile(r"^(\d+) junction connectors each carry their own surface")
+COPLANAR = "The overlap is coplanar and will z-fight"
+NOT_LEVEL = re.compile(r"^1 junctions are not level: .*: junction/tee by up to (\d+\.\d\d) m$")
+
+
+def sloped_tee(m, rise):
+    """West and east streets at height 0 and a south street at `rise` meeting at junction/tee,
+    whose arms end 10 m from its centre; every movement connected."""
+    from maps import street_lanes
+    west = m.add_road(street_lanes(), start=(-60, 0, 0), end=(-10, 0, 0), name="west")
+    east = m.add_road(street_lanes(), start=(10, 0, 0), end=(60, 0, 0), name="east")
+    south = m.add_road(street_lanes(), start=(0, -60, rise), end=(0, -10, rise), name="south")
+    tee = m.add_junction("tee")
+    arms = [(west, "end"), (east, "start"), (south, "end")]
+    for i, (a, end_a) in enumerate(arms):
+        for b, end_b in arms[i + 1:]:
+            m.connect(a, b, junction=tee, ends=(end_a, end_b))
+    return m
+
+
+def heights_on_a_grid(triangles, x0, y0, step, shape, margin=0.001):
+    """The surface's height at the points (x0 + i·step, y0 + j·step), NaN off it and within
+    `margin` of a triangle's edge (surfaces that only touch there do not overlap)."""
+    z = np.full(shape, np.nan)
+    for a, b, c in triangles:
+        area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+        if abs(area) < 1e-9:
+            continue
+        if area < 0:
+            b, c = c, b
+        lo = np.maximum(np.floor((np.minimum(np.minimum(a, b), c)[:2] - (x0, y0)) / step), 0)
+        hi = np.minimum(np.ceil((np.maximum(np.maximum(a, b), c)[:2] - (x0, y0)) / step),
+                        (shape[1] - 1, shape[0] - 1))
+        i = np.arange(lo[0], hi[0] + 1, dtype=int)
+        j = np.arange(lo[1], hi[1] + 1, dtype=int)
+        x, y = np.meshgrid(x0 + step * i, y0 + step * j)
+        # Each corner's weight: the point's distance from the opposite edge, over the corner's.
+        weights = []
+        for p, q, r in ((b, c, a), (c, a, b), (a, b, c)):
+            length = np.hypot(q[0] - p[0], q[1] - p[1])
+            away = ((q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])) / length
+            weights.append((away, away / (abs(area) / length)))
+        inside = np.logical_and.reduce([away >= margin for away, _ in weights])
+        height = sum(w * corner[2] for (_, w), corner in zip(weights, (a, b, c)))
+        block = z[j[0]:j[-1] + 1, i[0]:i[-1] + 1]
+        block[inside] = height[inside]
+    return z
+
+
+def largest_overlap(obj, within, step=0.01):
+    """The largest height between two road surfaces of the OBJ lying wholly `within` a plan
+    box, where they overlap: sampled on a grid of `step` metres."""
+    scene = trimesh.load(obj, process=False, split_objects=True, group_material=False)
+    surfaces = []
+    for name, mesh in scene.geometry.items():
+        v = np.asarray(mesh.vertices)
+        v = np.column_stack([v[:, 0], -v[:, 2], v[:, 1]])  # the OBJ is y-up: (x, z, -y)
+        (x0, y0), (x1, y1) = within
+        if "_Road_Road_" in name and ((v[:, 0] >= x0) & (v[:, 0] <= x1) & (v[:, 1] >= y0)
+                                      & (v[:, 1] <= y1)).all():
+            surfaces.append(v[np.asarray(mesh.faces)])
+    assert len(surfaces) >= 2
+    (x0, y0), (x1, y1) = within
+    shape = (int((y1 - y0) / step) + 2, int((x1 - x0) / step) + 2)
+    grids = [heights_on_a_grid(t, x0, y0, step, shape) for t in surfaces]
+    return max(np.nanmax(np.abs(a - b), initial=0.0)
+               for k, a in enumerate(grids) for b in grids[k + 1:])
+
+
+def test_connector_surfaces_overlapping_at_different_heights_are_named(tmp_path):
+    """A T junction whose south arm meets the others 1.2 m up: its connectors' road surfaces
+    cross one above the other, and the warning names the junction with the largest height
+    between them that the OBJ holds, where it once called the overlap coplanar."""
+    m = sloped_tee(Map(name="tee"), 1.2)
+    warnings = m.carla_warnings()
+    said = [w for w in warnings if NOT_LEVEL.match(w)]
+    assert len(said) == 1, warnings
+    assert not any(COPLANAR in w for w in warnings)
+    assert any(CONNECTORS.match(w) for w in warnings)
+    obj = m.export_carla(tmp_path)["obj"]
+    eps = 1e-6
+    measured = largest_overlap(obj, ((-10 - eps, -10 - eps), (10 + eps, 10 + eps)))
+    assert measured > 0.5
+    assert abs(float(NOT_LEVEL.match(said[0]).group(1)) - measured) <= 0.01
+
+
+@pytest.mark.parametrize("make", [lambda m: crossroads(m), lambda m: sloped_tee(m, 0.0)])
+def test_a_level_junction_keeps_the_coplanar_sentence(make):
+    m = Map(name="level")
+    make(m)
+    junction = [w for w in m.carla_warnings() if "junction" in w]
+    assert len(junction) == 1 and CONNECTORS.match(junction[0]) and COPLANAR in junction[0]
 
 
 # ---- the point-cloud map ----------------------------------------------------------------

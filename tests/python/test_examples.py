@@ -1,16 +1,23 @@
 """Every script in examples/ run as a user runs it, in a scratch folder, and what it wrote read
 back by the real tools the other tests use: the OpenDRIVE by the 1.7 XSD and netconvert,
 Lanelet2 by lanelet2's reader, the SUMO set by netconvert with SUMO's schemas and sumolib,
-the CARLA package by `assimp info` and trimesh, ClipGT by pyarrow, the picture by lxml."""
+the CARLA package by `assimp info` and trimesh, GPUDrive by its scene format's JSON Schema,
+ClipGT by pyarrow, the picture by lxml; and the examples and the README's Python block
+type-checked by mypy with the package's stubs."""
 
+import json
+import os
 import pathlib
 import re
 import subprocess
 import sys
 
+import jsonschema
 import pytest
 import trimesh
 from lxml import etree
+
+import korvane
 
 from assimp_info import assimp_info
 from consumers import (check_network, check_references, lanelet2_projector, load_lanelet2,
@@ -19,6 +26,13 @@ from consumers import (check_network, check_references, lanelet2_projector, load
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLES = ROOT / "examples"
+
+
+def readme_python() -> str:
+    """The README's one Python block."""
+    readme = (ROOT / "README.md").read_text(encoding="utf-8")
+    (code,) = [block.split("```", 1)[0] for block in readme.split("```python\n")[1:]]
+    return code
 
 
 def run_example(name: str, cwd: pathlib.Path, *args: str) -> str:
@@ -32,7 +46,7 @@ def run_example(name: str, cwd: pathlib.Path, *args: str) -> str:
 
 def test_every_example_has_a_test():
     tested = {"quickstart.py", "road_network.py", "small_town.py", "trace_through_formats.py",
-              "read_back.py", "mine.py", "town_buildings.py", "motorway.py"}
+              "read_back.py", "mine.py", "town_buildings.py", "motorway.py", "scenarios.py"}
     assert {p.name for p in EXAMPLES.glob("*.py")} == tested
 
 
@@ -100,9 +114,7 @@ def test_road_network_builds_and_validates(tmp_path):
 def test_the_readme_quickstart_writes_what_the_example_writes(tmp_path):
     """The README's Python block, run as it stands in an empty folder, writes the same files
     as examples/quickstart.py."""
-    readme = (ROOT / "README.md").read_text(encoding="utf-8")
-    (code,) = [block.split("```", 1)[0] for block in readme.split("```python\n")[1:]]
-    (tmp_path / "readme.py").write_text(code, encoding="utf-8")
+    (tmp_path / "readme.py").write_text(readme_python(), encoding="utf-8")
     done = subprocess.run([sys.executable, "readme.py"], cwd=tmp_path, capture_output=True,
                           text=True, timeout=120)
     assert done.returncode == 0, done.stderr
@@ -190,3 +202,73 @@ def test_motorway_writes_opendrive_and_sumo(tmp_path, opendrive_checker):
     net = read_net(out / "sumo" / "motorway.net.xml")
     assert {e.get("id") for e in read_xml(out / "sumo" / "motorway.edg.xml").findall("edge")} <= {
         edge.getID() for edge in net.getEdges()}
+
+
+def test_scenarios_steer_the_scene_and_the_clip(tmp_path):
+    printed = run_example("scenarios.py", tmp_path, "out")
+    out = tmp_path / "out"
+    assert "(clip two-streets-1)" in printed
+    scene = json.loads((out / "scene.json").read_text(encoding="utf-8"))
+    schema = ROOT / "tests" / "python" / "data" / "gpudrive_scene.schema.json"
+    jsonschema.validate(scene, json.loads(schema.read_text(encoding="utf-8")))
+    assert (scene["name"], scene["scenario_id"]) == ("two streets", "two-streets-1")
+    # Lane 0 runs east, lane 1 west; the cyclist's route is found on its own.
+    agents = [(a["type"], a["length"], a["width"], a["height"], a["velocity"][0]["x"],
+               a["position"][0]["x"], a["goalPosition"]["x"], len(a["valid"]))
+              for a in scene["objects"]]
+    assert agents == [("vehicle", 4.6, 2.0, 1.6, 12.0, -120.0, 120.0, 91),
+                      ("vehicle", 7.5, 2.4, 3.0, -8.0, 120.0, -120.0, 91),
+                      ("cyclist", 1.8, 0.7, 1.7, 5.0, -120.0, 120.0, 91)]
+    assert scene["metadata"]["objects_of_interest"] == [scene["objects"][0]["id"]]
+    assert [t["difficulty"] for t in scene["metadata"]["tracks_to_predict"]] == [0, 1, 0]
+
+    import pyarrow.parquet as pq
+    clip = out / "clipgt"
+    rig = json.loads(pq.read_table(clip / "two-streets-1.calibration_estimate.parquet")
+                     .column(0)[0].as_py()["rig_json"])
+    cameras = {s["name"]: s["properties"] for s in rig["rig"]["sensors"]}
+    assert cameras["camera:front"]["polynomial"] == "0 1222.3099629457563 0 0 0 0"
+    assert cameras["camera:wide"]["polynomial"] == "0 410 0 -2.5"
+    assert (cameras["camera:wide"]["cx"], cameras["camera:wide"]["cy"]) == ("640.5", "480.5")
+    ego = pq.read_table(clip / "two-streets-1.egomotion_estimate.parquet")
+    assert ego.num_rows == 201  # 240 m at 12 m/s, 10 frames a second
+
+
+def yaml_blocks(text: str) -> list[str]:
+    return [block.split("```", 1)[0] for block in text.split("```yaml\n")[1:]]
+
+
+def test_the_scenarios_docs_api_shows_are_the_examples():
+    """docs/api.md shows the two scenario files the scenarios example loads, as they are."""
+    shown = yaml_blocks((ROOT / "docs" / "api.md").read_text(encoding="utf-8"))
+    assert shown == [(EXAMPLES / name).read_text(encoding="utf-8")
+                     for name in ("gpudrive_scenario.yaml", "clipgt_scenario.yaml")]
+
+
+def mypy(folder: pathlib.Path, *paths: pathlib.Path) -> subprocess.CompletedProcess:
+    """mypy on `paths`, finding korvane, with its stubs, where these tests import it from."""
+    package = str(pathlib.Path(korvane.__file__).resolve().parents[1])
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(
+        [package] + [p for p in [os.environ.get("PYTHONPATH")] if p]))
+    return subprocess.run([sys.executable, "-m", "mypy", "--cache-dir", str(folder / "cache"),
+                           "--no-color-output", *map(str, paths)],
+                          cwd=folder, env=env, capture_output=True, text=True, timeout=600)
+
+
+def test_mypy_finds_the_examples_and_the_readme_typed(tmp_path):
+    (tmp_path / "readme.py").write_text(readme_python(), encoding="utf-8")
+    done = mypy(tmp_path, EXAMPLES, tmp_path / "readme.py")
+    assert done.returncode == 0, done.stdout + done.stderr
+    # The stubs type what they say: a wrong argument and a trace answer's keys are seen.
+    (tmp_path / "wrong.py").write_text(
+        "from korvane import Map, Trace\n"
+        "Map(projection=3)\n"
+        "for answer in Trace().to_ir('sumo', 'x'):\n"
+        "    reveal_type(answer['ref'])\n"
+        "    answer['colour']\n", encoding="utf-8")
+    output = mypy(tmp_path, tmp_path / "wrong.py").stdout
+    found = re.findall(r"^wrong\.py:(\d+): (\w+): (.*)$", output, re.M)
+    assert [(line, kind) for line, kind, _ in found] == [
+        ("2", "error"), ("4", "note"), ("5", "error")], output
+    assert found[0][2].endswith("[arg-type]") and found[2][2].endswith("[typeddict-item]")
+    assert re.fullmatch(r'Revealed type is "(builtins\.)?str"', found[1][2]), output

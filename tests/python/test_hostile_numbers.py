@@ -106,13 +106,20 @@ def test_a_number_of_a_file_is_refused_where_it_is_read_or_read_as_absent(
         assert numbers_not_held(out) == [], value
 
 
-def test_a_read_whose_geometry_grows_beyond_the_range_is_refused_naming_it(tmp_path):
-    # Each number within the range, the sidewalk's width 80 m along is not.
+@pytest.mark.parametrize("width, said", [
+    # Each number within the range, the sidewalk's `d` makes 2e9 m over its record's 100 m.
+    ('c="0" d="2000"', "the `d` of the `<width>` record at s=0 is 2000, which over the "
+     "record's 100 m makes 2000000000, beyond what a map holds (finite, within ±1000000000) "
+     "({path}: line 52, road 1, lane -2 at s=0)"),
+    # Each term within the range over the record, the sidewalk's width 86 m along is not.
+    ('c="60000" d="900"', "road 1, lane -2 at s=0: its width holds 1024547121.8860168, which "
+     "is not a number a map holds (finite, within ±1000000000) ({path}: line 6, road 1)"),
+])
+def test_a_read_whose_geometry_grows_beyond_the_range_is_refused_naming_it(tmp_path, width,
+                                                                            said):
     path = tmp_path / "wide.xodr"
-    path.write_text(HOSTILE.read_text().replace('a="2" b="0" c="0" d="0"', 'a="2" b="0" c="0" d="2000"'))
-    assert error_of(lambda: read_opendrive(path)) == (
-        ValueError, "road 1, lane -2 at s=0: its width holds 1039132763.9090695, which is not a "
-        f"number a map holds (finite, within ±1000000000) ({path}: line 6, road 1)", [])
+    path.write_text(HOSTILE.read_text().replace('a="2" b="0" c="0" d="0"', f'a="2" b="0" {width}'))
+    assert error_of(lambda: read_opendrive(path)) == (ValueError, said.format(path=path), [])
 
 
 def one_road(**kw):

@@ -15,7 +15,7 @@ def main_road(m):
 def test_signatures():
     m = Map()
     assert str(inspect.signature(m.add_interchange)) == (
-        "(name, kind, junctions, roads=Ellipsis)")
+        "(name, kind, junctions, roads=())")
     assert str(inspect.signature(m.interchange)) == "(interchange)"
     assert Map.interchange_ids.__doc__.endswith("Identifiers of every interchange.")
     assert "Gathers junctions and roads into one interchange. The movements through its\n"\

@@ -36,7 +36,8 @@ def test_method_order():
 
 def test_signatures():
     assert str(inspect.signature(Map.add_junction)) == "(self, /, name=None)"
-    assert str(inspect.signature(Map.connect)) == "(self, /, a, b, junction=None, ends=Ellipsis)"
+    assert str(inspect.signature(Map.connect)) == (
+        "(self, /, a, b, junction=None, ends=('end', 'start'))")
     assert str(inspect.signature(Map.connect_lanes)) == (
         "(self, /, from_lane, to_lane, junction=None)")
     assert Map.connect.__doc__.startswith("Joins two roads, pairing lanes across the joint.")

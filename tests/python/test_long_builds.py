@@ -14,20 +14,25 @@ HERE = pathlib.Path(__file__).resolve().parent
 LIMIT = 120  # seconds; each case takes well under a second
 
 
-def child_env():
-    return {"PYTHONPATH": ":".join([str(HERE)] + sys.path)}
+def child_env(folder=None):
+    """The test directory on the child's path, and the test's own folder (pytest's tmp_path)
+    as FOLDER, for the files it writes."""
+    env = {"PYTHONPATH": ":".join([str(HERE)] + sys.path)}
+    if folder is not None:
+        env["FOLDER"] = str(folder)
+    return env
 
 
-def run(code):
+def run(code, folder=None):
     """What the child process printed; it has the test directory on its path."""
     done = subprocess.run(
         [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True,
-        timeout=LIMIT, env=child_env())
+        timeout=LIMIT, env=child_env(folder))
     assert done.returncode == 0, done.stderr
     return done.stdout.split("\n")[:-1]
 
 
-def interrupt(code, delay):
+def interrupt(code, delay, folder=None):
     """Runs `code`, which prints "ready" before its long call and one line when the call ends;
     sends SIGINT `delay` seconds after "ready" (from outside, as Ctrl-C does: the child holds
     the interpreter lock throughout). Returns that line, the seconds from the signal to it, and
@@ -38,7 +43,7 @@ def interrupt(code, delay):
         textwrap.dedent(code)
     child = subprocess.Popen(
         [sys.executable, "-c", code], stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE, text=True, env=child_env())
+        stderr=subprocess.PIPE, text=True, env=child_env(folder))
     try:
         assert child.stdout.readline() == "ready\n"
         time.sleep(delay)
@@ -142,16 +147,16 @@ def test_ctrl_c_stops_the_land_of_a_long_river_and_leaves_the_map_as_it_was():
     assert rest == ["True", "True"]
 
 
-def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
+def test_ctrl_c_stops_an_opendrive_export_before_it_writes(tmp_path):
     # The trace's fingerprint, worked out beside the export, does not hold the stop up; the
     # next export writes what an export of the map writes. (The export takes 0.3-0.6 s.)
     line, seconds, rest = interrupt("""
-        import os, tempfile
+        import os
         from korvane import Map
         from maps import build_grid_town
         m = build_grid_town(Map(), 40).map
         m.validate()
-        path = os.path.join(tempfile.mkdtemp(), "town.xodr")
+        path = os.path.join(os.environ["FOLDER"], "town.xodr")
         print("ready", flush=True)
         try:
             m.export_opendrive(path)
@@ -162,22 +167,22 @@ def test_ctrl_c_stops_an_opendrive_export_before_it_writes():
         m.validate()
         m.export_opendrive(path)
         print(open(path).read() == m.to_opendrive_xml(), os.path.exists(path + ".trace.json"))
-    """, 0.1)
+    """, 0.1, tmp_path)
     assert line == "interrupted"
     assert seconds < 1.0
     assert rest == ["False False", "True True"]
 
 
-def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
+def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was(tmp_path):
     # A grid town's package written again after a street is added: Ctrl-C in the mesh build
     # or while the files are written (the export takes a second or more) leaves every file of
     # the first export and no temporary one; the next export writes the new package.
     line, seconds, rest = interrupt("""
-        import hashlib, pathlib, tempfile
+        import hashlib, os, pathlib
         from korvane import Map
         from maps import build_grid_town, street_lanes
         m = build_grid_town(Map(name="grid"), 30).map
-        folder = pathlib.Path(tempfile.mkdtemp())
+        folder = pathlib.Path(os.environ["FOLDER"])
         def files():
             return {str(p): hashlib.sha256(p.read_bytes()).hexdigest()
                     for p in sorted(folder.rglob("*")) if p.is_file()}
@@ -194,7 +199,7 @@ def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
         print(files() == before, list(folder.rglob(".*.tmp")) == [])
         m.export_carla(folder)
         print(files() != before)
-    """, 0.3)
+    """, 0.3, tmp_path)
     assert line == "interrupted"
     # Each file is synced to the disk before it replaces the last one; on a busy disk a sync
     # under way when the signal comes can take a second.
@@ -202,14 +207,14 @@ def test_ctrl_c_stops_a_carla_export_and_leaves_the_package_as_it_was():
     assert rest == ["True True", "True"]
 
 
-def test_ctrl_c_stops_reading_an_opendrive_file():
+def test_ctrl_c_stops_reading_an_opendrive_file(tmp_path):
     # The 30x30 grid town's file (33 MB) read over and over, so that the signal finds a read
     # however quick one is; read again after the stop, it gives the same map.
     line, seconds, rest = interrupt("""
-        import os, tempfile
+        import os
         from korvane import Map, read_opendrive
         from maps import build_grid_town
-        path = os.path.join(tempfile.mkdtemp(), "town.xodr")
+        path = os.path.join(os.environ["FOLDER"], "town.xodr")
         build_grid_town(Map(), 30).map.export_opendrive(path, trace=False)
         print("ready", flush=True)
         try:
@@ -219,19 +224,19 @@ def test_ctrl_c_stops_reading_an_opendrive_file():
         except KeyboardInterrupt:
             print("interrupted", flush=True)
         print(len(read_opendrive(path).lane_ids()))
-    """, 0.3)
+    """, 0.3, tmp_path)
     assert line == "interrupted"
     assert seconds < 2.0
     assert rest == ["21840"]
 
 
-def test_reading_out_of_memory_names_the_step():
+def test_reading_out_of_memory_names_the_step(tmp_path):
     # The 30x30 grid town's file read where the process may take only 60 MiB more.
     lines = run("""
-        import os, resource, tempfile
+        import os, resource
         from korvane import Map, read_opendrive
         from maps import build_grid_town
-        path = os.path.join(tempfile.mkdtemp(), "town.xodr")
+        path = os.path.join(os.environ["FOLDER"], "town.xodr")
         build_grid_town(Map(), 30).map.export_opendrive(path, trace=False)
         with open("/proc/self/status") as status:
             size = next(int(line.split()[1]) for line in status if line.startswith("VmSize"))
@@ -242,7 +247,7 @@ def test_reading_out_of_memory_names_the_step():
             print(error)
         resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
         print(len(read_opendrive(path).lane_ids()))
-    """)
+    """, tmp_path)
     assert re.fullmatch(r"OpenDRIVE reading, [a-z ]+: out of memory", lines[0]), lines
     assert lines[1:] == ["21840"]
 

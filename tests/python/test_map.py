@@ -33,8 +33,24 @@ def test_repr(args, kwargs, text):
     assert repr(Map(*args, **kwargs)) == text
 
 
+@pytest.mark.parametrize("parameter, words, written", [
+    ("projection", ["local_cartesian", "local", "utm", "mgrs"],
+     ["local_cartesian", "local_cartesian", "utm", "mgrs"]),
+    ("handedness", ["rht", "right", "right_hand", "right-hand", "lht", "left", "left_hand",
+                    "left-hand"], ["RHT"] * 4 + ["LHT"] * 4),
+])
+def test_help_names_the_words_a_map_takes(parameter, words, written):
+    """help(Map) names every word, and each is taken as what it says."""
+    for word, value in zip(words, written):
+        assert f'"{word}"' in Map.__doc__, word
+        assert f"{parameter}={value}" in repr(Map(**{parameter: word}))
+
+
 NAN = float("nan")
 INF = float("inf")
+# An unknown word's refusal names the words known, each value by its first word.
+PROJECTIONS = "; one of 'local_cartesian', 'utm' or 'mgrs'"
+HANDEDNESS = "; one of 'rht' or 'lht'"
 
 
 @pytest.mark.parametrize("kwargs, kind, message, notes", [
@@ -52,12 +68,14 @@ INF = float("inf")
      ["while processing 'origin'"]),
     ({"origin": (0, 0, -INF)}, ValueError, "origin[2] is -inf, which is not a finite number",
      ["while processing 'origin'"]),
-    ({"projection": " utm"}, ValueError, 'unknown projection " utm"', []),
-    ({"projection": ""}, ValueError, 'unknown projection ""', []),
-    ({"projection": 'U"\\\t'}, ValueError, r'unknown projection "U\"\\\t"', []),
-    ({"projection": "nowhere", "handedness": "up"}, ValueError, 'unknown projection "nowhere"', []),
-    ({"handedness": "Centre"}, ValueError, 'unknown traffic handedness "Centre"', []),
-    ({"handedness": "rht ", "sampling": 0}, ValueError, 'unknown traffic handedness "rht "', []),
+    ({"projection": " utm"}, ValueError, 'unknown projection " utm"' + PROJECTIONS, []),
+    ({"projection": ""}, ValueError, 'unknown projection ""' + PROJECTIONS, []),
+    ({"projection": 'U"\\\t'}, ValueError, r'unknown projection "U\"\\\t"' + PROJECTIONS, []),
+    ({"projection": "nowhere", "handedness": "up"}, ValueError,
+     'unknown projection "nowhere"' + PROJECTIONS, []),
+    ({"handedness": "Centre"}, ValueError, 'unknown traffic handedness "Centre"' + HANDEDNESS, []),
+    ({"handedness": "rht ", "sampling": 0}, ValueError,
+     'unknown traffic handedness "rht "' + HANDEDNESS, []),
     ({"sampling": 0}, ValueError,
      "sampling: the maximum segment length must be positive and finite, got 0",
      ["while processing 'sampling'"]),

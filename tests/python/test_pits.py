@@ -12,12 +12,12 @@ from error_capture import error_of
 def test_signatures_and_docs():
     m = Map()
     assert str(inspect.signature(m.add_pit)) == (
-        "(name='pit', centre=Ellipsis, heading=0.0, floor=Ellipsis, benches=6, "
+        "(name='pit', centre=(0.0, 0.0, 0.0), heading=0.0, floor=(220.0, 140.0), benches=6, "
         "bench_height=12.0, bench_width=10.0, face_angle=70.0, site=None)")
     pit = m.add_pit()
     assert str(inspect.signature(pit.rim)) == "(spacing=5.0)"
     assert str(inspect.signature(pit.ramp)) == (
-        "(start=Ellipsis, grade=0.1, clockwise=True, width=21.0, approach=80.0)")
+        "(start=-90.0, grade=0.1, clockwise=True, width=21.0, approach=80.0)")
     assert Pit.__doc__ == "An open pit on the map, for drawing the roads into it."
     assert Pit.land_cover.__doc__ == "The land cover the pit is, once the map is built."
     assert error_of(lambda: Pit()) == (TypeError, "cannot create 'korvane.Pit' instances", [])

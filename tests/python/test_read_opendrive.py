@@ -339,7 +339,7 @@ def test_reading_arguments(town, tmp_path):
         (dict(origin=(0.0, 181.0, 0.0)), ValueError,
          "longitude must be within [-180, 180] degrees, got 181"),
         (dict(origin=(1.0, 2.0, 3.0), projection="mercator"), ValueError,
-         'unknown projection "mercator"'),
+         "unknown projection \"mercator\"; one of 'local_cartesian', 'utm' or 'mgrs'"),
         (dict(origin=[1.0, 2.0, 3.0]), TypeError, None),
         (dict(origin=(1.0, 2.0)), ValueError, None),
         (dict(sampling="2"), TypeError, None),

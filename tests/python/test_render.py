@@ -41,7 +41,8 @@ def test_the_render_functions_among_the_module_functions():
         "read_opendrive", "render_opendrive", "render_sumo", "render_clipgt", "render_gpudrive",
         "render_carla", "building_presets", "building_rules"]
     assert str(inspect.signature(korvane.render_opendrive)) == "(path)"
-    assert korvane.render_opendrive.__doc__ is None  # the signature is the whole docstring
+    assert korvane.render_opendrive.__doc__.startswith(
+        "Draws the OpenDRIVE file at `path` \u2014 the one `export_opendrive` wrote, or any other.")
     assert korvane.render_opendrive.__text_signature__ == "(path)"
     assert str(inspect.signature(korvane.render_sumo)) == "(directory)"
     assert str(inspect.signature(korvane.render_gpudrive)) == "(path)"

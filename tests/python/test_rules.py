@@ -28,7 +28,6 @@ def test_rules_are_recorded_and_built():
     light = m.add_traffic_light(road.lane(0))
     stop = m.add_stop_line(road.lane(0))
     assert m.add_traffic_light_rule([light], road.lanes(), stop_line=stop) is None
-    assert m.add_traffic_light_rule(("object/no-such-light",), (road.lane(1),)) is None
     assert m.add_right_of_way([road.lane(0)], [road.lane(1), road.lane(1)], stop) is None
     assert m.add_speed_limit(road.lanes(), 50) is None
     assert m.add_speed_limit([], kph=30) is None
@@ -67,6 +66,40 @@ def test_a_lane_of_another_map_fails_the_next_build():
         call(m, foreign.lane(1))
         assert raised(m.validate)[:2] == (ValueError, "no such lane: lane/elsewhere/1")
         assert raised(m.issues)[:2] == (ValueError, "no such lane: lane/elsewhere/1")
+
+
+def test_a_light_or_stop_line_the_map_does_not_have_is_named_by_validation(tmp_path):
+    """A rule's lights and stop line are not looked up at the call, so a light may come after
+    its rule; one still missing when the map is built fails validation, naming the rule and
+    the object, and every export refuses the map with that ValueError (a Lanelet2 export once
+    raised RuntimeError on a map that validated)."""
+    m = Map()
+    road = two_way(m)
+    later = "object/trafficlight/main_1/end"
+    assert m.add_traffic_light_rule([later], [road.lane(1)]) is None
+    assert m.add_traffic_light(road.lane(1)) == later
+    m.validate()
+    assert m.add_traffic_light_rule(["signal/x"], [road.lane(0)]) is None
+    m.add_traffic_light_rule([later], [road.lane(1)], stop_line="object/stopline/none")
+    m.add_right_of_way([road.lane(0)], [road.lane(1)], stop_line="object/gone")
+    missing = ["rule traffic_light refers to missing feature signal/x",
+               "rule traffic_light refers to missing feature object/stopline/none",
+               "rule right_of_way refers to missing feature object/gone"]
+    assert m.issues() == missing
+    refusal = "the map failed validation (3 issues):\n" + "".join(f"  - {i}\n" for i in missing)
+    exports = [
+        lambda: m.export_lanelet2(tmp_path / "map.osm"),
+        lambda: m.to_lanelet2_osm(),
+        lambda: m.export_opendrive(tmp_path / "map.xodr"),
+        lambda: m.export_osm(tmp_path / "plain.osm"),
+        lambda: m.export_sumo(tmp_path / "sumo"),
+        lambda: m.export_carla(tmp_path / "carla"),
+        lambda: m.export_gpudrive(tmp_path / "scene.json"),
+        lambda: m.export_clipgt(tmp_path / "clip"),
+    ]
+    for export in exports:
+        assert raised(export)[:2] == (ValueError, refusal)
+    assert list(tmp_path.iterdir()) == []
 
 
 def test_argument_types():

@@ -1,6 +1,8 @@
 """The type stubs in _korvane.pyi are what tools/make_stubs.py makes of the sources, and say
-what the live module says: the same classes, methods and properties, and every method's
-parameters with the same kinds and defaults."""
+what the live module says: the same names in `__all__`, the same classes, methods and
+properties, every method's parameters with the same kinds and defaults, and the keys and
+values of a Trace's answers; and every public callable of the package has a docstring and
+shows its defaults as Python writes them."""
 
 import ast
 import inspect
@@ -12,11 +14,16 @@ import korvane
 from korvane import _korvane
 
 from source_tables import make_stubs
+from trace_files import dump_of, one_road_map, write_trace
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 STUBS = ast.parse((pathlib.Path(korvane.__file__).parent / "_korvane.pyi").read_text())
-CLASSES = {node.name: node for node in STUBS.body if isinstance(node, ast.ClassDef)}
+CLASSES = {node.name: node for node in STUBS.body
+           if isinstance(node, ast.ClassDef) and not node.name.startswith("_")}
+# The stubs' own types: the dicts a Trace answers with.
+ANSWER_TYPES = {node.name: node for node in STUBS.body
+                if isinstance(node, ast.ClassDef) and node.name.startswith("_")}
 
 
 def stub_members(cls: ast.ClassDef):
@@ -93,9 +100,16 @@ def test_the_installed_stubs_are_the_committed_ones():
     assert installed == (ROOT / "python" / "korvane" / "_korvane.pyi").read_text()
 
 
+def test_the_stubs_all_is_the_modules():
+    """So that `from korvane import Map` is typed: the star import takes what it lists."""
+    (listed,) = [node.value for node in STUBS.body if isinstance(node, ast.Assign)
+                 and [target.id for target in node.targets] == ["__all__"]]
+    assert ast.literal_eval(listed) == _korvane.__all__
+
+
 def test_the_classes_and_functions_come_in_the_modules_order():
     names = [node.name for node in STUBS.body
-             if isinstance(node, (ast.ClassDef, ast.FunctionDef))]
+             if isinstance(node, (ast.ClassDef, ast.FunctionDef)) and node.name not in ANSWER_TYPES]
     assert names == [name for name in _korvane.__all__ if not name.startswith("__")]
     for name, node in CLASSES.items():
         methods = [n.name for n in node.body if isinstance(n, ast.FunctionDef)
@@ -117,3 +131,55 @@ def test_each_function_stub_matches_the_live_function(name):
     # A function whose docstring is its signature alone has none in either.
     live_doc = None if live.__doc__ is None else inspect.cleandoc(live.__doc__)
     assert ast.get_docstring(FUNCTIONS[name]) == live_doc
+
+
+def test_the_trace_answers_are_as_the_stubs_type_them(tmp_path):
+    fingerprint = dump_of(one_road_map(), tmp_path / "map.ir.json")
+    write_trace(tmp_path / "map.osm.trace.json", "lanelet2", fingerprint, [
+        ("lane/main/1", "lanelet:7"), ("road/main", "lanelet:8", "part", "left")])
+    write_trace(tmp_path / "main.sumo.trace.json", "sumo", fingerprint, [
+        ("road/main", "edge:main"), ("road/main", "edge:main_b", "part", "centre")])
+    trace = korvane.Trace.load(*sorted(tmp_path.iterdir()))
+    # With a role and without; through the element's own IR element and through a neighbour.
+    answers = {
+        "_TraceLink": trace.to_ir("lanelet2", 7) + trace.from_ir("road/main", "lanelet2"),
+        "_TraceTranslation": (trace.translate("lanelet2", 7, "sumo")
+                              + trace.translate("lanelet2", 8, "sumo")),
+    }
+    assert sorted(answers) == sorted(ANSWER_TYPES)
+    for name, found in answers.items():
+        keys = [(node.target.id, ast.unparse(node.annotation)) for node in ANSWER_TYPES[name].body]
+        assert all(list(answer) == [key for key, _ in keys] for answer in found), name
+        for key, annotation in keys:
+            types = {type(answer[key]) for answer in found}
+            assert types == ({str, type(None)} if annotation == "str | None" else {str}), key
+
+
+def public_callables():
+    """(name, object) of every public function, class, method and property of the package."""
+    for name in sorted(n for n in dir(korvane) if not n.startswith("_")):
+        value = getattr(korvane, name)
+        if inspect.ismodule(value) or not callable(value):
+            continue
+        yield name, value
+        if isinstance(value, type) and value.__module__ == "korvane":
+            for attr, member in vars(value).items():
+                if not attr.startswith("_"):  # methods and properties
+                    yield f"{name}.{attr}", member
+
+
+CALLABLES = dict(public_callables())
+
+
+@pytest.mark.parametrize("name", sorted(CALLABLES))
+def test_every_public_callable_says_what_it_does(name):
+    value = CALLABLES[name]
+    doc = inspect.getdoc(value)
+    assert doc and doc.strip(), f"{name} has no docstring"
+    # A default shown as `...` reads back as Ellipsis, which no caller can pass.
+    try:
+        signature = str(inspect.signature(value))
+    except (TypeError, ValueError):  # a property, or an exception class
+        return
+    assert "Ellipsis" not in signature and "..." not in signature, f"{name}{signature}"
+

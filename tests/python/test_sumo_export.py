@@ -498,6 +498,13 @@ def test_movements_of_one_approach_that_cross_each_other_are_told(join, tmp_path
     assert run.warnings("Intersecting left turns at junction 'j_x'")
 
 
+CROSSING_MOVEMENTS = (
+    "a SUMO vehicle keeps to its movement's path across a junction, so where movements from "
+    "different lanes of one approach cross each other inside the junction, vehicles side by "
+    "side at the stop line meet where they cross: netconvert may warn of intersecting turns, "
+    "and SUMO may lock up there; the movements that cross, by junction: ")
+
+
 def test_the_crossing_movements_sentence():
     # Two lanes westward into junction/t: the inner one goes straight on, the outer one turns
     # left across it.
@@ -511,8 +518,25 @@ def test_the_crossing_movements_sentence():
     m.connect_lanes(west.lane(1), north.lane(1), t)
     m.connect_lanes(west.lane(0), north.lane(0), t)  # from the same lane: no crossing
     assert [w for w in m.sumo_warnings() if "cross each other" in w] == [
-        "a SUMO vehicle keeps to its movement's path across a junction, so where movements from "
-        "different lanes of one approach cross each other inside the junction, vehicles side by "
-        "side at the stop line meet where they cross: netconvert may warn of intersecting "
-        "turns, and SUMO may lock up there; the movements that cross, by junction: junction/t: "
-        "lane/west/0 > lane/east/0 crosses lane/west/1 > lane/north/1"]
+        CROSSING_MOVEMENTS + "junction/t: lane/west/0 > lane/east/0 crosses lane/west/1 > "
+        "lane/north/1"]
+
+
+def test_the_crossing_movements_sentence_names_no_footway():
+    # The west arm's outer lane turns right across its footway's way straight over the south
+    # arm's mouth, which no vehicle takes: the sentence names the lanes' movements only.
+    m = Map()
+    arm = [Lane(3.5), Lane(3.5), Lane(3.5, "backward"), Lane(3.5, "backward"),
+           Lane(2.0, "forward", "sidewalk", side="right")]
+    west = m.add_road(arm, start=(-60, 0, 0), end=(-12, 0, 0), name="west")
+    east = m.add_road(arm, start=(12, 0, 0), end=(60, 0, 0), name="east")
+    north = m.add_road(arm, start=(0, 12, 0), end=(0, 60, 0), name="north")
+    south = m.add_road(arm, start=(0, -12, 0), end=(0, -60, 0), name="south")
+    t = m.add_junction("t")
+    m.connect_lanes(west.lane(0), east.lane(0), t)
+    m.connect_lanes(west.lane(1), north.lane(1), t)
+    m.connect_lanes(west.lane(1), south.lane(1), t)
+    m.connect_lanes(west.lane(4), east.lane(4), t)
+    assert [w for w in m.sumo_warnings() if "cross each other" in w] == [
+        CROSSING_MOVEMENTS + "junction/t: lane/west/0 > lane/east/0 crosses lane/west/1 > "
+        "lane/north/1"]

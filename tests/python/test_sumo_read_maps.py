@@ -1,9 +1,10 @@
 """The SUMO export of maps read from OpenDRIVE files whose roads do not meet as SUMO needs them
 to: a road far shorter than an edge may be, a ring linked to itself, links that only one of two
 roads states, a junction's lanes running into a road end that names no junction, lanes of no
-width, a ring whose ends meet without a link. Each small file stands for what the corpus of
-other programs' files holds; netconvert builds each set with no error and sumolib reads it back
-as the files say."""
+width, a ring whose ends meet without a link, a ramp that winds round to above its start. Each
+small file stands for what the corpus of other programs' files holds; netconvert builds each set
+with no error and sumolib reads it back as the files say. A map that gives SUMO no edge at all
+is refused."""
 
 from __future__ import annotations
 
@@ -32,9 +33,11 @@ def lanes_of(width: float, before: bool, after: bool) -> str:
             '</laneSection></lanes>')
 
 
-def road(number, x, length, before=None, after=None, junction=-1, curvature=0.0, width=3.5):
-    """A road along the x axis from (x, 0) (or an arc of that curvature); `before` and
-    `after` are links: ("road", id, contact point) or ("junction", id)."""
+def road(number, x, length, before=None, after=None, junction=-1, curvature=0.0, width=3.5,
+         climb=0.0):
+    """A road along the x axis from (x, 0) (or an arc of that curvature), climbing `climb`
+    metres evenly; `before` and `after` are links: ("road", id, contact point) or
+    ("junction", id)."""
     links = ""
     for tag, target in (("predecessor", before), ("successor", after)):
         if target:
@@ -42,9 +45,11 @@ def road(number, x, length, before=None, after=None, junction=-1, curvature=0.0,
             links += f'<{tag} elementType="{target[0]}" elementId="{target[1]}"{contact}/>'
     shape = f'<arc curvature="{curvature}"/>' if curvature else "<line/>"
     road_links = (before or ("",))[0] == "road", (after or ("",))[0] == "road"
+    elevation = (f'<elevationProfile><elevation s="0" a="0" b="{climb / length}" c="0" d="0"/>'
+                 '</elevationProfile>' if climb else "")
     return (f'<road id="{number}" length="{length}" junction="{junction}"><link>{links}</link>'
             f'<planView><geometry s="0" x="{x}" y="0" hdg="0" length="{length}">{shape}'
-            f'</geometry></planView>{lanes_of(width, *road_links)}</road>')
+            f'</geometry></planView>{elevation}{lanes_of(width, *road_links)}</road>')
 
 
 def junction(number, incoming, connecting) -> str:
@@ -87,6 +92,17 @@ CASES = {
         {"1.fwd": ("n_1_end", "n_1.fwd_p1"), "1.fwd.p1": ("n_1.fwd_p1", "n_1_end"),
          "1.bwd": ("n_1_end", "n_1.bwd_p1"), "1.bwd.p1": ("n_1.bwd_p1", "n_1_end")},
         {("1.fwd", "1.fwd.p1"), ("1.bwd", "1.bwd.p1")}),
+    # Two turns of a circle climbing 6 m, a car park's ramp: its ends meet in plan, 6 m apart
+    # in height, and stay two nodes; each direction is cut in quarters, which netconvert
+    # keeps apart.
+    "helix": (
+        document(road(1, 0, 4 * math.pi * 12, curvature=1 / 12, climb=6)),
+        {"1.fwd": ("n_1_start", "n_1.fwd_p1"), "1.fwd.p1": ("n_1.fwd_p1", "n_1.fwd_p2"),
+         "1.fwd.p2": ("n_1.fwd_p2", "n_1.fwd_p3"), "1.fwd.p3": ("n_1.fwd_p3", "n_1_end"),
+         "1.bwd": ("n_1_end", "n_1.bwd_p1"), "1.bwd.p1": ("n_1.bwd_p1", "n_1.bwd_p2"),
+         "1.bwd.p2": ("n_1.bwd_p2", "n_1.bwd_p3"), "1.bwd.p3": ("n_1.bwd_p3", "n_1_start")},
+        {("1.fwd", "1.fwd.p1"), ("1.fwd.p1", "1.fwd.p2"), ("1.fwd.p2", "1.fwd.p3"),
+         ("1.bwd", "1.bwd.p1"), ("1.bwd.p1", "1.bwd.p2"), ("1.bwd.p2", "1.bwd.p3")}),
     # Road 1 names road 2 as its successor; road 2 names nothing before it.
     "one_sided_link": (
         document(road(1, 0, 50, after=("road", 2, "start")), road(2, 50, 50)),
@@ -190,18 +206,26 @@ def shape_length(text: str) -> float:
     return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
 
 
-@pytest.mark.parametrize("source", ["unlinked_ring", "ring_road.xodr"])
-def test_every_lane_of_a_ring_is_built_at_its_written_length(source, tmp_path):
-    # Two ends at one place are one node to netconvert, which would lay one direction of the
-    # ring between them a tenth of a metre long; as one node, each direction is cut in two.
+def read_case(source: str, tmp_path: pathlib.Path) -> korvane.Map:
+    """A case of CASES written out and read, or a shared repro file (skipped when absent)."""
     if source.endswith(".xodr"):
         if REPRO is None:
             pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
                         "KORVANE_OPENDRIVE_REPRO names none")
-        m = korvane.read_opendrive(REPRO / "conversions" / source)
-    else:
-        (tmp_path / "ring.xodr").write_text(CASES[source][0], encoding="utf-8")
-        m = korvane.read_opendrive(tmp_path / "ring.xodr")
+        return korvane.read_opendrive(REPRO / "conversions" / source)
+    (tmp_path / "case.xodr").write_text(CASES[source][0], encoding="utf-8")
+    return korvane.read_opendrive(tmp_path / "case.xodr")
+
+
+@pytest.mark.parametrize("source", ["unlinked_ring", "ring_road.xodr", "helix",
+                                    "helix_ramp.xodr"])
+def test_every_lane_of_a_ring_or_a_helix_is_built_at_its_written_length(source, tmp_path):
+    # Two ends at one place are one node to netconvert, which would lay one direction of the
+    # ring between them a tenth of a metre long; as one node, each direction is cut in two.
+    # A helix's ends meet in plan only: two nodes, one above the other, between which
+    # netconvert would build a lane a tenth of a metre long, or from the wrong turn; cut in
+    # parts of half a turn, each is built at its length.
+    m = read_case(source, tmp_path)
     prefix = m.export_sumo(tmp_path / "sumo")
     run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
     assert (run.returncode, run.errors) == (0, []), run.output
@@ -221,3 +245,26 @@ def test_every_lane_of_a_ring_is_built_at_its_written_length(source, tmp_path):
         centre = m.lane_centerline(index)
         whole = sum(math.dist(a, b) for a, b in zip(centre, centre[1:]))
         assert written[sumo_lane] + sum(pieces) == pytest.approx(whole, rel=1e-3), index
+
+
+@pytest.mark.parametrize("source", ["only_junction_roads", "only_junction_roads.xodr"])
+def test_a_map_with_no_edge_is_refused_and_nothing_is_written(source, tmp_path):
+    # Every road a junction's connecting road: the files would hold no node, and netconvert
+    # stops at "No nodes loaded". The export says why instead, before it writes anything.
+    if source.endswith(".xodr"):
+        m = read_case(source, tmp_path)
+    else:
+        (tmp_path / "case.xodr").write_text(document(
+            road(10, 0, 20, junction=100), road(11, 0, 20, junction=100, curvature=0.05),
+            '<junction id="100" name="j"/>'), encoding="utf-8")
+        m = korvane.read_opendrive(tmp_path / "case.xodr")
+    sentence = ("the map has nothing a SUMO network can carry: no road outside a junction, "
+                "0.1 m long or more, has a driving, shoulder, sidewalk or biking lane to make an "
+                "edge of, and netconvert builds no network without one")
+    with pytest.raises(RuntimeError) as raised:
+        m.export_sumo(tmp_path / "sumo")
+    assert str(raised.value) == sentence
+    assert not (tmp_path / "sumo").exists()
+    with pytest.raises(RuntimeError) as raised:
+        m.sumo_lane_ids()
+    assert str(raised.value) == sentence

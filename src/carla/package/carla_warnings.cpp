@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -13,6 +15,7 @@
 #include "carla/carla_classes.hpp"
 #include "carla/carla_names.hpp"
 #include "carla/furniture/furniture_build.hpp"
+#include "carla/package/junction_overlaps.hpp"
 #include "carla/package/map_meshes.hpp"
 #include "carla/texture_manifest.hpp"
 #include "opendrive/controllers.hpp"
@@ -24,6 +27,9 @@ namespace {
 
 using core::MeshKind;
 using support::format;
+
+// Heights of overlapping surfaces closer than this are one plane to a renderer's depth buffer.
+constexpr double kCoplanar = 0.01;  // m
 
 // The word a misclassified mesh of that kind is called by; none for a building part.
 constexpr std::array<std::string_view, core::kMeshKindCount> kKindWords{
@@ -135,8 +141,45 @@ bool asphalt(const core::Pavement& pavement) {
   return paved && *paved == core::PavedSurface::Asphalt;
 }
 
+// The connectors' surfaces: coplanar where they overlap on a level junction, one above the
+// other on a junction that is not (each junction named with the largest height between them).
+void junction_warnings(const core::Map& map, std::span<const core::Mesh> meshes,
+                       std::uint64_t connectors, std::vector<std::string>& out) {
+  std::string stacked;
+  std::uint64_t apart = 0;
+  bool coplanar = false;
+  for (const JunctionOverlap& overlap : junction_overlaps(map, meshes)) {
+    if (overlap.largest < kCoplanar) {
+      coplanar = true;
+      continue;
+    }
+    stacked += format("{}{} by up to {:.2} m", apart == 0 ? "" : ", ", overlap.junction,
+                      overlap.largest);
+    ++apart;
+  }
+  if (apart == 0) {
+    out.push_back(format(
+        "{} junction connectors each carry their own surface, so the carriageway inside a "
+        "junction is written once per movement through it. The overlap is coplanar and will "
+        "z-fight; CARLA's own maps have a single junction surface, which a road network has no "
+        "way to describe",
+        connectors));
+    return;
+  }
+  out.push_back(format(
+      "{} junction connectors each carry their own surface, so the carriageway inside a "
+      "junction is written once per movement through it{}; CARLA's own maps have a single "
+      "junction surface, which a road network has no way to describe",
+      connectors,
+      coplanar ? ". Where a junction is level the overlap is coplanar and will z-fight" : ""));
+  out.push_back(format(
+      "{} junctions are not level: their connectors' surfaces overlap in plan at different "
+      "heights, one movement's carriageway standing above another's rather than meeting it: {}",
+      apart, stacked));
+}
+
 void road_warnings(const core::Map& map, const CarlaExportOptions& options,
-                   std::vector<std::string>& out) {
+                   std::span<const core::Mesh> meshes, std::vector<std::string>& out) {
   std::uint64_t surfaced = 0;
   std::uint64_t connectors = 0;
   for (const core::Road& road : map.roads) {
@@ -165,14 +208,7 @@ void road_warnings(const core::Map& map, const CarlaExportOptions& options,
                          "has no class for a berm",
                          barriers, 10));
   }
-  if (connectors > 0) {
-    out.push_back(format(
-        "{} junction connectors each carry their own surface, so the carriageway inside a "
-        "junction is written once per movement through it. The overlap is coplanar and will "
-        "z-fight; CARLA's own maps have a single junction surface, which a road network has no "
-        "way to describe",
-        connectors));
-  }
+  if (connectors > 0) junction_warnings(map, meshes, connectors, out);
 }
 
 void placed_furniture_warnings(const core::Map& map, const CarlaExportOptions& options,
@@ -284,7 +320,7 @@ std::vector<std::string> carla_warnings_text(const core::Map& map,
   land_warning(map, options, out);
   // Why the ground stops short of ground_extent, when its grid was refused.
   if (built.ground_limit) out.push_back(*built.ground_limit);
-  road_warnings(map, options, out);
+  road_warnings(map, options, built.meshes, out);
   furniture_warnings(map, options, out);
   constexpr std::array<std::uint32_t, 1> kAsphalt{0};
   const std::vector<TextureFetch> asphalt_files = texture_fetch_list(kAsphalt);

@@ -1,6 +1,10 @@
 #include "core/description/structures.hpp"
 
+#include <tuple>
 #include <utility>
+
+#include "core/description/structure_sizes.hpp"
+#include "support/result.hpp"
 
 namespace korvane::core {
 
@@ -29,6 +33,14 @@ EditResult<void> add_bridge(MapDescription& description, std::vector<RoadSpan> s
 EditResult<void> add_tunnel(MapDescription& description, std::vector<RoadSpan> spans,
                             std::optional<std::string> name, TunnelForm form,
                             double clear_height, double lining, bool lighting) {
+  // Sizes no build could lay out are refused here, naming the caller's argument.
+  for (const auto& [argument, what, value] :
+       {std::tuple{"clear_height", "clear height", clear_height},
+        std::tuple{"lining", "lining", lining}}) {
+    if (auto refusal = structure_size_refusal(what, value)) {
+      return support::fail(MapEditError::message_text(*refusal).about(argument));
+    }
+  }
   const TunnelSpec tunnel{form, clear_height, lining, kTunnelWalkway, lighting};
   return add_kind(description, std::move(spans), std::move(name), tunnel);
 }

@@ -11,7 +11,7 @@
 namespace korvane::core {
 
 inline constexpr auto kProjections = support::word_table<Projection>(
-    "projection", support::WordMatch::Folded, support::WordRefusal::Unknown,
+    "projection", support::WordMatch::Folded, support::WordRefusal::UnknownListed,
     {{"local_cartesian", Projection::LocalCartesian},
      {"local", Projection::LocalCartesian, support::kCallers.bit},
      {"localcartesian", Projection::LocalCartesian, support::kCallers.bit},
@@ -21,7 +21,7 @@ inline constexpr auto kProjections = support::word_table<Projection>(
 // OpenDRIVE's `rule` and the IR write the side traffic keeps to in capitals.
 inline constexpr support::Spellings kRuleSpellings = kOpenDrive.bit | kIr.bit;
 inline constexpr auto kHandedness = support::word_table<Handedness>(
-    "traffic handedness", support::WordMatch::Folded, support::WordRefusal::Unknown,
+    "traffic handedness", support::WordMatch::Folded, support::WordRefusal::UnknownListed,
     {{"rht", Handedness::RightHand, support::kCallers.bit},
      {"RHT", Handedness::RightHand, kRuleSpellings},
      {"right", Handedness::RightHand, support::kCallers.bit},

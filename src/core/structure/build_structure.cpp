@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/description/structure_sizes.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/ids/names.hpp"
 #include "core/keywords/structure_words.hpp"
@@ -31,13 +32,12 @@ namespace {
 
 using Refusal = std::optional<RoadPlacementError>;
 
-bool positive(double value) { return std::isfinite(value) && value > 0; }
 bool not_negative(double value) { return std::isfinite(value) && !(value < 0); }
 
 Refusal must_be_positive(std::string_view what, double value) {
-  if (positive(value)) return std::nullopt;
-  return RoadPlacementError::invalid_parameter(
-      format("a structure's {} must be a positive number, not {}", what, value));
+  auto refusal = structure_size_refusal(what, value);
+  if (!refusal) return std::nullopt;
+  return RoadPlacementError::invalid_parameter(*refusal);
 }
 
 Refusal check_parameters(const StructureSpec& spec) {

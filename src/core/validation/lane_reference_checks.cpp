@@ -88,4 +88,20 @@ void check_lanes_named_by_rules(const Map& map, std::vector<ValidationIssue>& is
   }
 }
 
+void check_objects_named_by_rules(const Map& map, std::vector<ValidationIssue>& issues) {
+  const auto look_up = [&](const Rule& rule, const ObjectId& object) {
+    if (!map.objects.contains(object)) {
+      issues.push_back(I::MissingFeature{"rule " + std::string(rule_kind_word(rule)), object.str()});
+    }
+  };
+  for (const Rule& rule : map.rules) {
+    if (const auto* lights = std::get_if<TrafficLightRule>(&rule)) {
+      for (const ObjectId& light : lights->lights) look_up(rule, light);
+      for (const ObjectId& stop_line : lights->stop_lines) look_up(rule, stop_line);
+    } else if (const auto* right_of_way = std::get_if<RightOfWayRule>(&rule)) {
+      if (right_of_way->stop_line) look_up(rule, *right_of_way->stop_line);
+    }
+  }
+}
+
 }  // namespace korvane::core

@@ -18,8 +18,12 @@ void check_roads_named_by_lanes(const Map& map, std::vector<ValidationIssue>& is
 // Every lane an object serves is on the map.
 void check_lanes_named_by_objects(const Map& map, std::vector<ValidationIssue>& issues);
 
-// Every lane a rule names is on the map; lights and stop lines are not looked up.
+// Every lane a rule names is on the map.
 void check_lanes_named_by_rules(const Map& map, std::vector<ValidationIssue>& issues);
+
+// Every light and stop line a rule names is on the map: a rule is recorded as the caller gave
+// it, and an export that draws the rule needs the objects it names.
+void check_objects_named_by_rules(const Map& map, std::vector<ValidationIssue>& issues);
 
 // Whether the road's lane list holds the lane; looks at the lane's own index first.
 bool road_lists_lane(const Road& road, const Lane& lane);

@@ -53,7 +53,10 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
       [&](auto& out) { check_lanes_listed_by_roads(map, out); },                // 3
       [&](auto& out) { check_roads_named_by_lanes(map, out); },                 // 4
       [&](auto& out) { check_lanes_named_by_objects(map, out); },               // 5
-      [&](auto& out) { check_lanes_named_by_rules(map, out); },                 // 6
+      [&](auto& out) {                                                          // 6
+        check_lanes_named_by_rules(map, out);
+        check_objects_named_by_rules(map, out);
+      },
       [&](auto& out) { check_lane_geometry(map, options.width_tolerance, out); },  // 7
       [&](auto& out) { check_banking(map, out); },                              // 8
       [&](auto& out) { check_road_links(map, tolerance, out); },                // 9

@@ -25,13 +25,11 @@
 //   Point        a tuple of exactly three numbers                          -> Vec3
 //   Pair         a tuple of exactly two numbers                            -> Vec2
 //   PointOf<C>, PairOf<C>  the same, each number by C (Float for Point and Pair)
-//   Tuple<C...>  a tuple of exactly sizeof...(C) items, each by its C
-//                                                                          -> std::tuple<C::type...>
+//   Tuple<C...>  a tuple of exactly sizeof...(C) items, each by its C; a default is a
+//                Tuple<C...>::Default of the items' own defaults          -> std::tuple<C::type...>
 //   List<C>      a list, a tuple or any collections.abc.Sequence, never a str
 //                                                                          -> std::vector<C::type>
 //   Optional<C>  None (or the argument left out) or what C accepts         -> std::optional<C::type>
-//   Maybe<C>     what C accepts; left out is nullopt (a default shown as `...`)
-//                                                                          -> std::optional<C::type>
 //   Rest<C>      the remaining positional arguments (`*paths`), each by C  -> std::vector<C::type>
 //   Any          any object                                                -> Ref
 //   Path         a str or an os.PathLike giving a str; bytes refused; encoded with the
@@ -58,7 +56,7 @@
 
 namespace korvane::module::bind {
 
-// How `None` and an empty list are written as defaults in a parameter table.
+// How `None` and an empty list (shown as `()`) are written as defaults in a parameter table.
 struct NoneDefault {};
 inline constexpr NoneDefault none_default{};
 struct EmptyDefault {};
@@ -163,7 +161,7 @@ template <class... C>
 struct Tuple {
   static constexpr std::string_view annotation = "tuple[{}]";
   using type = std::tuple<typename C::type...>;
-  using Default = NoDefault;
+  using Default = std::tuple<typename C::Default...>;
   static Converted<type> convert(PyObject* argument) {
     if (!PyTuple_Check(argument)) return support::fail(not_an_instance(argument, "tuple"));
     constexpr Py_ssize_t n = sizeof...(C);
@@ -171,6 +169,10 @@ struct Tuple {
       return support::fail(wrong_tuple_length(n, PyTuple_GET_SIZE(argument)));
     }
     return convert_items(argument, std::index_sequence_for<C...>());
+  }
+  static type from_default(const Default& fallback) {
+    return std::apply([](const auto&... items) { return type(C::from_default(items)...); },
+                      fallback);
   }
 
  private:
@@ -251,21 +253,6 @@ struct Optional {
   using Default = NoneDefault;
   static Converted<type> convert(PyObject* argument) {
     if (argument == Py_None) return type();
-    auto value = C::convert(argument);
-    if (!value) return support::fail(std::move(value).error());
-    return type(std::move(value).value());
-  }
-  static type from_default(NoneDefault) { return type(); }
-};
-
-template <class C>
-struct Maybe {
-  static constexpr std::string_view annotation = "{}";
-  using type = std::optional<typename C::type>;
-  using Default = NoneDefault;
-  // Left out is not None: the signature shows the default as "...".
-  static constexpr std::string_view shown_default = "...";
-  static Converted<type> convert(PyObject* argument) {
     auto value = C::convert(argument);
     if (!value) return support::fail(std::move(value).error());
     return type(std::move(value).value());

@@ -3,6 +3,7 @@
 // once, in its table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 namespace korvane::module::bind {
 
 // How a default is shown: as Python writes the value ("2.0", "'town'" written with double
-// quotes, "True", "None"); "..." for a default with no Python value of its own.
+// quotes, "True", "None", "(0.0, 0.0)"; an empty list as the empty tuple "()").
 std::string default_text(double value);
 std::string default_text(std::uint64_t value);
 std::string default_text(bool value);
@@ -23,15 +24,18 @@ std::string default_text(std::string_view value);
 std::string default_text(const Vec3& value);
 std::string default_text(const Vec2& value);
 inline std::string default_text(NoneDefault) { return "None"; }
-inline std::string default_text(EmptyDefault) { return "..."; }
+inline std::string default_text(EmptyDefault) { return "()"; }
 
-template <class C>
-std::string shown_default(const typename C::Default& fallback) {
-  if constexpr (requires { C::shown_default; }) {
-    return std::string(C::shown_default);
-  } else {
-    return default_text(fallback);
-  }
+template <class... T>
+std::string default_text(const std::tuple<T...>& value) {
+  std::string out = "(";
+  std::apply(
+      [&](const auto&... items) {
+        std::size_t i = 0;
+        ((out += (i++ == 0 ? "" : ", ") + default_text(items)), ...);
+      },
+      value);
+  return out + (sizeof...(T) == 1 ? ",)" : ")");
 }
 
 // `first` is "$self" for a method, empty for a constructor, a module function or a static
@@ -59,7 +63,7 @@ std::string text_signature(std::string_view first) {
             if (a.required) {
               append(a.name);
             } else {
-              append(std::string(a.name) + "=" + shown_default<C>(a.fallback));
+              append(std::string(a.name) + "=" + default_text(a.fallback));
             }
           }
         };

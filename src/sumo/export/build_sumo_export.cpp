@@ -37,9 +37,18 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
   return network;
 }
 
+support::Result<SumoNetwork, SumoError> build_exported_network(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation) {
+  KORVANE_TRY_ASSIGN(SumoNetwork network,
+                     build_sumo_network(map, curve_lateral_acceleration, cancellation));
+  if (network.edges.empty()) return support::fail(SumoError::no_edge());
+  return network;
+}
+
 support::Result<std::map<core::LaneId, std::string>, exports::ExportError> build_sumo_lane_ids(
     const core::Map& map) {
-  KORVANE_TRY_ASSIGN(const SumoNetwork network, build_sumo_network(map, std::nullopt));
+  KORVANE_TRY_ASSIGN(const SumoNetwork network, build_exported_network(map, std::nullopt));
   std::map<core::LaneId, std::string> ids;
   for (auto& [lane, id] : sumo_lane_id_pairs(network)) ids.emplace(lane, std::move(id));
   return ids;
@@ -49,7 +58,7 @@ support::Result<exports::ExportOutput, exports::ExportError> build_sumo_export_o
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation) {
   KORVANE_TRY_ASSIGN(SumoNetwork network,
-                     build_sumo_network(map, curve_lateral_acceleration, cancellation));
+                     build_exported_network(map, curve_lateral_acceleration, cancellation));
   KORVANE_TRY(exports::stop_if_asked(cancellation));
   return sumo_export_output(std::make_shared<const SumoNetwork>(std::move(network)),
                             sumo_file_prefix(map));

@@ -33,13 +33,19 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);
 
-// build_sumo_network with the default lateral acceleration, then every written map lane's
-// SUMO lane id "{edge}_{index}" by map lane id, without making the files.
+// build_sumo_network, refused (NoEdge) when the network has no edge: its files would hold no
+// node, and netconvert builds nothing from them.
+support::Result<SumoNetwork, SumoError> build_exported_network(
+    const core::Map& map, std::optional<double> curve_lateral_acceleration,
+    support::Cancellation* cancellation = nullptr);
+
+// build_exported_network without an acceleration, then every written map lane's SUMO lane id
+// "{edge}_{index}" by map lane id, without making the files.
 support::Result<std::map<core::LaneId, std::string>, exports::ExportError> build_sumo_lane_ids(
     const core::Map& map);
 
-// build_sumo_network, then the export's output under sumo_file_prefix (sumo_export_output of
-// the network); a SumoError as the export's error, as every exporter fails.
+// build_exported_network, then the export's output under sumo_file_prefix (sumo_export_output
+// of the network); a SumoError as the export's error, as every exporter fails.
 support::Result<exports::ExportOutput, exports::ExportError> build_sumo_export_output(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures/temp_dir.hpp"
+
 namespace korvane::carla::testing {
 
 inline std::string read_test_file(const std::string& path) {
@@ -28,8 +30,7 @@ inline void expect_carla_golden(const std::string& name, const std::string& writ
     return;
   }
   if (written != read_test_file(path)) {
-    const std::string actual = ::testing::TempDir() + name;
-    std::ofstream(actual, std::ios::binary) << written;
+    const std::string actual = fixtures::kept_copy(name, written);
     ADD_FAILURE() << "differs from " << path << "; the text written is in " << actual;
   }
 }

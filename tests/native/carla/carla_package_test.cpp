@@ -1,5 +1,6 @@
 // The CARLA package of the small town with a building added, once per buildings placement,
-// each into a fresh folder: the files on disk, the trace's file list, the labels and counts,
+// each into a fresh folder of the test's own (fixtures::TempDir, so that test runs at once
+// never share one): the files on disk, the trace's file list, the labels and counts,
 // a second export over the first, and the failures and stops, which write nothing. The in_map
 // package is also left as carla_package/ in the folder named by KORVANE_NATIVE_OUTPUTS
 // (fixtures/native_outputs.hpp), where tests/python/test_carla_package.py reads its files with
@@ -19,6 +20,7 @@
 #include "carla/package/carla_package.hpp"
 #include "carla/package/map_meshes.hpp"
 #include "fixtures/native_outputs.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "support/cancellation.hpp"
 #include "support/threads.hpp"
 
@@ -55,12 +57,6 @@ const core::Map& town_with_building() {
   return map;
 }
 
-std::string fresh_folder(const std::string& name) {
-  const std::string folder = ::testing::TempDir() + "carla_package_" + name;
-  fs::remove_all(folder);
-  return folder;
-}
-
 // Every file under the folder, relative, sorted.
 std::vector<std::string> files_under(const std::string& folder) {
   std::vector<std::string> out;
@@ -85,12 +81,13 @@ struct Placement {
 };
 
 TEST(CarlaPackage, EachBuildingsPlacement) {
+  const fixtures::TempDir dir;
   const core::Map& map = town_with_building();
   for (const Placement& p : {Placement{"in_map", BuildingsPlacement::InMap},
                              Placement{"props", BuildingsPlacement::Props},
                              Placement{"omitted", BuildingsPlacement::Omitted}}) {
     SCOPED_TRACE(p.word);
-    const std::string folder = fresh_folder(p.word);
+    const std::string folder = dir / std::string(p.word);
     CarlaExportOptions options = carla_options_default("Town");
     options.buildings = p.buildings;
     const auto package = export_carla_package(map, folder, options);
@@ -160,8 +157,9 @@ TEST(CarlaPackage, EachBuildingsPlacement) {
 }
 
 TEST(CarlaPackage, SecondExportOverwritesAndFetchedTexturesDropOut) {
+  const fixtures::TempDir dir;
   const core::Map& map = town_with_building();
-  const std::string folder = fresh_folder("twice");
+  const std::string folder = dir / "twice";
   const CarlaExportOptions options = carla_options_default("Town");
   const auto first = export_carla_package(map, folder, options);
   ASSERT_TRUE(first.ok()) << first.error().message();
@@ -209,10 +207,11 @@ TEST(CarlaPackage, SmallTownLeftForThePythonReaders) {
 }
 
 TEST(CarlaPackage, Failures) {
+  const fixtures::TempDir dir;
   const core::Map& map = town_with_building();
   {
     SCOPED_TRACE("no name: nothing is written");
-    const std::string folder = fresh_folder("unnamed");
+    const std::string folder = dir / "unnamed";
     CarlaExportOptions options = carla_options_default("Town");
     options.name.clear();
     const auto package = export_carla_package(map, folder, options);
@@ -224,7 +223,7 @@ TEST(CarlaPackage, Failures) {
        std::vector<std::pair<std::string, std::string>>{{"x\"\"\"y", "TownPackage"},
                                                         {"Town", "Town Package"}}) {
     SCOPED_TRACE("a name the script would take as code: nothing is written");
-    const std::string folder = fresh_folder("unsafe");
+    const std::string folder = dir / "unsafe";
     CarlaExportOptions options = carla_options_default("Town");
     options.name = name;
     options.package = package_name;
@@ -235,7 +234,7 @@ TEST(CarlaPackage, Failures) {
   }
   {
     SCOPED_TRACE("a file where the map folder goes: the folder and the system's text");
-    const std::string folder = fresh_folder("blocked");
+    const std::string folder = dir / "blocked";
     fs::create_directories(folder);
     std::ofstream(folder + "/Town") << "in the way";
     const auto package = export_carla_package(map, folder, carla_options_default("Town"));
@@ -245,7 +244,7 @@ TEST(CarlaPackage, Failures) {
   }
   {
     SCOPED_TRACE("a folder where the OBJ goes: no file is written, none left half made");
-    const std::string folder = fresh_folder("obj_blocked");
+    const std::string folder = dir / "obj_blocked";
     fs::create_directories(folder + "/Town/Town.obj");
     const auto package = export_carla_package(map, folder, carla_options_default("Town"));
     ASSERT_FALSE(package.ok());
@@ -255,7 +254,7 @@ TEST(CarlaPackage, Failures) {
   }
   {
     SCOPED_TRACE("stopped in the mesh build, or as the files are written: the package as it was");
-    const std::string folder = fresh_folder("stopped");
+    const std::string folder = dir / "stopped";
     // On one thread the export asks as often on every run: on several, the caller's thread also
     // asks each time it has waited a while for the writers, a count that varies with the load.
     const support::ThreadCap one_thread(1);

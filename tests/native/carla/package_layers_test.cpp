@@ -15,6 +15,7 @@
 #include "carla/package/package_layers.hpp"
 #include "core/mesh/materials.hpp"
 #include "export/export_output.hpp"
+#include "fixtures/temp_dir.hpp"
 #include "opendrive/controllers.hpp"
 #include "opendrive/odr_fixtures.hpp"
 
@@ -70,6 +71,7 @@ FurnitureRecord sign(const core::LaneId& lane, SignReading reading) {
 struct Package {
   core::Map map;
   core::LaneId lane;
+  fixtures::TempDir dir;  // a folder of the test's own: test runs at once never share one
   std::string folder;
   CarlaExportOptions options = carla_options_default("Town");
   std::vector<PackageProp> props;
@@ -83,8 +85,7 @@ struct Package {
                                {lane});
     core::fixtures::add_object(map, "s0", core::TrafficSignObject{"206"},
                                core::PointGeometry{}, {lane});
-    folder = ::testing::TempDir() + "carla_layers_" + name;
-    std::filesystem::remove_all(folder);
+    folder = dir / ("carla_layers_" + name);
   }
 
   // The files added, written under `folder` with their links (the paths returned are made

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures/temp_dir.hpp"
 #include "geo/local_cartesian_projector.hpp"
 #include "lanelet2/osm_conversion.hpp"
 #include "lanelet2/osm_stream.hpp"
@@ -101,8 +102,7 @@ TEST(OsmGolden, TwoLanesWithATrafficLightAndAnArea) {
   const std::string golden_path = std::string(KORVANE_TEST_DATA_DIR) + "/lanelet2/two_lanes.osm";
   const std::string golden = read_file(golden_path);
   if (written != golden) {
-    const std::string actual = testing::TempDir() + "two_lanes.osm";
-    std::ofstream(actual, std::ios::binary) << written;
+    const std::string actual = korvane::fixtures::kept_copy("two_lanes.osm", written);
     ADD_FAILURE() << "differs from " << golden_path << "; the text written is in " << actual;
   }
 }

@@ -55,11 +55,12 @@ const bind::Method fn_optional_text =
     bind::function<echo<bind::Optional<bind::Str>>, k_optional_text>(
         bind::returns("object"), "optional_text(value=None)\n--\n\n");
 
-constexpr auto k_maybe_pair =
-    bind::signature("maybe_pair", bind::arg<bind::Maybe<bind::Pair>>("value", bind::none_default));
-const bind::Method fn_maybe_pair =
-    bind::function<echo<bind::Maybe<bind::Pair>>, k_maybe_pair>(
-        bind::returns("object"), "maybe_pair(value=...)\n--\n\n");
+// Its text signature is made from the table, the tuple's default shown as Python writes it.
+using WordPair = bind::Tuple<bind::Str, bind::Str>;
+constexpr auto k_word_pair = bind::signature(
+    "word_pair", bind::arg<WordPair>("value", WordPair::Default{"end", "start"}));
+const bind::Method fn_word_pair =
+    bind::function<echo<WordPair>, k_word_pair>(bind::returns("object"), "Two words.");
 
 constexpr auto k_record = bind::signature("record", bind::arg<bind::Record<probe_class>>("value"));
 const bind::Method fn_record = bind::function<echo_record, k_record>(
@@ -225,7 +226,7 @@ int exec_probe(PyObject* module) {
       &fn_float_value, &fn_count,       &fn_flag,        &fn_text,        &fn_point,
       &fn_pair,        &fn_numbers,     &fn_points,      &fn_texts,       &fn_word_number,
       &fn_word_counts,
-      &fn_path,        &fn_any,         &fn_optional_text, &fn_maybe_pair, &fn_record,
+      &fn_path,        &fn_any,         &fn_optional_text, &fn_word_pair, &fn_record,
       &fn_bound,       &fn_needs,       &fn_one,         &fn_broken_invariant,
       &fn_out_of_memory, &fn_std_failure, &fn_geometry_failure, &fn_values,
   };

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numeric>
+#include <string_view>
+#include <vector>
 
 #include "opendrive/odr_fixtures.hpp"
 #include "opendrive/plan_view.hpp"
@@ -147,6 +149,55 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   EXPECT_EQ(at(rb, {"lanes", "laneOffset"}), nullptr);
   EXPECT_EQ(nth(ra, "objects"), nullptr);
   EXPECT_EQ(nth(ra, "signals"), nullptr);
+}
+
+// Records a hair past the start of their road or lane section (float noise of a file read) start
+// there exactly, and a profile whose first piece starts later holds that piece's value from the
+// start, as the map does: a reader finds a record in force at every station.
+TEST(RecordStarts, EveryRecordStartsWhereItsRoadOrSectionDoes) {
+  constexpr double kNoise = 3.5527136788005009e-15;
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {50, 0, 0}));
+  a.lane_offset = *core::Poly3Profile::make(
+      {{0, 1.7763568394002505e-15, 0, 0, 0}, {kNoise, 0.25, 0, 0, 0}, {20, 0.25, 0.01, 0, 0}});
+  a.superelevation = *core::Poly3Profile::make({{10, 0.02, 0.001, 0, 0}});
+  a.sections.front().station = kNoise;
+  a.pavement.spans = {{kNoise, core::PavedSurface::Concrete}};
+  core::Lane& lane = add_lane(map, a, core::Side::Right, 1);
+  lane.station_range.first = kNoise;
+  add_object(map, "sign", core::TrafficSignObject{"274"}, core::PointGeometry{{1e-12, -3, 0}},
+             {lane.id});
+  const OpenDriveDocument document = export_document(map);
+  const OdrElement& road = *nth(document.root, "road");
+
+  struct Case {
+    std::string_view what;
+    std::vector<const OdrElement*> records;
+    std::string_view station;
+    std::vector<double> stations;
+    std::vector<double> a;  // empty: not checked
+  };
+  const OdrElement& section = *at(road, {"lanes", "laneSection"});
+  const OdrElement& lane_record = *at(section, {"right", "lane"});
+  const std::vector<Case> cases = {
+      {"laneOffset", all(*nth(road, "lanes"), "laneOffset"), "s", {0, 20}, {0.25, 0.25}},
+      {"superelevation", all(*nth(road, "lateralProfile"), "superelevation"), "s", {0, 10},
+       {0.02, 0.02}},
+      {"laneSection", all(*nth(road, "lanes"), "laneSection"), "s", {0}, {}},
+      {"width", all(lane_record, "width"), "sOffset", {0}, {3.5}},
+      {"material", all(lane_record, "material"), "sOffset", {0}, {}},
+      {"signal", all(*nth(road, "signals"), "signal"), "s", {0}, {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.records.size(), c.stations.size()) << c.what;
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+      const OdrElement& record = *c.records[i];
+      EXPECT_EQ(real(record, c.station), c.stations[i]) << c.what << " " << i;
+      if (!c.a.empty()) {
+        EXPECT_DOUBLE_EQ(real(record, "a"), c.a[i]) << c.what << " " << i;
+      }
+    }
+  }
 }
 
 TEST(RoadRecord, ARoadWithoutSectionsFailsTheExport) {

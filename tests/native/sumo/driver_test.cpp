@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/junctions.hpp"
 #include "sumo/export/build_sumo_export.hpp"
 #include "sumo/sumo_maps.hpp"
 
@@ -81,7 +82,7 @@ TEST(SumoExport, ThePrefixIsOneSafeFileName) {
     map.metadata.name = c.name;
     EXPECT_EQ(sumo_file_prefix(map), c.prefix) << c.name.value_or("(none)");
   }
-  core::Map named;
+  core::Map named = generated(core::fixtures::one_road());
   named.metadata.name = "my town";
   const auto output = build_sumo_export_output(named, std::nullopt);
   ASSERT_TRUE(output.ok());
@@ -89,6 +90,35 @@ TEST(SumoExport, ThePrefixIsOneSafeFileName) {
     EXPECT_TRUE(file.path.starts_with("my_town.")) << file.path;
   }
   EXPECT_EQ(output->files.size(), 7u);
+}
+
+// A map none of whose roads gives an edge would be files without a node, which netconvert
+// refuses: the export and the lane table refuse it instead, saying why.
+TEST(SumoExport, AMapWithNoEdgeIsRefused) {
+  const std::string sentence =
+      "the map has nothing a SUMO network can carry: no road outside a junction, 0.1 m long or "
+      "more, has a driving, shoulder, sidewalk or biking lane to make an edge of, and netconvert "
+      "builds no network without one";
+  core::Map connector_only;
+  connector(connector_only, "c", sketch_junction(connector_only, "junction/j"), {0, 0, 0},
+            {20, 0, 0});
+  core::Map parking_only;
+  sketch_road(parking_only, "road/p", {{fwd(core::LaneType::Parking)}});
+  for (const core::Map* map : {&connector_only, &parking_only}) {
+    const auto network = build_exported_network(*map, std::nullopt);
+    ASSERT_FALSE(network.ok());
+    EXPECT_EQ(network.error().kind, SumoError::Kind::NoEdge);
+    EXPECT_EQ(network.error().message(), sentence);
+    // The export's entries fail with the same sentence, as the format's own kind.
+    const auto exported = build_sumo_export_output(*map, std::nullopt);
+    ASSERT_FALSE(exported.ok());
+    EXPECT_EQ(exported.error(), exports::ExportError::format(sentence));
+    const auto lanes = build_sumo_lane_ids(*map);
+    ASSERT_FALSE(lanes.ok());
+    EXPECT_EQ(lanes.error(), exports::ExportError::format(sentence));
+    // The network itself is built; only the export refuses it.
+    EXPECT_TRUE(build_sumo_network(*map, std::nullopt).ok());
+  }
 }
 
 TEST(SumoNetworkModel, TablesIterateInKeyOrder) {

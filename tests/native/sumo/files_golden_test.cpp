@@ -75,8 +75,7 @@ void expect_file_set(const core::Map& map, SumoNetwork network, const std::strin
     if (rewrite) {
       std::ofstream(path, std::ios::binary) << written;
     } else if (written != read_file(path)) {
-      const std::string actual = ::testing::TempDir() + name;
-      std::ofstream(actual, std::ios::binary) << written;
+      const std::string actual = fixtures::kept_copy(name, written);
       ADD_FAILURE() << "differs from " << path << "; the text written is in " << actual;
     }
   }

@@ -1,4 +1,4 @@
-// Word tables: matching by kind, a value's first word, the two refusal sentences, spellings,
+// Word tables: matching by kind, a value's first word, the refusal sentences, spellings,
 // and enumerators' names.
 #include <gtest/gtest.h>
 
@@ -48,6 +48,12 @@ TEST(WordTable, WritesAValueWithItsFirstWord) {
 TEST(WordTable, RefusesWithItsSentence) {
   EXPECT_EQ(kFolded.refusal("Huge"), "size must be 'small', 'medium' or 'large', got \"huge\"");
   EXPECT_EQ(kExact.refusal("Huge\""), "unknown size \"Huge\\\"\"");
+  constexpr auto kListed = word_table<Size>(
+      "size", WordMatch::Folded, WordRefusal::UnknownListed,
+      {{"small", Size::Small}, {"medium", Size::Medium}, {"mid", Size::Medium},
+       {"large", Size::Large}});
+  EXPECT_EQ(kListed.refusal("Huge"),
+            "unknown size \"Huge\"; one of 'small', 'medium' or 'large'");
 }
 
 // A vocabulary with callers' aliases, a format that shares most words but spells one value

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "core/errors/map_range.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/context/places.hpp"
+#include "opendrive/read/context/record_reach.hpp"
 #include "opendrive/read/context/station_order.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -15,9 +15,6 @@
 namespace korvane::opendrive {
 
 namespace {
-
-// A record running this far or less holds nothing of the road.
-constexpr double kNoRecordLength = 1e-9;
 
 struct Record {
   const XmlElement* element = nullptr;
@@ -40,35 +37,12 @@ support::Result<Record, OpenDriveReadError> read_record(const XmlElement& elemen
   return record;
 }
 
-// The record's coefficients over its `length`: each term a number a map holds (a coefficient
-// that is none itself refused as such), and each coefficient itself one where the map keeps
-// it.
+// The record's coefficients over its `length` (record_reach.hpp), and each coefficient
+// itself a number a map holds where the map keeps it.
 support::Result<void, OpenDriveReadError> check_reach(const Record& record, const ProfileKind& kind,
                                                       std::string_view road, double length) {
-  const core::Poly3Piece& p = record.piece;
-  const struct {
-    const char* name;
-    double coefficient;
-    double term;
-  } terms[] = {{"a", p.a, p.a},
-               {"b", p.b, p.b * length},
-               {"c", p.c, p.c * length * length},
-               {"d", p.d, p.d * length * length * length}};
-  for (const auto& [name, coefficient, term] : terms) {
-    if (core::in_map_range(term)) continue;
-    // A coefficient no map holds is refused as the number it is.
-    if (!core::in_map_range(coefficient)) {
-      KORVANE_TRY(number_or(*record.element, name, 0));
-    }
-    return support::fail(
-        OpenDriveReadError::message(
-            support::format("the `{}` of the `<{}>` record at s={} is {}, which over the "
-                            "record's {} m makes {}, beyond what a map holds (finite, within "
-                            "±{})",
-                            name, kind.element, p.station, coefficient, length, term,
-                            core::kMapRange))
-            .at(record_place(record, road)));
-  }
+  KORVANE_TRY(check_record_reach(*record.element, kind.element, record.piece, length,
+                                 record_place(record, road)));
   if (kind.keeps_coefficients) {
     for (const char* name : {"b", "c", "d"}) KORVANE_TRY(number_or(*record.element, name, 0));
   }

@@ -9,6 +9,8 @@
 #include "core/geometry/curve.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/places.hpp"
+#include "opendrive/read/context/record_reach.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -21,7 +23,14 @@ using core::WidthKnot;
 
 constexpr double kZero = 1e-12;
 constexpr double kSameStation = 1e-9;
-constexpr double kWidthStep = 1e-9;
+// Steps in a lane's width smaller than this are not said (the lane steps all the same).
+constexpr double kLeastStepSaid = 1e-3;
+constexpr std::string_view kWidthStep =
+    "{n} `<width>` records start at another width than the record before ends at, and the "
+    "lane is read to step there, over the micrometre either side of the record's start";
+constexpr std::string_view kBorderStep =
+    "{n} `<border>` records start at another offset than the record before ends at, and the "
+    "lane's edge is read to step there, over the micrometre either side of the record's start";
 // A lane never wider than this is held at it, keeping a place of its own: a tenth of a
 // millimetre, so that the lanes outside it stay where the file has them.
 constexpr double kFloor = 1e-4;
@@ -49,26 +58,89 @@ const Record& record_at(const std::vector<Record>& records, double x) {
   return after == records.begin() ? records.front() : *(after - 1);
 }
 
+// Where a record's place is named: its line, the road, the lane and its station.
+FilePlace record_place(const WidthSource& source, std::int64_t lane, const XmlElement& element,
+                       std::string_view detail, double station) {
+  return FilePlace{element.line, support::format("road {}, lane {}{} at s={}", source.road, lane,
+                                                 detail, station_shown(station))};
+}
+
 // The records of that name, by road station, each running to the next or the section's end.
-support::Result<std::vector<Record>, OpenDriveReadError> read_records(const WidthSource& source,
+// A record of no length (the next starting within 1e-9 m of it, or the section ending so) is
+// left out, as is one starting where the section ends or past it, unless none would be left;
+// each kept record's coefficients are judged by what they do over its length; a record
+// starting at another width than the one before ends at is a step there, said with its size.
+support::Result<std::vector<Record>, OpenDriveReadError> read_records(WidthSource& source,
                                                                       const XmlElement& lane,
+                                                                      std::int64_t lane_id,
                                                                       std::string_view name) {
-  std::vector<Record> records;
+  struct Written {
+    const XmlElement* element = nullptr;
+    Record record;
+  };
+  std::vector<Written> written;
   for (const XmlElement* element : children_named(lane, name)) {
     Record r;
     KORVANE_TRY_ASSIGN(const double offset, number_or(*element, "sOffset", 0));
     r.station = source.start + offset;
-    KORVANE_TRY_ASSIGN(r.a, number_or(*element, "a", 0));
-    KORVANE_TRY_ASSIGN(r.b, number_or(*element, "b", 0));
-    KORVANE_TRY_ASSIGN(r.c, number_or(*element, "c", 0));
-    KORVANE_TRY_ASSIGN(r.d, number_or(*element, "d", 0));
-    records.push_back(r);
+    KORVANE_TRY_ASSIGN(r.a, finite_number_or(*element, "a", 0));
+    KORVANE_TRY_ASSIGN(r.b, finite_number_or(*element, "b", 0));
+    KORVANE_TRY_ASSIGN(r.c, finite_number_or(*element, "c", 0));
+    KORVANE_TRY_ASSIGN(r.d, finite_number_or(*element, "d", 0));
+    written.push_back({element, r});
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const Record& x, const Record& y) { return x.station < y.station; });
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const double next = i + 1 < records.size() ? records[i + 1].station : source.end;
-    records[i].length = next - records[i].station;
+  std::stable_sort(written.begin(), written.end(), [](const Written& x, const Written& y) {
+    return x.record.station < y.record.station;
+  });
+  const auto length_of = [&](std::size_t i) {
+    const double next = i + 1 < written.size()
+                            ? std::fmin(written[i + 1].record.station, source.end)
+                            : source.end;
+    return next - written[i].record.station;
+  };
+  std::vector<const Written*> kept;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (length_of(i) > kNoRecordLength) {
+      written[i].record.length = length_of(i);
+      kept.push_back(&written[i]);
+    }
+  }
+  if (kept.empty()) {
+    // Nothing holds within the section: the first record holds all of it, as it stands.
+    written.front().record.length = source.end - written.front().record.station;
+    kept.push_back(&written.front());
+  } else {
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (length_of(i) > kNoRecordLength) continue;
+      const bool past = !(written[i].record.station < source.end);
+      source.warnings.note(
+          past ? support::format("{{n}} `<{}>` records start where their lane section ends, or "
+                                 "past it, and are left out",
+                                 name)
+               : support::format("{{n}} `<{}>` records of no length (1e-9 m or less) are left "
+                                 "out",
+                                 name),
+          record_place(source, lane_id, *written[i].element, "", written[i].record.station));
+    }
+  }
+  std::vector<Record> records;
+  records.reserve(kept.size());
+  for (const Written* w : kept) {
+    const Record& r = w->record;
+    KORVANE_TRY(check_record_reach(*w->element, name,
+                                   core::Poly3Piece{r.station, r.a, r.b, r.c, r.d},
+                                   std::fabs(r.length),
+                                   record_place(source, lane_id, *w->element, "", r.station)));
+    if (!records.empty()) {
+      const double step = r.a - records.back().at(r.station);
+      if (std::fabs(step) >= kLeastStepSaid) {
+        source.warnings.note_str(
+            name == "border" ? kBorderStep : kWidthStep,
+            record_place(source, lane_id, *w->element, support::format(", {:.4} m", step),
+                         r.station));
+      }
+    }
+    records.push_back(r);
   }
   return records;
 }
@@ -169,14 +241,14 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
           "a lane states its edge once in the IR, so the `<border>` of {n} lanes that also "
           "state a `<width>` is ignored");
     }
-    KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, "width"));
+    KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, lane_id, "width"));
     KORVANE_TRY_ASSIGN(knots, width_knots(source, records));
     if (knots.sampled) {
       recipe.kind = WidthRecipe::Kind::Width;
       recipe.records = std::move(records);
     }
   } else if (lane.child("border")) {
-    KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, "border"));
+    KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, lane_id, "border"));
     KORVANE_TRY_ASSIGN(knots, border_knots(source, records, side, inner));
     recipe.kind = WidthRecipe::Kind::Border;
     recipe.records = std::move(records);
@@ -187,14 +259,6 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
         lane_id, source.start)));
   }
   std::vector<WidthKnot>& list = knots.knots;
-  for (std::size_t i = 1; i < list.size(); ++i) {
-    if (std::fabs(list[i].station - list[i - 1].station) < kSameStation &&
-        std::fabs(list[i].width - list[i - 1].width) > kWidthStep) {
-      source.warnings.note_str(
-          "a lane width is continuous in the IR, so at {n} places where a `<width>` steps the "
-          "lane changes width over no distance");
-    }
-  }
   // A width that is no number has no floor.
   for (const WidthKnot& knot : list) {
     if (!std::isfinite(knot.width) || !std::isfinite(knot.station)) {

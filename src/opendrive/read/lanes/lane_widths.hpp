@@ -1,6 +1,14 @@
 // A lane's width profile: from its `width` records (classified as constant, linear, smooth
 // ease or free cubic; sampled into straight runs when the map's tapers cannot hold them), or
 // from its `border` records, measured beyond the lanes inside it.
+//
+// The records are judged as the road's profiles are (profile_records.hpp): one of no length
+// (the next, or the section's end, within 1e-9 m) or starting past the section's end is left
+// out with a warning, unless none would be left, and each kept record's coefficients by what
+// they do over its length. A record starting at another width than the one before ends at is
+// a step at its own station, whatever follows: the width has two knots there, and the lanes
+// are laid out a micrometre either side of it (kWidthStepReach), so that they change width
+// there and nowhere else.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +26,11 @@
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
+
+// Where a lane's width steps (two of its knots at one station), its lanes are laid out this
+// far before and after the station: no stretch to any reader, and well apart from the station
+// at any station a map holds (stations within 1e-9 m are one).
+inline constexpr double kWidthStepReach = 1e-6;
 
 // The lane's section, and what its width is measured against.
 struct WidthSource {

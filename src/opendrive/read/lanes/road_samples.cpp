@@ -23,6 +23,8 @@ using support::Result;
 constexpr double kChordMargin = 1e-9;
 // Stations this close are one.
 constexpr double kSameStation = 1e-9;
+// Widths further apart than this at one station are a step.
+constexpr double kLeastStep = 1e-9;
 Result<void, GeometryError> hold_to_limit(std::size_t held, double more) {
   if (!(static_cast<double>(held) + more < static_cast<double>(core::kMaxCurvePoints))) {
     const double asked = static_cast<double>(held) + more + 1;
@@ -44,6 +46,19 @@ void settle(std::vector<double>& stations, double start, double end) {
     stations[kept++] = at;
   }
   stations.resize(kept);
+}
+
+// Either side of every station where the width steps (two knots at one station, of widths
+// more than 1e-9 m apart), so that the lane changes width there and nowhere else.
+void append_step_stations(const core::WidthProfile& width, std::vector<double>& stations) {
+  const std::vector<core::WidthKnot>& knots = width.knots;
+  for (std::size_t i = 1; i < knots.size(); ++i) {
+    if (knots[i].station - knots[i - 1].station < kSameStation &&
+        std::fabs(knots[i].width - knots[i - 1].width) > kLeastStep) {
+      stations.push_back(knots[i].station - kWidthStepReach);
+      stations.push_back(knots[i].station + kWidthStepReach);
+    }
+  }
 }
 
 // The plan points of every boundary of a section's lanes, as the layout places them, at one
@@ -210,6 +225,7 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
     for (const core::LaneSpec& lane : section.lanes) {
       for (const core::HeightKnot& knot : lane.height.knots) stations.push_back(knot.station);
       KORVANE_TRY(core::append_width_stations(lane.width, h, end, stations));
+      append_step_stations(lane.width, stations);
     }
   }
   KORVANE_TRY(core::append_banking_stations(superelevation, h, end, stations));

@@ -5,7 +5,8 @@
 // The stations: the ends of every line, the pieces of every other curve in equal steps short
 // enough for its outer lanes (by its curvature), every elevation record's station and its
 // curved stretches every h, every section's start and the road's end, every lane height
-// knot, and the stretches of widths, banking and lane offset that change, every h. Then,
+// knot, the stretches of widths, banking and lane offset that change, every h, and a
+// micrometre either side of every step in a width (lane_widths.hpp). Then,
 // where a lane line between two samples would run longer than h (an outer lane on a tight
 // curve, a lane that widens fast), the stretch is cut further, so that nothing draws a chord
 // between two of a lane's vertices. Only a line's stretch longer than h, along which every

@@ -171,8 +171,9 @@ TEST(MapMetadataRequest, RefusesTheFirstFaultInOrder) {
   const Case cases[] = {
       {{{kNaN, 999, 0}}, "x", "x", 0, "latitude must be within [-90, 90] degrees, got NaN"},
       {{{0, 999, 0}}, "x", "x", 0, "longitude must be within [-180, 180] degrees, got 999"},
-      {{}, " utm", "x", 0, "unknown projection \" utm\""},
-      {{}, "UTM", "Up", 0, "unknown traffic handedness \"Up\""},
+      {{}, " utm", "x", 0,
+       "unknown projection \" utm\"; one of 'local_cartesian', 'utm' or 'mgrs'"},
+      {{}, "UTM", "Up", 0, "unknown traffic handedness \"Up\"; one of 'rht' or 'lht'"},
       {{}, "UTM", "LEFT", -0.0,
        "the maximum segment length must be positive and finite, got -0"},
   };

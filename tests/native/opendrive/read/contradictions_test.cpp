@@ -239,6 +239,68 @@ TEST(ReadContradictions, LanesPastTheCentreOfATightBendAreSaidToFold) {
             std::vector<std::string>{});
 }
 
+TEST(ReadContradictions, FoldsAndJumpsAreWhereTheFileHasThem) {
+  // Lanes 1 and -1 of these widths (`<width>` bodies) in a section at s.
+  const auto section = [](double s, const std::string& left, const std::string& right) {
+    return testing::section(s, support::format("<lane id=\"1\" type=\"driving\">{}</lane>", left),
+                            support::format("<lane id=\"-1\" type=\"driving\">{}</lane>", right));
+  };
+  const auto width = [](double a, double b = 0) {
+    return support::format("<width sOffset=\"0\" a=\"{}\" b=\"{}\" c=\"0\" d=\"0\"/>", a, b);
+  };
+  const auto arc = [](double length, double curvature) {
+    return geometry(0, 0, 0, 0, length, support::format("<arc curvature=\"{}\"/>", curvature));
+  };
+  const struct {
+    const char* name;
+    std::string geometries;
+    std::string lanes;
+    std::string fold;  // the place the fold warning names
+  } folds[] = {
+      // The least fold said: 5 mm past a bend of radius 3.495 m.
+      {"a fold of 5 mm", arc(4, 1 / 3.495), lanes({0}), "road 1, 0.005 m at s=0"},
+      // A bend to the right folds the lanes on the right (those on the left are narrower).
+      {"a right-hand bend", arc(4, -0.3),
+       "<lanes>" + section(0, width(3), width(3.5)) + "</lanes>", "road 1, 0.167 m at s=0"},
+      // Widening round the bend (3.5 + 0.3 s on a radius of 3.33 m), the lane folds worst
+      // where the arc ends, 5.3 m wide.
+      {"a lane widening round the bend", arc(6, 0.3),
+       "<lanes>" + section(0, width(3.5, 0.3), width(3.5)) + "</lanes>",
+       "road 1, 1.967 m at s=0"},
+      // A narrow lane that does not fold, then from s = 3 one that does.
+      {"a fold where a section starts", arc(6, 0.3),
+       "<lanes>" + section(0, width(3), width(3.5)) + section(3, width(3.5), width(3.5)) +
+           "</lanes>",
+       "road 1, 0.167 m at s=3"},
+  };
+  for (const auto& c : folds) {
+    SCOPED_TRACE(c.name);
+    const ReadMap read = read_ok(road_with("1", c.geometries, c.lanes));
+    EXPECT_EQ(without_georeference(read.warnings),
+              std::vector<std::string>{"1 roads have lanes that reach past the centre of a bend "
+                                       "tighter than they are wide, and fold over there as the "
+                                       "file has them"});
+    EXPECT_EQ(last_place(read), "line 4, " + c.fold + ")");
+  }
+  // Sections meeting where the plan view jumps 0.5 m aside: the lanes of both lie there on
+  // the piece starting there, the first section's ending where the second's start.
+  const ReadMap jump = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 40) + geometry(40, 40, 0.5, 0, 40), lanes({0, 40})));
+  const core::Road& road = road_of(jump);
+  ASSERT_EQ(road.sections.size(), 2u);
+  const auto right_centre = [&](std::size_t section) {
+    const core::Lane& lane = *jump.network.lanes.get(road.sections[section].lanes[0]);
+    EXPECT_EQ(lane.side, core::Side::Right);
+    return std::get<core::Polyline3>(lane.centerline.shape).points;
+  };
+  const auto before = right_centre(0);
+  const auto after = right_centre(1);
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(before.back(), (core::Point3{40, -1.25, 0}));
+  EXPECT_EQ(after.front(), (core::Point3{40, -1.25, 0}));
+}
+
 TEST(ReadContradictions, ALaneSectionOfNoLengthBetweenTwoOthersGivesTheOneBeforeItsStretch) {
   // Sections written at s = 0, 20, 10 and 10 + 5e-10: the one at 10 runs 5e-10 m and is left
   // out, the one at 0 running on to where the next one kept starts, exactly.

@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "fixtures/temp_dir.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/read_fixtures.hpp"
 
@@ -94,15 +93,14 @@ TEST(HostileInput, FailsClearlyOrReadsNormally) {
 }
 
 TEST(HostileInput, AnExternalEntityIsNeverRead) {
-  const auto secret = std::filesystem::temp_directory_path() / "korvane_read_secret.txt";
-  std::ofstream(secret) << "the secret text";
+  const fixtures::TempDir dir;
+  const std::string secret = dir.write("secret.txt", "the secret text");
   const std::string text = support::format(
       "<?xml version=\"1.0\"?>\n<!DOCTYPE d [<!ENTITY xxe SYSTEM \"file://{}\">]>\n"
       "<OpenDRIVE><header name=\"&xxe;\"><geoReference>&xxe;</geoReference></header>"
       "</OpenDRIVE>",
-      secret.string());
+      secret);
   const auto read = read_text(text);
-  std::filesystem::remove(secret);
   ASSERT_TRUE(read.ok()) << read.error().message();
   EXPECT_EQ(read->network.metadata.name, "&xxe;");
   for (const std::string& warning : read->warnings) {

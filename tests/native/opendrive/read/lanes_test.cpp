@@ -1,7 +1,9 @@
 // Lane sections, lanes, widths, road marks and speeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,8 +129,8 @@ TEST(ReadLanes, WidthClasses) {
       {"linear then constant", width(0, 3.0, 0.025) + width(20, 3.5), {{0, 3.0}, {20, 3.5}},
        core::Taper::Linear, {}},
       {"a step", width(0, 3.0) + width(20, 3.5), {{20, 3.0}, {20, 3.5}}, core::Taper::Linear,
-       {"a lane width is continuous in the IR, so at 1 places where a `<width>` steps the lane "
-        "changes width over no distance"}},
+       {"1 `<width>` records start at another width than the record before ends at, and the "
+        "lane is read to step there, over the micrometre either side of the record's start"}},
       {"a smooth ease", width(0, 3.0, 0, 3 * 0.5 / 2500, -2 * 0.5 / 125000),
        {{0, 3.0}, {50, 3.5}}, core::Taper::Smooth, {}},
   };
@@ -450,6 +452,125 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
       const double gap = std::hypot(lane_end.x - reference_end.x, lane_end.y - reference_end.y);
       EXPECT_NEAR(gap, 1.75, c.tolerance);
     }
+  }
+}
+
+TEST(ReadLanes, AWidthStepsAtItsOwnStation) {
+  // Lane -1 of an 80 m road steps at s = 40, lane -2 (2 m) outside it: whatever follows the
+  // step, both lanes change there, within a micrometre either side, and nowhere else.
+  const auto border = [](double s_offset, double a) {
+    return support::format("<border sOffset=\"{}\" a=\"{}\" b=\"0\" c=\"0\" d=\"0\"/>",
+                           s_offset, a);
+  };
+  const auto cubic = [](double x) { return 3.5 + x * x * (0.001 - 0.00001 * x); };
+  const struct {
+    const char* name;
+    std::string records;              // lane -1's
+    std::function<double(double)> file;  // its width at s by the file, the step's record on
+    std::string place;                // the step warning's
+  } cases[] = {
+      {"nothing after", width(0, 3.5) + width(40, 5.0),
+       [](double x) { return x < 40 ? 3.5 : 5.0; }, "road 1, lane -1, 1.5000 m at s=40"},
+      {"a record after", width(0, 3.5) + width(40, 5.0) + width(60, 5.0, -0.02),
+       [](double x) { return x < 40 ? 3.5 : x < 60 ? 5.0 : 5.0 - 0.02 * (x - 60); },
+       "road 1, lane -1, 1.5000 m at s=40"},
+      {"a free cubic before", width(0, 3.5, 0, 0.001, -0.00001) + width(40, 3.0),
+       [&](double x) { return x < 40 ? cubic(x) : 3.0; }, "road 1, lane -1, -1.4600 m at s=40"},
+      {"a border", border(0, -3.5) + border(40, -5.0),
+       [](double x) { return x < 40 ? 3.5 : 5.0; }, "road 1, lane -1, -1.5000 m at s=40"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadMap read = read_ok(support::format(
+        "<road id=\"1\" length=\"80\" junction=\"-1\"><planView>{}</planView><lanes>"
+        "<laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center><right>{}{}"
+        "</right></laneSection></lanes></road>",
+        geometry(0, 0, 0, 0, 80), lane(-1, c.records), lane(-2, width(0, 2.0))));
+    const auto lanes = lanes_of(read);
+    ASSERT_EQ(lanes.size(), 2u);
+    // Every vertex of both centres where the file has it; one at the step's station may take
+    // either width.
+    for (std::size_t n = 0; n < 2; ++n) {
+      const auto& points = std::get<core::Polyline3>(lanes[n]->centerline.shape).points;
+      const auto centre = [&](double w) { return n == 0 ? -w / 2 : -(w + 1); };
+      for (const core::Point3& p : points) {
+        const double at = centre(c.file(p.x));
+        const double other = std::fabs(p.x - 40) < 1e-9 ? centre(c.file(40 - 1e-9)) : at;
+        EXPECT_LT(std::fmin(std::fabs(p.y - at), std::fabs(p.y - other)), 1e-9)
+            << n << " at " << p.x;
+      }
+      // It changes width at the step only: within a micrometre either side of it.
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i - 1].x < 40 && points[i].x > 40) {
+          EXPECT_LE(points[i].x - points[i - 1].x, 2e-6 + 1e-9) << n << " at " << points[i].x;
+        }
+      }
+      for (const double x : {40 - 1e-6, 40 + 1e-6}) {
+        EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const core::Point3& p) {
+          return std::fabs(p.x - x) < 1e-9;
+        })) << n << " at " << x;
+      }
+    }
+    const std::string said = support::format(
+        "1 `<{}>` records start at another {} than the record before ends at",
+        c.records.starts_with("<border") ? "border" : "width",
+        c.records.starts_with("<border") ? "offset" : "width");
+    const auto step = std::find_if(read.warnings.begin(), read.warnings.end(),
+                                   [&](const std::string& w) { return w.starts_with(said); });
+    ASSERT_NE(step, read.warnings.end());
+    EXPECT_TRUE(step->ends_with(", " + c.place + ")")) << *step;
+  }
+}
+
+TEST(ReadLanes, WidthRecordsAreJudgedByWhatTheyDoOverTheirLength) {
+  const auto border = [](double s_offset, double a, double c) {
+    return support::format("<border sOffset=\"{}\" a=\"{}\" b=\"0\" c=\"{}\" d=\"0\"/>",
+                           s_offset, a, c);
+  };
+  const struct {
+    const char* name;
+    std::string records;                      // lane -1's, in a 50 m section
+    std::vector<WidthKnot> widths;            // the lane's width at these stations
+    std::vector<std::string> warnings;
+    std::string failure;                      // empty: read
+  } cases[] = {
+      // A record 1.4e-14 m long with coefficients no map holds: left out, the next holding
+      // from its station.
+      {"a width of no length", width(0, 3.5, 0, -2.7e11, 4.1e24) + width(1.4e-14, 3.5),
+       {{0, 3.5}, {25, 3.5}},
+       {"1 `<width>` records of no length (1e-9 m or less) are left out"}, ""},
+      // A micrometre easing the lane from 3.5 m to 3.3 m: c·L² = -0.6 and d·L³ = 0.4.
+      {"a micrometre of width", width(0, 3.5, 0, -6e11, 4e17) + width(1e-6, 3.3),
+       {{0, 3.5}, {5e-7, 3.4}, {1e-6, 3.3}, {25, 3.3}}, {}, ""},
+      // A record starting past its section's end holds nothing of it.
+      {"a width past the section", width(0, 3.5) + width(60, 5.0, 0.1), {{25, 3.5}, {50, 3.5}},
+       {"1 `<width>` records start where their lane section ends, or past it, and are left "
+        "out"},
+       ""},
+      {"a border of no length", border(0, -3.5, 1e20) + border(1e-12, -3.5, 0),
+       {{0, 3.5}, {25, 3.5}},
+       {"1 `<border>` records of no length (1e-9 m or less) are left out",
+        "the IR measures a lane by its width, so the `<border>` of 1 lanes is read as the "
+        "distance beyond the lane inside it, sampled along the section"},
+       ""},
+      // A d of 1e5 over the section's 50 m widens the lane by 1.25e10 m.
+      {"a steep width", width(0, 3.5, 0, 0, 1e5), {}, {},
+       "the `d` of the `<width>` record at s=0 is 100000, which over the record's 50 m makes "
+       "12500000000, beyond what a map holds (finite, within ±1000000000)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = document(section_road("", lane(-1, c.records)));
+    EXPECT_EQ(read_failure(text), c.failure);
+    if (!c.failure.empty()) continue;
+    const ReadMap read = read_ok(section_road("", lane(-1, c.records)));
+    const auto lanes = lanes_of(read);
+    ASSERT_EQ(lanes.size(), 1u);
+    for (const WidthKnot& at : c.widths) {
+      EXPECT_NEAR(core::WidthProfile::width_at(lanes[0]->width, at.station), at.width, 1e-9)
+          << at.station;
+    }
+    EXPECT_EQ(without_georeference(read.warnings), c.warnings);
   }
 }
 

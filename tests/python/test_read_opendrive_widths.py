@@ -1,0 +1,116 @@
+"""read_opendrive of lane widths as the file writes them: a `<width>` that steps inside a lane
+section steps at its own station, whatever record follows it, and a width record a micrometre
+long is judged by what it does over that micrometre, not by the size of its coefficients.
+
+The files are small and written here; the hand-made copies in ../shared/repro/widths (when
+present beside the checkout) are read as further cases.
+"""
+
+from __future__ import annotations
+
+import json
+import math
+
+import pytest
+
+import korvane
+from exported_numbers import export_everything
+from opendrive_eval import OpenDriveDoc, lane_numbers, vertex_misses
+from test_read_opendrive_corpus import REPRO
+
+
+def lane(number: int, kind: str, widths) -> str:
+    records = "".join(f'<width sOffset="{s}" a="{a}" b="{b}" c="{c}" d="{d}"/>'
+                      for s, a, b, c, d in widths)
+    return f'<lane id="{number}" type="{kind}"><link></link>{records}</lane>'
+
+
+def document(name: str, length: float, hdg: float, sections: list[str]) -> str:
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+            f'<header revMajor="1" revMinor="7" name="{name}"/>'
+            f'<road id="1" length="{length}" junction="-1"><link/><planView>'
+            f'<geometry s="0" x="0" y="0" hdg="{hdg}" length="{length}"><line/></geometry>'
+            f'</planView><lanes>{"".join(sections)}</lanes></road></OpenDRIVE>\n')
+
+
+def section(s: float, left: str = "", right: str = "") -> str:
+    return (f'<laneSection s="{s}">' + (f"<left>{left}</left>" if left else "")
+            + '<center><lane id="0" type="none"/></center>'
+            + (f"<right>{right}</right>" if right else "") + "</laneSection>")
+
+
+FILES = {
+    # Lane -1 steps from 3.5 m to 5 m at s = 40 with no record after; lane 1 from 3.25 m to
+    # 4.5 m at s = 60, a record following at s = 90.
+    "width_step_in_section": document("width_step_in_section", 120, 0, [section(
+        0,
+        left=lane(1, "driving", [(0, 3.25, 0, 0, 0), (60, 4.5, 0, 0, 0), (90, 4.5, -0.02, 0, 0)]),
+        right=lane(-1, "driving", [(0, 3.5, 0, 0, 0), (40, 5.0, 0, 0, 0)])
+        + lane(-2, "sidewalk", [(0, 2.0, 0, 0, 0)]))]),
+    # A section of a micrometre taking the lane from 3.5 m to 3.3 m: c·L² = -0.6, d·L³ = 0.4.
+    "tiny_width_record": document("tiny_width_record", 140, 0.3, [
+        section(0, right=lane(-1, "driving", [(0, 3.5, 0, 0, 0)])),
+        section(79.999999, right=lane(-1, "driving", [(0, 3.5, 0, -600000000000.0, 4e17)])),
+        section(80, right=lane(-1, "driving", [(0, 3.3, 0, 0, 0)]))]),
+}
+
+SHARED = REPRO / "widths" if REPRO else None
+
+
+def cases(name: str) -> list[str]:
+    return ["inline"] + (["shared"] if SHARED and (SHARED / f"{name}.xodr").is_file() else [])
+
+
+def source(tmp_path, name: str, which: str):
+    if which == "shared":
+        return SHARED / f"{name}.xodr"
+    path = tmp_path / f"{name}.xodr"
+    path.write_text(FILES[name], encoding="utf-8")
+    return path
+
+
+@pytest.mark.parametrize("which", cases("width_step_in_section"))
+def test_a_width_steps_at_its_own_station_whatever_follows(tmp_path, which):
+    path = source(tmp_path, "width_step_in_section", which)
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    # Every vertex of every lane's centre where the file has it, the steps included.
+    assert vertex_misses(m, OpenDriveDoc(path.read_text(encoding="utf-8")), links) == []
+    # Just before its step lane -1 is as wide as before it (its centre 1.75 m right of the
+    # reference line), and just after it as wide as after it.
+    (lane,) = [lane for lane, (_, _, number) in lane_numbers(links).items() if number == -1]
+    centre = m.lane_centerline(lane)
+    before = max((p for p in centre if p[0] < 40), key=lambda p: p[0])
+    after = min((p for p in centre if p[0] > 40), key=lambda p: p[0])
+    assert before[0] == pytest.approx(40, abs=1e-5) and before[1] == pytest.approx(-1.75, abs=1e-9)
+    assert after[0] == pytest.approx(40, abs=1e-5) and after[1] == pytest.approx(-2.5, abs=1e-9)
+    # Both steps said, with the road, the lane, the size and the station.
+    (said,) = [w for w in m.read_warnings()
+               if "`<width>` records start at another width than the record before ends" in w]
+    assert said.startswith("2 ")
+    assert "road 1, lane -1, 1.5000 m at s=40" in said
+    assert "road 1, lane 1, 1.2500 m at s=60" in said
+
+
+@pytest.mark.parametrize("which", cases("tiny_width_record"))
+def test_a_width_record_of_a_micrometre_is_judged_by_what_it_does(tmp_path, which):
+    path = source(tmp_path, "tiny_width_record", which)
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    export_everything(m, tmp_path)
+    # The lane is 3.5 m wide up to s = 79.999999 and 3.3 m after: its centre 1.75 m, then
+    # 1.65 m right of the reference line (heading 0.3).
+    c, s = math.cos(0.3), math.sin(0.3)
+    stations = []
+    for lane in m.lane_ids():
+        for x, y, _ in m.lane_centerline(lane):
+            station, across = x * c + y * s, y * c - x * s
+            stations.append(station)
+            if station <= 79.999999 + 1e-9:
+                assert across == pytest.approx(-1.75, abs=1e-9), station
+            else:
+                assert station >= 80 - 1e-9
+                assert across == pytest.approx(-1.65, abs=1e-9), station
+    assert min(stations) == pytest.approx(0, abs=1e-9)
+    assert max(stations) == pytest.approx(140, abs=1e-9)
