@@ -31,6 +31,8 @@ constexpr const char* kNoLane =
     "{n} lane links name a lane the document does not describe, and are dropped";
 constexpr const char* kNoRoad =
     "{n} junction connections name a road the document does not describe, and are dropped";
+constexpr const char* kLeftOut =
+    "{n} junction connections lead from or to a road that is left out, and are dropped";
 constexpr const char* kNearerEnd =
     "{n} junction connections come from a road whose links do not name the junction; the end "
     "nearer the connecting road is taken";
@@ -187,6 +189,12 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
     return {};
   }
   const core::RoadId connecting_id = core::RoadId::named(*connecting_doc);
+  const core::RoadId incoming_id = core::RoadId::named(*incoming_doc);
+  if (context.left_out_roads.contains(connecting_id) ||
+      context.left_out_roads.contains(incoming_id)) {
+    context.warnings.note(kLeftOut);
+    return {};
+  }
   const core::Road* connecting = context.map.roads.get(connecting_id);
   if (connecting == nullptr) {
     context.warnings.note(kNoRoad);
@@ -195,7 +203,6 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
   const core::End connecting_end =
       attribute_text(connection, "contactPoint") == "end" ? core::End::End : core::End::Start;
   const std::uint64_t connecting_section = section_at(*connecting, connecting_end);
-  const core::RoadId incoming_id = core::RoadId::named(*incoming_doc);
   const core::Road* incoming = context.map.roads.get(incoming_id);
   if (incoming == nullptr) {
     context.warnings.note(kNoRoad);
