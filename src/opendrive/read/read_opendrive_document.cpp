@@ -12,6 +12,7 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/read/warnings/finish_read.hpp"
+#include "opendrive/read/warnings/unfit_roads.hpp"
 #include "opendrive/read/furniture/read_furniture.hpp"
 #include "opendrive/read/georeference/georeference.hpp"
 #include "opendrive/read/geometry/read_plan_views.hpp"
@@ -85,6 +86,8 @@ support::Result<ReadMap, OpenDriveReadError> read_opendrive_text(std::string tex
     KORVANE_TRY_ASSIGN(std::vector<RoadRead> roads, read_plan_views(context));
     KORVANE_TRY(step.next("lane sections"));
     KORVANE_TRY(read_lane_sections(context, std::move(roads)));
+    KORVANE_TRY(step.next("unfit roads"));
+    leave_out_unfit_roads(context);
     KORVANE_TRY(step.next("links and junctions"));
     KORVANE_TRY(read_links(context));
     KORVANE_TRY(step.next("furniture"));

@@ -37,6 +37,14 @@ struct DocumentLaneHash {
   }
 };
 
+// A road left out of the map whole: where the file has it, and why ("nothing of its plan
+// view has length").
+struct LeftOutRoad {
+  std::string document_id;
+  FilePlace place;
+  std::string why;
+};
+
 struct ReadContext {
   // Whether the caller asks the read to stop: asked of the caller every eighth element (a
   // road's lanes take a millisecond or so to lay out, and the caller's check costs little).
@@ -61,6 +69,9 @@ struct ReadContext {
   // For each object id base, the first suffix not yet known to be taken (0: the bare base).
   std::unordered_map<std::string, std::uint64_t> object_id_suffixes;
   std::uint32_t elements_since_asked = 0;
+  // The roads left out whole (left_out_roads.hpp): the later steps pass over their links,
+  // connections, furniture and structures.
+  std::unordered_map<core::RoadId, LeftOutRoad> left_out_roads;
 };
 
 }  // namespace korvane::opendrive

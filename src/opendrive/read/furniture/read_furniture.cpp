@@ -492,6 +492,7 @@ support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
     if (signals == nullptr) continue;
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
     const core::RoadId road_id = core::RoadId::named(id);
+    if (context.left_out_roads.contains(road_id)) continue;
     map_road(context, road_id);
     for (const XmlElement* reference : children_named(*signals, "signalReference")) {
       KORVANE_TRY_ASSIGN(const std::string target, required_text(*reference, "id"));
@@ -502,6 +503,8 @@ support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
     const core::RoadId road_id = core::RoadId::named(id);
     if (context.stop_asked()) return support::fail(OpenDriveReadError::stopped());
+    // The furniture of a road left out goes with it.
+    if (context.left_out_roads.contains(road_id)) continue;
     if (const XmlElement* signals = road->child("signals")) {
       for (const XmlElement* signal : children_named(*signals, "signal")) {
         const FilePlace place = element_place(*signal, support::format("road {}, signal", id));

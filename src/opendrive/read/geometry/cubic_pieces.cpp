@@ -1,14 +1,15 @@
 // poly3, walked into a polyline, and paramPoly3, cubic Beziers that hold the heights of its
 // elevation records at the length along the curve.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "core/geometry/count.hpp"
 #include "core/geometry/hermite_pieces.hpp"
 #include "core/geometry/point.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
@@ -38,6 +39,9 @@ constexpr double kHeightSlack = 1e-5;
 constexpr std::size_t kMostHeightPieces = 4096;
 
 constexpr double kNoExtent = 1e-9;
+// The share of a paramPoly3's least count of points held to the limit before its Beziers are
+// made: they follow its heights within kHeightSlack, not exactly.
+constexpr double kSureShare = 0.9;
 
 constexpr std::string_view kLengthWarning =
     "{n} `<paramPoly3>` {piece states|pieces state} a length more than 1 mm from {its|their} "
@@ -63,6 +67,35 @@ Cubic restricted(const Cubic& cubic, double from, double run) {
           cubic.d * run * run * run};
 }
 
+// How far the elevation climbs and falls in all from `from` to `to`, one record in force
+// over the stretch: the cubic's rise between its ends and its turning points.
+double height_travel(const Elevation& elevation, double from, double to) {
+  const ElevationRecord& record = elevation.in_force(from);
+  const Cubic height{record.a, record.b, record.c, record.d};
+  const double p = from - record.station;
+  const double q = to - record.station;
+  // Turning points: the roots of b + 2c·t + 3d·t².
+  std::array<double, 4> at{p, q, p, p};
+  const double a2 = 3 * record.d;
+  const double b2 = 2 * record.c;
+  if (a2 != 0) {
+    const double disc = b2 * b2 - 4 * a2 * record.b;
+    if (disc > 0) {
+      const double root = std::sqrt(disc);
+      at[2] = std::clamp((-b2 - root) / (2 * a2), p, q);
+      at[3] = std::clamp((-b2 + root) / (2 * a2), p, q);
+    }
+  } else if (b2 != 0) {
+    at[2] = std::clamp(-record.b / b2, p, q);
+  }
+  std::sort(at.begin(), at.end());
+  double travel = 0;
+  for (std::size_t i = 1; i < at.size(); ++i) {
+    travel += std::fabs(height.at(at[i]) - height.at(at[i - 1]));
+  }
+  return travel;
+}
+
 }  // namespace
 
 support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
@@ -78,17 +111,12 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
   // A walk takes at least length / h steps: a count the document's numbers make, refused
   // before anything is allocated when it is beyond the limit. The walk itself stops there
   // too, however small its steps turn out.
-  const double least = std::ceil(length / h);
-  if (!(least < static_cast<double>(core::kMaxCurvePoints))) {
-    return support::fail(GeometryError::too_many_points(core::plus_one(core::to_count(least))));
-  }
+  KORVANE_TRY(source.budget.check(std::ceil(length / h)));
   std::vector<Point3> points{{geometry.x, geometry.y, source.elevation.height(geometry.s)}};
   double u = 0;
   double w = 0;
   while (w < length - kEndSlack) {
-    if (points.size() >= core::kMaxCurvePoints) {
-      return support::fail(GeometryError::too_many_points(points.size() + 1));
-    }
+    KORVANE_TRY(source.budget.check(static_cast<double>(points.size())));
     const double slope = v.slope(u);
     double step = std::fmin(h / std::sqrt(1 + slope * slope), length - w);
     if (!(step > kSmallestStep)) step = kSmallestStep;
@@ -109,7 +137,9 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
   }
   if (kept < 2) return support::fail(GeometryError::too_few_points(kept));
   points.resize(kept);
-  return core::Curve{core::Polyline3{std::move(points)}};
+  core::Curve piece{core::Polyline3{std::move(points)}};
+  KORVANE_TRY(source.budget.take(piece, h));
+  return piece;
 }
 
 support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
@@ -142,6 +172,15 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
   }
   if (stations.size() > 1 && curve_end - stations.back() <= kShortestCut) stations.pop_back();
   stations.push_back(curve_end);
+  // Its Beziers sample into a step of at most h along their control polygons, which run at
+  // least as far as the curve does in the plane and its heights do up and down: a count
+  // held to the limit before any is made (nine tenths of it, for the heights' slack).
+  double travel = 0;
+  for (std::size_t i = 1; i < stations.size(); ++i) {
+    travel += height_travel(elevation, stations[i - 1], stations[i]);
+  }
+  KORVANE_TRY(source.budget.check(kSureShare * std::hypot(curve_end - geometry.s, travel) /
+                                  source.step));
   for (std::size_t i = 1; i < stations.size(); ++i) {
     const double from = stations[i - 1];
     const ElevationRecord& record = elevation.in_force(from);
@@ -150,11 +189,9 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
       const double t = geometry.s + arc.length_to(p) - record.station;
       return core::MeasuredValue{p, 1, height.at(t), height.slope(t) * arc.speed(p)};
     };
-    const double budget = static_cast<double>(core::kMaxCurvePoints) -
-                          static_cast<double>(source.budget.used);
-    const std::size_t most = budget > kMostHeightPieces ? kMostHeightPieces
-                             : budget > 1             ? static_cast<std::size_t>(budget)
-                                                      : 1;
+    const std::size_t most =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(source.budget.left(), 1,
+                                                           kMostHeightPieces));
     for (const core::HermitePiece& piece :
          core::hermite_pieces(height_at, arc.parameter_at(from - geometry.s),
                               arc.parameter_at(stations[i] - geometry.s), kHeightSlack, most)) {
@@ -168,8 +205,8 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
       KORVANE_TRY_ASSIGN(core::Bezier3 bezier,
                          core::Bezier3::make(control[0], control[1], control[2], control[3],
                                              source.step));
-      ++source.budget.used;
       pieces.push_back(core::Curve{bezier});
+      KORVANE_TRY(source.budget.take(pieces.back(), source.step));
     }
   }
   // Stated longer than its curve: straight on from the curve's end, as a line of the file.

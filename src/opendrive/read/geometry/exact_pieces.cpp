@@ -30,6 +30,7 @@ support::Result<std::vector<Interval>, OpenDriveReadError> cut_intervals(
     PieceSource& source, const PlanGeometry& geometry) {
   const std::vector<double> stations = geometry_stations(source.elevation, geometry);
   std::vector<Interval> intervals;
+  std::uint64_t cut = 0;  // the stretches cut so far
   for (std::size_t i = 1; i < stations.size(); ++i) {
     const double p = stations[i - 1];
     const double q = stations[i];
@@ -46,12 +47,11 @@ support::Result<std::vector<Interval>, OpenDriveReadError> cut_intervals(
                                   std::fabs(2 * record.c + 6 * record.d * (q - record.station)));
     const double n = std::fmax(std::fmax(std::ceil((q - p) / source.step), 1.0),
                                std::ceil((q - p) * std::sqrt(bend / (8 * kSag))));
-    const double asked = static_cast<double>(source.budget.used) + n;
-    if (!(asked < static_cast<double>(core::kMaxCurvePoints))) {
-      return support::fail(GeometryError::too_many_points(core::plus_one(core::to_count(asked))));
-    }
+    // Each stretch samples into one point at least: the road's pieces so far and these are
+    // held to the limit before the stretches are made.
+    KORVANE_TRY(source.budget.check(n + static_cast<double>(cut)));
     const std::uint64_t count = core::to_count(n);
-    source.budget.used += count;
+    cut += count;
     for (std::uint64_t k = 0; k < count; ++k) {
       const double from = p + static_cast<double>(k) * (q - p) / n;
       const double to = k + 1 == count ? q : p + static_cast<double>(k + 1) * (q - p) / n;
@@ -141,6 +141,7 @@ support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& sourc
         return support::fail(GeometryError::no_horizontal_extent());
       }
       pieces.push_back(core::Curve{line});
+      KORVANE_TRY(source.budget.take(pieces.back(), source.step));
       continue;
     }
     if (!(run > kNoExtent) || !std::isfinite(run)) {
@@ -152,6 +153,7 @@ support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& sourc
         return support::fail(GeometryError::non_finite_coordinate());
       }
       pieces.push_back(core::Curve{arc});
+      KORVANE_TRY(source.budget.take(pieces.back(), source.step));
       continue;
     }
     const double rate = (curv_end - curv_start) / geometry.length;
@@ -166,6 +168,7 @@ support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& sourc
       return support::fail(GeometryError::non_finite_coordinate());
     }
     pieces.push_back(core::Curve{spiral});
+    KORVANE_TRY(source.budget.take(pieces.back(), source.step));
   }
   return {};
 }

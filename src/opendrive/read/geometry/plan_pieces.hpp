@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/geometry/file_plan.hpp"
+#include "opendrive/read/geometry/point_budget.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "opendrive/read/context/read_warnings.hpp"
@@ -37,18 +37,12 @@ struct PlanGeometry {
   FilePlace place(std::string_view road) const;
 };
 
-// What one road's pieces may still cost: the stretches its curved elevation is cut into,
-// counted over the road, stay within the core's limit of points on a curve.
-struct CutBudget {
-  std::uint64_t used = 0;
-};
-
 // The road being read, as the warnings name it, and what its pieces share.
 struct PieceSource {
   ReadContext& context;
   std::string_view road;  // the document id
   const Elevation& elevation;
-  CutBudget& budget;
+  PointBudget& budget;  // the points of the road's pieces made so far
   double step = 0;  // the sampling step h
 };
 

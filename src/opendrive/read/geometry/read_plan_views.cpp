@@ -5,9 +5,11 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/left_out_roads.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/geometry/lateral.hpp"
@@ -23,9 +25,16 @@ namespace {
 // A stated length this close to the plan view's end agrees with it.
 constexpr double kLengthSlack = 1e-3;
 
-support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& context,
-                                                              const XmlElement& element,
-                                                              UndescribedJunctions& undescribed) {
+// A road none of whose plan view has length has nothing to lay its lanes on.
+std::optional<RoadRead> leave_out(ReadContext& context, const XmlElement& element,
+                                  const std::string& id) {
+  leave_out_road(context, core::RoadId::named(id), id, element_place(element, "road"),
+                 "nothing of its plan view has length");
+  return std::nullopt;
+}
+
+support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
+    ReadContext& context, const XmlElement& element, UndescribedJunctions& undescribed) {
   RoadRead read;
   read.element = &element;
   KORVANE_TRY_ASSIGN(read.id, required_text(element, "id"));
@@ -35,6 +44,7 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
   road.name = attribute_text(element, "name");
 
   KORVANE_TRY_ASSIGN(const PlanEntries plan, read_plan_entries(context, element, id));
+  if (plan.pieces.empty() && plan.stated && !plan.left_out) return leave_out(context, element, id);
   // The plan view is the road: its lanes, profiles and export run to where it ends, whatever
   // length the road states.
   const double end = plan.end();
@@ -46,9 +56,11 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
         id, *stated, end));
   }
   KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(context, element, id, end));
-  KORVANE_TRY_ASSIGN(road.reference_line,
+  KORVANE_TRY_ASSIGN(std::optional<core::Curve> line,
                      read_reference_line(context, id, read.plan.elevation, plan,
                                          read.plan.pieces));
+  if (!line) return leave_out(context, element, id);
+  road.reference_line = std::move(*line);
   KORVANE_TRY_ASSIGN(road.lane_offset, read_lane_offset(context, element, id, end));
   KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element, id, end));
   KORVANE_TRY_ASSIGN(const RoadTypeRead type, read_road_type(context, element));
@@ -57,7 +69,7 @@ support::Result<RoadRead, OpenDriveReadError> read_plan_view(ReadContext& contex
   road.junction = read_junction_membership(context, element, id, undescribed);
   KORVANE_TRY_ASSIGN(road.link, read_road_links(context, element, id));
   KORVANE_TRY_ASSIGN(road.pavement, read_pavement(context, element, id));
-  return read;
+  return std::optional(std::move(read));
 }
 
 }  // namespace
@@ -73,7 +85,7 @@ support::Result<std::vector<RoadRead>, OpenDriveReadError> read_plan_views(ReadC
     const ReadWarnings::Scope at(context.warnings, place);
     auto road = read_plan_view(context, *element, undescribed);
     if (!road) return support::fail(std::move(road).error().at(place));
-    roads.push_back(std::move(road).value());
+    if (*road) roads.push_back(std::move(**road));
   }
   return roads;
 }

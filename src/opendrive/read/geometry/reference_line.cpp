@@ -129,6 +129,8 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
   const XmlElement* plan_view = road.child("planView");
   const std::vector<const XmlElement*> elements =
       plan_view ? children_named(*plan_view, "geometry") : std::vector<const XmlElement*>{};
+  PlanEntries plan;
+  plan.stated = !elements.empty();
   std::vector<PlanGeometry> geometries;
   std::vector<double> stations;
   for (const XmlElement* element : elements) {
@@ -140,7 +142,6 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
     note_out_of_order(context.warnings, road_id, "plan-view pieces", stations,
                       FilePlace{plan_view->line, support::format("road {}", road_id)});
   }
-  PlanEntries plan;
   for (const std::size_t i : station_order(stations)) {
     const PlanGeometry& geometry = geometries[i];
     const XmlElement& element = *elements[i];
@@ -171,10 +172,10 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
   return plan;
 }
 
-support::Result<core::Curve, OpenDriveReadError> read_reference_line(
+support::Result<std::optional<core::Curve>, OpenDriveReadError> read_reference_line(
     ReadContext& context, std::string_view road_id, const Elevation& elevation,
     const PlanEntries& plan, std::vector<FilePiece>& file) {
-  CutBudget budget;
+  PointBudget budget;
   PieceSource source{context, road_id, elevation, budget,
                      context.map.metadata.sampling.max_segment_length};
   std::vector<core::Curve> pieces;
@@ -213,12 +214,15 @@ support::Result<core::Curve, OpenDriveReadError> read_reference_line(
   }
   if (pieces.empty()) {
     if (plan.left_out) return support::fail(*plan.left_out);
-    return support::fail(OpenDriveReadError::contradiction(
-        support::format("road {} has no plan-view geometry", road_id)));
+    if (!plan.stated) {
+      return support::fail(OpenDriveReadError::contradiction(
+          support::format("road {} has no plan-view geometry", road_id)));
+    }
+    return std::optional<core::Curve>();
   }
-  if (pieces.size() == 1) return std::move(pieces.front());
+  if (pieces.size() == 1) return std::optional(std::move(pieces.front()));
   // Pieces that do not meet stay apart, as the file has them (each was said above).
-  return core::Curve{core::CompositeCurve{std::move(pieces)}};
+  return std::optional(core::Curve{core::CompositeCurve{std::move(pieces)}});
 }
 
 }  // namespace korvane::opendrive

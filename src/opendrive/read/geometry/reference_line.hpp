@@ -33,6 +33,8 @@ struct PlanEntry {
 // curvatures left out (each counted in a warning).
 struct PlanEntries {
   std::vector<PlanEntry> pieces;
+  // Whether the road states any `geometry` at all.
+  bool stated = false;
   // Why the first spiral left out for want of a curvature was: the road's fault when no
   // piece is left.
   std::optional<OpenDriveReadError> left_out;
@@ -46,8 +48,8 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
                                                                    std::string_view road_id);
 
 // The map's reference line of those pieces, and beside it the file's own pieces (`file`),
-// those without extent left out.
-support::Result<core::Curve, OpenDriveReadError> read_reference_line(
+// those without extent left out; nothing when no piece is left (the road has no length).
+support::Result<std::optional<core::Curve>, OpenDriveReadError> read_reference_line(
     ReadContext& context, std::string_view road_id, const Elevation& elevation,
     const PlanEntries& plan, std::vector<FilePiece>& file);
 

@@ -8,6 +8,7 @@
 #include "core/builder/layout/road_layout.hpp"
 #include "core/builder/section_layout.hpp"
 #include "core/geometry/frames.hpp"
+#include "opendrive/read/lanes/lane_end_fit.hpp"
 #include "opendrive/read/lanes/lane_folds.hpp"
 #include "opendrive/read/lanes/road_samples.hpp"
 #include "support/format.hpp"
@@ -58,41 +59,6 @@ support::Result<void, core::GeometryError> resample_widths(
     }
   }
   return {};
-}
-
-// The frames of a section that starts or ends on a jump of the plan view (two samples at one
-// station: where the piece before ends, then where the next one starts) without the first of
-// the two there: at that station the file's lanes lie on the piece starting there, so the
-// section's lanes neither start nor end by stepping back or forth across the jump (a short one
-// would fold). Nothing for a section on no jump, laid on all the frames. A jump within a
-// section keeps both samples.
-std::optional<core::RoadFrames> frames_off_jumps(const core::RoadFrames& frames, double start,
-                                                 double end) {
-  const auto& samples = frames.samples;
-  const auto first = static_cast<std::size_t>(
-      std::lower_bound(samples.begin(), samples.end(), start - kStationSlack,
-                       [](const core::CurveSample& sample, double value) {
-                         return sample.station < value;
-                       }) -
-      samples.begin());
-  std::size_t last = first;
-  while (last < samples.size() && samples[last].station <= end + kStationSlack) ++last;
-  if (last - first < 3) return std::nullopt;
-  const auto jump = [&](std::size_t i) {
-    return std::fabs(samples[i + 1].station - samples[i].station) < kStationSlack;
-  };
-  const bool at_start = jump(first);
-  const bool at_end = jump(last - 2);
-  if (!at_start && !at_end) return std::nullopt;
-  core::RoadFrames out;
-  for (std::size_t i = first; i < last; ++i) {
-    if ((at_start && i == first) || (at_end && i == last - 2)) continue;
-    out.samples.push_back(samples[i]);
-    out.left.push_back(frames.left[i]);
-    out.roll.push_back(frames.roll[i]);
-    out.up.push_back(frames.up[i]);
-  }
-  return out;
 }
 
 }  // namespace
@@ -147,11 +113,13 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
       road.speed_limit ? std::optional<double>(road.speed_limit->value) : std::nullopt;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const SectionRead& section = sections[i];
-    const std::optional<core::RoadFrames> own =
-        frames_off_jumps(frames, section.start, section.end);
+    const auto lay = [&](const core::RoadFrames& own) {
+      return core::layout_lane_widths(road.id, own, exact[i].lanes, i, road_speed,
+                                      lanes.size(), layouts[i]);
+    };
     KORVANE_TRY_ASSIGN(std::vector<core::Lane> laid,
-                       core::layout_lane_widths(road.id, own ? *own : frames, exact[i].lanes, i,
-                                                road_speed, lanes.size(), layouts[i]));
+                       lay_out_fitting(context.warnings, road_id, road, plan, frames, section,
+                                       step, lay));
     core::CrossSection cross{section.start, {}};
     for (std::size_t n = 0; n < laid.size(); ++n) {
       cross.lanes.push_back(laid[n].id);

@@ -34,6 +34,9 @@ constexpr const char* kNoLane =
 constexpr const char* kNoRoad =
     "{n} junction {connection names|connections name} a road the document does not describe, "
     "and {is|are} dropped";
+constexpr const char* kLeftOut =
+    "{n} junction {connection leads|connections lead} from or to a road that is left out, and "
+    "{is|are} dropped";
 constexpr const char* kNearerEnd =
     "{n} junction {connection comes|connections come} from a road whose links do not name the "
     "junction; the end nearer the connecting road is taken";
@@ -190,6 +193,12 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
     return {};
   }
   const core::RoadId connecting_id = core::RoadId::named(*connecting_doc);
+  const core::RoadId incoming_id = core::RoadId::named(*incoming_doc);
+  if (context.left_out_roads.contains(connecting_id) ||
+      context.left_out_roads.contains(incoming_id)) {
+    context.warnings.note(kLeftOut);
+    return {};
+  }
   const core::Road* connecting = context.map.roads.get(connecting_id);
   if (connecting == nullptr) {
     context.warnings.note(kNoRoad);
@@ -198,7 +207,6 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
   const core::End connecting_end =
       attribute_text(connection, "contactPoint") == "end" ? core::End::End : core::End::Start;
   const std::uint64_t connecting_section = section_at(*connecting, connecting_end);
-  const core::RoadId incoming_id = core::RoadId::named(*incoming_doc);
   const core::Road* incoming = context.map.roads.get(incoming_id);
   if (incoming == nullptr) {
     context.warnings.note(kNoRoad);

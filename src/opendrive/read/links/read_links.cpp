@@ -1,9 +1,13 @@
 #include "opendrive/read/links/read_links.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "opendrive/read/context/element_places.hpp"
+#include "opendrive/read/context/left_out_roads.hpp"
 #include "opendrive/read/links/lane_links.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -45,9 +49,33 @@ void add_roads_of_movements(ReadContext& context) {
   for (const auto& [junction, road] : entered) add_incoming_road(context, junction, road);
 }
 
+// A road left out takes the links that lead to it along: they lead nowhere.
+void unlink_left_out_roads(ReadContext& context) {
+  if (context.left_out_roads.empty()) return;
+  const ElementPlaces places(context);
+  for (std::size_t i = 0; i < context.map.roads.size(); ++i) {
+    core::Road& road = context.map.roads[i];
+    for (std::optional<core::LinkTarget>* link : {&road.link.predecessor, &road.link.successor}) {
+      const auto* end = *link ? std::get_if<core::RoadEndpoint>(&**link) : nullptr;
+      if (end == nullptr || !context.left_out_roads.contains(end->road)) continue;
+      FilePlace place = places.road(road.id);
+      place.element += support::format(", to road {}", places.road_id(end->road));
+      context.warnings.note_str(
+          "{n} road {link leads|links lead} to a road that is left out, and {is|are} read as "
+          "leading nowhere",
+          std::move(place));
+      link->reset();
+    }
+  }
+}
+
 }  // namespace
 
 support::Result<void, OpenDriveReadError> read_links(ReadContext& context) {
+  if (context.map.roads.empty() && !context.left_out_roads.empty()) {
+    return support::fail(nothing_left(context));
+  }
+  unlink_left_out_roads(context);
   add_connecting_roads(context);
   SeenMovements seen;
   KORVANE_TRY(read_lane_links(context, seen));

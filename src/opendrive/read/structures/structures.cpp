@@ -151,6 +151,7 @@ support::Result<void, OpenDriveReadError> read_structures(ReadContext& context) 
     if (objects == nullptr) continue;
     KORVANE_TRY_ASSIGN(const std::string id, required_text(*road, "id"));
     const core::RoadId road_id = core::RoadId::named(id);
+    if (context.left_out_roads.contains(road_id)) continue;
     for (const XmlElement* bridge : children_named(*objects, "bridge")) {
       KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(road_id, *bridge));
       const std::optional<std::string> name = structure_name(*bridge);

@@ -2,11 +2,14 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/validation/number_checks.hpp"
 #include "core/validation/validate_map.hpp"
+#include "opendrive/read/context/element_places.hpp"
 #include "support/format.hpp"
 
 namespace korvane::opendrive {
@@ -37,6 +40,41 @@ std::string_view held_text(const I& issue) {
          "in the file, and {is|are} read as {it stands|they stand}";
 }
 
+// The element of the file an issue is about, as its identifier's text; "" when it names none.
+std::string element_of(const I& issue) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, I::InvalidBoundary> || std::is_same_v<V, I::UnlistedLane>) {
+          return v.lane.str();
+        } else if constexpr (std::is_same_v<V, I::ConnectionGap> ||
+                             std::is_same_v<V, I::InconsistentConnection>) {
+          return v.connection.str();
+        } else if constexpr (std::is_same_v<V, I::JunctionMismatch>) {
+          return v.junction.str();
+        } else if constexpr (std::is_same_v<V, I::ExcessiveBanking>) {
+          return v.road.str();
+        } else if constexpr (std::is_same_v<V, I::MissingRoad> || std::is_same_v<V, I::MissingLane> ||
+                             std::is_same_v<V, I::MissingJunction> ||
+                             std::is_same_v<V, I::MissingFeature>) {
+          return v.referrer;
+        } else if constexpr (std::is_same_v<V, I::FeatureInvalid>) {
+          return v.feature;
+        } else if constexpr (std::is_same_v<V, I::NumberNotHeld>) {
+          return v.element;
+        } else {
+          return {};
+        }
+      },
+      issue.value);
+}
+
+// The read refused for an issue of the map it would make, at the place in the file of the
+// element the issue is about.
+OpenDriveReadError refused(const ReadContext& context, const I& issue, std::string text) {
+  return OpenDriveReadError::message(std::move(text)).at(ElementPlaces(context).of(element_of(issue)));
+}
+
 }  // namespace
 
 support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
@@ -44,7 +82,9 @@ support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
   // over a long road), refuse the read as a number of the file would.
   std::vector<I> unheld;
   core::check_map_numbers(context.map, unheld);
-  if (!unheld.empty()) return support::fail(OpenDriveReadError::message(unheld.front().message()));
+  if (!unheld.empty()) {
+    return support::fail(refused(context, unheld.front(), unheld.front().message()));
+  }
   // The map is validated as every map is: what a read map is held to the file's fit in
   // becomes warnings; anything else refuses the read, which never returns a map that cannot
   // be used.
@@ -55,8 +95,9 @@ support::Result<ReadMap, OpenDriveReadError> finish_read(ReadContext& context) {
   }
   for (const I& issue : issues) {
     if (core::held_to_file(issue)) continue;
-    return support::fail(OpenDriveReadError::message(support::format(
-        "the file reads into a map that fails validation: {}", issue.message())));
+    return support::fail(refused(
+        context, issue,
+        support::format("the file reads into a map that fails validation: {}", issue.message())));
   }
   for (const I& issue : issues) {
     context.warnings.note_str(held_text(issue), FilePlace{0, issue.message()});

@@ -295,6 +295,10 @@ std::string too_many(std::uint64_t points) {
       points);
 }
 
+constexpr const char* kNothingLeft =
+    "nothing of the document is left to read: every road is left out, road 1 because nothing "
+    "of its plan view has length";
+
 TEST(ReadReferenceLine, RefusedGeometries) {
   const std::string curved = elevations({{0, 0, 0, 0.01, 0}});
   const struct {
@@ -303,13 +307,13 @@ TEST(ReadReferenceLine, RefusedGeometries) {
     double sampling;
     std::string failure;
   } cases[] = {
-      // A piece of no length is left out (with a warning), and nothing is left.
-      {"zero length", road_with("1", geometry(0, 0, 0, 0, 0)), 2,
-       "the document contradicts itself: road 1 has no plan-view geometry"},
+      // A piece of no length is left out (with a warning), and with it its road, the only
+      // one: nothing is left.
+      {"zero length", road_with("1", geometry(0, 0, 0, 0, 0)), 2, kNothingLeft},
       {"negative length", road_with("1", geometry(0, 0, 0, 0, -10)), 2,
        GeometryError::no_horizontal_extent().message()},
       {"zero-length arc", road_with("1", geometry(0, 0, 0, 0, 0, "<arc curvature=\"1\"/>")), 2,
-       "the document contradicts itself: road 1 has no plan-view geometry"},
+       kNothingLeft},
       {"no geometry", road_with("1", ""), 2,
        "the document contradicts itself: road 1 has no plan-view geometry"},
       {"infinite s", road_with("1", geometry(INFINITY, 0, 0, 0, 10)), 2,
