@@ -187,9 +187,8 @@ int main(int argc, char** argv) {
   };
   Map built;
   {
-    Map map(description.metadata);
-    MapBuilder builder{description, std::move(map), {}, {}, nullptr};
-    report("description copied");
+    MapBuilder builder = start_builder(description, Map(description.metadata));
+    report("builder started");
     const NamedStage before_nodes[] = {{"1 point roads fitted", fit_point_roads},
                                        {"2 joints rounded", round_joints},
                                        {"3 road frames", build_road_frames}};

@@ -52,6 +52,9 @@ EXPORTS = {
 }
 # What a call needs made before it is timed.
 PREPARE = {"read": "m.export_opendrive(out / 'read.xodr', trace=False)"}
+# With --over-earlier, what the larger town leaves in the folder first: its export, or, for a
+# call that writes nothing, what it reads.
+EARLIER = {"read": PREPARE["read"]}
 
 CHILD = """
     import json, os, pathlib, signal, sys, time
@@ -63,9 +66,9 @@ CHILD = """
     from grid import build_grid_town
 
     size, out, POINTCLOUD_SPACING = int(sys.argv[2]), pathlib.Path(sys.argv[3]), float(sys.argv[4])
-    if EARLIER:
+    if OVER_EARLIER:
         m = build_grid_town(korvane.Map(name="grid"), size + 1).map
-        CALL
+        BEFORE
     m = build_grid_town(korvane.Map(name="grid"), size).map
     m.validate()
     PREPARE
@@ -106,9 +109,11 @@ def digests(folder: str) -> dict[str, str]:
 def run(export: str, size: int, spacing: float, fraction: float | None, took: float,
         earlier: bool = False, before: dict | None = None) -> dict:
     with tempfile.TemporaryDirectory() as folder:
-        script = (textwrap.dedent(CHILD).replace("CALL", EXPORTS[export])
+        script = (textwrap.dedent(CHILD)
+                  .replace("BEFORE", EARLIER.get(export, EXPORTS[export]))
+                  .replace("CALL", EXPORTS[export])
                   .replace("PREPARE", PREPARE.get(export, "pass"))
-                  .replace("EARLIER", "True" if earlier else "False"))
+                  .replace("OVER_EARLIER", "True" if earlier else "False"))
         child = subprocess.Popen(
             [sys.executable, "-c", script, str(HERE), str(size), folder, str(spacing)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -157,7 +162,10 @@ def main() -> None:
             how = "KeyboardInterrupt" if "interrupted" in result else "returned"
             if "left" in result:
                 how += ", " + result["left"]
-            late.append(f"{fraction:.2f}: {end - result['sent']:.3f} s ({how})")
+            if end < result["sent"]:  # the call was over before the signal was sent
+                late.append(f"{fraction:.2f}: over before the signal ({how})")
+            else:
+                late.append(f"{fraction:.2f}: {end - result['sent']:.3f} s ({how})")
         print(f"{export:>10}  whole {took:7.2f} s   " + "   ".join(late), flush=True)
 
 

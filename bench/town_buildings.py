@@ -12,6 +12,7 @@ maximum resident set, with buildings) is its own.
 
 from __future__ import annotations
 
+import argparse
 import json
 import pathlib
 import resource
@@ -88,13 +89,16 @@ def run(sizes: list[int], rules: str) -> None:
 
 
 def main(argv: list[str]) -> None:
-    if len(argv) == 3 and argv[0] == "--one":
+    if len(argv) == 3 and argv[0] == "--one":  # one size, in a process of its own
         print(json.dumps(measure(int(argv[1]), argv[2])))
         return
-    rules = "town"
-    if len(argv) >= 2 and argv[0] == "--rules":
-        rules, argv = argv[1], argv[2:]
-    run([int(a) for a in argv] or [5, 10, 20, 40], rules)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("sizes", type=int, nargs="*", default=[5, 10, 20, 40], metavar="N",
+                        help="the grid sizes (default 5 10 20 40)")
+    parser.add_argument("--rules", default="town",
+                        help="the building rule set (default town)")
+    args = parser.parse_args(argv)
+    run(args.sizes, args.rules)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-"""A small town written in every format: two streets crossing at a signalised crossroads and
+"""A small town written in five formats: two streets crossing at a signalised crossroads and
 a bypass carried over one of them by a bridge, built, validated, written as OpenDRIVE,
 Lanelet2, SUMO, a CARLA package and ClipGT, and drawn as SVG.
 

@@ -78,9 +78,11 @@ for road in ("bypass", "north"):
     print(f"{road}: {m.road_form(road)}, structures {m.road_structures(road)}")
 
 # Run as a script, it writes the town as OpenDRIVE into the current directory, with the
-# trace of where each record came from beside it, and says what OpenDRIVE cannot.
+# trace of where each record came from beside it, and says what OpenDRIVE and Lanelet2
+# cannot hold of it (format_warnings lists OpenDRIVE's sentences, then Lanelet2's).
 if __name__ == "__main__":
     m.export_opendrive("small_town.xodr")
     print("wrote small_town.xodr and small_town.xodr.trace.json")
+    print("what OpenDRIVE and Lanelet2 cannot hold of the town:")
     for warning in m.format_warnings():
-        print("OpenDRIVE:", warning)
+        print("  -", warning)

@@ -25,5 +25,7 @@ if [ "$what" = all ] || [ "$what" = python ]; then
   rm -rf build/dev/pkg && mkdir -p build/dev/pkg/korvane
   cp python/korvane/* build/dev/pkg/korvane/
   cp build/dev/_korvane*.so build/dev/pkg/korvane/
-  PYTHONPATH=build/dev/pkg python3 -m pytest -q -rs -p no:cacheprovider tests/python "$@"
+  # An absolute path, so that the scripts the tests run in folders of their own (the examples,
+  # the benchmarks) import this build too rather than an installed korvane.
+  PYTHONPATH="$PWD/build/dev/pkg" python3 -m pytest -q -rs -p no:cacheprovider tests/python "$@"
 fi

@@ -17,8 +17,11 @@ python3 tools/check_layers.py --cycles
 python3 tools/make_stubs.py --check
 
 jobs=$(nproc)
+# The benchmarks (bench/*.cpp) are built with the tests, on the same core, so that they cannot
+# stop compiling unnoticed; they are not run here.
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release "$launcher" \
-  -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_MODULE=OFF -DKORVANE_WERROR=ON >/dev/null
+  -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON -DKORVANE_BUILD_MODULE=OFF \
+  -DKORVANE_WERROR=ON >/dev/null
 cmake --build build/native -j "$jobs"
 # The C++ tests leave what the Python tests read back (the small town's CARLA meshes and
 # package) in a folder of this run's own.

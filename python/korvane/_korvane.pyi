@@ -475,7 +475,10 @@ class Map:
 
         Kept apart from `format_warnings` because most are properties of CARLA's import,
         which classifies a mesh by its name and cannot report a wrong classification. Takes
-        the same arguments as `export_carla`, and writes nothing."""
+        the arguments of `export_carla` that decide what the package holds (`name`, `package`,
+        `buildings`, `use_carla_materials`, `kerb_height`, `verge_width`, `ground_extent` and
+        `furniture`, meaning the same), not where it goes, its sun or its trace, and writes
+        nothing."""
     def to_gpudrive_json(
         self,
         scenario: str | PathLike[str] | None = None,

@@ -1,5 +1,6 @@
 #include "buildings/building_rules_error.hpp"
 
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 
@@ -64,9 +65,10 @@ std::string BuildingRulesError::message() const {
     }
     case Kind::NothingDerived:
       return format(
-          "the rules parsed but derived nothing on any of the {} lots of this map; the first one "
-          "failed with: {}",
-          lots, text);
+          "the rules parsed but derived nothing on {} {} of this map; the first one failed "
+          "with: {}",
+          support::of_count(lots, "the", "any of the"), support::counted(lots, "lot", "lots"),
+          text);
   }
   return {};
 }

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <variant>
 
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::clipgt {
 
 namespace {
 
+using support::counted;
 using support::format;
+using support::of_count;
 
 void route_warnings(const core::Map& map, const EgoRoute& route,
                     std::vector<std::string>& out) {
@@ -31,42 +34,48 @@ std::vector<std::string> collect_clipgt_warnings(const core::Map& map,
   std::vector<std::string> out;
   if (!map.tin_surfaces.empty() || !map.land_covers.empty()) {
     out.push_back(format(
-        "ClipGT's layers have no terrain and no land cover, so the map's {} TIN surfaces and {} "
-        "land covers are not written",
-        map.tin_surfaces.size(), map.land_covers.size()));
+        "ClipGT's layers have no terrain and no land cover, so the map's {} and {} are not "
+        "written",
+        counted(map.tin_surfaces.size(), "TIN surface", "TIN surfaces"),
+        counted(map.land_covers.size(), "land cover", "land covers")));
   }
   if (!map.buildings.empty()) {
     out.push_back(format(
-        "ClipGT's layers describe the road surface and its markings, so the map's {} buildings "
-        "({} parts) are not written",
-        map.buildings.size(), map.building_parts.size()));
+        "ClipGT's layers describe the road surface and its markings, so the map's {} ({}) {} "
+        "not written",
+        counted(map.buildings.size(), "building", "buildings"),
+        counted(map.building_parts.size(), "part", "parts"),
+        of_count(map.buildings.size(), "is", "are")));
   }
   if (!map.structures.empty()) {
     out.push_back(format(
-        "ClipGT's layers have no bridges or tunnels, so the map's {} structures are not "
-        "written; the lanes they carry keep their heights in their points",
-        map.structures.size()));
+        "ClipGT's layers have no bridges or tunnels, so the map's {} not written; the lanes {} "
+        "keep their heights in their points",
+        counted(map.structures.size(), "structure is", "structures are"),
+        of_count(map.structures.size(), "it carries", "they carry")));
   }
   if (!map.connections.empty()) {
     out.push_back(format(
-        "ClipGT holds no lane topology, so the map's {} lane connections are not written; only "
-        "the rails are",
-        map.connections.size()));
+        "ClipGT holds no lane topology, so the map's {} not written; only the rails are",
+        counted(map.connections.size(), "lane connection is", "lane connections are")));
   }
   if (!map.junctions.empty()) {
     out.push_back(format(
-        "the {} junctions become intersection areas \u2014 an outline each, with no movements "
-        "through them",
-        map.junctions.size()));
+        "the {} \u2014 {}, with no movements through {}",
+        counted(map.junctions.size(), "junction becomes an intersection area",
+                "junctions become intersection areas"),
+        of_count(map.junctions.size(), "an outline", "an outline each"),
+        of_count(map.junctions.size(), "it", "them")));
   }
   const auto signs = std::count_if(map.objects.begin(), map.objects.end(), [](const auto& o) {
     return std::holds_alternative<core::TrafficSignObject>(o.kind);
   });
   if (signs > 0) {
     out.push_back(format(
-        "ClipGT recognises only STOP, YIELD and SPEED_LIMIT sign categories; the {} signs' own "
-        "catalogue codes go through verbatim and anything else reads back as UNKNOWN",
-        signs));
+        "ClipGT recognises only STOP, YIELD and SPEED_LIMIT sign categories; the {} own "
+        "catalogue {} through verbatim and anything else reads back as UNKNOWN",
+        counted(static_cast<std::uint64_t>(signs), "sign's", "signs'"),
+        of_count(static_cast<std::uint64_t>(signs), "code goes", "codes go")));
   }
   const bool all_connectors =
       std::all_of(map.roads.begin(), map.roads.end(), [](const auto& r) { return r.junction.has_value(); });

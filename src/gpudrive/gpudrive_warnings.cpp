@@ -6,6 +6,7 @@
 #include "gpudrive/gpudrive_export.hpp"
 #include "gpudrive/road_elements.hpp"
 #include "gpudrive/scene_builder.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/utf8.hpp"
 
@@ -13,7 +14,9 @@ namespace korvane::gpudrive {
 
 namespace {
 
+using support::counted;
 using support::format;
+using support::of_count;
 
 template <class Kind>
 std::size_t objects_of(const core::Map& map) {
@@ -43,49 +46,50 @@ void map_warnings(const core::Map& map, std::vector<std::string>& out) {
       "polylines of their own");
   if (map.tin_surfaces.size() > 0 || map.land_covers.size() > 0) {
     out.push_back(format(
-        "a GPUDrive scene has no terrain and no land cover, so the map's {} TIN surfaces and {} "
-        "land covers are not written",
-        map.tin_surfaces.size(), map.land_covers.size()));
+        "a GPUDrive scene has no terrain and no land cover, so the map's {} and {} are not "
+        "written",
+        counted(map.tin_surfaces.size(), "TIN surface", "TIN surfaces"),
+        counted(map.land_covers.size(), "land cover", "land covers")));
   }
   if (map.buildings.size() > 0) {
     out.push_back(format(
-        "a GPUDrive scene is roads and agents, so the map's {} buildings ({} parts) are not "
-        "written",
-        map.buildings.size(), map.building_parts.size()));
+        "a GPUDrive scene is roads and agents, so the map's {} ({}) {} not written",
+        counted(map.buildings.size(), "building", "buildings"),
+        counted(map.building_parts.size(), "part", "parts"),
+        of_count(map.buildings.size(), "is", "are")));
   }
   if (map.grade_separations.size() > 0) {
     out.push_back(format(
-        "a GPUDrive scene is a plane, so at the map's {} grade separations both roads are "
-        "written on one level, and each road's edges are cut where they cross the other road's "
-        "outline \u2014 an agent can leave either road there without meeting an edge",
-        map.grade_separations.size()));
+        "a GPUDrive scene is a plane, so at the map's {} both roads are written on one level, "
+        "and each road's edges are cut where they cross the other road's outline \u2014 an "
+        "agent can leave either road there without meeting an edge",
+        counted(map.grade_separations.size(), "grade separation", "grade separations")));
   }
   if (map.structures.size() > 0) {
     out.push_back(format(
-        "a GPUDrive scene has no structures, so the map's {} bridges and tunnels are not "
-        "written",
-        map.structures.size()));
+        "a GPUDrive scene has no structures, so the map's {} not written",
+        counted(map.structures.size(), "bridge or tunnel is", "bridges and tunnels are")));
   }
   if (map.connections.size() > 0) {
     out.push_back(format(
-        "a GPUDrive scene holds no lane topology, so the map's {} lane connections are not "
-        "written; an agent's route is baked into its track instead",
-        map.connections.size()));
+        "a GPUDrive scene holds no lane topology, so the map's {} not written; an agent's "
+        "route is baked into its track instead",
+        counted(map.connections.size(), "lane connection is", "lane connections are")));
   }
   out.emplace_back(
       "road element ids are the row index in the written scene, so the map's own identifiers "
       "do not survive the crossing");
   if (const std::size_t lights = objects_of<core::TrafficLightObject>(map); lights > 0) {
     out.push_back(format(
-        "the scene format has no traffic-light element, so the {} lights and the phases they "
-        "govern are not written",
-        lights));
+        "the scene format has no traffic-light element, so the {} and the phases {} are not "
+        "written",
+        counted(lights, "light", "lights"), of_count(lights, "it governs", "they govern")));
   }
   if (const std::size_t stop_lines = objects_of<core::StopLineObject>(map); stop_lines > 0) {
     out.push_back(format(
-        "there is no stop-line element either: the {} stop lines are dropped, and a junction "
-        "that stops traffic says so through the stop signs beside it",
-        stop_lines));
+        "there is no stop-line element either: the {} dropped, and a junction that stops "
+        "traffic says so through the stop signs beside it",
+        counted(stop_lines, "stop line is", "stop lines are")));
   }
   const auto other_signs = static_cast<std::size_t>(
       std::count_if(map.objects.begin(), map.objects.end(), [](const core::MapObject& object) {
@@ -95,8 +99,8 @@ void map_warnings(const core::Map& map, std::vector<std::string>& out) {
   if (other_signs > 0) {
     out.push_back(format(
         "GPUDrive's map vocabulary has one sign in it \u2014 the stop sign \u2014 so the {} "
-        "signs of other kinds are not written",
-        other_signs));
+        "not written",
+        counted(other_signs, "sign of another kind is", "signs of other kinds are")));
   }
   if (has_speed_limit(map)) {
     out.emplace_back(
@@ -152,14 +156,15 @@ std::vector<std::string> gpudrive_reader_limits(const Scene& scene) {
   std::vector<std::string> out;
   if (scene.objects.size() > kReaderAgents) {
     out.push_back(format(
-        "the scene has {} agents and the reader keeps {}: the other {} are dropped as it loads",
-        scene.objects.size(), kReaderAgents, scene.objects.size() - kReaderAgents));
+        "the scene has {} agents and the reader keeps {}: the other {} dropped as it loads",
+        scene.objects.size(), kReaderAgents,
+        counted(scene.objects.size() - kReaderAgents, "is", "are")));
   }
   if (scene.roads.size() > kReaderRoadElements) {
     out.push_back(format(
-        "the map is {} road elements and the reader keeps {}: the other {} are dropped as it "
-        "loads",
-        scene.roads.size(), kReaderRoadElements, scene.roads.size() - kReaderRoadElements));
+        "the map is {} road elements and the reader keeps {}: the other {} dropped as it loads",
+        scene.roads.size(), kReaderRoadElements,
+        counted(scene.roads.size() - kReaderRoadElements, "is", "are")));
   }
   std::size_t long_elements = 0;
   std::size_t dropped_points = 0;
@@ -170,9 +175,11 @@ std::vector<std::string> gpudrive_reader_limits(const Scene& scene) {
   }
   if (long_elements > 0) {
     out.push_back(format(
-        "{} road elements are longer than the {} vertices the reader keeps: their last {} "
-        "vertices are dropped as it loads; sample the map more coarsely to fit",
-        long_elements, kReaderPoints, dropped_points));
+        "{} longer than the {} vertices the reader keeps: {} last {} dropped as it loads; "
+        "sample the map more coarsely to fit",
+        counted(long_elements, "road element is", "road elements are"), kReaderPoints,
+        of_count(long_elements, "its", "their"),
+        counted(dropped_points, "vertex is", "vertices are")));
   }
   std::size_t longest = 0;
   for (const Object& object : scene.objects) longest = std::max(longest, object.position.size());

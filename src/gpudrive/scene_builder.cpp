@@ -13,6 +13,7 @@
 #include "export/export_output.hpp"
 #include "export/json_numbers.hpp"
 #include "gpudrive/road_elements.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"
@@ -26,7 +27,6 @@ using support::fail;
 using support::format;
 
 constexpr double kSamePoint = 1e-6;                     // metres, in plan
-constexpr std::uint64_t kMostSamples = 10'000'000;      // agents x steps in one scene
 
 double plan_distance(const Vector2& a, const Vector2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -190,15 +190,12 @@ bool scene_holds(std::size_t agents, std::uint64_t steps) {
   return agents == 0 || steps <= kMostSamples / agents;
 }
 
-GpuDriveError too_many_samples_refusal(std::size_t agents, std::uint64_t steps) {
-  return GpuDriveError::no_route(format(
-      "{} agents over {} timesteps are more than a scene can hold; GPUDrive's reader keeps 91 "
-      "timesteps",
-      agents, steps));
-}
-
-GpuDriveError no_timesteps_refusal() {
-  return GpuDriveError::no_route("a scene of no timesteps has nothing to drive through it");
+std::string too_many_samples(std::size_t agents, std::uint64_t steps) {
+  return format(
+      "{} of {} {} more than the {} samples a scene holds (agents times timesteps); GPUDrive's "
+      "reader keeps 91 timesteps",
+      support::counted(steps, "timestep", "timesteps"), support::counted(agents, "agent", "agents"),
+      support::of_count(steps, "is", "are"), kMostSamples);
 }
 
 GpuDriveError speed_refusal(double speed) {
@@ -240,9 +237,10 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
     if (!(scenario.time_step > 0) || !std::isfinite(scenario.time_step)) {
       return fail(time_step_refusal(scenario.time_step));
     }
-    if (scenario.steps == 0) return fail(no_timesteps_refusal());
+    if (scenario.steps == 0) return fail(GpuDriveError::no_route(std::string(kNoTimesteps)));
     if (!scene_holds(scenario.agents.size(), scenario.steps)) {
-      return fail(too_many_samples_refusal(scenario.agents.size(), scenario.steps));
+      return fail(
+          GpuDriveError::no_route(too_many_samples(scenario.agents.size(), scenario.steps)));
     }
   }
   scene.objects.reserve(scenario.agents.size());

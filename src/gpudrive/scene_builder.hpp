@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ids/id.hpp"
@@ -42,20 +44,25 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
 support::Result<std::vector<core::LaneId>, GpuDriveError> resolve_agent_route(
     const core::Map& map, const ScenarioAgent& agent);
 
-// build_gpudrive_scene's refusals (NoRoute) of a time step, of no timesteps and of an agent's
-// speed, which the module's checks of its `time_step`, `steps` and `speed` arguments share:
-// "a timestep of 0 s gets nowhere", "a scene of no timesteps has nothing to drive through it",
-// "-1 m/s is not a speed".
+// build_gpudrive_scene's refusals (NoRoute) of a time step and of an agent's speed: "a
+// timestep of 0 s gets nowhere", "-1 m/s is not a speed".
 GpuDriveError time_step_refusal(double time_step);
-GpuDriveError no_timesteps_refusal();
-
-// Whether a scene holds `agents` agents over `steps` timesteps (at most 10,000,000 samples), and
-// build_gpudrive_scene's refusal of one that does not, which the module's check of its `steps`
-// argument shares: "1 agents over 9223372036854775808 timesteps are more than a scene can hold;
-// GPUDrive's reader keeps 91 timesteps".
-bool scene_holds(std::size_t agents, std::uint64_t steps);
-GpuDriveError too_many_samples_refusal(std::size_t agents, std::uint64_t steps);
 GpuDriveError speed_refusal(double speed);
+
+// Why a scene of no timesteps is refused, which the module's check of its `steps` argument
+// says too.
+inline constexpr std::string_view kNoTimesteps =
+    "a scene of no timesteps has nothing to drive through it";
+
+// The most samples (agents times timesteps) a scene holds.
+inline constexpr std::uint64_t kMostSamples = 10'000'000;
+
+// Whether a scene holds `agents` agents over `steps` timesteps (at most kMostSamples samples),
+// and why one does not, which the scene's refusal (NoRoute) and the module's check of its
+// `steps` argument say: "10000001 timesteps of 1 agent are more than the 10000000 samples a
+// scene holds (agents times timesteps); GPUDrive's reader keeps 91 timesteps".
+bool scene_holds(std::size_t agents, std::uint64_t steps);
+std::string too_many_samples(std::size_t agents, std::uint64_t steps);
 
 std::vector<bool> true_flags(std::size_t count);
 

@@ -12,6 +12,7 @@
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
 #include "lanelet2_export/walkway_folds.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 
@@ -37,22 +38,25 @@ std::optional<std::string_view> unwritten_word(core::LaneType type) {
 void append_surroundings(const core::Map& map, std::vector<std::string>& out) {
   if (!map.tin_surfaces.empty() || !map.land_covers.empty()) {
     out.push_back(support::format(
-        "Lanelet2 has no terrain and no land cover, so the map's {} TIN surfaces and {} land "
-        "covers are not written",
-        map.tin_surfaces.size(), map.land_covers.size()));
+        "Lanelet2 has no terrain and no land cover, so the map's {} and {} are not written",
+        support::counted(map.tin_surfaces.size(), "TIN surface", "TIN surfaces"),
+        support::counted(map.land_covers.size(), "land cover", "land covers")));
   }
   if (!map.buildings.empty()) {
     out.push_back(support::format(
         "Lanelet2 describes the road and what governs it, not what stands beside it, so the "
-        "map's {} buildings ({} parts) are not written",
-        map.buildings.size(), map.building_parts.size()));
+        "map's {} ({}) {} not written",
+        support::counted(map.buildings.size(), "building", "buildings"),
+        support::counted(map.building_parts.size(), "part", "parts"),
+        support::of_count(map.buildings.size(), "is", "are")));
   }
   if (!map.structures.empty()) {
     out.push_back(support::format(
-        "Lanelet2 has no tag for a bridge or a tunnel, so the map's {} structures survive only "
-        "as the heights of the lanelets they carry, and their decks, piers and portals are not "
-        "written",
-        map.structures.size()));
+        "Lanelet2 has no tag for a bridge or a tunnel, so the map's {} only as the heights of "
+        "the lanelets {}, and {} decks, piers and portals are not written",
+        support::counted(map.structures.size(), "structure survives", "structures survive"),
+        support::of_count(map.structures.size(), "it carries", "they carry"),
+        support::of_count(map.structures.size(), "its", "their")));
   }
 }
 
@@ -89,16 +93,19 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
     }
   }
   std::string items;
+  std::size_t total = 0;
   for (std::size_t i = 0; i < kWords.size(); ++i) {
     if (counts[i] == 0) continue;
     if (!items.empty()) items += ", ";
     items += support::format("{} {}", counts[i], kWords[i]);
+    total += counts[i];
   }
   if (items.empty()) return;
   out.push_back(support::format(
-      "a lanelet is a lane traffic or pedestrians move along, so the map's {} lanes are not "
-      "written; the road surface they occupy is not in the map",
-      items));
+      "a lanelet is a lane traffic or pedestrians move along, so the map's {} {} not written; "
+      "the road surface {} is not in the map",
+      items, support::of_count(total, "lane is", "lanes are"),
+      support::of_count(total, "it occupies", "they occupy")));
 }
 
 // Every join whose ends the export does not make one point (they lie beyond the joint

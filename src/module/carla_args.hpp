@@ -34,7 +34,7 @@ struct CarlaArgsResult {
 };
 
 // The map's build error as it is; then ValueError for a `buildings` word it does not know.
-// No range is checked.
+// The numbers were held to their ranges as they were converted (lengths not below zero).
 support::Result<CarlaArgsResult, bind::PyError> carla_options_from_args(MapState& state,
                                                                         const CarlaArgs& args);
 

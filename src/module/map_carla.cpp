@@ -90,21 +90,21 @@ constexpr auto kExportCarla = bind::signature(
     arg<bind::Optional<bind::Str>>("package", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
     arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
-    arg<bind::Optional<Number>>("kerb_height", none_default),
-    arg<bind::Optional<Number>>("verge_width", none_default),
-    arg<bind::Optional<Number>>("ground_extent", none_default),
+    arg<bind::Optional<Length>>("kerb_height", none_default),
+    arg<bind::Optional<Length>>("verge_width", none_default),
+    arg<bind::Optional<Length>>("ground_extent", none_default),
     arg<bind::Optional<bind::Bool>>("furniture", none_default),
     arg<bind::Optional<bind::FsStr>>("carla_root", none_default),
     arg<bind::Optional<bind::FsStr>>("engine", none_default),
-    arg<bind::Optional<Number>>("sun_altitude", none_default),
+    arg<bind::Optional<SunAltitude>>("sun_altitude", none_default),
     arg<bind::Optional<Number>>("sun_azimuth", none_default), arg<bind::Bool>("trace", true));
 constexpr auto kExportPointcloudMap = bind::signature(
     "export_pointcloud_map", arg<bind::OutPath>("directory"),
     arg<bind::Optional<bind::Str>>("name", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
-    arg<bind::Optional<Number>>("kerb_height", none_default),
-    arg<bind::Optional<Number>>("verge_width", none_default),
-    arg<bind::Optional<Number>>("ground_extent", none_default),
+    arg<bind::Optional<Length>>("kerb_height", none_default),
+    arg<bind::Optional<Length>>("verge_width", none_default),
+    arg<bind::Optional<Length>>("ground_extent", none_default),
     arg<bind::Optional<Number>>("spacing", none_default),
     arg<bind::Optional<Number>>("cell_size", none_default));
 constexpr auto kCarlaWarnings = bind::signature(
@@ -112,9 +112,9 @@ constexpr auto kCarlaWarnings = bind::signature(
     arg<bind::Optional<bind::Str>>("package", none_default),
     arg<bind::Optional<bind::Str>>("buildings", none_default),
     arg<bind::Optional<bind::Bool>>("use_carla_materials", none_default),
-    arg<bind::Optional<Number>>("kerb_height", none_default),
-    arg<bind::Optional<Number>>("verge_width", none_default),
-    arg<bind::Optional<Number>>("ground_extent", none_default),
+    arg<bind::Optional<Length>>("kerb_height", none_default),
+    arg<bind::Optional<Length>>("verge_width", none_default),
+    arg<bind::Optional<Length>>("ground_extent", none_default),
     arg<bind::Optional<bind::Bool>>("furniture", none_default));
 
 // The variable's value when it is set and valid UTF-8 (an empty value included).
@@ -287,7 +287,10 @@ const bind::Method map_carla_warnings = bind::method<carla_warnings, kCarlaWarni
     "What a CARLA package cannot carry, and what its import will get wrong quietly.\n\n"
     "Kept apart from `format_warnings` because most are properties of CARLA's import,\n"
     "which classifies a mesh by its name and cannot report a wrong classification. Takes\n"
-    "the same arguments as `export_carla`, and writes nothing.");
+    "the arguments of `export_carla` that decide what the package holds (`name`, `package`,\n"
+    "`buildings`, `use_carla_materials`, `kerb_height`, `verge_width`, `ground_extent` and\n"
+    "`furniture`, meaning the same), not where it goes, its sun or its trace, and writes\n"
+    "nothing.");
 
 const bind::Method map_export_pointcloud_map =
     bind::method<export_pointcloud_map, kExportPointcloudMap>(

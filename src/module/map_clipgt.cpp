@@ -22,6 +22,7 @@
 #include "module/number_args.hpp"
 #include "module/parquet_sink.hpp"
 #include "support/file_io.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -44,25 +45,28 @@ constexpr auto kExportClipGt = bind::signature(
 constexpr auto kClipGtWarnings = bind::signature(
     "clipgt_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
 
-// The clip's refusal of an argument, as ValueError naming it.
-bind::PyError refused(std::string_view argument, const clipgt::ClipGtError& error) {
-  return about_argument(argument, bind::PyError::value_error(error.message()));
-}
-
 // The arguments that override the scenario, checked as the clip would check them (the clip
-// id is checked once the scenario is whole).
+// id is checked once the scenario is whole) and refused as what they are, beginning with the
+// argument and its value: "frame_rate is 0 Hz, lower than a clip is timed at (at least
+// 0.00001 Hz)".
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const ClipOverrides& overrides) {
-  using clipgt::ClipGtError;
   if (const auto& rate = overrides.frame_rate; rate && !clipgt::usable_frame_rate(*rate)) {
-    return support::fail(refused("frame_rate", clipgt::frame_rate_refusal(*rate)));
+    return support::fail(refused_number(
+        "frame_rate", *rate, " Hz",
+        support::format("lower than a clip is timed at (at least {} Hz)",
+                        clipgt::kLowestFrameRate)));
   }
   if (const auto& speed = overrides.speed; speed && !clipgt::usable_speed(*speed)) {
-    return support::fail(refused("speed", clipgt::speed_refusal(*speed)));
+    return support::fail(refused_number(
+        "speed", *speed, " m/s",
+        support::format("slower than a clip is driven at (at least {} m/s)",
+                        clipgt::kSlowestEgoSpeed)));
   }
   if (overrides.route) {
     if (auto why = core::route_refusal(map, core::qualified_lane_ids(*overrides.route))) {
-      return support::fail(refused("route", ClipGtError::no_ego_route(std::move(*why))));
+      return support::fail(
+          about_argument("route", bind::PyError::value_error(std::move(*why))));
     }
   }
   return {};

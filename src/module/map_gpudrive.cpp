@@ -61,27 +61,30 @@ bind::PyError runtime_error(const GpuDriveError& error) {
   return bind::PyError::runtime_error(error.message());
 }
 
-// The scene's refusal of an argument, as ValueError naming it.
-bind::PyError refused(std::string_view argument, const GpuDriveError& error) {
-  return about_argument(argument, value_error(error));
+// A refusal of the argument `name`, as ValueError beginning with it: "steps: ...".
+bind::PyError refused(std::string_view name, std::string why) {
+  return about_argument(name, bind::PyError::value_error(std::move(why)));
 }
 
-// The arguments that override the scenario, checked as the scene would check them.
+// The arguments that override the scenario, checked as the scene would check them and refused
+// as what they are: the argument and its value, not a route that could not be found.
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const GpuDriveOverrides& overrides) {
   if (overrides.steps && *overrides.steps == 0) {
-    return support::fail(refused("steps", gpudrive::no_timesteps_refusal()));
+    return support::fail(refused("steps", std::string(gpudrive::kNoTimesteps)));
   }
   if (const auto& step = overrides.time_step; step && !(*step > 0 && core::in_map_range(*step))) {
-    return support::fail(refused("time_step", gpudrive::time_step_refusal(*step)));
+    return support::fail(refused_number("time_step", *step, " s",
+                                        "not greater than zero: the agents would get nowhere"));
   }
   if (const auto& speed = overrides.speed;
       speed && !(*speed >= 0 && core::in_map_range(*speed))) {
-    return support::fail(refused("speed", gpudrive::speed_refusal(*speed)));
+    return support::fail(
+        refused_number("speed", *speed, " m/s", "below zero: an agent's speed is zero or more"));
   }
   if (overrides.route) {
     if (auto why = core::route_refusal(map, core::qualified_lane_ids(*overrides.route))) {
-      return support::fail(refused("route", GpuDriveError::no_route(std::move(*why))));
+      return support::fail(refused("route", std::move(*why)));
     }
   }
   return {};
@@ -107,8 +110,8 @@ support::Result<Prepared, bind::PyError> prepare_gpudrive_scenario(
   gpudrive::apply_gpudrive_overrides(scenario, overrides);
   // The steps given are held to what the scene holds with the agents it drives.
   if (overrides.steps && !gpudrive::scene_holds(scenario.agents.size(), scenario.steps)) {
-    return support::fail(refused(
-        "steps", gpudrive::too_many_samples_refusal(scenario.agents.size(), scenario.steps)));
+    return support::fail(
+        refused("steps", gpudrive::too_many_samples(scenario.agents.size(), scenario.steps)));
   }
   return Prepared{map, std::move(scenario)};
 }

@@ -14,7 +14,6 @@
 #include "module/map_receivers.hpp"
 #include "module/number_args.hpp"
 #include "sumo/export/build_sumo_export.hpp"
-#include "sumo/sumo_error.hpp"
 #include "sumo/warnings/sumo_warnings.hpp"
 #include "support/file_io.hpp"
 #include "support/try.hpp"
@@ -37,9 +36,9 @@ bind::PyResult export_sumo(MapState& map, std::string directory, bool trace,
   KORVANE_TRY_ASSIGN(const core::Map* built, ensure_built(map));
   if (const auto& given = curve_lateral_acceleration;
       given && !(*given > 0 && core::in_map_range(*given))) {
-    return support::fail(about_argument(
-        "curve_lateral_acceleration",
-        bind::PyError::value_error(sumo::SumoError::lateral_acceleration(*given).message())));
+    return support::fail(
+        refused_number("curve_lateral_acceleration", *given, " m/s²",
+                       "not above zero: a curve's lateral acceleration has to be positive"));
   }
   ExportCall call("SUMO export");
   return call.run([&]() -> bind::PyResult {

@@ -11,12 +11,14 @@
 //   bind::arg<bind::List<NumberPoint>>("points")
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/errors/map_range.hpp"
 #include "module/bind/convert.hpp"
 #include "module/bind/error.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 
 namespace korvane::module {
 
@@ -30,6 +32,67 @@ struct Number {
       return support::fail(bind::PyError::of_value(
           bind::ExceptionKind::Value,
           support::format("is {}, {}", *value, core::why_not_held(*value))));
+    }
+    return value;
+  }
+  static double from_default(double fallback) { return fallback; }
+};
+
+// What is wrong with a number, said after the argument's name: "is -1 m, below zero: ..."
+// with the number (and its unit, `unit` beginning with its space) where it has a brief form,
+// "is below zero: ..." where it has none: a number that near zero is hundreds of digits
+// without an exponent, and `why` says it by the bound it misses.
+inline std::string number_predicate(double value, std::string_view unit, std::string_view why) {
+  if (const auto text = support::brief_shortest(value)) {
+    return support::format("is {}{}, {}", *text, unit, why);
+  }
+  return support::format("is {}", why);
+}
+
+// ValueError about the argument `name`, beginning with it: "frame_rate is 0 Hz, lower than a
+// clip is timed at (at least 0.00001 Hz)".
+inline bind::PyError refused_number(std::string_view name, double value, std::string_view unit,
+                                    std::string_view why) {
+  bind::PyError error = bind::PyError::value_error(
+      support::format("{} {}", name, number_predicate(value, unit, why)));
+  error.about(name);
+  return error;
+}
+
+// A length in metres that sizes something (a kerb's height, a verge's width): a Number that is
+// not below zero (-0 is zero). "kerb_height is -1 m, below zero: a length is zero or more"
+struct Length {
+  static constexpr std::string_view annotation = "float";
+  using type = double;
+  using Default = double;
+  static bind::Converted<double> convert(PyObject* argument) {
+    auto value = Number::convert(argument);
+    if (value && *value < 0) {
+      return support::fail(bind::PyError::of_value(
+          bind::ExceptionKind::Value,
+          number_predicate(*value, " m", "below zero: a length is zero or more")));
+    }
+    return value;
+  }
+  static double from_default(double fallback) { return fallback; }
+};
+
+// The sun's altitude in degrees above the horizon: a Number from -90 (the nadir) to 90 (the
+// zenith). "sun_altitude is 1000 degrees, past the zenith: ..."
+struct SunAltitude {
+  static constexpr std::string_view annotation = "float";
+  using type = double;
+  using Default = double;
+  static constexpr double kZenith = 90;
+  static bind::Converted<double> convert(PyObject* argument) {
+    auto value = Number::convert(argument);
+    if (value && (*value > kZenith || *value < -kZenith)) {
+      return support::fail(bind::PyError::of_value(
+          bind::ExceptionKind::Value,
+          number_predicate(*value, " degrees",
+                           support::format("past the {}: an altitude is from -{} to {} degrees "
+                                           "above the horizon",
+                                           *value > 0 ? "zenith" : "nadir", kZenith, kZenith))));
     }
     return value;
   }

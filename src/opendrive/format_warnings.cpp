@@ -7,6 +7,7 @@
 #include "core/map/queries.hpp"
 #include "opendrive/connection_index.hpp"
 #include "opendrive/junction_writer.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::opendrive {
@@ -48,8 +49,9 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
   if (tins > 0 || covers > 0) {
     out.push_back(support::format(
         "OpenDRIVE describes the road's own elevation and nothing of the ground beside it, so "
-        "the map's {} TIN surfaces and {} land covers are not written",
-        tins, covers));
+        "the map's {} and {} are not written",
+        support::counted(tins, "TIN surface", "TIN surfaces"),
+        support::counted(covers, "land cover", "land covers")));
   }
   if (!map.structures.empty()) {
     std::size_t supports = 0;
@@ -59,10 +61,12 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
       }
     }
     out.push_back(support::format(
-        "a <bridge> or <tunnel> is a stretch of road and a type, so the {} structures are "
-        "written without their outlines or their {} piers and abutments, and a structure "
-        "carrying several roads is written once on each",
-        map.structures.size(), supports));
+        "a <bridge> or <tunnel> is a stretch of road and a type, so the {} written without {} "
+        "or {} {}, and a structure carrying several roads is written once on each",
+        support::counted(map.structures.size(), "structure is", "structures are"),
+        support::of_count(map.structures.size(), "its outline", "their outlines"),
+        support::of_count(map.structures.size(), "its", "their"),
+        support::counted(supports, "pier or abutment", "piers and abutments")));
   }
   std::size_t forms = 0;
   for (const core::Road& road : map.roads) {
@@ -70,9 +74,10 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
   }
   if (forms > 0) {
     out.push_back(support::format(
-        "OpenDRIVE has no form of way, only the road's <type>, so whether each of the {} roads "
-        "that say so is a motorway carriageway, a slip road or a service road is not written",
-        forms));
+        "OpenDRIVE has no form of way, only the road's <type>, so whether {} {} is a motorway "
+        "carriageway, a slip road or a service road is not written",
+        support::of_count(forms, "the", "each of the"),
+        support::counted(forms, "road that says so", "roads that say so")));
   }
   std::size_t roofs = 0;
   for (const core::BuildingPart& part : map.building_parts) {
@@ -81,8 +86,10 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
   if (roofs > 0) {
     out.push_back(support::format(
         "an object outline is a ring of corner heights and has no ridge in it, so the {} "
-        "pitched roofs are written as the height they reach and not as the shape they are",
-        roofs));
+        "written as the height {} and not as the shape {}",
+        support::counted(roofs, "pitched roof is", "pitched roofs are"),
+        support::of_count(roofs, "it reaches", "they reach"),
+        support::of_count(roofs, "it is", "they are")));
   }
 
   for (const core::Lane& lane : map.lanes) {

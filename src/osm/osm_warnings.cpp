@@ -12,6 +12,7 @@
 #include "osm/building_tags.hpp"
 #include "osm/geometry_queries.hpp"
 #include "osm/road_furniture.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::osm {
@@ -164,15 +165,17 @@ std::vector<std::string> collect_osm_warnings(const core::Map& map) {
   }
   if (!sectioned.empty()) {
     out.push_back(support::format(
-        "one way carries one lane count, so the changing cross-section of {} is written as "
-        "its first section's: {}",
-        sectioned.size(), id_list(sectioned)));
+        "one way carries one lane count, so the changing cross-section of {} is written as {} "
+        "first section's: {}",
+        support::counted(sectioned.size(), "road", "roads"),
+        support::of_count(sectioned.size(), "its", "their"), id_list(sectioned)));
   }
   if (!map.junctions.empty()) {
     out.push_back(support::format(
-        "the {} junctions become a single node each, with every arm extended to it \u2014 the "
-        "only place this export moves geometry, and what makes the result routable",
-        map.junctions.size()));
+        "the {}, with every arm extended to it \u2014 the only place this export moves "
+        "geometry, and what makes the result routable",
+        support::counted(map.junctions.size(), "junction becomes a single node",
+                         "junctions become a single node each")));
   }
   if (const std::optional<double> rise = relief(map); rise && *rise > kReliefThreshold) {
     out.push_back(support::format(
@@ -198,26 +201,28 @@ std::vector<std::string> collect_osm_warnings(const core::Map& map) {
     if (sloping > 0) {
       out.push_back(support::format(
           "`height` and `min_height` are single numbers above one ground level, so the sloping "
-          "base of {} parts is written level",
-          sloping));
+          "base of {} is written level",
+          support::counted(sloping, "part", "parts")));
     }
     const auto several = static_cast<std::uint64_t>(
         std::count_if(map.buildings.begin(), map.buildings.end(),
                       [](const core::Building& b) { return b.parts.size() >= 2; }));
     if (several > 0) {
       out.push_back(support::format(
-          "a building's outline is one way, so the {} buildings of several parts are "
-          "surrounded by the outline of the part that meets the ground rather than by the "
-          "union of them all",
-          several));
+          "a building's outline is one way, so the {} surrounded by the outline of the part "
+          "that meets the ground rather than by the union of them all",
+          support::counted(several, "building of several parts is",
+                           "buildings of several parts are")));
     }
   }
 
   if (!resurfaced.empty()) {
     out.push_back(support::format(
-        "one way carries one `surface`, so the pavement of {} roads whose surface changes "
-        "along them is written as their first stretch's: {}",
-        resurfaced.size(), id_list(resurfaced)));
+        "one way carries one `surface`, so the pavement of {} is written as {} first "
+        "stretch's: {}",
+        support::counted(resurfaced.size(), "road whose surface changes along it",
+                         "roads whose surface changes along them"),
+        support::of_count(resurfaced.size(), "its", "their"), id_list(resurfaced)));
   }
   if (!map.structures.empty()) {
     const auto tunnels = static_cast<std::uint64_t>(
@@ -226,11 +231,12 @@ std::vector<std::string> collect_osm_warnings(const core::Map& map) {
         }));
     out.push_back(support::format(
         "OSM says a road is on a bridge or in a tunnel by tagging its way, so the roads on the "
-        "{} structures are cut where each begins and ends and given a `layer` derived from what "
-        "passes over what; a bridge's deck is a `man_made=bridge` outline, but its piers and "
-        "abutments, the {} tunnels' bores and portals, and every height but `ele` are not "
-        "written",
-        map.structures.size(), tunnels));
+        "{} are cut where {} and ends and given a `layer` derived from what passes over what; a "
+        "bridge's deck is a `man_made=bridge` outline, but its piers and abutments, the {} and "
+        "portals, and every height but `ele` are not written",
+        support::counted(map.structures.size(), "structure", "structures"),
+        support::of_count(map.structures.size(), "it begins", "each begins"),
+        support::counted(tunnels, "tunnel's bore", "tunnels' bores")));
   }
   const auto forms = static_cast<std::uint64_t>(
       std::count_if(map.roads.begin(), map.roads.end(),
@@ -238,15 +244,18 @@ std::vector<std::string> collect_osm_warnings(const core::Map& map) {
   if (forms > 0) {
     out.push_back(support::format(
         "OSM has no tag for a carriageway's form beyond `highway`, `oneway` and "
-        "`junction=roundabout`, so whether the {} roads that say so are single, dual or "
-        "parallel carriageways is left to their `highway` rung",
-        forms));
+        "`junction=roundabout`, so whether the {} single, dual or parallel {} is left to {} "
+        "`highway` rung",
+        support::counted(forms, "road that says so is a", "roads that say so are"),
+        support::of_count(forms, "carriageway", "carriageways"),
+        support::of_count(forms, "its", "their")));
   }
   if (!map.tin_surfaces.empty()) {
     out.push_back(support::format(
-        "OSM has no terrain: the {} TIN surfaces are dropped, and the land covers on them are "
-        "written as flat areas",
-        map.tin_surfaces.size()));
+        "OSM has no terrain: the {} dropped, and the land covers on {} are written as flat "
+        "areas",
+        support::counted(map.tin_surfaces.size(), "TIN surface is", "TIN surfaces are"),
+        support::of_count(map.tin_surfaces.size(), "it", "them")));
   }
   return out;
 }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "support/fault.hpp"
@@ -155,6 +157,12 @@ std::string shortest(double value) {
   std::string out;
   append_shortest(out, value);
   return out;
+}
+
+std::optional<std::string> brief_shortest(double value) {
+  std::string text = shortest(value);
+  if (text.size() > kBriefLength) return std::nullopt;
+  return text;
 }
 
 void append_fixed(std::string& out, double value, int decimals) {

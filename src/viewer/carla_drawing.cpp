@@ -5,6 +5,7 @@
 #include <string>
 
 #include "carla/carla_classes.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 #include "viewer/fbx_nodes.hpp"
@@ -82,14 +83,17 @@ support::Result<Drawing, ViewerError> carla_drawing(std::string_view text) {
     if (!counts.empty()) counts += ", ";
     counts += support::format("{} {}", count, label);
   }
-  drawing.notes.push_back(support::format("{} meshes, tagged by name the way CARLA tags them: {}",
-                                          meshes.size(), counts));
+  drawing.notes.push_back(support::format("{}, tagged by name the way CARLA tags them: {}",
+                                          support::counted(meshes.size(), "mesh", "meshes"),
+                                          counts));
   drawing.notes.emplace_back(kColoursNote);
   if (as_triangles != 0) {
     drawing.notes.push_back(support::format(
-        "{} meshes are drawn as their outline and {} as their triangles: a closed solid has no "
-        "edge belonging to one face, so a building has no silhouette to take",
-        as_outlines, as_triangles));
+        "{} and {} as {} triangles: a closed solid has no edge belonging to one face, so a "
+        "building has no silhouette to take",
+        support::counted(as_outlines, "mesh is drawn as its outline",
+                         "meshes are drawn as their outline"),
+        as_triangles, support::of_count(as_triangles, "its", "their")));
   }
   if (dropped != 0) {
     drawing.notes.push_back(support::format(

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::viewer {
@@ -114,9 +115,12 @@ Drawing draw_gpudrive_scene(const Scene& scene) {
     if (draw_agent(drawing, agent)) ++boxed;
   }
   drawing.notes.push_back(
-      support::format("{} road elements, {} agents", scene.roads.size(), scene.objects.size()));
+      support::format("{}, {}",
+                      support::counted(scene.roads.size(), "road element", "road elements"),
+                      support::counted(scene.objects.size(), "agent", "agents")));
   if (boxed != 0) {
-    drawing.notes.push_back(support::format("{} agents are drawn at their first timestep", boxed));
+    drawing.notes.push_back(support::with_count(
+        "{n} {agent is|agents are} drawn at {its|their} first timestep", boxed));
   }
   drawing.notes.emplace_back(kPlaneNote);
   return drawing;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 #include "viewer/opendrive_plan.hpp"
@@ -265,12 +266,14 @@ class RoadDrawer {
 };
 
 void add_notes(Drawing& drawing, const Counters& counters) {
-  drawing.notes.push_back(support::format("{} roads, {} lanes, {} junctions", counters.roads,
-                                          counters.lanes, counters.junctions));
+  drawing.notes.push_back(support::format(
+      "{}, {}, {}", support::counted(counters.roads, "road", "roads"),
+      support::counted(counters.lanes, "lane", "lanes"),
+      support::counted(counters.junctions, "junction", "junctions")));
   if (counters.building_parts != 0) {
     drawing.notes.push_back(support::format(
-        "{} building parts, drawn from the outlines each object carries",
-        counters.building_parts));
+        "{}, drawn from the outlines each object carries",
+        support::counted(counters.building_parts, "building part", "building parts")));
   }
   if (counters.bridge_spans != 0 || counters.tunnel_spans != 0) {
     drawing.notes.push_back(support::format(

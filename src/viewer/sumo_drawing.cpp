@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "support/counts.hpp"
 #include "support/decimal_text.hpp"
 #include "support/format.hpp"
 #include "support/path_text.hpp"
@@ -170,8 +171,10 @@ support::Result<Drawing, ViewerError> draw_sumo_network(const SumoFileTexts& fil
     }
   }
 
-  drawing.notes.push_back(support::format("{} edges, {} lanes", walk.edges, walk.lanes.size()));
-  drawing.notes.push_back(support::format("{} nodes, {} movements", nodes_drawn, movements));
+  drawing.notes.push_back(support::format("{}, {}", support::counted(walk.edges, "edge", "edges"),
+                                          support::counted(walk.lanes.size(), "lane", "lanes")));
+  drawing.notes.push_back(support::format("{}, {}", support::counted(nodes_drawn, "node", "nodes"),
+                                          support::counted(movements, "movement", "movements")));
   drawing.notes.emplace_back(kMovementNote);
   return drawing;
 }

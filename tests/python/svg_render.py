@@ -52,6 +52,11 @@ def points(element: ET.Element) -> list[str]:
     return element.get("points").split()
 
 
+def counted(count: int, one: str, many: str) -> str:
+    """A count as the drawings' notes write it, its noun agreeing with it: "1 road", "3 roads"."""
+    return f"{count} {one if count == 1 else many}"
+
+
 def description(root: ET.Element) -> str:
     return root.find(SVG + "desc").text
 

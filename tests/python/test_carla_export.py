@@ -284,10 +284,10 @@ def test_a_map_with_no_surface():
 
 @pytest.mark.parametrize("codes, lights, furniture, expected, absent", [
     (["stop"], 2, False,
-     "2 traffic lights and 1 signs are in the .xodr and not in the FBX, so CARLA spawns its own",
+     "2 traffic lights and 1 sign are in the .xodr and not in the FBX, so CARLA spawns its own",
      "are props, placed by the package's script"),
     (["speed_limit_110", "speed_limit_25"], 0, None,
-     "1 110 km/h signs will get CARLA's own plate spawned beside them",
+     "1 110 km/h sign will get CARLA's own plate spawned beside it",
      "codes CARLA has no meaning for"),
 ])
 def test_furniture_warnings(codes, lights, furniture, expected, absent):
@@ -312,7 +312,7 @@ def test_buildings_omitted_are_counted_and_not_classed():
 
 CONNECTORS = re.compile(r"^(\d+) junction connectors each carry their own surface")
 COPLANAR = "The overlap is coplanar and will z-fight"
-NOT_LEVEL = re.compile(r"^1 junctions are not level: .*: junction/tee by up to (\d+\.\d\d) m$")
+NOT_LEVEL = re.compile(r"^1 junction is not level: .*: junction/tee by up to (\d+\.\d\d) m$")
 
 
 def sloped_tee(m, rise):

@@ -253,12 +253,10 @@ def routes(tmp_path):
     assert kind is TypeError and "route" in message + "".join(notes)
     # A bad route is a bad argument: refused before anything is made.
     assert error_of(lambda: m.export_clipgt(tmp_path / "e", route=[])) == (
-        ValueError, "no ego route could be found: the route is empty" + NO_ROUTE_TAIL,
-        ["while processing 'route'"])
+        ValueError, "the route is empty", ["while processing 'route'"])
     assert not (tmp_path / "e").exists()
     assert error_of(lambda: m.export_clipgt(tmp_path / "x", route=["a"])) == (
-        ValueError, "no ego route could be found: lane/a is not a lane of this map"
-        + NO_ROUTE_TAIL, ["while processing 'route'"])
+        ValueError, "route: lane/a is not a lane of this map", ["while processing 'route'"])
 
 
 def missing_scenario(tmp_path):
@@ -387,8 +385,8 @@ def signs():
     (small_town, None, [3, 4, 5], {
         1: "ClipGT holds no lane topology, so the map's 32 lane connections are not written; "
            "only the rails are",
-        2: "the 1 junctions become intersection areas \u2014 an outline each, with no movements "
-           "through them"}),
+        2: "the 1 junction becomes an intersection area \u2014 an outline, with no movements "
+           "through it"}),
 ], ids=["empty map", "one road", "cameras", "start nowhere", "lanes twice", "signs", "town"])
 def test_the_warnings(tmp_path, make, scenario, numbers, exact):
     m = make()

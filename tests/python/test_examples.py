@@ -50,7 +50,7 @@ def test_every_example_has_a_test():
     assert {p.name for p in EXAMPLES.glob("*.py")} == tested
 
 
-def test_quickstart_writes_every_format(tmp_path, opendrive_checker):
+def test_quickstart_writes_its_five_formats(tmp_path, opendrive_checker):
     out = tmp_path / "town"
     printed = run_example("quickstart.py", tmp_path, str(out))
     for what in ("OpenDRIVE:", "Lanelet2:", "SUMO:", "CARLA:", "ClipGT:", "picture:"):

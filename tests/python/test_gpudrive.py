@@ -134,8 +134,7 @@ def single_str_route(tmp_path):
 
 def empty_route(tmp_path):
     assert error_of(lambda: one_road().to_gpudrive_json(route=[])) == (
-        ValueError, "no agent route could be found: the route is empty" + NO_ROUTE_TAIL,
-        ["while processing 'route'"])
+        ValueError, "the route is empty", ["while processing 'route'"])
 
 
 def float_steps(tmp_path):
@@ -194,8 +193,8 @@ def scene_refused_after_preparing(tmp_path):
         RuntimeError, "no agent route could be found: a timestep of 0 s gets nowhere"
         + NO_ROUTE_TAIL, [])
     assert error_of(lambda: one_road().export_gpudrive(tmp_path / "s.json", time_step=0.0)) == (
-        ValueError, "time_step: no agent route could be found: a timestep of 0 s gets nowhere"
-        + NO_ROUTE_TAIL, ["while processing 'time_step'"])
+        ValueError, "time_step is 0 s, not greater than zero: the agents would get nowhere",
+        ["while processing 'time_step'"])
     assert sorted(p.name for p in tmp_path.iterdir()) == ["scenario.yaml"]
 
 
@@ -239,7 +238,7 @@ def land_without_cover():
     (one_road, None, ALWAYS, {}),
     (lambda: one_road(speed_limit_kph=50), None, ALWAYS + [12], {}),
     (land_without_cover, None, [1, 2, 3, 8], {
-        2: "a GPUDrive scene has no terrain and no land cover, so the map's 1 TIN surfaces and 0 "
+        2: "a GPUDrive scene has no terrain and no land cover, so the map's 1 TIN surface and 0 "
            "land covers are not written"}),
     (one_road, "steps: 91\n", ALWAYS, {}),
     (one_road, "steps: 92\n", ALWAYS + [17], {

@@ -93,11 +93,11 @@ def test_a_number_of_a_file_is_refused_where_it_is_read_or_read_as_absent(
         m = read_opendrive(path)
         [warning] = [w for w in m.read_warnings() if PLACE.sub("", w) not in base]
         if (element, attribute) in LEFT_OUT:
-            assert warning.startswith(f"1 `<{element}>` records whose `{attribute}` is not a "
+            assert warning.startswith(f"1 `<{element}>` record whose `{attribute}` is not a "
                                       "number a map holds"), warning
         else:
-            assert warning.startswith(f"1 `{attribute}` values of `<{element}>` are not "
-                                      "numbers a map holds"), warning
+            assert warning.startswith(f"1 `{attribute}` value of `<{element}>` is not a "
+                                      "number a map holds"), warning
         assert warning.endswith(f"({path}: line {line})"), warning
         out = tmp_path / value
         out.mkdir()

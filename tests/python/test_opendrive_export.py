@@ -185,14 +185,15 @@ def test_format_warnings():
                name="high", form="motorway")
     m.add_bridge([("high", 50.0, 150.0)])
     structures, forms, lanelet2_structures = m.format_warnings()
+    # One of each: every count agrees with its noun and verb.
     assert structures.startswith("a <bridge> or <tunnel> is a stretch of road and a type, so the 1 "
-                                 "structures are written without their outlines or their ")
-    assert forms == ("OpenDRIVE has no form of way, only the road's <type>, so whether each of "
-                     "the 1 roads that say so is a motorway carriageway, a slip road or a service "
-                     "road is not written")
+                                 "structure is written without its outline or its ")
+    assert forms == ("OpenDRIVE has no form of way, only the road's <type>, so whether the 1 road "
+                     "that says so is a motorway carriageway, a slip road or a service road is not "
+                     "written")
     assert lanelet2_structures == (
-        "Lanelet2 has no tag for a bridge or a tunnel, so the map's 1 structures survive only as "
-        "the heights of the lanelets they carry, and their decks, piers and portals are not "
+        "Lanelet2 has no tag for a bridge or a tunnel, so the map's 1 structure survives only as "
+        "the heights of the lanelets it carries, and its decks, piers and portals are not "
         "written")
 
 

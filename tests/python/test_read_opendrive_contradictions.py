@@ -68,7 +68,7 @@ CONTRADICTIONS = {
     "section_beyond_plan_view": (
         document("section_beyond", 120, geometry(0, 0, 0, 0, 30),
                  more_lanes=SECOND_SECTION.replace('s="0"', 's="50"')),
-        ["1 lane sections start where the road's plan view ends, or past it, and are left out",
+        ["1 lane section starts where the road's plan view ends, or past it, and is left out",
          "road 1, lane section at s=50"]),
     "superelevation_beyond_plan_view": (
         document("super_beyond", 120, geometry(0, 0, 0, 0, 30),
@@ -82,28 +82,28 @@ CONTRADICTIONS = {
                  geometry(0, 0, 0, 1.6322, 541.88,
                           '<paramPoly3 aU="0" bU="0" cU="178.79" dU="-146.78" aV="0" '
                           'bV="-5.3e-14" cV="-96.70" dV="-133.82" pRange="normalized"/>')),
-        ["`<paramPoly3>` pieces have a `bU` and `bV` of 0 or all but, so the curve stands still "
+        ["`<paramPoly3>` piece has a `bU` and `bV` of 0 or all but, so the curve stands still "
          "where it starts", "road 1 at s=0"]),
     "tiny_record_big_coefficient": (
         document("tiny_record", 40, geometry(0, 0, 0, 0, 40),
                  '<elevationProfile><elevation s="0" a="0" b="0" c="-2.7e11" d="4.1e24"/>'
                  '<elevation s="2.2e-14" a="0" b="0.01" c="0" d="0"/></elevationProfile>'),
-        ["1 `<elevation>` records of no length (1e-9 m or less) are left out", "road 1 at s=0"]),
+        ["1 `<elevation>` record of no length (1e-9 m or less) is left out", "road 1 at s=0"]),
     "elevation_step": (
         document("elevation_step", 40, geometry(0, 0, 0, 0, 40),
                  '<elevationProfile><elevation s="0" a="0" b="0" c="0" d="0"/>'
                  '<elevation s="3" a="0.8" b="0" c="0" d="0"/></elevationProfile>'
                  '<lateralProfile><superelevation s="0" a="0" b="0" c="0" d="0"/>'
                  '<superelevation s="20" a="0.2" b="0" c="0" d="0"/></lateralProfile>'),
-        ["`<elevation>` records start at another height than the record before ends at",
+        ["`<elevation>` record starts at another height than the record before ends at",
          "road 1, 0.8000 m at s=3",
-         "`<superelevation>` records start at another banking than the record before ends at",
+         "`<superelevation>` record starts at another banking than the record before ends at",
          "road 1, 0.2000 rad at s=20"]),
     "ppoly_start_offset": (
         document("ppoly_start_offset", 80,
                  geometry(0, 0, 0, 0, 40, straight_ppoly()) +
                  geometry(40, 40, 0, 0, 40, straight_ppoly(0.7))),
-        ["1 plan-view pieces start away from where the one before ends in the file",
+        ["1 plan-view piece starts away from where the one before ends in the file",
          "road 1, 0.7000 m at s=40"]),
     "plan_view_overlap": (
         document("plan_view_overlap", 70,
@@ -112,7 +112,7 @@ CONTRADICTIONS = {
          "(s=100); that one is read up to s=50", "road 1 at s=50"]),
     "lanes_fold_on_tight_arc": (
         document("lanes_fold", 4, geometry(0, 0, 0, 0, 4, '<arc curvature="0.8"/>')),
-        ["1 roads have lanes that reach past the centre of a bend tighter than they are wide",
+        ["1 road has lanes that reach past the centre of a bend tighter than they are wide",
          "road 1, 2.250 m at s=0"]),
 }
 

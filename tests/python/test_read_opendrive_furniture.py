@@ -180,9 +180,10 @@ def test_scenariogeneration_signals_and_objects_read_with_their_warnings(tmp_pat
         "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0",
         "3 signals or objects name no lanes, and are read as governing every lane of their "
         "section that runs the way they face",
-        "1 crosswalks have no outline and are not read",
-        FLAT.format(1),
-        "the IR has no object of type Pole, so 1 of them are not read"]
+        "1 crosswalk has no outline and is not read",
+        "an outline is a ring of corner heights and has no ridge in it, so 1 building is read "
+        "with a flat roof",
+        "the IR has no object of type Pole, so 1 of them is not read"]
     m.validate()
     ir = dump(m, tmp_path / "furniture.json")
     assert [(o["id"], o["kind"], o["code"]) for o in ir["objects"]] == [

@@ -99,8 +99,8 @@ def test_a_road_of_no_length_is_left_out_with_its_connections(tmp_path, shared):
         "road 11: nothing of its plan view has length, so the road is left out, with its lanes "
         "and furniture and the links and junction connections that lead to it "
         f"({path}: line {line}, road 11)"]
-    assert any(w.startswith("1 junction connections lead from or to a road that is left out, "
-                            "and are dropped") and "junction 100, connection 1" in w
+    assert any(w.startswith("1 junction connection leads from or to a road that is left out, "
+                            "and is dropped") and "junction 100, connection 1" in w
                for w in m.read_warnings()), m.read_warnings()
     assert m.issues() == []
     links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
@@ -126,7 +126,7 @@ def test_links_furniture_and_structures_of_a_road_left_out_go_with_it(tmp_path):
     m = korvane.read_opendrive(path)
     assert m.road_ids() == ["road/3"]
     warnings = m.read_warnings()
-    assert any(w.startswith("1 road links lead to a road that is left out, and are read as "
+    assert any(w.startswith("1 road link leads to a road that is left out, and is read as "
                             "leading nowhere") and "road 3, to road 12)" in w for w in warnings)
     assert not any("bridge" in w or "signal" in w for w in warnings), warnings
     assert m.structure_ids() == []

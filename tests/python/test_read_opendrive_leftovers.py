@@ -52,8 +52,8 @@ def ends(m: korvane.Map, lane_id: str):
     return [tuple(round(v, 6) for v in line[0]), tuple(round(v, 6) for v in line[-1])]
 
 
-SPIRAL_LEFT_OUT = ("1 `<spiral>` pieces state no `curvStart` or no `curvEnd`, so no curve, and "
-                   "are left out")
+SPIRAL_LEFT_OUT = ("1 `<spiral>` piece states no `curvStart` or no `curvEnd`, so no curve, and "
+                   "is left out")
 
 
 @pytest.mark.parametrize("spiral", ['<spiral curvEnd="0.01"/>', '<spiral curvStart="0.01"/>'])
@@ -76,7 +76,7 @@ def test_a_road_of_nothing_but_such_a_spiral_is_refused(tmp_path):
         read(tmp_path, road(1, 0, 10, [(0.0, 0, 10, '<spiral curvEnd="0.01"/>')]))
 
 
-SECTION_LEFT_OUT = ("1 lane sections of no length (1e-9 m or less) are left out, the lane links "
+SECTION_LEFT_OUT = ("2 lane sections of no length (1e-9 m or less) are left out, the lane links "
                     "either side of them joined across")
 
 
@@ -90,7 +90,7 @@ def test_a_lane_section_of_no_length_is_left_out_and_its_links_joined_across(tmp
              road(3, 40, 20,
                   link='<predecessor elementType="road" elementId="2" contactPoint="end"/>'))
     assert without_places(m.read_warnings()) == [
-        NO_GEOREFERENCE, SECTION_LEFT_OUT.replace("1 lane", "2 lane")]
+        NO_GEOREFERENCE, SECTION_LEFT_OUT]
     m.validate()
     assert ends(m, "lane/1/0") == [(0.0, -1.75, 0.0), (10.0, -1.75, 0.0)]
     assert ends(m, "lane/1/2") == [(10.0, -1.75, 0.0), (20.0, -1.75, 0.0)]

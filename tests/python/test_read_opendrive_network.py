@@ -150,7 +150,10 @@ def test_an_unnamed_deck_over_two_roads_comes_back_as_one_bridge_on_each(tmp_pat
 # a connecting road laid across the lanes it joins). The test works each gap out from the
 # document alone, then leaves those connecting roads out, and compares what remains with the
 # source network through sumolib: every lane, and every connection between lanes.
-NOWHERE = ("road links name a junction the document does not describe, and are read as "
+# One road link or several (str.endswith takes either).
+NOWHERE = ("road link names a junction the document does not describe, and is read as leading "
+           "nowhere",
+           "road links name a junction the document does not describe, and are read as "
            "leading nowhere")
 SOURCE_TOLERANCE = 0.2  # netconvert writes widths to the centimetre and fits curved edges
 

@@ -22,7 +22,7 @@ import svg_render
 from error_capture import error_of
 from consumers import NETCONVERT, SUMO_HOME
 from opendrive_eval import lane_numbers
-from svg_render import points
+from svg_render import counted, points
 from test_read_opendrive import sg_files  # the reading tests' roads of another writer
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -138,8 +138,10 @@ def check_sumo_drawing(svg: str, directory: pathlib.Path) -> dict[str, int]:
     root = svg_render.parse(svg)
     counts = plain_counts(directory)
     desc = svg_render.description(root)
-    assert desc.startswith(f"{counts['edges']} edges, {counts['lanes']} lanes \u00b7 "
-                           f"{counts['nodes']} nodes, {counts['movements']} movements \u00b7 ")
+    assert desc.startswith(
+        f"{counted(counts['edges'], 'edge', 'edges')}, {counted(counts['lanes'], 'lane', 'lanes')}"
+        f" \u00b7 {counted(counts['nodes'], 'node', 'nodes')}, "
+        f"{counted(counts['movements'], 'movement', 'movements')} \u00b7 ")
     drawn = svg_render.shapes(root)
     centres = [points(e) for tag, cls, e in drawn if cls == "kv-center"]
     ends, starts = {line[-1] for line in centres}, {line[0] for line in centres}
@@ -249,9 +251,12 @@ def test_gpudrive_scenes_drawn(tmp_path, scenario):
     assert Counter((tag, cls) for tag, cls, _ in drawn) == expected_gpudrive_shapes(scene)
     tracks = [points(e) for tag, cls, e in drawn if cls == "kv-track"]
     assert [len(t) for t in tracks] == [sum(a["valid"]) for a in scene["objects"]]
+    agents = len(scene["objects"])
     assert svg_render.description(root).startswith(
-        f"{len(scene['roads'])} road elements, {len(scene['objects'])} agents \u00b7 "
-        f"{len(scene['objects'])} agents are drawn at their first timestep \u00b7 ")
+        f"{counted(len(scene['roads']), 'road element', 'road elements')}, "
+        f"{counted(agents, 'agent', 'agents')} \u00b7 "
+        f"{counted(agents, 'agent is', 'agents are')} drawn at "
+        f"{'its' if agents == 1 else 'their'} first timestep \u00b7 ")
 
 
 def test_a_gpudrive_drawing_in_chromium(tmp_path):
@@ -349,8 +354,9 @@ def check_opendrive_document(svg: str, xodr: pathlib.Path) -> ET.Element:
     lanes = sum(len(s.findall("left/lane")) + len(s.findall("right/lane"))
                 for r in drawn_roads for s in r.iter("laneSection"))
     assert svg_render.description(root).startswith(
-        f"{len(tree.findall('road'))} roads, {lanes} lanes, {len(tree.findall('junction'))} "
-        "junctions \u00b7 ")
+        f"{counted(len(tree.findall('road')), 'road', 'roads')}, "
+        f"{counted(lanes, 'lane', 'lanes')}, "
+        f"{counted(len(tree.findall('junction')), 'junction', 'junctions')} \u00b7 ")
     return root
 
 

@@ -25,7 +25,7 @@ COLOURS = ("the colours are CARLA's semantic classes, worked out from each mesh'
            "wrong colour here is one that will segment wrongly in the simulator")
 NO_MESH = ("the file holds no mesh: CARLA imports an .fbx as static meshes, and a document with "
            "none of them makes an empty level")
-BOTH = ("{} meshes are drawn as their outline and {} as their triangles: a closed solid has no "
+BOTH = ("{} meshes are drawn as their outline and {} as {} triangles: a closed solid has no "
         "edge belonging to one face, so a building has no silhouette to take")
 DROPPED = ("{} of these will not reach the map at all: CARLA drops any mesh whose name holds "
            "`light` or `sign`")
@@ -103,7 +103,7 @@ def test_ascii_fbx_assimp_wrote(tmp_path):
     assert all(len(points(e)) == 3 for _, cls, e in shapes if cls == "kv-terrain")
     assert notes[:3] == [
         "3 meshes, tagged by name the way CARLA tags them: 1 RoadLines, 1 Roads, 1 Terrain",
-        COLOURS, BOTH.format(2, 1)]
+        COLOURS, BOTH.format(2, 1, "its")]
     image = svg_render.render_png(svg, tmp_path)
     assert svg_render.check_legend_colours(root, image) == 3
 

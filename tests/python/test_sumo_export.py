@@ -349,8 +349,13 @@ def test_export_sumo_writes_the_file_set(tmp_path):
 
 
 @pytest.mark.parametrize("given, message", [
-    (0, "curve_lateral_acceleration: a curve's lateral acceleration has to be positive, not 0"),
-    (-1, "curve_lateral_acceleration: a curve's lateral acceleration has to be positive, not -1"),
+    (0, "curve_lateral_acceleration is 0 m/s², not above zero: a curve's lateral acceleration "
+        "has to be positive"),
+    (-1, "curve_lateral_acceleration is -1 m/s², not above zero: a curve's lateral acceleration "
+         "has to be positive"),
+    # A number that near zero is said by the bound it misses, not in its 320 digits.
+    (-1e-320, "curve_lateral_acceleration is not above zero: a curve's lateral acceleration has "
+              "to be positive"),
     (math.inf, "curve_lateral_acceleration is inf, which is not a finite number"),
     (math.nan, "curve_lateral_acceleration is NaN, which is not a finite number"),
     (1e10, "curve_lateral_acceleration is 10000000000, beyond what a map holds: its numbers are "
@@ -407,8 +412,8 @@ def test_sumo_warnings_of_the_small_town():
         "SUMO has no lane markings: which line is painted between two lanes, and in what "
         "colour, is not written — only whether it may be crossed, which becomes each lane's "
         "`changeLeft` and `changeRight`",
-        "SUMO has no bridges or tunnels, so the map's 1 structures are not written; the edges "
-        "they carry keep their heights in their shapes, and a road passing over another shares "
+        "SUMO has no bridges or tunnels, so the map's 1 structure is not written; the edges "
+        "it carries keep their heights in their shapes, and a road passing over another shares "
         "no node with it, so the crossing stays a crossing without a junction",
         "the IR holds no signal timing, so the junctions of the 4 traffic lights get a "
         "fixed-time program of the export's own: opposing approaches green together for 35 s "
@@ -433,7 +438,7 @@ def test_sumo_warnings_of_the_small_town():
         "connections, so the 8 connections between footways — the pavements round junction "
         "corners among them — are not written: at each node, a pedestrian may walk between any "
         "of the footways that meet there, in either direction",
-        "the connector roads of the 1 junctions are not written as edges: SUMO builds an "
+        "the connector roads of the 1 junction are not written as edges: SUMO builds an "
         "internal lane per movement from the connections instead. Each connection carries its "
         "connectors' centreline as its shape, so the path across a junction is the IR's, but "
         "the junction's outline is netconvert's, and so is where a turn waits inside it, save "

@@ -19,6 +19,7 @@
 #include "carla/package/map_meshes.hpp"
 #include "carla/texture_manifest.hpp"
 #include "opendrive/controllers.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::carla {
@@ -26,7 +27,9 @@ namespace korvane::carla {
 namespace {
 
 using core::MeshKind;
+using support::counted;
 using support::format;
+using support::with_count;
 
 // Heights of overlapping surfaces closer than this are one plane to a renderer's depth buffer.
 constexpr double kCoplanar = 0.01;  // m
@@ -56,18 +59,20 @@ bool mesh_warnings(const MapMeshes& built, std::vector<std::string>& out) {
     if (meant != given) ++misread[{mesh.kind, given}];
   }
   if (dropped > 0) {
-    out.push_back(format(
-        "{} mesh names hold `light` or `sign`; CARLA's ValidateStaticMesh drops any mesh whose "
-        "name or material holds either word, before it is placed, without logging it. Those "
-        "meshes will not be in the map",
+    out.push_back(with_count(
+        "{n} mesh {name holds|names hold} `light` or `sign`; CARLA's ValidateStaticMesh drops any "
+        "mesh whose name or material holds either word, before it is placed, without logging "
+        "it. {That mesh|Those meshes} will not be in the map",
         dropped));
   }
   for (const auto& [pair, count] : misread) {
     const auto [kind, given] = pair;
     if (kind == MeshKind::Building) continue;
-    out.push_back(format("{} {} meshes will be tagged `{}` ({}) rather than `{}`", count,
-                         kKindWords[static_cast<std::size_t>(kind)], label_word(given),
-                         carla_label_tag(given), label_word(mesh_kind_label(kind))));
+    const std::string_view word = kKindWords[static_cast<std::size_t>(kind)];
+    out.push_back(format("{} will be tagged `{}` ({}) rather than `{}`",
+                         counted(count, format("{} mesh", word), format("{} meshes", word)),
+                         label_word(given), carla_label_tag(given),
+                         label_word(mesh_kind_label(kind))));
   }
   return true;
 }
@@ -78,25 +83,29 @@ void building_warning(const core::Map& map, const CarlaExportOptions& options,
   if (n == 0) return;
   switch (options.buildings) {
     case BuildingsPlacement::InMap:
-      out.push_back(format(
-          "{} buildings are in the map's FBX, so they will stand in the level \u2014 and CARLA "
-          "will tag every one of them `Terrain` ({}) rather than `Buildings` ({}). Its MoveAssets "
-          "commandlet knows six mesh names, none of them a building, and sorts everything else "
-          "into Terrain. Export them as props to be tagged correctly and stood in the level by "
-          "the package's script instead",
-          n, 10, 3));
+      out.push_back(with_count(
+          format("{{n}} {{building is|buildings are}} in the map's FBX, so {{it|they}} will "
+                 "stand in the level \u2014 and CARLA will tag {{it|every one of them}} "
+                 "`Terrain` ({}) rather than `Buildings` ({}). Its MoveAssets commandlet knows "
+                 "six mesh names, none of them a building, and sorts everything else into "
+                 "Terrain. Export {{it as a prop|them as props}} to be tagged correctly and "
+                 "stood in the level by the package's script instead",
+                 10, 3),
+          n));
       return;
     case BuildingsPlacement::Props:
-      out.push_back(format(
-          "{} buildings are props, tagged `Buildings` ({}) and stood in the level by the "
-          "package's script rather than by CARLA's importer, which places what it finds in a "
-          "map's four semantic folders and nothing else: until `{}.py` has run "
-          "`korvane.carla_furniture`, the town waits in the content browser",
-          n, 3, options.package));
+      out.push_back(with_count(
+          format("{{n}} {{building is a prop|buildings are props}}, tagged `Buildings` ({}) and "
+                 "stood in the level by the package's script rather than by CARLA's importer, "
+                 "which places what it finds in a map's four semantic folders and nothing else: "
+                 "until `{}.py` has run `korvane.carla_furniture`, the town waits in the content "
+                 "browser",
+                 3, options.package),
+          n));
       return;
     case BuildingsPlacement::Omitted:
-      out.push_back(
-          format("{} buildings were not written: the package has roads and no town", n));
+      out.push_back(with_count(
+          "{n} {building was|buildings were} not written: the package has roads and no town", n));
       return;
   }
 }
@@ -110,11 +119,13 @@ void land_warning(const core::Map& map, const CarlaExportOptions& options,
     for (const core::TinSurface& surface : map.tin_surfaces) nodes += surface.tin.nodes.size();
     const double seam = std::isnan(verge) ? 1.0 : std::min(verge, 1.0);
     out.push_back(format(
-        "the land is the map's own terrain \u2014 {} TIN surfaces, {} nodes, their breaklines "
-        "kept as edges \u2014 re-triangulated round the roads as this exporter samples them, "
-        "with at most a {:.0} m seam; it stops where the terrain does, and it is tagged "
-        "`Terrain` ({}) throughout",
-        map.tin_surfaces.size(), nodes, seam, 10));
+        "the land is the map's own terrain \u2014 {}, {}, {} breaklines kept as edges "
+        "\u2014 re-triangulated round the roads as this exporter samples them, with at most a "
+        "{:.0} m seam; it stops where the terrain does, and it is tagged `Terrain` ({}) "
+        "throughout",
+        counted(map.tin_surfaces.size(), "TIN surface", "TIN surfaces"),
+        counted(nodes, "node", "nodes"), support::of_count(map.tin_surfaces.size(), "its", "their"),
+        seam, 10));
   } else if (ground > 0) {
     out.push_back(format(
         "the land past the {:.0} m verge is at the roads' own heights, out to {:.0} m beyond "
@@ -159,23 +170,25 @@ void junction_warnings(const core::Map& map, std::span<const core::Mesh> meshes,
   }
   if (apart == 0) {
     out.push_back(format(
-        "{} junction connectors each carry their own surface, so the carriageway inside a "
-        "junction is written once per movement through it. The overlap is coplanar and will "
-        "z-fight; CARLA's own maps have a single junction surface, which a road network has no "
-        "way to describe",
-        connectors));
+        "{} own surface, so the carriageway inside a junction is written once per movement "
+        "through it. The overlap is coplanar and will z-fight; CARLA's own maps have a single "
+        "junction surface, which a road network has no way to describe",
+        counted(connectors, "junction connector carries its",
+                "junction connectors each carry their")));
     return;
   }
   out.push_back(format(
-      "{} junction connectors each carry their own surface, so the carriageway inside a "
-      "junction is written once per movement through it{}; CARLA's own maps have a single "
-      "junction surface, which a road network has no way to describe",
-      connectors,
+      "{} own surface, so the carriageway inside a junction is written once per movement "
+      "through it{}; CARLA's own maps have a single junction surface, which a road network has "
+      "no way to describe",
+      counted(connectors, "junction connector carries its", "junction connectors each carry their"),
       coplanar ? ". Where a junction is level the overlap is coplanar and will z-fight" : ""));
   out.push_back(format(
-      "{} junctions are not level: their connectors' surfaces overlap in plan at different "
-      "heights, one movement's carriageway standing above another's rather than meeting it: {}",
-      apart, stacked));
+      "{} surfaces overlap in plan at different heights, one movement's carriageway standing "
+      "above another's rather than meeting it: {}",
+      counted(apart, "junction is not level: its connectors'",
+              "junctions are not level: their connectors'"),
+      stacked));
 }
 
 void road_warnings(const core::Map& map, const CarlaExportOptions& options,
@@ -192,10 +205,10 @@ void road_warnings(const core::Map& map, const CarlaExportOptions& options,
     if (road.junction) ++connectors;
   }
   if (surfaced > 0 && options.use_carla_materials) {
-    out.push_back(format(
-        "{} roads are surfaced in something other than asphalt \u2014 gravel, concrete, dirt "
-        "\u2014 and drawn so here, but CARLA's own materials are on and will repaint every road "
-        "surface as its asphalt; turn them off to keep what the map says",
+    out.push_back(with_count(
+        "{n} {road is|roads are} surfaced in something other than asphalt \u2014 gravel, "
+        "concrete, dirt \u2014 and drawn so here, but CARLA's own materials are on and will "
+        "repaint every road surface as its asphalt; turn them off to keep what the map says",
         surfaced));
   }
   std::uint64_t barriers = 0;
@@ -204,9 +217,11 @@ void road_warnings(const core::Map& map, const CarlaExportOptions& options,
     if (barrier && !barrier->structure) ++barriers;
   }
   if (barriers > 0) {
-    out.push_back(format("{} barriers are ridges in the map's FBX, tagged `Terrain` ({}): CARLA "
-                         "has no class for a berm",
-                         barriers, 10));
+    out.push_back(with_count(format("{{n}} {{barrier is a ridge|barriers are ridges}} in the "
+                                    "map's FBX, tagged `Terrain` ({}): CARLA has no class for a "
+                                    "berm",
+                                    10),
+                             barriers));
   }
   if (connectors > 0) junction_warnings(map, meshes, connectors, out);
 }
@@ -219,28 +234,30 @@ void placed_furniture_warnings(const core::Map& map, const CarlaExportOptions& o
   const std::uint64_t l = placed.lights.size();
   const std::uint64_t s = placed.signs.size();
   if (l + s < lights + signs) {
-    out.push_back(format(
-        "{} of the {} lights and signs could not be placed \u2014 each governs no lane of a road "
-        "with a carriageway to stand beside \u2014 and stay as signals CARLA spawns its own "
-        "furniture for",
-        lights + signs - l - s, lights + signs));
+    const std::uint64_t unplaced = lights + signs - l - s;
+    out.push_back(with_count(
+        format("{{n}} of the {} could not be placed \u2014 {{it governs|each governs}} no lane "
+               "of a road with a carriageway to stand beside \u2014 and {{stays as a signal|stay "
+               "as signals}} CARLA spawns its own furniture for",
+               counted(lights + signs, "light or sign", "lights and signs")),
+        unplaced));
   }
   if (l > 0 || s > 0) {
     out.push_back(format(
-        "{} lights and {} signs are props, placed by the package's script rather than by "
-        "CARLA's importer: until `{}.py` has run `korvane.carla_furniture`, the level has their "
-        "signals and none of their meshes",
-        l, s, options.package));
+        "{} and {} are props, placed by the package's script rather than by CARLA's importer: "
+        "until `{}.py` has run `korvane.carla_furniture`, the level has their signals and none "
+        "of their meshes",
+        counted(l, "light", "lights"), counted(s, "sign", "signs"), options.package));
   }
   std::uint64_t loose = 0;
   for (const opendrive::Controller& controller : opendrive::build_controllers(map)) {
     if (!controller.junction) loose += controller.lights.size();
   }
   if (loose > 0) {
-    out.push_back(format(
-        "{} lights govern lanes that lead into no junction, so their controllers belong to "
-        "none: CARLA runs each on its own and logs an error for the timing in map_logic.json it "
-        "cannot apply",
+    out.push_back(with_count(
+        "{n} {light governs|lights govern} lanes that lead into no junction, so {its controller "
+        "belongs|their controllers belong} to none: CARLA runs {it|each} on its own and logs an "
+        "error for the timing in map_logic.json it cannot apply",
         loose));
   }
   if (s > 0) {
@@ -251,19 +268,20 @@ void placed_furniture_warnings(const core::Map& map, const CarlaExportOptions& o
     const std::uint64_t unknown = count_signs(
         [](const FurnitureRecord& sign) { return sign.sign.kind == SignKind::Unknown; });
     if (unknown > 0) {
-      out.push_back(format(
-          "{} signs have codes CARLA has no meaning for and are written with them verbatim: "
-          "they stand, segment as signs, and govern nothing. CARLA knows stop, yield and a speed "
-          "limit \u2014 `stop`, `de205`, `de274-50`, `speed_limit_50`",
+      out.push_back(with_count(
+          "{n} {sign has a code|signs have codes} CARLA has no meaning for and {is|are} written "
+          "with {it|them} verbatim: {it stands, segments as a sign, and governs|they stand, "
+          "segment as signs, and govern} nothing. CARLA knows stop, yield and a speed limit "
+          "\u2014 `stop`, `de205`, `de274-50`, `speed_limit_50`",
           unknown));
     }
     const std::uint64_t fast = count_signs([](const FurnitureRecord& sign) {
       return sign.sign.kind == SignKind::SpeedLimit && sign.sign.number == 110;
     });
     if (fast > 0) {
-      out.push_back(format(
-          "{} 110 km/h signs will get CARLA's own plate spawned beside them: it has a model for "
-          "that limit and no sign state to match a placed one against",
+      out.push_back(with_count(
+          "{n} 110 km/h {sign|signs} will get CARLA's own plate spawned beside {it|them}: it has "
+          "a model for that limit and no sign state to match a placed one against",
           fast));
     }
   }
@@ -272,9 +290,10 @@ void placed_furniture_warnings(const core::Map& map, const CarlaExportOptions& o
         std::count_if(placed.lights.begin(), placed.lights.end(),
                       [](const FurnitureRecord& light) { return light.arm_length > 12.0; }));
     if (long_arms > 0) {
-      out.push_back(format(
-          "{} lights have mast arms longer than 12 m, because the lane they govern is that far "
-          "from the nearest pavement; a real one would be hung from a gantry or a second pole",
+      out.push_back(with_count(
+          "{n} {light has a mast arm|lights have mast arms} longer than 12 m, because the lane "
+          "{it governs|they govern} is that far from the nearest pavement; a real one would be "
+          "hung from a gantry or a second pole",
           long_arms));
     }
   }
@@ -294,12 +313,11 @@ void furniture_warnings(const core::Map& map, const CarlaExportOptions& options,
     return;
   }
   out.push_back(format(
-      "{} traffic lights and {} signs are in the .xodr and not in the FBX, so CARLA spawns its "
-      "own: a BP_TLOpenDrive at every light's signal and a blueprint at every stop, yield and "
-      "speed-limit sign's, each standing where the signal is \u2014 over the middle of the lane, "
-      "for a signal written where the IR put it. Export the furniture to put poles on the "
-      "pavement instead",
-      lights, signs));
+      "{} and {} are in the .xodr and not in the FBX, so CARLA spawns its own: a BP_TLOpenDrive "
+      "at every light's signal and a blueprint at every stop, yield and speed-limit sign's, each "
+      "standing where the signal is \u2014 over the middle of the lane, for a signal written "
+      "where the IR put it. Export the furniture to put poles on the pavement instead",
+      counted(lights, "traffic light", "traffic lights"), counted(signs, "sign", "signs")));
 }
 
 }  // namespace

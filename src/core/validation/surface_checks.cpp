@@ -12,12 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry/index_grid.hpp"
 #include "core/geometry/rings.hpp"
 #include "core/validation/feature_issues.hpp"
-#include "core/geometry/index_grid.hpp"
 #include "core/validation/land_checks.hpp"
 #include "core/validation/listing_index.hpp"
 #include "core/validation/tin_edges.hpp"
+#include "support/counts.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 
@@ -207,9 +208,11 @@ void check_breakline_on(const TinSurface& surface, const TinEdges& edges,
   }
   if (off_edges > 0) {
     add_feature_invalid(issues, line.id.text(),
-                support::format("{} segments are not edges of {}: the triangles cross the line "
-                                "rather than break along it",
-                                off_edges, surface.id));
+                support::format("{} of {}: the triangles cross the line rather than break "
+                                "along it",
+                                support::counted(off_edges, "segment is not an edge",
+                                                 "segments are not edges"),
+                                surface.id));
   }
 }
 
@@ -231,15 +234,15 @@ void check_surface(const Map& map, const TinSurface& surface, const ListingIndex
   if (stop()) return;
   if (overlaps > 0) {
     add_feature_invalid(issues, name,
-                support::format("{} triangles overlap another in plan: two heights over one "
-                                "point of the land",
-                                overlaps));
+                support::format("{} another in plan: two heights over one point of the land",
+                                support::counted(overlaps, "triangle overlaps",
+                                                 "triangles overlap")));
   }
   if (edges.folds() > 0) {
     add_feature_invalid(issues, name,
-                support::format("{} edges are shared by two triangles on the same side of them: "
-                                "the surface folds over itself",
-                                edges.folds()));
+                support::with_count("{n} {edge is|edges are} shared by two triangles on the same "
+                                    "side of {it|them}: the surface folds over itself",
+                                    edges.folds()));
   }
 
   if (surface.site) {

@@ -18,6 +18,7 @@
 #include "core/validation/number_checks.hpp"
 #include "core/validation/road_link_checks.hpp"
 #include "core/validation/structure_checks.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/threads.hpp"
 
@@ -88,7 +89,8 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
 }
 
 std::string validation_failure_text(std::span<const ValidationIssue> issues) {
-  std::string text = support::format("the map failed validation ({} issues):\n", issues.size());
+  std::string text = support::format("the map failed validation ({}):\n",
+                                     support::counted(issues.size(), "issue", "issues"));
   for (const ValidationIssue& issue : issues) {
     text += "  - ";
     text += issue.message();

@@ -4,6 +4,7 @@
 
 #include "environment/sites/part_limits.hpp"
 #include "environment/sites/pit.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::environment {
@@ -73,9 +74,9 @@ support::Result<void, EnvironmentError> check_pit(const PitSpec& pit, double spa
   }
   if (!pit_fits(pit, spacing)) {
     return support::fail(EnvironmentError::message_text(support::format(
-        "{}: {} benches round a floor of {} m by {} m are too large to lay out at a spacing of "
-        "{} m",
-        pit.name, pit.benches, pit.floor_length, pit.floor_width, spacing)));
+        "{}: {} round a floor of {} m by {} m {} too large to lay out at a spacing of {} m",
+        pit.name, support::counted(pit.benches, "bench", "benches"), pit.floor_length,
+        pit.floor_width, support::of_count(pit.benches, "is", "are"), spacing)));
   }
   return {};
 }

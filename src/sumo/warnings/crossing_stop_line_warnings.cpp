@@ -5,17 +5,20 @@
 #include <set>
 #include <variant>
 
-#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/crossings.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/stop_offsets.hpp"
 #include "sumo/warnings/warning_text.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 namespace {
 
+using support::counted;
 using support::format;
+using support::of_count;
 
 // A crossing is moved to a node only from this near a road end, metres.
 constexpr double kCrossingReach = 15;
@@ -85,42 +88,51 @@ std::vector<std::string> crossing_warnings(const core::Map& map) {
   if (placed > 0) {
     out.push_back(format(
         "a SUMO crossing belongs to a node and lies across the mouth of the edges it crosses, so "
-        "the {} crosswalks near the end of their road are written as crossings at the node "
-        "there, moved up to {:.1} m from where the IR draws them; pedestrians have priority on "
-        "each, or the signal decides at a signalised node",
-        placed, largest_shift));
+        "the {} near the end of {} road {} written as {} at the node there, moved up to {:.1} m "
+        "from where the IR draws {}; pedestrians have priority on {}, or the signal decides at "
+        "a signalised node",
+        counted(placed, "crosswalk", "crosswalks"), of_count(placed, "its", "their"),
+        of_count(placed, "is", "are"), of_count(placed, "a crossing", "crossings"), largest_shift,
+        of_count(placed, "it", "them"), of_count(placed, "it", "each")));
   }
   if (!too_far.empty()) {
     out.push_back(format(
-        "a SUMO crossing belongs to a node, so the {} crosswalks more than {} m from either end "
-        "of their road are not written — splitting the road with a node of its own there would "
-        "be needed: {}",
-        too_far.size(), kCrossingReach, joined_list(too_far)));
+        "a SUMO crossing belongs to a node, so the {} more than {} m from either end of {} road "
+        "{} not written — splitting the road with a node of its own there would be needed: {}",
+        counted(too_far.size(), "crosswalk", "crosswalks"), kCrossingReach,
+        of_count(too_far.size(), "its", "their"), of_count(too_far.size(), "is", "are"),
+        joined_list(too_far)));
   }
   if (!no_kerbs.empty()) {
     out.push_back(format(
-        "a SUMO crossing joins the footways either side of the road, so the {} crosswalks "
-        "across a road without a footway at both kerbs are not written: {}",
-        no_kerbs.size(), joined_list(no_kerbs)));
+        "a SUMO crossing joins the footways either side of the road, so the {} across a road "
+        "without a footway at both kerbs {} not written: {}",
+        counted(no_kerbs.size(), "crosswalk", "crosswalks"),
+        of_count(no_kerbs.size(), "is", "are"), joined_list(no_kerbs)));
   }
   if (!only_footway.empty()) {
     out.push_back(format(
-        "a SUMO crossing lies across vehicle lanes, so the {} crosswalks across a road with "
-        "nothing but footway at the end they are near are not written: {}",
-        only_footway.size(), joined_list(only_footway)));
+        "a SUMO crossing lies across vehicle lanes, so the {} across a road with nothing but "
+        "footway at the end {} near {} not written: {}",
+        counted(only_footway.size(), "crosswalk", "crosswalks"),
+        of_count(only_footway.size(), "it is", "they are"),
+        of_count(only_footway.size(), "is", "are"), joined_list(only_footway)));
   }
   if (!one_way.empty()) {
     out.push_back(format(
         "a SUMO crossing joins two walking areas, and at a dead end one walking area wraps "
-        "round the end of the road, so the {} crosswalks at a dead end of a road with traffic "
-        "one way only are not written: {}",
-        one_way.size(), joined_list(one_way)));
+        "round the end of the road, so the {} at a dead end of a road with traffic one way only "
+        "{} not written: {}",
+        counted(one_way.size(), "crosswalk", "crosswalks"), of_count(one_way.size(), "is", "are"),
+        joined_list(one_way)));
   }
   if (!inside.empty()) {
     out.push_back(format(
         "a SUMO crossing lies across the edges at a node, and the junction itself has none, so "
-        "the {} crosswalks inside a junction are not written: {}",
-        inside.size(), joined_list(inside)));
+        "the {} not written: {}",
+        counted(inside.size(), "crosswalk inside a junction is",
+                "crosswalks inside a junction are"),
+        joined_list(inside)));
   }
   return out;
 }

@@ -10,13 +10,16 @@
 #include "sumo/connection_registry.hpp"
 #include "sumo/warnings/warning_text.hpp"
 #include "sumo/written_lanes.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 namespace {
 
+using support::counted;
 using support::format;
+using support::of_count;
 
 }  // namespace
 
@@ -42,15 +45,16 @@ std::vector<std::string> speed_limit_warnings(const core::Map& map) {
   std::vector<std::string> out;
   if (!connectors.empty()) {
     out.push_back(format(
-        "the connector roads are not written as edges, so a speed-limit rule on the {} "
-        "connector lanes it names is not written: netconvert sets the speed of the internal "
-        "lane it builds for each movement: {}",
-        connectors.size(), joined_list(connectors)));
+        "the connector roads are not written as edges, so a speed-limit rule on the {} it "
+        "names is not written: netconvert sets the speed of the internal lane it builds for "
+        "each movement: {}",
+        counted(connectors.size(), "connector lane", "connector lanes"),
+        joined_list(connectors)));
   }
   if (!unwritten.empty()) {
-    out.push_back(format("a speed-limit rule on the {} lanes SUMO has no lane for is dropped with "
-                         "them: {}",
-                         unwritten.size(), joined_list(unwritten)));
+    out.push_back(format("a speed-limit rule on the {} SUMO has no lane for is dropped with {}: {}",
+                         counted(unwritten.size(), "lane", "lanes"),
+                         of_count(unwritten.size(), "it", "them"), joined_list(unwritten)));
   }
   std::vector<core::LaneId> disagreeing;
   for (const auto& [lane, values] : limits) {

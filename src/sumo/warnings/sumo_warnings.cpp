@@ -15,6 +15,7 @@
 #include "sumo/warnings/speed_junction_warnings.hpp"
 #include "sumo/warnings/warning_text.hpp"
 #include "sumo/written_lanes.hpp"
+#include "support/counts.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 
@@ -53,11 +54,13 @@ bool banked(const core::Road& road) {
 
 std::string signal_timing(const core::Map& map, std::size_t lights) {
   std::string out = format(
-      "the IR holds no signal timing, so the junctions of the {} traffic lights get a fixed-time "
-      "program of the export's own: opposing approaches green together for {} s ({} s where a "
-      "junction has more than two groups of them), then {} s yellow and {} s all-red, with turns "
-      "across oncoming traffic permissive",
-      lights, kGreenTwoGroups, kGreenManyGroups, kYellow, kAllRed);
+      "the IR holds no signal timing, so the {} of the {} a fixed-time program of the export's "
+      "own: opposing approaches green together for {} s ({} s where a junction has more than two "
+      "groups of them), then {} s yellow and {} s all-red, with turns across oncoming traffic "
+      "permissive",
+      support::of_count(lights, "junction", "junctions"),
+      support::counted(lights, "traffic light gets", "traffic lights get"), kGreenTwoGroups,
+      kGreenManyGroups, kYellow, kAllRed);
   if (objects_of<core::CrosswalkObject>(map) > 0) {
     out += "; at a junction with pedestrian crossings netconvert appends the crossings' links "
            "after the vehicle links and splits each green to add a pedestrian clearance — the "
@@ -106,20 +109,24 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
   if (map.tin_surfaces.size() > 0 || map.land_covers.size() > 0) {
     out.push_back(format(
         "SUMO's network is roads and junctions, with no terrain and no land cover, so the map's "
-        "{} TIN surfaces and {} land covers are not written",
-        map.tin_surfaces.size(), map.land_covers.size()));
+        "{} and {} are not written",
+        support::counted(map.tin_surfaces.size(), "TIN surface", "TIN surfaces"),
+        support::counted(map.land_covers.size(), "land cover", "land covers")));
   }
   if (map.structures.size() > 0) {
     out.push_back(format(
-        "SUMO has no bridges or tunnels, so the map's {} structures are not written; the edges "
-        "they carry keep their heights in their shapes, and a road passing over another shares "
-        "no node with it, so the crossing stays a crossing without a junction",
-        map.structures.size()));
+        "SUMO has no bridges or tunnels, so the map's {} not written; the edges {} keep their "
+        "heights in their shapes, and a road passing over another shares no node with it, so "
+        "the crossing stays a crossing without a junction",
+        support::counted(map.structures.size(), "structure is", "structures are"),
+        support::of_count(map.structures.size(), "it carries", "they carry")));
   }
   if (map.buildings.size() > 0) {
     out.push_back(format("a SUMO network is a traffic network and holds no scenery, so the map's "
-                         "{} buildings ({} parts) are not written",
-                         map.buildings.size(), map.building_parts.size()));
+                         "{} ({}) {} not written",
+                         support::counted(map.buildings.size(), "building", "buildings"),
+                         support::counted(map.building_parts.size(), "part", "parts"),
+                         support::of_count(map.buildings.size(), "is", "are")));
   }
 
   std::set<std::string_view> unwritten_kinds;
@@ -134,9 +141,12 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
                          joined_list(unwritten_kinds)));
   }
   if (!tapering.empty()) {
-    out.push_back(format("a SUMO lane has one width from end to end, so the {} tapering lanes are "
-                         "written at their mean width along: {}",
-                         tapering.size(), joined_list(tapering)));
+    out.push_back(format("a SUMO lane has one width from end to end, so the {} written at {} mean "
+                         "width along: {}",
+                         support::counted(tapering.size(), "tapering lane is",
+                                          "tapering lanes are"),
+                         support::of_count(tapering.size(), "its", "their"),
+                         joined_list(tapering)));
   }
   bool any_banked = false;
   for (const core::Road& road : map.roads) any_banked = any_banked || banked(road);
@@ -151,9 +161,12 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
   const std::vector<std::string> described = describe_rule_objects(map);
   const std::set<std::string> distinct(described.begin(), described.end());
   if (!distinct.empty()) {
-    out.push_back(format("a traffic-light rule names {} objects that are not traffic lights, which "
-                         "govern nothing: a rule with no light left signalises no junction: {}",
-                         distinct.size(), joined_list(distinct)));
+    out.push_back(format("a traffic-light rule names {} nothing: a rule with no light left "
+                         "signalises no junction: {}",
+                         support::counted(distinct.size(),
+                                          "object that is not a traffic light, which governs",
+                                          "objects that are not traffic lights, which govern"),
+                         joined_list(distinct)));
   }
   if (objects_of<core::TrafficSignObject>(map) > 0) {
     out.push_back("a SUMO sign is an additional file, not part of the network, so the map's "
@@ -180,21 +193,24 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
   if (footway_links > 0) {
     out.push_back(format(
         "SUMO's pedestrians cross a node on the walking area netconvert builds there, not along "
-        "connections, so the {} connections between footways — the pavements round junction "
-        "corners among them — are not written: at each node, a pedestrian may walk between any "
-        "of the footways that meet there, in either direction",
-        footway_links));
+        "connections, so the {}{} {} not written: at each node, a pedestrian may walk between "
+        "any of the footways that meet there, in either direction",
+        support::counted(footway_links, "connection between footways",
+                         "connections between footways"),
+        support::of_count(footway_links, "",
+                          " — the pavements round junction corners among them —"),
+        support::of_count(footway_links, "is", "are")));
   }
   append(out, speed_limit_warnings(map));
   if (map.junctions.size() > 0) {
     out.push_back(format(
-        "the connector roads of the {} junctions are not written as edges: SUMO builds an "
+        "the connector roads of the {} are not written as edges: SUMO builds an "
         "internal lane per movement from the connections instead. Each connection carries its "
         "connectors' centreline as its shape, so the path across a junction is the IR's, but the "
         "junction's outline is netconvert's, and so is where a turn waits inside it, save that "
         "at a signal a turn across oncoming traffic from a road with a crossing waits 1 m past "
         "the crossing",
-        map.junctions.size()));
+        support::counted(map.junctions.size(), "junction", "junctions")));
   }
   append(out, junction_way_warnings(map));
   append(out, crossing_movement_warnings(map));

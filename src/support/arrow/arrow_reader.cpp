@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "support/counts.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -74,24 +75,29 @@ Result<void, ArrowReadError> check_array(const ArrowSchema& schema, const ArrowA
   }
   if (needed > array.length) {
     return refuse(where,
-                  format("the array holds {} values where {} are needed", array.length, needed));
+                  format("the array holds {} where {} needed",
+                         counted(array.length, "value", "values"), counted(needed, "is", "are")));
   }
   const std::int64_t buffers = buffer_count(type);
   if (array.n_buffers != buffers) {
-    return refuse(where, format("{} buffers where the format \"{}\" has {}", array.n_buffers,
-                                schema.format, buffers));
+    return refuse(where, format("{} where the format \"{}\" has {}",
+                                counted(array.n_buffers, "buffer", "buffers"), schema.format,
+                                buffers));
   }
   if (array.buffers == nullptr) return refuse(where, "no buffers");
   if (array.null_count > 0 && array.buffers[0] == nullptr) {
-    return refuse(where, format("{} nulls and no validity bitmap", array.null_count));
+    return refuse(where,
+                  format("{} and no validity bitmap", counted(array.null_count, "null", "nulls")));
   }
 
   if (schema.n_children < 0 || array.n_children < 0) return refuse(where, "a negative child count");
   const std::int64_t children = type == ArrowType::Struct ? schema.n_children : 1;
   if (type == ArrowType::Struct || type == ArrowType::List || type == ArrowType::LargeList) {
     if (schema.n_children != children || array.n_children != children) {
-      return refuse(where, format("{} child arrays and {} child fields where {} are wanted",
-                                  array.n_children, schema.n_children, children));
+      return refuse(where, format("{} and {} where {} wanted",
+                                  counted(array.n_children, "child array", "child arrays"),
+                                  counted(schema.n_children, "child field", "child fields"),
+                                  counted(children, "is", "are")));
     }
     if (children > 0 && (schema.children == nullptr || array.children == nullptr)) {
       return refuse(where, "a child is missing");

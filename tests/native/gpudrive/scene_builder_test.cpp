@@ -124,11 +124,11 @@ TEST(GpuDriveTracks, Refusals) {
        "a timestep of inf s gets nowhere"},
       {one_agent({}, 1, 0.1, 0), "a scene of no timesteps has nothing to drive through it"},
       {one_agent({}, 1, 0.1, 1'000'000'000'000),
-       "1 agents over 1000000000000 timesteps are more than a scene can hold; GPUDrive's reader "
-       "keeps 91 timesteps"},
+       "1000000000000 timesteps of 1 agent are more than the 10000000 samples a scene holds "
+       "(agents times timesteps); GPUDrive's reader keeps 91 timesteps"},
       {crowded,
-       "2 agents over 5000001 timesteps are more than a scene can hold; GPUDrive's reader keeps "
-       "91 timesteps"},
+       "5000001 timesteps of 2 agents are more than the 10000000 samples a scene holds (agents "
+       "times timesteps); GPUDrive's reader keeps 91 timesteps"},
       {one_agent({}, -1, 0.1, 5), "-1 m/s is not a speed"},
       {one_agent({}, std::nan(""), 0.1, 5), "NaN m/s is not a speed"},
       {one_agent({}, std::numeric_limits<double>::infinity(), 0.1, 5), "inf m/s is not a speed"},

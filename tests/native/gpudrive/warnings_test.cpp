@@ -36,12 +36,12 @@ TEST(GpuDriveReaderLimits, SegmentsElementsPointsAndTracks) {
   crowded.objects[3].position.resize(92);
   EXPECT_EQ(gpudrive_reader_limits(crowded),
             (std::vector<std::string>{
-                "the scene has 516 agents and the reader keeps 515: the other 1 are dropped as it "
+                "the scene has 516 agents and the reader keeps 515: the other 1 is dropped as it "
                 "loads",
-                "the map is 957 road elements and the reader keeps 956: the other 1 are dropped "
-                "as it loads",
-                "1 road elements are longer than the 1746 vertices the reader keeps: their last 1 "
-                "vertices are dropped as it loads; sample the map more coarsely to fit",
+                "the map is 957 road elements and the reader keeps 956: the other 1 is dropped as "
+                "it loads",
+                "1 road element is longer than the 1746 vertices the reader keeps: its last 1 "
+                "vertex is dropped as it loads; sample the map more coarsely to fit",
                 "the longest track is 92 timesteps and the reader keeps 91, which is GPUDrive's "
                 "episode length: the rest of every track is dropped as it loads"}));
 

@@ -94,8 +94,8 @@ TEST(Lanelet2FormatWarnings, Table) {
       {"plain", [](core::Map& m) { add_joined(m, 0); }, {}},
       {"terrain", [](core::Map& m) { add_tins(m, 2); }, {kTerrain20}},
       {"buildings", [](core::Map& m) { add_building(m, 3); },
-       {"Lanelet2 describes the road and what governs it, not what stands beside it, so the "
-        "map's 1 buildings (3 parts) are not written"}},
+       {"Lanelet2 describes the road and what governs it, not what stands beside it, so the map's "
+        "1 building (3 parts) is not written"}},
       {"structures", [](core::Map& m) { add_structures(m, 2); },
        {"Lanelet2 has no tag for a bridge or a tunnel, so the map's 2 structures survive only "
         "as the heights of the lanelets they carry, and their decks, piers and portals are not "
@@ -170,8 +170,8 @@ TEST(Lanelet2FormatWarnings, Table) {
          add_lane(m, "main", {.type = LaneType::Border});
        },
        {"the map cannot be projected: Latitude 84 is outside the UTM band; UPS is not supported",
-        "a lanelet is a lane traffic or pedestrians move along, so the map's 1 border lanes are "
-        "not written; the road surface they occupy is not in the map"}},
+        "a lanelet is a lane traffic or pedestrians move along, so the map's 1 border lane is not "
+        "written; the road surface it occupies is not in the map"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

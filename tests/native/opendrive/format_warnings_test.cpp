@@ -60,11 +60,9 @@ std::string structures(int s, int p) {
          " piers and abutments, and a structure carrying several roads is written once on each";
 }
 
-std::string roofs(int r) {
-  return "an object outline is a ring of corner heights and has no ridge in it, so the " +
-         std::to_string(r) +
-         " pitched roofs are written as the height they reach and not as the shape they are";
-}
+const std::string kOneRoof =
+    "an object outline is a ring of corner heights and has no ridge in it, so the 1 pitched roof "
+    "is written as the height it reaches and not as the shape it is";
 
 std::string lane_sentence(const char* lane, int k, const char* word) {
   return std::string("lane ") + lane + " has " + std::to_string(k) + " " + word +
@@ -102,10 +100,12 @@ TEST(OpenDriveFormatWarnings, Table) {
        {"OpenDRIVE describes the road's own elevation and nothing of the ground beside it, so "
         "the map's 2 TIN surfaces and 0 land covers are not written"}},
       {"land covers alone", [](core::Map& m) { add_cover(m, "c"); },
-       {"OpenDRIVE describes the road's own elevation and nothing of the ground beside it, so "
-        "the map's 0 TIN surfaces and 1 land covers are not written"}},
+       {"OpenDRIVE describes the road's own elevation and nothing of the ground beside it, so the "
+        "map's 0 TIN surfaces and 1 land cover are not written"}},
       {"one tunnel", [](core::Map& m) { add_structure(m, "t", core::Tunnel{}); },
-       {structures(1, 0)}},
+       {"a <bridge> or <tunnel> is a stretch of road and a type, so the 1 structure is written "
+        "without its outline or its 0 piers and abutments, and a structure carrying several roads "
+        "is written once on each"}},
       {"two bridges",
        [](core::Map& m) {
          add_structure(m, "b1", bridge_with(2, 3));
@@ -118,13 +118,13 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_roof(m, "pitched", 0.5);
          add_roof(m, "unknown", std::nan(""));
        },
-       {roofs(1)}},
+       {kOneRoof}},
       {"road forms",
        [](core::Map& m) {
          m.roads.get_mut(core::RoadId("road/b"))->form = core::RoadForm::SlipRoad;
        },
-       {"OpenDRIVE has no form of way, only the road's <type>, so whether each of the 1 roads "
-        "that say so is a motorway carriageway, a slip road or a service road is not written"}},
+       {"OpenDRIVE has no form of way, only the road's <type>, so whether the 1 road that says so "
+        "is a motorway carriageway, a slip road or a service road is not written"}},
       {"three continuations and two predecessors, counts first",
        [&](core::Map& m) {
          for (const auto& to : {b, c, d}) add_connection(m, a, End::End, to, End::Start);
@@ -132,7 +132,7 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_connection(m, c, End::End, a, End::Start);
          add_roof(m, "late", 1);
        },
-       {roofs(1), lane_sentence("lane/a/0", 3, "continuations"),
+       {kOneRoof, lane_sentence("lane/a/0", 3, "continuations"),
         lane_sentence("lane/a/0", 2, "predecessors")}},
       {"one continuation inside a junction",
        [&](core::Map& m) {

@@ -53,14 +53,14 @@ TEST(OsmWarnings, RoadsJunctionsAndRelief) {
   EXPECT_EQ(losses(map),
             (std::vector<std::string>{
                 "OSM cannot express superelevation, so the banking is dropped",
-                "one way carries one lane count, so the changing cross-section of 2 is written "
-                "as its first section's: road/a, road/b",
+                "one way carries one lane count, so the changing cross-section of 2 roads is "
+                "written as their first section's: road/a, road/b",
                 "the 2 junctions become a single node each, with every arm extended to it \xE2\x80\x94 "
                 "the only place this export moves geometry, and what makes the result routable",
                 "an OSM node is a latitude and a longitude, so the map's 12.3 m of relief "
                 "survives only as `ele` tags",
-                "one way carries one `surface`, so the pavement of 1 roads whose surface changes "
-                "along them is written as their first stretch's: road/a",
+                "one way carries one `surface`, so the pavement of 1 road whose surface changes "
+                "along it is written as its first stretch's: road/a",
                 "OSM has no tag for a carriageway's form beyond `highway`, `oneway` and "
                 "`junction=roundabout`, so whether the 3 roads that say so are single, dual or "
                 "parallel carriageways is left to their `highway` rung",
@@ -146,16 +146,16 @@ TEST(OsmWarnings, BuildingsStructuresAndTerrain) {
                 "the geometry still stands beside the way",
                 "`height` and `min_height` are single numbers above one ground level, so the "
                 "sloping base of 2 parts is written level",
-                "a building's outline is one way, so the 1 buildings of several parts are "
-                "surrounded by the outline of the part that meets the ground rather than by the "
-                "union of them all",
+                "a building's outline is one way, so the 1 building of several parts is surrounded "
+                "by the outline of the part that meets the ground rather than by the union of them "
+                "all",
                 "OSM says a road is on a bridge or in a tunnel by tagging its way, so the roads on "
                 "the 3 structures are cut where each begins and ends and given a `layer` derived "
                 "from what passes over what; a bridge's deck is a `man_made=bridge` outline, but "
-                "its piers and abutments, the 1 tunnels' bores and portals, and every height but "
+                "its piers and abutments, the 1 tunnel's bore and portals, and every height but "
                 "`ele` are not written",
-                "OSM has no terrain: the 1 TIN surfaces are dropped, and the land covers on them "
-                "are written as flat areas",
+                "OSM has no terrain: the 1 TIN surface is dropped, and the land covers on it are "
+                "written as flat areas",
             }));
 }
 

@@ -112,7 +112,7 @@ TEST(SumoWarnings, LightsRulesAndOrder) {
     return l[position(l, "a traffic-light rule names")];
   };
   EXPECT_EQ(rule_sentence(list),
-            "a traffic-light rule names 1 objects that are not traffic lights, which govern "
+            "a traffic-light rule names 1 object that is not a traffic light, which governs "
             "nothing: a rule with no light left signalises no junction: object/sign (a "
             "traffic_sign)");
   bare.rules.push_back(core::TrafficLightRule{{core::ObjectId("object/ghost")}, {}, {}});
@@ -124,9 +124,10 @@ TEST(SumoWarnings, LightsRulesAndOrder) {
   // Entries in their order: timing, rules, signs, ..., junctions.
   EXPECT_LT(position(list, "the IR holds no signal timing"), position(list, "a traffic-light rule"));
   EXPECT_LT(position(list, "a traffic-light rule"), position(list, "a SUMO sign is"));
-  EXPECT_LT(position(list, "a SUMO sign is"), position(list, "the connector roads of the 1 junctions"));
-  EXPECT_LT(position(list, "SUMO's pedestrians cross"),
-            position(list, "the connector roads of the 1 junctions"));
+  const std::size_t junctions = position(list, "the connector roads of the 1 junction ");
+  EXPECT_LT(junctions, list.size());
+  EXPECT_LT(position(list, "a SUMO sign is"), junctions);
+  EXPECT_LT(position(list, "SUMO's pedestrians cross"), junctions);
 
   // Terrain comes before the junction.
   const core::LandCoverId cover("landcover/a");
@@ -224,8 +225,8 @@ TEST(SumoWarnings, Crosswalks) {
                 "end of their road are not written \xE2\x80\x94 splitting the road with a node of "
                 "its own there would be needed: object/crosswalk/main/0.2 (20.0 m), "
                 "object/crosswalk/main/0.3125 (31.2 m), object/crosswalk/main/0.1604 (16.0 m)",
-                "a SUMO crossing joins the footways either side of the road, so the 1 crosswalks "
-                "across a road without a footway at both kerbs are not written: "
+                "a SUMO crossing joins the footways either side of the road, so the 1 crosswalk "
+                "across a road without a footway at both kerbs is not written: "
                 "object/crosswalk/main/0"}));
 
   core::MapDescription lit = fx::four_arm_crossroads();
@@ -319,10 +320,10 @@ TEST(SumoWarnings, SpeedLimits) {
   limit({parking, connector, driving, connector}, 12);
   EXPECT_EQ(speed_limit_warnings(map),
             (Sentences{"the connector roads are not written as edges, so a speed-limit rule on "
-                       "the 1 connector lanes it names is not written: netconvert sets the speed "
+                       "the 1 connector lane it names is not written: netconvert sets the speed "
                        "of the internal lane it builds for each movement: " + connector.str(),
-                       "a speed-limit rule on the 1 lanes SUMO has no lane for is dropped with "
-                       "them: " + parking.str(),
+                       "a speed-limit rule on the 1 lane SUMO has no lane for is dropped with "
+                       "it: " + parking.str(),
                        "a SUMO lane has one speed, so where speed-limit rules disagree about a "
                        "lane the lowest of them is written and the others are dropped: " +
                            driving.str()}));

@@ -192,9 +192,9 @@ TEST(ArrowReader, RefusesArraysThatRunPastWhatTheyIndex) {
        "text: 2 buffers where the format \"u\" has 3"},
       {"no offsets", batch_of({no_offsets}), "text: the offsets are missing"},
       {"no text bytes", batch_of({no_bytes}), "text: the text bytes are missing"},
-      {"nulls without a bitmap", batch_of({unmarked_nulls}), "x: 1 nulls and no validity bitmap"},
+      {"nulls without a bitmap", batch_of({unmarked_nulls}), "x: 1 null and no validity bitmap"},
       {"a list without its items", batch_of({childless_list}),
-       "list: 0 child arrays and 0 child fields where 1 are wanted"},
+       "list: 0 child arrays and 0 child fields where 1 is wanted"},
       {"nesting too deep", batch_of({nested}), deep_path + ": nested deeper than 64 levels"},
   };
   for (const Refusal& refusal : refusals) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -127,4 +128,26 @@ TEST(Format, MisuseIsAnInternalFault) {
   EXPECT_THROW(format("{} {}", 1), korvane::support::InternalFault);
   EXPECT_THROW(format("{}", 1, 2), korvane::support::InternalFault);
   EXPECT_THROW(format("{:x}", 1), korvane::support::InternalFault);
+}
+
+TEST(BriefShortest, WhatACallerTypesAndNotHundredsOfDigits) {
+  const struct {
+    double value;
+    std::optional<std::string> brief;
+  } cases[] = {
+      {0.000009, "0.000009"},
+      {-1, "-1"},
+      {-0.0, "-0"},
+      {1234567.891, "1234567.891"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {std::nan(""), "NaN"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {1e23, "100000000000000000000000"},  // 24 characters
+      {1e24, std::nullopt},
+      {-0.0000000000000000000001, std::nullopt},
+      {1e-320, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(korvane::support::brief_shortest(c.value), c.brief) << c.value;
+  }
 }

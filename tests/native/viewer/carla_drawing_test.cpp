@@ -102,28 +102,28 @@ TEST(CarlaViewer, ClassesAndStyles) {
   } cases[] = {
       {{"Map_Road_Road_0", kQuad, kQuadIndices, {}},
        {"polygon kv-surface 0,0 4,0 4,2 0,2"},
-       {"1 meshes, tagged by name the way CARLA tags them: 1 Roads", std::string(kColours)}},
+       {"1 mesh, tagged by name the way CARLA tags them: 1 Roads", std::string(kColours)}},
       {{"Map_Road_Marking_0", kQuad, kQuadIndices, {"M_Marking_Yellow"}},
        {"polygon kv-mark kv-mark-yellow 0,0 4,0 4,2 0,2"},
-       {"1 meshes, tagged by name the way CARLA tags them: 1 RoadLines", std::string(kColours)}},
+       {"1 mesh, tagged by name the way CARLA tags them: 1 RoadLines", std::string(kColours)}},
       {{"Map_Road_Marking_0", kQuad, kQuadIndices, {"M_Marking_yellow"}},
        {"polygon kv-mark kv-mark-white 0,0 4,0 4,2 0,2"},
-       {"1 meshes, tagged by name the way CARLA tags them: 1 RoadLines", std::string(kColours)}},
+       {"1 mesh, tagged by name the way CARLA tags them: 1 RoadLines", std::string(kColours)}},
       {{"Map_Roads_Marking_1", kQuad, kQuadIndices, {"M_White", "M_Yellow"}},
        {"polygon kv-mark kv-mark-yellow 0,0 4,0 4,2 0,2"},
-       {"1 meshes, tagged by name the way CARLA tags them: 1 RoadLines", std::string(kColours)}},
+       {"1 mesh, tagged by name the way CARLA tags them: 1 RoadLines", std::string(kColours)}},
       {{"Map_Road_Sidewalk_0", kQuad, kQuadIndices, {"M_Yellow"}},
        {"polygon kv-sidewalk 0,0 4,0 4,2 0,2"},
-       {"1 meshes, tagged by name the way CARLA tags them: 1 Sidewalks", std::string(kColours)}},
+       {"1 mesh, tagged by name the way CARLA tags them: 1 Sidewalks", std::string(kColours)}},
       {{"TrafficLight_Post_3", kQuad, kQuadIndices, {}},
        {"polygon kv-terrain 0,0 4,0 4,2 0,2"},
-       {"1 meshes, tagged by name the way CARLA tags them: 1 Terrain", std::string(kColours),
+       {"1 mesh, tagged by name the way CARLA tags them: 1 Terrain", std::string(kColours),
         "1 of these will not reach the map at all: CARLA drops any mesh whose name holds "
         "`light` or `sign`"}},
       // Counted, though too thin to draw.
       {{"Map_Road_Road_1", "0,0,0, 1,0,0, 2,0,0", "0,1,-3", {}},
        {},
-       {"1 meshes, tagged by name the way CARLA tags them: 1 Roads", std::string(kColours)}},
+       {"1 mesh, tagged by name the way CARLA tags them: 1 Roads", std::string(kColours)}},
   };
   for (const auto& c : cases) {
     const Drawing drawing = draw(document({c.mesh}));
@@ -163,7 +163,7 @@ TEST(CarlaViewer, ABuildingBesideARoad) {
   EXPECT_EQ(drawing.notes,
             (Texts{"2 meshes, tagged by name the way CARLA tags them: 1 Roads, 1 Terrain",
                    std::string(kColours),
-                   "1 meshes are drawn as their outline and 1 as their triangles: a closed "
+                   "1 mesh is drawn as its outline and 1 as its triangles: a closed "
                    "solid has no edge belonging to one face, so a building has no silhouette "
                    "to take"}));
 }

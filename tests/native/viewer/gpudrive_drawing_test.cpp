@@ -82,7 +82,7 @@ TEST(GpudriveViewer, RoadElementsByType) {
   for (const auto& c : cases) {
     const Drawing drawing = draw(scene("", c.road));
     EXPECT_EQ(shape_texts(drawing), c.shapes) << c.road;
-    EXPECT_EQ(drawing.notes.front(), "1 road elements, 0 agents");
+    EXPECT_EQ(drawing.notes.front(), "1 road element, 0 agents");
   }
 }
 
@@ -110,8 +110,8 @@ TEST(GpudriveViewer, TracksStopAtInvalidStepsAndTheBoxStandsAtTheFirstValidOne) 
   for (const auto& c : cases) {
     const Drawing drawing = draw(scene(c.agent, ""));
     EXPECT_EQ(shape_texts(drawing), c.shapes) << c.what;
-    Texts notes{"0 road elements, 1 agents"};
-    if (c.counted) notes.push_back("1 agents are drawn at their first timestep");
+    Texts notes{"0 road elements, 1 agent"};
+    if (c.counted) notes.push_back("1 agent is drawn at its first timestep");
     notes.emplace_back(kPlaneNote);
     EXPECT_EQ(drawing.notes, notes) << c.what;
   }

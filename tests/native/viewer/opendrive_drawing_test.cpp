@@ -108,7 +108,7 @@ TEST(OpenDriveViewer, ALaneSectionDrawn) {
       section(0, lane(1, "driving", 3, mark("broken")), mark("solid", "yellow"),
               lane(-1, "driving", 3, mark("curb")))));
   EXPECT_EQ(drawing.title, "OpenDRIVE");
-  EXPECT_EQ(drawing.notes, (Texts{"1 roads, 2 lanes, 0 junctions", std::string(kClosing)}));
+  EXPECT_EQ(drawing.notes, (Texts{"1 road, 2 lanes, 0 junctions", std::string(kClosing)}));
   EXPECT_EQ(texts_of(drawing),
             (Texts{"kv-mark kv-mark-yellow 0,0 1,0 2,0",
                    "polygon kv-surface 0,0 1,0 2,0 2,3 1,3 0,3",
@@ -132,20 +132,20 @@ TEST(OpenDriveViewer, CountsAndNotes) {
       {"empty planView: counted, lanes not",
        R"(<road id="1" length="10"><planView/><lanes>)" +
            section(0, lane(1, "driving", 3), "", lane(-1, "driving", 3)) + "</lanes></road>",
-       {"1 roads, 0 lanes, 0 junctions", std::string(kClosing)}, 0},
+       {"1 road, 0 lanes, 0 junctions", std::string(kClosing)}, 0},
       {"lanes 1, -1, -2 count 3",
        road("1", "10", section(0, lane(1, "driving", 3), "",
                                lane(-1, "driving", 3) + lane(-2, "driving", 3))),
-       {"1 roads, 3 lanes, 0 junctions", std::string(kClosing)}, 9},
+       {"1 road, 3 lanes, 0 junctions", std::string(kClosing)}, 9},
       {"a zero-length tunnel is no span",
        road("1", "10", section(0, "", "", lane(-1, "driving", 3)),
             R"(<objects><tunnel s="2" length="0"/></objects>)"),
-       {"1 roads, 1 lanes, 0 junctions", std::string(kClosing)}, 3},
+       {"1 road, 1 lane, 0 junctions", std::string(kClosing)}, 3},
       {"spans counted",
        road("1", "10", section(0, "", "", lane(-1, "driving", 3)),
             R"(<objects><tunnel s="2" length="0"/><tunnel s="6" length="2"/>)"
             R"(<bridge s="1" length="1"/></objects>)"),
-       {"1 roads, 1 lanes, 0 junctions",
+       {"1 road, 1 lane, 0 junctions",
         "1 bridge and 1 tunnel spans: a bridge is drawn on its deck above the ground, a tunnel "
         "faded below it",
         std::string(kClosing)},

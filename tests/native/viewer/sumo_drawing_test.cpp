@@ -62,7 +62,7 @@ TEST(SumoViewer, FilesFoundByTheirEndings) {
   ASSERT_TRUE(drawing.ok()) << drawing.error().message();
   EXPECT_EQ(shape_texts(*drawing), Texts{"kv-node 2,2"});
   EXPECT_EQ(drawing->title, "SUMO");
-  EXPECT_EQ(drawing->notes, (Texts{"0 edges, 0 lanes", "1 nodes, 0 movements",
+  EXPECT_EQ(drawing->notes, (Texts{"0 edges, 0 lanes", "1 node, 0 movements",
                                    std::string(kMovementNote)}));
 
   both.write("z.edg.xml", std::string("<edges>\xff</edges>"));
@@ -86,7 +86,7 @@ TEST(SumoViewer, NodesLanesAndEdges) {
       {"lanes without shape follow their edge, whose own line is not drawn", "",
        R"(<edge id="e" shape="0,0 10,0"><lane index="0"/><lane index="1"/></edge>)",
        {"kv-center 0,0 10,0", "kv-center 0,0 10,0"},
-       "1 edges, 2 lanes"},
+       "1 edge, 2 lanes"},
       {"a laneless edge is its centre line with two points, nothing with one", "",
        R"(<edge id="a" shape="0,0 5,5"/><edge id="b" shape="1,1"/><edge id="c"/>)",
        {"kv-center 0,0 5,5"},
@@ -98,19 +98,19 @@ TEST(SumoViewer, NodesLanesAndEdges) {
        {"kv-center 0,0 10,0", "kv-center 0,0 10,0", "kv-center 0,0 10,0", "kv-center 0,0 10,0",
         "kv-surface w3.2 0,0 10,0", "kv-center 0,0 10,0", "kv-surface wNaN 0,0 10,0",
         "kv-center 0,0 10,0"},
-       "1 edges, 6 lanes"},
+       "1 edge, 6 lanes"},
       {"a shape's z is ignored; a token without a comma makes it none, and the edge's is used",
        "",
        R"(<edge id="e" shape="0,0 1,1"><lane index="0" shape="0,0 10,0,5"/>)"
        R"(<lane index="1" shape="0,0 10"/><lane index="2" shape=""/></edge>)",
        {"kv-center 0,0 10,0", "kv-center 0,0 1,1"},
-       "1 edges, 3 lanes"},
+       "1 edge, 3 lanes"},
       {"shapes split at any white space, references resolved", "",
        "<edge id=\"e\" shape=\"\t0,0\xC2\xA0\xE2\x80\x83 5,0&#10;+1e1,.5 \"/>",
        {"kv-center 0,0 5,0 10,0.5"},
-       "1 edges, 0 lanes"},
+       "1 edge, 0 lanes"},
       {"a lane before any edge belongs to the edge with no id", "",
-       R"(<lane shape="0,0 1,0"/>)", {"kv-center 0,0 1,0"}, "0 edges, 1 lanes"},
+       R"(<lane shape="0,0 1,0"/>)", {"kv-center 0,0 1,0"}, "0 edges, 1 lane"},
   };
   for (const auto& c : cases) {
     const Drawing drawing = draw(c.nodes, c.edges);

@@ -1,28 +1,11 @@
 #include "opendrive/read/context/read_warnings.hpp"
 
+#include "support/counts.hpp"
 #include "support/number.hpp"
 
 namespace korvane::opendrive {
 
 namespace {
-
-constexpr std::string_view kCountMarker = "{n}";
-
-std::string with_count(std::string_view text, std::uint64_t count) {
-  std::string number;
-  support::append_uint(number, count);
-  std::string out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t at = text.find(kCountMarker); at != std::string_view::npos;
-       at = text.find(kCountMarker, from)) {
-    out.append(text.substr(from, at - from));
-    out += number;
-    from = at + kCountMarker.size();
-  }
-  out.append(text.substr(from));
-  return out;
-}
 
 // " (source: first; second; ...; N more places)", leaving out what is empty.
 std::string suffix(std::string_view source, const std::vector<FilePlace>& shown,
@@ -35,8 +18,7 @@ std::string suffix(std::string_view source, const std::vector<FilePlace>& shown,
   }
   if (more > 0) {
     if (!places.empty()) places += "; ";
-    support::append_uint(places, more);
-    places += more == 1 ? " more place" : " more places";
+    places += support::counted(more, "more place", "more places");
   }
   if (source.empty() && places.empty()) return {};
   std::string out = " (";
@@ -117,7 +99,8 @@ std::vector<std::string> ReadWarnings::finish() const {
   for (const auto& [sentence, place] : plain_) out.push_back(sentence + place_suffix(source_, place));
   for (const Counted& entry : counted_) {
     const std::uint64_t more = entry.places.size() - entry.shown.size();
-    out.push_back(with_count(entry.text, entry.count) + suffix(source_, entry.shown, more));
+    out.push_back(support::with_count(entry.text, entry.count) +
+                  suffix(source_, entry.shown, more));
   }
   return out;
 }

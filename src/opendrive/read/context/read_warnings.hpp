@@ -2,10 +2,11 @@
 // in the file it concerns.
 //
 //   warnings.push_plain("road 5: the plan-view piece ...", place);   // said once each
-//   warnings.note("{n} lane links ... are dropped", place);            // counted, one line
+//   warnings.note("{n} {lane link is|lane links are} dropped", place); // counted, one line
 //                                                                      // per kind of text
 //   warnings.finish()  -> the plain sentences in order, then each counted text once, in the
-//                         order first noted, with every "{n}" replaced by its count
+//                         order first noted, with its count put in (support::with_count:
+//                         "{n}" the count, "{one|many}" the form that agrees with it)
 //
 // Each line ends with where it applies: "(town.xodr: line 12, road 5)", and for a counted
 // text the first few distinct places of its notes and how many more there are

@@ -161,8 +161,8 @@ support::Result<void, OpenDriveReadError> draw_stop_line(ReadContext& context,
   }
   if (!left) return {};
   context.warnings.note_str(
-      "{n} junction mouths have traffic lights and no stop line, and are read with one drawn "
-      "across the end of the lanes that stop there");
+      "{n} junction {mouth has|mouths have} traffic lights and no stop line, and {is|are} read "
+      "with one drawn across the end of the lanes that stop there");
   const core::ObjectId id = unique_object_id(
       context.map, context.object_id_suffixes, std::nullopt,
       support::format("stopline/{}/{}", core::strip_prefix(road->id.text(), "road/"),

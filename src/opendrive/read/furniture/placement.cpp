@@ -82,8 +82,8 @@ std::vector<core::LaneId> governed_lanes(ReadContext& context, const core::RoadI
     return out;
   }
   context.warnings.note(
-      "{n} signals or objects name no lanes, and are read as governing every lane of their "
-      "section that runs the way they face");
+      "{n} {signal or object names|signals or objects name} no lanes, and {is|are} read as "
+      "governing every lane of {its|their} section that runs the way {it faces|they face}");
   for (const core::Lane* lane : lanes) {
     const bool kept = !orientation || *orientation == Facing::None ||
                       (*orientation == Facing::Plus) ==
@@ -114,9 +114,11 @@ support::Result<std::optional<core::ObjectId>, core::GeometryError> place_furnit
     geometry = core::PointGeometry{raised + frame.left * placement.t};
   }
   if (lanes.empty()) {
-    // "{n}" is the warning's own placeholder, so the kind word is put in by hand.
+    // "{n}" and "{one|many}" are the warning's own placeholders, so the kind word is put in
+    // by hand.
     context.warnings.note("{n} " + std::string(kind_word(kind)) +
-                          "s govern no lane of the road they are on, and are not read");
+                          "{ governs|s govern} no lane of the road {it is|they are} on, and "
+                          "{is|are} not read");
     return std::optional<core::ObjectId>();
   }
   return std::optional(insert_furniture_object(context, kind, std::move(geometry),

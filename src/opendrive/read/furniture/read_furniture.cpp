@@ -95,8 +95,8 @@ Lanes light_lanes(ReadContext& context, const Lanes& lanes) {
     const Lanes approaches = junction_approaches(context, lane);
     if (approaches.empty()) {
       context.warnings.note(
-          "{n} traffic lights govern a lane inside a junction that no lane outside it leads "
-          "into, and govern that lane as written");
+          "{n} traffic {light governs|lights govern} a lane inside a junction that no lane outside "
+          "it leads into, and {governs|govern} that lane as written");
       append_new(out, {lane});
     } else {
       append_new(out, approaches);
@@ -105,8 +105,9 @@ Lanes light_lanes(ReadContext& context, const Lanes& lanes) {
   }
   if (replaced) {
     context.warnings.note(
-        "{n} traffic lights name the lanes inside a junction they switch, and are read as "
-        "governing the approaches that enter it, where traffic stops for them");
+        "{n} traffic {light names|lights name} the lanes inside a junction {it switches|they "
+        "switch}, and {is|are} read as governing the approaches that enter it, where traffic "
+        "stops for {it|them}");
   }
   return out;
 }
@@ -126,8 +127,8 @@ core::LightHead light_head(ReadContext& context, const XmlElement& signal,
   }
   if (unreadable) {
     context.warnings.note(
-        "{n} `<userData code=\"lightBulb\">` of traffic lights do not say a lamp's colour and "
-        "position the way the writer does, and are not read");
+        "{n} `<userData code=\"lightBulb\">` of traffic lights {does|do} not say a lamp's colour "
+        "and position the way the writer does, and {is|are} not read");
   }
   return head;
 }
@@ -197,7 +198,7 @@ std::string type_name(const std::optional<std::string>& type) {
 void note_unsupported(ReadContext& context, const std::optional<std::string>& type) {
   // "{n}" is the warning's own placeholder, so the type is put in by hand.
   context.warnings.note("the IR has no object of type " + type_name(type) +
-                        ", so {n} of them are not read");
+                        ", so {n} of them {is|are} not read");
 }
 
 support::Result<OutlineFrame, OpenDriveReadError> outline_frame(const XmlElement& object) {
@@ -263,7 +264,7 @@ support::Result<void, OpenDriveReadError> read_building(ReadContext& context, Ta
   } else if (const XmlElement* single = object.child("outline")) {
     outlines.push_back(single);
   } else {
-    context.warnings.note("{n} buildings have no outline and are not read");
+    context.warnings.note("{n} {building has|buildings have} no outline and {is|are} not read");
     return {};
   }
   const std::optional<std::string> name = attribute_text(object, "name");
@@ -308,8 +309,8 @@ support::Result<void, OpenDriveReadError> read_building(ReadContext& context, Ta
   }
   if (parts.empty()) return {};
   context.warnings.note(
-      "an outline is a ring of corner heights and has no ridge in it, so {n} buildings are "
-      "read with flat roofs");
+      "an outline is a ring of corner heights and has no ridge in it, so {n} {building is|"
+      "buildings are} read with {a flat roof|flat roofs}");
   core::Building record;
   record.id = building;
   record.kind = attribute_text(object, "subtype").value_or("building");
@@ -332,7 +333,7 @@ support::Result<void, OpenDriveReadError> read_crosswalk(ReadContext& context,
                                                          const std::string& id) {
   const XmlElement* outline = object.child("outline");
   if (outline == nullptr) {
-    context.warnings.note("{n} crosswalks have no outline and are not read");
+    context.warnings.note("{n} {crosswalk has|crosswalks have} no outline and {is|are} not read");
     return {};
   }
   KORVANE_TRY_ASSIGN(const OutlineFrame frame, outline_frame(object));
@@ -344,8 +345,8 @@ support::Result<void, OpenDriveReadError> read_crosswalk(ReadContext& context,
   }
   if (points.size() != 4) {
     context.warnings.note(
-        "a crosswalk is a band with two edges in the IR, so {n} crosswalks whose outline is "
-        "not four corners are not read");
+        "a crosswalk is a band with two edges in the IR, so {n} {crosswalk|crosswalks} whose "
+        "outline is not four corners {is|are} not read");
     return {};
   }
   KORVANE_TRY_ASSIGN(core::Curve left, two_point_polyline(points[0].point, points[1].point));
@@ -353,7 +354,7 @@ support::Result<void, OpenDriveReadError> read_crosswalk(ReadContext& context,
   KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> validity, validity_of(object));
   Lanes lanes = governed_lanes(context, road.id, frame.s, validity, std::nullopt);
   if (lanes.empty()) {
-    context.warnings.note("{n} crosswalks cross no lane and are not read");
+    context.warnings.note("{n} {crosswalk crosses|crosswalks cross} no lane and {is|are} not read");
     return {};
   }
   insert_furniture_object(context, core::CrosswalkObject{},
@@ -428,8 +429,8 @@ support::Result<void, OpenDriveReadError> read_priorities(
       Lanes high_lanes = road_approaches(context, cache, high);
       if (high_lanes.empty() || low_lanes.empty()) {
         context.warnings.note(
-            "{n} junction priorities name a connecting road no lane approaches, and are "
-            "dropped");
+            "{n} junction {priority names|priorities name} a connecting road no lane approaches, "
+            "and {is|are} dropped");
         continue;
       }
       const std::vector<core::ObjectId> stops = serving.serving(low_lanes);

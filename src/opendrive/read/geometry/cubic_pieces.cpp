@@ -44,8 +44,9 @@ constexpr double kNoExtent = 1e-9;
 constexpr double kSureShare = 0.9;
 
 constexpr std::string_view kLengthWarning =
-    "{n} `<paramPoly3>` pieces state a length more than 1 mm from their curve's, and are read "
-    "along their curve up to the stated length (straight on past the curve's end)";
+    "{n} `<paramPoly3>` {piece states|pieces state} a length more than 1 mm from {its|their} "
+    "curve's, and {is|are} read along {its|their} curve up to the stated length (straight on "
+    "past the curve's end)";
 
 // (u, v) of the geometry's own axes placed on the plan.
 Point3 placed(const PlanGeometry& geometry, double u, double v, double z) {
@@ -101,7 +102,8 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
                                                              const PlanGeometry& geometry,
                                                              const FilePiece& file) {
   source.context.warnings.note_str(
-      "the IR has no piece for a `<poly3>`, so {n} of them are walked into polylines",
+      "the IR has no piece for a `<poly3>`, so {n} of them {is|are} walked into {a polyline|"
+      "polylines}",
       geometry.place(source.road));
   const Cubic& v = file.v;
   const double length = geometry.length;

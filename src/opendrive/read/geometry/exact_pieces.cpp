@@ -60,7 +60,7 @@ support::Result<std::vector<Interval>, OpenDriveReadError> cut_intervals(
     source.context.warnings.note(
         support::format("the IR climbs at a constant grade along each piece, so curved "
                         "elevation is read as straight grades at most {} m long, each within "
-                        "0.1 mm of the curve, over {{n}} stretches",
+                        "0.1 mm of the curve, over {{n}} {{stretch|stretches}}",
                         source.step),
         geometry.place(source.road));
   }

@@ -35,8 +35,8 @@ support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
   if (lateral == nullptr) return core::Poly3Profile::zero();
   if (lateral->child("shape")) {
     context.warnings.note_str(
-        "the IR has no `<shape>`: the lateral shape of {n} roads is dropped and their surfaces "
-        "are flat across",
+        "the IR has no `<shape>`: the lateral shape of {n} {road|roads} is dropped and {its "
+        "surface is|their surfaces are} flat across",
         element_place(road, "road"));
   }
   return profile_of(context, lateral, kSuperelevationRecords, road_id, road_end);

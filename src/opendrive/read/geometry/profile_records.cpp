@@ -74,8 +74,8 @@ support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_
     const double s = records[i].piece.station;
     if (!(s < road_end)) {
       context.warnings.note(
-          support::format("{{n}} `<{}>` records start where the road's plan view ends, or past "
-                          "it, and are left out",
+          support::format("{{n}} `<{}>` {{record starts|records start}} where the road's plan view "
+                          "ends, or past it, and {{is|are}} left out",
                           kind.element),
           record_place(records[i], road_id));
       continue;
@@ -84,7 +84,8 @@ support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_
                                                : road_end;
     if (!(next - s > kNoRecordLength)) {
       context.warnings.note(
-          support::format("{{n}} `<{}>` records of no length (1e-9 m or less) are left out",
+          support::format("{{n}} `<{}>` {{record|records}} of no length (1e-9 m or less) "
+                          "{{is|are}} left out",
                           kind.element),
           record_place(records[i], road_id));
       continue;

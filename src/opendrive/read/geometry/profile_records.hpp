@@ -38,12 +38,14 @@ struct ProfileKind {
 
 inline constexpr ProfileKind kElevationRecords{
     "elevation", false,
-    "{n} `<elevation>` records start at another height than the record before ends at, and "
-    "the road is read to climb each such step on a grade that ends where the record starts",
+    "{n} `<elevation>` {record starts|records start} at another height than the record before "
+    "ends at, and the road is read to climb each such step on a grade that ends where the "
+    "record starts",
     "m", 1e-3};
 inline constexpr ProfileKind kSuperelevationRecords{
     "superelevation", true,
-    "{n} `<superelevation>` records start at another banking than the record before ends at, "
+    "{n} `<superelevation>` {record starts|records start} at another banking than the record "
+    "before ends at, "
     "and the road is read to tilt through each such step on a stretch that ends where the "
     "record starts",
     "rad", 1e-3};

@@ -27,15 +27,16 @@ constexpr double kNoGap = 0.001;
 constexpr double kNoExtent = 1e-9;
 
 constexpr std::string_view kGapWarning =
-    "{n} plan-view pieces start away from where the one before ends in the file, and are "
-    "read where the file puts them";
+    "{n} plan-view {piece starts|pieces start} away from where the one before ends in the file, "
+    "and {is|are} read where the file puts {it|them}";
 constexpr std::string_view kShortWarning =
-    "{n} plan-view pieces of no length (1e-9 m or less) are left out";
+    "{n} plan-view {piece|pieces} of no length (1e-9 m or less) {is|are} left out";
 constexpr std::string_view kStillWarning =
-    "{n} `<paramPoly3>` pieces have a `bU` and `bV` of 0 or all but, so the curve stands "
-    "still where it starts, and are read as their numbers run from there";
+    "{n} `<paramPoly3>` {piece has|pieces have} a `bU` and `bV` of 0 or all but, so the curve "
+    "stands still where it starts, and {is|are} read as {its|their} numbers run from there";
 constexpr std::string_view kSpiralWarning =
-    "{n} `<spiral>` pieces state no `curvStart` or no `curvEnd`, so no curve, and are left out";
+    "{n} `<spiral>` {piece states|pieces state} no `curvStart` or no `curvEnd`, so no curve, and "
+    "{is|are} left out";
 
 support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const XmlElement& element) {
   PlanGeometry geometry;

@@ -45,7 +45,8 @@ core::RoadType road_type_of(ReadContext& context, std::string_view word, FilePla
     if (known.word == word) nearest = known;
   }
   context.warnings.note(support::format(
-      "the IR has five road types, so {{n}} roads of type {} are read as {}", nearest.name,
+      "the IR has five road types, so {{n}} {{road|roads}} of type {} {{is|are}} read as "
+      "{}", nearest.name,
       odr_word(nearest.type)), std::move(place));
   return nearest.type;
 }
@@ -68,8 +69,8 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
   if (as_junction) {
     if (junction == context.junction_ids.end()) {
       context.warnings.note_str(
-          "{n} road links name a junction the document does not describe, and are read as "
-          "leading nowhere",
+          "{n} road {link names|links name} a junction the document does not describe, and "
+          "{is|are} read as leading nowhere",
           place);
       return std::optional<core::LinkTarget>();
     }
@@ -77,8 +78,8 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
   }
   if (road == context.road_ids.end()) {
     context.warnings.note_str(
-        "{n} road links name a road the document does not describe, and are read as leading "
-        "nowhere",
+        "{n} road {link names|links name} a road the document does not describe, and {is|are} read "
+        "as leading nowhere",
         place);
     return std::optional<core::LinkTarget>();
   }
@@ -86,8 +87,8 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
   const std::optional<core::End> end = contact ? core::kEnds.parse(*contact, core::kOpenDrive) : std::nullopt;
   if (!end) {
     context.warnings.note_str(
-        "{n} road links name no contact point and are read as meeting the neighbour's nearer "
-        "end in the direction of travel",
+        "{n} road {link names|links name} no contact point and {is|are} read as meeting the "
+        "neighbour's nearer end in the direction of travel",
         place);
   }
   return std::optional(core::LinkTarget(core::RoadEndpoint{road->second, end.value_or(near_end)}));
@@ -102,8 +103,8 @@ support::Result<RoadTypeRead, OpenDriveReadError> read_road_type(ReadContext& co
   if (types.empty()) return read;
   if (types.size() > 1) {
     context.warnings.note_str(
-        "a road has one type in the IR, so {n} roads whose `<type>` changes along them keep "
-        "their first",
+        "a road has one type in the IR, so {n} {road whose `<type>` changes along it keeps "
+        "its|roads whose `<type>` changes along them keep their} first",
         element_place(road, "road"));
   }
   const XmlElement& type = *types.front();

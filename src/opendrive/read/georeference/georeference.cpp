@@ -35,8 +35,8 @@ constexpr std::string_view kAltitudeWarning =
 constexpr std::string_view kNoGeoreference =
     "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0";
 constexpr std::string_view kOppositeRule =
-    "the IR keeps to one side of the road: {n} roads state the opposite `rule` from the first "
-    "and are read with the first's";
+    "the IR keeps to one side of the road: {n} {road states|roads state} the opposite `rule` from "
+    "the first and {is|are} read with the first's";
 
 bool valid_latlon(double latitude, double longitude) {
   return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&

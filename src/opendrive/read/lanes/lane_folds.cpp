@@ -56,7 +56,8 @@ void note_lane_folds(ReadWarnings& warnings, std::string_view road_id,
   }
   if (!worst) return;
   warnings.note_str(
-      "{n} roads have lanes that reach past the centre of a bend tighter than they are wide, "
+      "{n} {road has|roads have} lanes that reach past the centre of a bend tighter than they are "
+      "wide, "
       "and fold over there as the file has them",
       FilePlace{warnings.current().line, support::format("road {}, {:.3} m at s={}", road_id, worst->past,
                                    station_shown(worst->station))});

@@ -76,8 +76,8 @@ support::Result<std::optional<double>, OpenDriveReadError> read_lane_speed(
   KORVANE_TRY_ASSIGN(const std::optional<double> value, stated_speed(*speed));
   if (value && std::isfinite(*value) && *value > 0) return value;
   warnings.note_str(
-      "a speed limit is a positive speed in the IR, so the `<speed>` of {n} lanes that state "
-      "none is dropped");
+      "a speed limit is a positive speed in the IR, so the `<speed>` of {n} {lane that "
+      "states|lanes that state} none is dropped");
   return std::optional<double>();
 }
 
@@ -96,8 +96,8 @@ support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
       if (id == 0) {
         if (right) {
           warnings.note_str(
-              "{n} lanes numbered 0 beside the centre are the centre lane, and are not read as "
-              "lanes of a side",
+              "{n} {lane|lanes} numbered 0 beside the centre {is|are} the centre lane, and "
+              "{is|are} not read as {a lane|lanes} of a side",
               FilePlace{lane->line, warnings.current().element});
         }
         continue;
@@ -113,16 +113,16 @@ support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
                                    return a.id == b.id;
                                  });
   for (auto it = twice; it != lanes.end(); ++it) {
-    warnings.note_str("{n} lanes repeat the number of a lane before them in their section, and "
-                      "are not read",
+    warnings.note_str("{n} {lane repeats|lanes repeat} the number of a lane before {it in its|them "
+                      "in their} section, and {is|are} not read",
                       FilePlace{it->element->line, warnings.current().element});
   }
   lanes.erase(twice, lanes.end());
   for (std::size_t k = 0; k < lanes.size(); ++k) {
     if (magnitude(lanes[k].id) != k + 1) {
       warnings.note_str(
-          "{n} sides of a lane section are not numbered 1, 2, … outwards, and their lanes are "
-          "read outwards in the order of their numbers",
+          "{n} {side|sides} of a lane section {is|are} not numbered 1, 2, … outwards, and "
+          "{its|their} lanes are read outwards in the order of their numbers",
           FilePlace{section.line, warnings.current().element});
       break;
     }
@@ -182,8 +182,8 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
     const std::vector<const XmlElement*> marks = children_named(*lane.element, "roadMark");
     if (marks.size() > 1) {
       warnings.note_str(
-          "a lane boundary has one marking in the IR, so {n} lanes whose `<roadMark>` changes "
-          "along them keep their first");
+          "a lane boundary has one marking in the IR, so {n} {lane whose `<roadMark>` changes "
+          "along it keeps its|lanes whose `<roadMark>` changes along them keep their} first");
     }
     const core::BoundaryMarking own =
         read_road_mark(marks.empty() ? nullptr : marks.front(), warnings);
@@ -236,7 +236,8 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
   while (within > 1 && !(starts[within - 1] < road_end)) --within;
   for (std::size_t i = within; i < elements.size(); ++i) {
     context.warnings.note_str(
-        "{n} lane sections start where the road's plan view ends, or past it, and are left out",
+        "{n} lane {section starts|sections start} where the road's plan view ends, or past it, and "
+        "{is|are} left out",
         FilePlace{elements[i]->line,
                   support::format("road {}, lane section at s={}", road_id, starts[i])});
   }
@@ -255,8 +256,8 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
       kept.push_back(i);
     } else {
       context.warnings.note_str(
-          "{n} lane sections of no length (1e-9 m or less) are left out, the lane links either "
-          "side of them joined across",
+          "{n} lane {section|sections} of no length (1e-9 m or less) {is|are} left out, the lane "
+          "links either side of {it|them} joined across",
           FilePlace{elements[i]->line,
                     support::format("road {}, lane section at s={}", road_id, starts[i])});
     }

@@ -26,11 +26,13 @@ constexpr double kSameStation = 1e-9;
 // Steps in a lane's width smaller than this are not said (the lane steps all the same).
 constexpr double kLeastStepSaid = 1e-3;
 constexpr std::string_view kWidthStep =
-    "{n} `<width>` records start at another width than the record before ends at, and the "
-    "lane is read to step there, over the micrometre either side of the record's start";
+    "{n} `<width>` {record starts|records start} at another width than the record before ends "
+    "at, and the lane is read to step there, over the micrometre either side of the record's "
+    "start";
 constexpr std::string_view kBorderStep =
-    "{n} `<border>` records start at another offset than the record before ends at, and the "
-    "lane's edge is read to step there, over the micrometre either side of the record's start";
+    "{n} `<border>` {record starts|records start} at another offset than the record before "
+    "ends at, and the lane's edge is read to step there, over the micrometre either side of the "
+    "record's start";
 // A lane never wider than this is held at it, keeping a place of its own: a tenth of a
 // millimetre, so that the lanes outside it stay where the file has them.
 constexpr double kFloor = 1e-4;
@@ -114,11 +116,11 @@ support::Result<std::vector<Record>, OpenDriveReadError> read_records(WidthSourc
       if (length_of(i) > kNoRecordLength) continue;
       const bool past = !(written[i].record.station < source.end);
       source.warnings.note(
-          past ? support::format("{{n}} `<{}>` records start where their lane section ends, or "
-                                 "past it, and are left out",
+          past ? support::format("{{n}} `<{}>` {{record starts|records start}} where {{its|"
+                                 "their}} lane section ends, or past it, and {{is|are}} left out",
                                  name)
-               : support::format("{{n}} `<{}>` records of no length (1e-9 m or less) are left "
-                                 "out",
+               : support::format("{{n}} `<{}>` {{record|records}} of no length (1e-9 m or less) "
+                                 "{{is|are}} left out",
                                  name),
           record_place(source, lane_id, *written[i].element, "", written[i].record.station));
     }
@@ -183,11 +185,11 @@ support::Result<Knots, OpenDriveReadError> width_knots(WidthSource& source,
   if (free) {
     source.warnings.note_str(
         "a lane width is a taper between knots in the IR, so the free cubic `<width>` of {n} "
-        "lanes is sampled into straight runs");
+        "{lane|lanes} is sampled into straight runs");
   } else if (sampled) {
     source.warnings.note_str(
-        "a lane has one kind of taper in the IR, so {n} lanes that mix a smooth ease with a "
-        "straight run are sampled into straight runs");
+        "a lane has one kind of taper in the IR, so {n} {lane that mixes|lanes that mix} a smooth "
+        "ease with a straight run {is|are} sampled into straight runs");
   }
   Knots out;
   out.sampled = sampled;
@@ -210,7 +212,7 @@ support::Result<Knots, OpenDriveReadError> border_knots(WidthSource& source,
                                                         core::Side side,
                                                         std::span<const core::WidthProfile> inner) {
   source.warnings.note_str(
-      "the IR measures a lane by its width, so the `<border>` of {n} lanes is read as the "
+      "the IR measures a lane by its width, so the `<border>` of {n} {lane|lanes} is read as the "
       "distance beyond the lane inside it, sampled along the section");
   const double sign = side == core::Side::Left ? 1.0 : -1.0;
   Knots out;
@@ -238,8 +240,8 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
   if (lane.child("width")) {
     if (lane.child("border")) {
       source.warnings.note_str(
-          "a lane states its edge once in the IR, so the `<border>` of {n} lanes that also "
-          "state a `<width>` is ignored");
+          "a lane states its edge once in the IR, so the `<border>` of {n} {lane that also states|"
+          "lanes that also state} a `<width>` is ignored");
     }
     KORVANE_TRY_ASSIGN(std::vector<Record> records, read_records(source, lane, lane_id, "width"));
     KORVANE_TRY_ASSIGN(knots, width_knots(source, records));
@@ -281,12 +283,12 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
   }
   if (raised && wide) {
     source.warnings.note_str(
-        "a lane is no narrower than nothing, so {n} lanes whose `<width>` goes below zero are "
-        "held at 0 m there");
+        "a lane is no narrower than nothing, so {n} {lane|lanes} whose `<width>` goes below zero "
+        "{is|are} held at 0 m there");
   } else if (raised) {
     source.warnings.note(support::format(
-        "a lane width is greater than zero everywhere in the IR, so {{n}} lanes whose `<width>` "
-        "stays below {} m are held at {} m",
+        "a lane width is greater than zero everywhere in the IR, so {{n}} {{lane|lanes}} whose "
+        "`<width>` stays below {} m {{is|are}} held at {} m",
         kFloor, kFloor));
   }
   KORVANE_TRY_ASSIGN(core::WidthProfile width,

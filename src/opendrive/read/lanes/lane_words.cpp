@@ -74,17 +74,20 @@ core::LineStyle read_marking(std::string_view word, ReadWarnings& warnings) {
   switch (entry.value) {
     case core::LineStyle::Broken:
       warnings.note(support::format(
-          "the IR has no {} marking, so {{n}} boundaries of that kind are read as broken",
+          "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read "
+          "as broken",
           entry.name));
       break;
     case core::LineStyle::Solid:
       warnings.note(support::format(
-          "the IR has no {} marking, so {{n}} boundaries of that kind are read as solid",
+          "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read "
+          "as solid",
           entry.name));
       break;
     default:
       warnings.note_str(
-          "the IR has no grass marking, so {n} boundaries of that kind are read as unpainted");
+          "the IR has no grass marking, so {n} {boundary|boundaries} of that kind {is|are} read as "
+          "unpainted");
       break;
   }
   return entry.value;
@@ -95,7 +98,7 @@ core::LineColor read_color(std::string_view word, ReadWarnings& warnings) {
   const Nearest<core::LineColor>* found = nearest(kNearestColors, word);
   if (found && found->name.empty()) return found->value;
   warnings.note(support::format(
-      "the IR paints in white and yellow, so {{n}} {} markings are read as white",
+      "the IR paints in white and yellow, so {{n}} {} {{marking is|markings are}} read as white",
       found ? found->name : word));
   return core::LineColor::White;
 }
@@ -106,7 +109,8 @@ core::LaneType read_lane_type(std::string_view word, ReadWarnings& warnings) {
   if (const auto type = core::kLaneTypes.parse(word, core::kOpenDrive)) return *type;
   const Nearest<core::LaneType>* found = nearest(kNearestLaneTypes, word);
   const core::LaneType type = found ? found->value : core::LaneType::None;
-  warnings.note(support::format("the IR has eight lane types, so {{n}} lanes of type {} are read as {}",
+  warnings.note(support::format("the IR has eight lane types, so {{n}} {{lane|lanes}} of type {} "
+                                "{{is|are}} read as {}",
                                 found ? found->name : word, odr_word(type)));
   return type;
 }

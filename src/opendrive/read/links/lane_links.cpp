@@ -20,22 +20,26 @@ namespace korvane::opendrive {
 namespace {
 
 constexpr const char* kPastRoadEnd =
-    "{n} lane links point past a road end that leads to a junction or to nothing, and are "
-    "dropped: a movement into a junction is the junction's to state";
+    "{n} lane {link points|links point} past a road end that leads to a junction or to "
+    "nothing, and {is|are} dropped: a movement into a junction is the junction's to state";
 constexpr const char* kOneWay =
-    "{n} lane links join two lanes that both leave, or both enter, at the ends they meet, and "
-    "are dropped: a movement runs one way";
+    "{n} lane {link joins|links join} two lanes that both leave, or both enter, at the ends "
+    "they meet, and {is|are} dropped: a movement runs one way";
 constexpr const char* kNoRoads =
-    "{n} junction connections name no incoming or connecting road and are dropped";
+    "{n} junction {connection names|connections name} no incoming or connecting road and "
+    "{is|are} dropped";
 constexpr const char* kNoLane =
-    "{n} lane links name a lane the document does not describe, and are dropped";
+    "{n} lane {link names|links name} a lane the document does not describe, and {is|are} "
+    "dropped";
 constexpr const char* kNoRoad =
-    "{n} junction connections name a road the document does not describe, and are dropped";
+    "{n} junction {connection names|connections name} a road the document does not describe, "
+    "and {is|are} dropped";
 constexpr const char* kLeftOut =
-    "{n} junction connections lead from or to a road that is left out, and are dropped";
+    "{n} junction {connection leads|connections lead} from or to a road that is left out, and "
+    "{is|are} dropped";
 constexpr const char* kNearerEnd =
-    "{n} junction connections come from a road whose links do not name the junction; the end "
-    "nearer the connecting road is taken";
+    "{n} junction {connection comes|connections come} from a road whose links do not name the "
+    "junction; the end nearer the connecting road is taken";
 
 core::End entry_end(const core::Lane& lane) {
   return lane.direction == core::Direction::Forward ? core::End::Start : core::End::End;

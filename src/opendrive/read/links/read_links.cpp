@@ -61,7 +61,8 @@ void unlink_left_out_roads(ReadContext& context) {
       FilePlace place = places.road(road.id);
       place.element += support::format(", to road {}", places.road_id(end->road));
       context.warnings.note_str(
-          "{n} road links lead to a road that is left out, and are read as leading nowhere",
+          "{n} road {link leads|links lead} to a road that is left out, and {is|are} read as "
+          "leading nowhere",
           std::move(place));
       link->reset();
     }

@@ -63,16 +63,17 @@ void drop_unkept_numbers(XmlDocument& document, ReadWarnings& warnings) {
         const FilePlace place{element.line, {}};
         if (unkept.drop == Drop::Record) {
           warnings.note(support::format(
-                            "{{n}} `<{}>` records whose `{}` is not a number a map holds "
-                            "(finite, within ±{}) are left out",
+                            "{{n}} `<{}>` {{record|records}} whose `{}` is not a number a map "
+                            "holds (finite, within ±{}) {{is|are}} left out",
                             unkept.element, name, core::kMapRange),
                         place);
           element.name = kDropped;
           break;
         }
         warnings.note(support::format(
-                          "{{n}} `{}` values of `<{}>` are not numbers a map holds (finite, "
-                          "within ±{}) and are read as if absent",
+                          "{{n}} `{}` {{value|values}} of `<{}>` {{is not a number|are not "
+                          "numbers}} a map holds (finite, within ±{}) and {{is|are}} read as if "
+                          "absent",
                           name, unkept.element, core::kMapRange),
                       place);
         // The element's attributes are the document's own, side by side.

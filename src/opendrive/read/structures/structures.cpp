@@ -15,6 +15,7 @@
 #include "core/structure/grade_separations.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -177,9 +178,9 @@ support::Result<void, OpenDriveReadError> read_structures(ReadContext& context) 
         tally.unnamed_bridges));
   }
   if (tally.standard_tunnels > 0) {
-    context.warnings.push_plain(support::format(
-        "{} standard tunnels do not say how they were built, and are read as bored rather "
-        "than cut and cover",
+    context.warnings.push_plain(support::with_count(
+        "{n} standard {tunnel does|tunnels do} not say how {it was|they were} built, and {is|are} "
+        "read as bored rather than cut and cover",
         tally.standard_tunnels));
   }
   for (const core::StructureSpec& spec : groups.specs()) {

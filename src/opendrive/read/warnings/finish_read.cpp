@@ -21,20 +21,23 @@ using I = core::ValidationIssue;
 // The warning each kind of fit the file is held to adds, once per place.
 std::string_view held_text(const I& issue) {
   if (issue.is<I::EndpointGap>()) {
-    return "{n} road links do not meet, or are not linked back, in the file, and are read as "
-           "they stand";
+    return "{n} {road link does|road links do} not meet, or {is|are} not linked back, in the file, "
+           "and {is|are} read as {it stands|they stand}";
   }
   if (issue.is<I::ConnectionGap>()) {
-    return "{n} movements join lanes that lie apart in the file, and are read as they stand";
+    return "{n} {movement joins|movements join} lanes that lie apart in the file, and {is|are} "
+           "read as {it stands|they stand}";
   }
   if (issue.is<I::Discontinuity>()) {
-    return "{n} lines break off in the file, and are read as they stand";
+    return "{n} {line breaks|lines break} off in the file, and {is|are} read as {it stands|they "
+           "stand}";
   }
   if (issue.is<I::ExcessiveBanking>()) {
-    return "{n} roads are banked beyond 45 degrees in the file, and are read as they stand";
+    return "{n} {road is|roads are} banked beyond 45 degrees in the file, and {is|are} read as "
+           "{it stands|they stand}";
   }
-  return "{n} bridges or tunnels do not fit their roads in the file, and are read as they "
-         "stand";
+  return "{n} {bridge or tunnel does not fit its road|bridges or tunnels do not fit their roads} "
+         "in the file, and {is|are} read as {it stands|they stand}";
 }
 
 // The element of the file an issue is about, as its identifier's text; "" when it names none.

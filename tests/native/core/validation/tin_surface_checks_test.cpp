@@ -72,8 +72,8 @@ TEST(TinSurfaceChecks, FoldsOverlapsAndCrossings) {
       // The same way: one fold; the clockwise triangle buries no centroid.
       {kite,
        {{0, 1, 2}, {0, 1, 3}},
-       {"tin/a: 1 edges are shared by two triangles on the same side of them: the surface folds "
-        "over itself"}},
+       {"tin/a: 1 edge is shared by two triangles on the same side of it: the surface folds over "
+        "itself"}},
       // Stacked on one node triple: three folded edges, two buried centroids.
       {kite,
        {{0, 1, 2}, {0, 1, 2}},
@@ -131,9 +131,10 @@ TEST(TinSurfaceChecks, HugeBoxesStayBounded) {
   Map vast;
   add_surface(vast, "a", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {1, 1, 0}, {1e200, 1e200, 0}},
               {{0, 1, 2}, {0, 1, 3}});
-  EXPECT_EQ(check(vast), (Texts{std::string("tin/a: 1 triangles overlap another in plan") + kOverlap,
-                                "tin/a: 1 edges are shared by two triangles on the same side of "
-                                "them: the surface folds over itself"}));
+  EXPECT_EQ(check(vast),
+            (Texts{std::string("tin/a: 1 triangle overlaps another in plan") + kOverlap,
+                   "tin/a: 1 edge is shared by two triangles on the same side of it: the surface "
+                   "folds over itself"}));
 }
 
 TEST(TinSurfaceChecks, SurfaceWithoutTrianglesBreaksNoLine) {
@@ -155,9 +156,10 @@ TEST(TinSurfaceChecks, BreaklinesRunThroughNodesAlongEdges) {
        {"breakline/b: vertex (1.000, 0.000, 0.002) is not a node of tin/a"}},
       {{{0.5, 0, 0}}, {"breakline/b: vertex (0.500, 0.000, 0.000) is not a node of tin/a"}},
       // The other diagonal is no edge; neither is a node to itself.
-      {{{1, 0, 0}, {0, 1, 1}}, {std::string("breakline/b: 1 segments are not edges of tin/a") + kNotEdges}},
+      {{{1, 0, 0}, {0, 1, 1}},
+       {std::string("breakline/b: 1 segment is not an edge of tin/a") + kNotEdges}},
       {{{0, 0, 0}, {0, 0, 0}, {1, 0, 0}},
-       {std::string("breakline/b: 1 segments are not edges of tin/a") + kNotEdges}},
+       {std::string("breakline/b: 1 segment is not an edge of tin/a") + kNotEdges}},
       {{{0, 0, 0}}, {}},
       {{}, {}},
   };
@@ -179,7 +181,7 @@ TEST(TinSurfaceChecks, NodeIndexKeepsTheLaterOfTwoNodesAtOnePlace) {
   add_line(map, "high", "a", {{0, 0, 0}, {1, 0, 5}});
   EXPECT_EQ(check(map),
             (Texts{"breakline/low: vertex (1.000, 0.000, 0.000) is not a node of tin/a",
-                   std::string("breakline/high: 1 segments are not edges of tin/a") + kNotEdges}));
+                   std::string("breakline/high: 1 segment is not an edge of tin/a") + kNotEdges}));
 }
 
 TEST(TinSurfaceChecks, ListsBetweenSurfacesBreaklinesAndSites) {

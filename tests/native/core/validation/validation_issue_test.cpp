@@ -81,7 +81,7 @@ TEST(ValidationIssue, BankingSentenceHasEighteenBlanks) {
 TEST(ValidationFailureText, ListsEverySentenceOnItsOwnLine) {
   const std::vector<ValidationIssue> one = {I::DuplicateId{"lane/a/0"}};
   EXPECT_EQ(validation_failure_text(one),
-            "the map failed validation (1 issues):\n  - duplicate identifier: lane/a/0\n");
+            "the map failed validation (1 issue):\n  - duplicate identifier: lane/a/0\n");
   const std::vector<ValidationIssue> two = {I::DuplicateId{"lane/a/0"},
                                             I::InvalidMetadata{"x"}};
   EXPECT_EQ(validation_failure_text(two),

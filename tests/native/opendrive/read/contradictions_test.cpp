@@ -86,8 +86,8 @@ TEST(ReadContradictions, APieceStartingBesideTheOneBeforeIsSaid) {
       "1", geometry(0, 0, 0, 0, 40, straight(0)) + geometry(40, 40, 0, 0, 40, straight(0.7)),
       lanes({0})));
   EXPECT_EQ(without_georeference(read.warnings),
-            std::vector<std::string>{"1 plan-view pieces start away from where the one before "
-                                     "ends in the file, and are read where the file puts them"});
+            std::vector<std::string>{"1 plan-view piece starts away from where the one before ends "
+                                     "in the file, and is read where the file puts it"});
   EXPECT_TRUE(read.warnings.back().ends_with("road 1, 0.7000 m at s=40)")) << read.warnings.back();
   EXPECT_NEAR(core::Curve::start(pieces_of(read)[1]).y, 0.7, 1e-12);
 }
@@ -104,8 +104,8 @@ TEST(ReadContradictions, AParamPoly3StandingStillWhereItStartsIsReadAndSaid) {
   const std::vector<std::string> warnings = without_georeference(read.warnings);
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings.front(),
-            "1 `<paramPoly3>` pieces have a `bU` and `bV` of 0 or all but, so the curve stands "
-            "still where it starts, and are read as their numbers run from there");
+            "1 `<paramPoly3>` piece has a `bU` and `bV` of 0 or all but, so the curve stands still "
+            "where it starts, and is read as its numbers run from there");
   EXPECT_EQ(road_of(read).lanes.size(), 2u);
   EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
             std::vector<core::ValidationIssue>{});
@@ -127,8 +127,8 @@ TEST(ReadContradictions, SectionsAndRecordsPastThePlanViewAreLeftOut) {
                 "read as long as its plan view",
                 "2 `<superelevation>` records start where the road's plan view ends, or past "
                 "it, and are left out",
-                "1 lane sections start where the road's plan view ends, or past it, and are "
-                "left out"}));
+                "1 lane section starts where the road's plan view ends, or past it, and is left "
+                "out"}));
   const core::Road& road = road_of(read);
   ASSERT_EQ(road.sections.size(), 1u);
   EXPECT_EQ(road.superelevation, core::Poly3Profile::zero());
@@ -156,8 +156,8 @@ TEST(ReadContradictions, ProfileRecordsInStationOrderAndOfLength) {
                 "in order along the road, and are read in the order of their stations",
                 "road 1: the `<laneOffset>` records are given at s = 20, 0, 0.00000000000001, "
                 "not in order along the road, and are read in the order of their stations",
-                "1 `<elevation>` records of no length (1e-9 m or less) are left out",
-                "1 `<laneOffset>` records of no length (1e-9 m or less) are left out"}));
+                "1 `<elevation>` record of no length (1e-9 m or less) is left out",
+                "1 `<laneOffset>` record of no length (1e-9 m or less) is left out"}));
   const core::Road& road = road_of(read);
   EXPECT_EQ(road.lane_offset.pieces, (std::vector<core::Poly3Piece>{{1e-14, 0.2, 0, 0, 0},
                                                                     {20, 0.5, 0, 0, 0}}));
@@ -208,12 +208,12 @@ TEST(ReadContradictions, StepsInTheElevationAndTheBankingAreSaid) {
       elevations({{0, 0, 0, 0, 0}, {3, 0.8, 0, 0, 0}}) + banking + lanes({0, 20}, offsets)));
   EXPECT_EQ(without_georeference(read.warnings),
             (std::vector<std::string>{
-                "1 `<elevation>` records start at another height than the record before ends "
-                "at, and the road is read to climb each such step on a grade that ends where "
-                "the record starts",
-                "1 `<superelevation>` records start at another banking than the record before "
-                "ends at, and the road is read to tilt through each such step on a stretch that "
-                "ends where the record starts"}));
+                "1 `<elevation>` record starts at another height than the record before ends at, "
+                "and the road is read to climb each such step on a grade that ends where the "
+                "record starts",
+                "1 `<superelevation>` record starts at another banking than the record before ends "
+                "at, and the road is read to tilt through each such step on a stretch that ends "
+                "where the record starts"}));
   EXPECT_TRUE(read.warnings[1].ends_with("road 1, 0.8000 m at s=3)")) << read.warnings[1];
   EXPECT_TRUE(read.warnings[2].ends_with("road 1, 0.2000 rad at s=20)")) << read.warnings[2];
   // A record that goes on from where the one before ends is no step.
@@ -228,9 +228,9 @@ TEST(ReadContradictions, LanesPastTheCentreOfATightBendAreSaidToFold) {
   const ReadMap read = read_ok(
       road_with("1", geometry(0, 0, 0, 0, 4, "<arc curvature=\"0.8\"/>"), lanes({0})));
   EXPECT_EQ(without_georeference(read.warnings),
-            std::vector<std::string>{"1 roads have lanes that reach past the centre of a bend "
-                                     "tighter than they are wide, and fold over there as the "
-                                     "file has them"});
+            std::vector<std::string>{"1 road has lanes that reach past the centre of a bend "
+                                     "tighter than they are wide, and fold over there as the file "
+                                     "has them"});
   EXPECT_EQ(last_place(read), "line 4, road 1, 2.250 m at s=0)");
   // On a radius of 15 m nothing folds.
   EXPECT_EQ(without_georeference(read_ok(road_with(
@@ -277,7 +277,7 @@ TEST(ReadContradictions, FoldsAndJumpsAreWhereTheFileHasThem) {
     SCOPED_TRACE(c.name);
     const ReadMap read = read_ok(road_with("1", c.geometries, c.lanes));
     EXPECT_EQ(without_georeference(read.warnings),
-              std::vector<std::string>{"1 roads have lanes that reach past the centre of a bend "
+              std::vector<std::string>{"1 road has lanes that reach past the centre of a bend "
                                        "tighter than they are wide, and fold over there as the "
                                        "file has them"});
     EXPECT_EQ(last_place(read), "line 4, " + c.fold + ")");
@@ -317,8 +317,8 @@ TEST(ReadContradictions, ALaneSectionOfNoLengthBetweenTwoOthersGivesTheOneBefore
                                 "in order along the road, and are read in the order of their "
                                 "stations",
                                 tiny),
-                "1 lane sections of no length (1e-9 m or less) are left out, the lane links "
-                "either side of them joined across"}));
+                "1 lane section of no length (1e-9 m or less) is left out, the lane links either "
+                "side of it joined across"}));
   const core::Road& road = road_of(read);
   ASSERT_EQ(road.sections.size(), 3u);
   const double starts[] = {0, tiny, 20};
@@ -443,8 +443,8 @@ TEST(ReadContradictions, APieceStartingBeforeTheOneBeforeEndsCutsIt) {
             (std::vector<std::string>{
                 "road 1: the plan-view piece at s=50 starts 50 m before the one before it ends "
                 "(s=100); that one is read up to s=50",
-                "1 plan-view pieces start away from where the one before ends in the file, and "
-                "are read where the file puts them"}));
+                "1 plan-view piece starts away from where the one before ends in the file, and is "
+                "read where the file puts it"}));
   EXPECT_TRUE(read.warnings.back().ends_with("road 1, 20.0000 m at s=50)")) << read.warnings.back();
   const core::Road& road = road_of(read);
   EXPECT_NEAR(core::Curve::length(road.reference_line), 70, 1e-9);
@@ -470,8 +470,8 @@ TEST(ReadContradictions, APieceStartingAfterTheOneBeforeEndsHasThatOneRunOn) {
             (std::vector<std::string>{
                 "road 1: the plan-view piece at s=150 starts 50 m after the one before it ends "
                 "(s=100); that one is read on to s=150",
-                "1 plan-view pieces start away from where the one before ends in the file, and "
-                "are read where the file puts them"}));
+                "1 plan-view piece starts away from where the one before ends in the file, and is "
+                "read where the file puts it"}));
   const core::Road& road = road_of(read);
   const double length = core::Curve::length(road.reference_line);
   EXPECT_NEAR(length, 170, 1e-9);

@@ -84,8 +84,8 @@ TEST(ReadForeignFiles, APieceOfNoLengthIsLeftOutWithAWarning) {
   const core::Road* road = read.network.roads.get(core::RoadId("road/7"));
   ASSERT_NE(road, nullptr);
   EXPECT_EQ(std::get<core::CompositeCurve>(road->reference_line.shape).pieces.size(), 2u);
-  EXPECT_EQ(warnings_starting(read, "1 plan-view pieces of no length"),
-            std::vector<std::string>{"1 plan-view pieces of no length (1e-9 m or less) are left "
+  EXPECT_EQ(warnings_starting(read, "1 plan-view piece of no length"),
+            std::vector<std::string>{"1 plan-view piece of no length (1e-9 m or less) is left "
                                      "out (line 4, road 7 at s=10)"});
 }
 
@@ -212,12 +212,12 @@ TEST(ReadForeignFiles, LinksToWhatIsNotThereAreDroppedWithAWarning) {
       "contactPoint=\"start\"><laneLink from=\"-1\" to=\"-1\"/><laneLink from=\"-3\" "
       "to=\"-1\"/></connection></junction>";
   const ReadMap read = read_ok(road_one + road_two + junction);
-  EXPECT_EQ(warnings_starting(read, "1 road links name a road"),
-            std::vector<std::string>{"1 road links name a road the document does not describe, "
-                                     "and are read as leading nowhere (line 4, road 1 to 9)"});
-  EXPECT_EQ(warnings_starting(read, "1 lane links name a lane"),
-            std::vector<std::string>{"1 lane links name a lane the document does not describe, "
-                                     "and are dropped (line 6, junction 5, connection 0, lane -3 "
+  EXPECT_EQ(warnings_starting(read, "1 road link names a road"),
+            std::vector<std::string>{"1 road link names a road the document does not describe, "
+                                     "and is read as leading nowhere (line 4, road 1 to 9)"});
+  EXPECT_EQ(warnings_starting(read, "1 lane link names a lane"),
+            std::vector<std::string>{"1 lane link names a lane the document does not describe, "
+                                     "and is dropped (line 6, junction 5, connection 0, lane -3 "
                                      "to lane -1)"});
   EXPECT_EQ(read.network.connections.size(), 1u);
 }
@@ -258,7 +258,7 @@ TEST(ReadForeignFiles, OlderSpellingsAndLeftOutNumbersReadWithTheirDefaults) {
   ASSERT_EQ(walk->height.knots.size(), 1u);
   EXPECT_DOUBLE_EQ(walk->height.knots[0].inner, 0.12);
   EXPECT_DOUBLE_EQ(walk->height.knots[0].outer, 0.15);
-  EXPECT_EQ(warnings_starting(read, "1 plan-view pieces of no length").size(), 1u);
+  EXPECT_EQ(warnings_starting(read, "1 plan-view piece of no length").size(), 1u);
 }
 
 TEST(ReadForeignFiles, AStopAskedForEndsTheRead) {

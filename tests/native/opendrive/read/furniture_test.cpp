@@ -26,14 +26,24 @@ using testing::section;
 using testing::without_georeference;
 
 constexpr const char* kNoLanes =
-    "1 signals or objects name no lanes, and are read as governing every lane of their section "
-    "that runs the way they face";
-constexpr const char* kFlat =
-    "an outline is a ring of corner heights and has no ridge in it, so {} buildings are read "
-    "with flat roofs";
-constexpr const char* kDrawn =
-    "{} junction mouths have traffic lights and no stop line, and are read with one drawn "
-    "across the end of the lanes that stop there";
+    "1 signal or object names no lanes, and is read as governing every lane of its section that "
+    "runs the way it faces";
+
+std::string flat(std::size_t n) {
+  return n == 1 ? "an outline is a ring of corner heights and has no ridge in it, so 1 building is "
+                  "read with a flat roof"
+                : support::format("an outline is a ring of corner heights and has no ridge in "
+                                  "it, so {} buildings are read with flat roofs",
+                                  n);
+}
+std::string drawn_stop_lines(std::size_t n) {
+  return n == 1 ? "1 junction mouth has traffic lights and no stop line, and is read with one "
+                  "drawn across the end of the lanes that stop there"
+                : support::format("{} junction mouths have traffic lights and no stop line, and "
+                                  "are read with one drawn across the end of the lanes that stop "
+                                  "there",
+                                  n);
+}
 
 // Road 1: 50 m along +x, lanes 1 (backward), -1 and -2, with these objects and signals.
 std::string one_road(std::string_view objects, std::string_view signals = "") {
@@ -132,8 +142,8 @@ TEST(ReadSignals, Lamps) {
   EXPECT_EQ(head.height, 0.9);
   EXPECT_EQ(without_georeference(read.warnings),
             std::vector<std::string>{
-                "1 `<userData code=\"lightBulb\">` of traffic lights do not say a lamp's colour "
-                "and position the way the writer does, and are not read"});
+                "1 `<userData code=\"lightBulb\">` of traffic lights does not say a lamp's colour "
+                "and position the way the writer does, and is not read"});
 }
 
 TEST(ReadSignals, ReferencesAndSharedIds) {
@@ -203,8 +213,8 @@ TEST(ReadSignals, LightsInsideAJunctionGovernItsApproaches) {
   EXPECT_EQ(lane_numbers(read, objects(read)[0]->lanes), std::vector<std::string>{"road/1:-1"});
   EXPECT_EQ(without_georeference(read.warnings),
             std::vector<std::string>{
-                "1 traffic lights name the lanes inside a junction they switch, and are read as "
-                "governing the approaches that enter it, where traffic stops for them"});
+                "1 traffic light names the lanes inside a junction it switches, and is read as "
+                "governing the approaches that enter it, where traffic stops for it"});
 
   // A junction lane nothing leads into stays as written.
   const ReadMap lonely = read_ok(
@@ -215,8 +225,8 @@ TEST(ReadSignals, LightsInsideAJunctionGovernItsApproaches) {
             std::vector<std::string>{"road/2:-1"});
   EXPECT_EQ(without_georeference(lonely.warnings),
             std::vector<std::string>{
-                "1 traffic lights govern a lane inside a junction that no lane outside it leads "
-                "into, and govern that lane as written"});
+                "1 traffic light governs a lane inside a junction that no lane outside it leads "
+                "into, and governs that lane as written"});
 }
 
 TEST(ReadObjects, TypesStopLinesAndCounts) {
@@ -231,16 +241,16 @@ TEST(ReadObjects, TypesStopLinesAndCounts) {
   } cases[] = {
       {"type=\"barrier\" subtype=\"parapet\"", false, {}},
       {"type=\"barrier\" subtype=\"Parapet\"", false,
-       {"the IR has no object of type Barrier, so 1 of them are not read"}},
-      {"type=\"pole\"", false, {"the IR has no object of type Pole, so 1 of them are not read"}},
-      {"", false, {"the IR has no object of type None, so 1 of them are not read"}},
+       {"the IR has no object of type Barrier, so 1 of them is not read"}},
+      {"type=\"pole\"", false, {"the IR has no object of type Pole, so 1 of them is not read"}},
+      {"", false, {"the IR has no object of type None, so 1 of them is not read"}},
       {"type=\"hydrant\"", false,
-       {"the IR has no object of type hydrant, so 1 of them are not read"}},
+       {"the IR has no object of type hydrant, so 1 of them is not read"}},
       {"type=\"roadMark\" name=\"Stop_Line\"", true, {}},
       {"type=\"roadMark\" subtype=\"arrow\" name=\"stopline\"", true, {}},
       {"type=\"roadMark\" subtype=\"STOPLINE\"", true, {}},
       {"type=\"roadMark\" name=\"stop line\"", false,
-       {"the IR has no object of type RoadMark, so 1 of them are not read"}},
+       {"the IR has no object of type RoadMark, so 1 of them is not read"}},
   };
   for (const auto& c : cases) {
     const ReadMap read = read_ok(one_road(object(c.attributes)));
@@ -275,7 +285,7 @@ TEST(ReadObjects, Buildings) {
     std::vector<std::string> warnings;
   } cases[] = {
       {"empty outlines", building("", "<outlines/>"), {}, {}},
-      {"no outline", building("", ""), {}, {"1 buildings have no outline and are not read"}},
+      {"no outline", building("", ""), {}, {"1 building has no outline and is not read"}},
       {"zero heights",
        building("", "<outlines><outline>" + square(0) + "</outline><outline>" + square(0) +
                         "</outline></outlines>"),
@@ -286,7 +296,7 @@ TEST(ReadObjects, Buildings) {
        building("name=\"building/a\"",
                 "<outlines><outline>" + square(4.5, 1.4) + "</outline><outline>" +
                     square(1.4) + "</outline></outlines>"),
-       {"building/a: 4.5/2 1.4/1"}, {support::format(kFlat, 1)}},
+       {"building/a: 4.5/2 1.4/1"}, {flat(1)}},
       {"an infinite or a huge corner height is no height",
        building("", "<outline>" + square(INFINITY, 6) + "</outline>") +
            building("", "<outline>" + square(1e300) + "</outline>"),
@@ -294,12 +304,12 @@ TEST(ReadObjects, Buildings) {
        {"building b: outline 0 has no height and is not read",
         "2 `height` values of `<cornerLocal>` are not numbers a map holds (finite, within "
         "\u00b11000000000) and are read as if absent",
-        support::format(kFlat, 1)}},
+        flat(1)}},
       {"building/a twice and house",
        building("name=\"building/a\"", "<outline>" + square(3) + "</outline>") +
            building("name=\"building/a\"", "<outline>" + square(3) + "</outline>") +
            building("name=\"house\"", "<outline>" + square(3) + "</outline>"),
-       {"building/a: 3/1", "building/a-1: 3/1", "building/b: 3/1"}, {support::format(kFlat, 3)}},
+       {"building/a: 3/1", "building/a-1: 3/1", "building/b: 3/1"}, {flat(3)}},
       {"three corners in a line",
        building("", "<outline>" + corner(0, 0, 3) + corner(1, 0, 3) + corner(2, 0, 3) +
                         "</outline>"),
@@ -351,10 +361,10 @@ TEST(ReadObjects, Crosswalks) {
       {"four corners", crosswalk(four), true, {}},
       {"five corners closing the ring", crosswalk(four + corner(0, 0, 0)), true, {}},
       {"three corners", crosswalk(corner(0, 0, 0) + corner(0, -7, 0) + corner(3, -7, 0)), false,
-       {"a crosswalk is a band with two edges in the IR, so 1 crosswalks whose outline is not "
-        "four corners are not read"}},
+       {"a crosswalk is a band with two edges in the IR, so 1 crosswalk whose outline is not four "
+        "corners is not read"}},
       {"no outline", "<object id=\"c\" type=\"crosswalk\" s=\"10\"/>", false,
-       {"1 crosswalks have no outline and are not read"}},
+       {"1 crosswalk has no outline and is not read"}},
   };
   for (const auto& c : cases) {
     const ReadMap read = read_ok(one_road(c.objects));
@@ -467,10 +477,10 @@ TEST(ReadControllers, RulesAndStopLines) {
     const ReadMap read = read_ok(c.body);
     EXPECT_EQ(light_rules(read), c.rules) << c.name;
     std::vector<std::string> expected;
-    if (c.drawn > 0) expected.push_back(support::format(kDrawn, c.drawn));
+    if (c.drawn > 0) expected.push_back(drawn_stop_lines(c.drawn));
     std::vector<std::string> warnings = without_georeference(read.warnings);
     std::erase_if(warnings, [](const std::string& w) {
-      return w.starts_with("1 signals or") || w.starts_with("1 traffic lights name");
+      return w.starts_with("1 signal or") || w.starts_with("1 traffic light names");
     });
     EXPECT_EQ(warnings, expected) << c.name;
   }
@@ -519,8 +529,8 @@ TEST(ReadPriorities, OneRulePerHighRoad) {
             (std::vector<std::string>{"road/1:-2", "road/1:-1"}));
   EXPECT_EQ(rule.stop_line, std::nullopt);
   EXPECT_EQ(without_georeference(read.warnings),
-            std::vector<std::string>{"1 junction priorities name a connecting road no lane "
-                                     "approaches, and are dropped"});
+            std::vector<std::string>{"1 junction priority names a connecting road no lane "
+                                     "approaches, and is dropped"});
 }
 
 TEST(ReadObjects, ObjectsServingLanes) {

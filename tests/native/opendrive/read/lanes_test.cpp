@@ -95,13 +95,13 @@ TEST(ReadLanes, PassesByHandednessAndNumbering) {
     std::string warning;
   } numbered[] = {
       {"", lane(-1) + lane(-3), 2,
-       "1 sides of a lane section are not numbered 1, 2, … outwards, and their lanes are read "
+       "1 side of a lane section is not numbered 1, 2, … outwards, and its lanes are read "
        "outwards in the order of their numbers"},
       {lane(1) + lane(1), "", 1,
-       "1 lanes repeat the number of a lane before them in their section, and are not read"},
+       "1 lane repeats the number of a lane before it in its section, and is not read"},
       {"", lane(0) + lane(-1), 1,
-       "1 lanes numbered 0 beside the centre are the centre lane, and are not read as lanes of "
-       "a side"},
+       "1 lane numbered 0 beside the centre is the centre lane, and is not read as a lane of a "
+       "side"},
   };
   for (const auto& c : numbered) {
     const ReadMap read = read_ok(section_road(c.left, c.right));
@@ -129,7 +129,7 @@ TEST(ReadLanes, WidthClasses) {
       {"linear then constant", width(0, 3.0, 0.025) + width(20, 3.5), {{0, 3.0}, {20, 3.5}},
        core::Taper::Linear, {}},
       {"a step", width(0, 3.0) + width(20, 3.5), {{20, 3.0}, {20, 3.5}}, core::Taper::Linear,
-       {"1 `<width>` records start at another width than the record before ends at, and the "
+       {"1 `<width>` record starts at another width than the record before ends at, and the "
         "lane is read to step there, over the micrometre either side of the record's start"}},
       {"a smooth ease", width(0, 3.0, 0, 3 * 0.5 / 2500, -2 * 0.5 / 125000),
        {{0, 3.0}, {50, 3.5}}, core::Taper::Smooth, {}},
@@ -166,8 +166,8 @@ TEST(ReadLanes, SampledWidths) {
   }
   EXPECT_NEAR(core::WidthProfile::width_at(eased, 10), 3.25, 1e-12);
   EXPECT_EQ(without_georeference(mixed.warnings),
-            std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lanes that mix "
-                                     "a smooth ease with a straight run are sampled into straight "
+            std::vector<std::string>{"a lane has one kind of taper in the IR, so 1 lane that mixes "
+                                     "a smooth ease with a straight run is sampled into straight "
                                      "runs"});
   // A free cubic dipping below zero: sampled, and held at 0 m there (the lane is wide
   // elsewhere, so it is as narrow as the file says and no narrower than nothing).
@@ -178,10 +178,10 @@ TEST(ReadLanes, SampledWidths) {
   EXPECT_DOUBLE_EQ(core::WidthProfile::width_at(dipping, 20), 0);
   EXPECT_EQ(without_georeference(free.warnings),
             (std::vector<std::string>{
-                "a lane width is a taper between knots in the IR, so the free cubic `<width>` of "
-                "1 lanes is sampled into straight runs",
-                "a lane is no narrower than nothing, so 1 lanes whose `<width>` goes below zero "
-                "are held at 0 m there"}));
+                "a lane width is a taper between knots in the IR, so the free cubic `<width>` of 1 "
+                "lane is sampled into straight runs",
+                "a lane is no narrower than nothing, so 1 lane whose `<width>` goes below zero is "
+                "held at 0 m there"}));
 }
 
 TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {
@@ -192,7 +192,7 @@ TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {
   EXPECT_EQ(lanes[1]->width, core::WidthProfile::constant(2.5));
   EXPECT_EQ(without_georeference(read.warnings),
             std::vector<std::string>{"the IR measures a lane by its width, so the `<border>` of 1 "
-                                     "lanes is read as the distance beyond the lane inside it, "
+                                     "lane is read as the distance beyond the lane inside it, "
                                      "sampled along the section"});
   // With a lane offset the border is still the edge's own distance from the reference line:
   // the lanes inside it start at the offset, so a border lane is as wide as what is left.
@@ -309,13 +309,12 @@ TEST(ReadLanes, MarksColoursTypesAndSpeeds) {
   EXPECT_FALSE(lanes[1]->speed_limit.has_value());
   EXPECT_EQ(without_georeference(read.warnings),
             (std::vector<std::string>{
-                "the IR has no BrokenBroken marking, so 1 boundaries of that kind are read as "
-                "broken",
-                "the IR paints in white and yellow, so 1 Blue markings are read as white",
-                "the IR has eight lane types, so 1 lanes of type HOV are read as driving",
-                "the IR has eight lane types, so 1 lanes of type Tram are read as restricted",
-                "a speed limit is a positive speed in the IR, so the `<speed>` of 1 lanes that "
-                "state none is dropped"}));
+                "the IR has no BrokenBroken marking, so 1 boundary of that kind is read as broken",
+                "the IR paints in white and yellow, so 1 Blue marking is read as white",
+                "the IR has eight lane types, so 1 lane of type HOV is read as driving",
+                "the IR has eight lane types, so 1 lane of type Tram is read as restricted",
+                "a speed limit is a positive speed in the IR, so the `<speed>` of 1 lane that "
+                "states none is dropped"}));
   // Words the standard does not list: as found.
   const ReadMap odd = read_ok(section_road(
       "", lane(-1, width(0, 3.5) + "<roadMark type=\"zigzag\" color=\"pink\"/><roadMark "
@@ -324,11 +323,11 @@ TEST(ReadLanes, MarksColoursTypesAndSpeeds) {
   EXPECT_EQ(lanes_of(odd)[0]->right_marking.marking, core::LineStyle::Solid);
   EXPECT_EQ(without_georeference(odd.warnings),
             (std::vector<std::string>{
-                "a lane boundary has one marking in the IR, so 1 lanes whose `<roadMark>` changes "
-                "along them keep their first",
-                "the IR has no zigzag marking, so 1 boundaries of that kind are read as solid",
-                "the IR paints in white and yellow, so 1 pink markings are read as white",
-                "the IR has eight lane types, so 1 lanes of type tarmac are read as none"}));
+                "a lane boundary has one marking in the IR, so 1 lane whose `<roadMark>` changes "
+                "along it keeps its first",
+                "the IR has no zigzag marking, so 1 boundary of that kind is read as solid",
+                "the IR paints in white and yellow, so 1 pink marking is read as white",
+                "the IR has eight lane types, so 1 lane of type tarmac is read as none"}));
 }
 
 TEST(ReadLanes, SectionsAndHeights) {
@@ -356,8 +355,8 @@ TEST(ReadLanes, SectionsAndHeights) {
     ASSERT_NE(one, nullptr) << s;
     EXPECT_EQ(one->sections.size(), 1u) << s;
     EXPECT_EQ(without_georeference(beyond.warnings),
-              std::vector<std::string>{"1 lane sections start where the road's plan view ends, "
-                                       "or past it, and are left out"})
+              std::vector<std::string>{"1 lane section starts where the road's plan view ends, or "
+                                       "past it, and is left out"})
         << s;
   }
   // A NaN station is no station at all.
@@ -512,7 +511,7 @@ TEST(ReadLanes, AWidthStepsAtItsOwnStation) {
       }
     }
     const std::string said = support::format(
-        "1 `<{}>` records start at another {} than the record before ends at",
+        "1 `<{}>` record starts at another {} than the record before ends at",
         c.records.starts_with("<border") ? "border" : "width",
         c.records.starts_with("<border") ? "offset" : "width");
     const auto step = std::find_if(read.warnings.begin(), read.warnings.end(),
@@ -538,20 +537,19 @@ TEST(ReadLanes, WidthRecordsAreJudgedByWhatTheyDoOverTheirLength) {
       // from its station.
       {"a width of no length", width(0, 3.5, 0, -2.7e11, 4.1e24) + width(1.4e-14, 3.5),
        {{0, 3.5}, {25, 3.5}},
-       {"1 `<width>` records of no length (1e-9 m or less) are left out"}, ""},
+       {"1 `<width>` record of no length (1e-9 m or less) is left out"}, ""},
       // A micrometre easing the lane from 3.5 m to 3.3 m: c·L² = -0.6 and d·L³ = 0.4.
       {"a micrometre of width", width(0, 3.5, 0, -6e11, 4e17) + width(1e-6, 3.3),
        {{0, 3.5}, {5e-7, 3.4}, {1e-6, 3.3}, {25, 3.3}}, {}, ""},
       // A record starting past its section's end holds nothing of it.
       {"a width past the section", width(0, 3.5) + width(60, 5.0, 0.1), {{25, 3.5}, {50, 3.5}},
-       {"1 `<width>` records start where their lane section ends, or past it, and are left "
-        "out"},
+       {"1 `<width>` record starts where its lane section ends, or past it, and is left out"},
        ""},
       {"a border of no length", border(0, -3.5, 1e20) + border(1e-12, -3.5, 0),
        {{0, 3.5}, {25, 3.5}},
-       {"1 `<border>` records of no length (1e-9 m or less) are left out",
-        "the IR measures a lane by its width, so the `<border>` of 1 lanes is read as the "
-        "distance beyond the lane inside it, sampled along the section"},
+       {"1 `<border>` record of no length (1e-9 m or less) is left out",
+        "the IR measures a lane by its width, so the `<border>` of 1 lane is read as the distance "
+        "beyond the lane inside it, sampled along the section"},
        ""},
       // A d of 1e5 over the section's 50 m widens the lane by 1.25e10 m.
       {"a steep width", width(0, 3.5, 0, 0, 1e5), {}, {},

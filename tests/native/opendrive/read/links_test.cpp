@@ -25,14 +25,14 @@ using testing::section;
 using testing::without_georeference;
 
 constexpr const char* kPastEnd =
-    "1 lane links point past a road end that leads to a junction or to nothing, and are "
-    "dropped: a movement into a junction is the junction's to state";
+    "1 lane link points past a road end that leads to a junction or to nothing, and is dropped: a "
+    "movement into a junction is the junction's to state";
 constexpr const char* kOneWay =
-    "1 lane links join two lanes that both leave, or both enter, at the ends they meet, and "
-    "are dropped: a movement runs one way";
+    "1 lane link joins two lanes that both leave, or both enter, at the ends they meet, and is "
+    "dropped: a movement runs one way";
 constexpr const char* kNearer =
-    "1 junction connections come from a road whose links do not name the junction; the end "
-    "nearer the connecting road is taken";
+    "1 junction connection comes from a road whose links do not name the junction; the end nearer "
+    "the connecting road is taken";
 constexpr const char* kRelaid =
     "a <bridge> is a stretch of road and a type, so each bridge's deck outline, abutments and "
     "piers are laid out again from its road rather than read";
@@ -159,7 +159,7 @@ TEST(ReadJunctionConnections, EndsSectionsAndIncomingRoads) {
       {"no incoming road: dropped",
        junction_case(to_junction, "<connection id=\"0\" connectingRoad=\"2\">" + link +
                                       "</connection>"),
-       0, {"1 junction connections name no incoming or connecting road and are dropped"}},
+       0, {"1 junction connection names no incoming or connecting road and is dropped"}},
   };
   for (const auto& c : cases) {
     const ReadMap read = read_ok(c.body);
@@ -207,17 +207,17 @@ TEST(ReadLinks, LinksToWhatIsNotThere) {
             link_to("successor", "road", "2", "start")) +
            road("2", 10, 0, 0, 10, section(0, "", lane(-1)),
                 link_to("predecessor", "road", "1", "end")),
-       "1 lane links name a lane the document does not describe, and are dropped"},
+       "1 lane link names a lane the document does not describe, and is dropped"},
       {"<junction id=\"9\"><connection id=\"4\" incomingRoad=\"1\" connectingRoad=\"7\"/>"
        "</junction>" + road("1", 0, 0, 0, 10, section(0, "", lane(-1))),
-       "1 junction connections name a road the document does not describe, and are dropped"},
+       "1 junction connection names a road the document does not describe, and is dropped"},
       {"<junction id=\"9\"><connection id=\"4\" incomingRoad=\"7\" connectingRoad=\"1\"/>"
        "</junction>" + road("1", 0, 0, 0, 10, section(0, "", lane(-1)), "", "9"),
-       "1 junction connections name a road the document does not describe, and are dropped"},
+       "1 junction connection names a road the document does not describe, and is dropped"},
       {junction_case(link_to("successor", "junction", "9"),
                      "<connection id=\"4\" incomingRoad=\"1\" connectingRoad=\"2\">"
                      "<laneLink from=\"-2\" to=\"-1\"/></connection>"),
-       "1 lane links name a lane the document does not describe, and are dropped"},
+       "1 lane link names a lane the document does not describe, and is dropped"},
   };
   for (const auto& c : cases) {
     const ReadMap read = read_ok(c.body);
@@ -285,8 +285,8 @@ TEST(ReadStructures, BridgeAndTunnelDescriptions) {
                            word.empty() ? std::string() : support::format(form, word), element);
   };
   const std::string standard1 =
-      "1 standard tunnels do not say how they were built, and are read as bored rather than cut "
-      "and cover";
+      "1 standard tunnel does not say how it was built, and is read as bored rather than cut and "
+      "cover";
   const struct {
     const char* name;
     std::string objects;

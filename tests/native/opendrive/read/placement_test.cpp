@@ -63,8 +63,8 @@ struct Fixture {
 
 const core::RoadId kRoad1("road/1");
 constexpr const char* kNoLanes =
-    "1 signals or objects name no lanes, and are read as governing every lane of their section "
-    "that runs the way they face";
+    "1 signal or object names no lanes, and is read as governing every lane of its section that "
+    "runs the way it faces";
 
 TEST(ReadPlacement, GovernedLanes) {
   const struct {
@@ -106,7 +106,7 @@ TEST(ReadPlacement, NoLanesFromOrientationMeansNothingPlaced) {
   EXPECT_FALSE(placed.value().has_value());
   EXPECT_EQ(f.context->warnings.finish(),
             (std::vector<std::string>{
-                kNoLanes, "1 stop lines govern no lane of the road they are on, and are not read"}));
+                kNoLanes, "1 stop line governs no lane of the road it is on, and is not read"}));
   EXPECT_TRUE(f.context->map.objects.empty());
 }
 

@@ -27,7 +27,7 @@ using testing::road_with;
 
 constexpr const char* kCurvedElevation =
     "the IR climbs at a constant grade along each piece, so curved elevation is read as "
-    "straight grades at most 2 m long, each within 0.1 mm of the curve, over {} stretches";
+    "straight grades at most 2 m long, each within 0.1 mm of the curve, over 1 stretch";
 
 ReadMap read_ok(const std::string& roads, double sampling = 2.0) {
   auto read = read_text(document(roads), sampling);
@@ -57,8 +57,8 @@ TEST(ReadReferenceLine, GapsBetweenPieces) {
         "1", geometry(0, 0, 0, 0, 10) + geometry(10, 10, y, 0, 10)));
     EXPECT_EQ(without_georeference(read.warnings),
               std::vector<std::string>{
-                  "1 plan-view pieces start away from where the one before ends in the file, "
-                  "and are read where the file puts them"});
+                  "1 plan-view piece starts away from where the one before ends in the file, and "
+                  "is read where the file puts it"});
     EXPECT_TRUE(read.warnings.back().ends_with("m at s=10)"))
         << read.warnings.back();
     const auto second = std::get<core::Shared<core::Line3>>(pieces_of(read)[1].shape).get();
@@ -89,7 +89,7 @@ TEST(ReadReferenceLine, ACurvedElevationIsCutIntoStraightGrades) {
       EXPECT_NEAR(line.end.z, c.c * (x + run) * (x + run), 1e-12);
     }
     EXPECT_EQ(without_georeference(read.warnings),
-              std::vector<std::string>{support::format(kCurvedElevation, 1)});
+              std::vector<std::string>{kCurvedElevation});
   }
 }
 
@@ -144,7 +144,7 @@ TEST(ReadReferenceLine, APoly3IsWalkedIntoAPolyline) {
   EXPECT_NEAR(line.points.back().y, 13.5, 1e-12);
   EXPECT_EQ(without_georeference(read.warnings),
             std::vector<std::string>{
-                "the IR has no piece for a `<poly3>`, so 1 of them are walked into polylines"});
+                "the IR has no piece for a `<poly3>`, so 1 of them is walked into a polyline"});
 }
 
 // The parabola u = 10 p, v = 2 p² (v = u² / 50) as the tests measure it, in closed form:
@@ -272,8 +272,8 @@ TEST(ReadReferenceLine, AParamPoly3IsReadUpToItsStatedLength) {
     }
     ASSERT_EQ(read.warnings.size(), 2u);
     EXPECT_EQ(read.warnings[1],
-              "1 `<paramPoly3>` pieces state a length more than 1 mm from their curve's, and are "
-              "read along their curve up to the stated length (straight on past the curve's end) "
+              "1 `<paramPoly3>` piece states a length more than 1 mm from its curve's, and is "
+              "read along its curve up to the stated length (straight on past the curve's end) "
               "(line 4, " + c.said + ")");
   }
 }

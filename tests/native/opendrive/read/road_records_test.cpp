@@ -45,18 +45,18 @@ TEST(ReadRoadRecord, TypesAndSpeeds) {
       {"", core::RoadType::Town, {}, {}},
       {"<type s=\"0\" type=\"rural\"/>", core::RoadType::Rural, {}, {}},
       {"<type s=\"0\" type=\"townArterial\"/>", core::RoadType::Town, {},
-       {"the IR has five road types, so 1 roads of type TownArterial are read as town"}},
+       {"the IR has five road types, so 1 road of type TownArterial is read as town"}},
       {"<type s=\"0\" type=\"bicycle\"/>", core::RoadType::LowSpeed, {},
-       {"the IR has five road types, so 1 roads of type Bicycle are read as lowSpeed"}},
+       {"the IR has five road types, so 1 road of type Bicycle is read as lowSpeed"}},
       {"<type s=\"0\" type=\"alley\"/>", core::RoadType::Town, {},
-       {"the IR has five road types, so 1 roads of type alley are read as town"}},
+       {"the IR has five road types, so 1 road of type alley is read as town"}},
       {"<type s=\"0\" type=\"motorway\"><speed max=\"100\" unit=\"km/h\"/></type>",
        core::RoadType::Motorway, 100 / 3.6, {}},
       {"<type s=\"0\" type=\"motorway\"><speed max=\"50\" unit=\"mph\"/></type>"
        "<type s=\"5\" type=\"town\"/>",
        core::RoadType::Motorway, 50 * 0.44704,
-       {"a road has one type in the IR, so 1 roads whose `<type>` changes along them keep "
-        "their first"}},
+       {"a road has one type in the IR, so 1 road whose `<type>` changes along it keeps its "
+        "first"}},
       {"<type s=\"0\" type=\"town\"><speed max=\"13\"/></type>", core::RoadType::Town, 13, {}},
       {"<type s=\"0\" type=\"town\"><speed max=\"no limit\"/></type>", core::RoadType::Town, {},
        {}},
@@ -120,8 +120,8 @@ TEST(ReadRoadRecord, Links) {
                              support::format("<link>{}</link>", link)));
   };
   const char* kNoContact =
-      "1 road links name no contact point and are read as meeting the neighbour's nearer end in "
-      "the direction of travel";
+      "1 road link names no contact point and is read as meeting the neighbour's nearer end in the "
+      "direction of travel";
   // Road 9 names no road back: what the warnings step says of that is left aside here.
   const auto warnings_of = [](const ReadMap& read) {
     std::vector<std::string> out = without_georeference(read.warnings);
@@ -151,8 +151,8 @@ TEST(ReadRoadRecord, Links) {
   const ReadMap undescribed = linked("<predecessor elementType=\"junction\" elementId=\"9\"/>");
   EXPECT_EQ(road(undescribed).link.predecessor, std::nullopt);
   EXPECT_EQ(warnings_of(undescribed),
-            std::vector<std::string>{"1 road links name a junction the document does not "
-                                     "describe, and are read as leading nowhere"});
+            std::vector<std::string>{"1 road link names a junction the document does not describe, "
+                                     "and is read as leading nowhere"});
 
   // A road the document does not describe: the link leads nowhere too.
   for (const char* link : {"<successor elementType=\"road\" elementId=\"8\"/>",
@@ -162,8 +162,8 @@ TEST(ReadRoadRecord, Links) {
     EXPECT_EQ(road(nowhere).link.predecessor, std::nullopt) << link;
     EXPECT_EQ(road(nowhere).link.successor, std::nullopt) << link;
     EXPECT_EQ(warnings_of(nowhere),
-              std::vector<std::string>{"1 road links name a road the document does not "
-                                       "describe, and are read as leading nowhere"});
+              std::vector<std::string>{"1 road link names a road the document does not describe, "
+                                       "and is read as leading nowhere"});
   }
 }
 
@@ -244,8 +244,8 @@ TEST(ReadRoadRecord, LaneOffsetAndSuperelevation) {
             (std::vector<std::string>{
                 "road 1: the `<superelevation>` records are given at s = 5, 0, not in order "
                 "along the road, and are read in the order of their stations",
-                "the IR has no `<shape>`: the lateral shape of 1 roads is dropped and their "
-                "surfaces are flat across"}));
+                "the IR has no `<shape>`: the lateral shape of 1 road is dropped and its surface "
+                "is flat across"}));
   EXPECT_EQ(read_failure(document(road_with(
                 "1", geometry(0, 0, 0, 0, 10),
                 "<lanes><laneOffset s=\"0\" a=\"nan\" b=\"0\" c=\"0\" d=\"0\"/></lanes>"))),
