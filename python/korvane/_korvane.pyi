@@ -33,14 +33,15 @@ class Map:
     The map builds itself the first time something asks for a result (exporting,
     validating or inspecting) and rebuilds after any further change.
 
-    `origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0). `projection`
-    says how the exports place the map on the earth: "local_cartesian" (also "local"),
-    metres east, north and up of the origin; "utm", the UTM zone of the origin; "mgrs",
-    as local_cartesian, with Lanelet2's coordinates within the MGRS square of the origin
-    (`mgrs_grid()`). `handedness` is "rht" (also "right", "right_hand", "right-hand")
-    for traffic on the right, "lht" (also "left", "left_hand", "left-hand") for
-    traffic on the left. Letter case does not count in either. `sampling` is the longest
-    piece, in metres, a curve is cut into."""
+    `origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0), itself (0, 0, 0)
+    when left out. `projection` says how the exports place the map on the earth:
+    "local_cartesian" (also "local" or "localcartesian"), metres east, north and up of
+    the origin; "utm", metres east and north on the UTM grid of the origin's zone, counted
+    from the origin; "mgrs", as local_cartesian, with Lanelet2's coordinates within the
+    MGRS square of the origin (`mgrs_grid()`). `handedness` is "rht" (also "right",
+    "right_hand", "right-hand") for traffic on the right, "lht" (also "left",
+    "left_hand", "left-hand") for traffic on the left. Letter case does not count in
+    either. `sampling` is the longest piece, in metres, a curve is cut into."""
 
     def __init__(
         self,

@@ -38,14 +38,15 @@ constexpr const char* kMapDoc =
     "A road network under construction.\n\n"
     "The map builds itself the first time something asks for a result (exporting,\n"
     "validating or inspecting) and rebuilds after any further change.\n\n"
-    "`origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0). `projection`\n"
-    "says how the exports place the map on the earth: \"local_cartesian\" (also \"local\"),\n"
-    "metres east, north and up of the origin; \"utm\", the UTM zone of the origin; \"mgrs\",\n"
-    "as local_cartesian, with Lanelet2's coordinates within the MGRS square of the origin\n"
-    "(`mgrs_grid()`). `handedness` is \"rht\" (also \"right\", \"right_hand\", \"right-hand\")\n"
-    "for traffic on the right, \"lht\" (also \"left\", \"left_hand\", \"left-hand\") for\n"
-    "traffic on the left. Letter case does not count in either. `sampling` is the longest\n"
-    "piece, in metres, a curve is cut into.";
+    "`origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0), itself (0, 0, 0)\n"
+    "when left out. `projection` says how the exports place the map on the earth:\n"
+    "\"local_cartesian\" (also \"local\" or \"localcartesian\"), metres east, north and up of\n"
+    "the origin; \"utm\", metres east and north on the UTM grid of the origin's zone, counted\n"
+    "from the origin; \"mgrs\", as local_cartesian, with Lanelet2's coordinates within the\n"
+    "MGRS square of the origin (`mgrs_grid()`). `handedness` is \"rht\" (also \"right\",\n"
+    "\"right_hand\", \"right-hand\") for traffic on the right, \"lht\" (also \"left\",\n"
+    "\"left_hand\", \"left-hand\") for traffic on the left. Letter case does not count in\n"
+    "either. `sampling` is the longest piece, in metres, a curve is cut into.";
 
 bind::ClassDef define_map() {
   bind::ClassDef def;

@@ -245,30 +245,55 @@ def test_the_scenarios_docs_api_shows_are_the_examples():
                      for name in ("gpudrive_scenario.yaml", "clipgt_scenario.yaml")]
 
 
-def mypy(folder: pathlib.Path, *paths: pathlib.Path) -> subprocess.CompletedProcess:
-    """mypy on `paths`, finding korvane, with its stubs, where these tests import it from."""
+def mypy(folder: pathlib.Path, *args: str | pathlib.Path) -> subprocess.CompletedProcess:
+    """mypy on `args` (options and paths), finding korvane, with its stubs, where these tests
+    import it from."""
     package = str(pathlib.Path(korvane.__file__).resolve().parents[1])
     env = dict(os.environ, PYTHONPATH=os.pathsep.join(
         [package] + [p for p in [os.environ.get("PYTHONPATH")] if p]))
     return subprocess.run([sys.executable, "-m", "mypy", "--cache-dir", str(folder / "cache"),
-                           "--no-color-output", *map(str, paths)],
+                           "--no-color-output", *map(str, args)],
                           cwd=folder, env=env, capture_output=True, text=True, timeout=600)
 
 
 def test_mypy_finds_the_examples_and_the_readme_typed(tmp_path):
+    """The bodies of the examples' functions included, which mypy skips by default."""
     (tmp_path / "readme.py").write_text(readme_python(), encoding="utf-8")
-    done = mypy(tmp_path, EXAMPLES, tmp_path / "readme.py")
+    done = mypy(tmp_path, "--check-untyped-defs", EXAMPLES, tmp_path / "readme.py")
     assert done.returncode == 0, done.stdout + done.stderr
-    # The stubs type what they say: a wrong argument and a trace answer's keys are seen.
-    (tmp_path / "wrong.py").write_text(
-        "from korvane import Map, Trace\n"
-        "Map(projection=3)\n"
-        "for answer in Trace().to_ir('sumo', 'x'):\n"
-        "    reveal_type(answer['ref'])\n"
-        "    answer['colour']\n", encoding="utf-8")
-    output = mypy(tmp_path, tmp_path / "wrong.py").stdout
-    found = re.findall(r"^wrong\.py:(\d+): (\w+): (.*)$", output, re.M)
-    assert [(line, kind) for line, kind, _ in found] == [
-        ("2", "error"), ("4", "note"), ("5", "error")], output
-    assert found[0][2].endswith("[arg-type]") and found[2][2].endswith("[typeddict-item]")
-    assert re.fullmatch(r'Revealed type is "(builtins\.)?str"', found[1][2]), output
+
+
+# What a user writes after `import korvane` and `from korvane import *`, and what mypy says of
+# it with the stubs: its kind and the end of its message. Names a module only imports are not
+# taken as its own here (--no-implicit-reexport), as in mypy's strict mode.
+MYPY_PREAMBLE = [
+    "import korvane",
+    "from korvane import *",
+    "m = Map(name='town')",
+    "road = m.add_road([Lane(3.5)], start=(0.0, 0.0, 0.0), end=(10.0, 0.0, 0.0))",
+    "answer = Trace().to_ir('sumo', 'x')[0]",
+]
+MYPY_CASES = [
+    ("Map(projection=3)", "error", r"\[arg-type\]"),
+    ("m.add_road([Lane(3.5)], nmae='x')", "error", r"\[call-arg\]"),
+    ("m.connect(road, road, ends=['end', 'start'])", "error", r"\[arg-type\]"),
+    ("reveal_type(answer['ref'])", "note", r'Revealed type is "(builtins\.)?str"'),
+    ("answer['role'].upper()", "error", r"\[union-attr\]"),
+    ("answer['colour']", "error", r"\[typeddict-item\]"),
+    ("reveal_type(korvane.fetch_textures)", "note", r"-> (builtins\.)?list\[(builtins\.)?str\]\""),
+]
+
+
+def test_mypy_sees_what_a_user_gets_wrong(tmp_path):
+    (tmp_path / "user.py").write_text(
+        "\n".join(MYPY_PREAMBLE + [code for code, _, _ in MYPY_CASES]) + "\n", encoding="utf-8")
+    output = mypy(tmp_path, "--no-implicit-reexport", tmp_path / "user.py").stdout
+    # Each error, and each revealed type; not the notes that point at a definition.
+    found = [(line, kind, message) for line, kind, message
+             in re.findall(r"^user\.py:(\d+): (\w+): (.*)$", output, re.M)
+             if kind == "error" or message.startswith("Revealed type")]
+    first = len(MYPY_PREAMBLE) + 1
+    assert [(int(line), kind) for line, kind, _ in found] == [
+        (first + i, kind) for i, (_, kind, _) in enumerate(MYPY_CASES)], output
+    for (_, _, message), (code, _, ending) in zip(found, MYPY_CASES):
+        assert re.search(ending + "$", message), (code, message)

@@ -34,8 +34,8 @@ def test_repr(args, kwargs, text):
 
 
 @pytest.mark.parametrize("parameter, words, written", [
-    ("projection", ["local_cartesian", "local", "utm", "mgrs"],
-     ["local_cartesian", "local_cartesian", "utm", "mgrs"]),
+    ("projection", ["local_cartesian", "local", "localcartesian", "utm", "mgrs"],
+     ["local_cartesian"] * 3 + ["utm", "mgrs"]),
     ("handedness", ["rht", "right", "right_hand", "right-hand", "lht", "left", "left_hand",
                     "left-hand"], ["RHT"] * 4 + ["LHT"] * 4),
 ])

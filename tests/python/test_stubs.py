@@ -41,7 +41,7 @@ def stub_members(cls: ast.ClassDef):
 
 
 def stub_parameters(node: ast.FunctionDef):
-    """(name, kind, default) of every parameter after self; Ellipsis for `...`."""
+    """(name, kind, default) of every parameter after self, the default as its literal reads."""
     args = node.args
     positional = args.posonlyargs + args.args
     defaults = [None] * (len(positional) - len(args.defaults)) + list(args.defaults)

@@ -21,21 +21,21 @@ std::string default_text(double value);
 std::string default_text(std::uint64_t value);
 std::string default_text(bool value);
 std::string default_text(std::string_view value);
-std::string default_text(const Vec3& value);
-std::string default_text(const Vec2& value);
 inline std::string default_text(NoneDefault) { return "None"; }
 inline std::string default_text(EmptyDefault) { return "()"; }
 
-template <class... T>
-std::string default_text(const std::tuple<T...>& value) {
+// A point, a pair or a Tuple's default: its items in parentheses, one item with a comma.
+template <class Items>
+  requires requires { std::tuple_size<Items>::value; }
+std::string default_text(const Items& items) {
   std::string out = "(";
   std::apply(
-      [&](const auto&... items) {
+      [&](const auto&... item) {
         std::size_t i = 0;
-        ((out += (i++ == 0 ? "" : ", ") + default_text(items)), ...);
+        ((out += (i++ == 0 ? "" : ", ") + default_text(item)), ...);
       },
-      value);
-  return out + (sizeof...(T) == 1 ? ",)" : ")");
+      items);
+  return out + (std::tuple_size_v<Items> == 1 ? ",)" : ")");
 }
 
 // `first` is "$self" for a method, empty for a constructor, a module function or a static

@@ -117,13 +117,4 @@ std::string default_text(bool value) { return value ? "True" : "False"; }
 
 std::string default_text(std::string_view value) { return support::quoted_literal(value); }
 
-std::string default_text(const Vec3& value) {
-  return support::format("({}, {}, {})", default_text(value[0]), default_text(value[1]),
-                         default_text(value[2]));
-}
-
-std::string default_text(const Vec2& value) {
-  return support::format("({}, {})", default_text(value[0]), default_text(value[1]));
-}
-
 }  // namespace korvane::module::bind
