@@ -35,4 +35,8 @@ support::Result<Frame, GeometryError> RoadFrameLocator::frame_at(double s) const
   return frame_of(*road_, s, line_.sample_at(s));
 }
 
+support::Result<CurveSample, GeometryError> RoadFrameLocator::sample_at(double s) const {
+  return line_.sample_at(s);
+}
+
 }  // namespace korvane::core

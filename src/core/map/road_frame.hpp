@@ -21,6 +21,9 @@ class RoadFrameLocator {
 
   // road_frame_at(road, s, max_segment_length), bit for bit.
   support::Result<Frame, GeometryError> frame_at(double s) const;
+  // The reference line's sample at s: Curve::sample_at(road.reference_line, s,
+  // max_segment_length), bit for bit.
+  support::Result<CurveSample, GeometryError> sample_at(double s) const;
 
  private:
   const Road* road_;

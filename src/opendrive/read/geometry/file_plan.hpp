@@ -46,7 +46,7 @@ struct PlanPoint {
   double dy = 0;
 };
 
-// The road's pieces in document order (those without length left out), with its heights.
+// The road's pieces in station order (those without length left out), with its heights.
 struct FilePlan {
   std::vector<FilePiece> pieces;
   Elevation elevation;

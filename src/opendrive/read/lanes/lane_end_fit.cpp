@@ -35,15 +35,6 @@ bool spans_width(const core::Lane& lane, bool at_start, const core::Frame& frame
   return std::fabs(span - core::WidthProfile::width_at(lane.width, station)) <= kWidthTolerance;
 }
 
-// Whether a station is where one of the plan view's pieces starts, after the first: the
-// only places its frames can turn or step.
-bool on_joint(const FilePlan& plan, double station) {
-  return std::any_of(plan.pieces.begin() + (plan.pieces.empty() ? 0 : 1), plan.pieces.end(),
-                     [station](const FilePiece& piece) {
-                       return std::fabs(piece.s - station) < kStationSlack;
-                     });
-}
-
 // The lanes that do not span their width at one end across `frame`, named by their
 // document numbers ("lane -1 is", "lanes -1, 1 are"); "" when all do.
 std::string misfits(const std::vector<core::Lane>& lanes, const SectionRead& section,
@@ -61,10 +52,27 @@ std::string misfits(const std::vector<core::Lane>& lanes, const SectionRead& sec
 
 }  // namespace
 
+RoadJoints::RoadJoints(const core::Road& road, const FilePlan& plan, double step)
+    : road_(road), plan_(plan), step_(step) {}
+
+bool RoadJoints::at(double station) const {
+  // The pieces ascend by station: of those after the first, the first starting past
+  // station - kStationSlack is the only one that may start within kStationSlack of it.
+  const auto after = std::upper_bound(
+      plan_.pieces.begin() + (plan_.pieces.empty() ? 0 : 1), plan_.pieces.end(),
+      station - kStationSlack, [](double s, const FilePiece& piece) { return s < piece.s; });
+  return after != plan_.pieces.end() && after->s < station + kStationSlack;
+}
+
+const core::RoadFrameLocator& RoadJoints::frames() {
+  if (!frames_) frames_.emplace(road_, step_);
+  return *frames_;
+}
+
 support::Result<std::vector<core::Lane>, core::GeometryError> lay_out_fitting(
     ReadWarnings& warnings, std::string_view road_id, const core::Road& road,
-    const FilePlan& plan, const core::RoadFrames& frames, const SectionRead& section,
-    double step, const LayOutSection& lay) {
+    RoadJoints& joints, const core::RoadFrames& frames, const SectionRead& section,
+    const LayOutSection& lay) {
   const std::optional<core::RoadFrames> own =
       frames_off_jumps(frames, section.start, section.end);
   KORVANE_TRY_ASSIGN(std::vector<core::Lane> lanes, lay(own ? *own : frames));
@@ -75,12 +83,11 @@ support::Result<std::vector<core::Lane>, core::GeometryError> lay_out_fitting(
   for (const bool at_start : {true, false}) {
     const double station =
         at_start ? lanes.front().station_range.first : lanes.front().station_range.second;
-    if (!on_joint(plan, station)) continue;
-    KORVANE_TRY_ASSIGN(const core::Frame frame, core::road_frame_at(road, station, step));
+    if (!joints.at(station)) continue;
+    KORVANE_TRY_ASSIGN(const core::Frame frame, joints.frames().frame_at(station));
     const std::string unfit = misfits(lanes, section, at_start, frame);
     if (unfit.empty()) continue;
-    KORVANE_TRY_ASSIGN(core::CurveSample sample,
-                       core::Curve::sample_at(road.reference_line, station, step));
+    KORVANE_TRY_ASSIGN(core::CurveSample sample, joints.frames().sample_at(station));
     KORVANE_TRY_ASSIGN(ends[at_start ? 0 : 1],
                        core::road_frames_of({std::move(sample)}, road.superelevation));
     said[at_start ? 0 : 1] = support::format(

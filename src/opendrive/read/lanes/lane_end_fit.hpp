@@ -8,10 +8,12 @@
 // map's own frame (at its start stepping from there across to the piece after the joint), with
 // a warning that names the road, the station and the lanes.
 //
-//   lanes = lay_out_fitting(context.warnings, "5", road, plan, frames, section, step, lay);
+//   RoadJoints joints(road, plan, step);   // once for the road's sections
+//   lanes = lay_out_fitting(context.warnings, "5", road, joints, frames, section, lay);
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "core/geometry/frames.hpp"
 #include "core/map/lane.hpp"
 #include "core/map/road.hpp"
+#include "core/map/road_frame.hpp"
 #include "opendrive/read/context/read_warnings.hpp"
 #include "opendrive/read/geometry/file_plan.hpp"
 #include "opendrive/read/lanes/lane_sections.hpp"
@@ -31,10 +34,30 @@ using LayOutSection =
     std::function<support::Result<std::vector<core::Lane>, core::GeometryError>(
         const core::RoadFrames& frames)>;
 
+// A road's plan-view joints and the map's frames there, for all of its sections: a joint
+// found by binary search, the reference line located once, at the first section end on a
+// joint (a road of many pieces, a section at each, is not walked again for every one).
+class RoadJoints {
+ public:
+  // `road` (its reference line and superelevation) and `plan` must outlive it.
+  RoadJoints(const core::Road& road, const FilePlan& plan, double step);
+  // Whether a station is where one of the plan view's pieces starts, after the first: the
+  // only places its frames can turn or step.
+  bool at(double station) const;
+  // The map's frames along the road (core::road_frame_at's, bit for bit).
+  const core::RoadFrameLocator& frames();
+
+ private:
+  const core::Road& road_;
+  const FilePlan& plan_;
+  double step_ = 0;
+  std::optional<core::RoadFrameLocator> frames_;
+};
+
 // `road` holds its reference line and superelevation; `frames` are all of the road's.
 support::Result<std::vector<core::Lane>, core::GeometryError> lay_out_fitting(
     ReadWarnings& warnings, std::string_view road_id, const core::Road& road,
-    const FilePlan& plan, const core::RoadFrames& frames, const SectionRead& section,
-    double step, const LayOutSection& lay);
+    RoadJoints& joints, const core::RoadFrames& frames, const SectionRead& section,
+    const LayOutSection& lay);
 
 }  // namespace korvane::opendrive

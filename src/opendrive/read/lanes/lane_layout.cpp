@@ -111,6 +111,7 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
   note_lane_folds(context.warnings, road_id, frames, exact, layouts);
   const std::optional<double> road_speed =
       road.speed_limit ? std::optional<double>(road.speed_limit->value) : std::nullopt;
+  RoadJoints joints(road, plan, step);
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const SectionRead& section = sections[i];
     const auto lay = [&](const core::RoadFrames& own) {
@@ -118,8 +119,8 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
                                       lanes.size(), layouts[i]);
     };
     KORVANE_TRY_ASSIGN(std::vector<core::Lane> laid,
-                       lay_out_fitting(context.warnings, road_id, road, plan, frames, section,
-                                       step, lay));
+                       lay_out_fitting(context.warnings, road_id, road, joints, frames,
+                                       section, lay));
     core::CrossSection cross{section.start, {}};
     for (std::size_t n = 0; n < laid.size(); ++n) {
       cross.lanes.push_back(laid[n].id);

@@ -92,16 +92,18 @@ TEST(CurveLocator, AnswersAsSampleAtForEveryKind) {
   }
 }
 
-TEST(RoadFrameLocator, GivesRoadFrameAtsFrames) {
+TEST(RoadFrameLocator, GivesRoadFrameAtsFramesAndTheReferenceLinesSamples) {
   Road road;
   road.reference_line = fixtures::polyline({{0, 0, 0}, {50, 5, 1}, {100, 0, 2}, {150, 20, 2}});
   road.superelevation = Poly3Profile{{Poly3Piece{0, 0.02, 0.001, 0, 0}}};
   const RoadFrameLocator located(road, 2.0);
   for (const double s : {-1.0, 0.0, 25.0, 50.24937810560445, 120.0, 200.0}) {
+    SCOPED_TRACE(s);
     const auto a = located.frame_at(s);
     const auto b = road_frame_at(road, s, 2.0);
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_EQ(*a, *b);
+    expect_same(located.sample_at(s), Curve::sample_at(road.reference_line, s, 2.0));
   }
 }
 
