@@ -132,7 +132,8 @@ class Map:
 
         `lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line
         returned them. They are not looked up here, so a light may be added after its rule;
-        a map whose rule names a light or stop line it does not have fails validation."""
+        a map whose rule names a light or stop line it does not have, or an object of another
+        kind in its place, fails validation."""
     def add_right_of_way(
         self,
         right_of_way: Sequence[LaneRef],

@@ -1,7 +1,7 @@
 // Map.add_traffic_light_rule, add_right_of_way and add_speed_limit: traffic rules appended
 // to the description as given. Nothing is looked up here; the build resolves each rule's
 // lanes afresh and refuses a lane the map does not have, and validation a light or a stop
-// line it does not have.
+// line it does not have or that is of another kind.
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,7 +37,8 @@ constexpr const char* kAddTrafficLightRuleDoc =
     "Records that `lanes` are controlled by the given traffic lights.\n\n"
     "`lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line\n"
     "returned them. They are not looked up here, so a light may be added after its rule;\n"
-    "a map whose rule names a light or stop line it does not have fails validation.";
+    "a map whose rule names a light or stop line it does not have, or an object of another\n"
+    "kind in its place, fails validation.";
 
 constexpr const char* kAddRightOfWayDoc =
     "Records that `yielding` gives way to `right_of_way`.";

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <set>
 #include <span>
 #include <tuple>
 
 #include "core/geometry/curve_from_points.hpp"
-#include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "sumo/winding_cuts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -134,34 +133,38 @@ struct LaneTable {
 };
 
 // The intervals cut further where a stretch winds round onto itself (winding_parts), each such
-// stretch into equal parts; an edge that starts and ends at one node, which SUMO cannot hold,
-// in two at least when it is one interval. The last interval's parts start no later than z,
-// so that the last holds every stop line.
+// stretch into parts that share its turning (winding_cuts); an edge that starts and ends at one
+// node, which SUMO cannot hold, in two at least when it is one interval. The last interval's
+// parts start no later than z, so that the last holds every stop line: the parts before it
+// share the stretch up to z.
 support::Result<std::vector<std::pair<double, double>>, SumoError> unwound(
     const SumoEdge& edge, const StationTable& edge_table,
     const std::vector<std::pair<double, double>>& intervals, double z) {
   std::vector<std::pair<double, double>> out;
   for (std::size_t i = 0; i < intervals.size(); ++i) {
     const auto [from, to] = intervals[i];
+    core::Polyline3 stretch = edge.shape;
     std::size_t parts = 1;
     if (intervals.size() == 1) {
-      parts = std::max<std::size_t>(winding_parts(edge.shape), edge.from == edge.to ? 2 : 1);
+      parts = edge_parts(edge);
     } else {
-      KORVANE_TRY_ASSIGN(const core::Polyline3 stretch, polyline_between(edge_table, from, to));
+      KORVANE_TRY_ASSIGN(stretch, polyline_between(edge_table, from, to));
       parts = winding_parts(stretch);
     }
     if (parts == 1) {
       out.emplace_back(from, to);
       continue;
     }
-    const double last = static_cast<double>(parts - 1);
-    double span = (to - from) * last / static_cast<double>(parts);
-    if (i + 1 == intervals.size() && z > from && z < from + span) span = z - from;
+    std::vector<double> cuts = winding_cuts(stretch, parts);
+    if (i + 1 == intervals.size() && z > from && z < from + cuts.back()) {
+      KORVANE_TRY_ASSIGN(const core::Polyline3 before, polyline_between(edge_table, from, z));
+      cuts = winding_cuts(before, parts - 1);
+      cuts.push_back(z - from);
+    }
     double start = from;
-    for (std::size_t k = 1; k < parts; ++k) {
-      const double cut = from + span * static_cast<double>(k) / last;
-      out.emplace_back(start, cut);
-      start = cut;
+    for (const double cut : cuts) {
+      out.emplace_back(start, from + cut);
+      start = from + cut;
     }
     out.emplace_back(start, to);
   }
@@ -359,27 +362,16 @@ std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& pro
   return runs.intervals(length);
 }
 
-std::size_t winding_parts(const core::Polyline3& shape) {
-  const auto& points = shape.points;
-  if (points.size() < 2) return 1;
-  // The heading turned through from the first segment, its least and most.
-  double turned = 0, least = 0, most = 0;
-  std::optional<double> previous;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
-    if (dx == 0 && dy == 0) continue;
-    const double heading = std::atan2(dy, dx);
-    if (previous) {
-      turned += std::remainder(heading - *previous, 2 * std::numbers::pi);
-      least = std::min(least, turned);
-      most = std::max(most, turned);
-    }
-    previous = heading;
-  }
-  const double range = most - least;
-  const bool ends_meet = core::plan_distance(points.front(), points.back()) < kShortestEdge;
-  if (!ends_meet && range < 2 * std::numbers::pi) return 1;
-  return std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(range / std::numbers::pi)));
+double last_part_length(const SumoEdge& edge, std::size_t lane) {
+  const core::Polyline3& shape = edge.lanes[lane].shape;
+  const std::size_t parts = edge_parts(edge);
+  if (parts == 1) return length_3d(shape);
+  const StationTable edge_table = station_table(edge.shape);
+  const StationTable lane_table = station_table(shape);
+  const core::Point3 cut = point_at_station(edge_table, winding_cuts(edge.shape, parts).back());
+  const auto last = polyline_between(lane_table, nearest_station_3d(shape, cut),
+                                     lane_table.length());
+  return last ? length_3d(*last) : 0.0;
 }
 
 std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
@@ -399,7 +391,7 @@ std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
 support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     SumoEdge& edge = network.edges[e];
-    const bool winds = edge.from == edge.to || winding_parts(edge.shape) > 1;
+    const bool winds = edge_parts(edge) > 1;
     if (!network.curve_lateral_acceleration && !winds) {
       edge.pieces = {whole_edge(edge)};
       continue;

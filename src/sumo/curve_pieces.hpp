@@ -6,8 +6,9 @@
 // round onto itself (winding_parts): a ring, whose two ends are one node (joined_nodes.hpp),
 // which SUMO drops, or a ramp that winds round above its start, whose lanes netconvert would
 // cut where they pass over their end nodes in plan. Such an edge (or such a piece of it) is cut
-// into equal parts, two at least, each turning through half a turn at most; the last starts
-// no later than where it would no longer hold the edge's stop lines.
+// into parts that share its turning, two at least, each turning through half a turn at most
+// (winding_cuts.hpp); the last starts no later than where it would no longer hold the edge's
+// stop lines.
 //
 // All stations here are horizontal metres from a polyline's start.
 #pragma once
@@ -63,12 +64,10 @@ std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& pro
                                                   double length, double reference_speed,
                                                   double z);
 
-// Into how many parts a stretch of an edge is cut so that none winds round onto itself: 1 for
-// one that does not. A stretch winds when its ends meet in plan, closer than kShortestEdge (a
-// ring, a ramp that winds round to above its start), or its heading turns through a whole turn
-// (one that winds on past its start); it is then cut into as many parts as it turns through
-// half turns, two at least.
-std::size_t winding_parts(const core::Polyline3& shape);
+// The 3-D length of the lane's part in the edge's last piece when the edge winds round onto
+// itself (edge_parts above 1): from where the edge is cut last (winding_cuts) to the lane's end.
+// The lane's whole length on an edge that does not wind.
+double last_part_length(const SumoEdge& edge, std::size_t lane);
 
 // The speed the sharpest bend of the polyline allows, floored to 0.1 m/s and never below
 // kLeastCurveSpeed; nothing for a polyline under 3 m or without a bend.

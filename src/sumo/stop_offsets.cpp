@@ -11,6 +11,7 @@
 
 #include "core/map/queries.hpp"
 #include "sumo/crossed_edge_ends.hpp"
+#include "sumo/curve_pieces.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "support/try.hpp"
 
@@ -19,6 +20,10 @@ namespace korvane::sumo {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Metres in height: a stretch of lane this far above or below a stop line where they cross in
+// plan passes over or under it (a ramp that winds round, another turn of it), and is not the
+// stretch the line is drawn across.
+constexpr double kOtherLevel = 1.0;
 
 using StopLineLanes = std::unordered_map<core::ObjectId, std::set<core::LaneId>>;
 using Candidates = std::map<LaneSlot, std::vector<std::pair<double, core::ObjectId>>>;
@@ -117,6 +122,8 @@ support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& 
         std::min(length_3d(edge.lanes[crossing.lane_index].shape), length_3d(edge.shape)) - 0.1;
     if (crossing.offset >= limit) {
       note(network, StopLineReason::BeyondEdgeLength, stop_line, &crossing.lane);
+    } else if (crossing.offset >= last_part_length(edge, crossing.lane_index) - 0.1) {
+      note(network, StopLineReason::BeyondLastHalfTurn, stop_line, &crossing.lane);
     } else {
       candidates[LaneSlot{crossing.edge, crossing.lane_index}].emplace_back(
           std::max(crossing.offset, 0.0), stop_line);
@@ -175,6 +182,10 @@ std::string_view stop_line_reason_text(StopLineReason reason) {
              "refuses as an offset";
     case StopLineReason::NearerStopLine:
       return "a stop line nearer the junction holds the lane's one stop offset";
+    case StopLineReason::BeyondLastHalfTurn:
+      return "it is further back from the junction than the last piece of the edge reaches: "
+             "the edge winds round onto itself and is cut into pieces of half a turn at most, "
+             "as netconvert needs, and only the last holds a stop offset";
     case StopLineReason::OnCrossing:
       return "it lies on the crosswalk, which is written as a crossing inside the junction, so "
              "the lane ends where the crosswalk begins and a vehicle stops there, short of it";
@@ -236,6 +247,8 @@ std::optional<StopLineCrossing> cross_lane(const core::Polyline3& stop_line,
       const double u = ((c.x - a.x) * d.y - (c.y - a.y) * d.x) / den;
       if (!(u >= -1e-6 && u <= 1.000001)) continue;
       const double clamped = std::clamp(t, 0.0, 1.0);
+      const double lane_z = a.z + d.z * clamped;
+      if (std::abs(lane_z - (c.z + q.z * std::clamp(u, 0.0, 1.0))) > kOtherLevel) continue;
       const double offset = std::max(0.0, remaining - segment * clamped);
       if (!best || offset < best->offset) {
         best = StopLineCrossing{{}, 0, 0, offset, a + d * clamped, den > 0};

@@ -37,6 +37,9 @@ namespace korvane::sumo {
 //   MissesCentreline  "it does not cross the lane's centreline"
 //   BeyondEdgeLength  "it is further back from the junction than the edge is long, which
 //                      netconvert refuses as an offset"
+//   BeyondLastHalfTurn "it is further back from the junction than the last piece of the
+//                      edge reaches: the edge winds round onto itself and is cut into pieces
+//                      of half a turn at most, ..." (curve_pieces.hpp, winding_cuts.hpp)
 //   NearerStopLine    "a stop line nearer the junction holds the lane's one stop offset"
 //   OnCrossing        "it lies on the crosswalk, which is written as a crossing inside the
 //                      junction, so the lane ends where the crosswalk begins ..."
@@ -76,7 +79,9 @@ struct StopLineCrossing {
 };
 
 // The crossing of the stop line's polyline with the lane shape nearest the lane's end, or
-// nothing (either has fewer than two points, or they do not meet).
+// nothing (either has fewer than two points, or they do not meet). Crossings in plan where
+// the lane stands more than a metre above or below the line are passed over: there another
+// turn of a winding lane passes over or under it.
 std::optional<StopLineCrossing> cross_lane(const core::Polyline3& stop_line,
                                            const core::Polyline3& lane_shape);
 

@@ -180,6 +180,7 @@ enum class StopLineReason : std::uint8_t {
   BeyondEdgeLength = 6,
   NearerStopLine = 7,
   OnCrossing = 8,
+  BeyondLastHalfTurn = 9,
 };
 
 // The lowest limit the speed-limit rules give a lane, and the rules (positions in the map's

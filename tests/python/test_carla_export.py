@@ -310,24 +310,36 @@ def test_buildings_omitted_are_counted_and_not_classed():
     assert any(w.startswith(f"{n} buildings are in the map's FBX") for w in in_map)
 
 
-CONNECTORS = re.compile(r"^(\d+) junction connectors each carry their own surface")
+CONNECTORS = re.compile(
+    r"^(\d+) junction connectors? (?:each carry their|carries its) own surface")
 COPLANAR = "The overlap is coplanar and will z-fight"
 NOT_LEVEL = re.compile(r"^1 junction is not level: .*: junction/tee by up to (\d+\.\d\d) m$")
 
 
-def sloped_tee(m, rise):
-    """West and east streets at height 0 and a south street at `rise` meeting at junction/tee,
-    whose arms end 10 m from its centre; every movement connected."""
+def sloped_tee(m, rise, name="tee", x=0.0):
+    """West and east streets at height 0 and a south street at `rise` meeting at
+    junction/{name} centred at (x, 0), whose arms end 10 m from its centre; every movement
+    connected."""
     from maps import street_lanes
-    west = m.add_road(street_lanes(), start=(-60, 0, 0), end=(-10, 0, 0), name="west")
-    east = m.add_road(street_lanes(), start=(10, 0, 0), end=(60, 0, 0), name="east")
-    south = m.add_road(street_lanes(), start=(0, -60, rise), end=(0, -10, rise), name="south")
-    tee = m.add_junction("tee")
+    west = m.add_road(street_lanes(), start=(x - 60, 0, 0), end=(x - 10, 0, 0),
+                      name=f"{name}_west")
+    east = m.add_road(street_lanes(), start=(x + 10, 0, 0), end=(x + 60, 0, 0),
+                      name=f"{name}_east")
+    south = m.add_road(street_lanes(), start=(x, -60, rise), end=(x, -10, rise),
+                       name=f"{name}_south")
+    tee = m.add_junction(name)
     arms = [(west, "end"), (east, "start"), (south, "end")]
     for i, (a, end_a) in enumerate(arms):
         for b, end_b in arms[i + 1:]:
             m.connect(a, b, junction=tee, ends=(end_a, end_b))
     return m
+
+
+def straight_through(m):
+    """One lane running on through junction/on: its one connector overlaps no other."""
+    west = m.add_road([Lane(3.5)], start=(-60, 0, 0), end=(-10, 0, 0), name="west")
+    east = m.add_road([Lane(3.5)], start=(10, 0, 0), end=(60, 0, 0), name="east")
+    m.connect(west, east, junction=m.add_junction("on"))
 
 
 def heights_on_a_grid(triangles, x0, y0, step, shape, margin=0.001):
@@ -396,12 +408,37 @@ def test_connector_surfaces_overlapping_at_different_heights_are_named(tmp_path)
     assert abs(float(NOT_LEVEL.match(said[0]).group(1)) - measured) <= 0.01
 
 
-@pytest.mark.parametrize("make", [lambda m: crossroads(m), lambda m: sloped_tee(m, 0.0)])
-def test_a_level_junction_keeps_the_coplanar_sentence(make):
+SURFACES = ("{} own surface, so the carriageway inside a junction is written once per movement "
+            "through it{}; CARLA's own maps have a single junction surface, which a road network "
+            "has no way to describe")
+
+
+def connectors_carry(count: str) -> str:
+    return (f"{count} junction connector carries its" if count == "1"
+            else f"{count} junction connectors each carry their")
+LEVEL_TOO = ". Where a junction is level the overlap is coplanar and will z-fight"
+
+# (map, what the connectors' sentence says after "through it", whether junction/tee is named
+# as not level). Coplanar only where connectors overlap on the level; nothing of either where
+# no two connectors overlap.
+JUNCTION_SENTENCES = {
+    "level crossroads": (crossroads, ". " + COPLANAR, False),
+    "level tee": (lambda m: sloped_tee(m, 0.0), ". " + COPLANAR, False),
+    "no overlap": (straight_through, "", False),
+    "a level tee beside a sloped one": (
+        lambda m: sloped_tee(sloped_tee(m, 0.0, "flat", x=-200), 1.2), LEVEL_TOO, True),
+}
+
+
+@pytest.mark.parametrize("case", JUNCTION_SENTENCES)
+def test_the_junction_sentences_say_what_the_connector_surfaces_do(case):
+    make, clause, not_level = JUNCTION_SENTENCES[case]
     m = Map(name="level")
     make(m)
     junction = [w for w in m.carla_warnings() if "junction" in w]
-    assert len(junction) == 1 and CONNECTORS.match(junction[0]) and COPLANAR in junction[0]
+    count = CONNECTORS.match(junction[0]).group(1)
+    assert junction[0] == SURFACES.format(connectors_carry(count), clause)
+    assert [bool(NOT_LEVEL.match(w)) for w in junction[1:]] == ([True] if not_level else [])
 
 
 # ---- the point-cloud map ----------------------------------------------------------------

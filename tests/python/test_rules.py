@@ -70,23 +70,30 @@ def test_a_lane_of_another_map_fails_the_next_build():
 
 def test_a_light_or_stop_line_the_map_does_not_have_is_named_by_validation(tmp_path):
     """A rule's lights and stop line are not looked up at the call, so a light may come after
-    its rule; one still missing when the map is built fails validation, naming the rule and
-    the object, and every export refuses the map with that ValueError (a Lanelet2 export once
-    raised RuntimeError on a map that validated)."""
+    its rule; one still missing when the map is built, or an object of another kind in its
+    place, fails validation, naming the rule and the object, and every export refuses the map
+    with that ValueError (a Lanelet2 export once raised RuntimeError on a map that validated,
+    and wrote a stop line named as a light as the light's own)."""
     m = Map()
     road = two_way(m)
     later = "object/trafficlight/main_1/end"
     assert m.add_traffic_light_rule([later], [road.lane(1)]) is None
     assert m.add_traffic_light(road.lane(1)) == later
     m.validate()
+    stop = m.add_stop_line(road.lane(0))
     assert m.add_traffic_light_rule(["signal/x"], [road.lane(0)]) is None
     m.add_traffic_light_rule([later], [road.lane(1)], stop_line="object/stopline/none")
     m.add_right_of_way([road.lane(0)], [road.lane(1)], stop_line="object/gone")
+    m.add_traffic_light_rule([stop], [road.lane(0)], stop_line=later)
+    m.add_right_of_way([road.lane(0)], [road.lane(1)], stop_line=later)
     missing = ["rule traffic_light refers to missing feature signal/x",
                "rule traffic_light refers to missing feature object/stopline/none",
-               "rule right_of_way refers to missing feature object/gone"]
+               "rule right_of_way refers to missing feature object/gone",
+               f"rule traffic_light: {stop} is a stop line, not a traffic light",
+               f"rule traffic_light: {later} is a traffic light, not a stop line",
+               f"rule right_of_way: {later} is a traffic light, not a stop line"]
     assert m.issues() == missing
-    refusal = "the map failed validation (3 issues):\n" + "".join(f"  - {i}\n" for i in missing)
+    refusal = "the map failed validation (6 issues):\n" + "".join(f"  - {i}\n" for i in missing)
     exports = [
         lambda: m.export_lanelet2(tmp_path / "map.osm"),
         lambda: m.to_lanelet2_osm(),

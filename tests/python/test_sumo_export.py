@@ -545,3 +545,56 @@ def test_the_crossing_movements_sentence_names_no_footway():
     assert [w for w in m.sumo_warnings() if "cross each other" in w] == [
         CROSSING_MOVEMENTS + "junction/t: lane/west/0 > lane/east/0 crosses lane/west/1 > "
         "lane/north/1"]
+
+
+def helix_to_a_junction(setback: float) -> Map:
+    """Two turns of radius 12 m climbing 6 m (a car park's ramp) into junction/top, where
+    streets run on east and north; a stop line across the ramp's forward lane `setback`
+    metres back from its end."""
+    from korvane import Alignment
+    m = Map(name="ramp")
+    ramp = Alignment((0.0, 0.0, 0.0), heading=0.0)
+    ramp.arc(4 * math.pi * 12, 1 / 12, rise=6.0)
+    helix = m.add_road(maps.two_way(), alignment=ramp, name="helix")
+    east = m.add_road(maps.two_way(), start=(24, 0, 6), end=(72, 0, 6), name="east")
+    north = m.add_road(maps.two_way(), start=(12, 12, 6), end=(12, 60, 6), name="north")
+    top = m.add_junction("top")
+    m.connect(helix, east, junction=top, ends=("end", "start"))
+    m.connect(helix, north, junction=top, ends=("end", "start"))
+    m.connect(east, north, junction=top, ends=("start", "start"))
+    m.add_stop_line(helix.lane(0), setback=setback)
+    return m
+
+
+# (setback, the stopOffset written on the ramp's last piece or None, the note). A stop line on
+# a ramp that winds round lies over or under its other turns in plan: it is crossed at its own
+# height (once written 3.5 m on from the turn above when a turn and more back), and one beyond
+# the last piece of the ramp, which turns through half a turn, is left out saying why.
+HELIX_STOP_LINES = {
+    "near": (5.0, 4.996, None),
+    "within the last half turn": (30.0, 28.966, None),
+    "over a turn back": (100.0, None, "stop line object/stopline/helix_0/end is not written on "
+                         "lane helix_0: it is further back from the junction than the last "
+                         "piece of the edge reaches: the edge winds round onto itself and is "
+                         "cut into pieces of half a turn at most, as netconvert needs, and only "
+                         "the last holds a stop offset"),
+}
+
+
+@pytest.mark.parametrize("case", HELIX_STOP_LINES)
+def test_a_stop_line_on_a_ramp_that_winds_round(case, tmp_path):
+    setback, offset, note = HELIX_STOP_LINES[case]
+    m = helix_to_a_junction(setback)
+    assert [w for w in m.sumo_warnings() if w.startswith("stop line ")] == (
+        [note] if note else [])
+    prefix = m.export_sumo(tmp_path)
+    run = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert (run.returncode, run.errors, run.warnings(*FORBIDDEN)) == (0, [], []), run.output
+    written = {edge.get("id"): [float(s.get("value")) for s in edge.iter("stopOffset")]
+               for edge in read_xml(tmp_path / f"{prefix}.edg.xml").iter("edge")}
+    assert written.pop("helix.fwd.p3") == ([pytest.approx(offset, abs=0.01)] if offset else [])
+    assert not any(written.values())
+    built = {lane.get("id"): lane for lane in read_xml(tmp_path / f"{prefix}.net.xml").iter("lane")}
+    if offset:
+        stop = next(built["helix.fwd.p3_0"].iter("stopOffset"))
+        assert float(stop.get("value")) == pytest.approx(offset, abs=0.01)

@@ -206,19 +206,44 @@ def shape_length(text: str) -> float:
     return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
 
 
+def whole_turns(bends, climb) -> str:
+    """Road 1, a lane each way, from the origin heading +x round whole turns of a circle
+    turning left, (radius, turns) one after another (each starts where the last ended, at the
+    origin heading +x), climbing `climb` metres evenly."""
+    geometries, s = "", 0.0
+    for radius, turns in bends:
+        length = 2 * math.pi * radius * turns
+        geometries += (f'<geometry s="{s!r}" x="0" y="0" hdg="0" length="{length!r}">'
+                       f'<arc curvature="{1 / radius!r}"/></geometry>')
+        s += length
+    return document(f'<road id="1" length="{s!r}" junction="-1"><planView>{geometries}'
+                    f'</planView><elevationProfile><elevation s="0" a="0" b="{climb / s!r}" '
+                    f'c="0" d="0"/></elevationProfile>{lanes_of(3.5, False, False)}</road>')
+
+
+# Winding roads whose lanes netconvert must build at their length, beside the cases above.
+WINDING = {
+    # A turn of radius 30, then one of radius 12, climbing 6 m: cut into equal lengths, its
+    # last part went round a whole turn of the tight one, over its own ends.
+    "tightening_helix": whole_turns([(30, 1), (12, 1)], 6),
+}
+
+
 def read_case(source: str, tmp_path: pathlib.Path) -> korvane.Map:
-    """A case of CASES written out and read, or a shared repro file (skipped when absent)."""
+    """A case of CASES or WINDING written out and read, or a shared repro file (skipped when
+    absent)."""
     if source.endswith(".xodr"):
         if REPRO is None:
             pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
                         "KORVANE_OPENDRIVE_REPRO names none")
         return korvane.read_opendrive(REPRO / "conversions" / source)
-    (tmp_path / "case.xodr").write_text(CASES[source][0], encoding="utf-8")
+    text = WINDING[source] if source in WINDING else CASES[source][0]
+    (tmp_path / "case.xodr").write_text(text, encoding="utf-8")
     return korvane.read_opendrive(tmp_path / "case.xodr")
 
 
 @pytest.mark.parametrize("source", ["unlinked_ring", "ring_road.xodr", "helix",
-                                    "helix_ramp.xodr"])
+                                    "helix_ramp.xodr", "tightening_helix"])
 def test_every_lane_of_a_ring_or_a_helix_is_built_at_its_written_length(source, tmp_path):
     # Two ends at one place are one node to netconvert, which would lay one direction of the
     # ring between them a tenth of a metre long; as one node, each direction is cut in two.

@@ -153,7 +153,8 @@ bool asphalt(const core::Pavement& pavement) {
 }
 
 // The connectors' surfaces: coplanar where they overlap on a level junction, one above the
-// other on a junction that is not (each junction named with the largest height between them).
+// other on a junction that is not (each junction named with the largest height between them);
+// where no two connectors of a junction overlap, neither is said.
 void junction_warnings(const core::Map& map, std::span<const core::Mesh> meshes,
                        std::uint64_t connectors, std::vector<std::string>& out) {
   std::string stacked;
@@ -168,21 +169,18 @@ void junction_warnings(const core::Map& map, std::span<const core::Mesh> meshes,
                       overlap.largest);
     ++apart;
   }
-  if (apart == 0) {
-    out.push_back(format(
-        "{} own surface, so the carriageway inside a junction is written once per movement "
-        "through it. The overlap is coplanar and will z-fight; CARLA's own maps have a single "
-        "junction surface, which a road network has no way to describe",
-        counted(connectors, "junction connector carries its",
-                "junction connectors each carry their")));
-    return;
+  std::string_view level;
+  if (coplanar) {
+    level = apart == 0 ? ". The overlap is coplanar and will z-fight"
+                       : ". Where a junction is level the overlap is coplanar and will z-fight";
   }
   out.push_back(format(
       "{} own surface, so the carriageway inside a junction is written once per movement "
       "through it{}; CARLA's own maps have a single junction surface, which a road network has "
       "no way to describe",
       counted(connectors, "junction connector carries its", "junction connectors each carry their"),
-      coplanar ? ". Where a junction is level the overlap is coplanar and will z-fight" : ""));
+      level));
+  if (apart == 0) return;
   out.push_back(format(
       "{} surfaces overlap in plan at different heights, one movement's carriageway standing "
       "above another's rather than meeting it: {}",

@@ -1,13 +1,16 @@
 #include "core/validation/lane_reference_checks.hpp"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 #include <variant>
 
 #include "core/geometry/overload.hpp"
+#include "core/keywords/object_words.hpp"
 #include "core/map/queries.hpp"
+#include "support/format.hpp"
 
 namespace korvane::core {
 
@@ -22,6 +25,22 @@ std::string_view rule_kind_word(const Rule& rule) {
                         [](const SpeedLimitRule&) { return std::string_view("speed_limit"); },
                     },
                     rule);
+}
+
+// The object a rule names as a light or a stop line (Kind): on the map, and of that kind.
+template <typename Kind>
+void check_named_object(const Map& map, const Rule& rule, const ObjectId& id,
+                        std::vector<ValidationIssue>& issues) {
+  const std::string referrer = "rule " + std::string(rule_kind_word(rule));
+  const MapObject* object = map.objects.get(id);
+  if (object == nullptr) {
+    issues.push_back(I::MissingFeature{referrer, id.str()});
+  } else if (!std::holds_alternative<Kind>(object->kind)) {
+    issues.push_back(I::FeatureInvalid{
+        referrer, support::format("{} is a {}, not a {}", id,
+                                  object_kind_words(object->kind).spoken,
+                                  object_kind_words(ObjectKind{Kind{}}).spoken)});
+  }
 }
 
 }  // namespace
@@ -89,17 +108,18 @@ void check_lanes_named_by_rules(const Map& map, std::vector<ValidationIssue>& is
 }
 
 void check_objects_named_by_rules(const Map& map, std::vector<ValidationIssue>& issues) {
-  const auto look_up = [&](const Rule& rule, const ObjectId& object) {
-    if (!map.objects.contains(object)) {
-      issues.push_back(I::MissingFeature{"rule " + std::string(rule_kind_word(rule)), object.str()});
-    }
-  };
   for (const Rule& rule : map.rules) {
     if (const auto* lights = std::get_if<TrafficLightRule>(&rule)) {
-      for (const ObjectId& light : lights->lights) look_up(rule, light);
-      for (const ObjectId& stop_line : lights->stop_lines) look_up(rule, stop_line);
+      for (const ObjectId& light : lights->lights) {
+        check_named_object<TrafficLightObject>(map, rule, light, issues);
+      }
+      for (const ObjectId& stop_line : lights->stop_lines) {
+        check_named_object<StopLineObject>(map, rule, stop_line, issues);
+      }
     } else if (const auto* right_of_way = std::get_if<RightOfWayRule>(&rule)) {
-      if (right_of_way->stop_line) look_up(rule, *right_of_way->stop_line);
+      if (right_of_way->stop_line) {
+        check_named_object<StopLineObject>(map, rule, *right_of_way->stop_line, issues);
+      }
     }
   }
 }

@@ -21,8 +21,10 @@ void check_lanes_named_by_objects(const Map& map, std::vector<ValidationIssue>& 
 // Every lane a rule names is on the map.
 void check_lanes_named_by_rules(const Map& map, std::vector<ValidationIssue>& issues);
 
-// Every light and stop line a rule names is on the map: a rule is recorded as the caller gave
-// it, and an export that draws the rule needs the objects it names.
+// Every light and stop line a rule names is on the map, and is a traffic light or a stop line
+// as the rule names it: a rule is recorded as the caller gave it, and an export that draws the
+// rule needs the objects it names ("rule traffic_light refers to missing feature signal/x",
+// "rule traffic_light: object/stopline/main_0/end is a stop line, not a traffic light").
 void check_objects_named_by_rules(const Map& map, std::vector<ValidationIssue>& issues);
 
 // Whether the road's lane list holds the lane; looks at the lane's own index first.

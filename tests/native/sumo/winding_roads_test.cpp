@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/junctions.hpp"
@@ -14,6 +15,7 @@
 #include "sumo/network_checks.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "sumo/sumo_maps.hpp"
+#include "sumo/winding_cuts.hpp"
 
 namespace korvane::sumo {
 namespace {
@@ -112,6 +114,60 @@ TEST(SumoWindingRoads, HowManyPartsAStretchIsCutInto) {
   EXPECT_EQ(winding_parts(circle(1.3, 0)), 3u);     // on past its start
   EXPECT_EQ(winding_parts(circle(2, 0)), 4u);
   EXPECT_EQ(winding_parts(core::Polyline3{{{0, 0, 0}, {10, 0, 0}}}), 1u);
+}
+
+// A polyline from the origin heading +x, one piece after another: {0, length} a straight,
+// {r, length} a bend of radius r turning left; a point every 0.25 m or so.
+core::Polyline3 drawn(const std::vector<std::pair<double, double>>& pieces) {
+  std::vector<core::Point3> points{{0, 0, 0}};
+  double heading = 0;
+  for (const auto& [r, length] : pieces) {
+    const int n = static_cast<int>(std::ceil(length / 0.25));
+    const core::Point3 from = points.back();
+    const double h0 = heading;
+    for (int i = 1; i <= n; ++i) {
+      const double s = length * i / n;
+      if (r == 0) {
+        points.push_back({from.x + s * std::cos(h0), from.y + s * std::sin(h0), 0});
+      } else {
+        heading = h0 + s / r;
+        points.push_back({from.x + r * (std::sin(heading) - std::sin(h0)),
+                          from.y - r * (std::cos(heading) - std::cos(h0)), 0});
+      }
+    }
+  }
+  return core::Polyline3{points};
+}
+
+// The parts share the stretch's turning, not its length: a helix that leaves on a straight, or
+// whose radius tightens, is cut where it has turned through each half turn, so that no part
+// turns through more (cut into equal lengths, the tightening one's last part went round a
+// whole turn, over its own ends, and netconvert built a tenth of it).
+TEST(SumoWindingRoads, WhereAStretchIsCut) {
+  const double pi = std::numbers::pi;
+  const struct {
+    const char* what;
+    core::Polyline3 shape;
+    std::size_t parts;
+    std::vector<double> cuts;
+  } cases[] = {
+      {"two turns of radius 12", drawn({{12, 2 * kTurn * 12}}), 4,
+       {pi * 12, 2 * pi * 12, 3 * pi * 12}},
+      {"a straight of 20 m, then two turns of radius 12", drawn({{0, 20}, {12, 2 * kTurn * 12}}),
+       4, {20 + pi * 12, 20 + 2 * pi * 12, 20 + 3 * pi * 12}},
+      {"a turn of radius 30, then one of radius 8", drawn({{30, kTurn * 30}, {8, kTurn * 8}}),
+       4, {pi * 30, 2 * pi * 30, 2 * pi * 30 + pi * 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(winding_parts(c.shape), c.parts);
+    const std::vector<double> cuts = winding_cuts(c.shape, c.parts);
+    ASSERT_EQ(cuts.size(), c.cuts.size());
+    // Within a segment: the heading is known between the middles of segments.
+    for (std::size_t k = 0; k < cuts.size(); ++k) EXPECT_NEAR(cuts[k], c.cuts[k], 0.25) << k;
+  }
+  // A stretch that does not turn is cut into equal lengths.
+  EXPECT_EQ(winding_cuts(drawn({{0, 30}}), 3), (std::vector<double>{10, 20}));
 }
 
 }  // namespace
