@@ -1,6 +1,7 @@
 #include "lanelet2_export/format_warnings.hpp"
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -101,16 +102,40 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
       items));
 }
 
-// Every join whose ends the export does not make one point (they lie beyond the joint
-// tolerance), with how far apart they lie.
+// A join whose ends the export moves further than this to make them one point is named.
+constexpr double kNamedMove = 0.01;  // metres
+
+// Every join whose ends the export does not make one point (they lie beyond kJoinReach), with
+// how far apart they lie, and every join whose ends it moves more than kNamedMove to make them
+// one point, with how far apart they lie and how far the farthest moves.
 void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
+  std::optional<JointPoints> joints;
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
-    if (!ends || ends->shared()) continue;
+    if (!ends) continue;
+    if (!ends->shared()) {
+      out.push_back(support::format(
+          "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
+          "through shared points, so the lanelets will not be continuous",
+          connection.id, ends->gap));
+      continue;
+    }
+    if (!(ends->gap > kNamedMove)) continue;
+    if (!joints) joints = JointPoints::of(map);
+    double moved = 0;
+    for (const auto& pair : ends->pairs) {
+      for (const core::Point3& end : pair) {
+        const std::optional<std::size_t> group = joints->group_at(end);
+        const std::optional<core::Point3> placed = group ? joints->placed(*group) : std::nullopt;
+        if (placed) moved = std::fmax(moved, core::distance(*placed, end));
+      }
+    }
+    if (!(moved > kNamedMove)) continue;
     out.push_back(support::format(
         "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
-        "through shared points, so the lanelets will not be continuous",
-        connection.id, ends->gap));
+        "through shared points, so each pair of ends is written as one point between them, "
+        "moved by up to {:.9} m",
+        connection.id, ends->gap, moved));
   }
 }
 

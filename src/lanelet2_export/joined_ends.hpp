@@ -1,9 +1,16 @@
 // Where the map's lane graph joins two lanes, as Lanelet2 must see it. Lanelet2 follows one
 // lanelet into another only where the first one's bounds end on the very points the second
 // one's start from, so the export makes the boundary ends a connection joins one point each
-// wherever they lie within the map's joint tolerance (core::kJointTolerance, the tolerance the
-// builder links lane sections by and validation holds the map's joins to), however they
-// round; the format warnings name every other join.
+// wherever they lie within kJoinReach of each other, however they round. Ends within the map's
+// joint tolerance (core::kJointTolerance, the tolerance the builder links lane sections by and
+// validation holds the map's joins to) meet where the first boundary written puts them; ends
+// further apart meet halfway, each moved by half the gap. The format warnings name every join
+// moved more than a centimetre and every join left apart.
+//
+// A lane Lanelet2 would take the wrong way round once its ends are placed is written as one
+// point on each side, its start and its end made one: a lane shorter than the joint tolerance
+// (whatever way its few micrometres run), and a short lane whose ends, moved to the points
+// they are joined at, would come out in the wrong order.
 #pragma once
 
 #include <array>
@@ -18,6 +25,12 @@
 
 namespace korvane::lanelet2_export {
 
+// How far apart the ends of two lanes the map joins may lie and still be made one point.
+inline constexpr double kJoinReach = 0.1;  // metres
+// The longest side of a lane the export may write as one point: one whose two ends are each
+// moved by up to its reach.
+inline constexpr double kOnePointLength = 2 * kJoinReach;  // metres
+
 // The boundary ends one connection joins: for each of the two boundary pairs, the from lane's
 // end and the to lane's, paired as they meet (left with left, or left with right where one lane
 // is entered against the other's direction, as pedestrians walk a sidewalk), and how far apart
@@ -27,7 +40,7 @@ struct JoinedEnds {
   double gap = 0;
 
   // Whether the export makes each pair one point.
-  bool shared() const { return gap <= core::kJointTolerance; }
+  bool shared() const { return gap <= kJoinReach; }
 };
 
 // The ends the connection joins, at the ends of the two lanes it names; nothing when either
@@ -35,8 +48,9 @@ struct JoinedEnds {
 std::optional<JoinedEnds> joined_ends(const core::Map& map, const core::LaneConnection& connection);
 
 // Every boundary end that a shared join makes one point, in groups: ends a join pairs, directly
-// or through other joins, and ends within a hundredth of a millimetre of one another (one
-// boundary's end as two lanes' curves give it) are one group.
+// or through other joins, the two ends of each side of a lane written as one point, and ends
+// within a hundredth of a millimetre of one another (one boundary's end as two lanes' curves
+// give it) are one group.
 class JointPoints {
  public:
   JointPoints() = default;
@@ -47,7 +61,32 @@ class JointPoints {
   // millimetre of it; nothing otherwise.
   std::optional<std::size_t> group_at(const core::Point3& position) const;
 
+  // Where the group's point goes when its ends lie apart beyond the joint tolerance, or a lane
+  // is written as one point in it: the middle of the box round its ends. Nothing when the
+  // first boundary end written there places it.
+  std::optional<core::Point3> placed(std::size_t group) const;
+
+  // Whether the group holds both ends of a side of a lane written as one point.
+  bool collapsed(std::size_t group) const { return groups_[group].collapsed; }
+
+  // Whether any group's point is placed (placed), rather than put where the first boundary end
+  // written there lies.
+  bool any_placed() const { return any_placed_; }
+
  private:
+  struct Pair {
+    std::size_t a = 0;
+    std::size_t b = 0;
+    bool apart = false;     // the ends lie apart beyond the joint tolerance
+    bool collapse = false;  // a lane's start and end on one side
+  };
+  struct Group {
+    core::Point3 low;
+    core::Point3 high;
+    bool apart = false;
+    bool collapsed = false;
+  };
+
   // Calls `visit` with every end filed in a cell a point within a hundredth of a millimetre of
   // the position can lie in, until it returns true.
   template <typename Visit>
@@ -55,10 +94,20 @@ class JointPoints {
 
   // Files the end in its cell, after the cell's other ends.
   void file(std::size_t end);
+  // The end at the position: one already entered there, else a new one, paired with every end
+  // within a hundredth of a millimetre of it.
+  std::size_t enter(const core::Point3& position, std::vector<Pair>& pairs);
+  // Each end's group and each group's box, from the pairs.
+  void settle(const std::vector<Pair>& pairs);
+  // Pairs each side's start with its end for every lane written as one point that is not yet;
+  // false when there is none.
+  bool collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs);
 
   static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
   std::vector<core::Point3> ends_;
-  std::vector<std::size_t> groups_;  // each end's group
+  std::vector<std::size_t> roots_;  // each end's group: the lowest end in it
+  std::vector<Group> groups_;       // by group
+  bool any_placed_ = false;
   // Each cell's first end (its index + 1), and after each end the next in its cell.
   PointIndex cells_;
   std::vector<std::size_t> next_in_cell_;

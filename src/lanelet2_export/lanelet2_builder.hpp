@@ -16,6 +16,7 @@
 #include <map>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/point.hpp"
@@ -93,7 +94,11 @@ struct Lanelet2Builder {
   PointIndex points_by_position;
   // The boundary ends the map's joins make one point, and the point made for each group.
   JointPoints joints;
-  std::unordered_map<std::size_t, PrimitiveId> joint_point_ids;
+  struct JointPoint {
+    PrimitiveId id = 0;
+    core::Point3 position;
+  };
+  std::unordered_map<std::size_t, JointPoint> joint_points;
   PrimitiveId next_point_id = kFirstPointId;
   const core::Map& map;
   // Each point as it is made, in id order, then dropped; none: dropped at once.
@@ -155,6 +160,9 @@ struct Lanelet2Builder {
         ways.begin(), ways.end(), id,
         [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
     return found != ways.end() && found->id == id ? &*found : nullptr;
+  }
+  lanelet2::OsmWay* way(PrimitiveId id) {
+    return const_cast<lanelet2::OsmWay*>(std::as_const(*this).way(id));
   }
 
   // A lanelet or regulatory element made, kept to be written after the last stage.

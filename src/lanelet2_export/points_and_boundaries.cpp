@@ -65,8 +65,58 @@ bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
   return true;
 }
 
+// How far about a boundary end its samples give way to the end's joined point: where the first
+// boundary written there places the point, the joint tolerance (the lane joined to it may end a
+// little short of it or beyond it, and a step back there would turn the boundary round); where
+// the point goes halfway between the joined ends, how far the end moves, if more.
+double end_reach(const JointPoints& joints, std::size_t group, const core::Point3& end) {
+  const std::optional<core::Point3> placed = joints.placed(group);
+  return placed ? std::max(core::kJointTolerance, core::distance(*placed, end))
+                : core::kJointTolerance;
+}
+
+double plan_length(const core::Polyline3& line) {
+  double out = 0;
+  for (std::size_t i = 1; i < line.points.size(); ++i) {
+    out += core::plan_distance(line.points[i - 1], line.points[i]);
+  }
+  return out;
+}
+
+// What a line string through a boundary's samples makes of its ends: the groups of joined ends
+// they lie in, how far about each its samples give way to the joined point (nothing: no
+// reach), and whether the boundary is written as one point (JointPoints).
+struct LineEnds {
+  std::optional<std::size_t> first_group;
+  std::optional<std::size_t> last_group;
+  double first_reach = -1;
+  double last_reach = -1;
+  bool one_point = false;
+
+  // Whether the line string keeps sample i of the samples.
+  bool keeps(const std::vector<core::Point3>& samples, std::size_t i) const {
+    if (i == 0 || i + 1 == samples.size()) return true;
+    return !one_point && core::distance(samples[i], samples.front()) > first_reach &&
+           core::distance(samples[i], samples.back()) > last_reach;
+  }
+};
+
+LineEnds line_ends(const Lanelet2Builder& builder, const core::Polyline3& polyline) {
+  LineEnds out;
+  const std::vector<core::Point3>& samples = polyline.points;
+  out.first_group = builder.joints.group_at(samples.front());
+  out.last_group = builder.joints.group_at(samples.back());
+  if (out.first_group) out.first_reach = end_reach(builder.joints, *out.first_group, samples.front());
+  if (out.last_group) out.last_reach = end_reach(builder.joints, *out.last_group, samples.back());
+  out.one_point = out.first_group && out.first_group == out.last_group &&
+                  builder.joints.collapsed(*out.first_group) &&
+                  plan_length(polyline) <= kOnePointLength;
+  return out;
+}
+
 // A line string through shared points of the polyline; a lane boundary's two ends at their
-// joined points where the map joins them to other lanes' ends.
+// joined points where the map joins them to other lanes' ends, and the samples between as
+// LineEnds keeps them.
 support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& builder,
                                                                const core::Polyline3& polyline,
                                                                lanelet2::AttributeMap attributes,
@@ -77,46 +127,148 @@ support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& 
   points.reserve(polyline.points.size());
   const std::vector<core::Point3>& samples = polyline.points;
   const std::size_t last = samples.size() - 1;
-  // A sample within the joint tolerance of a joined end lies where the joined lanes meet: it is
-  // that end (the lane it is joined to may end a little short of it or beyond it, and a step
-  // back there would turn the boundary round).
-  std::optional<std::size_t> first_group;
-  std::optional<std::size_t> last_group;
-  if (boundary) {
-    first_group = builder.joints.group_at(samples.front());
-    last_group = builder.joints.group_at(samples.back());
-  }
-  const bool first_joined = first_group.has_value();
-  const bool last_joined = last_group.has_value();
+  const LineEnds ends = boundary ? line_ends(builder, polyline) : LineEnds{};
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const core::Point3& p = samples[i];
-    if (i > 0 && i < last &&
-        ((first_joined && core::distance(p, samples.front()) <= core::kJointTolerance) ||
-         (last_joined && core::distance(p, samples.back()) <= core::kJointTolerance))) {
-      continue;
-    }
+    if (!ends.keeps(samples, i)) continue;
     PrimitiveId point = 0;
     if (boundary && (i == 0 || i == last)) {
-      KORVANE_TRY_ASSIGN(point, end_point(builder, p, i == 0 ? first_group : last_group));
+      KORVANE_TRY_ASSIGN(point, end_point(builder, samples[i], i == 0 ? ends.first_group : ends.last_group));
     } else {
-      KORVANE_TRY_ASSIGN(point, shared_point(builder, p));
+      KORVANE_TRY_ASSIGN(point, shared_point(builder, samples[i]));
     }
     points.push_back(point);
   }
   return make_way(builder, std::move(points), std::move(attributes));
 }
 
-// A boundary's line string as the export writes it, its ends through end_point: the boundary
-// of a lane vehicles or bicycles drive with its loops cut out (boundary_loops.hpp); a
-// walkway's as it is, folded ones being written through a point of their own
-// (walkway_folds.hpp).
+// Where the points of a boundary's line string, made already, lie.
+std::vector<core::Point3> written_positions(const Lanelet2Builder& builder,
+                                            const core::Polyline3& polyline) {
+  const LineEnds ends = line_ends(builder, polyline);
+  const std::vector<core::Point3>& samples = polyline.points;
+  std::vector<core::Point3> out;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!ends.keeps(samples, i)) continue;
+    const std::optional<std::size_t> group =
+        i == 0 ? ends.first_group : i + 1 == samples.size() ? ends.last_group : std::nullopt;
+    out.push_back(group ? builder.joint_points.at(*group).position : samples[i]);
+  }
+  return out;
+}
+
+// A boundary's samples as the export writes them: the boundary of a lane vehicles or bicycles
+// drive with its loops cut out (boundary_loops.hpp), into `cut`; a walkway's as they are,
+// folded ones being written through a point of their own (walkway_folds.hpp).
+support::Result<const core::Polyline3*, Lanelet2Error> boundary_samples(
+    const Lanelet2Builder& builder, SampledCurve& curve, bool vehicles,
+    std::optional<core::Polyline3>& cut) {
+  KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
+  if (vehicles) cut = without_loops(*samples);
+  return cut ? &*cut : samples;
+}
+
+// A boundary's line string as the export writes it, its ends through end_point.
 support::Result<LineString, Lanelet2Error> boundary_line_string(
     Lanelet2Builder& builder, SampledCurve& curve, const core::BoundaryMarking& marking,
     bool vehicles) {
-  KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
-  const std::optional<core::Polyline3> cut =
-      vehicles ? without_loops(*samples) : std::optional<core::Polyline3>();
-  return line_string_through(builder, cut ? *cut : *samples, boundary_attributes(marking), true);
+  std::optional<core::Polyline3> cut;
+  KORVANE_TRY_ASSIGN(const core::Polyline3* samples, boundary_samples(builder, curve, vehicles, cut));
+  return line_string_through(builder, *samples, boundary_attributes(marking), true);
+}
+
+// Whether the way's middle point, as lanelet2's reader takes it to find which side of the
+// other bound it lies on (its middle point by count; of two, halfway between them), is a point
+// of the other way.
+bool middle_on(const lanelet2::OsmWay& way, const lanelet2::OsmWay& other) {
+  const std::size_t n = way.node_refs.size();
+  if (n < 3) return false;
+  return std::find(other.node_refs.begin(), other.node_refs.end(), way.node_refs[n / 2]) !=
+         other.node_refs.end();
+}
+
+// The most times a way's stretches of width are cut in halves.
+constexpr int kMostHalvings = 12;
+
+// Gives the way, whose points lie at `positions`, a point halfway along each segment that does
+// not run between two points of the other way, again and again until its middle point is not
+// one of the other's: the line is as it was, with more points where the lane has width.
+support::Result<void, Lanelet2Error> move_middle_off(Lanelet2Builder& builder,
+                                                     lanelet2::OsmWay& way,
+                                                     std::vector<core::Point3>& positions,
+                                                     const lanelet2::OsmWay& other) {
+  if (positions.size() != way.node_refs.size()) return {};
+  std::vector<PrimitiveId> others = other.node_refs;
+  std::sort(others.begin(), others.end());
+  const auto on_other = [&](PrimitiveId id) {
+    return std::binary_search(others.begin(), others.end(), id);
+  };
+  for (int round = 0; round < kMostHalvings && middle_on(way, other); ++round) {
+    std::vector<PrimitiveId> refs;
+    std::vector<core::Point3> at;
+    bool widened = false;
+    for (std::size_t i = 0; i < way.node_refs.size(); ++i) {
+      refs.push_back(way.node_refs[i]);
+      at.push_back(positions[i]);
+      if (i + 1 == way.node_refs.size() ||
+          (on_other(way.node_refs[i]) && on_other(way.node_refs[i + 1]))) {
+        continue;
+      }
+      const core::Point3 half = (positions[i] + positions[i + 1]) * 0.5;
+      KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, half));
+      refs.push_back(id);
+      at.push_back(half);
+      widened = true;
+    }
+    if (!widened) return {};
+    way.node_refs = std::move(refs);
+    positions = std::move(at);
+  }
+  return {};
+}
+
+// A boundary of the section as made: its line string and the samples it was made from.
+struct MadeBoundary {
+  PrimitiveId line = 0;
+  SampledCurve* curve = nullptr;
+  bool vehicles = false;
+};
+
+// Where a lane of the section has no width for a stretch, so that its bounds share their
+// points there, each bound whose middle point is one of them is given points on its stretches
+// of width until it is not (move_middle_off), so that lanelet2 reads the lanelet the way it
+// runs.
+support::Result<void, Lanelet2Error> move_middles_off(Lanelet2Builder& builder,
+                                                      const std::vector<const core::Lane*>& lanes,
+                                                      const std::vector<MadeBoundary>& made) {
+  // The points of each way given more, as they lie now.
+  std::vector<std::pair<PrimitiveId, std::vector<core::Point3>>> moved;
+  for (const core::Lane* lane : lanes) {
+    if (!has_lanelet(*lane)) continue;
+    KORVANE_TRY_ASSIGN(const LineString left, lane_bound(builder, *lane, lane->left_edge));
+    KORVANE_TRY_ASSIGN(const LineString right, lane_bound(builder, *lane, lane->right_edge));
+    for (const auto& [bound, other] : {std::pair{left.id(), right.id()}, std::pair{right.id(), left.id()}}) {
+      lanelet2::OsmWay* way = builder.way(bound);
+      const lanelet2::OsmWay* beside = builder.way(other);
+      if (way == nullptr || beside == nullptr || bound == other || !middle_on(*way, *beside)) {
+        continue;
+      }
+      auto positions = std::find_if(moved.begin(), moved.end(),
+                                    [&](const auto& m) { return m.first == bound; });
+      if (positions == moved.end()) {
+        const auto source = std::find_if(made.begin(), made.end(),
+                                         [&](const MadeBoundary& m) { return m.line == bound; });
+        if (source == made.end()) continue;
+        std::optional<core::Polyline3> cut;
+        KORVANE_TRY_ASSIGN(const core::Polyline3* samples,
+                           boundary_samples(builder, *source->curve, source->vehicles, cut));
+        moved.emplace_back(bound, written_positions(builder, *samples));
+        positions = moved.end() - 1;
+      }
+      const lanelet2::OsmWay kept_beside = *beside;
+      KORVANE_TRY(move_middle_off(builder, *way, positions->second, kept_beside));
+    }
+  }
+  return {};
 }
 
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
@@ -149,15 +301,19 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   const double step = step_of(builder);
   std::vector<SectionEdge> edges;
   std::vector<OwnBoundary> own;
-  for (const core::Lane* lane : core::section_lanes(builder.map, road.id, section)) {
+  const std::vector<const core::Lane*> lanes = core::section_lanes(builder.map, road.id, section);
+  for (const core::Lane* lane : lanes) {
     KORVANE_TRY(place_side(edges, own, *lane, lane->left_edge, lane->left_boundary,
                            lane->left_marking, step));
     KORVANE_TRY(place_side(edges, own, *lane, lane->right_edge, lane->right_boundary,
                            lane->right_marking, step));
   }
+  std::vector<MadeBoundary> made;
+  made.reserve(own.size() + edges.size());
   for (OwnBoundary& boundary : own) {
     KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, boundary.curve,
                                                              boundary.marking, boundary.vehicles));
+    made.push_back({line.id(), &boundary.curve, boundary.vehicles});
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
@@ -166,10 +322,11 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   for (SectionEdge& entry : edges) {
     KORVANE_TRY_ASSIGN(LineString line,
                        boundary_line_string(builder, entry.curve, entry.marking, entry.vehicles));
+    made.push_back({line.id(), &entry.curve, entry.vehicles});
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
-  return {};
+  return move_middles_off(builder, lanes, made);
 }
 
 // A new point with the next point id, handed to the builder's point_made, then to `made`
@@ -250,15 +407,21 @@ support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                       const core::Point3& point,
                                                       std::optional<std::size_t> group) {
   if (!group) return shared_point(builder, point);
-  if (const auto made = builder.joint_point_ids.find(*group); made != builder.joint_point_ids.end()) {
-    // A point at this position to the micrometre is the group's point too.
+  // A point at this position to the micrometre is the group's point too.
+  const auto file_here = [&](PrimitiveId id) {
     const PositionKey key = position_key(point);
     const PointIndex::Probe probe = builder.points_by_position.probe(key);
-    if (probe.id == 0) builder.points_by_position.fill(probe, key, made->second);
-    return made->second;
+    if (probe.id == 0) builder.points_by_position.fill(probe, key, id);
+  };
+  if (const auto made = builder.joint_points.find(*group); made != builder.joint_points.end()) {
+    file_here(made->second.id);
+    return made->second.id;
   }
-  KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, point));
-  builder.joint_point_ids.emplace(*group, id);
+  const std::optional<core::Point3> placed = builder.joints.placed(*group);
+  const core::Point3 at = placed.value_or(point);
+  KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, at));
+  if (placed) file_here(id);
+  builder.joint_points.emplace(*group, Lanelet2Builder::JointPoint{id, at});
   return id;
 }
 

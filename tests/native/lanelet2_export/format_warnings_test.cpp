@@ -119,11 +119,21 @@ TEST(Lanelet2FormatWarnings, Table) {
          std::swap(c.from, c.to);
        },
        {}},
-      // Ends within the joint tolerance are made one point, however they round.
+      // Ends within 0.1 m are made one point, however they round; moved more than 1 cm, named.
       {"gap of 0.7e-6", [](core::Map& m) { add_joined(m, 0.7e-6); }, {}},
       {"gap of 1e-3", [](core::Map& m) { add_joined(m, 1e-3); }, {}},
-      {"gap of 1.5e-3", [](core::Map& m) { add_joined(m, 1.5e-3); },
-       {"connection connection/a_b joins boundaries that are 0.001500000 m apart; Lanelet2 "
+      {"gap of 1.5e-3", [](core::Map& m) { add_joined(m, 1.5e-3); }, {}},
+      {"gap of 0.02", [](core::Map& m) { add_joined(m, 0.02); }, {}},
+      {"gap of 0.03", [](core::Map& m) { add_joined(m, 0.03); },
+       {"connection connection/a_b joins boundaries that are 0.030000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of ends is written as one "
+        "point between them, moved by up to 0.015000000 m"}},
+      {"gap of 0.1", [](core::Map& m) { add_joined(m, 0.1); },
+       {"connection connection/a_b joins boundaries that are 0.100000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of ends is written as one "
+        "point between them, moved by up to 0.050000000 m"}},
+      {"gap of 0.15", [](core::Map& m) { add_joined(m, 0.15); },
+       {"connection connection/a_b joins boundaries that are 0.150000000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},
       {"mgrs, outside",
        [](core::Map& m) {
