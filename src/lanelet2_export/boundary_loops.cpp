@@ -97,10 +97,6 @@ bool driven(const core::Lane& lane) {
   return lane.lane_type == core::LaneType::Driving || lane.lane_type == core::LaneType::Biking;
 }
 
-bool has_lanelet(const core::Lane& lane) {
-  return driven(lane) || lane.lane_type == core::LaneType::Sidewalk;
-}
-
 std::optional<core::Polyline3> without_loops(const core::Polyline3& line) {
   if (line.points.size() < 4) return std::nullopt;
   const std::vector<std::size_t> turns = turning_back(line);

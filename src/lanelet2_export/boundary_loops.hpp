@@ -18,9 +18,6 @@ namespace korvane::lanelet2_export {
 // with their loops cut out.
 bool driven(const core::Lane& lane);
 
-// Whether the export writes a lanelet for the lane: it is driven or a sidewalk.
-bool has_lanelet(const core::Lane& lane);
-
 // The polyline with its loops cut out in plan (heights taken along the segment it is cut on);
 // nothing when it never turns back on itself (no vertex turns it by more than a right angle) or
 // crosses itself nowhere.

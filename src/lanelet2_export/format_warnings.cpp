@@ -107,9 +107,9 @@ constexpr double kNamedMove = 0.01;  // metres
 
 // Every join whose ends the export does not make one point (they lie beyond kJoinReach), with
 // how far apart they lie, and every join whose ends it moves more than kNamedMove to make them
-// one point, with how far apart they lie and how far the farthest moves.
+// one point (JointPoints), with how far apart they lie and how far the farthest moves.
 void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
-  std::optional<JointPoints> joints;
+  const JointPoints joints = JointPoints::of(map);
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
     if (!ends) continue;
@@ -120,22 +120,35 @@ void append_connection_gaps(const core::Map& map, std::vector<std::string>& out)
           connection.id, ends->gap));
       continue;
     }
-    if (!(ends->gap > kNamedMove)) continue;
-    if (!joints) joints = JointPoints::of(map);
+    if (!joints.any_placed()) continue;
     double moved = 0;
     for (const auto& pair : ends->pairs) {
       for (const core::Point3& end : pair) {
-        const std::optional<std::size_t> group = joints->group_at(end);
-        const std::optional<core::Point3> placed = group ? joints->placed(*group) : std::nullopt;
+        const std::optional<std::size_t> group = joints.group_at(end);
+        const std::optional<core::Point3> placed = group ? joints.placed(*group) : std::nullopt;
         if (placed) moved = std::fmax(moved, core::distance(*placed, end));
       }
     }
     if (!(moved > kNamedMove)) continue;
     out.push_back(support::format(
         "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
-        "through shared points, so each pair of ends is written as one point between them, "
-        "moved by up to {:.9} m",
+        "through shared points, so each pair of joined ends is written as one point, moved by up "
+        "to {:.9} m",
         connection.id, ends->gap, moved));
+  }
+}
+
+// Every lane longer than the export writes as one point that runs back against the lanes it is
+// joined to at both its ends (lanes_running_back).
+void append_lanes_running_back(const core::Map& map, std::vector<std::string>& out) {
+  const auto long_lane = [](const core::Lane& lane) {
+    return driven(lane) && !short_lane(lane);
+  };
+  for (const core::LaneId& lane : lanes_running_back(map, long_lane)) {
+    out.push_back(support::format(
+        "lane {} runs back against the lanes it is joined to at both its ends, so Lanelet2 takes "
+        "its lanelet the wrong way round and follows no link into or out of it",
+        lane));
   }
 }
 
@@ -206,6 +219,7 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   append_lane_types(map, out);
   append_connection_gaps(map, out);
   append_folded_lanes(map, out);
+  append_lanes_running_back(map, out);
   // A sidewalk that cannot be sampled fails the export itself.
   if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {
     append_lone_crosswalks(map, *cuts, out);

@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <unordered_map>
 
 #include "core/geometry/curve.hpp"
 #include "support/disjoint_sets.hpp"
@@ -64,6 +66,47 @@ bool shorter_than_tolerance(const core::Lane& lane) {
 }
 
 }  // namespace
+
+bool short_lane(const core::Lane& lane) {
+  const core::Curve& centre = lane.centerline;
+  return core::distance(core::Curve::start(centre), core::Curve::end(centre)) <= kOnePointLength &&
+         core::Curve::length(centre) <= kOnePointLength;
+}
+
+std::vector<core::LaneId> lanes_running_back(const core::Map& map,
+                                             const std::function<bool(const core::Lane&)>& which) {
+  // Of each lane asked about, at its start (0) and its end (1), how many of the lanes joined
+  // there run on the way it runs (0) and against it (1), in plan.
+  std::unordered_map<core::LaneId, std::array<std::array<int, 2>, 2>> runs;
+  const auto count = [&](const core::LaneEndpoint& at, const core::LaneEndpoint& other) {
+    const core::Lane* lane = map.lanes.get(at.lane);
+    const core::Lane* beyond = map.lanes.get(other.lane);
+    if (lane == nullptr || beyond == nullptr || !which(*lane)) return;
+    // Out of the lane through its end, and into the other through its end.
+    const auto out_of = at.end == core::End::End ? core::Curve::end_tangent(lane->centerline)
+                                                 : core::Curve::start_tangent(lane->centerline);
+    const auto into = other.end == core::End::Start ? core::Curve::start_tangent(beyond->centerline)
+                                                    : core::Curve::end_tangent(beyond->centerline);
+    if (!out_of || !into) return;
+    const double along = core::plan_dot(*out_of, *into) * (at.end == core::End::End ? 1 : -1) *
+                         (other.end == core::End::Start ? 1 : -1);
+    std::array<int, 2>& at_end = runs[lane->id][at.end == core::End::End ? 1 : 0];
+    if (along > 0) ++at_end[0];
+    if (along < 0) ++at_end[1];
+  };
+  for (const core::LaneConnection& connection : map.connections) {
+    count(connection.from, connection.to);
+    count(connection.to, connection.from);
+  }
+  std::vector<core::LaneId> out;
+  for (const core::Lane& lane : map.lanes) {
+    const auto run = runs.find(lane.id);
+    if (run == runs.end()) continue;
+    const auto against = [](const std::array<int, 2>& at) { return at[0] == 0 && at[1] > 0; };
+    if (against(run->second[0]) && against(run->second[1])) out.push_back(lane.id);
+  }
+  return out;
+}
 
 std::optional<JoinedEnds> joined_ends(const core::Map& map,
                                       const core::LaneConnection& connection) {
@@ -172,6 +215,14 @@ void JointPoints::settle(const std::vector<Pair>& pairs) {
   }
 }
 
+void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
+  for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
+    const std::size_t start = enter(core::Curve::start(*side), pairs);
+    const std::size_t end = enter(core::Curve::end(*side), pairs);
+    pairs.push_back({start, end, true, true});
+  }
+}
+
 bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs) {
   bool more = false;
   for (const core::Lane& lane : map.lanes) {
@@ -194,11 +245,7 @@ bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>&
                           core::plan_dot(to - from, end - start) <= 0);
     }
     if (!turned) continue;
-    for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
-      const std::size_t start = enter(core::Curve::start(*side), pairs);
-      const std::size_t end = enter(core::Curve::end(*side), pairs);
-      pairs.push_back({start, end, true, true});
-    }
+    collapse(lane, pairs);
     more = true;
   }
   return more;
@@ -217,12 +264,11 @@ JointPoints JointPoints::of(const core::Map& map) {
     }
   }
   for (const core::Lane& lane : map.lanes) {
-    if (!shorter_than_tolerance(lane)) continue;
-    for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
-      const std::size_t start = out.enter(core::Curve::start(*side), pairs);
-      const std::size_t end = out.enter(core::Curve::end(*side), pairs);
-      pairs.push_back({start, end, true, true});
-    }
+    if (shorter_than_tolerance(lane)) out.collapse(lane, pairs);
+  }
+  for (const core::LaneId& id : lanes_running_back(map, short_lane)) {
+    const core::Lane& lane = *map.lanes.get(id);
+    if (!shorter_than_tolerance(lane)) out.collapse(lane, pairs);
   }
   out.settle(pairs);
   // Each lane written as one point moves the points it is joined at, which may turn another.

@@ -9,12 +9,15 @@
 //
 // A lane Lanelet2 would take the wrong way round once its ends are placed is written as one
 // point on each side, its start and its end made one: a lane shorter than the joint tolerance
-// (whatever way its few micrometres run), and a short lane whose ends, moved to the points
-// they are joined at, would come out in the wrong order.
+// (whatever way its few micrometres run), a short lane that runs back against every lane it is
+// joined to (a plan view jumping back a few millimetres over a sliver of a section), and a
+// short lane whose ends, moved to the points they are joined at, would come out in the wrong
+// order.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +45,16 @@ struct JoinedEnds {
   // Whether the export makes each pair one point.
   bool shared() const { return gap <= kJoinReach; }
 };
+
+// Whether the lane is no longer than kOnePointLength, end to end and along its centre line.
+bool short_lane(const core::Lane& lane);
+
+// The lanes, of those `which` holds, joined at both ends, that run back against every lane the
+// map joins them to, in map order: where the lane runs on out of its end at a joint, the lane
+// joined there runs the other way in plan, at its start and at its end. A plan view that jumps
+// back a few millimetres over a sliver of a section makes the sliver's lane run so.
+std::vector<core::LaneId> lanes_running_back(const core::Map& map,
+                                             const std::function<bool(const core::Lane&)>& which);
 
 // The ends the connection joins, at the ends of the two lanes it names; nothing when either
 // lane is not on the map.
@@ -99,6 +112,8 @@ class JointPoints {
   std::size_t enter(const core::Point3& position, std::vector<Pair>& pairs);
   // Each end's group and each group's box, from the pairs.
   void settle(const std::vector<Pair>& pairs);
+  // Pairs each side's start with its end: the lane is written as one point on each side.
+  void collapse(const core::Lane& lane, std::vector<Pair>& pairs);
   // Pairs each side's start with its end for every lane written as one point that is not yet;
   // false when there is none.
   bool collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs);

@@ -109,6 +109,9 @@ struct Lanelet2Builder {
   std::vector<Lanelet> lanelets;
   std::vector<RegulatoryElement> regulatory_elements;
   std::unordered_map<SectionEdgeKey, LineString, KeyHash> section_edges;
+  // Where the points of the boundaries of the section being built lie, one list for each (the
+  // lists kept from section to section for their room).
+  std::vector<std::vector<core::Point3>> section_positions;
   std::unordered_map<LaneEdgeKey, LineString, KeyHash> lane_edges;
   std::unordered_map<core::LaneId, Lanelet> lanelets_by_lane;
   // Where crosswalks land on sidewalks, and the pieces, in travel order, of each sidewalk cut

@@ -9,6 +9,7 @@
 #include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
+#include "lanelet2_export/bound_middles.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/saturating_cast.hpp"
@@ -116,11 +117,10 @@ LineEnds line_ends(const Lanelet2Builder& builder, const core::Polyline3& polyli
 
 // A line string through shared points of the polyline; a lane boundary's two ends at their
 // joined points where the map joins them to other lanes' ends, and the samples between as
-// LineEnds keeps them.
-support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& builder,
-                                                               const core::Polyline3& polyline,
-                                                               lanelet2::AttributeMap attributes,
-                                                               bool boundary) {
+// LineEnds keeps them. Where its points lie goes to `positions`, when one is given.
+support::Result<LineString, Lanelet2Error> line_string_through(
+    Lanelet2Builder& builder, const core::Polyline3& polyline, lanelet2::AttributeMap attributes,
+    bool boundary, std::vector<core::Point3>* positions = nullptr) {
   // The index's slots of every sample asked for at once, so their reads overlap.
   for (const core::Point3& p : polyline.points) builder.points_by_position.prefetch(position_key(p));
   std::vector<PrimitiveId> points;
@@ -131,141 +131,83 @@ support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& 
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (!ends.keeps(samples, i)) continue;
     PrimitiveId point = 0;
-    if (boundary && (i == 0 || i == last)) {
-      KORVANE_TRY_ASSIGN(point, end_point(builder, samples[i], i == 0 ? ends.first_group : ends.last_group));
+    const std::optional<std::size_t> group =
+        !boundary ? std::nullopt : i == 0 ? ends.first_group : i == last ? ends.last_group : std::nullopt;
+    if (group) {
+      KORVANE_TRY_ASSIGN(point, end_point(builder, samples[i], group));
     } else {
       KORVANE_TRY_ASSIGN(point, shared_point(builder, samples[i]));
     }
     points.push_back(point);
+    if (positions) positions->push_back(group ? builder.joint_points.at(*group).position : samples[i]);
   }
   return make_way(builder, std::move(points), std::move(attributes));
 }
 
-// Where the points of a boundary's line string, made already, lie.
-std::vector<core::Point3> written_positions(const Lanelet2Builder& builder,
-                                            const core::Polyline3& polyline) {
-  const LineEnds ends = line_ends(builder, polyline);
-  const std::vector<core::Point3>& samples = polyline.points;
-  std::vector<core::Point3> out;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (!ends.keeps(samples, i)) continue;
-    const std::optional<std::size_t> group =
-        i == 0 ? ends.first_group : i + 1 == samples.size() ? ends.last_group : std::nullopt;
-    out.push_back(group ? builder.joint_points.at(*group).position : samples[i]);
-  }
-  return out;
-}
-
-// A boundary's samples as the export writes them: the boundary of a lane vehicles or bicycles
-// drive with its loops cut out (boundary_loops.hpp), into `cut`; a walkway's as they are,
-// folded ones being written through a point of their own (walkway_folds.hpp).
-support::Result<const core::Polyline3*, Lanelet2Error> boundary_samples(
-    const Lanelet2Builder& builder, SampledCurve& curve, bool vehicles,
-    std::optional<core::Polyline3>& cut) {
-  KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
-  if (vehicles) cut = without_loops(*samples);
-  return cut ? &*cut : samples;
-}
-
-// A boundary's line string as the export writes it, its ends through end_point.
+// A boundary's line string as the export writes it, its ends through end_point: the boundary
+// of a lane vehicles or bicycles drive with its loops cut out (boundary_loops.hpp); a
+// walkway's as it is, folded ones being written through a point of their own
+// (walkway_folds.hpp). Where its points lie goes to `positions`.
 support::Result<LineString, Lanelet2Error> boundary_line_string(
     Lanelet2Builder& builder, SampledCurve& curve, const core::BoundaryMarking& marking,
-    bool vehicles) {
-  std::optional<core::Polyline3> cut;
-  KORVANE_TRY_ASSIGN(const core::Polyline3* samples, boundary_samples(builder, curve, vehicles, cut));
-  return line_string_through(builder, *samples, boundary_attributes(marking), true);
+    bool vehicles, std::vector<core::Point3>& positions) {
+  KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
+  const std::optional<core::Polyline3> cut =
+      vehicles ? without_loops(*samples) : std::optional<core::Polyline3>();
+  return line_string_through(builder, cut ? *cut : *samples, boundary_attributes(marking), true,
+                             &positions);
 }
 
-// Whether the way's middle point, as lanelet2's reader takes it to find which side of the
-// other bound it lies on (its middle point by count; of two, halfway between them), is a point
-// of the other way.
-bool middle_on(const lanelet2::OsmWay& way, const lanelet2::OsmWay& other) {
-  const std::size_t n = way.node_refs.size();
-  if (n < 3) return false;
-  return std::find(other.node_refs.begin(), other.node_refs.end(), way.node_refs[n / 2]) !=
-         other.node_refs.end();
-}
+// The boundaries of one section as made: each one's line string and where its points lie, by
+// the order they were made in (the lists kept from section to section for their room).
+struct SectionLines {
+  std::vector<PrimitiveId> lines;
+  std::vector<std::vector<core::Point3>>& positions;
 
-// The most times a way's stretches of width are cut in halves.
-constexpr int kMostHalvings = 12;
-
-// Gives the way, whose points lie at `positions`, a point halfway along each segment that does
-// not run between two points of the other way, again and again until its middle point is not
-// one of the other's: the line is as it was, with more points where the lane has width.
-support::Result<void, Lanelet2Error> move_middle_off(Lanelet2Builder& builder,
-                                                     lanelet2::OsmWay& way,
-                                                     std::vector<core::Point3>& positions,
-                                                     const lanelet2::OsmWay& other) {
-  if (positions.size() != way.node_refs.size()) return {};
-  std::vector<PrimitiveId> others = other.node_refs;
-  std::sort(others.begin(), others.end());
-  const auto on_other = [&](PrimitiveId id) {
-    return std::binary_search(others.begin(), others.end(), id);
-  };
-  for (int round = 0; round < kMostHalvings && middle_on(way, other); ++round) {
-    std::vector<PrimitiveId> refs;
-    std::vector<core::Point3> at;
-    bool widened = false;
-    for (std::size_t i = 0; i < way.node_refs.size(); ++i) {
-      refs.push_back(way.node_refs[i]);
-      at.push_back(positions[i]);
-      if (i + 1 == way.node_refs.size() ||
-          (on_other(way.node_refs[i]) && on_other(way.node_refs[i + 1]))) {
-        continue;
-      }
-      const core::Point3 half = (positions[i] + positions[i + 1]) * 0.5;
-      KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, half));
-      refs.push_back(id);
-      at.push_back(half);
-      widened = true;
-    }
-    if (!widened) return {};
-    way.node_refs = std::move(refs);
-    positions = std::move(at);
+  // A list for the next boundary's points, empty.
+  std::vector<core::Point3>& next() {
+    if (lines.size() == positions.size()) positions.emplace_back();
+    positions[lines.size()].clear();
+    return positions[lines.size()];
   }
-  return {};
-}
-
-// A boundary of the section as made: its line string and the samples it was made from.
-struct MadeBoundary {
-  PrimitiveId line = 0;
-  SampledCurve* curve = nullptr;
-  bool vehicles = false;
+  std::vector<core::Point3>* of(PrimitiveId line) {
+    const auto found = std::find(lines.begin(), lines.end(), line);
+    return found == lines.end() ? nullptr : &positions[found - lines.begin()];
+  }
 };
 
-// Where a lane of the section has no width for a stretch, so that its bounds share their
-// points there, each bound whose middle point is one of them is given points on its stretches
-// of width until it is not (move_middle_off), so that lanelet2 reads the lanelet the way it
-// runs.
-support::Result<void, Lanelet2Error> move_middles_off(Lanelet2Builder& builder,
-                                                      const std::vector<const core::Lane*>& lanes,
-                                                      const std::vector<MadeBoundary>& made) {
-  // The points of each way given more, as they lie now.
-  std::vector<std::pair<PrimitiveId, std::vector<core::Point3>>> moved;
+// Gives each bound of the section's driven lanes whose middle point lies on the lane's other
+// bound points where the lane has width (bound_middles.hpp), so that lanelet2 reads the lanelet
+// the way it runs.
+support::Result<void, Lanelet2Error> clear_bound_middles(Lanelet2Builder& builder,
+                                                         const std::vector<const core::Lane*>& lanes,
+                                                         SectionLines& made) {
   for (const core::Lane* lane : lanes) {
-    if (!has_lanelet(*lane)) continue;
+    if (!driven(*lane)) continue;
     KORVANE_TRY_ASSIGN(const LineString left, lane_bound(builder, *lane, lane->left_edge));
     KORVANE_TRY_ASSIGN(const LineString right, lane_bound(builder, *lane, lane->right_edge));
     for (const auto& [bound, other] : {std::pair{left.id(), right.id()}, std::pair{right.id(), left.id()}}) {
+      std::vector<core::Point3>* at = made.of(bound);
+      const std::vector<core::Point3>* beside = made.of(other);
       lanelet2::OsmWay* way = builder.way(bound);
-      const lanelet2::OsmWay* beside = builder.way(other);
-      if (way == nullptr || beside == nullptr || bound == other || !middle_on(*way, *beside)) {
+      if (at == nullptr || beside == nullptr || way == nullptr || at->size() != way->node_refs.size()) {
         continue;
       }
-      auto positions = std::find_if(moved.begin(), moved.end(),
-                                    [&](const auto& m) { return m.first == bound; });
-      if (positions == moved.end()) {
-        const auto source = std::find_if(made.begin(), made.end(),
-                                         [&](const MadeBoundary& m) { return m.line == bound; });
-        if (source == made.end()) continue;
-        std::optional<core::Polyline3> cut;
-        KORVANE_TRY_ASSIGN(const core::Polyline3* samples,
-                           boundary_samples(builder, *source->curve, source->vehicles, cut));
-        moved.emplace_back(bound, written_positions(builder, *samples));
-        positions = moved.end() - 1;
+      const std::optional<ClearedBound> more = with_middle_clear(*at, *beside);
+      if (!more) continue;
+      std::vector<PrimitiveId> refs;
+      refs.reserve(more->points.size());
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < more->points.size(); ++i) {
+        if (!more->added[i]) {
+          refs.push_back(way->node_refs[kept++]);
+          continue;
+        }
+        KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, more->points[i]));
+        refs.push_back(id);
       }
-      const lanelet2::OsmWay kept_beside = *beside;
-      KORVANE_TRY(move_middle_off(builder, *way, positions->second, kept_beside));
+      way->node_refs = std::move(refs);
+      *at = more->points;
     }
   }
   return {};
@@ -308,25 +250,25 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
     KORVANE_TRY(place_side(edges, own, *lane, lane->right_edge, lane->right_boundary,
                            lane->right_marking, step));
   }
-  std::vector<MadeBoundary> made;
-  made.reserve(own.size() + edges.size());
+  SectionLines made{{}, builder.section_positions};
   for (OwnBoundary& boundary : own) {
-    KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, boundary.curve,
-                                                             boundary.marking, boundary.vehicles));
-    made.push_back({line.id(), &boundary.curve, boundary.vehicles});
+    KORVANE_TRY_ASSIGN(LineString line,
+                       boundary_line_string(builder, boundary.curve, boundary.marking,
+                                            boundary.vehicles, made.next()));
+    made.lines.push_back(line.id());
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
   std::stable_sort(edges.begin(), edges.end(),
                    [](const SectionEdge& a, const SectionEdge& b) { return a.edge > b.edge; });
   for (SectionEdge& entry : edges) {
-    KORVANE_TRY_ASSIGN(LineString line,
-                       boundary_line_string(builder, entry.curve, entry.marking, entry.vehicles));
-    made.push_back({line.id(), &entry.curve, entry.vehicles});
+    KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, entry.curve, entry.marking,
+                                                             entry.vehicles, made.next()));
+    made.lines.push_back(line.id());
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
-  return move_middles_off(builder, lanes, made);
+  return clear_bound_middles(builder, lanes, made);
 }
 
 // A new point with the next point id, handed to the builder's point_made, then to `made`

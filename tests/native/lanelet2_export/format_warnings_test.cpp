@@ -126,12 +126,12 @@ TEST(Lanelet2FormatWarnings, Table) {
       {"gap of 0.02", [](core::Map& m) { add_joined(m, 0.02); }, {}},
       {"gap of 0.03", [](core::Map& m) { add_joined(m, 0.03); },
        {"connection connection/a_b joins boundaries that are 0.030000000 m apart; Lanelet2 "
-        "expresses continuity through shared points, so each pair of ends is written as one "
-        "point between them, moved by up to 0.015000000 m"}},
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.015000000 m"}},
       {"gap of 0.1", [](core::Map& m) { add_joined(m, 0.1); },
        {"connection connection/a_b joins boundaries that are 0.100000000 m apart; Lanelet2 "
-        "expresses continuity through shared points, so each pair of ends is written as one "
-        "point between them, moved by up to 0.050000000 m"}},
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.050000000 m"}},
       {"gap of 0.15", [](core::Map& m) { add_joined(m, 0.15); },
        {"connection connection/a_b joins boundaries that are 0.150000000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},
