@@ -25,6 +25,33 @@ double plan_distance_to(const core::Point3& point, std::span<const core::Point3>
   return best;
 }
 
+namespace {
+
+// The bound with `count` points added on its segments from point f0 to point f1, shared among
+// them in turn, each segment's at equal steps along it.
+ClearedBound with_points_added(std::span<const core::Point3> bound, std::size_t f0,
+                               std::size_t f1, std::size_t count) {
+  const std::size_t segments = f1 - f0;
+  ClearedBound out;
+  out.points.reserve(bound.size() + count);
+  out.added.reserve(bound.size() + count);
+  for (std::size_t i = 0; i < bound.size(); ++i) {
+    out.points.push_back(bound[i]);
+    out.added.push_back(false);
+    if (i < f0 || i >= f1) continue;
+    const std::size_t k = i - f0;
+    const std::size_t here = count / segments + (k < count % segments ? 1 : 0);
+    for (std::size_t m = 1; m <= here; ++m) {
+      const double t = static_cast<double>(m) / static_cast<double>(here + 1);
+      out.points.push_back(bound[i] + (bound[i + 1] - bound[i]) * t);
+      out.added.push_back(true);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<ClearedBound> with_middle_clear(std::span<const core::Point3> bound,
                                               std::span<const core::Point3> other) {
   const std::size_t n = bound.size();
@@ -52,34 +79,21 @@ std::optional<ClearedBound> with_middle_clear(std::span<const core::Point3> boun
   // segments either side of it; from point f0 to point f1.
   const std::size_t f0 = a == b && a > 0 ? a - 1 : a;
   const std::size_t f1 = a == b && b + 1 < n ? b + 1 : b;
-  const std::size_t segments = f1 - f0;
-  if (segments == 0) return std::nullopt;
-  // As few points as bring the middle point (by count) into the middle half of the stretch.
-  std::size_t count = 1;
-  for (;; ++count) {
-    const std::size_t middle = (n + count) / 2;
+  if (f1 == f0) return std::nullopt;
+  // As few points as bring the middle point (by count) into the middle half of the stretch
+  // and clear of the other bound.
+  const auto in_middle_half = [&](std::size_t count) {
+    const double middle = static_cast<double>((n + count) / 2);
     const double span = static_cast<double>(f1 + count - f0);
-    if (static_cast<double>(middle) >= static_cast<double>(f0) + span / 4 &&
-        static_cast<double>(middle) <= static_cast<double>(f1 + count) - span / 4) {
-      break;
-    }
+    return middle >= static_cast<double>(f0) + span / 4 &&
+           middle <= static_cast<double>(f1 + count) - span / 4;
+  };
+  for (std::size_t count = 1; count <= 4 * n + 16; ++count) {
+    if (!in_middle_half(count)) continue;
+    ClearedBound out = with_points_added(bound, f0, f1, count);
+    if (plan_distance_to(reader_middle(out.points), other) >= kClearWidth) return out;
   }
-  ClearedBound out;
-  out.points.reserve(n + count);
-  out.added.reserve(n + count);
-  for (std::size_t i = 0; i < n; ++i) {
-    out.points.push_back(bound[i]);
-    out.added.push_back(false);
-    if (i < f0 || i >= f1) continue;
-    const std::size_t k = i - f0;
-    const std::size_t here = count / segments + (k < count % segments ? 1 : 0);
-    for (std::size_t m = 1; m <= here; ++m) {
-      const double t = static_cast<double>(m) / static_cast<double>(here + 1);
-      out.points.push_back(bound[i] + (bound[i + 1] - bound[i]) * t);
-      out.added.push_back(true);
-    }
-  }
-  return out;
+  return std::nullopt;
 }
 
 }  // namespace korvane::lanelet2_export

@@ -35,10 +35,10 @@ struct ClearedBound {
   std::vector<bool> added;
 };
 
-// The bound with points added halfway along its own segments over the longest stretch where it
-// lies clear of the other bound (kClearWidth), as few as bring its middle point into the middle
-// half of that stretch; nothing when its middle point lies clear already, or when no point of
-// it does.
+// The bound with points added on its own segments over the longest stretch where it lies clear
+// of the other bound (kClearWidth), as few as bring its middle point into the middle half of
+// that stretch and clear of the other bound; nothing when its middle point lies clear already,
+// or when no points added there bring it clear.
 std::optional<ClearedBound> with_middle_clear(std::span<const core::Point3> bound,
                                               std::span<const core::Point3> other);
 
