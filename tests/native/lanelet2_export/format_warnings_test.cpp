@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,21 @@ void add_joined(core::Map& map, double rise) {
   const core::ConnectionId id("connection/a_b");
   map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
                                                   {to, core::End::Start}, std::nullopt});
+}
+
+// Lane a from x 0 to 100, lane m from 100 back to `m_end`, lane b on from there, joined a -> m
+// -> b.
+void add_chain(core::Map& map, double m_end) {
+  for (const char* road : {"a", "m", "b"}) add_road(map, road);
+  const core::LaneId a = add_lane(map, "a", {});
+  const core::LaneId m = add_lane(map, "m", {.x0 = 100, .x1 = m_end});
+  const core::LaneId b = add_lane(map, "b", {.x0 = m_end, .x1 = 200});
+  for (const auto& [from, to, name] :
+       {std::tuple{a, m, "connection/a_m"}, std::tuple{m, b, "connection/m_b"}}) {
+    const core::ConnectionId id(name);
+    map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
+                                                    {to, core::End::Start}, std::nullopt});
+  }
 }
 
 // An MGRS map with one lane running 1 km past its square's east edge.
@@ -169,6 +185,20 @@ TEST(Lanelet2FormatWarnings, Table) {
        {"lane lane/corner/0 is a walkway whose boundaries fold back on themselves, and no point "
         "on it lies between its two ends to write it through, so Lanelet2 takes its lanelet the "
         "wrong way round and walkers cannot pass it"}},
+      // Lane m runs 0.3 m back between a and b, joined at both its ends: too long to be
+      // written as one point; 3 cm back, it is one point, and a's and b's ends move 1.5 cm.
+      {"running back",
+       [](core::Map& m) { add_chain(m, 99.7); },
+       {"lane lane/m/0 runs back against the lanes it is joined to at both its ends, so Lanelet2 "
+        "takes its lanelet the wrong way round and follows no link into or out of it"}},
+      {"one point",
+       [](core::Map& m) { add_chain(m, 99.97); },
+       {"connection connection/a_m joins boundaries that are 0.000000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.015000000 m",
+        "connection connection/m_b joins boundaries that are 0.000000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.015000000 m"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
        [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},
