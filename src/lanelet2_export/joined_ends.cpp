@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/geometry/curve.hpp"
 #include "support/disjoint_sets.hpp"
@@ -80,8 +81,9 @@ std::vector<core::LaneId> lanes_running_back(const core::Map& map,
   std::unordered_map<core::LaneId, std::array<std::array<int, 2>, 2>> runs;
   const auto count = [&](const core::LaneEndpoint& at, const core::LaneEndpoint& other) {
     const core::Lane* lane = map.lanes.get(at.lane);
+    if (lane == nullptr || !which(*lane)) return;
     const core::Lane* beyond = map.lanes.get(other.lane);
-    if (lane == nullptr || beyond == nullptr || !which(*lane)) return;
+    if (beyond == nullptr) return;
     // Out of the lane through its end, and into the other through its end.
     const auto out_of = at.end == core::End::End ? core::Curve::end_tangent(lane->centerline)
                                                  : core::Curve::start_tangent(lane->centerline);
@@ -263,12 +265,19 @@ JointPoints JointPoints::of(const core::Map& map) {
       pairs.push_back({first, second, core::distance(a, b) > core::kJointTolerance, false});
     }
   }
+  std::unordered_set<core::LaneId> short_lanes;
   for (const core::Lane& lane : map.lanes) {
-    if (shorter_than_tolerance(lane)) out.collapse(lane, pairs);
+    if (shorter_than_tolerance(lane)) {
+      out.collapse(lane, pairs);
+    } else if (short_lane(lane)) {
+      short_lanes.insert(lane.id);
+    }
   }
-  for (const core::LaneId& id : lanes_running_back(map, short_lane)) {
-    const core::Lane& lane = *map.lanes.get(id);
-    if (!shorter_than_tolerance(lane)) out.collapse(lane, pairs);
+  if (!short_lanes.empty()) {
+    const auto asked = [&](const core::Lane& lane) { return short_lanes.contains(lane.id); };
+    for (const core::LaneId& id : lanes_running_back(map, asked)) {
+      out.collapse(*map.lanes.get(id), pairs);
+    }
   }
   out.settle(pairs);
   // Each lane written as one point moves the points it is joined at, which may turn another.

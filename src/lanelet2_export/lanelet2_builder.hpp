@@ -16,7 +16,6 @@
 #include <map>
 #include <span>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "core/geometry/point.hpp"
@@ -163,9 +162,6 @@ struct Lanelet2Builder {
         ways.begin(), ways.end(), id,
         [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
     return found != ways.end() && found->id == id ? &*found : nullptr;
-  }
-  lanelet2::OsmWay* way(PrimitiveId id) {
-    return const_cast<lanelet2::OsmWay*>(std::as_const(*this).way(id));
   }
 
   // A lanelet or regulatory element made, kept to be written after the last stage.

@@ -158,21 +158,36 @@ support::Result<LineString, Lanelet2Error> boundary_line_string(
                              &positions);
 }
 
-// The boundaries of one section as made: each one's line string and where its points lie, by
-// the order they were made in (the lists kept from section to section for their room).
+// The boundaries of one section as made, by the order they were made in: for each, whose it is
+// (a lane's own, or the section's), the place of its way in the builder and where its points
+// lie (the lists of points kept from section to section for their room).
 struct SectionLines {
-  std::vector<PrimitiveId> lines;
+  struct Made {
+    const core::LaneId* lane = nullptr;  // none: the section's boundary
+    std::int32_t edge = 0;
+    std::size_t way = 0;
+  };
+  std::vector<Made> made;
   std::vector<std::vector<core::Point3>>& positions;
 
   // A list for the next boundary's points, empty.
   std::vector<core::Point3>& next() {
-    if (lines.size() == positions.size()) positions.emplace_back();
-    positions[lines.size()].clear();
-    return positions[lines.size()];
+    if (made.size() == positions.size()) positions.emplace_back();
+    positions[made.size()].clear();
+    return positions[made.size()];
   }
-  std::vector<core::Point3>* of(PrimitiveId line) {
-    const auto found = std::find(lines.begin(), lines.end(), line);
-    return found == lines.end() ? nullptr : &positions[found - lines.begin()];
+  // The boundary a lane side is bounded by, as lane_bound finds it; none if not made here.
+  std::optional<std::size_t> side(const core::Lane& lane, std::int32_t edge) const {
+    std::optional<std::size_t> section;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      if (made[i].edge != edge) continue;
+      if (made[i].lane == nullptr) {
+        section = i;
+      } else if (*made[i].lane == lane.id) {
+        return i;
+      }
+    }
+    return section;
   }
 };
 
@@ -181,33 +196,31 @@ struct SectionLines {
 // the way it runs.
 support::Result<void, Lanelet2Error> clear_bound_middles(Lanelet2Builder& builder,
                                                          const std::vector<const core::Lane*>& lanes,
-                                                         SectionLines& made) {
+                                                         SectionLines& lines) {
   for (const core::Lane* lane : lanes) {
     if (!driven(*lane)) continue;
-    KORVANE_TRY_ASSIGN(const LineString left, lane_bound(builder, *lane, lane->left_edge));
-    KORVANE_TRY_ASSIGN(const LineString right, lane_bound(builder, *lane, lane->right_edge));
-    for (const auto& [bound, other] : {std::pair{left.id(), right.id()}, std::pair{right.id(), left.id()}}) {
-      std::vector<core::Point3>* at = made.of(bound);
-      const std::vector<core::Point3>* beside = made.of(other);
-      lanelet2::OsmWay* way = builder.way(bound);
-      if (at == nullptr || beside == nullptr || way == nullptr || at->size() != way->node_refs.size()) {
-        continue;
-      }
-      const std::optional<ClearedBound> more = with_middle_clear(*at, *beside);
+    const std::optional<std::size_t> left = lines.side(*lane, lane->left_edge);
+    const std::optional<std::size_t> right = lines.side(*lane, lane->right_edge);
+    if (!left || !right || left == right) continue;
+    for (const auto& [bound, other] : {std::pair{*left, *right}, std::pair{*right, *left}}) {
+      std::vector<core::Point3>& at = lines.positions[bound];
+      lanelet2::OsmWay& way = builder.ways[lines.made[bound].way];
+      if (at.size() != way.node_refs.size()) continue;
+      const std::optional<ClearedBound> more = with_middle_clear(at, lines.positions[other]);
       if (!more) continue;
       std::vector<PrimitiveId> refs;
       refs.reserve(more->points.size());
       std::size_t kept = 0;
       for (std::size_t i = 0; i < more->points.size(); ++i) {
         if (!more->added[i]) {
-          refs.push_back(way->node_refs[kept++]);
+          refs.push_back(way.node_refs[kept++]);
           continue;
         }
         KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, more->points[i]));
         refs.push_back(id);
       }
-      way->node_refs = std::move(refs);
-      *at = more->points;
+      way.node_refs = std::move(refs);
+      at = more->points;
     }
   }
   return {};
@@ -250,12 +263,12 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
     KORVANE_TRY(place_side(edges, own, *lane, lane->right_edge, lane->right_boundary,
                            lane->right_marking, step));
   }
-  SectionLines made{{}, builder.section_positions};
+  SectionLines lines{{}, builder.section_positions};
   for (OwnBoundary& boundary : own) {
     KORVANE_TRY_ASSIGN(LineString line,
                        boundary_line_string(builder, boundary.curve, boundary.marking,
-                                            boundary.vehicles, made.next()));
-    made.lines.push_back(line.id());
+                                            boundary.vehicles, lines.next()));
+    lines.made.push_back({&boundary.lane, boundary.edge, builder.ways.size() - 1});
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
@@ -263,12 +276,12 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
                    [](const SectionEdge& a, const SectionEdge& b) { return a.edge > b.edge; });
   for (SectionEdge& entry : edges) {
     KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, entry.curve, entry.marking,
-                                                             entry.vehicles, made.next()));
-    made.lines.push_back(line.id());
+                                                             entry.vehicles, lines.next()));
+    lines.made.push_back({nullptr, entry.edge, builder.ways.size() - 1});
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
-  return clear_bound_middles(builder, lanes, made);
+  return clear_bound_middles(builder, lanes, lines);
 }
 
 // A new point with the next point id, handed to the builder's point_made, then to `made`
