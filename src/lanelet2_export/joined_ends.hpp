@@ -9,9 +9,9 @@
 //
 // A lane Lanelet2 would take the wrong way round once its ends are placed is written as one
 // point on each side, its start and its end made one: a lane shorter than the joint tolerance
-// (whatever way its few micrometres run), a short lane that runs back against every lane it is
-// joined to (a plan view jumping back a few millimetres over a sliver of a section), and a
-// short lane whose ends, moved to the points they are joined at, would come out in the wrong
+// (whatever way its few micrometres run), a short lane that runs back against the lanes joined
+// at both its ends (a plan view jumping back a few millimetres over a sliver of a section), and
+// a short lane whose ends, moved to the points they are joined at, would come out in the wrong
 // order.
 #pragma once
 
@@ -79,8 +79,13 @@ class JointPoints {
   // first boundary end written there places it.
   std::optional<core::Point3> placed(std::size_t group) const;
 
-  // Whether the group holds both ends of a side of a lane written as one point.
-  bool collapsed(std::size_t group) const { return groups_[group].collapsed; }
+  // Whether a line whose ends lie in these groups, `length` metres long in plan, is a side of a
+  // lane written as one point: both ends in one group that holds a lane's side, and no longer
+  // than a side written so (a ring's two ends, joined, stay apart).
+  bool one_point(std::optional<std::size_t> first, std::optional<std::size_t> last,
+                 double length) const {
+    return first && first == last && groups_[*first].collapsed && length <= kOnePointLength;
+  }
 
   // Whether any group's point is placed (placed), rather than put where the first boundary end
   // written there lies.

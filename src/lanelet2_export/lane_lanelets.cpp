@@ -195,26 +195,23 @@ void centre_on_placed_ends(const JointPoints& joints, const core::LaneLines& lin
   if (!first && !last) return;
   const auto one_point = [&](std::size_t k) {
     return starts[k].group && starts[k].group == ends[k].group &&
-           joints.collapsed(*starts[k].group) &&
-           core::Curve::length(k == 0 ? lines.left : lines.right) <= kOnePointLength;
+           joints.one_point(starts[k].group, ends[k].group,
+                            core::Curve::length(k == 0 ? lines.left : lines.right));
   };
   if (one_point(0) && one_point(1) && first && last) {
     centre.points = {*first, *last};
     return;
   }
-  const double first_reach =
-      first ? std::max(core::kJointTolerance, core::distance(*first, centre.points.front())) : -1;
-  const double last_reach =
-      last ? std::max(core::kJointTolerance, core::distance(*last, centre.points.back())) : -1;
-  std::vector<core::Point3> kept{first.value_or(centre.points.front())};
-  for (std::size_t i = 1; i + 1 < centre.points.size(); ++i) {
-    const core::Point3& p = centre.points[i];
-    if (core::distance(p, centre.points.front()) > first_reach &&
-        core::distance(p, centre.points.back()) > last_reach) {
-      kept.push_back(p);
+  const double first_reach = first ? end_reach(first, centre.points.front()) : -1;
+  const double last_reach = last ? end_reach(last, centre.points.back()) : -1;
+  std::vector<core::Point3> kept;
+  for (std::size_t i = 0; i < centre.points.size(); ++i) {
+    if (!within_end_reach(centre.points, i, first_reach, last_reach)) {
+      kept.push_back(centre.points[i]);
     }
   }
-  kept.push_back(last.value_or(centre.points.back()));
+  kept.front() = first.value_or(kept.front());
+  kept.back() = last.value_or(kept.back());
   centre.points = std::move(kept);
 }
 

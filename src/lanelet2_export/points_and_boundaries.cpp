@@ -66,16 +66,6 @@ bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
   return true;
 }
 
-// How far about a boundary end its samples give way to the end's joined point: where the first
-// boundary written there places the point, the joint tolerance (the lane joined to it may end a
-// little short of it or beyond it, and a step back there would turn the boundary round); where
-// the point goes halfway between the joined ends, how far the end moves, if more.
-double end_reach(const JointPoints& joints, std::size_t group, const core::Point3& end) {
-  const std::optional<core::Point3> placed = joints.placed(group);
-  return placed ? std::max(core::kJointTolerance, core::distance(*placed, end))
-                : core::kJointTolerance;
-}
-
 double plan_length(const core::Polyline3& line) {
   double out = 0;
   for (std::size_t i = 1; i < line.points.size(); ++i) {
@@ -96,9 +86,8 @@ struct LineEnds {
 
   // Whether the line string keeps sample i of the samples.
   bool keeps(const std::vector<core::Point3>& samples, std::size_t i) const {
-    if (i == 0 || i + 1 == samples.size()) return true;
-    return !one_point && core::distance(samples[i], samples.front()) > first_reach &&
-           core::distance(samples[i], samples.back()) > last_reach;
+    return !(one_point && i > 0 && i + 1 < samples.size()) &&
+           !within_end_reach(samples, i, first_reach, last_reach);
   }
 };
 
@@ -107,11 +96,14 @@ LineEnds line_ends(const Lanelet2Builder& builder, const core::Polyline3& polyli
   const std::vector<core::Point3>& samples = polyline.points;
   out.first_group = builder.joints.group_at(samples.front());
   out.last_group = builder.joints.group_at(samples.back());
-  if (out.first_group) out.first_reach = end_reach(builder.joints, *out.first_group, samples.front());
-  if (out.last_group) out.last_reach = end_reach(builder.joints, *out.last_group, samples.back());
+  if (out.first_group) {
+    out.first_reach = end_reach(builder.joints.placed(*out.first_group), samples.front());
+  }
+  if (out.last_group) {
+    out.last_reach = end_reach(builder.joints.placed(*out.last_group), samples.back());
+  }
   out.one_point = out.first_group && out.first_group == out.last_group &&
-                  builder.joints.collapsed(*out.first_group) &&
-                  plan_length(polyline) <= kOnePointLength;
+                  builder.joints.one_point(out.first_group, out.last_group, plan_length(polyline));
   return out;
 }
 
@@ -318,6 +310,18 @@ support::Result<void, Lanelet2Error> new_point(Lanelet2Builder& builder,
 }
 
 }  // namespace
+
+double end_reach(const std::optional<core::Point3>& placed, const core::Point3& end) {
+  return placed ? std::max(core::kJointTolerance, core::distance(*placed, end))
+                : core::kJointTolerance;
+}
+
+bool within_end_reach(const std::vector<core::Point3>& samples, std::size_t i,
+                      double first_reach, double last_reach) {
+  return i > 0 && i + 1 < samples.size() &&
+         (core::distance(samples[i], samples.front()) <= first_reach ||
+          core::distance(samples[i], samples.back()) <= last_reach);
+}
 
 LaneletPoint lanelet_point(const MadePoint& made) {
   lanelet2::AttributeMap attributes;

@@ -46,6 +46,18 @@ support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                        const core::Point3& point,
                                                        std::optional<std::size_t> group);
 
+// How far about a joined end of a line the samples between its ends give way to the end's
+// point: where the first boundary written there places the point (`placed` none), the joint
+// tolerance (the lane joined to it may end a little short of it or beyond it, and a step back
+// there would turn the line round); where the point is placed apart from the end, how far the
+// end moves, if more.
+double end_reach(const std::optional<core::Point3>& placed, const core::Point3& end);
+
+// Whether sample i lies between the line's ends and within `first_reach` of its first sample
+// or `last_reach` of its last (a reach below 0: none).
+bool within_end_reach(const std::vector<core::Point3>& samples, std::size_t i,
+                      double first_reach, double last_reach);
+
 // A line string through shared points of the polyline, with the next id (taken after its
 // points), its way kept in the builder; not inverted.
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,
