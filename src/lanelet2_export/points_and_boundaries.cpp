@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/map/junction.hpp"
@@ -183,9 +185,49 @@ struct SectionLines {
   }
 };
 
-// Gives each bound of the section's driven lanes whose middle point lies on the lane's other
-// bound points where the lane has width (bound_middles.hpp), so that lanelet2 reads the lanelet
-// the way it runs.
+// Whether the place on the way nearest the point (the way's points at `at`) is a point the way
+// holds twice in a row: the reader, taking the point's side of the segment of no length there,
+// goes by rounding.
+bool nearest_is_repeat(const lanelet2::OsmWay& way, const std::vector<core::Point3>& at,
+                       const core::Point3& point) {
+  constexpr double kTie = 1e-9;  // metres
+  double best = std::numeric_limits<double>::infinity();
+  bool repeat = false;
+  for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+    const double d = plan_distance_to(point, std::span<const core::Point3>(at).subspan(i, 2));
+    const bool same = way.node_refs[i] == way.node_refs[i + 1];
+    if (d < best - kTie) {
+      best = d;
+      repeat = same;
+    } else if (d <= best + kTie) {
+      repeat = repeat || same;
+    }
+  }
+  return repeat;
+}
+
+// The way without the points it holds twice in a row, and `at` likewise; false, and both as
+// they were, when that would leave one point (a side written as one point stays two).
+bool drop_repeats(lanelet2::OsmWay& way, std::vector<core::Point3>& at) {
+  std::vector<PrimitiveId> refs;
+  std::vector<core::Point3> kept;
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    if (!refs.empty() && way.node_refs[i] == refs.back()) continue;
+    refs.push_back(way.node_refs[i]);
+    kept.push_back(at[i]);
+  }
+  if (refs.size() < 2) return false;
+  way.node_refs = std::move(refs);
+  at = std::move(kept);
+  return true;
+}
+
+// Makes each bound of the section's driven lanes one lanelet2 can tell the side of the other
+// bound's middle point from: where the place on it nearest that point is a point it holds twice
+// in a row, it holds each point once; where that point lies on it (the lane has no width
+// there), the other bound is given points where the lane has width (bound_middles.hpp). Each
+// bound's middle point moves with its points, so both are looked at again until neither
+// changes.
 support::Result<void, Lanelet2Error> clear_bound_middles(Lanelet2Builder& builder,
                                                          const std::vector<const core::Lane*>& lanes,
                                                          SectionLines& lines) {
@@ -194,25 +236,34 @@ support::Result<void, Lanelet2Error> clear_bound_middles(Lanelet2Builder& builde
     const std::optional<std::size_t> left = lines.side(*lane, lane->left_edge);
     const std::optional<std::size_t> right = lines.side(*lane, lane->right_edge);
     if (!left || !right || left == right) continue;
-    for (const auto& [bound, other] : {std::pair{*left, *right}, std::pair{*right, *left}}) {
-      std::vector<core::Point3>& at = lines.positions[bound];
-      lanelet2::OsmWay& way = builder.ways[lines.made[bound].way];
-      if (at.size() != way.node_refs.size()) continue;
-      const std::optional<ClearedBound> more = with_middle_clear(at, lines.positions[other]);
-      if (!more) continue;
-      std::vector<PrimitiveId> refs;
-      refs.reserve(more->points.size());
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < more->points.size(); ++i) {
-        if (!more->added[i]) {
-          refs.push_back(way.node_refs[kept++]);
-          continue;
+    for (int round = 0; round < 4; ++round) {
+      bool changed = false;
+      for (const auto& [bound, other] : {std::pair{*left, *right}, std::pair{*right, *left}}) {
+        std::vector<core::Point3>& at = lines.positions[bound];
+        lanelet2::OsmWay& way = builder.ways[lines.made[bound].way];
+        const std::vector<core::Point3>& beside = lines.positions[other];
+        if (at.size() != way.node_refs.size() || beside.empty()) continue;
+        if (nearest_is_repeat(way, at, reader_middle(beside)) && drop_repeats(way, at)) {
+          changed = true;
         }
-        KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, more->points[i]));
-        refs.push_back(id);
+        const std::optional<ClearedBound> more = with_middle_clear(at, beside);
+        if (!more) continue;
+        std::vector<PrimitiveId> refs;
+        refs.reserve(more->points.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < more->points.size(); ++i) {
+          if (!more->added[i]) {
+            refs.push_back(way.node_refs[kept++]);
+            continue;
+          }
+          KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, more->points[i]));
+          refs.push_back(id);
+        }
+        way.node_refs = std::move(refs);
+        at = more->points;
+        changed = true;
       }
-      way.node_refs = std::move(refs);
-      at = more->points;
+      if (!changed) break;
     }
   }
   return {};
