@@ -291,6 +291,32 @@ TEST(Lanelet2Boundaries, AJoinedEndIsFoundAcrossTheEdgeOfItsCell) {
   }
 }
 
+TEST(Lanelet2Boundaries, ADrivenLanesBoundHoldsThePointNearestTheOtherBoundsMiddleOnce) {
+  // The right boundary's middle point, as lanelet2's reader takes it, is (50, 0): where the left
+  // boundary's place nearest it is a point held twice in a row, the reader may take its side of
+  // the segment of no length there, and the boundary holds each point once; a point held twice
+  // elsewhere is left as it is.
+  struct Case {
+    double repeated;  // x of the left boundary's point held twice (two samples 0.4 um apart)
+    std::vector<double> written;
+  };
+  const Case cases[] = {{50, {0, 50, 100}}, {10, {0, 10, 10, 100}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repeated);
+    core::Map map = coarse_map();
+    add_road(map, "main");
+    const core::LaneId lane = add_lane(map, "main", {});
+    lane_of(map, lane).left_boundary = core::Curve{core::Polyline3{
+        {{0, 3.5, 0}, {c.repeated, 3.5, 0}, {c.repeated + 4e-7, 3.5, 0}, {100, 3.5, 0}}}};
+    Lanelet2Builder builder = new_builder(map);
+    ASSERT_TRUE(build_section_boundaries(builder).ok());
+    const LineString left = lane_bound(builder, *map.lanes.get(lane), 1).value();
+    std::vector<double> written;
+    for (const double x : xs(builder, left)) written.push_back(std::round(x * 1e3) / 1e3);
+    EXPECT_EQ(written, c.written);
+  }
+}
+
 TEST(Lanelet2Boundaries, ABoundaryNobodyBuiltIsMissing) {
   core::Map map = coarse_map();
   add_road(map, "main");
