@@ -14,15 +14,20 @@ core::Point3 reader_middle(std::span<const core::Point3> bound) {
 
 double plan_distance_to(const core::Point3& point, std::span<const core::Point3> line) {
   if (line.empty()) return std::numeric_limits<double>::infinity();
-  double best = core::plan_distance(point, line.front());
+  // Squared distances compared, one root taken.
+  const auto squared = [&](const core::Point3& p) {
+    const core::Point3 d = point - p;
+    return core::plan_dot(d, d);
+  };
+  double best = squared(line.front());
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
     const core::Point3& a = line[i];
     const core::Point3 ab = line[i + 1] - a;
     const double length2 = core::plan_dot(ab, ab);
     const double t = length2 > 0 ? std::clamp(core::plan_dot(point - a, ab) / length2, 0.0, 1.0) : 0;
-    best = std::fmin(best, core::plan_distance(point, a + ab * t));
+    best = std::fmin(best, squared(a + ab * t));
   }
-  return best;
+  return std::sqrt(best);
 }
 
 namespace {

@@ -71,8 +71,9 @@ class JointPoints {
   static JointPoints of(const core::Map& map);
 
   // The group of the joined end nearest the position, when one lies within a hundredth of a
-  // millimetre of it; nothing otherwise.
+  // millimetre of it; nothing otherwise. Groups are numbered below group_count().
   std::optional<std::size_t> group_at(const core::Point3& position) const;
+  std::size_t group_count() const { return ends_.size(); }
 
   // Where the group's point goes when its ends lie apart beyond the joint tolerance, or a lane
   // is written as one point in it: the middle of the box round its ends. Nothing when the

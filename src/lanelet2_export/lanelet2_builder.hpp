@@ -91,13 +91,14 @@ struct Lanelet2Builder {
   Lanelet2Frame frame;
   // The position's key to the id of the point made there.
   PointIndex points_by_position;
-  // The boundary ends the map's joins make one point, and the point made for each group.
+  // The boundary ends the map's joins make one point, and the point made for each group, by
+  // group (id 0: none made yet).
   JointPoints joints;
   struct JointPoint {
     PrimitiveId id = 0;
     core::Point3 position;
   };
-  std::unordered_map<std::size_t, JointPoint> joint_points;
+  std::vector<JointPoint> joint_points;
   PrimitiveId next_point_id = kFirstPointId;
   const core::Map& map;
   // Each point as it is made, in id order, then dropped; none: dropped at once.

@@ -124,16 +124,18 @@ support::Result<LineString, Lanelet2Error> line_string_through(
   const LineEnds ends = boundary ? line_ends(builder, polyline) : LineEnds{};
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (!ends.keeps(samples, i)) continue;
-    PrimitiveId point = 0;
     const std::optional<std::size_t> group =
         !boundary ? std::nullopt : i == 0 ? ends.first_group : i == last ? ends.last_group : std::nullopt;
     if (group) {
-      KORVANE_TRY_ASSIGN(point, end_point(builder, samples[i], group));
-    } else {
-      KORVANE_TRY_ASSIGN(point, shared_point(builder, samples[i]));
+      KORVANE_TRY_ASSIGN(const Lanelet2Builder::JointPoint made,
+                         joint_point(builder, samples[i], *group));
+      points.push_back(made.id);
+      if (positions) positions->push_back(made.position);
+      continue;
     }
+    KORVANE_TRY_ASSIGN(const PrimitiveId point, shared_point(builder, samples[i]));
     points.push_back(point);
-    if (positions) positions->push_back(group ? builder.joint_points.at(*group).position : samples[i]);
+    if (positions) positions->push_back(samples[i]);
   }
   return make_way(builder, std::move(points), std::move(attributes));
 }
@@ -190,6 +192,9 @@ struct SectionLines {
 // goes by rounding.
 bool nearest_is_repeat(const lanelet2::OsmWay& way, const std::vector<core::Point3>& at,
                        const core::Point3& point) {
+  if (std::adjacent_find(way.node_refs.begin(), way.node_refs.end()) == way.node_refs.end()) {
+    return false;
+  }
   constexpr double kTie = 1e-9;  // metres
   double best = std::numeric_limits<double>::infinity();
   bool repeat = false;
@@ -413,26 +418,38 @@ LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids
   return LineString::create(id, {}, std::move(attributes));
 }
 
-support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
-                                                      const core::Point3& point,
-                                                      std::optional<std::size_t> group) {
-  if (!group) return shared_point(builder, point);
+support::Result<Lanelet2Builder::JointPoint, Lanelet2Error> joint_point(Lanelet2Builder& builder,
+                                                                       const core::Point3& point,
+                                                                       std::size_t group) {
   // A point at this position to the micrometre is the group's point too.
   const auto file_here = [&](PrimitiveId id) {
     const PositionKey key = position_key(point);
     const PointIndex::Probe probe = builder.points_by_position.probe(key);
     if (probe.id == 0) builder.points_by_position.fill(probe, key, id);
   };
-  if (const auto made = builder.joint_points.find(*group); made != builder.joint_points.end()) {
-    file_here(made->second.id);
-    return made->second.id;
+  if (builder.joint_points.size() < builder.joints.group_count()) {
+    builder.joint_points.resize(builder.joints.group_count());
   }
-  const std::optional<core::Point3> placed = builder.joints.placed(*group);
+  Lanelet2Builder::JointPoint& made = builder.joint_points[group];
+  if (made.id != 0) {
+    file_here(made.id);
+    return made;
+  }
+  const std::optional<core::Point3> placed = builder.joints.placed(group);
   const core::Point3 at = placed.value_or(point);
   KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, at));
   if (placed) file_here(id);
-  builder.joint_points.emplace(*group, Lanelet2Builder::JointPoint{id, at});
-  return id;
+  // shared_point leaves joint_points as it is, so `made` still names the group's entry.
+  made = Lanelet2Builder::JointPoint{id, at};
+  return made;
+}
+
+support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
+                                                      const core::Point3& point,
+                                                      std::optional<std::size_t> group) {
+  if (!group) return shared_point(builder, point);
+  KORVANE_TRY_ASSIGN(const Lanelet2Builder::JointPoint made, joint_point(builder, point, *group));
+  return made.id;
 }
 
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,

@@ -41,7 +41,12 @@ support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builde
 // of its group (JointPoints), made on first use; else the point at its position.
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                        const core::Point3& point);
-// The same, for an end whose group JointPoints::group_at has given already.
+// The point of an end's group (JointPoints::group_at has given it) and where it lies: made on
+// first use, where the group is placed (JointPoints::placed), else at this end.
+support::Result<Lanelet2Builder::JointPoint, Lanelet2Error> joint_point(Lanelet2Builder& builder,
+                                                                       const core::Point3& point,
+                                                                       std::size_t group);
+// The same as end_point, for an end whose group JointPoints::group_at has given already.
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                        const core::Point3& point,
                                                        std::optional<std::size_t> group);
