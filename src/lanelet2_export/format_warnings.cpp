@@ -1,6 +1,7 @@
 #include "lanelet2_export/format_warnings.hpp"
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -108,16 +109,53 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
       support::of_count(total, "it occupies", "they occupy")));
 }
 
-// Every join whose ends the export does not make one point (they lie beyond the joint
-// tolerance), with how far apart they lie.
+// A join whose ends the export moves further than this to make them one point is named.
+constexpr double kNamedMove = 0.01;  // metres
+
+// Every join whose ends the export does not make one point (they lie beyond kJoinReach), with
+// how far apart they lie, and every join whose ends it moves more than kNamedMove to make them
+// one point (JointPoints), with how far apart they lie and how far the farthest moves.
 void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
+  const JointPoints joints = JointPoints::of(map);
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
-    if (!ends || ends->shared()) continue;
+    if (!ends) continue;
+    if (!ends->shared()) {
+      out.push_back(support::format(
+          "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
+          "through shared points, so the lanelets will not be continuous",
+          connection.id, ends->gap));
+      continue;
+    }
+    if (!joints.any_placed()) continue;
+    double moved = 0;
+    for (const auto& pair : ends->pairs) {
+      for (const core::Point3& end : pair) {
+        const std::optional<std::size_t> group = joints.group_at(end);
+        const std::optional<core::Point3> placed = group ? joints.placed(*group) : std::nullopt;
+        if (placed) moved = std::fmax(moved, core::distance(*placed, end));
+      }
+    }
+    if (!(moved > kNamedMove)) continue;
     out.push_back(support::format(
         "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
-        "through shared points, so the lanelets will not be continuous",
-        connection.id, ends->gap));
+        "through shared points, so each pair of joined ends is written as one point, moved by up "
+        "to {:.9} m",
+        connection.id, ends->gap, moved));
+  }
+}
+
+// Every lane longer than the export writes as one point that runs back against the lanes it is
+// joined to at both its ends (lanes_running_back).
+void append_lanes_running_back(const core::Map& map, std::vector<std::string>& out) {
+  const auto long_lane = [](const core::Lane& lane) {
+    return driven(lane) && !short_lane(lane);
+  };
+  for (const core::LaneId& lane : lanes_running_back(map, long_lane)) {
+    out.push_back(support::format(
+        "lane {} runs back against the lanes it is joined to at both its ends, so Lanelet2 takes "
+        "its lanelet the wrong way round and follows no link into or out of it",
+        lane));
   }
 }
 
@@ -188,6 +226,7 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   append_lane_types(map, out);
   append_connection_gaps(map, out);
   append_folded_lanes(map, out);
+  append_lanes_running_back(map, out);
   // A sidewalk that cannot be sampled fails the export itself.
   if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {
     append_lone_crosswalks(map, *cuts, out);

@@ -1,11 +1,16 @@
 #include "lanelet2_export/joined_ends.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/geometry/curve.hpp"
-#include "core/geometry/grid_cells.hpp"
 #include "support/disjoint_sets.hpp"
+#include "support/saturating_cast.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -16,17 +21,94 @@ namespace {
 // boundary's samples give it.
 constexpr double kOnEnd = 1e-5;  // metres
 
-// The cells ends are filed in: as large as the map's joint tolerance, so that the ends near a
-// position lie, but for one in fifty, in the position's own cell.
+// The cells ends are filed in, each centred on its multiple of kCell: as large as the map's joint
+// tolerance, so that the ends near a position lie, but for a few in a hundred, in the
+// position's own cell.
 constexpr double kCell = core::kJointTolerance;
+// How near a cell's edge, in cells, a position's search reaches across it: kOnEnd, with room
+// for the rounding of the division.
+constexpr double kCellReach = 1.5 * kOnEnd / kCell;
 
 core::Point3 end_of(const core::Curve& curve, core::End end) {
   return end == core::End::Start ? core::Curve::start(curve) : core::Curve::end(curve);
 }
 
-std::int64_t cell(double metres) { return core::grid_cell_index(metres, kCell); }
+// The cell a coordinate lies in: the nearest whole number of cells, halves away from zero
+// (saturated; NaN in cell 0).
+std::int64_t cell(double metres) {
+  return support::saturating_cast<std::int64_t>(std::round(metres / kCell));
+}
+
+// The cells on one axis a coordinate within kOnEnd of this one may lie in: its own, and the
+// neighbour across whichever edge of it lies within reach.
+std::array<std::int64_t, 2> cells_within_reach(double metres) {
+  const std::int64_t own = cell(metres);
+  const double offset = metres / kCell - static_cast<double>(own);  // -0.5 to 0.5
+  if (offset + kCellReach >= 0.5 && own < std::numeric_limits<std::int64_t>::max()) {
+    return {own, own + 1};
+  }
+  if (offset - kCellReach <= -0.5 && own > std::numeric_limits<std::int64_t>::min()) {
+    return {own - 1, own};
+  }
+  return {own, own};
+}
+
+// Whether both sides of the lane are shorter than the joint tolerance: it runs a few
+// micrometres, which may go either way, and is written as one point on each side.
+bool shorter_than_tolerance(const core::Lane& lane) {
+  for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
+    if (!(core::distance(core::Curve::start(*side), core::Curve::end(*side)) <=
+              core::kJointTolerance &&
+          core::Curve::length(*side) <= core::kJointTolerance)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
+
+bool short_lane(const core::Lane& lane) {
+  const core::Curve& centre = lane.centerline;
+  return core::distance(core::Curve::start(centre), core::Curve::end(centre)) <= kOnePointLength &&
+         core::Curve::length(centre) <= kOnePointLength;
+}
+
+std::vector<core::LaneId> lanes_running_back(const core::Map& map,
+                                             const std::function<bool(const core::Lane&)>& which) {
+  // Of each lane asked about, at its start (0) and its end (1), how many of the lanes joined
+  // there run on the way it runs (0) and against it (1), in plan.
+  std::unordered_map<core::LaneId, std::array<std::array<int, 2>, 2>> runs;
+  const auto count = [&](const core::LaneEndpoint& at, const core::LaneEndpoint& other) {
+    const core::Lane* lane = map.lanes.get(at.lane);
+    if (lane == nullptr || !which(*lane)) return;
+    const core::Lane* beyond = map.lanes.get(other.lane);
+    if (beyond == nullptr) return;
+    // Out of the lane through its end, and into the other through its end.
+    const auto out_of = at.end == core::End::End ? core::Curve::end_tangent(lane->centerline)
+                                                 : core::Curve::start_tangent(lane->centerline);
+    const auto into = other.end == core::End::Start ? core::Curve::start_tangent(beyond->centerline)
+                                                    : core::Curve::end_tangent(beyond->centerline);
+    if (!out_of || !into) return;
+    const double along = core::plan_dot(*out_of, *into) * (at.end == core::End::End ? 1 : -1) *
+                         (other.end == core::End::Start ? 1 : -1);
+    std::array<int, 2>& at_end = runs[lane->id][at.end == core::End::End ? 1 : 0];
+    if (along > 0) ++at_end[0];
+    if (along < 0) ++at_end[1];
+  };
+  for (const core::LaneConnection& connection : map.connections) {
+    count(connection.from, connection.to);
+    count(connection.to, connection.from);
+  }
+  std::vector<core::LaneId> out;
+  for (const core::Lane& lane : map.lanes) {
+    const auto run = runs.find(lane.id);
+    if (run == runs.end()) continue;
+    const auto against = [](const std::array<int, 2>& at) { return at[0] == 0 && at[1] > 0; };
+    if (against(run->second[0]) && against(run->second[1])) out.push_back(lane.id);
+  }
+  return out;
+}
 
 std::optional<JoinedEnds> joined_ends(const core::Map& map,
                                       const core::LaneConnection& connection) {
@@ -53,23 +135,23 @@ std::optional<JoinedEnds> joined_ends(const core::Map& map,
 
 template <typename Visit>
 void JointPoints::visit_near(const core::Point3& position, Visit&& visit) const {
-  // Every cell a point within kOnEnd of the position can lie in.
-  const std::int64_t x0 = cell(position.x - kOnEnd), x1 = cell(position.x + kOnEnd);
-  const std::int64_t y0 = cell(position.y - kOnEnd), y1 = cell(position.y + kOnEnd);
-  const std::int64_t z0 = cell(position.z - kOnEnd), z1 = cell(position.z + kOnEnd);
-  for (std::int64_t x = x0;; ++x) {
-    for (std::int64_t y = y0;; ++y) {
-      for (std::int64_t z = z0;; ++z) {
+  // Every cell a point within kOnEnd of the position can lie in: one to eight.
+  const auto [x0, x1] = cells_within_reach(position.x);
+  const auto [y0, y1] = cells_within_reach(position.y);
+  const auto [z0, z1] = cells_within_reach(position.z);
+  for (const std::int64_t x : {x0, x1}) {
+    for (const std::int64_t y : {y0, y1}) {
+      for (const std::int64_t z : {z0, z1}) {
         if (const auto first = cells_.find(PositionKey{x, y, z})) {
           for (std::size_t end = *first - 1; end != kNoEnd; end = next_in_cell_[end]) {
             if (visit(end)) return;
           }
         }
-        if (z == z1) break;
+        if (z1 == z0) break;
       }
-      if (y == y1) break;
+      if (y1 == y0) break;
     }
-    if (x == x1) break;
+    if (x1 == x0) break;
   }
 }
 
@@ -87,43 +169,124 @@ void JointPoints::file(std::size_t end) {
   next_in_cell_[last] = end;
 }
 
+std::size_t JointPoints::enter(const core::Point3& position, std::vector<Pair>& pairs) {
+  std::optional<std::size_t> same;
+  const std::size_t before = pairs.size();
+  visit_near(position, [&](std::size_t other) {
+    if (ends_[other] == position) {
+      same = other;
+      return true;
+    }
+    if (core::distance(ends_[other], position) <= kOnEnd) pairs.push_back({other, ends_.size()});
+    return false;
+  });
+  if (same) {
+    pairs.resize(before);
+    return *same;
+  }
+  const std::size_t index = ends_.size();
+  ends_.push_back(position);
+  file(index);
+  return index;
+}
+
+void JointPoints::settle(const std::vector<Pair>& pairs) {
+  support::DisjointSets sets(ends_.size());
+  for (const Pair& pair : pairs) sets.join(pair.a, pair.b);
+  roots_.clear();
+  roots_.reserve(ends_.size());
+  groups_.assign(ends_.size(), Group{});
+  any_placed_ = false;
+  for (std::size_t i = 0; i < ends_.size(); ++i) {
+    const std::size_t root = sets.root(i);
+    roots_.push_back(root);
+    Group& group = groups_[root];
+    // The root is the lowest end of its group, so it is met first.
+    group.low = root == i ? ends_[i] : core::Point3{std::fmin(group.low.x, ends_[i].x),
+                                                    std::fmin(group.low.y, ends_[i].y),
+                                                    std::fmin(group.low.z, ends_[i].z)};
+    group.high = root == i ? ends_[i] : core::Point3{std::fmax(group.high.x, ends_[i].x),
+                                                     std::fmax(group.high.y, ends_[i].y),
+                                                     std::fmax(group.high.z, ends_[i].z)};
+  }
+  for (const Pair& pair : pairs) {
+    Group& group = groups_[roots_[pair.a]];
+    group.apart = group.apart || pair.apart || pair.collapse;
+    group.collapsed = group.collapsed || pair.collapse;
+    any_placed_ = any_placed_ || group.apart;
+  }
+}
+
+void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
+  for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
+    const std::size_t start = enter(core::Curve::start(*side), pairs);
+    const std::size_t end = enter(core::Curve::end(*side), pairs);
+    pairs.push_back({start, end, true, true});
+  }
+}
+
+bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs) {
+  bool more = false;
+  for (const core::Lane& lane : map.lanes) {
+    bool turned = false;
+    for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
+      const core::Point3 start = core::Curve::start(*side);
+      const core::Point3 end = core::Curve::end(*side);
+      const std::optional<std::size_t> first = group_at(start);
+      const std::optional<std::size_t> last = group_at(end);
+      if ((!first && !last) || first == last) continue;
+      const std::optional<core::Point3> moved_start = first ? placed(*first) : std::nullopt;
+      const std::optional<core::Point3> moved_end = last ? placed(*last) : std::nullopt;
+      if (!moved_start && !moved_end) continue;
+      const core::Point3 from = moved_start.value_or(start);
+      const core::Point3 to = moved_end.value_or(end);
+      // Only a short side, no longer than its ends move, can be turned round by the moves.
+      const double length = core::Curve::length(*side);
+      const double moves = core::distance(from, start) + core::distance(to, end);
+      turned = turned || (length <= kOnePointLength && length <= moves + core::kJointTolerance &&
+                          core::plan_dot(to - from, end - start) <= 0);
+    }
+    if (!turned) continue;
+    collapse(lane, pairs);
+    more = true;
+  }
+  return more;
+}
+
 JointPoints JointPoints::of(const core::Map& map) {
   JointPoints out;
-  std::vector<std::array<std::size_t, 2>> pairs;
-  std::vector<std::size_t> near;
-  // The end at the position: one already entered there, else a new one, paired with every
-  // end within kOnEnd of it.
-  const auto enter = [&](const core::Point3& position) {
-    near.clear();
-    std::optional<std::size_t> same;
-    out.visit_near(position, [&](std::size_t other) {
-      if (out.ends_[other] == position) {
-        same = other;
-        return true;
-      }
-      if (core::distance(out.ends_[other], position) <= kOnEnd) near.push_back(other);
-      return false;
-    });
-    if (same) return *same;
-    const std::size_t index = out.ends_.size();
-    out.ends_.push_back(position);
-    out.file(index);
-    for (std::size_t other : near) pairs.push_back({other, index});
-    return index;
-  };
+  std::vector<Pair> pairs;
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
     if (!ends || !ends->shared()) continue;
     for (const auto& [a, b] : ends->pairs) {
-      const std::size_t first = enter(a);
-      const std::size_t second = enter(b);
-      pairs.push_back({first, second});
+      const std::size_t first = out.enter(a, pairs);
+      const std::size_t second = out.enter(b, pairs);
+      pairs.push_back({first, second, core::distance(a, b) > core::kJointTolerance, false});
     }
   }
-  support::DisjointSets sets(out.ends_.size());
-  for (const auto& [a, b] : pairs) sets.join(a, b);
-  out.groups_.reserve(out.ends_.size());
-  for (std::size_t i = 0; i < out.ends_.size(); ++i) out.groups_.push_back(sets.root(i));
+  std::unordered_set<core::LaneId> short_lanes;
+  for (const core::Lane& lane : map.lanes) {
+    if (shorter_than_tolerance(lane)) {
+      out.collapse(lane, pairs);
+    } else if (short_lane(lane)) {
+      short_lanes.insert(lane.id);
+    }
+  }
+  if (!short_lanes.empty()) {
+    const auto asked = [&](const core::Lane& lane) { return short_lanes.contains(lane.id); };
+    for (const core::LaneId& id : lanes_running_back(map, asked)) {
+      out.collapse(*map.lanes.get(id), pairs);
+    }
+  }
+  out.settle(pairs);
+  // Each lane written as one point moves the points it is joined at, which may turn another.
+  if (out.any_placed_) {
+    for (std::size_t round = 0; round < map.lanes.size() && out.collapse_turned_lanes(map, pairs);
+         ++round) {
+      out.settle(pairs);
+    }
+  }
   return out;
 }
 
@@ -140,7 +303,13 @@ std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) c
     return false;
   });
   if (!nearest) return std::nullopt;
-  return groups_[*nearest];
+  return roots_[*nearest];
+}
+
+std::optional<core::Point3> JointPoints::placed(std::size_t group) const {
+  const Group& g = groups_[group];
+  if (!g.apart) return std::nullopt;
+  return (g.low + g.high) * 0.5;
 }
 
 }  // namespace korvane::lanelet2_export

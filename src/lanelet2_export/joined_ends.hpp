@@ -1,13 +1,23 @@
 // Where the map's lane graph joins two lanes, as Lanelet2 must see it. Lanelet2 follows one
 // lanelet into another only where the first one's bounds end on the very points the second
 // one's start from, so the export makes the boundary ends a connection joins one point each
-// wherever they lie within the map's joint tolerance (core::kJointTolerance, the tolerance the
-// builder links lane sections by and validation holds the map's joins to), however they
-// round; the format warnings name every other join.
+// wherever they lie within kJoinReach of each other, however they round. Ends within the map's
+// joint tolerance (core::kJointTolerance, the tolerance the builder links lane sections by and
+// validation holds the map's joins to) meet where the first boundary written puts them; ends
+// further apart meet halfway, each moved by half the gap. The format warnings name every join
+// moved more than a centimetre and every join left apart.
+//
+// A lane Lanelet2 would take the wrong way round once its ends are placed is written as one
+// point on each side, its start and its end made one: a lane shorter than the joint tolerance
+// (whatever way its few micrometres run), a short lane that runs back against the lanes joined
+// at both its ends (a plan view jumping back a few millimetres over a sliver of a section), and
+// a short lane whose ends, moved to the points they are joined at, would come out in the wrong
+// order.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +28,12 @@
 
 namespace korvane::lanelet2_export {
 
+// How far apart the ends of two lanes the map joins may lie and still be made one point.
+inline constexpr double kJoinReach = 0.1;  // metres
+// The longest side of a lane the export may write as one point: one whose two ends are each
+// moved by up to its reach.
+inline constexpr double kOnePointLength = 2 * kJoinReach;  // metres
+
 // The boundary ends one connection joins: for each of the two boundary pairs, the from lane's
 // end and the to lane's, paired as they meet (left with left, or left with right where one lane
 // is entered against the other's direction, as pedestrians walk a sidewalk), and how far apart
@@ -27,16 +43,27 @@ struct JoinedEnds {
   double gap = 0;
 
   // Whether the export makes each pair one point.
-  bool shared() const { return gap <= core::kJointTolerance; }
+  bool shared() const { return gap <= kJoinReach; }
 };
+
+// Whether the lane is no longer than kOnePointLength, end to end and along its centre line.
+bool short_lane(const core::Lane& lane);
+
+// The lanes, of those `which` holds, joined at both ends, that run back against every lane the
+// map joins them to, in map order: where the lane runs on out of its end at a joint, the lane
+// joined there runs the other way in plan, at its start and at its end. A plan view that jumps
+// back a few millimetres over a sliver of a section makes the sliver's lane run so.
+std::vector<core::LaneId> lanes_running_back(const core::Map& map,
+                                             const std::function<bool(const core::Lane&)>& which);
 
 // The ends the connection joins, at the ends of the two lanes it names; nothing when either
 // lane is not on the map.
 std::optional<JoinedEnds> joined_ends(const core::Map& map, const core::LaneConnection& connection);
 
 // Every boundary end that a shared join makes one point, in groups: ends a join pairs, directly
-// or through other joins, and ends within a hundredth of a millimetre of one another (one
-// boundary's end as two lanes' curves give it) are one group.
+// or through other joins, the two ends of each side of a lane written as one point, and ends
+// within a hundredth of a millimetre of one another (one boundary's end as two lanes' curves
+// give it) are one group.
 class JointPoints {
  public:
   JointPoints() = default;
@@ -44,10 +71,41 @@ class JointPoints {
   static JointPoints of(const core::Map& map);
 
   // The group of the joined end nearest the position, when one lies within a hundredth of a
-  // millimetre of it; nothing otherwise.
+  // millimetre of it; nothing otherwise. Groups are numbered below group_count().
   std::optional<std::size_t> group_at(const core::Point3& position) const;
+  std::size_t group_count() const { return ends_.size(); }
+
+  // Where the group's point goes when its ends lie apart beyond the joint tolerance, or a lane
+  // is written as one point in it: the middle of the box round its ends. Nothing when the
+  // first boundary end written there places it.
+  std::optional<core::Point3> placed(std::size_t group) const;
+
+  // Whether a line whose ends lie in these groups, `length` metres long in plan, is a side of a
+  // lane written as one point: both ends in one group that holds a lane's side, and no longer
+  // than a side written so (a ring's two ends, joined, stay apart).
+  bool one_point(std::optional<std::size_t> first, std::optional<std::size_t> last,
+                 double length) const {
+    return first && first == last && groups_[*first].collapsed && length <= kOnePointLength;
+  }
+
+  // Whether any group's point is placed (placed), rather than put where the first boundary end
+  // written there lies.
+  bool any_placed() const { return any_placed_; }
 
  private:
+  struct Pair {
+    std::size_t a = 0;
+    std::size_t b = 0;
+    bool apart = false;     // the ends lie apart beyond the joint tolerance
+    bool collapse = false;  // a lane's start and end on one side
+  };
+  struct Group {
+    core::Point3 low;
+    core::Point3 high;
+    bool apart = false;
+    bool collapsed = false;
+  };
+
   // Calls `visit` with every end filed in a cell a point within a hundredth of a millimetre of
   // the position can lie in, until it returns true.
   template <typename Visit>
@@ -55,10 +113,22 @@ class JointPoints {
 
   // Files the end in its cell, after the cell's other ends.
   void file(std::size_t end);
+  // The end at the position: one already entered there, else a new one, paired with every end
+  // within a hundredth of a millimetre of it.
+  std::size_t enter(const core::Point3& position, std::vector<Pair>& pairs);
+  // Each end's group and each group's box, from the pairs.
+  void settle(const std::vector<Pair>& pairs);
+  // Pairs each side's start with its end: the lane is written as one point on each side.
+  void collapse(const core::Lane& lane, std::vector<Pair>& pairs);
+  // Pairs each side's start with its end for every lane written as one point that is not yet;
+  // false when there is none.
+  bool collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs);
 
   static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
   std::vector<core::Point3> ends_;
-  std::vector<std::size_t> groups_;  // each end's group
+  std::vector<std::size_t> roots_;  // each end's group: the lowest end in it
+  std::vector<Group> groups_;       // by group
+  bool any_placed_ = false;
   // Each cell's first end (its index + 1), and after each end the next in its cell.
   PointIndex cells_;
   std::vector<std::size_t> next_in_cell_;

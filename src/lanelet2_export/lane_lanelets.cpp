@@ -1,10 +1,12 @@
 #include "lanelet2_export/lane_lanelets.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
 #include "core/map/lane_lines.hpp"
+#include "lanelet2_export/joined_ends.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
 #include "lanelet2_export/walkway_folds.hpp"
 #include "support/fault.hpp"
@@ -161,6 +163,58 @@ support::Result<void, Lanelet2Error> build_folded_walkway(Lanelet2Builder& build
   return add_walkway_pieces(builder, lane, attributes, std::move(pieces), left_edge, right_edge);
 }
 
+// The centre line's ends where the lane's bounds end, where the export moves those to the points
+// its sides are joined at (JointPoints::placed): halfway between the two, the samples between
+// within reach of a moved end left out; and the centre line one point where each side of the
+// lane is written as one point.
+void centre_on_placed_ends(const JointPoints& joints, const core::LaneLines& lines,
+                           core::Polyline3& centre) {
+  if (centre.points.size() < 2 || !joints.any_placed()) return;
+  struct Side {
+    core::Point3 position;
+    std::optional<std::size_t> group;
+  };
+  const auto side = [&](const core::Curve& curve, bool start) {
+    const core::Point3 p = start ? core::Curve::start(curve) : core::Curve::end(curve);
+    return Side{p, joints.group_at(p)};
+  };
+  const auto placed = [&](const Side& s) {
+    return s.group ? joints.placed(*s.group) : std::nullopt;
+  };
+  const std::array<Side, 2> starts{side(lines.left, true), side(lines.right, true)};
+  const std::array<Side, 2> ends{side(lines.left, false), side(lines.right, false)};
+  // Where the centre line's end goes, when the bounds' ends move.
+  const auto target = [&](const std::array<Side, 2>& sides) -> std::optional<core::Point3> {
+    const std::optional<core::Point3> left = placed(sides[0]);
+    const std::optional<core::Point3> right = placed(sides[1]);
+    if (!left && !right) return std::nullopt;
+    return (left.value_or(sides[0].position) + right.value_or(sides[1].position)) * 0.5;
+  };
+  const std::optional<core::Point3> first = target(starts);
+  const std::optional<core::Point3> last = target(ends);
+  if (!first && !last) return;
+  const auto one_point = [&](std::size_t k) {
+    return starts[k].group && starts[k].group == ends[k].group &&
+           joints.one_point(starts[k].group, ends[k].group,
+                            core::Curve::length(k == 0 ? lines.left : lines.right));
+  };
+  if (one_point(0) && one_point(1) && first && last) {
+    centre.points = {*first, *last};
+    return;
+  }
+  const double first_reach = first ? end_reach(first, centre.points.front()) : -1;
+  const double last_reach = last ? end_reach(last, centre.points.back()) : -1;
+  std::vector<core::Point3> kept;
+  for (std::size_t i = 0; i < centre.points.size(); ++i) {
+    if (!within_end_reach(centre.points, i, first_reach, last_reach)) {
+      kept.push_back(centre.points[i]);
+    }
+  }
+  kept.front() = first.value_or(kept.front());
+  kept.back() = last.value_or(kept.back());
+  centre.points = std::move(kept);
+}
+
 }  // namespace
 
 support::Result<PrimitiveId, Lanelet2Error> sample_point(Lanelet2Builder& builder,
@@ -247,8 +301,10 @@ support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builde
     const Lanelet lanelet =
         Lanelet::create(builder.take_id(), std::move(left), std::move(right), std::move(*attributes));
     KORVANE_TRY_ASSIGN(const core::LaneLines lines, core::lane_centerline(lane, step));
+    KORVANE_TRY_ASSIGN(core::Polyline3 centre_samples, core::Curve::to_polyline(lines.centre, step));
+    centre_on_placed_ends(builder.joints, lines, centre_samples);
     KORVANE_TRY_ASSIGN(LineString centre,
-                       make_line_string(builder, lines.centre, {{"type", "centerline"}}));
+                       make_line_string(builder, centre_samples, {{"type", "centerline"}}));
     lanelet.set_centerline(std::move(centre));
     builder.add(lanelet);
     builder.lanelets_by_lane.insert_or_assign(lane.id, lanelet);

@@ -91,9 +91,14 @@ struct Lanelet2Builder {
   Lanelet2Frame frame;
   // The position's key to the id of the point made there.
   PointIndex points_by_position;
-  // The boundary ends the map's joins make one point, and the point made for each group.
+  // The boundary ends the map's joins make one point, and the point made for each group, by
+  // group (id 0: none made yet).
   JointPoints joints;
-  std::unordered_map<std::size_t, PrimitiveId> joint_point_ids;
+  struct JointPoint {
+    PrimitiveId id = 0;
+    core::Point3 position;
+  };
+  std::vector<JointPoint> joint_points;
   PrimitiveId next_point_id = kFirstPointId;
   const core::Map& map;
   // Each point as it is made, in id order, then dropped; none: dropped at once.
@@ -104,6 +109,9 @@ struct Lanelet2Builder {
   std::vector<Lanelet> lanelets;
   std::vector<RegulatoryElement> regulatory_elements;
   std::unordered_map<SectionEdgeKey, LineString, KeyHash> section_edges;
+  // Where the points of the boundaries of the section being built lie, one list for each (the
+  // lists kept from section to section for their room).
+  std::vector<std::vector<core::Point3>> section_positions;
   std::unordered_map<LaneEdgeKey, LineString, KeyHash> lane_edges;
   std::unordered_map<core::LaneId, Lanelet> lanelets_by_lane;
   // Where crosswalks land on sidewalks, and the pieces, in travel order, of each sidewalk cut

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
+#include "lanelet2_export/bound_middles.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/saturating_cast.hpp"
@@ -65,43 +68,74 @@ bool coincide(const core::Polyline3& a, const core::Polyline3& b) {
   return true;
 }
 
+double plan_length(const core::Polyline3& line) {
+  double out = 0;
+  for (std::size_t i = 1; i < line.points.size(); ++i) {
+    out += core::plan_distance(line.points[i - 1], line.points[i]);
+  }
+  return out;
+}
+
+// What a line string through a boundary's samples makes of its ends: the groups of joined ends
+// they lie in, how far about each its samples give way to the joined point (nothing: no
+// reach), and whether the boundary is written as one point (JointPoints).
+struct LineEnds {
+  std::optional<std::size_t> first_group;
+  std::optional<std::size_t> last_group;
+  double first_reach = -1;
+  double last_reach = -1;
+  bool one_point = false;
+
+  // Whether the line string keeps sample i of the samples.
+  bool keeps(const std::vector<core::Point3>& samples, std::size_t i) const {
+    return !(one_point && i > 0 && i + 1 < samples.size()) &&
+           !within_end_reach(samples, i, first_reach, last_reach);
+  }
+};
+
+LineEnds line_ends(const Lanelet2Builder& builder, const core::Polyline3& polyline) {
+  LineEnds out;
+  const std::vector<core::Point3>& samples = polyline.points;
+  out.first_group = builder.joints.group_at(samples.front());
+  out.last_group = builder.joints.group_at(samples.back());
+  if (out.first_group) {
+    out.first_reach = end_reach(builder.joints.placed(*out.first_group), samples.front());
+  }
+  if (out.last_group) {
+    out.last_reach = end_reach(builder.joints.placed(*out.last_group), samples.back());
+  }
+  out.one_point = out.first_group && out.first_group == out.last_group &&
+                  builder.joints.one_point(out.first_group, out.last_group, plan_length(polyline));
+  return out;
+}
+
 // A line string through shared points of the polyline; a lane boundary's two ends at their
-// joined points where the map joins them to other lanes' ends.
-support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& builder,
-                                                               const core::Polyline3& polyline,
-                                                               lanelet2::AttributeMap attributes,
-                                                               bool boundary) {
+// joined points where the map joins them to other lanes' ends, and the samples between as
+// LineEnds keeps them. Where its points lie goes to `positions`, when one is given.
+support::Result<LineString, Lanelet2Error> line_string_through(
+    Lanelet2Builder& builder, const core::Polyline3& polyline, lanelet2::AttributeMap attributes,
+    bool boundary, std::vector<core::Point3>* positions = nullptr) {
   // The index's slots of every sample asked for at once, so their reads overlap.
   for (const core::Point3& p : polyline.points) builder.points_by_position.prefetch(position_key(p));
   std::vector<PrimitiveId> points;
   points.reserve(polyline.points.size());
   const std::vector<core::Point3>& samples = polyline.points;
   const std::size_t last = samples.size() - 1;
-  // A sample within the joint tolerance of a joined end lies where the joined lanes meet: it is
-  // that end (the lane it is joined to may end a little short of it or beyond it, and a step
-  // back there would turn the boundary round).
-  std::optional<std::size_t> first_group;
-  std::optional<std::size_t> last_group;
-  if (boundary) {
-    first_group = builder.joints.group_at(samples.front());
-    last_group = builder.joints.group_at(samples.back());
-  }
-  const bool first_joined = first_group.has_value();
-  const bool last_joined = last_group.has_value();
+  const LineEnds ends = boundary ? line_ends(builder, polyline) : LineEnds{};
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const core::Point3& p = samples[i];
-    if (i > 0 && i < last &&
-        ((first_joined && core::distance(p, samples.front()) <= core::kJointTolerance) ||
-         (last_joined && core::distance(p, samples.back()) <= core::kJointTolerance))) {
+    if (!ends.keeps(samples, i)) continue;
+    const std::optional<std::size_t> group =
+        !boundary ? std::nullopt : i == 0 ? ends.first_group : i == last ? ends.last_group : std::nullopt;
+    if (group) {
+      KORVANE_TRY_ASSIGN(const Lanelet2Builder::JointPoint made,
+                         joint_point(builder, samples[i], *group));
+      points.push_back(made.id);
+      if (positions) positions->push_back(made.position);
       continue;
     }
-    PrimitiveId point = 0;
-    if (boundary && (i == 0 || i == last)) {
-      KORVANE_TRY_ASSIGN(point, end_point(builder, p, i == 0 ? first_group : last_group));
-    } else {
-      KORVANE_TRY_ASSIGN(point, shared_point(builder, p));
-    }
+    KORVANE_TRY_ASSIGN(const PrimitiveId point, shared_point(builder, samples[i]));
     points.push_back(point);
+    if (positions) positions->push_back(samples[i]);
   }
   return make_way(builder, std::move(points), std::move(attributes));
 }
@@ -109,14 +143,135 @@ support::Result<LineString, Lanelet2Error> line_string_through(Lanelet2Builder& 
 // A boundary's line string as the export writes it, its ends through end_point: the boundary
 // of a lane vehicles or bicycles drive with its loops cut out (boundary_loops.hpp); a
 // walkway's as it is, folded ones being written through a point of their own
-// (walkway_folds.hpp).
+// (walkway_folds.hpp). Where its points lie goes to `positions`.
 support::Result<LineString, Lanelet2Error> boundary_line_string(
     Lanelet2Builder& builder, SampledCurve& curve, const core::BoundaryMarking& marking,
-    bool vehicles) {
+    bool vehicles, std::vector<core::Point3>& positions) {
   KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
   const std::optional<core::Polyline3> cut =
       vehicles ? without_loops(*samples) : std::optional<core::Polyline3>();
-  return line_string_through(builder, cut ? *cut : *samples, boundary_attributes(marking), true);
+  return line_string_through(builder, cut ? *cut : *samples, boundary_attributes(marking), true,
+                             &positions);
+}
+
+// The boundaries of one section as made, by the order they were made in: for each, whose it is
+// (a lane's own, or the section's), the place of its way in the builder and where its points
+// lie (the lists of points kept from section to section for their room).
+struct SectionLines {
+  struct Made {
+    const core::LaneId* lane = nullptr;  // none: the section's boundary
+    std::int32_t edge = 0;
+    std::size_t way = 0;
+  };
+  std::vector<Made> made;
+  std::vector<std::vector<core::Point3>>& positions;
+
+  // A list for the next boundary's points, empty.
+  std::vector<core::Point3>& next() {
+    if (made.size() == positions.size()) positions.emplace_back();
+    positions[made.size()].clear();
+    return positions[made.size()];
+  }
+  // The boundary a lane side is bounded by, as lane_bound finds it; none if not made here.
+  std::optional<std::size_t> side(const core::Lane& lane, std::int32_t edge) const {
+    std::optional<std::size_t> section;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      if (made[i].edge != edge) continue;
+      if (made[i].lane == nullptr) {
+        section = i;
+      } else if (*made[i].lane == lane.id) {
+        return i;
+      }
+    }
+    return section;
+  }
+};
+
+// Whether the place on the way nearest the point (the way's points at `at`) is a point the way
+// holds twice in a row: the reader, taking the point's side of the segment of no length there,
+// goes by rounding.
+bool nearest_is_repeat(const lanelet2::OsmWay& way, const std::vector<core::Point3>& at,
+                       const core::Point3& point) {
+  if (std::adjacent_find(way.node_refs.begin(), way.node_refs.end()) == way.node_refs.end()) {
+    return false;
+  }
+  constexpr double kTie = 1e-9;  // metres
+  double best = std::numeric_limits<double>::infinity();
+  bool repeat = false;
+  for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+    const double d = plan_distance_to(point, std::span<const core::Point3>(at).subspan(i, 2));
+    const bool same = way.node_refs[i] == way.node_refs[i + 1];
+    if (d < best - kTie) {
+      best = d;
+      repeat = same;
+    } else if (d <= best + kTie) {
+      repeat = repeat || same;
+    }
+  }
+  return repeat;
+}
+
+// The way without the points it holds twice in a row, and `at` likewise; false, and both as
+// they were, when that would leave one point (a side written as one point stays two).
+bool drop_repeats(lanelet2::OsmWay& way, std::vector<core::Point3>& at) {
+  std::vector<PrimitiveId> refs;
+  std::vector<core::Point3> kept;
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    if (!refs.empty() && way.node_refs[i] == refs.back()) continue;
+    refs.push_back(way.node_refs[i]);
+    kept.push_back(at[i]);
+  }
+  if (refs.size() < 2) return false;
+  way.node_refs = std::move(refs);
+  at = std::move(kept);
+  return true;
+}
+
+// Makes each bound of the section's driven lanes one lanelet2 can tell the side of the other
+// bound's middle point from: where the place on it nearest that point is a point it holds twice
+// in a row, it holds each point once; where that point lies on it (the lane has no width
+// there), the other bound is given points where the lane has width (bound_middles.hpp). Each
+// bound's middle point moves with its points, so both are looked at again until neither
+// changes.
+support::Result<void, Lanelet2Error> clear_bound_middles(Lanelet2Builder& builder,
+                                                         const std::vector<const core::Lane*>& lanes,
+                                                         SectionLines& lines) {
+  for (const core::Lane* lane : lanes) {
+    if (!driven(*lane)) continue;
+    const std::optional<std::size_t> left = lines.side(*lane, lane->left_edge);
+    const std::optional<std::size_t> right = lines.side(*lane, lane->right_edge);
+    if (!left || !right || left == right) continue;
+    for (int round = 0; round < 4; ++round) {
+      bool changed = false;
+      for (const auto& [bound, other] : {std::pair{*left, *right}, std::pair{*right, *left}}) {
+        std::vector<core::Point3>& at = lines.positions[bound];
+        lanelet2::OsmWay& way = builder.ways[lines.made[bound].way];
+        const std::vector<core::Point3>& beside = lines.positions[other];
+        if (at.size() != way.node_refs.size() || beside.empty()) continue;
+        if (nearest_is_repeat(way, at, reader_middle(beside)) && drop_repeats(way, at)) {
+          changed = true;
+        }
+        const std::optional<ClearedBound> more = with_middle_clear(at, beside);
+        if (!more) continue;
+        std::vector<PrimitiveId> refs;
+        refs.reserve(more->points.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < more->points.size(); ++i) {
+          if (!more->added[i]) {
+            refs.push_back(way.node_refs[kept++]);
+            continue;
+          }
+          KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, more->points[i]));
+          refs.push_back(id);
+        }
+        way.node_refs = std::move(refs);
+        at = more->points;
+        changed = true;
+      }
+      if (!changed) break;
+    }
+  }
+  return {};
 }
 
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
@@ -149,27 +304,32 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   const double step = step_of(builder);
   std::vector<SectionEdge> edges;
   std::vector<OwnBoundary> own;
-  for (const core::Lane* lane : core::section_lanes(builder.map, road.id, section)) {
+  const std::vector<const core::Lane*> lanes = core::section_lanes(builder.map, road.id, section);
+  for (const core::Lane* lane : lanes) {
     KORVANE_TRY(place_side(edges, own, *lane, lane->left_edge, lane->left_boundary,
                            lane->left_marking, step));
     KORVANE_TRY(place_side(edges, own, *lane, lane->right_edge, lane->right_boundary,
                            lane->right_marking, step));
   }
+  SectionLines lines{{}, builder.section_positions};
   for (OwnBoundary& boundary : own) {
-    KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, boundary.curve,
-                                                             boundary.marking, boundary.vehicles));
+    KORVANE_TRY_ASSIGN(LineString line,
+                       boundary_line_string(builder, boundary.curve, boundary.marking,
+                                            boundary.vehicles, lines.next()));
+    lines.made.push_back({&boundary.lane, boundary.edge, builder.ways.size() - 1});
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
   std::stable_sort(edges.begin(), edges.end(),
                    [](const SectionEdge& a, const SectionEdge& b) { return a.edge > b.edge; });
   for (SectionEdge& entry : edges) {
-    KORVANE_TRY_ASSIGN(LineString line,
-                       boundary_line_string(builder, entry.curve, entry.marking, entry.vehicles));
+    KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, entry.curve, entry.marking,
+                                                             entry.vehicles, lines.next()));
+    lines.made.push_back({nullptr, entry.edge, builder.ways.size() - 1});
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
-  return {};
+  return clear_bound_middles(builder, lanes, lines);
 }
 
 // A new point with the next point id, handed to the builder's point_made, then to `made`
@@ -206,6 +366,18 @@ support::Result<void, Lanelet2Error> new_point(Lanelet2Builder& builder,
 }
 
 }  // namespace
+
+double end_reach(const std::optional<core::Point3>& placed, const core::Point3& end) {
+  return placed ? std::max(core::kJointTolerance, core::distance(*placed, end))
+                : core::kJointTolerance;
+}
+
+bool within_end_reach(const std::vector<core::Point3>& samples, std::size_t i,
+                      double first_reach, double last_reach) {
+  return i > 0 && i + 1 < samples.size() &&
+         (core::distance(samples[i], samples.front()) <= first_reach ||
+          core::distance(samples[i], samples.back()) <= last_reach);
+}
 
 LaneletPoint lanelet_point(const MadePoint& made) {
   lanelet2::AttributeMap attributes;
@@ -246,20 +418,38 @@ LineString make_way(Lanelet2Builder& builder, std::vector<PrimitiveId> point_ids
   return LineString::create(id, {}, std::move(attributes));
 }
 
+support::Result<Lanelet2Builder::JointPoint, Lanelet2Error> joint_point(Lanelet2Builder& builder,
+                                                                       const core::Point3& point,
+                                                                       std::size_t group) {
+  // A point at this position to the micrometre is the group's point too.
+  const auto file_here = [&](PrimitiveId id) {
+    const PositionKey key = position_key(point);
+    const PointIndex::Probe probe = builder.points_by_position.probe(key);
+    if (probe.id == 0) builder.points_by_position.fill(probe, key, id);
+  };
+  if (builder.joint_points.size() < builder.joints.group_count()) {
+    builder.joint_points.resize(builder.joints.group_count());
+  }
+  Lanelet2Builder::JointPoint& made = builder.joint_points[group];
+  if (made.id != 0) {
+    file_here(made.id);
+    return made;
+  }
+  const std::optional<core::Point3> placed = builder.joints.placed(group);
+  const core::Point3 at = placed.value_or(point);
+  KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, at));
+  if (placed) file_here(id);
+  // shared_point leaves joint_points as it is, so `made` still names the group's entry.
+  made = Lanelet2Builder::JointPoint{id, at};
+  return made;
+}
+
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                       const core::Point3& point,
                                                       std::optional<std::size_t> group) {
   if (!group) return shared_point(builder, point);
-  if (const auto made = builder.joint_point_ids.find(*group); made != builder.joint_point_ids.end()) {
-    // A point at this position to the micrometre is the group's point too.
-    const PositionKey key = position_key(point);
-    const PointIndex::Probe probe = builder.points_by_position.probe(key);
-    if (probe.id == 0) builder.points_by_position.fill(probe, key, made->second);
-    return made->second;
-  }
-  KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, point));
-  builder.joint_point_ids.emplace(*group, id);
-  return id;
+  KORVANE_TRY_ASSIGN(const Lanelet2Builder::JointPoint made, joint_point(builder, point, *group));
+  return made.id;
 }
 
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,

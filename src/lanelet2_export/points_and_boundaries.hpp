@@ -41,10 +41,27 @@ support::Result<PrimitiveId, Lanelet2Error> shared_point(Lanelet2Builder& builde
 // of its group (JointPoints), made on first use; else the point at its position.
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                        const core::Point3& point);
-// The same, for an end whose group JointPoints::group_at has given already.
+// The point of an end's group (JointPoints::group_at has given it) and where it lies: made on
+// first use, where the group is placed (JointPoints::placed), else at this end.
+support::Result<Lanelet2Builder::JointPoint, Lanelet2Error> joint_point(Lanelet2Builder& builder,
+                                                                       const core::Point3& point,
+                                                                       std::size_t group);
+// The same as end_point, for an end whose group JointPoints::group_at has given already.
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
                                                        const core::Point3& point,
                                                        std::optional<std::size_t> group);
+
+// How far about a joined end of a line the samples between its ends give way to the end's
+// point: where the first boundary written there places the point (`placed` none), the joint
+// tolerance (the lane joined to it may end a little short of it or beyond it, and a step back
+// there would turn the line round); where the point is placed apart from the end, how far the
+// end moves, if more.
+double end_reach(const std::optional<core::Point3>& placed, const core::Point3& end);
+
+// Whether sample i lies between the line's ends and within `first_reach` of its first sample
+// or `last_reach` of its last (a reach below 0: none).
+bool within_end_reach(const std::vector<core::Point3>& samples, std::size_t i,
+                      double first_reach, double last_reach);
 
 // A line string through shared points of the polyline, with the next id (taken after its
 // points), its way kept in the builder; not inverted.

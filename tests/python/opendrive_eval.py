@@ -39,6 +39,14 @@ class Records:
         i = max(0, bisect.bisect_right(self.starts, s) - 1)
         return _cubic(self.polys[i], s - self.starts[i])
 
+    def before(self, s):
+        """The value the record in force up to s reaches at s (where one starts at s, the one
+        before it)."""
+        if not self.starts:
+            return 0.0
+        i = max(0, bisect.bisect_left(self.starts, s) - 1)
+        return _cubic(self.polys[i], s - self.starts[i])
+
 
 def _spiral_point(length, k0, k1, ds, steps=64):
     """The plan point and heading ds along a spiral from (0, 0) heading 0 (Simpson's rule,
@@ -257,6 +265,28 @@ def lane_numbers(trace_links):
             road, section, number = link["ref"][len("lane:"):].split("/")
             out[link["ir"]] = (road, int(section), int(number))
     return out
+
+
+def lane_end_borders(doc, numbers, lane, end):
+    """The plan points of the lane's two borders, the one nearer the reference line first, at its
+    section's start or end ("start" or "end", in the road's direction) as the file puts them;
+    `numbers` is lane_numbers of the read's trace."""
+    road_id, written, number = numbers[lane]
+    road = doc.roads[road_id]
+    index = road.section_index(written)
+    section = road.sections[index]
+    if end == "start":
+        s = section.s
+    else:
+        s = road.sections[index + 1].s if index + 1 < len(road.sections) else road.length
+    ds = s - section.s
+    step = 1 if number > 0 else -1
+    offset = road.lane_offset(s) if end == "start" else road.lane_offset.before(s)
+    inner = offset + step * sum(section.lanes[k].width(ds) for k in range(step, number, step))
+    outer = inner + step * section.lanes[number].width(ds)
+    x, y, hdg = road.reference(s)
+    roll = math.cos(road.superelevation(s))
+    return [(x - t * roll * math.sin(hdg), y + t * roll * math.cos(hdg)) for t in (inner, outer)]
 
 
 def _on_chord(points, i):

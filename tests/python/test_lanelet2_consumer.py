@@ -16,6 +16,7 @@ import korvane
 import maps
 from consumers import lanelet2_projector, load_lanelet2
 from korvane import Lane, Map, Trace
+from opendrive_eval import OpenDriveDoc, lane_end_borders, lane_numbers
 from test_read_opendrive_corpus import FOLDER, REPRO
 
 WRITTEN_TYPES = {"driving", "sidewalk", "biking"}
@@ -419,8 +420,9 @@ def three_roads(middle_pieces, middle_sections, end):
 
 
 # Road 3 ends 0.7 um short of road 2, so the two lanes' joined ends round to different
-# micrometres.
+# micrometres; and 1.3 mm short.
 MICROMETRE_GAP = three_roads([(0, 50, 0, 0, 9.9999993, "<line/>")], [0], (60, 0, 0))
+GAP_1_3MM = three_roads([(0, 50, 0, 0, 9.9987, "<line/>")], [0], (60, 0, 0))
 # Road 3's plan view starts its second piece 1.2 mm behind where its first ends, and a lane
 # section 3 cm long starts there: its lane starts where that piece starts.
 STEP_BACK = three_roads([(0, 50, 0, 0, 10, "<line/>"), (10, 59.9988, 0, 0, 0.03, "<line/>"),
@@ -435,25 +437,107 @@ TIGHT_TURN = three_roads([(0, 50, 0, 0, 5, "<line/>"),
                          [0], (55 + R, -R - 5, -math.pi / 2))
 
 
-@pytest.mark.parametrize("source", ["inline", "repro"])
-def test_a_join_a_micrometre_apart_is_followed(tmp_path, source):
-    # Joined ends within the map's joint tolerance are one point however they round, and
-    # nothing is named as a gap.
-    if source == "inline":
-        path = tmp_path / "gap.xodr"
-        path.write_text(MICROMETRE_GAP)
-    else:
-        path = REPRO / "conversions" / "micrometre_gap_join.xodr" if REPRO else None
+def sliver(jump):
+    """Road 3 with a lane section 23 um long on a piece of its own, the next piece starting
+    `jump` metres behind it: the sliver's lane, lane/3/1, runs back between lane/3/0 and
+    lane/3/2 (as CARLA's Town04 has it in road 667)."""
+    return three_roads([(0, 50, 0, 0, 10, "<line/>"), (10, 60, 0, 0, 2.3e-5, "<line/>"),
+                        (10.000023, 60 - jump, 0, 0, 10, "<line/>")], [0, 10, 10.000023],
+                       (70 - jump, 0, 0))
+
+
+def zero_width_start():
+    """One road bending left (radius 200 m) with lane sections at 0, 40 and 80 m: lane -1 of the
+    second, lane/1/1, is 0 m wide for its first 30 m, then widens to 3.5 m, and goes on into
+    lane -1 of the third, lane/1/3; lane -2 beside it carries the first section's lane on."""
+    width = '<width sOffset="{}" a="{}" b="0" c="{}" d="{}"/>'.format
+    c, d = 3 * 3.5 / 10 ** 2, -2 * 3.5 / 10 ** 3
+
+    def lane(number, widths, link):
+        return f'<lane id="{number}" type="driving"><link>{link}</link>{widths}</lane>'
+
+    sections = [
+        (0, lane(-1, width(0, 3.5, 0, 0), '<successor id="-2"/>')),
+        (40, lane(-1, width(0, 0, 0, 0) + width(30, 0, c, d), '<successor id="-1"/>')
+         + lane(-2, width(0, 3.5, 0, 0), '<predecessor id="-1"/><successor id="-2"/>')),
+        (80, lane(-1, width(0, 3.5, 0, 0), '<predecessor id="-1"/>')
+         + lane(-2, width(0, 3.5, 0, 0), '<predecessor id="-2"/>')),
+    ]
+    lanes = "".join(f'<laneSection s="{s}"><center><lane id="0" type="none"/></center>'
+                    f'<right>{right}</right></laneSection>' for s, right in sections)
+    return ('<?xml version="1.0" encoding="UTF-8"?><OpenDRIVE><header revMajor="1" revMinor="7"/>'
+            '<road id="1" length="120" junction="-1"><link/><planView>'
+            '<geometry s="0" x="0" y="0" hdg="0" length="120"><arc curvature="0.005"/></geometry>'
+            f'</planView><lanes>{lanes}</lanes></road></OpenDRIVE>')
+
+
+# A small file, or the repro file it stands for, and the joins lanelet2 must follow in it.
+JOINS = {
+    "micrometre_gap": (MICROMETRE_GAP, [("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")]),
+    "micrometre_gap_join.xodr": (None, [("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")]),
+    "gap_1_3mm": (GAP_1_3MM, [("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")]),
+    "gap_1_3mm_join.xodr": (None, [("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")]),
+    "sliver": (sliver(0.0009), [("lane/3/0", "lane/3/1"), ("lane/3/1", "lane/3/2")]),
+    "town04_road667.xodr": (None, [("lane/667/5", "lane/667/3"), ("lane/667/3", "lane/47/3")]),
+    "zero_width_start": (zero_width_start(), [("lane/1/1", "lane/1/3")]),
+    "zero_width_start.xodr": (None, [("lane/19/7", "lane/19/16")]),
+}
+
+
+@pytest.mark.parametrize("name", list(JOINS))
+def test_joins_a_few_millimetres_apart_or_into_degenerate_lanes_are_followed(tmp_path, name):
+    # Joined ends a micrometre or a millimetre apart are one point however they round; a lane on
+    # a 23 um section that runs 0.9 mm back between the lanes before and after it is one point
+    # on each side; a lane zero wide for the first 30 of its 40 m has its lanelet read the way
+    # it runs. lanelet2 follows each join, reads no driving lanelet backwards, and nothing is
+    # named.
+    text, joins = JOINS[name]
+    if text is None:
+        path = REPRO / "conversions" / name if REPRO else None
         if path is None or not path.is_file():
             pytest.skip("no repro files beside the checkout (../shared/repro)")
+    else:
+        path = tmp_path / "joins.xodr"
+        path.write_text(text)
     m = korvane.read_opendrive(path)
-    assert m.successors("lane/3/0") == ["lane/2/0"]
+    assert set(joins) <= set(m.connections())
     out = Exported(m, tmp_path, origin=None)
     assert out.errors == []
     graph = vehicle_graph(out)
-    assert follows(graph, out, "lane/1/0", "lane/3/0")
-    assert follows(graph, out, "lane/3/0", "lane/2/0")
-    assert [w for w in m.format_warnings() if w.startswith("connection ")] == []
+    assert [(a, b) for a, b in joins if not follows(graph, out, a, b)] == []
+    driving = [lane for lane, record in out.lanes().items() if record["type"] == "driving"]
+    assert [lane for lane in driving if read_backwards(out.lanelet_of(lane))] == []
+    assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
+
+
+@pytest.mark.parametrize("jump, followed, named", [
+    (0.0009, True, []),
+    (0.03, True, [("connection/9/3_0/3_1", 0.015), ("connection/9/3_1/3_2", 0.015)]),
+    (0.3, False, [("lane/3/1", None)]),
+])
+def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, named):
+    # A sliver's lane that runs back up to twice the join reach is one point on each side, its
+    # centre line too, the lanes before and after it moved to meet there (named when more than
+    # a centimetre); one running back further is named, and lanelet2 follows it nowhere.
+    path = tmp_path / "sliver.xodr"
+    path.write_text(sliver(jump))
+    m = korvane.read_opendrive(path)
+    out = Exported(m, tmp_path, origin=None)
+    graph = vehicle_graph(out)
+    assert follows(graph, out, "lane/3/0", "lane/3/1") == followed
+    assert follows(graph, out, "lane/3/1", "lane/3/2") == followed
+    if followed:
+        lanelet = out.lanelet_of("lane/3/1")
+        for line in (lanelet.leftBound, lanelet.rightBound, lanelet.centerline):
+            assert len({p.id for p in line}) == 1
+    warnings = [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))]
+    assert [w.split()[1] for w in warnings] == [item for item, _ in named]
+    for warning, (item, moved) in zip(warnings, named):
+        if moved is None:
+            assert "runs back against the lanes it is joined to" in warning
+        else:
+            size = float(warning.rsplit("moved by up to ", 1)[1].split()[0])
+            assert size == pytest.approx(moved, abs=1e-4)
 
 
 @pytest.mark.parametrize("text", [STEP_BACK, TIGHT_TURN], ids=["step_back", "tight_turn"])
@@ -486,28 +570,49 @@ def read_backwards(lanelet) -> bool:
     return False
 
 
+def file_gaps(m, path, connections, tmp_path):
+    """Each connection's id to how far apart, in plan, the ends it joins lie as the file puts
+    them: the two lanes' borders at the ends it names, paired as they meet (as the nearer pairing
+    has them), the farther pair."""
+    trace = m.write_read_trace(tmp_path / "read.trace.json")
+    numbers = lane_numbers(json.loads(trace.read_text())["links"])
+    doc = OpenDriveDoc(path.read_text(encoding="utf-8"))
+    out = {}
+    for c in connections:
+        a = lane_end_borders(doc, numbers, c["from"]["lane"], c["from"]["end"])
+        b = lane_end_borders(doc, numbers, c["to"]["lane"], c["to"]["end"])
+        same = max(math.dist(a[0], b[0]), math.dist(a[1], b[1]))
+        crossed = max(math.dist(a[0], b[1]), math.dist(a[1], b[0]))
+        out[c["id"]] = min(same, crossed)
+    return out
+
+
+def driving_joins(out):
+    lanes = out.lanes()
+    return [c for c in out.ir["connections"]
+            if lanes[c["from"]["lane"]]["type"] == lanes[c["to"]["lane"]]["type"] == "driving"]
+
+
 @pytest.mark.skipif(FOLDER is None or not (FOLDER / "carla__Town05.xodr").is_file(),
                     reason="no corpus of OpenDRIVE files with CARLA's towns beside the checkout")
 @pytest.mark.parametrize("town", ["carla__Town03", "carla__Town05"])
 def test_converted_towns_route_across_their_junctions(town, tmp_path):
-    # Every join of the map between driving lanes is a following relation in lanelet2's
-    # routing graph, but those the format warnings name: joins apart beyond the joint
-    # tolerance, and joins into or out of a lane whose boundary folds back and cannot be
-    # written without it; 50 pairs of driving lanes drawn with a fixed seed among those the
-    # rest of the map's joins connect all route.
-    m = korvane.read_opendrive(FOLDER / f"{town}.xodr")
+    # Every join of the map between driving lanes whose ends lie within 0.1 m in the file (less
+    # a millimetre: the map lies within one of the file) is a following relation in lanelet2's
+    # routing graph, but those into or out of a lane the format warnings name; 50 pairs of
+    # driving lanes drawn with a fixed seed among those these joins connect all route.
+    path = FOLDER / f"{town}.xodr"
+    m = korvane.read_opendrive(path)
     out = Exported(m, tmp_path, origin=None)
     assert out.errors == []
     graph = vehicle_graph(out)
-    lanes = out.lanes()
-    driving = sorted(lane for lane, record in lanes.items() if record["type"] == "driving")
-    warnings = m.format_warnings()
-    apart = {w.split()[1] for w in warnings if w.startswith("connection ")}
-    folded = {w.split()[1] for w in warnings if w.startswith("lane ") and "folds back" in w}
-    assert {lane for lane in driving if read_backwards(out.lanelet_of(lane))} <= folded
-    joins = [(c["id"], c["from"]["lane"], c["to"]["lane"]) for c in out.ir["connections"]
-             if lanes[c["from"]["lane"]]["type"] == lanes[c["to"]["lane"]]["type"] == "driving"]
-    held = [(a, b) for c, a, b in joins if c not in apart and not {a, b} & folded]
+    driving = sorted(lane for lane, record in out.lanes().items() if record["type"] == "driving")
+    named = {w.split()[1] for w in m.format_warnings() if w.startswith("lane ")}
+    assert {lane for lane in driving if read_backwards(out.lanelet_of(lane))} <= named
+    joins = driving_joins(out)
+    gaps = file_gaps(m, path, joins, tmp_path)
+    held = [(c["from"]["lane"], c["to"]["lane"]) for c in joins
+            if gaps[c["id"]] <= 0.099 and not {c["from"]["lane"], c["to"]["lane"]} & named]
     assert len(held) > 0.99 * len(joins)
     assert [(a, b) for a, b in held if not follows(graph, out, a, b)] == []
 
@@ -532,6 +637,30 @@ def test_converted_towns_route_across_their_junctions(town, tmp_path):
             pairs.append((a, b))
     assert [(a, b) for a, b in pairs
             if not graph.getRoute(out.lanelet_of(a), out.lanelet_of(b))] == []
+
+
+CONVERTED = (sorted(FOLDER.glob("*.xodr")) if FOLDER else []) + \
+    (sorted(REPRO.rglob("*.xodr")) if REPRO else [])
+
+
+@pytest.mark.skipif(not CONVERTED, reason="no OpenDRIVE files beside the checkout "
+                    "(../shared/corpus/opendrive, ../shared/repro)")
+@pytest.mark.parametrize("path", CONVERTED, ids=[f"{p.parent.name}/{p.stem}" for p in CONVERTED])
+def test_every_driving_join_of_a_converted_file_is_followed_or_named(path, tmp_path):
+    # Whatever the file: a join between driving lanes is a following relation in lanelet2's
+    # routing graph, or a format warning names it or a lane it joins.
+    try:
+        m = korvane.read_opendrive(path)
+    except ValueError as refused:
+        pytest.skip(f"the reader refuses the file: {refused}")
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    graph = vehicle_graph(out)
+    named = {w.split()[1] for w in m.format_warnings() if w.startswith(("connection ", "lane "))}
+    unnamed = [c["id"] for c in driving_joins(out)
+               if not follows(graph, out, c["from"]["lane"], c["to"]["lane"])
+               and not {c["id"], c["from"]["lane"], c["to"]["lane"]} & named]
+    assert unnamed == []
 
 
 def rules_of(out, kind):

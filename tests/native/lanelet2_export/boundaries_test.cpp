@@ -197,19 +197,25 @@ struct Joined {
   }
 };
 
-TEST(Lanelet2Boundaries, JoinedLanesShareTheirEndsWithinTheJointTolerance) {
+TEST(Lanelet2Boundaries, JoinedLanesShareTheirEndsWithinReach) {
   struct Case {
     double gap;
     bool reversed;
     bool connected;
     bool shared;
+    double x;  // where the shared points lie
   };
   const Case cases[] = {
-      {0.7e-6, false, true, true},   // rounds to another micrometre, joined all the same
-      {0.4e-3, false, true, true},
-      {0.9e-3, true, true, true},    // a's left end meets b's right end
-      {1.1e-3, false, true, false},  // beyond the joint tolerance
-      {0.7e-6, false, false, false}, // close, but the map does not join them
+      // Within the joint tolerance, where the first boundary to reach them puts them: road a's.
+      {0.7e-6, false, true, true, 100},  // rounds to another micrometre, joined all the same
+      {0.4e-3, false, true, true, 100},
+      {0.9e-3, true, true, true, 100},  // a's left end meets b's right end
+      // Further apart, halfway between.
+      {1.1e-3, false, true, true, 100.00055},
+      {0.05, true, true, true, 100.025},
+      {0.1, false, true, true, 100.05},
+      {0.1001, false, true, false, 0},  // beyond reach
+      {0.7e-6, false, false, false, 0},  // close, but the map does not join them
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.gap << (c.reversed ? " reversed" : "")
@@ -227,11 +233,87 @@ TEST(Lanelet2Boundaries, JoinedLanesShareTheirEndsWithinTheJointTolerance) {
     const bool b_end = c.reversed;
     EXPECT_EQ(end(a, 1, true) == end(b, c.reversed ? 0 : 1, b_end), c.shared);
     EXPECT_EQ(end(a, 0, true) == end(b, c.reversed ? 1 : 0, b_end), c.shared);
-    // A shared point is where the first boundary to reach it puts it: road a's, at x 100.
     if (c.shared) {
-      EXPECT_EQ(made_point(builder, end(a, 1, true)).coordinates().x, 100);
+      for (const std::int32_t edge : {0, 1}) {
+        EXPECT_NEAR(made_point(builder, end(a, edge, true)).coordinates().x, c.x, 1e-12);
+      }
     }
     EXPECT_EQ(builder.next_point_id, c.shared ? 1006 : 1008);
+  }
+}
+
+// Lane a's left boundary ends at `joined`, where lane b's starts and a connection joins them
+// (their right boundaries meet at (50, 0, 0)).
+core::Map joined_at(const core::Point3& joined) {
+  core::Map map = coarse_map();
+  add_road(map, "a");
+  add_road(map, "b");
+  const core::LaneId a = add_lane(map, "a", {});
+  const core::LaneId b = add_lane(map, "b", {});
+  lane_of(map, a).left_boundary = line({0, 3.5, 0}, joined);
+  lane_of(map, a).right_boundary = line({0, 0, 0}, {50, 0, 0});
+  lane_of(map, b).left_boundary = line(joined, {200, 3.5, 0});
+  lane_of(map, b).right_boundary = line({50, 0, 0}, {200, 0, 0});
+  const core::ConnectionId id("connection/a_b");
+  map.connections.insert(
+      id, core::LaneConnection{id, {a, core::End::End}, {b, core::End::Start}, std::nullopt});
+  return map;
+}
+
+TEST(Lanelet2Boundaries, AJoinedEndIsFoundAcrossTheEdgeOfItsCell) {
+  // The joined ends are filed in cells of a millimetre centred on whole millimetres: one lying
+  // 2 to 9 um from a joined end, on the other side of a cell's edge, on the other side of a
+  // whole millimetre, at positive and negative coordinates, is that end all the same.
+  struct Case {
+    double joined;
+    double near;
+  };
+  const Case cases[] = {
+      {100.000497, 100.000503}, {100.000503, 100.000497}, {100.000998, 100.001002},
+      {100.001002, 100.000998}, {-3.000497, -3.000504},   {-3.000504, -3.000497},
+      {-3.000997, -3.001005},   {-3.001005, -3.000997},
+  };
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "axis " << axis << ": " << c.joined << " from "
+                                      << c.near);
+      const auto at = [&](double v) {
+        core::Point3 p{50, 3.5, 0};
+        (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v;
+        return p;
+      };
+      const core::Map map = joined_at(at(c.joined));
+      Lanelet2Builder builder = new_builder(map);
+      builder.joints = JointPoints::of(map);
+      const PrimitiveId joined = end_point(builder, at(c.joined)).value();
+      EXPECT_EQ(end_point(builder, at(c.near)).value(), joined);
+    }
+  }
+}
+
+TEST(Lanelet2Boundaries, ADrivenLanesBoundHoldsThePointNearestTheOtherBoundsMiddleOnce) {
+  // The right boundary's middle point, as lanelet2's reader takes it, is (50, 0): where the left
+  // boundary's place nearest it is a point held twice in a row, the reader may take its side of
+  // the segment of no length there, and the boundary holds each point once; a point held twice
+  // elsewhere is left as it is.
+  struct Case {
+    double repeated;  // x of the left boundary's point held twice (two samples 0.4 um apart)
+    std::vector<double> written;
+  };
+  const Case cases[] = {{50, {0, 50, 100}}, {10, {0, 10, 10, 100}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repeated);
+    core::Map map = coarse_map();
+    add_road(map, "main");
+    const core::LaneId lane = add_lane(map, "main", {});
+    lane_of(map, lane).left_boundary = core::Curve{core::Polyline3{
+        {{0, 3.5, 0}, {c.repeated, 3.5, 0}, {c.repeated + 4e-7, 3.5, 0}, {100, 3.5, 0}}}};
+    Lanelet2Builder builder = new_builder(map);
+    ASSERT_TRUE(build_section_boundaries(builder).ok());
+    const LineString left = lane_bound(builder, *map.lanes.get(lane), 1).value();
+    std::vector<double> written;
+    for (const double x : xs(builder, left)) written.push_back(std::round(x * 1e3) / 1e3);
+    EXPECT_EQ(written, c.written);
   }
 }
 

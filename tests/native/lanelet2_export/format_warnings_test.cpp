@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,21 @@ void add_joined(core::Map& map, double rise) {
                                                   {to, core::End::Start}, std::nullopt});
 }
 
+// Lane a from x 0 to 100, lane m from 100 back to `m_end`, lane b on from there, joined a -> m
+// -> b.
+void add_chain(core::Map& map, double m_end) {
+  for (const char* road : {"a", "m", "b"}) add_road(map, road);
+  const core::LaneId a = add_lane(map, "a", {});
+  const core::LaneId m = add_lane(map, "m", {.x0 = 100, .x1 = m_end});
+  const core::LaneId b = add_lane(map, "b", {.x0 = m_end, .x1 = 200});
+  for (const auto& [from, to, name] :
+       {std::tuple{a, m, "connection/a_m"}, std::tuple{m, b, "connection/m_b"}}) {
+    const core::ConnectionId id(name);
+    map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
+                                                    {to, core::End::Start}, std::nullopt});
+  }
+}
+
 // An MGRS map with one lane running 1 km past its square's east edge.
 void mgrs_lane_past_the_edge(core::Map& map, core::Projection projection) {
   map.metadata.projection = core::Projection::Mgrs;
@@ -119,11 +135,21 @@ TEST(Lanelet2FormatWarnings, Table) {
          std::swap(c.from, c.to);
        },
        {}},
-      // Ends within the joint tolerance are made one point, however they round.
+      // Ends within 0.1 m are made one point, however they round; moved more than 1 cm, named.
       {"gap of 0.7e-6", [](core::Map& m) { add_joined(m, 0.7e-6); }, {}},
       {"gap of 1e-3", [](core::Map& m) { add_joined(m, 1e-3); }, {}},
-      {"gap of 1.5e-3", [](core::Map& m) { add_joined(m, 1.5e-3); },
-       {"connection connection/a_b joins boundaries that are 0.001500000 m apart; Lanelet2 "
+      {"gap of 1.5e-3", [](core::Map& m) { add_joined(m, 1.5e-3); }, {}},
+      {"gap of 0.02", [](core::Map& m) { add_joined(m, 0.02); }, {}},
+      {"gap of 0.03", [](core::Map& m) { add_joined(m, 0.03); },
+       {"connection connection/a_b joins boundaries that are 0.030000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.015000000 m"}},
+      {"gap of 0.1", [](core::Map& m) { add_joined(m, 0.1); },
+       {"connection connection/a_b joins boundaries that are 0.100000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.050000000 m"}},
+      {"gap of 0.15", [](core::Map& m) { add_joined(m, 0.15); },
+       {"connection connection/a_b joins boundaries that are 0.150000000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},
       {"mgrs, outside",
        [](core::Map& m) {
@@ -159,6 +185,20 @@ TEST(Lanelet2FormatWarnings, Table) {
        {"lane lane/corner/0 is a walkway whose boundaries fold back on themselves, and no point "
         "on it lies between its two ends to write it through, so Lanelet2 takes its lanelet the "
         "wrong way round and walkers cannot pass it"}},
+      // Lane m runs 0.3 m back between a and b, joined at both its ends: too long to be
+      // written as one point; 3 cm back, it is one point, and a's and b's ends move 1.5 cm.
+      {"running back",
+       [](core::Map& m) { add_chain(m, 99.7); },
+       {"lane lane/m/0 runs back against the lanes it is joined to at both its ends, so Lanelet2 "
+        "takes its lanelet the wrong way round and follows no link into or out of it"}},
+      {"one point",
+       [](core::Map& m) { add_chain(m, 99.97); },
+       {"connection connection/a_m joins boundaries that are 0.000000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.015000000 m",
+        "connection connection/m_b joins boundaries that are 0.000000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so each pair of joined ends is written as "
+        "one point, moved by up to 0.015000000 m"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
        [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},

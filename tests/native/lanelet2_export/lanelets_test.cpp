@@ -1,6 +1,11 @@
 // Lane lanelets: which lanes, their tags, their bounds and centre lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "lanelet2_export/l2_fixtures.hpp"
 #include "lanelet2_export/lane_lanelets.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
@@ -114,6 +119,72 @@ TEST(Lanelet2Lanelets, BackwardLanesTakeTheOtherBoundsTurnedRound) {
   EXPECT_EQ(b.centerline().attributes(), (AttributeMap{{"type", "centerline"}}));
   EXPECT_EQ(made_ids(builder.lanelets),
             (std::vector<lanelet2::PrimitiveId>{1001004, 1001006}));
+}
+
+// Lane a from x 0 to `a_end`, lane m from `m_from` to `m_to`, lane b from `b_from` to 200, on roads
+// of their own, joined a -> m -> b.
+struct Chain {
+  core::Map map = coarse_map();
+  core::LaneId a, m, b;
+  Chain(double a_end, double m_from, double m_to, double b_from) {
+    for (const char* road : {"a", "m", "b"}) add_road(map, road);
+    a = add_lane(map, "a", {.x1 = a_end});
+    m = add_lane(map, "m", {.x0 = m_from, .x1 = m_to});
+    b = add_lane(map, "b", {.x0 = b_from, .x1 = 200});
+    for (const auto& [from, to] : {std::pair{a, m}, std::pair{m, b}}) {
+      const core::ConnectionId id("connection/" + std::string(from.text()) + "_" +
+                                  std::string(to.text()));
+      map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
+                                                      {to, core::End::Start}, std::nullopt});
+    }
+  }
+};
+
+TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreOnePointAndMovedEndsCarryTheCentreLine) {
+  struct Case {
+    const char* name;
+    Chain chain;
+    std::vector<double> bound;   // x of lane m's left bound, as written
+    std::vector<double> centre;  // x of its centre line
+  };
+  const Case cases[] = {
+      // Shorter than the joint tolerance, running 0.9 mm back: one point, halfway.
+      {"sliver", Chain(100, 100, 99.9991, 99.9991), {99.99955, 99.99955}, {99.99955, 99.99955}},
+      // 3 cm back against the lanes joined at both its ends: one point, halfway.
+      {"running back", Chain(100, 100, 99.97, 99.97), {99.985, 99.985}, {99.985, 99.985}},
+      // 4 cm on, but its ends moved 4.5 cm each to meet a's and b's, 9 cm off: they would
+      // come out in the wrong order, so one point in the middle of the four ends.
+      {"turned", Chain(100.09, 100, 100.04, 99.95), {100.02, 100.02}, {100.02, 100.02}},
+      // Its start moved 3 cm to meet a's end halfway; its centre line starts there too.
+      {"moved", Chain(100, 100.06, 110, 110), {100.03, 110}, {100.03, 110}},
+      // Short, and running on: as it is.
+      {"short", Chain(100, 100, 100.05, 100.05), {100, 100.05}, {100, 100.05}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lanelet2Builder builder = built_lanelets(c.chain.map);
+    const Lanelet& a = builder.lanelets_by_lane.at(c.chain.a);
+    const Lanelet& m = builder.lanelets_by_lane.at(c.chain.m);
+    const Lanelet& b = builder.lanelets_by_lane.at(c.chain.b);
+    const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+      if (got.size() != want.size()) return false;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        if (!(std::fabs(got[i] - want[i]) < 1e-9)) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(near(xs(builder, m.left_bound()), c.bound))
+        << ::testing::PrintToString(xs(builder, m.left_bound()));
+    EXPECT_TRUE(near(xs(builder, m.centerline()), c.centre))
+        << ::testing::PrintToString(xs(builder, m.centerline()));
+    // Each join's ends are one point.
+    for (const auto& [from, to] : {std::pair{a, m}, std::pair{m, b}}) {
+      EXPECT_EQ(point_ids(builder, from.left_bound()).back(),
+                point_ids(builder, to.left_bound()).front());
+      EXPECT_EQ(point_ids(builder, from.right_bound()).back(),
+                point_ids(builder, to.right_bound()).front());
+    }
+  }
 }
 
 TEST(Lanelet2Lanelets, ShouldersAndBordersAloneGiveNoLanelet) {
