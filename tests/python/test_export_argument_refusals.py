@@ -44,6 +44,10 @@ def test_carla_arguments_at_the_ends_of_their_range(tmp_path):
     m = one_road()
     for arguments in ({"kerb_height": -0.0}, {"verge_width": 0, "ground_extent": 0}):
         assert m.carla_warnings(**arguments), arguments
+    # -0 is a length of zero, and said as one.
+    zero_verge = m.carla_warnings(verge_width=-0.0)
+    assert zero_verge == m.carla_warnings(verge_width=0.0)
+    assert zero_verge[0].startswith("the land past the 0 m verge is at the roads' own heights")
     # The sun at the zenith and at the nadir; its azimuth is a direction, whatever turn it is
     # given as.
     for altitude in (90, -90.0):
