@@ -62,7 +62,7 @@ def test_carla_arguments_at_the_ends_of_their_range(tmp_path):
      "steps: 10000001 timesteps of 1 agent are more than the 10000000 samples a scene holds "
      "(agents times timesteps); GPUDrive's reader keeps 91 timesteps"),
     (lambda m, out: m.to_gpudrive_json(steps=0), "steps",
-     "steps: a scene of no timesteps has nothing to drive through it"),
+     "steps is 0: a scene of no timesteps has nothing to drive through it"),
     (lambda m, out: m.export_gpudrive(out / "s.json", time_step=-0.5), "time_step",
      "time_step is -0.5 s, not greater than zero: the agents would get nowhere"),
     (lambda m, out: m.to_gpudrive_json(time_step=-1e-320), "time_step",
