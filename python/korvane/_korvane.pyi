@@ -479,8 +479,8 @@ class Map:
         which classifies a mesh by its name and cannot report a wrong classification. Takes
         the arguments of `export_carla` that decide what the package holds (`name`, `package`,
         `buildings`, `use_carla_materials`, `kerb_height`, `verge_width`, `ground_extent` and
-        `furniture`, meaning the same), not where it goes, its sun or its trace, and writes
-        nothing."""
+        `furniture`, meaning the same), not where it goes, where CARLA and its engine lie
+        (`carla_root`, `engine`), its sun or its trace, and writes nothing."""
     def to_gpudrive_json(
         self,
         scenario: str | PathLike[str] | None = None,

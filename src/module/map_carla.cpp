@@ -289,8 +289,8 @@ const bind::Method map_carla_warnings = bind::method<carla_warnings, kCarlaWarni
     "which classifies a mesh by its name and cannot report a wrong classification. Takes\n"
     "the arguments of `export_carla` that decide what the package holds (`name`, `package`,\n"
     "`buildings`, `use_carla_materials`, `kerb_height`, `verge_width`, `ground_extent` and\n"
-    "`furniture`, meaning the same), not where it goes, its sun or its trace, and writes\n"
-    "nothing.");
+    "`furniture`, meaning the same), not where it goes, where CARLA and its engine lie\n"
+    "(`carla_root`, `engine`), its sun or its trace, and writes nothing.");
 
 const bind::Method map_export_pointcloud_map =
     bind::method<export_pointcloud_map, kExportPointcloudMap>(

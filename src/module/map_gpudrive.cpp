@@ -20,6 +20,7 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/number_args.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -71,7 +72,8 @@ bind::PyError refused(std::string_view name, std::string why) {
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const GpuDriveOverrides& overrides) {
   if (overrides.steps && *overrides.steps == 0) {
-    return support::fail(refused("steps", std::string(gpudrive::kNoTimesteps)));
+    return support::fail(
+        refused("steps", support::format("steps is 0: {}", gpudrive::kNoTimesteps)));
   }
   if (const auto& step = overrides.time_step; step && !(*step > 0 && core::in_map_range(*step))) {
     return support::fail(refused_number("time_step", *step, " s",

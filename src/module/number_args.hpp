@@ -60,7 +60,8 @@ inline bind::PyError refused_number(std::string_view name, double value, std::st
 }
 
 // A length in metres that sizes something (a kerb's height, a verge's width): a Number that is
-// not below zero (-0 is zero). "kerb_height is -1 m, below zero: a length is zero or more"
+// not below zero, -0 taken as 0 (so that no message or file says "-0 m").
+// "kerb_height is -1 m, below zero: a length is zero or more"
 struct Length {
   static constexpr std::string_view annotation = "float";
   using type = double;
@@ -72,6 +73,7 @@ struct Length {
           bind::ExceptionKind::Value,
           number_predicate(*value, " m", "below zero: a length is zero or more")));
     }
+    if (value && *value == 0) *value = 0.0;
     return value;
   }
   static double from_default(double fallback) { return fallback; }

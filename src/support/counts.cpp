@@ -7,6 +7,7 @@ namespace korvane::support {
 namespace {
 
 constexpr std::string_view kCountMarker = "{n}";
+constexpr std::string_view kBrace = "{{";
 
 // The length of the "{one|many}" at the start of `text`, or 0 when it does not start with one.
 std::size_t choice_length(std::string_view text) {
@@ -27,7 +28,10 @@ std::string with_count(std::string_view text, std::uint64_t count) {
   for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', from)) {
     out.append(text.substr(from, at - from));
     const std::string_view rest = text.substr(at);
-    if (rest.starts_with(kCountMarker)) {
+    if (rest.starts_with(kBrace)) {
+      out += '{';
+      from = at + kBrace.size();
+    } else if (rest.starts_with(kCountMarker)) {
       append_uint(out, count);
       from = at + kCountMarker.size();
     } else if (const std::size_t length = choice_length(rest); length > 0) {
@@ -40,6 +44,16 @@ std::string with_count(std::string_view text, std::uint64_t count) {
     }
   }
   out.append(text.substr(from));
+  return out;
+}
+
+std::string verbatim(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '{') out += '{';
+    out += c;
+  }
   return out;
 }
 

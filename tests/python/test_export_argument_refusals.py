@@ -44,6 +44,10 @@ def test_carla_arguments_at_the_ends_of_their_range(tmp_path):
     m = one_road()
     for arguments in ({"kerb_height": -0.0}, {"verge_width": 0, "ground_extent": 0}):
         assert m.carla_warnings(**arguments), arguments
+    # -0 is a length of zero, and said as one.
+    zero_verge = m.carla_warnings(verge_width=-0.0)
+    assert zero_verge == m.carla_warnings(verge_width=0.0)
+    assert zero_verge[0].startswith("the land past the 0 m verge is at the roads' own heights")
     # The sun at the zenith and at the nadir; its azimuth is a direction, whatever turn it is
     # given as.
     for altitude in (90, -90.0):
@@ -58,7 +62,7 @@ def test_carla_arguments_at_the_ends_of_their_range(tmp_path):
      "steps: 10000001 timesteps of 1 agent are more than the 10000000 samples a scene holds "
      "(agents times timesteps); GPUDrive's reader keeps 91 timesteps"),
     (lambda m, out: m.to_gpudrive_json(steps=0), "steps",
-     "steps: a scene of no timesteps has nothing to drive through it"),
+     "steps is 0: a scene of no timesteps has nothing to drive through it"),
     (lambda m, out: m.export_gpudrive(out / "s.json", time_step=-0.5), "time_step",
      "time_step is -0.5 s, not greater than zero: the agents would get nowhere"),
     (lambda m, out: m.to_gpudrive_json(time_step=-1e-320), "time_step",

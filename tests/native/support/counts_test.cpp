@@ -7,6 +7,7 @@
 
 using korvane::support::counted;
 using korvane::support::of_count;
+using korvane::support::verbatim;
 using korvane::support::with_count;
 
 TEST(Counts, TheFormThatAgreesWithTheCount) {
@@ -33,6 +34,19 @@ TEST(Counts, ATextWithItsCountPutIn) {
       // Braces that are not a count or a choice stay as they are.
       {"{n} {x} {a|b|c} {|} {", 1, "1 {x} {a|b|c}  {"},
       {"a {b} c {n}", 12, "a {b} c 12"},
+      // "{{" is one brace, never the start of a count or a choice.
+      {"{{n} {{a|b} {{{n}", 2, "{n} {a|b} {2"},
   };
   for (const auto& c : cases) EXPECT_EQ(with_count(c.text, c.count), c.out) << c.text;
+}
+
+TEST(Counts, TextPutInVerbatimStaysAsItIs) {
+  for (const char* word : {"{n}", "{lane|lanes}", "{", "{{", "}|{", "a{b|c}d{n}", "{{n}}", ""}) {
+    for (const std::uint64_t count : {1, 2}) {
+      EXPECT_EQ(with_count("{n} of type " + verbatim(word) + " {is|are} read", count),
+                std::to_string(count) + " of type " + word + (count == 1 ? " is" : " are") +
+                    " read")
+          << word;
+    }
+  }
 }

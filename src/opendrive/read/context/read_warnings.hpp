@@ -6,7 +6,9 @@
 //                                                                      // per kind of text
 //   warnings.finish()  -> the plain sentences in order, then each counted text once, in the
 //                         order first noted, with its count put in (support::with_count:
-//                         "{n}" the count, "{one|many}" the form that agrees with it)
+//                         "{n}" the count, "{one|many}" the form that agrees with it); a
+//                         file's own word goes into a counted text through
+//                         support::verbatim, so that its braces stay as the file has them
 //
 // Each line ends with where it applies: "(town.xodr: line 12, road 5)", and for a counted
 // text the first few distinct places of its notes and how many more there are

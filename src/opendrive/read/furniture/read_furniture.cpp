@@ -17,6 +17,7 @@
 #include "opendrive/read/furniture/object_ids.hpp"
 #include "opendrive/read/furniture/placement.hpp"
 #include "support/fault.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -196,8 +197,8 @@ std::string type_name(const std::optional<std::string>& type) {
 }
 
 void note_unsupported(ReadContext& context, const std::optional<std::string>& type) {
-  // "{n}" is the warning's own placeholder, so the type is put in by hand.
-  context.warnings.note("the IR has no object of type " + type_name(type) +
+  // The file's type word is put in as it stands, its braces never read as the warning's own.
+  context.warnings.note("the IR has no object of type " + support::verbatim(type_name(type)) +
                         ", so {n} of them {is|are} not read");
 }
 

@@ -12,6 +12,7 @@
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/context/speed.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -46,7 +47,7 @@ core::RoadType road_type_of(ReadContext& context, std::string_view word, FilePla
   }
   context.warnings.note(support::format(
       "the IR has five road types, so {{n}} {{road|roads}} of type {} {{is|are}} read as "
-      "{}", nearest.name,
+      "{}", support::verbatim(nearest.name),
       odr_word(nearest.type)), std::move(place));
   return nearest.type;
 }

@@ -5,6 +5,7 @@
 #include "core/keywords/lane_words.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::opendrive {
@@ -76,13 +77,13 @@ core::LineStyle read_marking(std::string_view word, ReadWarnings& warnings) {
       warnings.note(support::format(
           "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read "
           "as broken",
-          entry.name));
+          support::verbatim(entry.name)));
       break;
     case core::LineStyle::Solid:
       warnings.note(support::format(
           "the IR has no {} marking, so {{n}} {{boundary|boundaries}} of that kind {{is|are}} read "
           "as solid",
-          entry.name));
+          support::verbatim(entry.name)));
       break;
     default:
       warnings.note_str(
@@ -99,7 +100,7 @@ core::LineColor read_color(std::string_view word, ReadWarnings& warnings) {
   if (found && found->name.empty()) return found->value;
   warnings.note(support::format(
       "the IR paints in white and yellow, so {{n}} {} {{marking is|markings are}} read as white",
-      found ? found->name : word));
+      support::verbatim(found ? found->name : word)));
   return core::LineColor::White;
 }
 
@@ -111,7 +112,8 @@ core::LaneType read_lane_type(std::string_view word, ReadWarnings& warnings) {
   const core::LaneType type = found ? found->value : core::LaneType::None;
   warnings.note(support::format("the IR has eight lane types, so {{n}} {{lane|lanes}} of type {} "
                                 "{{is|are}} read as {}",
-                                found ? found->name : word, odr_word(type)));
+                                support::verbatim(found ? found->name : word),
+                                odr_word(type)));
   return type;
 }
 

@@ -246,6 +246,8 @@ TEST(ReadObjects, TypesStopLinesAndCounts) {
       {"", false, {"the IR has no object of type None, so 1 of them is not read"}},
       {"type=\"hydrant\"", false,
        {"the IR has no object of type hydrant, so 1 of them is not read"}},
+      {"type=\"{n} {is|are}\"", false,
+       {"the IR has no object of type {n} {is|are}, so 1 of them is not read"}},
       {"type=\"roadMark\" name=\"Stop_Line\"", true, {}},
       {"type=\"roadMark\" subtype=\"arrow\" name=\"stopline\"", true, {}},
       {"type=\"roadMark\" subtype=\"STOPLINE\"", true, {}},

@@ -328,6 +328,15 @@ TEST(ReadLanes, MarksColoursTypesAndSpeeds) {
                 "the IR has no zigzag marking, so 1 boundary of that kind is read as solid",
                 "the IR paints in white and yellow, so 1 pink marking is read as white",
                 "the IR has eight lane types, so 1 lane of type tarmac is read as none"}));
+  // Words with braces, on two lanes: each as the file has it, the counts in the plural.
+  const std::string braced = width(0, 3.5) + "<roadMark type=\"{n}|{x}\" color=\"{is|are}\"/>";
+  const ReadMap braces = read_ok(section_road(
+      "", lane(-1, braced, "{lane|lanes}") + lane(-2, braced, "{lane|lanes}")));
+  EXPECT_EQ(without_georeference(braces.warnings),
+            (std::vector<std::string>{
+                "the IR has no {n}|{x} marking, so 2 boundaries of that kind are read as solid",
+                "the IR paints in white and yellow, so 2 {is|are} markings are read as white",
+                "the IR has eight lane types, so 2 lanes of type {lane|lanes} are read as none"}));
 }
 
 TEST(ReadLanes, SectionsAndHeights) {

@@ -50,6 +50,9 @@ TEST(ReadRoadRecord, TypesAndSpeeds) {
        {"the IR has five road types, so 1 road of type Bicycle is read as lowSpeed"}},
       {"<type s=\"0\" type=\"alley\"/>", core::RoadType::Town, {},
        {"the IR has five road types, so 1 road of type alley is read as town"}},
+      // The file's word as it is: its braces are not the warning's count or choices.
+      {"<type s=\"0\" type=\"{n}{is|are}{{\"/>", core::RoadType::Town, {},
+       {"the IR has five road types, so 1 road of type {n}{is|are}{{ is read as town"}},
       {"<type s=\"0\" type=\"motorway\"><speed max=\"100\" unit=\"km/h\"/></type>",
        core::RoadType::Motorway, 100 / 3.6, {}},
       {"<type s=\"0\" type=\"motorway\"><speed max=\"50\" unit=\"mph\"/></type>"
