@@ -226,7 +226,8 @@ void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
 }
 
 bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs) {
-  bool more = false;
+  // Collapsed once all are found: collapsing enters ends the groups do not hold yet.
+  std::vector<const core::Lane*> turned_lanes;
   for (const core::Lane& lane : map.lanes) {
     bool turned = false;
     for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
@@ -246,11 +247,10 @@ bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>&
       turned = turned || (length <= kOnePointLength && length <= moves + core::kJointTolerance &&
                           core::plan_dot(to - from, end - start) <= 0);
     }
-    if (!turned) continue;
-    collapse(lane, pairs);
-    more = true;
+    if (turned) turned_lanes.push_back(&lane);
   }
-  return more;
+  for (const core::Lane* lane : turned_lanes) collapse(*lane, pairs);
+  return !turned_lanes.empty();
 }
 
 JointPoints JointPoints::of(const core::Map& map) {
