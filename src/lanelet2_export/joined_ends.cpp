@@ -53,19 +53,6 @@ std::array<std::int64_t, 2> cells_within_reach(double metres) {
   return {own, own};
 }
 
-// Whether both sides of the lane are shorter than the joint tolerance: it runs a few
-// micrometres, which may go either way, and is written as one point on each side.
-bool shorter_than_tolerance(const core::Lane& lane) {
-  for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
-    if (!(core::distance(core::Curve::start(*side), core::Curve::end(*side)) <=
-              core::kJointTolerance &&
-          core::Curve::length(*side) <= core::kJointTolerance)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 bool short_lane(const core::Lane& lane) {
@@ -225,6 +212,12 @@ void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
   }
 }
 
+double JointPoints::spread(std::optional<std::size_t> group) const {
+  if (!group || groups_[*group].apart) return 0;
+  const Group& g = groups_[*group];
+  return core::distance(g.low, g.high) + kOnEnd;
+}
+
 bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs) {
   // Collapsed once all are found: collapsing enters ends the groups do not hold yet.
   std::vector<const core::Lane*> turned_lanes;
@@ -236,16 +229,18 @@ bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>&
       const std::optional<std::size_t> first = group_at(start);
       const std::optional<std::size_t> last = group_at(end);
       if ((!first && !last) || first == last) continue;
-      const std::optional<core::Point3> moved_start = first ? placed(*first) : std::nullopt;
-      const std::optional<core::Point3> moved_end = last ? placed(*last) : std::nullopt;
-      if (!moved_start && !moved_end) continue;
-      const core::Point3 from = moved_start.value_or(start);
-      const core::Point3 to = moved_end.value_or(end);
-      // Only a short side, no longer than its ends move, can be turned round by the moves.
+      // Where the side's ends are written: at a placed group's point, else at the end of its
+      // group written first, which lies anywhere in the group's box (spread).
+      const core::Point3 from = (first ? placed(*first) : std::nullopt).value_or(start);
+      const core::Point3 to = (last ? placed(*last) : std::nullopt).value_or(end);
+      const double spreads = spread(first) + spread(last);
+      // Only a short side, no longer than its ends may move, can be turned round by the moves.
       const double length = core::Curve::length(*side);
-      const double moves = core::distance(from, start) + core::distance(to, end);
+      const double moves = core::distance(from, start) + core::distance(to, end) + spreads;
+      const core::Point3 chord = end - start;
+      const double chord_length = std::sqrt(core::plan_dot(chord, chord));
       turned = turned || (length <= kOnePointLength && length <= moves + core::kJointTolerance &&
-                          core::plan_dot(to - from, end - start) <= 0);
+                          core::plan_dot(to - from, chord) <= spreads * chord_length);
     }
     if (turned) turned_lanes.push_back(&lane);
   }
@@ -267,11 +262,7 @@ JointPoints JointPoints::of(const core::Map& map) {
   }
   std::unordered_set<core::LaneId> short_lanes;
   for (const core::Lane& lane : map.lanes) {
-    if (shorter_than_tolerance(lane)) {
-      out.collapse(lane, pairs);
-    } else if (short_lane(lane)) {
-      short_lanes.insert(lane.id);
-    }
+    if (short_lane(lane)) short_lanes.insert(lane.id);
   }
   if (!short_lanes.empty()) {
     const auto asked = [&](const core::Lane& lane) { return short_lanes.contains(lane.id); };
@@ -280,12 +271,11 @@ JointPoints JointPoints::of(const core::Map& map) {
     }
   }
   out.settle(pairs);
-  // Each lane written as one point moves the points it is joined at, which may turn another.
-  if (out.any_placed_) {
-    for (std::size_t round = 0; round < map.lanes.size() && out.collapse_turned_lanes(map, pairs);
-         ++round) {
-      out.settle(pairs);
-    }
+  // A short lane may come out turned round where its ends are written; each lane written as
+  // one point moves the points it is joined at, which may turn another.
+  for (std::size_t round = 0; round <= map.lanes.size() && out.collapse_turned_lanes(map, pairs);
+       ++round) {
+    out.settle(pairs);
   }
   return out;
 }

@@ -8,11 +8,12 @@
 // moved more than a centimetre and every join left apart.
 //
 // A lane Lanelet2 would take the wrong way round once its ends are placed is written as one
-// point on each side, its start and its end made one: a lane shorter than the joint tolerance
-// (whatever way its few micrometres run), a short lane that runs back against the lanes joined
-// at both its ends (a plan view jumping back a few millimetres over a sliver of a section), and
-// a short lane whose ends, moved to the points they are joined at, would come out in the wrong
-// order.
+// point on each side, its start and its end made one: a short lane that runs back against the
+// lanes joined at both its ends (a plan view jumping back a few millimetres over a sliver of a
+// section), and a short lane whose ends, at the points they are joined at, may come out in the
+// wrong order (moved there, or put where the first boundary end written there lies). A lane
+// that runs on and cannot come out turned, however short, keeps its length: a lanelet of one
+// point follows itself in lanelet2's routing graph.
 #pragma once
 
 #include <array>
@@ -120,8 +121,13 @@ class JointPoints {
   void settle(const std::vector<Pair>& pairs);
   // Pairs each side's start with its end: the lane is written as one point on each side.
   void collapse(const core::Lane& lane, std::vector<Pair>& pairs);
-  // Pairs each side's start with its end for every lane written as one point that is not yet;
-  // false when there is none.
+  // How far from an end of the group the group's point may lie: none for a placed group (or
+  // none), else anywhere in the box round its ends, where the first boundary end written there
+  // lies.
+  double spread(std::optional<std::size_t> group) const;
+  // Pairs each side's start with its end for every lane written as one point that is not yet:
+  // a short lane a side of which may come out turned round where its ends are written; false
+  // when there is none.
   bool collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs);
 
   static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);

@@ -440,7 +440,7 @@ TIGHT_TURN = three_roads([(0, 50, 0, 0, 5, "<line/>"),
 def sliver(jump):
     """Road 3 with a lane section 23 um long on a piece of its own, the next piece starting
     `jump` metres behind it: the sliver's lane, lane/3/1, runs back between lane/3/0 and
-    lane/3/2 (as CARLA's Town04 has it in road 667)."""
+    lane/3/2 (as CARLA's Town04 has it in road 667); with a jump of -23 um, it runs on."""
     return three_roads([(0, 50, 0, 0, 10, "<line/>"), (10, 60, 0, 0, 2.3e-5, "<line/>"),
                         (10.000023, 60 - jump, 0, 0, 10, "<line/>")], [0, 10, 10.000023],
                        (70 - jump, 0, 0))
@@ -510,15 +510,18 @@ def test_joins_a_few_millimetres_apart_or_into_degenerate_lanes_are_followed(tmp
     assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
 
 
-@pytest.mark.parametrize("jump, followed, named", [
-    (0.0009, True, []),
-    (0.03, True, [("connection/9/3_0/3_1", 0.015), ("connection/9/3_1/3_2", 0.015)]),
-    (0.3, False, [("lane/3/1", None)]),
+@pytest.mark.parametrize("jump, followed, one_point, named", [
+    (-2.3e-5, True, False, []),
+    (0.0009, True, True, []),
+    (0.03, True, True, [("connection/9/3_0/3_1", 0.015), ("connection/9/3_1/3_2", 0.015)]),
+    (0.3, False, False, [("lane/3/1", None)]),
 ])
-def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, named):
-    # A sliver's lane that runs back up to twice the join reach is one point on each side, its
-    # centre line too, the lanes before and after it moved to meet there (named when more than
-    # a centimetre); one running back further is named, and lanelet2 follows it nowhere.
+def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, one_point, named):
+    # A sliver's lane that runs on is a lanelet lanelet2 follows through, as the lane the lanes
+    # before and after it form; one that runs back up to twice the join reach is one point on
+    # each side, its centre line too, the lanes before and after it moved to meet there (named
+    # when more than a centimetre); one running back further is named, and
+    # lanelet2 follows it nowhere.
     path = tmp_path / "sliver.xodr"
     path.write_text(sliver(jump))
     m = korvane.read_opendrive(path)
@@ -526,10 +529,18 @@ def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, n
     graph = vehicle_graph(out)
     assert follows(graph, out, "lane/3/0", "lane/3/1") == followed
     assert follows(graph, out, "lane/3/1", "lane/3/2") == followed
+    lanelet = out.lanelet_of("lane/3/1")
     if followed:
-        lanelet = out.lanelet_of("lane/3/1")
-        for line in (lanelet.leftBound, lanelet.rightBound, lanelet.centerline):
-            assert len({p.id for p in line}) == 1
+        assert [len({p.id for p in line}) == 1
+                for line in (lanelet.leftBound, lanelet.rightBound, lanelet.centerline)] == \
+            [one_point] * 3
+    if followed and not one_point:
+        # One lane: each lanelet followed by the next alone, none by itself.
+        before, after = out.lanelet_of("lane/3/0"), out.lanelet_of("lane/3/2")
+        assert [ll.id for ll in graph.following(before)] == [lanelet.id]
+        assert [ll.id for ll in graph.following(lanelet)] == [after.id]
+        route = graph.getRoute(before, after)
+        assert route.numLanes() == 1
     warnings = [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))]
     assert [w.split()[1] for w in warnings] == [item for item, _ in named]
     for warning, (item, moved) in zip(warnings, named):

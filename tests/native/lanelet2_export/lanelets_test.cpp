@@ -159,6 +159,14 @@ TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreOnePointAndMovedEndsCarryThe
       {"moved", Chain(100, 100.06, 110, 110), {100.03, 110}, {100.03, 110}},
       // Short, and running on: as it is.
       {"short", Chain(100, 100, 100.05, 100.05), {100, 100.05}, {100, 100.05}},
+      // Shorter than the joint tolerance, running on, joined end to end: as it is (lanelet2
+      // follows a through it rather than a lanelet of one point that follows itself).
+      {"sliver running on", Chain(100, 100, 100.0002, 100.0002), {100, 100.0002},
+       {100, 100.0002}},
+      // Shorter than the joint tolerance, with a ending 0.7 mm past its start: the joined
+      // point, where a's end puts it, would turn it round, so one point in the middle.
+      {"sliver a join may turn", Chain(100.0007, 100, 100.0005, 100.0005),
+       {100.00035, 100.00035}, {100.00035, 100.00035}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
