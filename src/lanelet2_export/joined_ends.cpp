@@ -164,7 +164,9 @@ std::size_t JointPoints::enter(const core::Point3& position, std::vector<Pair>& 
       same = other;
       return true;
     }
-    if (core::distance(ends_[other], position) <= kOnEnd) pairs.push_back({other, ends_.size()});
+    if (core::distance(ends_[other], position) <= kOnEnd) {
+      pairs.push_back({other, ends_.size(), false, std::nullopt});
+    }
     return false;
   });
   if (same) {
@@ -198,8 +200,8 @@ void JointPoints::settle(const std::vector<Pair>& pairs) {
   }
   for (const Pair& pair : pairs) {
     Group& group = groups_[roots_[pair.a]];
-    group.apart = group.apart || pair.apart || pair.collapse;
-    group.collapsed = group.collapsed || pair.collapse;
+    group.apart = group.apart || pair.apart || pair.one_point.has_value();
+    if (!group.one_point) group.one_point = pair.one_point;
     any_placed_ = any_placed_ || group.apart;
   }
 }
@@ -208,7 +210,7 @@ void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
   for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
     const std::size_t start = enter(core::Curve::start(*side), pairs);
     const std::size_t end = enter(core::Curve::end(*side), pairs);
-    pairs.push_back({start, end, true, true});
+    pairs.push_back({start, end, true, lane.id});
   }
 }
 
@@ -257,7 +259,7 @@ JointPoints JointPoints::of(const core::Map& map) {
     for (const auto& [a, b] : ends->pairs) {
       const std::size_t first = out.enter(a, pairs);
       const std::size_t second = out.enter(b, pairs);
-      pairs.push_back({first, second, core::distance(a, b) > core::kJointTolerance, false});
+      pairs.push_back({first, second, core::distance(a, b) > core::kJointTolerance, std::nullopt});
     }
   }
   std::unordered_set<core::LaneId> short_lanes;

@@ -86,25 +86,32 @@ class JointPoints {
   // than a side written so (a ring's two ends, joined, stay apart).
   bool one_point(std::optional<std::size_t> first, std::optional<std::size_t> last,
                  double length) const {
-    return first && first == last && groups_[*first].collapsed && length <= kOnePointLength;
+    return first && first == last && groups_[*first].one_point && length <= kOnePointLength;
   }
 
   // Whether any group's point is placed (placed), rather than put where the first boundary end
   // written there lies.
   bool any_placed() const { return any_placed_; }
 
+  // The first lane, in the order they were found, written as one point on each side with a
+  // side's ends in the group; none if there is none.
+  const std::optional<core::LaneId>& one_point_lane(std::size_t group) const {
+    return groups_[group].one_point;
+  }
+
  private:
   struct Pair {
     std::size_t a = 0;
     std::size_t b = 0;
-    bool apart = false;     // the ends lie apart beyond the joint tolerance
-    bool collapse = false;  // a lane's start and end on one side
+    bool apart = false;  // the ends lie apart beyond the joint tolerance
+    // A lane written as one point, whose side's start and end these are.
+    std::optional<core::LaneId> one_point;
   };
   struct Group {
     core::Point3 low;
     core::Point3 high;
     bool apart = false;
-    bool collapsed = false;
+    std::optional<core::LaneId> one_point;  // the first lane written as one point in it
   };
 
   // Calls `visit` with every end filed in a cell a point within a hundredth of a millimetre of

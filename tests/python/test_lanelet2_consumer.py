@@ -519,8 +519,8 @@ def test_joins_a_few_millimetres_apart_or_into_degenerate_lanes_are_followed(tmp
 def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, one_point, named):
     # A sliver's lane that runs on is a lanelet lanelet2 follows through, as the lane the lanes
     # before and after it form; one that runs back up to twice the join reach is one point on
-    # each side, its centre line too, the lanes before and after it moved to meet there (named
-    # when more than a centimetre); one running back further is named, and
+    # each side, its centre line too, the lanes before and after it moved to meet there (named,
+    # with the sliver, when more than a centimetre); one running back further is named, and
     # lanelet2 follows it nowhere.
     path = tmp_path / "sliver.xodr"
     path.write_text(sliver(jump))
@@ -547,6 +547,7 @@ def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, o
         if moved is None:
             assert "runs back against the lanes it is joined to" in warning
         else:
+            assert "would take lane lane/3/1 the wrong way round" in warning
             size = float(warning.rsplit("moved by up to ", 1)[1].split()[0])
             assert size == pytest.approx(moved, abs=1e-4)
 
