@@ -112,16 +112,18 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
 // A join whose ends the export moves further than this to make them one point is named.
 constexpr double kNamedMove = 0.01;  // metres
 
-// Every join whose ends the export does not make one point (they lie beyond kJoinReach), with
-// how far apart they lie, and every join whose ends it moves more than kNamedMove to make them
-// one point (JointPoints), with how far apart they lie and how far the farthest moves, and why
-// where they move to meet a lane written as one point.
+// Every join whose ends the export does not make one point (they lie beyond kJoinReach, or
+// would make a short lane one point: JointPoints), with how far apart they lie, and every join
+// whose ends it moves more than kNamedMove to make them one point, with how far apart they lie
+// and how far the farthest moves, and why where they move to meet a lane written as one point.
 void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
   const JointPoints joints = JointPoints::of(map);
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
     if (!ends) continue;
-    if (!ends->shared()) {
+    const bool apart = !ends->shared() || !joints.joined(ends->pairs[0][0], ends->pairs[0][1]) ||
+                       !joints.joined(ends->pairs[1][0], ends->pairs[1][1]);
+    if (apart) {
       out.push_back(support::format(
           "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
           "through shared points, so the lanelets will not be continuous",

@@ -1,5 +1,6 @@
 #include "lanelet2_export/joined_ends.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -165,7 +166,7 @@ std::size_t JointPoints::enter(const core::Point3& position, std::vector<Pair>& 
       return true;
     }
     if (core::distance(ends_[other], position) <= kOnEnd) {
-      pairs.push_back({other, ends_.size(), false, std::nullopt});
+      pairs.push_back({other, ends_.size(), false, false, std::nullopt});
     }
     return false;
   });
@@ -181,7 +182,41 @@ std::size_t JointPoints::enter(const core::Point3& position, std::vector<Pair>& 
 
 void JointPoints::settle(const std::vector<Pair>& pairs) {
   support::DisjointSets sets(ends_.size());
-  for (const Pair& pair : pairs) sets.join(pair.a, pair.b);
+  for (const Pair& pair : pairs) {
+    if (!pair.join) sets.join(pair.a, pair.b);
+  }
+  // The short sides whose two ends lie apart so far, listed under the group of each end.
+  std::vector<std::vector<std::size_t>> sides_at(ends_.size());
+  for (std::size_t k = 0; k < short_sides_.size(); ++k) {
+    const std::size_t start = sets.root(short_sides_[k][0]);
+    const std::size_t end = sets.root(short_sides_[k][1]);
+    if (start == end) continue;
+    sides_at[start].push_back(k);
+    sides_at[end].push_back(k);
+  }
+  // The joins in order, each made unless it would make one point of a short side's two ends.
+  std::vector<bool> made(pairs.size(), true);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!pairs[i].join) continue;
+    std::size_t a = sets.root(pairs[i].a);
+    std::size_t b = sets.root(pairs[i].b);
+    if (a == b) continue;
+    if (sides_at[b].size() < sides_at[a].size()) std::swap(a, b);
+    const bool across = std::any_of(sides_at[a].begin(), sides_at[a].end(), [&](std::size_t k) {
+      const std::size_t start = sets.root(short_sides_[k][0]);
+      const std::size_t end = sets.root(short_sides_[k][1]);
+      return (start == a && end == b) || (start == b && end == a);
+    });
+    if (across) {
+      made[i] = false;
+      continue;
+    }
+    const std::size_t root = sets.join(a, b);
+    std::vector<std::size_t>& kept = sides_at[root];
+    std::vector<std::size_t>& gone = sides_at[root == a ? b : a];
+    kept.insert(kept.end(), gone.begin(), gone.end());
+    gone = {};
+  }
   roots_.clear();
   roots_.reserve(ends_.size());
   groups_.assign(ends_.size(), Group{});
@@ -198,7 +233,9 @@ void JointPoints::settle(const std::vector<Pair>& pairs) {
                                                      std::fmax(group.high.y, ends_[i].y),
                                                      std::fmax(group.high.z, ends_[i].z)};
   }
-  for (const Pair& pair : pairs) {
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!made[i]) continue;
+    const Pair& pair = pairs[i];
     Group& group = groups_[roots_[pair.a]];
     group.apart = group.apart || pair.apart || pair.one_point.has_value();
     if (!group.one_point) group.one_point = pair.one_point;
@@ -210,7 +247,7 @@ void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
   for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
     const std::size_t start = enter(core::Curve::start(*side), pairs);
     const std::size_t end = enter(core::Curve::end(*side), pairs);
-    pairs.push_back({start, end, true, lane.id});
+    pairs.push_back({start, end, true, false, lane.id});
   }
 }
 
@@ -259,12 +296,19 @@ JointPoints JointPoints::of(const core::Map& map) {
     for (const auto& [a, b] : ends->pairs) {
       const std::size_t first = out.enter(a, pairs);
       const std::size_t second = out.enter(b, pairs);
-      pairs.push_back({first, second, core::distance(a, b) > core::kJointTolerance, std::nullopt});
+      pairs.push_back(
+          {first, second, core::distance(a, b) > core::kJointTolerance, true, std::nullopt});
     }
   }
   std::unordered_set<core::LaneId> short_lanes;
   for (const core::Lane& lane : map.lanes) {
-    if (short_lane(lane)) short_lanes.insert(lane.id);
+    if (!short_lane(lane)) continue;
+    short_lanes.insert(lane.id);
+    for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
+      const std::optional<std::size_t> start = out.nearest_end(core::Curve::start(*side));
+      const std::optional<std::size_t> end = out.nearest_end(core::Curve::end(*side));
+      if (start && end && start != end) out.short_sides_.push_back({*start, *end});
+    }
   }
   if (!short_lanes.empty()) {
     const auto asked = [&](const core::Lane& lane) { return short_lanes.contains(lane.id); };
@@ -282,7 +326,7 @@ JointPoints JointPoints::of(const core::Map& map) {
   return out;
 }
 
-std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) const {
+std::optional<std::size_t> JointPoints::nearest_end(const core::Point3& position) const {
   if (ends_.empty()) return std::nullopt;
   std::optional<std::size_t> nearest;
   double nearest_distance = 0;
@@ -294,8 +338,18 @@ std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) c
     }
     return false;
   });
+  return nearest;
+}
+
+std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) const {
+  const std::optional<std::size_t> nearest = nearest_end(position);
   if (!nearest) return std::nullopt;
   return roots_[*nearest];
+}
+
+bool JointPoints::joined(const core::Point3& a, const core::Point3& b) const {
+  const std::optional<std::size_t> group = group_at(a);
+  return group && group == group_at(b);
 }
 
 std::optional<core::Point3> JointPoints::placed(std::size_t group) const {

@@ -552,6 +552,45 @@ def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, o
             assert size == pytest.approx(moved, abs=1e-4)
 
 
+def test_a_join_that_would_make_a_short_lane_one_point_is_left_apart_and_named(tmp_path):
+    # Road 1 ends where road 3, 5 cm long, starts, and road 3 ends where roads 2 and 5 start;
+    # the junction joins road 1 to road 3 and to road 5. Made one point, road 1's end and road
+    # 5's start would make road 3's start and end one: lanelet2 would have it follow itself.
+    # So that join is left apart, and named; 1 -> 3 -> 2 is one lane in lanelet2.
+    roads = [
+        road(1, 0, 0, 0, [(0, 0, 0, 0, 50, "<line/>")], [0],
+             links='<successor elementType="junction" elementId="9"/>'),
+        road(3, 50, 0, 0, [(0, 50, 0, 0, 0.05, "<line/>")], [0], junction="9",
+             links='<predecessor elementType="road" elementId="1" contactPoint="end"/>'
+                   '<successor elementType="road" elementId="2" contactPoint="start"/>'),
+        road(5, 50.05, 0, 0, [(0, 50.05, 0, 0, 20, "<line/>")], [0], junction="9",
+             links='<predecessor elementType="road" elementId="1" contactPoint="end"/>'),
+        road(2, 50.05, 0, 0, [(0, 50.05, 0, 0, 50, "<line/>")], [0],
+             links='<predecessor elementType="junction" elementId="9"/>'),
+    ]
+    links = "".join(f'<connection id="{i}" incomingRoad="1" connectingRoad="{r}" '
+                    'contactPoint="start"><laneLink from="-1" to="-1"/></connection>'
+                    for i, r in enumerate((3, 5)))
+    path = tmp_path / "short.xodr"
+    path.write_text('<?xml version="1.0" encoding="UTF-8"?><OpenDRIVE><header revMajor="1" '
+                    'revMinor="7"/>' + "".join(roads) + f'<junction id="9" name="j">{links}'
+                    '</junction></OpenDRIVE>')
+    m = korvane.read_opendrive(path)
+    assert set(m.connections()) == {("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0"),
+                                    ("lane/1/0", "lane/5/0")}
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    graph = vehicle_graph(out)
+    first, short, after = (out.lanelet_of(lane) for lane in ("lane/1/0", "lane/3/0", "lane/2/0"))
+    assert [ll.id for ll in graph.following(first)] == [short.id]
+    assert short.id not in {ll.id for ll in graph.following(short)}
+    assert after.id in {ll.id for ll in graph.following(short)}
+    assert graph.getRoute(first, after).numLanes() == 1
+    assert [w for w in m.format_warnings() if w.startswith("connection ")] == [
+        "connection connection/9/1_0/5_0 joins boundaries that are 0.050000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so the lanelets will not be continuous"]
+
+
 @pytest.mark.parametrize("text", [STEP_BACK, TIGHT_TURN], ids=["step_back", "tight_turn"])
 def test_lanes_that_step_back_or_fold_are_followed(tmp_path, text):
     # A lane that starts 1 mm back on a 3 cm section, and one whose edge loops round a bend

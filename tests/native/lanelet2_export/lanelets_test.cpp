@@ -195,6 +195,30 @@ TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreOnePointAndMovedEndsCarryThe
   }
 }
 
+TEST(Lanelet2Lanelets, AJoinThatWouldMakeAShortLaneOnePointIsLeftApart) {
+  // a -> m -> b with m 5 cm long, and a -> c with c starting where m ends: a's end and c's
+  // start made one point would make m's start and end one (lanelet2 would have it follow
+  // itself and lose its length), so that join is left apart and m kept as it runs.
+  Chain chain(100, 100, 100.05, 100.05);
+  add_road(chain.map, "c");
+  const core::LaneId c = add_lane(chain.map, "c", {.x0 = 100.05, .x1 = 150});
+  const core::ConnectionId id("connection/a_c");
+  chain.map.connections.insert(
+      id, core::LaneConnection{id, {chain.a, core::End::End}, {c, core::End::Start}, std::nullopt});
+  Lanelet2Builder builder = built_lanelets(chain.map);
+  const auto ids = [&](const core::LaneId& lane) {
+    return point_ids(builder, builder.lanelets_by_lane.at(lane).left_bound());
+  };
+  const std::vector<double> m_left = xs(builder, builder.lanelets_by_lane.at(chain.m).left_bound());
+  ASSERT_EQ(m_left.size(), 2u);
+  EXPECT_NEAR(m_left[0], 100, 1e-9);
+  EXPECT_NEAR(m_left[1], 100.05, 1e-9);
+  EXPECT_EQ(ids(chain.a).back(), ids(chain.m).front());
+  EXPECT_EQ(ids(chain.m).back(), ids(chain.b).front());
+  EXPECT_EQ(ids(chain.m).back(), ids(c).front());
+  EXPECT_NE(ids(chain.a).back(), ids(c).front());
+}
+
 TEST(Lanelet2Lanelets, ShouldersAndBordersAloneGiveNoLanelet) {
   core::Map map = coarse_map();
   add_road(map, "main");
