@@ -211,11 +211,10 @@ void JointPoints::settle(const std::vector<Pair>& pairs) {
       made[i] = false;
       continue;
     }
-    const std::size_t root = sets.join(a, b);
-    std::vector<std::size_t>& kept = sides_at[root];
-    std::vector<std::size_t>& gone = sides_at[root == a ? b : a];
-    kept.insert(kept.end(), gone.begin(), gone.end());
-    gone = {};
+    // The shorter list (a's) appended to the longer, which the joined group keeps.
+    sides_at[b].insert(sides_at[b].end(), sides_at[a].begin(), sides_at[a].end());
+    std::vector<std::size_t>().swap(sides_at[a]);
+    if (const std::size_t root = sets.join(a, b); root != b) std::swap(sides_at[root], sides_at[b]);
   }
   roots_.clear();
   roots_.reserve(ends_.size());
