@@ -112,15 +112,18 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
 // A join whose ends the export moves further than this to make them one point is named.
 constexpr double kNamedMove = 0.01;  // metres
 
-// Every join whose ends the export does not make one point (they lie beyond kJoinReach), with
-// how far apart they lie, and every join whose ends it moves more than kNamedMove to make them
-// one point (JointPoints), with how far apart they lie and how far the farthest moves.
+// Every join whose ends the export does not make one point (they lie beyond kJoinReach, or
+// would make a short lane one point: JointPoints), with how far apart they lie, and every join
+// whose ends it moves more than kNamedMove to make them one point, with how far apart they lie
+// and how far the farthest moves, and why where they move to meet a lane written as one point.
 void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
   const JointPoints joints = JointPoints::of(map);
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
     if (!ends) continue;
-    if (!ends->shared()) {
+    const bool apart = !ends->shared() || !joints.joined(ends->pairs[0][0], ends->pairs[0][1]) ||
+                       !joints.joined(ends->pairs[1][0], ends->pairs[1][1]);
+    if (apart) {
       out.push_back(support::format(
           "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
           "through shared points, so the lanelets will not be continuous",
@@ -129,14 +132,26 @@ void append_connection_gaps(const core::Map& map, std::vector<std::string>& out)
     }
     if (!joints.any_placed()) continue;
     double moved = 0;
+    std::optional<core::LaneId> one_point;
     for (const auto& pair : ends->pairs) {
       for (const core::Point3& end : pair) {
         const std::optional<std::size_t> group = joints.group_at(end);
-        const std::optional<core::Point3> placed = group ? joints.placed(*group) : std::nullopt;
-        if (placed) moved = std::fmax(moved, core::distance(*placed, end));
+        if (!group) continue;
+        if (const std::optional<core::Point3> placed = joints.placed(*group)) {
+          moved = std::fmax(moved, core::distance(*placed, end));
+        }
+        if (!one_point) one_point = joints.one_point_lane(*group);
       }
     }
     if (!(moved > kNamedMove)) continue;
+    if (one_point) {
+      out.push_back(support::format(
+          "connection {} joins boundaries that are {:.9} m apart; Lanelet2 would take lane {} "
+          "the wrong way round, so it is written as one point on each side, and the joined ends "
+          "are moved by up to {:.9} m to meet it",
+          connection.id, ends->gap, *one_point, moved));
+      continue;
+    }
     out.push_back(support::format(
         "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
         "through shared points, so each pair of joined ends is written as one point, moved by up "

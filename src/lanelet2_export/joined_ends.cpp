@@ -1,5 +1,6 @@
 #include "lanelet2_export/joined_ends.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -51,19 +52,6 @@ std::array<std::int64_t, 2> cells_within_reach(double metres) {
     return {own - 1, own};
   }
   return {own, own};
-}
-
-// Whether both sides of the lane are shorter than the joint tolerance: it runs a few
-// micrometres, which may go either way, and is written as one point on each side.
-bool shorter_than_tolerance(const core::Lane& lane) {
-  for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
-    if (!(core::distance(core::Curve::start(*side), core::Curve::end(*side)) <=
-              core::kJointTolerance &&
-          core::Curve::length(*side) <= core::kJointTolerance)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -177,7 +165,9 @@ std::size_t JointPoints::enter(const core::Point3& position, std::vector<Pair>& 
       same = other;
       return true;
     }
-    if (core::distance(ends_[other], position) <= kOnEnd) pairs.push_back({other, ends_.size()});
+    if (core::distance(ends_[other], position) <= kOnEnd) {
+      pairs.push_back({other, ends_.size(), false, false, std::nullopt});
+    }
     return false;
   });
   if (same) {
@@ -192,7 +182,40 @@ std::size_t JointPoints::enter(const core::Point3& position, std::vector<Pair>& 
 
 void JointPoints::settle(const std::vector<Pair>& pairs) {
   support::DisjointSets sets(ends_.size());
-  for (const Pair& pair : pairs) sets.join(pair.a, pair.b);
+  for (const Pair& pair : pairs) {
+    if (!pair.join) sets.join(pair.a, pair.b);
+  }
+  // The short sides whose two ends lie apart so far, listed under the group of each end.
+  std::vector<std::vector<std::size_t>> sides_at(ends_.size());
+  for (std::size_t k = 0; k < short_sides_.size(); ++k) {
+    const std::size_t start = sets.root(short_sides_[k][0]);
+    const std::size_t end = sets.root(short_sides_[k][1]);
+    if (start == end) continue;
+    sides_at[start].push_back(k);
+    sides_at[end].push_back(k);
+  }
+  // The joins in order, each made unless it would make one point of a short side's two ends.
+  std::vector<bool> made(pairs.size(), true);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!pairs[i].join) continue;
+    std::size_t a = sets.root(pairs[i].a);
+    std::size_t b = sets.root(pairs[i].b);
+    if (a == b) continue;
+    if (sides_at[b].size() < sides_at[a].size()) std::swap(a, b);
+    const bool across = std::any_of(sides_at[a].begin(), sides_at[a].end(), [&](std::size_t k) {
+      const std::size_t start = sets.root(short_sides_[k][0]);
+      const std::size_t end = sets.root(short_sides_[k][1]);
+      return (start == a && end == b) || (start == b && end == a);
+    });
+    if (across) {
+      made[i] = false;
+      continue;
+    }
+    // The shorter list (a's) appended to the longer, which the joined group keeps.
+    sides_at[b].insert(sides_at[b].end(), sides_at[a].begin(), sides_at[a].end());
+    std::vector<std::size_t>().swap(sides_at[a]);
+    if (const std::size_t root = sets.join(a, b); root != b) std::swap(sides_at[root], sides_at[b]);
+  }
   roots_.clear();
   roots_.reserve(ends_.size());
   groups_.assign(ends_.size(), Group{});
@@ -209,10 +232,12 @@ void JointPoints::settle(const std::vector<Pair>& pairs) {
                                                      std::fmax(group.high.y, ends_[i].y),
                                                      std::fmax(group.high.z, ends_[i].z)};
   }
-  for (const Pair& pair : pairs) {
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!made[i]) continue;
+    const Pair& pair = pairs[i];
     Group& group = groups_[roots_[pair.a]];
-    group.apart = group.apart || pair.apart || pair.collapse;
-    group.collapsed = group.collapsed || pair.collapse;
+    group.apart = group.apart || pair.apart || pair.one_point.has_value();
+    if (!group.one_point) group.one_point = pair.one_point;
     any_placed_ = any_placed_ || group.apart;
   }
 }
@@ -221,12 +246,19 @@ void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
   for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
     const std::size_t start = enter(core::Curve::start(*side), pairs);
     const std::size_t end = enter(core::Curve::end(*side), pairs);
-    pairs.push_back({start, end, true, true});
+    pairs.push_back({start, end, true, false, lane.id});
   }
 }
 
+double JointPoints::spread(std::optional<std::size_t> group) const {
+  if (!group || groups_[*group].apart) return 0;
+  const Group& g = groups_[*group];
+  return core::distance(g.low, g.high) + kOnEnd;
+}
+
 bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs) {
-  bool more = false;
+  // Collapsed once all are found: collapsing enters ends the groups do not hold yet.
+  std::vector<const core::Lane*> turned_lanes;
   for (const core::Lane& lane : map.lanes) {
     bool turned = false;
     for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
@@ -235,22 +267,23 @@ bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>&
       const std::optional<std::size_t> first = group_at(start);
       const std::optional<std::size_t> last = group_at(end);
       if ((!first && !last) || first == last) continue;
-      const std::optional<core::Point3> moved_start = first ? placed(*first) : std::nullopt;
-      const std::optional<core::Point3> moved_end = last ? placed(*last) : std::nullopt;
-      if (!moved_start && !moved_end) continue;
-      const core::Point3 from = moved_start.value_or(start);
-      const core::Point3 to = moved_end.value_or(end);
-      // Only a short side, no longer than its ends move, can be turned round by the moves.
+      // Where the side's ends are written: at a placed group's point, else at the end of its
+      // group written first, which lies anywhere in the group's box (spread).
+      const core::Point3 from = (first ? placed(*first) : std::nullopt).value_or(start);
+      const core::Point3 to = (last ? placed(*last) : std::nullopt).value_or(end);
+      const double spreads = spread(first) + spread(last);
+      // Only a short side, no longer than its ends may move, can be turned round by the moves.
       const double length = core::Curve::length(*side);
-      const double moves = core::distance(from, start) + core::distance(to, end);
+      const double moves = core::distance(from, start) + core::distance(to, end) + spreads;
+      const core::Point3 chord = end - start;
+      const double chord_length = std::sqrt(core::plan_dot(chord, chord));
       turned = turned || (length <= kOnePointLength && length <= moves + core::kJointTolerance &&
-                          core::plan_dot(to - from, end - start) <= 0);
+                          core::plan_dot(to - from, chord) <= spreads * chord_length);
     }
-    if (!turned) continue;
-    collapse(lane, pairs);
-    more = true;
+    if (turned) turned_lanes.push_back(&lane);
   }
-  return more;
+  for (const core::Lane* lane : turned_lanes) collapse(*lane, pairs);
+  return !turned_lanes.empty();
 }
 
 JointPoints JointPoints::of(const core::Map& map) {
@@ -262,15 +295,18 @@ JointPoints JointPoints::of(const core::Map& map) {
     for (const auto& [a, b] : ends->pairs) {
       const std::size_t first = out.enter(a, pairs);
       const std::size_t second = out.enter(b, pairs);
-      pairs.push_back({first, second, core::distance(a, b) > core::kJointTolerance, false});
+      pairs.push_back(
+          {first, second, core::distance(a, b) > core::kJointTolerance, true, std::nullopt});
     }
   }
   std::unordered_set<core::LaneId> short_lanes;
   for (const core::Lane& lane : map.lanes) {
-    if (shorter_than_tolerance(lane)) {
-      out.collapse(lane, pairs);
-    } else if (short_lane(lane)) {
-      short_lanes.insert(lane.id);
+    if (!short_lane(lane)) continue;
+    short_lanes.insert(lane.id);
+    for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
+      const std::optional<std::size_t> start = out.nearest_end(core::Curve::start(*side));
+      const std::optional<std::size_t> end = out.nearest_end(core::Curve::end(*side));
+      if (start && end && start != end) out.short_sides_.push_back({*start, *end});
     }
   }
   if (!short_lanes.empty()) {
@@ -280,17 +316,16 @@ JointPoints JointPoints::of(const core::Map& map) {
     }
   }
   out.settle(pairs);
-  // Each lane written as one point moves the points it is joined at, which may turn another.
-  if (out.any_placed_) {
-    for (std::size_t round = 0; round < map.lanes.size() && out.collapse_turned_lanes(map, pairs);
-         ++round) {
-      out.settle(pairs);
-    }
+  // A short lane may come out turned round where its ends are written; each lane written as
+  // one point moves the points it is joined at, which may turn another.
+  for (std::size_t round = 0; round <= map.lanes.size() && out.collapse_turned_lanes(map, pairs);
+       ++round) {
+    out.settle(pairs);
   }
   return out;
 }
 
-std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) const {
+std::optional<std::size_t> JointPoints::nearest_end(const core::Point3& position) const {
   if (ends_.empty()) return std::nullopt;
   std::optional<std::size_t> nearest;
   double nearest_distance = 0;
@@ -302,8 +337,18 @@ std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) c
     }
     return false;
   });
+  return nearest;
+}
+
+std::optional<std::size_t> JointPoints::group_at(const core::Point3& position) const {
+  const std::optional<std::size_t> nearest = nearest_end(position);
   if (!nearest) return std::nullopt;
   return roots_[*nearest];
+}
+
+bool JointPoints::joined(const core::Point3& a, const core::Point3& b) const {
+  const std::optional<std::size_t> group = group_at(a);
+  return group && group == group_at(b);
 }
 
 std::optional<core::Point3> JointPoints::placed(std::size_t group) const {

@@ -8,11 +8,12 @@
 // moved more than a centimetre and every join left apart.
 //
 // A lane Lanelet2 would take the wrong way round once its ends are placed is written as one
-// point on each side, its start and its end made one: a lane shorter than the joint tolerance
-// (whatever way its few micrometres run), a short lane that runs back against the lanes joined
-// at both its ends (a plan view jumping back a few millimetres over a sliver of a section), and
-// a short lane whose ends, moved to the points they are joined at, would come out in the wrong
-// order.
+// point on each side, its start and its end made one: a short lane that runs back against the
+// lanes joined at both its ends (a plan view jumping back a few millimetres over a sliver of a
+// section), and a short lane whose ends, at the points they are joined at, may come out in the
+// wrong order (moved there, or put where the first boundary end written there lies). A lane
+// that runs on and cannot come out turned, however short, keeps its length: a lanelet of one
+// point follows itself in lanelet2's routing graph.
 #pragma once
 
 #include <array>
@@ -42,7 +43,8 @@ struct JoinedEnds {
   std::array<std::array<core::Point3, 2>, 2> pairs;
   double gap = 0;
 
-  // Whether the export makes each pair one point.
+  // Whether the ends lie near enough for the export to make each pair one point (JointPoints
+  // makes them one unless that would make a short lane one point).
   bool shared() const { return gap <= kJoinReach; }
 };
 
@@ -63,7 +65,9 @@ std::optional<JoinedEnds> joined_ends(const core::Map& map, const core::LaneConn
 // Every boundary end that a shared join makes one point, in groups: ends a join pairs, directly
 // or through other joins, the two ends of each side of a lane written as one point, and ends
 // within a hundredth of a millimetre of one another (one boundary's end as two lanes' curves
-// give it) are one group.
+// give it) are one group. A join that would make one point of the two ends of a short lane's
+// side (a lane joined on both sides of a gap the join spans) is left apart: the lane keeps its
+// length, and the format warnings name the join.
 class JointPoints {
  public:
   JointPoints() = default;
@@ -74,6 +78,9 @@ class JointPoints {
   // millimetre of it; nothing otherwise. Groups are numbered below group_count().
   std::optional<std::size_t> group_at(const core::Point3& position) const;
   std::size_t group_count() const { return ends_.size(); }
+  // Whether the two ends are one point: a join made them one, or the map's joints put them
+  // within a hundredth of a millimetre of each other.
+  bool joined(const core::Point3& a, const core::Point3& b) const;
 
   // Where the group's point goes when its ends lie apart beyond the joint tolerance, or a lane
   // is written as one point in it: the middle of the box round its ends. Nothing when the
@@ -85,25 +92,33 @@ class JointPoints {
   // than a side written so (a ring's two ends, joined, stay apart).
   bool one_point(std::optional<std::size_t> first, std::optional<std::size_t> last,
                  double length) const {
-    return first && first == last && groups_[*first].collapsed && length <= kOnePointLength;
+    return first && first == last && groups_[*first].one_point && length <= kOnePointLength;
   }
 
   // Whether any group's point is placed (placed), rather than put where the first boundary end
   // written there lies.
   bool any_placed() const { return any_placed_; }
 
+  // The first lane, in the order they were found, written as one point on each side with a
+  // side's ends in the group; none if there is none.
+  const std::optional<core::LaneId>& one_point_lane(std::size_t group) const {
+    return groups_[group].one_point;
+  }
+
  private:
   struct Pair {
     std::size_t a = 0;
     std::size_t b = 0;
-    bool apart = false;     // the ends lie apart beyond the joint tolerance
-    bool collapse = false;  // a lane's start and end on one side
+    bool apart = false;  // the ends lie apart beyond the joint tolerance
+    bool join = false;   // a connection's: not made where it would make a short side one point
+    // A lane written as one point, whose side's start and end these are.
+    std::optional<core::LaneId> one_point;
   };
   struct Group {
     core::Point3 low;
     core::Point3 high;
     bool apart = false;
-    bool collapsed = false;
+    std::optional<core::LaneId> one_point;  // the first lane written as one point in it
   };
 
   // Calls `visit` with every end filed in a cell a point within a hundredth of a millimetre of
@@ -111,23 +126,34 @@ class JointPoints {
   template <typename Visit>
   void visit_near(const core::Point3& position, Visit&& visit) const;
 
+  // The end nearest the position within a hundredth of a millimetre of it, if any.
+  std::optional<std::size_t> nearest_end(const core::Point3& position) const;
   // Files the end in its cell, after the cell's other ends.
   void file(std::size_t end);
   // The end at the position: one already entered there, else a new one, paired with every end
   // within a hundredth of a millimetre of it.
   std::size_t enter(const core::Point3& position, std::vector<Pair>& pairs);
-  // Each end's group and each group's box, from the pairs.
+  // Each end's group and each group's box, from the pairs: every pair made, but a join that
+  // would make one point of the two ends of a short lane's side (short_sides_) that no other
+  // pair makes one (the lane keeps its length, and the join is left apart).
   void settle(const std::vector<Pair>& pairs);
   // Pairs each side's start with its end: the lane is written as one point on each side.
   void collapse(const core::Lane& lane, std::vector<Pair>& pairs);
-  // Pairs each side's start with its end for every lane written as one point that is not yet;
-  // false when there is none.
+  // How far from an end of the group the group's point may lie: none for a placed group (or
+  // none), else anywhere in the box round its ends, where the first boundary end written there
+  // lies.
+  double spread(std::optional<std::size_t> group) const;
+  // Pairs each side's start with its end for every lane written as one point that is not yet:
+  // a short lane a side of which may come out turned round where its ends are written; false
+  // when there is none.
   bool collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs);
 
   static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
   std::vector<core::Point3> ends_;
   std::vector<std::size_t> roots_;  // each end's group: the lowest end in it
   std::vector<Group> groups_;       // by group
+  // The start and end of each side of a short lane (short_lane), where both are joined ends.
+  std::vector<std::array<std::size_t, 2>> short_sides_;
   bool any_placed_ = false;
   // Each cell's first end (its index + 1), and after each end the next in its cell.
   PointIndex cells_;

@@ -445,16 +445,11 @@ support::Result<Lanelet2Builder::JointPoint, Lanelet2Error> joint_point(Lanelet2
 }
 
 support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
-                                                      const core::Point3& point,
-                                                      std::optional<std::size_t> group) {
+                                                      const core::Point3& point) {
+  const std::optional<std::size_t> group = builder.joints.group_at(point);
   if (!group) return shared_point(builder, point);
   KORVANE_TRY_ASSIGN(const Lanelet2Builder::JointPoint made, joint_point(builder, point, *group));
   return made.id;
-}
-
-support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
-                                                      const core::Point3& point) {
-  return end_point(builder, point, builder.joints.group_at(point));
 }
 
 support::Result<LineString, Lanelet2Error> make_line_string(Lanelet2Builder& builder,

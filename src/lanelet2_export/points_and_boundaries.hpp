@@ -46,10 +46,6 @@ support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
 support::Result<Lanelet2Builder::JointPoint, Lanelet2Error> joint_point(Lanelet2Builder& builder,
                                                                        const core::Point3& point,
                                                                        std::size_t group);
-// The same as end_point, for an end whose group JointPoints::group_at has given already.
-support::Result<PrimitiveId, Lanelet2Error> end_point(Lanelet2Builder& builder,
-                                                       const core::Point3& point,
-                                                       std::optional<std::size_t> group);
 
 // How far about a joined end of a line the samples between its ends give way to the end's
 // point: where the first boundary written there places the point (`placed` none), the joint

@@ -440,7 +440,7 @@ TIGHT_TURN = three_roads([(0, 50, 0, 0, 5, "<line/>"),
 def sliver(jump):
     """Road 3 with a lane section 23 um long on a piece of its own, the next piece starting
     `jump` metres behind it: the sliver's lane, lane/3/1, runs back between lane/3/0 and
-    lane/3/2 (as CARLA's Town04 has it in road 667)."""
+    lane/3/2 (as CARLA's Town04 has it in road 667); with a jump of -23 um, it runs on."""
     return three_roads([(0, 50, 0, 0, 10, "<line/>"), (10, 60, 0, 0, 2.3e-5, "<line/>"),
                         (10.000023, 60 - jump, 0, 0, 10, "<line/>")], [0, 10, 10.000023],
                        (70 - jump, 0, 0))
@@ -510,15 +510,18 @@ def test_joins_a_few_millimetres_apart_or_into_degenerate_lanes_are_followed(tmp
     assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
 
 
-@pytest.mark.parametrize("jump, followed, named", [
-    (0.0009, True, []),
-    (0.03, True, [("connection/9/3_0/3_1", 0.015), ("connection/9/3_1/3_2", 0.015)]),
-    (0.3, False, [("lane/3/1", None)]),
+@pytest.mark.parametrize("jump, followed, one_point, named", [
+    (-2.3e-5, True, False, []),
+    (0.0009, True, True, []),
+    (0.03, True, True, [("connection/9/3_0/3_1", 0.015), ("connection/9/3_1/3_2", 0.015)]),
+    (0.3, False, False, [("lane/3/1", None)]),
 ])
-def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, named):
-    # A sliver's lane that runs back up to twice the join reach is one point on each side, its
-    # centre line too, the lanes before and after it moved to meet there (named when more than
-    # a centimetre); one running back further is named, and lanelet2 follows it nowhere.
+def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, one_point, named):
+    # A sliver's lane that runs on is a lanelet lanelet2 follows through, as the lane the lanes
+    # before and after it form; one that runs back up to twice the join reach is one point on
+    # each side, its centre line too, the lanes before and after it moved to meet there (named,
+    # with the sliver, when more than a centimetre); one running back further is named, and
+    # lanelet2 follows it nowhere.
     path = tmp_path / "sliver.xodr"
     path.write_text(sliver(jump))
     m = korvane.read_opendrive(path)
@@ -526,18 +529,66 @@ def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, n
     graph = vehicle_graph(out)
     assert follows(graph, out, "lane/3/0", "lane/3/1") == followed
     assert follows(graph, out, "lane/3/1", "lane/3/2") == followed
+    lanelet = out.lanelet_of("lane/3/1")
     if followed:
-        lanelet = out.lanelet_of("lane/3/1")
-        for line in (lanelet.leftBound, lanelet.rightBound, lanelet.centerline):
-            assert len({p.id for p in line}) == 1
+        assert [len({p.id for p in line}) == 1
+                for line in (lanelet.leftBound, lanelet.rightBound, lanelet.centerline)] == \
+            [one_point] * 3
+    if followed and not one_point:
+        # One lane: each lanelet followed by the next alone, none by itself.
+        before, after = out.lanelet_of("lane/3/0"), out.lanelet_of("lane/3/2")
+        assert [ll.id for ll in graph.following(before)] == [lanelet.id]
+        assert [ll.id for ll in graph.following(lanelet)] == [after.id]
+        route = graph.getRoute(before, after)
+        assert route.numLanes() == 1
     warnings = [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))]
     assert [w.split()[1] for w in warnings] == [item for item, _ in named]
     for warning, (item, moved) in zip(warnings, named):
         if moved is None:
             assert "runs back against the lanes it is joined to" in warning
         else:
+            assert "would take lane lane/3/1 the wrong way round" in warning
             size = float(warning.rsplit("moved by up to ", 1)[1].split()[0])
             assert size == pytest.approx(moved, abs=1e-4)
+
+
+def test_a_join_that_would_make_a_short_lane_one_point_is_left_apart_and_named(tmp_path):
+    # Road 1 ends where road 3, 5 cm long, starts, and road 3 ends where roads 2 and 5 start;
+    # the junction joins road 1 to road 3 and to road 5. Made one point, road 1's end and road
+    # 5's start would make road 3's start and end one: lanelet2 would have it follow itself.
+    # So that join is left apart, and named; 1 -> 3 -> 2 is one lane in lanelet2.
+    roads = [
+        road(1, 0, 0, 0, [(0, 0, 0, 0, 50, "<line/>")], [0],
+             links='<successor elementType="junction" elementId="9"/>'),
+        road(3, 50, 0, 0, [(0, 50, 0, 0, 0.05, "<line/>")], [0], junction="9",
+             links='<predecessor elementType="road" elementId="1" contactPoint="end"/>'
+                   '<successor elementType="road" elementId="2" contactPoint="start"/>'),
+        road(5, 50.05, 0, 0, [(0, 50.05, 0, 0, 20, "<line/>")], [0], junction="9",
+             links='<predecessor elementType="road" elementId="1" contactPoint="end"/>'),
+        road(2, 50.05, 0, 0, [(0, 50.05, 0, 0, 50, "<line/>")], [0],
+             links='<predecessor elementType="junction" elementId="9"/>'),
+    ]
+    links = "".join(f'<connection id="{i}" incomingRoad="1" connectingRoad="{r}" '
+                    'contactPoint="start"><laneLink from="-1" to="-1"/></connection>'
+                    for i, r in enumerate((3, 5)))
+    path = tmp_path / "short.xodr"
+    path.write_text('<?xml version="1.0" encoding="UTF-8"?><OpenDRIVE><header revMajor="1" '
+                    'revMinor="7"/>' + "".join(roads) + f'<junction id="9" name="j">{links}'
+                    '</junction></OpenDRIVE>')
+    m = korvane.read_opendrive(path)
+    assert set(m.connections()) == {("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0"),
+                                    ("lane/1/0", "lane/5/0")}
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    graph = vehicle_graph(out)
+    first, short, after = (out.lanelet_of(lane) for lane in ("lane/1/0", "lane/3/0", "lane/2/0"))
+    assert [ll.id for ll in graph.following(first)] == [short.id]
+    assert short.id not in {ll.id for ll in graph.following(short)}
+    assert after.id in {ll.id for ll in graph.following(short)}
+    assert graph.getRoute(first, after).numLanes() == 1
+    assert [w for w in m.format_warnings() if w.startswith("connection ")] == [
+        "connection connection/9/1_0/5_0 joins boundaries that are 0.050000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so the lanelets will not be continuous"]
 
 
 @pytest.mark.parametrize("text", [STEP_BACK, TIGHT_TURN], ids=["step_back", "tight_turn"])

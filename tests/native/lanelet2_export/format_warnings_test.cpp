@@ -193,12 +193,25 @@ TEST(Lanelet2FormatWarnings, Table) {
         "takes its lanelet the wrong way round and follows no link into or out of it"}},
       {"one point",
        [](core::Map& m) { add_chain(m, 99.97); },
-       {"connection connection/a_m joins boundaries that are 0.000000000 m apart; Lanelet2 "
-        "expresses continuity through shared points, so each pair of joined ends is written as "
-        "one point, moved by up to 0.015000000 m",
-        "connection connection/m_b joins boundaries that are 0.000000000 m apart; Lanelet2 "
-        "expresses continuity through shared points, so each pair of joined ends is written as "
-        "one point, moved by up to 0.015000000 m"}},
+       {"connection connection/a_m joins boundaries that are 0.000000000 m apart; Lanelet2 would "
+        "take lane lane/m/0 the wrong way round, so it is written as one point on each side, and "
+        "the joined ends are moved by up to 0.015000000 m to meet it",
+        "connection connection/m_b joins boundaries that are 0.000000000 m apart; Lanelet2 would "
+        "take lane lane/m/0 the wrong way round, so it is written as one point on each side, and "
+        "the joined ends are moved by up to 0.015000000 m to meet it"}},
+      // Lane m runs 5 cm on from a to b, and c starts where m ends, joined to a: made one
+      // point, a's end and c's start would make m one point too, so they are left apart.
+      {"across a short lane",
+       [](core::Map& m) {
+         add_chain(m, 100.05);
+         add_road(m, "c");
+         const core::LaneId c = add_lane(m, "c", {.x0 = 100.05, .x1 = 150});
+         const core::ConnectionId id("connection/a_c");
+         m.connections.insert(id, core::LaneConnection{id, {core::LaneId("lane/a/0"), core::End::End},
+                                                       {c, core::End::Start}, std::nullopt});
+       },
+       {"connection connection/a_c joins boundaries that are 0.050000000 m apart; Lanelet2 "
+        "expresses continuity through shared points, so the lanelets will not be continuous"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
        [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},

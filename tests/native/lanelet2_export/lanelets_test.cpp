@@ -159,6 +159,14 @@ TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreOnePointAndMovedEndsCarryThe
       {"moved", Chain(100, 100.06, 110, 110), {100.03, 110}, {100.03, 110}},
       // Short, and running on: as it is.
       {"short", Chain(100, 100, 100.05, 100.05), {100, 100.05}, {100, 100.05}},
+      // Shorter than the joint tolerance, running on, joined end to end: as it is (lanelet2
+      // follows a through it rather than a lanelet of one point that follows itself).
+      {"sliver running on", Chain(100, 100, 100.0002, 100.0002), {100, 100.0002},
+       {100, 100.0002}},
+      // Shorter than the joint tolerance, with a ending 0.7 mm past its start: the joined
+      // point, where a's end puts it, would turn it round, so one point in the middle.
+      {"sliver a join may turn", Chain(100.0007, 100, 100.0005, 100.0005),
+       {100.00035, 100.00035}, {100.00035, 100.00035}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +193,30 @@ TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreOnePointAndMovedEndsCarryThe
                 point_ids(builder, to.right_bound()).front());
     }
   }
+}
+
+TEST(Lanelet2Lanelets, AJoinThatWouldMakeAShortLaneOnePointIsLeftApart) {
+  // a -> m -> b with m 5 cm long, and a -> c with c starting where m ends: a's end and c's
+  // start made one point would make m's start and end one (lanelet2 would have it follow
+  // itself and lose its length), so that join is left apart and m kept as it runs.
+  Chain chain(100, 100, 100.05, 100.05);
+  add_road(chain.map, "c");
+  const core::LaneId c = add_lane(chain.map, "c", {.x0 = 100.05, .x1 = 150});
+  const core::ConnectionId id("connection/a_c");
+  chain.map.connections.insert(
+      id, core::LaneConnection{id, {chain.a, core::End::End}, {c, core::End::Start}, std::nullopt});
+  Lanelet2Builder builder = built_lanelets(chain.map);
+  const auto ids = [&](const core::LaneId& lane) {
+    return point_ids(builder, builder.lanelets_by_lane.at(lane).left_bound());
+  };
+  const std::vector<double> m_left = xs(builder, builder.lanelets_by_lane.at(chain.m).left_bound());
+  ASSERT_EQ(m_left.size(), 2u);
+  EXPECT_NEAR(m_left[0], 100, 1e-9);
+  EXPECT_NEAR(m_left[1], 100.05, 1e-9);
+  EXPECT_EQ(ids(chain.a).back(), ids(chain.m).front());
+  EXPECT_EQ(ids(chain.m).back(), ids(chain.b).front());
+  EXPECT_EQ(ids(chain.m).back(), ids(c).front());
+  EXPECT_NE(ids(chain.a).back(), ids(c).front());
 }
 
 TEST(Lanelet2Lanelets, ShouldersAndBordersAloneGiveNoLanelet) {
