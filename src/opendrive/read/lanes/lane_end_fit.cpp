@@ -12,6 +12,7 @@
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/lanes/joint_frames.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -46,8 +47,8 @@ std::string misfits(const std::vector<core::Lane>& lanes, const SectionRead& sec
     numbers += support::format("{}{}", count++ == 0 ? "" : ", ", section.ids[n]);
   }
   if (count == 0) return {};
-  return support::format("{} {} {}", count == 1 ? "lane" : "lanes", numbers,
-                         count == 1 ? "is" : "are");
+  return support::format("{} {} {}", support::of_count(count, "lane", "lanes"), numbers,
+                         support::of_count(count, "is", "are"));
 }
 
 }  // namespace
