@@ -125,7 +125,7 @@ support::Result<LineString, Lanelet2Error> line_string_through(
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (!ends.keeps(samples, i)) continue;
     const std::optional<std::size_t> group =
-        !boundary ? std::nullopt : i == 0 ? ends.first_group : i == last ? ends.last_group : std::nullopt;
+        i == 0 ? ends.first_group : i == last ? ends.last_group : std::nullopt;
     if (group) {
       KORVANE_TRY_ASSIGN(const Lanelet2Builder::JointPoint made,
                          joint_point(builder, samples[i], *group));
@@ -140,8 +140,8 @@ support::Result<LineString, Lanelet2Error> line_string_through(
   return make_way(builder, std::move(points), std::move(attributes));
 }
 
-// A boundary's line string as the export writes it, its ends through end_point: the boundary
-// of a lane vehicles or bicycles drive with its loops cut out (boundary_loops.hpp); a
+// A boundary's line string as the export writes it, its joined ends through joint_point: the
+// boundary of a lane vehicles or bicycles drive with its loops cut out (boundary_loops.hpp); a
 // walkway's as it is, folded ones being written through a point of their own
 // (walkway_folds.hpp). Where its points lie goes to `positions`.
 support::Result<LineString, Lanelet2Error> boundary_line_string(

@@ -133,24 +133,21 @@ struct LaneTable {
 };
 
 // The intervals cut further where a stretch winds round onto itself (winding_parts), each such
-// stretch into parts that share its turning (winding_cuts); an edge that starts and ends at one
-// node, which SUMO cannot hold, in two at least when it is one interval. The last interval's
-// parts start no later than z, so that the last holds every stop line: the parts before it
-// share the stretch up to z.
+// stretch into parts that share its turning (winding_cuts); one interval, the whole edge, into
+// the edge's `whole_parts` (edge_parts). The last interval's parts start no later than z, so
+// that the last holds every stop line: the parts before it share the stretch up to z.
 support::Result<std::vector<std::pair<double, double>>, SumoError> unwound(
     const SumoEdge& edge, const StationTable& edge_table,
-    const std::vector<std::pair<double, double>>& intervals, double z) {
+    const std::vector<std::pair<double, double>>& intervals, double z, std::size_t whole_parts) {
   std::vector<std::pair<double, double>> out;
   for (std::size_t i = 0; i < intervals.size(); ++i) {
     const auto [from, to] = intervals[i];
-    core::Polyline3 stretch = edge.shape;
-    std::size_t parts = 1;
-    if (intervals.size() == 1) {
-      parts = edge_parts(edge);
-    } else {
-      KORVANE_TRY_ASSIGN(stretch, polyline_between(edge_table, from, to));
-      parts = winding_parts(stretch);
+    std::optional<core::Polyline3> piece;
+    if (intervals.size() > 1) {
+      KORVANE_TRY_ASSIGN(piece, polyline_between(edge_table, from, to));
     }
+    const core::Polyline3& stretch = piece ? *piece : edge.shape;
+    const std::size_t parts = piece ? winding_parts(stretch) : whole_parts;
     if (parts == 1) {
       out.emplace_back(from, to);
       continue;
@@ -172,13 +169,15 @@ support::Result<std::vector<std::pair<double, double>>, SumoError> unwound(
 }
 
 // The edge's pieces: at the speeds its bends allow under an acceleration a, else whole; a
-// stretch that winds round onto itself in parts (unwound). On an edge that winds, points are
-// placed on its lanes in 3-D, since the plan alone cannot tell its turns apart.
+// stretch that winds round onto itself in parts (unwound), the edge being cut into `parts`
+// (edge_parts). On an edge that winds, points are placed on its lanes in 3-D, since the plan
+// alone cannot tell its turns apart.
 support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& network,
                                                              const SumoEdge& edge,
                                                              std::uint64_t index,
                                                              std::optional<double> a,
-                                                             bool winds) {
+                                                             std::size_t parts) {
+  const bool winds = parts > 1;
   const StationTable edge_table = station_table(edge.shape);
   std::vector<StationTable> lane_tables;
   lane_tables.reserve(edge.lanes.size());
@@ -203,7 +202,7 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
     intervals = curve_runs(speed_profile(edge_table, *a), edge_table.length(), reference, z);
   }
   if (winds) {
-    KORVANE_TRY_ASSIGN(intervals, unwound(edge, edge_table, intervals, z));
+    KORVANE_TRY_ASSIGN(intervals, unwound(edge, edge_table, intervals, z, parts));
   }
 
   // Where each piece starts on each lane.
@@ -391,13 +390,13 @@ std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
 support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     SumoEdge& edge = network.edges[e];
-    const bool winds = edge_parts(edge) > 1;
-    if (!network.curve_lateral_acceleration && !winds) {
+    const std::size_t parts = edge_parts(edge);
+    if (!network.curve_lateral_acceleration && parts == 1) {
       edge.pieces = {whole_edge(edge)};
       continue;
     }
     KORVANE_TRY_ASSIGN(std::vector<EdgePiece> pieces,
-                       pieces_of(network, edge, e, network.curve_lateral_acceleration, winds));
+                       pieces_of(network, edge, e, network.curve_lateral_acceleration, parts));
     for (std::size_t k = 1; k < pieces.size(); ++k) {
       add_node(network, pieces[k].from, pieces[k].shape.points.front(), SumoNode::Kind::Plain,
                false, std::nullopt);

@@ -6,6 +6,7 @@
 
 #include "core/geometry/point.hpp"
 #include "sumo/folded_roads.hpp"
+#include "sumo/polyline_measures.hpp"
 
 namespace korvane::sumo {
 
@@ -64,10 +65,7 @@ std::vector<double> winding_cuts(const core::Polyline3& shape, std::size_t parts
   std::vector<double> cuts;
   if (parts < 2) return cuts;
   const std::vector<Knot> knots = heading_knots(shape);
-  double length = 0;
-  for (std::size_t i = 1; i < shape.points.size(); ++i) {
-    length += core::plan_distance(shape.points[i - 1], shape.points[i]);
-  }
+  const double length = plan_length(shape);
   // The stretch from station 0 to its length as pieces of a straight heading line: before the
   // first middle and past the last as beside them, between middles from one to the next.
   std::vector<Knot> line;
