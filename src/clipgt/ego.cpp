@@ -83,14 +83,7 @@ std::int64_t frame_timestamp(std::size_t i, double micros_per_frame) {
   return static_cast<std::int64_t>(micros);
 }
 
-}  // namespace
-
-bool usable_speed(double speed) { return speed >= kSlowestEgoSpeed && std::isfinite(speed); }
-
-bool usable_frame_rate(double frame_rate) {
-  return frame_rate >= kLowestFrameRate && std::isfinite(frame_rate);
-}
-
+// The refusals (NoEgoRoute) of a speed and a frame rate that are not usable.
 ClipGtError speed_refusal(double speed) {
   if (speed > 0 && std::isfinite(speed)) {
     return ClipGtError::no_ego_route(
@@ -107,6 +100,14 @@ ClipGtError frame_rate_refusal(double frame_rate) {
                frame_rate, kLowestFrameRate));
   }
   return ClipGtError::no_ego_route(format("a frame rate of {} Hz has no frames", frame_rate));
+}
+
+}  // namespace
+
+bool usable_speed(double speed) { return speed >= kSlowestEgoSpeed && std::isfinite(speed); }
+
+bool usable_frame_rate(double frame_rate) {
+  return frame_rate >= kLowestFrameRate && std::isfinite(frame_rate);
 }
 
 Quaternion quaternion_from_axes(const Point3& t, const Point3& l, const Point3& u) {

@@ -51,12 +51,6 @@ inline constexpr double kLowestFrameRate = 0.00001;   // Hz
 bool usable_speed(double speed);
 bool usable_frame_rate(double frame_rate);
 
-// ego_track's refusals (NoEgoRoute) of a speed and a frame rate: "a speed of -1 m/s gets
-// nowhere", "a frame rate of 0 Hz has no frames", "a speed of 0.0000001 m/s is slower than a
-// clip is driven at, at least 0.000001 m/s".
-ClipGtError speed_refusal(double speed);
-ClipGtError frame_rate_refusal(double frame_rate);
-
 // The unit quaternion of the rotation whose matrix has the columns t, l and u (unit axes).
 Quaternion quaternion_from_axes(const core::Point3& t, const core::Point3& l,
                                 const core::Point3& u);

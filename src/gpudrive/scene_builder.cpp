@@ -30,6 +30,15 @@ constexpr double kSamePoint = 1e-6;                     // metres, in plan
 
 double plan_distance(const Vector2& a, const Vector2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// The refusals (NoRoute) of a time step and of an agent's speed.
+GpuDriveError time_step_refusal(double time_step) {
+  return GpuDriveError::no_route(format("a timestep of {} s gets nowhere", time_step));
+}
+
+GpuDriveError speed_refusal(double speed) {
+  return GpuDriveError::no_route(format("{} m/s is not a speed", speed));
+}
+
 // The route's centre lines joined end to end, with where each lane begins.
 struct AgentPath {
   std::vector<Vector2> points;
@@ -182,10 +191,6 @@ support::Result<void, GpuDriveError> scene_numbers_finite(const Scene& scene) {
 
 }  // namespace
 
-GpuDriveError time_step_refusal(double time_step) {
-  return GpuDriveError::no_route(format("a timestep of {} s gets nowhere", time_step));
-}
-
 bool scene_holds(std::size_t agents, std::uint64_t steps) {
   return agents == 0 || steps <= kMostSamples / agents;
 }
@@ -196,10 +201,6 @@ std::string too_many_samples(std::size_t agents, std::uint64_t steps) {
       "reader keeps 91 timesteps",
       support::counted(steps, "timestep", "timesteps"), support::counted(agents, "agent", "agents"),
       support::of_count(steps, "is", "are"), kMostSamples);
-}
-
-GpuDriveError speed_refusal(double speed) {
-  return GpuDriveError::no_route(format("{} m/s is not a speed", speed));
 }
 
 std::vector<bool> true_flags(std::size_t count) { return std::vector<bool>(count, true); }

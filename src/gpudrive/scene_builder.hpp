@@ -44,11 +44,6 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
 support::Result<std::vector<core::LaneId>, GpuDriveError> resolve_agent_route(
     const core::Map& map, const ScenarioAgent& agent);
 
-// build_gpudrive_scene's refusals (NoRoute) of a time step and of an agent's speed: "a
-// timestep of 0 s gets nowhere", "-1 m/s is not a speed".
-GpuDriveError time_step_refusal(double time_step);
-GpuDriveError speed_refusal(double speed);
-
 // Why a scene of no timesteps is refused, which the module's check of its `steps` argument
 // says too.
 inline constexpr std::string_view kNoTimesteps =

@@ -1,5 +1,6 @@
 #include "support/json_tree_record.hpp"
 
+#include "support/counts.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 #include "support/json_messages.hpp"
@@ -55,7 +56,7 @@ std::string tree_type_error(const JsonValue& value, std::string_view expected) {
 
 std::string too_long_message(std::size_t length, std::size_t count) {
   return invalid_length_message(
-      length, format("{} element{} in sequence", count, count == 1 ? "" : "s"));
+      length, counted(count, "element in sequence", "elements in sequence"));
 }
 
 TreeResult read_tree_record(const JsonValue& value, const JsonTreeRecordSpec& spec,

@@ -18,28 +18,30 @@ using I = ValidationIssue;
 
 namespace {
 
-std::string_view rule_kind_word(const Rule& rule) {
-  return std::visit(Overload{
-                        [](const TrafficLightRule&) { return std::string_view("traffic_light"); },
-                        [](const RightOfWayRule&) { return std::string_view("right_of_way"); },
-                        [](const SpeedLimitRule&) { return std::string_view("speed_limit"); },
-                    },
-                    rule);
+// How an issue names the rule: "rule traffic_light".
+std::string rule_referrer(const Rule& rule) {
+  return "rule " +
+         std::string(std::visit(
+             Overload{
+                 [](const TrafficLightRule&) { return std::string_view("traffic_light"); },
+                 [](const RightOfWayRule&) { return std::string_view("right_of_way"); },
+                 [](const SpeedLimitRule&) { return std::string_view("speed_limit"); },
+             },
+             rule));
 }
 
 // The object a rule names as a light or a stop line (Kind): on the map, and of that kind.
 template <typename Kind>
 void check_named_object(const Map& map, const Rule& rule, const ObjectId& id,
                         std::vector<ValidationIssue>& issues) {
-  const std::string referrer = "rule " + std::string(rule_kind_word(rule));
   const MapObject* object = map.objects.get(id);
   if (object == nullptr) {
-    issues.push_back(I::MissingFeature{referrer, id.str()});
+    issues.push_back(I::MissingFeature{rule_referrer(rule), id.str()});
   } else if (!std::holds_alternative<Kind>(object->kind)) {
     issues.push_back(I::FeatureInvalid{
-        referrer, support::format("{} is a {}, not a {}", id,
-                                  object_kind_words(object->kind).spoken,
-                                  object_kind_words(ObjectKind{Kind{}}).spoken)});
+        rule_referrer(rule),
+        support::format("{} is a {}, not a {}", id, object_kind_words(object->kind).spoken,
+                        object_kind_words(ObjectKind{Kind{}}).spoken)});
   }
 }
 
@@ -101,7 +103,7 @@ void check_lanes_named_by_rules(const Map& map, std::vector<ValidationIssue>& is
   for (const Rule& rule : map.rules) {
     for (const LaneId& lane : rule_lanes(rule)) {
       if (!map.lanes.contains(lane)) {
-        issues.push_back(I::MissingLane{"rule " + std::string(rule_kind_word(rule)), lane});
+        issues.push_back(I::MissingLane{rule_referrer(rule), lane});
       }
     }
   }
