@@ -38,25 +38,30 @@ struct Number {
   static double from_default(double fallback) { return fallback; }
 };
 
-// What is wrong with a number, said after the argument's name: "is -1 m, below zero: ..."
-// with the number (and its unit, `unit` beginning with its space) where it has a brief form,
-// "is below zero: ..." where it has none: a number that near zero is hundreds of digits
-// without an exponent, and `why` says it by the bound it misses.
-inline std::string number_predicate(double value, std::string_view unit, std::string_view why) {
-  if (const auto text = support::brief_shortest(value)) {
-    return support::format("is {}{}, {}", *text, unit, why);
-  }
-  return support::format("is {}", why);
+// `error`, said to be about the caller's argument `name`: its sentence begins with the name
+// and its note names it ("while processing 'rise'").
+inline bind::PyError about_argument(std::string_view name, bind::PyError error) {
+  error.about(name);
+  return error;
+}
+
+// ValueError about a number that is wrong for what it means, its subject (the argument, and
+// where in it) still to be said: "is -1 m, below zero: ..." with the number (and its unit,
+// `unit` beginning with its space) where it has a brief form, "is below zero: ..." where it
+// has none: a number that near zero is hundreds of digits without an exponent, and `why` says
+// it by the bound it misses.
+inline bind::PyError number_refusal(double value, std::string_view unit, std::string_view why) {
+  const auto text = support::brief_shortest(value);
+  return bind::PyError::of_value(bind::ExceptionKind::Value,
+                                 text ? support::format("is {}{}, {}", *text, unit, why)
+                                      : support::format("is {}", why));
 }
 
 // ValueError about the argument `name`, beginning with it: "frame_rate is 0 Hz, lower than a
 // clip is timed at (at least 0.00001 Hz)".
 inline bind::PyError refused_number(std::string_view name, double value, std::string_view unit,
                                     std::string_view why) {
-  bind::PyError error = bind::PyError::value_error(
-      support::format("{} {}", name, number_predicate(value, unit, why)));
-  error.about(name);
-  return error;
+  return about_argument(name, number_refusal(value, unit, why));
 }
 
 // A length in metres that sizes something (a kerb's height, a verge's width): a Number that is
@@ -69,9 +74,7 @@ struct Length {
   static bind::Converted<double> convert(PyObject* argument) {
     auto value = Number::convert(argument);
     if (value && *value < 0) {
-      return support::fail(bind::PyError::of_value(
-          bind::ExceptionKind::Value,
-          number_predicate(*value, " m", "below zero: a length is zero or more")));
+      return support::fail(number_refusal(*value, " m", "below zero: a length is zero or more"));
     }
     if (value && *value == 0) *value = 0.0;
     return value;
@@ -89,12 +92,10 @@ struct SunAltitude {
   static bind::Converted<double> convert(PyObject* argument) {
     auto value = Number::convert(argument);
     if (value && (*value > kZenith || *value < -kZenith)) {
-      return support::fail(bind::PyError::of_value(
-          bind::ExceptionKind::Value,
-          number_predicate(*value, " degrees",
-                           support::format("past the {}: an altitude is from -{} to {} degrees "
-                                           "above the horizon",
-                                           *value > 0 ? "zenith" : "nadir", kZenith, kZenith))));
+      return support::fail(number_refusal(
+          *value, " degrees",
+          support::format("past the {}: an altitude is from -{} to {} degrees above the horizon",
+                          *value > 0 ? "zenith" : "nadir", kZenith, kZenith)));
     }
     return value;
   }
@@ -104,12 +105,5 @@ struct SunAltitude {
 // (x, y) and (x, y, z), or any two or three numbers, each held as Number holds it.
 using NumberPair = bind::PairOf<Number>;
 using NumberPoint = bind::PointOf<Number>;
-
-// `error`, said to be about the caller's argument `name`: its sentence begins with the name
-// and its note names it ("while processing 'rise'").
-inline bind::PyError about_argument(std::string_view name, bind::PyError error) {
-  error.about(name);
-  return error;
-}
 
 }  // namespace korvane::module

@@ -28,10 +28,15 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLES = ROOT / "examples"
 
 
+def code_blocks(path: pathlib.Path, language: str) -> list[str]:
+    """The text of each block of `language` in the Markdown file at `path`, in order."""
+    text = path.read_text(encoding="utf-8")
+    return [block.split("```", 1)[0] for block in text.split(f"```{language}\n")[1:]]
+
+
 def readme_python() -> str:
     """The README's one Python block."""
-    readme = (ROOT / "README.md").read_text(encoding="utf-8")
-    (code,) = [block.split("```", 1)[0] for block in readme.split("```python\n")[1:]]
+    (code,) = code_blocks(ROOT / "README.md", "python")
     return code
 
 
@@ -234,13 +239,9 @@ def test_scenarios_steer_the_scene_and_the_clip(tmp_path):
     assert ego.num_rows == 201  # 240 m at 12 m/s, 10 frames a second
 
 
-def yaml_blocks(text: str) -> list[str]:
-    return [block.split("```", 1)[0] for block in text.split("```yaml\n")[1:]]
-
-
 def test_the_scenarios_docs_api_shows_are_the_examples():
     """docs/api.md shows the two scenario files the scenarios example loads, as they are."""
-    shown = yaml_blocks((ROOT / "docs" / "api.md").read_text(encoding="utf-8"))
+    shown = code_blocks(ROOT / "docs" / "api.md", "yaml")
     assert shown == [(EXAMPLES / name).read_text(encoding="utf-8")
                      for name in ("gpudrive_scenario.yaml", "clipgt_scenario.yaml")]
 
