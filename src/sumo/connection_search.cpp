@@ -120,10 +120,13 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
       auto shape = via_shape(network, chain);
       if (!shape) {
         std::string through;
-        for (const core::LaneId& lane : chain) through += (through.empty() ? "" : ", ") + lane.str();
+        for (const core::LaneId& lane : chain) {
+          through += (through.empty() ? "" : ", ") + lane_place(map, lane);
+        }
         return support::fail(SumoError::located(
-            shape.error(), support::format("the connection from {} to {} through {}", origin,
-                                           target, through)));
+            shape.error(),
+            support::format("the connection from {} to {} through {}", lane_place(map, origin),
+                            lane_place(map, target), through)));
       }
       sources.via_shape = std::move(*shape);
       add_connection(network, origin, target, std::move(sources));

@@ -171,9 +171,10 @@ support::Result<void, SumoError> shorten_crossed_edges(SumoNetwork& network) {
     if (!shape) {
       return support::fail(SumoError::located(
           shape.error(),
-          support::format("the connection from {} to {}",
-                          network.edges[key.from_edge].lanes[key.from_lane].lane,
-                          network.edges[key.to_edge].lanes[key.to_lane].lane)));
+          support::format(
+              "the connection from {} to {}",
+              lane_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane),
+              lane_place(network.map, network.edges[key.to_edge].lanes[key.to_lane].lane))));
     }
     sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
   }

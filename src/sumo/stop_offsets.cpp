@@ -281,8 +281,12 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
     }
     auto sampled = core::Curve::to_polyline(line->line, network.sampling_step);
     if (!sampled) {
-      return support::fail(
-          SumoError::located(sampled.error(), support::format("the stop line {}", object.id)));
+      std::string across;
+      for (const core::LaneId& lane : object.lanes) {
+        across += (across.empty() ? " across " : ", ") + lane_place(map, lane);
+      }
+      return support::fail(SumoError::located(
+          sampled.error(), support::format("the stop line {}{}", object.id, across)));
     }
     const core::Polyline3 drawn = std::move(*sampled);
     const auto assigned_entry = rule_lanes.find(object.id);

@@ -19,6 +19,11 @@ std::string edge_place(const core::Map& map, const SumoEdge& edge) {
                          edge.lanes.size() == 1 ? "lane" : "lanes", lanes, station);
 }
 
+std::string lane_place(const core::Map& map, const core::LaneId& lane) {
+  const core::Lane* found = map.lanes.get(lane);
+  return found ? support::format("{}'s lane {}", found->road, lane) : lane.str();
+}
+
 bool footway_edge(const SumoEdge& edge) {
   return std::all_of(edge.lanes.begin(), edge.lanes.end(),
                      [](const SumoLane& lane) { return pedestrian_only(lane.permission); });

@@ -277,6 +277,10 @@ struct SumoNetwork {
 // lane/1/1 from station 0".
 std::string edge_place(const core::Map& map, const SumoEdge& edge);
 
+// A map lane with its road, for a sentence: "road/1's lane lane/1/0" (the lane alone when the
+// map does not know it).
+std::string lane_place(const core::Map& map, const core::LaneId& lane);
+
 // Whether every lane of the edge is a footway (true for an edge without lanes).
 bool footway_edge(const SumoEdge& edge);
 
