@@ -336,6 +336,20 @@ def test_a_lane_section_a_hair_long_is_merged_into_the_edge_beside_it(tmp_path):
             "the section beside it: its lanes lane/1/1, lane/1/2 are each written as the lane "
             "of 1.0.fwd nearest it") in m.sumo_warnings()
 
+    # With lane -1 linked through the short section, the movement passes over it.
+    text = (REPRO / "conversions" / "tiny_section_lanes_arc.xodr").read_text("utf-8")
+    (tmp_path / "linked.xodr").write_text(text.replace(
+        '<lane id="-1" type="driving"><link/>',
+        '<lane id="-1" type="driving"><link><predecessor id="-1"/><successor id="-1"/></link>'),
+        encoding="utf-8")
+    linked = korvane.read_opendrive(tmp_path / "linked.xodr")
+    prefix = linked.export_sumo(tmp_path / "linked")
+    assert [(c.get("from"), c.get("fromLane"), c.get("to"), c.get("toLane"))
+            for c in read_xml(tmp_path / "linked" / f"{prefix}.con.xml").iter("connection")] == [
+        ("1.0.fwd", "0", "1.2.fwd", "0")]
+    run = netconvert_config(tmp_path / "linked", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+
 
 @pytest.mark.skipif(FOLDER is None, reason="no corpus of OpenDRIVE files beside the checkout "
                     "(../shared/corpus/opendrive) and KORVANE_OPENDRIVE_CORPUS names none")
