@@ -10,6 +10,7 @@
 #include "core/geometry/curve_from_points.hpp"
 #include "core/map/lane_lines.hpp"
 #include "sumo/connection_registry.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -115,8 +116,19 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
     for (const core::LaneId& target : targets) {
       ConnectionSources sources =
           connection_sources(map, origin, target, steps, network.folded_roads);
-      KORVANE_TRY_ASSIGN(sources.via_shape,
-                         via_shape(network, via_chain(reached_from, origin, target)));
+      const std::vector<core::LaneId> chain = via_chain(reached_from, origin, target);
+      auto shape = via_shape(network, chain);
+      if (!shape) {
+        std::string through;
+        for (const core::LaneId& lane : chain) {
+          through += (through.empty() ? "" : ", ") + lane_place(map, lane);
+        }
+        return support::fail(SumoError::located(
+            shape.error(),
+            support::format("the connection from {} to {} through {}", lane_place(map, origin),
+                            lane_place(map, target), through)));
+      }
+      sources.via_shape = std::move(*shape);
       add_connection(network, origin, target, std::move(sources));
     }
   }

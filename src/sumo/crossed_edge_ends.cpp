@@ -11,6 +11,7 @@
 
 #include "core/geometry/curve_from_points.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -166,8 +167,16 @@ support::Result<void, SumoError> shorten_crossed_edges(SumoNetwork& network) {
     if (lengthened_before) append_points(points, before->second.points);
     if (sources.via_shape) append_points(points, sources.via_shape->points);
     if (lengthened_after) append_points(points, after->second.points);
-    KORVANE_TRY_ASSIGN(core::Curve shape, core::polyline_through(points));
-    sources.via_shape = std::get<core::Polyline3>(std::move(shape.shape));
+    auto shape = core::polyline_through(points);
+    if (!shape) {
+      return support::fail(SumoError::located(
+          shape.error(),
+          support::format(
+              "the connection from {} to {}",
+              lane_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane),
+              lane_place(network.map, network.edges[key.to_edge].lanes[key.to_lane].lane))));
+    }
+    sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/geometry/curve_from_points.hpp"
+#include "core/map/junction.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "sumo/winding_cuts.hpp"
@@ -168,6 +169,24 @@ support::Result<std::vector<std::pair<double, double>>, SumoError> unwound(
   return out;
 }
 
+// A stretch shorter than the joint tolerance makes no piece: it joins the piece before it
+// (the first one, the piece after it).
+std::vector<std::pair<double, double>> without_slivers(
+    const std::vector<std::pair<double, double>>& intervals) {
+  std::vector<std::pair<double, double>> out;
+  const auto sliver = [](const std::pair<double, double>& i) {
+    return i.second - i.first < core::kJointTolerance;
+  };
+  for (const auto& interval : intervals) {
+    if (!out.empty() && (sliver(interval) || sliver(out.back()))) {
+      out.back().second = interval.second;
+    } else {
+      out.push_back(interval);
+    }
+  }
+  return out;
+}
+
 // The edge's pieces: at the speeds its bends allow under an acceleration a, else whole; a
 // stretch that winds round onto itself in parts (unwound), the edge being cut into `parts`
 // (edge_parts). On an edge that winds, points are placed on its lanes in 3-D, since the plan
@@ -204,6 +223,7 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
   if (winds) {
     KORVANE_TRY_ASSIGN(intervals, unwound(edge, edge_table, intervals, z, parts));
   }
+  intervals = without_slivers(intervals);
 
   // Where each piece starts on each lane.
   std::vector<std::vector<double>> lane_stations(edge.lanes.size());
@@ -395,8 +415,9 @@ support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
       edge.pieces = {whole_edge(edge)};
       continue;
     }
-    KORVANE_TRY_ASSIGN(std::vector<EdgePiece> pieces,
-                       pieces_of(network, edge, e, network.curve_lateral_acceleration, parts));
+    auto cut = pieces_of(network, edge, e, network.curve_lateral_acceleration, parts);
+    if (!cut) return support::fail(SumoError::located(cut.error(), edge_place(network.map, edge)));
+    std::vector<EdgePiece> pieces = std::move(*cut);
     for (std::size_t k = 1; k < pieces.size(); ++k) {
       add_node(network, pieces[k].from, pieces[k].shape.points.front(), SumoNode::Kind::Plain,
                false, std::nullopt);

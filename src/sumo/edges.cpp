@@ -1,8 +1,10 @@
 #include "sumo/edges.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "core/map/queries.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
+#include "sumo/short_sections.hpp"
 #include "sumo/written_lanes.hpp"
 #include "support/try.hpp"
 
@@ -151,24 +154,41 @@ struct SectionEnds {
   std::string end;
 };
 
+// The ends of the edges of written section k: the road's start for the first written section
+// (short sections before it are merged into it), else where k starts; the road's end for the
+// last, else where the next written section starts (short ones between are merged into k).
 support::Result<SectionEnds, SumoError> section_ends(SumoNetwork& network, const core::Road& road,
-                                                     std::uint64_t k,
+                                                     const std::vector<std::uint64_t>& written,
+                                                     std::size_t w,
                                                      const JunctionCentres& centres) {
-  const std::uint64_t last = road.sections.size() - 1;
   SectionEnds ends;
-  if (k == 0) {
+  if (w == 0) {
     ends.start = road_end_node(network, road, core::End::Start, &centres);
   } else {
-    KORVANE_TRY_ASSIGN(ends.start, section_node(network, road, k));
+    KORVANE_TRY_ASSIGN(ends.start, section_node(network, road, written[w]));
   }
-  if (k == last) {
+  if (w + 1 == written.size()) {
     ends.end = road_end_node(network, road, core::End::End, &centres);
   } else {
-    KORVANE_TRY_ASSIGN(ends.end, section_node(network, road, k + 1));
+    KORVANE_TRY_ASSIGN(ends.end, section_node(network, road, written[w + 1]));
   }
   return ends;
 }
 
+double section_end(const core::Road& road, std::uint64_t k) {
+  return k + 1 < road.sections.size() ? road.sections[k + 1].station
+                                      : core::Curve::length(road.reference_line);
+}
+
+std::vector<core::LaneId> lane_ids(const std::vector<const core::Lane*>& group) {
+  std::vector<core::LaneId> out;
+  out.reserve(group.size());
+  for (const core::Lane* lane : group) out.push_back(lane->id);
+  return out;
+}
+
+// The edge of one group, appended to the network's edges with its lanes' slots; nothing is
+// added when the geometry kernel cannot make it.
 support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road& road,
                                           std::uint64_t k, Direction direction,
                                           const std::vector<const core::Lane*>& group,
@@ -197,13 +217,15 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
     out.block_change_left = blocks.left;
     out.block_change_right = blocks.right;
     out.lane = lane.id;
-    network.lane_slots.insert_or_assign(lane.id, LaneSlot{position, i});
     priority = priority || network.priority_lanes.contains(lane.id);
     yielding = yielding || network.yielding_lanes.contains(lane.id);
     edge.lanes.push_back(std::move(out));
   }
 
   KORVANE_TRY_ASSIGN(edge.shape, edge_shape(edge.lanes, handedness));
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    network.lane_slots.insert_or_assign(group[i]->id, LaneSlot{position, i});
+  }
   edge.id = sumo_road_name(network.names, road.id) + edge_suffix(road.sections.size(), k, direction);
   const bool forward = direction == Direction::Forward;
   edge.from = forward ? ends.start : ends.end;
@@ -217,6 +239,69 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
   edge.direction = direction;
   network.edges.push_back(std::move(edge));
   return {};
+}
+
+// An edge the geometry kernel cannot make is left out and noted; any other error ends the
+// build.
+support::Result<void, SumoError> add_edge_or_note(SumoNetwork& network, const core::Road& road,
+                                                  std::uint64_t k, Direction direction,
+                                                  const std::vector<const core::Lane*>& group,
+                                                  const support::Result<SectionEnds, SumoError>& ends,
+                                                  RoadSamples& samples) {
+  auto added = ends ? add_edge(network, road, k, direction, group, *ends, samples)
+                    : support::Result<void, SumoError>(support::fail(ends.error()));
+  if (added) return {};
+  const SumoError& error = added.error();
+  if (error.kind != SumoError::Kind::Shared ||
+      error.shared.kind != exports::ExportError::Kind::Geometry) {
+    return support::fail(error);
+  }
+  network.edge_notes.push_back(EdgeNote{EdgeNote::Kind::LeftOut, road.id, k,
+                                        road.sections[k].station, section_end(road, k),
+                                        lane_ids(group), {}, error.message()});
+  return {};
+}
+
+// The point of the lane's centre line where it starts, if it has one.
+std::optional<core::Point3> lane_start(const core::Lane& lane, double step) {
+  auto lines = core::lane_centerline(lane, step);
+  if (!lines) return std::nullopt;
+  const core::Point3 start = core::Curve::start(lines->centre);
+  if (!core::is_finite(start)) return std::nullopt;
+  return start;
+}
+
+// The lanes of short section k written as lanes of the edge of their direction that carries it
+// (the one of `carrier`, at position `edge` or none): each as the lane of that edge whose
+// shape ends (or starts) nearest its start.
+void merge_short_section(SumoNetwork& network, const core::Road& road, std::uint64_t k,
+                         const std::vector<const core::Lane*>& group,
+                         std::optional<std::uint64_t> edge) {
+  EdgeNote note{EdgeNote::Kind::NoCarrier, road.id, k, road.sections[k].station,
+                section_end(road, k), lane_ids(group), {}, {}};
+  if (edge) {
+    SumoEdge& carrier = network.edges[*edge];
+    note.kind = EdgeNote::Kind::Merged;
+    note.edge = carrier.id;
+    for (const core::Lane* lane : group) {
+      const std::optional<core::Point3> start = lane_start(*lane, network.sampling_step);
+      std::uint64_t nearest = 0;
+      double best = std::numeric_limits<double>::infinity();
+      for (std::uint64_t l = 0; start && l < carrier.lanes.size(); ++l) {
+        const auto& points = carrier.lanes[l].shape.points;
+        for (const core::Point3& end : {points.front(), points.back()}) {
+          const double d = core::distance(*start, end);
+          if (d < best) {
+            best = d;
+            nearest = l;
+          }
+        }
+      }
+      carrier.lanes[nearest].merged.push_back(lane->id);
+      network.lane_slots.insert_or_assign(lane->id, LaneSlot{*edge, nearest});
+    }
+  }
+  network.edge_notes.push_back(std::move(note));
 }
 
 }  // namespace
@@ -308,16 +393,35 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
       continue;
     }
     RoadSamples samples(map, road.id);
-    for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
+    const std::vector<std::uint64_t> written = written_sections(road);
+    // Each written section's edges by direction (forward, backward), where made.
+    std::vector<std::array<std::optional<std::uint64_t>, 2>> made(road.sections.size());
+    for (std::size_t w = 0; w < written.size(); ++w) {
+      const std::uint64_t k = written[w];
       std::vector<const core::Lane*> forward = lane_group(map, road, k, Direction::Forward);
       std::vector<const core::Lane*> backward = lane_group(map, road, k, Direction::Backward);
       if (forward.empty() && backward.empty()) continue;
-      KORVANE_TRY_ASSIGN(const SectionEnds ends, section_ends(network, road, k, centres));
+      const auto ends = section_ends(network, road, written, w, centres);
+      const std::uint64_t before = network.edges.size();
       if (!forward.empty()) {
-        KORVANE_TRY(add_edge(network, road, k, Direction::Forward, forward, ends, samples));
+        KORVANE_TRY(add_edge_or_note(network, road, k, Direction::Forward, forward, ends, samples));
+        if (network.edges.size() > before) made[k][0] = before;
       }
+      const std::uint64_t middle = network.edges.size();
       if (!backward.empty()) {
-        KORVANE_TRY(add_edge(network, road, k, Direction::Backward, backward, ends, samples));
+        KORVANE_TRY(
+            add_edge_or_note(network, road, k, Direction::Backward, backward, ends, samples));
+        if (network.edges.size() > middle) made[k][1] = middle;
+      }
+    }
+    for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
+      const std::uint64_t carrier = carrier_section(written, k);
+      if (carrier == k) continue;
+      for (const Direction direction : {Direction::Forward, Direction::Backward}) {
+        const std::vector<const core::Lane*> group = lane_group(map, road, k, direction);
+        if (group.empty()) continue;
+        merge_short_section(network, road, k, group,
+                            made[carrier][direction == Direction::Forward ? 0 : 1]);
       }
     }
   }

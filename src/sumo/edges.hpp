@@ -1,5 +1,8 @@
 // Step 1 of build_sumo_edges: one SUMO edge per road outside a junction, lane section and
 // driving direction that has a lane of a written type, with its lanes, nodes and lane slots.
+// A section shorter than the joint tolerance is merged into the edge beside it
+// (short_sections.hpp); an edge the geometry kernel cannot make is left out, and both are
+// noted in the network's edge notes for the warnings.
 //
 // SUMO numbers an edge's lanes from the outside of the carriageway: lane 0 is the rightmost
 // lane in the driving direction under right-hand traffic, the leftmost under left-hand.
@@ -46,7 +49,8 @@ support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLan
                                                        core::Handedness handedness);
 
 // Step 1: every edge with its lanes, in road, section, then forward-before-backward order;
-// a folded road (folded_roads.hpp) is listed in the network's folded roads instead.
+// a folded road (folded_roads.hpp) is listed in the network's folded roads instead. Only an
+// error other than the geometry kernel's fails it.
 support::Result<void, SumoError> build_edges(SumoNetwork& network);
 
 }  // namespace korvane::sumo

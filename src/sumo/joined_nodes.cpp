@@ -12,6 +12,7 @@
 #include "core/geometry/point.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
+#include "sumo/short_sections.hpp"
 #include "support/disjoint_sets.hpp"
 #include "support/fault.hpp"
 
@@ -84,10 +85,10 @@ std::vector<std::pair<std::string, std::string>> meeting_ends(const SumoNetwork&
     const auto found = ends.find(edge.road);
     if (found == ends.end()) continue;
     const bool forward = edge.direction == core::Direction::Forward;
-    if (edge.section == 0) found->second.first = forward ? &edge.from : &edge.to;
-    if (edge.section + 1 == map.roads.get(edge.road)->sections.size()) {
-      found->second.second = forward ? &edge.to : &edge.from;
-    }
+    // The first and last written sections reach the road's ends (short_sections.hpp).
+    const std::vector<std::uint64_t> written = written_sections(*map.roads.get(edge.road));
+    if (edge.section == written.front()) found->second.first = forward ? &edge.from : &edge.to;
+    if (edge.section == written.back()) found->second.second = forward ? &edge.to : &edge.from;
   }
   std::vector<std::pair<std::string, std::string>> out;
   for (const core::Road& road : map.roads) {

@@ -114,9 +114,14 @@ std::vector<std::pair<core::LaneId, std::string>> sumo_lane_id_pairs(const SumoN
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     const SumoEdge& edge = network.edges[e];
     for (std::uint64_t l = 0; l < edge.lanes.size(); ++l) {
-      const auto slot = network.lane_slots.find(edge.lanes[l].lane);
-      if (slot == network.lane_slots.end() || slot->second != LaneSlot{e, l}) continue;
-      out.emplace_back(edge.lanes[l].lane, support::format("{}_{}", edge.id, l));
+      const auto add = [&](const core::LaneId& lane) {
+        const auto slot = network.lane_slots.find(lane);
+        if (slot == network.lane_slots.end() || slot->second != LaneSlot{e, l}) return;
+        out.emplace_back(lane, support::format("{}_{}", edge.id, l));
+      };
+      add(edge.lanes[l].lane);
+      // The lanes of short sections written as this one (short_sections.hpp).
+      for (const core::LaneId& merged : edge.lanes[l].merged) add(merged);
     }
   }
   return out;

@@ -54,7 +54,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> passenger_edge_pairs(
     const SumoNetwork& network);
 
 // Every written lane with its SUMO lane id "{edge}_{index}" (the id of its edge's first
-// piece), in edge and lane order.
+// piece), in edge and lane order, each followed by the short sections' lanes merged into it.
 std::vector<std::pair<core::LaneId, std::string>> sumo_lane_id_pairs(const SumoNetwork& network);
 
 // The edge index of each written lane of the first list, then of the second; repeats stay.

@@ -13,6 +13,7 @@
 #include "sumo/crossed_edge_ends.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -67,8 +68,13 @@ support::Result<bool, SumoError> belongs(const SumoNetwork& network, JunctionDis
   const core::Lane* lane = map.lanes.get(crossing.lane);
   const core::Road* road = lane ? map.roads.get(lane->road) : nullptr;
   if (!road) return true;
-  KORVANE_TRY_ASSIGN(const core::Polyline3 line,
-                     core::Curve::to_polyline(road->reference_line, network.sampling_step));
+  auto sampled = core::Curve::to_polyline(road->reference_line, network.sampling_step);
+  if (!sampled) {
+    return support::fail(SumoError::located(
+        sampled.error(), support::format("{}'s reference line, where the stop line crosses {}",
+                                         road->id, crossing.lane)));
+  }
+  const core::Polyline3 line = std::move(*sampled);
   const double s = plan_station(line, crossing.point);
   const double length = plan_length(line);
   const double d_start = s + distances.of(*road, core::End::Start);
@@ -273,8 +279,16 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
       note(network, StopLineReason::NotALine, object.id);
       continue;
     }
-    KORVANE_TRY_ASSIGN(const core::Polyline3 drawn,
-                       core::Curve::to_polyline(line->line, network.sampling_step));
+    auto sampled = core::Curve::to_polyline(line->line, network.sampling_step);
+    if (!sampled) {
+      std::string across;
+      for (const core::LaneId& lane : object.lanes) {
+        across += (across.empty() ? " across " : ", ") + lane_place(map, lane);
+      }
+      return support::fail(SumoError::located(
+          sampled.error(), support::format("the stop line {}{}", object.id, across)));
+    }
+    const core::Polyline3 drawn = std::move(*sampled);
     const auto assigned_entry = rule_lanes.find(object.id);
     const std::set<core::LaneId>& assigned =
         assigned_entry == rule_lanes.end() ? no_lanes : assigned_entry->second;

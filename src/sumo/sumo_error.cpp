@@ -5,6 +5,13 @@
 
 namespace korvane::sumo {
 
+SumoError SumoError::located(SumoError error, std::string_view where) {
+  if (error.kind == Kind::Shared && error.shared.kind == exports::ExportError::Kind::Geometry) {
+    error.shared.sentence = support::format("{}: {}", where, error.shared.sentence);
+  }
+  return error;
+}
+
 std::string SumoError::message() const {
   switch (kind) {
     case Kind::Unbuilt:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/errors/geometry_error.hpp"
 #include "export/export_error.hpp"
@@ -52,6 +53,11 @@ struct SumoError {
     error.value = given;
     return error;
   }
+
+  // The error with where it was met put before a geometry kernel's sentence ("{where}: {its
+  // sentence}"), so that none reaches the caller without the road, lanes and station it
+  // concerns; it stays a geometry error. Any other error is returned as it is.
+  static SumoError located(SumoError error, std::string_view where);
 
   // The display text: one complete sentence.
   std::string message() const;

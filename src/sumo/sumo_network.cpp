@@ -6,6 +6,24 @@
 
 namespace korvane::sumo {
 
+std::string edge_place(const core::Map& map, const SumoEdge& edge) {
+  std::string lanes;
+  for (const SumoLane& lane : edge.lanes) {
+    if (!lanes.empty()) lanes += ", ";
+    lanes += lane.lane.str();
+  }
+  const core::Road* road = map.roads.get(edge.road);
+  const double station =
+      road && edge.section < road->sections.size() ? road->sections[edge.section].station : 0;
+  return support::format("the SUMO edge {} of {}'s {} {} from station {}", edge.id, edge.road,
+                         edge.lanes.size() == 1 ? "lane" : "lanes", lanes, station);
+}
+
+std::string lane_place(const core::Map& map, const core::LaneId& lane) {
+  const core::Lane* found = map.lanes.get(lane);
+  return found ? support::format("{}'s lane {}", found->road, lane) : lane.str();
+}
+
 bool footway_edge(const SumoEdge& edge) {
   return std::all_of(edge.lanes.begin(), edge.lanes.end(),
                      [](const SumoLane& lane) { return pedestrian_only(lane.permission); });
@@ -45,8 +63,12 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     const auto& lanes = network.edges[e].lanes;
     for (std::uint64_t l = 0; l < lanes.size(); ++l) {
-      const auto found = network.lane_slots.find(lanes[l].lane);
-      if (found != network.lane_slots.end() && found->second == LaneSlot{e, l}) ++slots_seen;
+      const auto seen = [&](const core::LaneId& lane) {
+        const auto found = network.lane_slots.find(lane);
+        if (found != network.lane_slots.end() && found->second == LaneSlot{e, l}) ++slots_seen;
+      };
+      seen(lanes[l].lane);
+      for (const core::LaneId& merged : lanes[l].merged) seen(merged);
     }
   }
   if (slots_seen != network.lane_slots.size()) {

@@ -44,6 +44,8 @@ struct SumoLane {
   LanePermission permission;
   core::Polyline3 shape;  // centre line in the driving direction
   core::LaneId lane;      // the map lane it is written for
+  // The lanes of sections too short for an edge (short_sections.hpp) written as this one too.
+  std::vector<core::LaneId> merged;
   double width = 0;
   bool block_change_left = false;   // only emergency vehicles may change to the left neighbour
   bool block_change_right = false;  // ... to the right neighbour
@@ -195,6 +197,27 @@ struct LaneSpeedLimit {
 using StopLineNotes =
     std::map<StopLineReason, std::map<core::ObjectId, std::set<core::LaneId>>>;
 
+// Lanes of one road, section and direction that the edges do not carry as they stand, for the
+// warnings: merged into another section's edge (short_sections.hpp), or left out.
+struct EdgeNote {
+  enum class Kind : std::uint8_t {
+    Merged,     // a short section's lanes, written as lanes of `edge`
+    NoCarrier,  // a short section's lanes, with no edge of their direction to be merged into
+    LeftOut,    // an edge the geometry kernel could not make: `reason` is its sentence
+  };
+
+  Kind kind = Kind::Merged;
+  core::RoadId road;
+  std::uint64_t section = 0;
+  double station = 0;  // where the section starts
+  double end = 0;      // where it ends: the next section's station, or the road's length
+  std::vector<core::LaneId> lanes;
+  std::string edge;    // Merged: the edge they are written in
+  std::string reason;  // LeftOut
+
+  friend bool operator==(const EdgeNote&, const EdgeNote&) = default;
+};
+
 struct SumoNetwork {
   // Settings and references.
   std::optional<double> curve_lateral_acceleration;  // m/s²; absent: every edge one piece
@@ -221,6 +244,8 @@ struct SumoNetwork {
   // The roads too short for an edge (folded_roads.hpp), each with the node its ends became
   // (empty until the nodes are joined).
   std::map<core::RoadId, std::string> folded_roads;
+  // Lanes merged into other sections' edges or left out, in road order.
+  std::vector<EdgeNote> edge_notes;
   std::map<CrossingKey, SumoCrossing> crossings;
   // What the lanes of edges shortened for a crossing lost (crossed_edge_ends.hpp), in driving
   // order: at their end, from the cut to the old end; at their start, from the old start to
@@ -247,6 +272,14 @@ struct SumoNetwork {
 
   explicit SumoNetwork(const core::Map& built) : map(built) {}
 };
+
+// Where an edge lies, for a sentence: "the SUMO edge 1.fwd of road/1's lanes lane/1/0,
+// lane/1/1 from station 0".
+std::string edge_place(const core::Map& map, const SumoEdge& edge);
+
+// A map lane with its road, for a sentence: "road/1's lane lane/1/0" (the lane alone when the
+// map does not know it).
+std::string lane_place(const core::Map& map, const core::LaneId& lane);
 
 // Whether every lane of the edge is a footway (true for an edge without lanes).
 bool footway_edge(const SumoEdge& edge);

@@ -176,6 +176,10 @@ class TraceBuilder {
         trace_.link(edge.road, format("edge:{}", piece.id), LinkRel::Part);
         for (std::size_t i = 0; i < edge.lanes.size(); ++i) {
           trace_.link(edge.lanes[i].lane, format("lane:{}_{}", piece.id, i), lane_rel);
+          // A short section's lanes, merged into this one (short_sections.hpp).
+          for (const core::LaneId& merged : edge.lanes[i].merged) {
+            trace_.link(merged, format("lane:{}_{}", piece.id, i), LinkRel::Merged);
+          }
         }
       }
     }

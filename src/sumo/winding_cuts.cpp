@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/geometry/point.hpp"
+#include "core/map/junction.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/polyline_measures.hpp"
 
@@ -18,23 +19,29 @@ struct Knot {
   double heading = 0;  // unwound: it runs on past ±pi as the stretch turns
 };
 
-// A knot at the middle of each segment that has a plan length, its heading unwound from the
-// one before.
+// A knot at the middle of each step the stretch takes, its heading unwound from the one
+// before. A step runs from one point to the next that lies the joint tolerance or more from it
+// in plan: points closer than that are one place, whose headings (a flip back and forth where
+// a file's pieces overlap by a hair) say nothing of where the stretch turns. Stations are the
+// stretch's own, counted over every segment.
 std::vector<Knot> heading_knots(const core::Polyline3& shape) {
   const auto& points = shape.points;
   std::vector<Knot> knots;
-  double along = 0;
+  if (points.empty()) return knots;
+  double along = 0, from_station = 0;
+  const core::Point3* from = &points.front();
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
-    const double length = std::hypot(dx, dy);
-    if (length == 0) continue;
+    along += core::plan_distance(points[i - 1], points[i]);
+    const double dx = points[i].x - from->x, dy = points[i].y - from->y;
+    if (!(std::hypot(dx, dy) >= core::kJointTolerance)) continue;
     double heading = std::atan2(dy, dx);
     if (!knots.empty()) {
       heading = knots.back().heading +
                 std::remainder(heading - knots.back().heading, 2 * std::numbers::pi);
     }
-    knots.push_back({along + length / 2, heading});
-    along += length;
+    knots.push_back({(from_station + along) / 2, heading});
+    from = &points[i];
+    from_station = along;
   }
   return knots;
 }
@@ -52,7 +59,10 @@ std::size_t winding_parts(const core::Polyline3& shape) {
     most = std::max(most, knot.heading - knots.front().heading);
   }
   const double range = most - least;
-  const bool ends_meet = core::plan_distance(points.front(), points.back()) < kShortestEdge;
+  // Ends that meet after less than a half turn are those of a stretch too short to wind (a
+  // lane section a hair long), not of one that comes round to its start.
+  const bool ends_meet = core::plan_distance(points.front(), points.back()) < kShortestEdge &&
+                         range >= std::numbers::pi;
   if (!ends_meet && range < 2 * std::numbers::pi) return 1;
   return std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(range / std::numbers::pi)));
 }

@@ -21,10 +21,12 @@
 namespace korvane::sumo {
 
 // Into how many parts a stretch of an edge is cut so that none winds round onto itself: 1 for
-// one that does not. A stretch winds when its ends meet in plan, closer than kShortestEdge (a
-// ring, a ramp that winds round to above its start), or its heading turns through a whole turn
-// (one that winds on past its start); it is then cut into as many parts as it turns through
-// half turns, two at least.
+// one that does not. A stretch winds when its ends meet in plan, closer than kShortestEdge,
+// after its heading has turned through half a turn or more (a ring, a ramp that winds round to
+// above its start), or its heading turns through a whole turn (one that winds on past its
+// start); it is then cut into as many parts as it turns through half turns, two at least. The
+// heading is taken between points the joint tolerance or more apart in plan: closer ones, and
+// the flips of heading between them, are not turning.
 std::size_t winding_parts(const core::Polyline3& shape);
 
 // Into how many parts a whole edge is cut: winding_parts of its shape, two at least for an edge
@@ -33,9 +35,9 @@ std::size_t edge_parts(const SumoEdge& edge);
 
 // The stations of the parts' starts after the first, ascending, `parts - 1` of them: where the
 // stretch's heading has turned through 1/parts, 2/parts, ... of all it turns through. The
-// heading runs between the middles of the polyline's segments as a line does between points,
-// and on past the first and last middles as it does beside them. A stretch that does not turn
-// is cut into equal lengths.
+// heading (taken as winding_parts takes it) runs between the middles of the polyline's steps
+// as a line does between points, and on past the first and last middles as it does beside
+// them. A stretch that does not turn is cut into equal lengths.
 std::vector<double> winding_cuts(const core::Polyline3& shape, std::size_t parts);
 
 }  // namespace korvane::sumo

@@ -1,7 +1,8 @@
 """The SUMO export of maps read from OpenDRIVE files whose roads do not meet as SUMO needs them
 to: a road far shorter than an edge may be, a ring linked to itself, links that only one of two
 roads states, a junction's lanes running into a road end that names no junction, lanes of no
-width, a ring whose ends meet without a link, a ramp that winds round to above its start. Each
+width, a ring whose ends meet without a link, a ramp that winds round to above its start, a
+lane section a hair long, streets that bend without winding. Each
 small file stands for what the corpus of other programs' files holds; netconvert builds each set
 with no error and sumolib reads it back as the files say. A map that gives SUMO no edge at all
 is refused."""
@@ -16,7 +17,7 @@ import pytest
 
 import korvane
 from consumers import check_network, netconvert_config, read_xml
-from test_read_opendrive_corpus import REPRO
+from test_read_opendrive_corpus import FOLDER, REPRO
 
 TINY = 1.5e-5  # metres: CARLA's Town03 has a road this long between a junction and a road
 
@@ -293,3 +294,77 @@ def test_a_map_with_no_edge_is_refused_and_nothing_is_written(source, tmp_path):
     with pytest.raises(RuntimeError) as raised:
         m.sumo_lane_ids()
     assert str(raised.value) == sentence
+
+
+def built_and_written_lane_lengths(directory: pathlib.Path, prefix: str):
+    """Each lane's length as netconvert built it and as the edge file's shape has it."""
+    written = {f"{edge.get('id')}_{lane.get('index')}": shape_length(lane.get("shape"))
+               for edge in read_xml(directory / f"{prefix}.edg.xml").iter("edge")
+               for lane in edge.iter("lane")}
+    built = {lane.get("id"): float(lane.get("length"))
+             for lane in read_xml(directory / f"{prefix}.net.xml").iter("lane")
+             if not lane.get("id").startswith(":")}
+    return built, written
+
+
+def test_a_lane_section_a_hair_long_is_merged_into_the_edge_beside_it(tmp_path):
+    # A 100 m arc whose lane count goes 1, 2, 1, the two-lane section 2e-8 m long. Taken for a
+    # stretch that winds (its ends meet), its edge was cut into parts of no length and the
+    # export failed; as an edge of its own, its two nodes lay at one place, where netconvert
+    # built a junction that took 20 m of the edge after it.
+    m = read_case("tiny_section_lanes_arc.xodr", tmp_path)
+    prefix = m.export_sumo(tmp_path / "sumo")
+    run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    edges = {e.get("id"): (e.get("from"), e.get("to"))
+             for e in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml").iter("edge")}
+    assert edges == {"1.0.fwd": ("n_1_start", "n_1_s2"), "1.2.fwd": ("n_1_s2", "n_1_end")}
+    # The short section's lanes are written as the lane of the edge before it.
+    assert dict(m.sumo_lane_ids()) == {"lane/1/0": "1.0.fwd_0", "lane/1/1": "1.0.fwd_0",
+                                       "lane/1/2": "1.0.fwd_0", "lane/1/3": "1.2.fwd_0"}
+    trace = json.loads((tmp_path / "sumo" / f"{prefix}.sumo.trace.json").read_text("utf-8"))
+    links = {(link["ir"], link["ref"], link["rel"]) for link in trace["links"]}
+    assert {("lane/1/1", "lane:1.0.fwd_0", "merged"),
+            ("lane/1/2", "lane:1.0.fwd_0", "merged")} <= links
+    built, written = built_and_written_lane_lengths(tmp_path / "sumo", prefix)
+    assert built.keys() == written.keys()
+    for lane, length in written.items():
+        assert length == pytest.approx(50 * (1 + 0.0175), rel=1e-3), lane  # half the arc
+        assert built[lane] == pytest.approx(length, rel=0.01), lane
+    assert ("road/1's lane section from station 50 to 50.00000002 is shorter than the joint "
+            "tolerance of 0.001 m, too short for a SUMO edge, so it is merged into the edge of "
+            "the section beside it: its lanes lane/1/1, lane/1/2 are each written as the lane "
+            "of 1.0.fwd nearest it") in m.sumo_warnings()
+
+    # With lane -1 linked through the short section, the movement passes over it.
+    text = (REPRO / "conversions" / "tiny_section_lanes_arc.xodr").read_text("utf-8")
+    (tmp_path / "linked.xodr").write_text(text.replace(
+        '<lane id="-1" type="driving"><link/>',
+        '<lane id="-1" type="driving"><link><predecessor id="-1"/><successor id="-1"/></link>'),
+        encoding="utf-8")
+    linked = korvane.read_opendrive(tmp_path / "linked.xodr")
+    prefix = linked.export_sumo(tmp_path / "linked")
+    assert [(c.get("from"), c.get("fromLane"), c.get("to"), c.get("toLane"))
+            for c in read_xml(tmp_path / "linked" / f"{prefix}.con.xml").iter("connection")] == [
+        ("1.0.fwd", "0", "1.2.fwd", "0")]
+    run = netconvert_config(tmp_path / "linked", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+
+
+@pytest.mark.skipif(FOLDER is None, reason="no corpus of OpenDRIVE files beside the checkout "
+                    "(../shared/corpus/opendrive) and KORVANE_OPENDRIVE_CORPUS names none")
+@pytest.mark.parametrize("name, edges", [
+    # One 793 m street that turns 42° in all; its lanes' shapes step back by under a
+    # millimetre at dozens of places, the heading flipping there and back.
+    ("esmini__resources__xodr__jolengatan", 2),
+    # Twelve edges, one of them bending 7° over its length.
+    ("esmini__resources__xodr__soderleden", 12),
+])
+def test_a_street_that_bends_without_winding_is_one_edge_a_direction(name, edges, tmp_path):
+    m = korvane.read_opendrive(FOLDER / f"{name}.xodr")
+    prefix = m.export_sumo(tmp_path / "sumo")
+    written = [e.get("id") for e in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml").iter("edge")]
+    assert len(written) == edges, written
+    assert not [edge for edge in written if ".p" in edge]
+    run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output

@@ -12,6 +12,7 @@
 #include "sumo/sumo_names.hpp"
 #include "sumo/warnings/crossing_movements.hpp"
 #include "sumo/warnings/crossing_stop_line_warnings.hpp"
+#include "sumo/warnings/edge_note_warnings.hpp"
 #include "sumo/warnings/speed_junction_warnings.hpp"
 #include "sumo/warnings/warning_text.hpp"
 #include "sumo/written_lanes.hpp"
@@ -220,6 +221,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
                          "through it join the roads on either side",
                          road, kShortestEdge));
   }
+  append(out, edge_note_warnings(map));
   append(out, name_sumo_elements(map).notes);
 
   const core::MapMetadata& metadata = map.metadata;

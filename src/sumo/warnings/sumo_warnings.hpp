@@ -2,13 +2,14 @@
 // fixed order: paint, terrain, structures, scenery, lane kinds without a SUMO lane, tapering,
 // banking, signal timing, rules naming other objects, signs, crosswalks, right of way, stop
 // lines, footway links, speed limits, junction interiors, ways across junctions, movements of
-// one approach that cross each other, identifier clashes, the origin's altitude and the
-// location's height error.
+// one approach that cross each other, roads and lane sections too short for an edge and edges
+// left out, identifier clashes, the origin's altitude and the location's height error.
 //
 // Counts go into the plural wording unchanged ("the 1 tapering lanes"); lists are joined by
-// ", " and never shortened; distinct texts are gathered in ordered sets. Only the stop-line
+// ", " and never shortened; distinct texts are gathered in ordered sets. The stop-line
 // sentences need the network, which is built (without acceleration) only when the map holds a
-// stop line; a failing build leaves those sentences out and nothing else. Never fails.
+// stop line, and the sentences on lane sections and edges left out its edges; a failing build
+// leaves those sentences out and nothing else. Never fails.
 #pragma once
 
 #include <string>

@@ -58,6 +58,15 @@ TEST(SumoExport, ErrorSentences) {
   const core::GeometryError geometry = core::GeometryError::too_few_points(1);
   EXPECT_EQ(SumoError(geometry).message(), geometry.message());
   EXPECT_EQ(exports::ExportError(SumoError(geometry)).kind, exports::ExportError::Kind::Geometry);
+  // Located: the kernel's sentence after where it was met, still a geometry error; the export's
+  // own sentences name what they concern already and stay as they are.
+  const SumoError located = SumoError::located(geometry, "the SUMO edge 1.fwd of road/1's lane "
+                                                         "lane/1/0 from station 50");
+  EXPECT_EQ(located.message(),
+            "the SUMO edge 1.fwd of road/1's lane lane/1/0 from station 50: a polyline needs at "
+            "least 2 distinct points, got 1");
+  EXPECT_EQ(exports::ExportError(located).kind, exports::ExportError::Kind::Geometry);
+  EXPECT_EQ(SumoError::located(georeference, "road/1").message(), georeference.message());
 }
 
 TEST(SumoExport, ThePrefixIsOneSafeFileName) {

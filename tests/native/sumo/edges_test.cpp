@@ -2,7 +2,9 @@
 // with their widths, speeds, permissions and lane-change blocks, and the nodes at their ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "sumo/network_checks.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/sumo_maps.hpp"
+#include "sumo/warnings/sumo_warnings.hpp"
 #include "sumo/written_lanes.hpp"
 
 namespace korvane::sumo {
@@ -81,6 +84,91 @@ TEST(SumoEdges, SectionsGiveEdgesOnlyWhereTheyHaveWrittenLanes) {
   EXPECT_EQ(network.edges[2].from, "n_main_s1");
   EXPECT_EQ(network.edges[2].to, "n_main_s2");
   EXPECT_EQ(network.edges[2].section, 1u);
+}
+
+// A lane section shorter than the joint tolerance (a file's leftover where the lane count
+// changes) makes no edge and no node: the section before it runs on over it (at the road's
+// start, the one after it), and each of its lanes is written as that edge's lane nearest it.
+// Its lanes of a direction no neighbouring edge carries are left out. Each is noted.
+TEST(SumoEdges, ASectionShorterThanTheJointToleranceIsMergedIntoItsNeighbour) {
+  const auto forward = [] { return lane_spec(Direction::Forward); };
+  const auto backward = [] { return lane_spec(Direction::Backward); };
+  core::MapDescription description = fx::empty_description();
+  fx::add_road(description,
+               fx::sectioned_road({core::SectionSpec{{backward(), forward()}, 0},
+                                   core::SectionSpec{{backward(), forward(), forward()}, 40},
+                                   core::SectionSpec{{backward(), forward()}, 40.0005}},
+                                  "main"));
+  fx::add_road(description,
+               fx::sectioned_road({core::SectionSpec{{backward(), forward()}, 0},
+                                   core::SectionSpec{{forward()}, 0.0004},
+                                   core::SectionSpec{{forward(), forward()}, 50}},
+                                  "lead"));
+  const core::Map map = generated(std::move(description));
+  const SumoNetwork network = built_network(map);
+  EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.0.fwd", "main.0.bwd",
+                                                          "main.2.fwd", "main.2.bwd",
+                                                          "lead.1.fwd", "lead.2.fwd"}));
+  const SumoEdge& main_fwd = *edge_named(network, "main.0.fwd");
+  EXPECT_EQ(main_fwd.to, "n_main_s2");
+  EXPECT_EQ(edge_named(network, "main.2.fwd")->from, "n_main_s2");
+  EXPECT_EQ(edge_named(network, "main.0.bwd")->from, "n_main_s2");
+  EXPECT_EQ(edge_named(network, "lead.1.fwd")->from, "n_lead_start");
+  EXPECT_FALSE(network.nodes.contains("n_main_s1"));
+  EXPECT_FALSE(network.nodes.contains("n_lead_s1"));
+  EXPECT_EQ(check_invariants(network), std::vector<std::string>{});
+
+  // main's short section: lanes 2 (backward), 3 and 4 (forward, 3 the outer one at -5.25 m).
+  const auto slot = [&](const char* lane) { return network.lane_slots.at(core::LaneId(lane)); };
+  const std::uint64_t fwd = edge_index(network, "main.0.fwd");
+  const std::uint64_t bwd = edge_index(network, "main.0.bwd");
+  EXPECT_EQ(slot("lane/main/2"), (LaneSlot{bwd, 0}));
+  EXPECT_EQ(slot("lane/main/3"), (LaneSlot{fwd, 0}));
+  EXPECT_EQ(slot("lane/main/4"), (LaneSlot{fwd, 0}));
+  std::vector<core::LaneId> merged = main_fwd.lanes[0].merged;
+  std::sort(merged.begin(), merged.end());
+  EXPECT_EQ(merged,
+            (std::vector<core::LaneId>{core::LaneId("lane/main/3"), core::LaneId("lane/main/4")}));
+  // lead's short first section: its forward lane goes to lead.1.fwd; its backward lane has no
+  // edge beside it.
+  EXPECT_EQ(slot("lane/lead/1"), (LaneSlot{edge_index(network, "lead.1.fwd"), 0}));
+  EXPECT_FALSE(network.lane_slots.contains(core::LaneId("lane/lead/0")));
+
+  std::vector<std::tuple<EdgeNote::Kind, std::string, std::uint64_t, std::size_t, std::string>>
+      notes;
+  for (const EdgeNote& note : network.edge_notes) {
+    notes.emplace_back(note.kind, note.road.str(), note.section, note.lanes.size(), note.edge);
+  }
+  using K = EdgeNote::Kind;
+  EXPECT_EQ(notes, (decltype(notes){{K::Merged, "road/main", 1, 2, "main.0.fwd"},
+                                    {K::Merged, "road/main", 1, 1, "main.0.bwd"},
+                                    {K::Merged, "road/lead", 0, 1, "lead.1.fwd"},
+                                    {K::NoCarrier, "road/lead", 0, 1, ""}}));
+  EXPECT_EQ(network.edge_notes[0].station, 40);
+  EXPECT_EQ(network.edge_notes[0].end, 40.0005);
+}
+
+// An edge the geometry kernel cannot make (here a lane whose centre line is one point) is left
+// out and noted with the kernel's sentence; the rest of the network is built.
+TEST(SumoEdges, AnEdgeTheKernelCannotMakeIsLeftOutAndTheRestBuilt) {
+  core::Map map = generated(fx::one_road());
+  core::Lane& lane = *map.lanes.get_mut(core::LaneId("lane/main/1"));
+  lane.centerline = core::Curve{core::Polyline3{{{50, -1.75, 0}, {50, -1.75, 0}}}};
+  const SumoNetwork network = built_network(map);
+  EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.bwd"}));
+  ASSERT_EQ(network.edge_notes.size(), 1u);
+  const EdgeNote& note = network.edge_notes[0];
+  EXPECT_EQ(note.kind, EdgeNote::Kind::LeftOut);
+  EXPECT_EQ(note.lanes, (std::vector<core::LaneId>{core::LaneId("lane/main/1")}));
+  EXPECT_EQ(note.reason, "a zero-length vector does not define a direction");
+  EXPECT_FALSE(network.lane_slots.contains(core::LaneId("lane/main/1")));
+  EXPECT_EQ(check_invariants(network), std::vector<std::string>{});
+  const std::vector<std::string> warnings = collect_sumo_warnings(map);
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "the SUMO edge of road/main's lane lane/main/1 from station 0 cannot be "
+                      "made, so it is left out and the rest of the network written: a "
+                      "zero-length vector does not define a direction"),
+            warnings.end());
 }
 
 TEST(SumoEdges, UnwrittenLanesTakeNoIndexAndIndexZeroIsOutermost) {

@@ -170,5 +170,41 @@ TEST(SumoWindingRoads, WhereAStretchIsCut) {
   EXPECT_EQ(winding_cuts(drawn({{0, 30}}), 3), (std::vector<double>{10, 20}));
 }
 
+// Only a stretch that comes round over itself winds. A street that bends 42° over 800 m, whose
+// shape steps back by half a millimetre at 36 places (where a file's pieces overlap by a hair,
+// the heading flipping by half a turn there and back), does not; nor does a stretch a hair
+// long, whose ends meet only because it has no length. Cut, it made 26 edges of one street, or
+// a part too short for a polyline.
+// The polyline with a point half a millimetre back along it after every `every`th point from
+// the middle of the first run on: a step back and on again.
+core::Polyline3 stepped_back(const core::Polyline3& shape, std::size_t every) {
+  std::vector<core::Point3> out;
+  for (std::size_t i = 0; i < shape.points.size(); ++i) {
+    out.push_back(shape.points[i]);
+    if (i % every == every / 2) {
+      const core::Point3& a = shape.points[i - 1];
+      const core::Point3& b = shape.points[i];
+      const double d = core::plan_distance(a, b);
+      out.push_back({b.x - (b.x - a.x) / d * 0.0005, b.y - (b.y - a.y) / d * 0.0005, b.z});
+    }
+  }
+  return core::Polyline3{out};
+}
+
+TEST(SumoWindingRoads, ShortStepsAndStretchesDoNotWind) {
+  const core::Polyline3 street = drawn({{0, 100}, {1000, 733}});
+  const core::Polyline3 stepped = stepped_back(street, 80);
+  ASSERT_GE(stepped.points.size(), street.points.size() + 36);
+  EXPECT_EQ(winding_parts(stepped), 1u);
+  EXPECT_EQ(winding_parts(core::Polyline3{{{50, 10, 0}, {50 + 2e-8, 10 + 1e-8, 0}}}), 1u);
+  EXPECT_EQ(winding_parts(core::Polyline3{{{0, 0, 0}, {0.05, 0, 0}, {0.05, 0.02, 0}}}), 1u);
+  // A ring drawn with the same steps still winds, and is still cut by its turning.
+  const core::Polyline3 ring = stepped_back(drawn({{12, kTurn * 12}}), 20);
+  EXPECT_EQ(winding_parts(ring), 2u);
+  const std::vector<double> cuts = winding_cuts(ring, 2);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_NEAR(cuts[0], plan_length(ring) / 2, 0.25);
+}
+
 }  // namespace
 }  // namespace korvane::sumo

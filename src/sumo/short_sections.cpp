@@ -1,0 +1,35 @@
+#include "sumo/short_sections.hpp"
+
+#include <algorithm>
+
+#include "core/geometry/curve.hpp"
+#include "core/map/junction.hpp"
+
+namespace korvane::sumo {
+
+bool short_section(const core::Road& road, std::uint64_t k) {
+  const double start = road.sections[k].station;
+  const double end = k + 1 < road.sections.size() ? road.sections[k + 1].station
+                                                  : core::Curve::length(road.reference_line);
+  return end - start < core::kJointTolerance;
+}
+
+std::vector<std::uint64_t> written_sections(const core::Road& road) {
+  std::vector<std::uint64_t> out;
+  for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
+    if (!short_section(road, k)) out.push_back(k);
+  }
+  if (out.empty()) {
+    for (std::uint64_t k = 0; k < road.sections.size(); ++k) out.push_back(k);
+  }
+  return out;
+}
+
+std::uint64_t carrier_section(const std::vector<std::uint64_t>& written, std::uint64_t k) {
+  const auto after = std::lower_bound(written.begin(), written.end(), k);
+  if (after != written.end() && *after == k) return k;
+  if (after != written.begin()) return *(after - 1);
+  return after != written.end() ? *after : k;
+}
+
+}  // namespace korvane::sumo
