@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <variant>
 
 #include "clipgt/ego.hpp"
@@ -40,12 +41,17 @@ void ego_warnings(const core::Map& map, const ClipScenario& scenario,
     for (const EgoStep& step : *steps) {
       const core::Lane& from = *map.lanes.get(step.from_lane);
       const core::Lane& to = *map.lanes.get(step.to_lane);
+      // Within one lane the step has one place; where two lanes join, both.
+      const std::string where =
+          step.from_lane == step.to_lane && step.from_station == step.to_station
+              ? "at " + exports::lane_place(from, step.from_station)
+              : format("where {} meets {}", exports::lane_place(from, step.from_station),
+                       exports::lane_place(to, step.to_station));
       out.push_back(format(
-          "the ego route steps {} by {:.3} m where {} meets {}: the egomotion track climbs it "
-          "straight {}, its frames facing along the road",
-          step.rise > 0 ? "up" : "down", std::fabs(step.rise),
-          exports::lane_place(from, step.from_station), exports::lane_place(to, step.to_station),
-          step.rise > 0 ? "up" : "down"));
+          "the ego route steps {} by {:.3} m {}: the egomotion track {} it straight, its frames "
+          "facing along the road",
+          step.rise > 0 ? "up" : "down", std::fabs(step.rise), where,
+          step.rise > 0 ? "climbs" : "descends"));
     }
   }
   const auto track = ego_track(map, *route, scenario.speed, scenario.frame_rate);
