@@ -77,10 +77,11 @@ support::Result<std::vector<RoutePoint>, ClipGtError> route_points(
 
 double plan_length(const Point3& v) { return std::hypot(v.x, v.y); }
 
-// Whether the segment from a to b is a step: its ends meet in plan and it rises (or falls)
-// more than it runs.
-bool is_step(const Point3& a, const Point3& b) {
-  const Point3 d = b - a;
+// Whether the segment from a to b is a step: its ends meet in plan (within the joint
+// tolerance) and it rises (or falls) more than it runs, so its direction is the step's rather
+// than the road's. Ends further apart in plan are a gap, driven as the chord across it.
+bool is_step(const RoutePoint& a, const RoutePoint& b) {
+  const Point3 d = b.position - a.position;
   const double run = plan_length(d);
   return run < core::kJointTolerance && std::fabs(d.z) > run;
 }
@@ -97,10 +98,10 @@ std::string segment_place(const core::Map& map, const std::vector<LaneId>& route
 }
 
 // The direction the segment from a to b is driven in: its own, or at a step the lane's own
-// there (the lane left, or the one climbed onto when the lane left runs straight up).
+// there (of the lane left, or of the one climbed onto when the lane left runs straight up).
 support::Result<Point3, core::GeometryError> segment_direction(const RoutePoint& a,
                                                                const RoutePoint& b) {
-  if (!is_step(a.position, b.position)) {
+  if (!is_step(a, b)) {
     const auto tangent = core::unit(b.position - a.position);
     if (!tangent) return fail(core::GeometryError::zero_length_vector());
     return *tangent;
@@ -253,7 +254,7 @@ support::Result<std::vector<EgoStep>, ClipGtError> ego_route_steps(
     const RoutePoint& a = points[j - 1];
     const RoutePoint& b = points[j];
     const double rise = b.position.z - a.position.z;
-    if (!is_step(a.position, b.position) || std::fabs(rise) < core::kJointTolerance) continue;
+    if (!is_step(a, b) || std::fabs(rise) < core::kJointTolerance) continue;
     steps.push_back({route[a.lane], a.station, route[b.lane], b.station, rise});
   }
   return steps;
