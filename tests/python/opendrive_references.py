@@ -74,15 +74,14 @@ def dangling_references(text: str) -> list[str]:
                 found.append(f"junction {jid} connects road {incoming} to road {connecting}, "
                              "which are not both there")
                 continue
-            entered = {linked(incoming, tag).get("elementId")
-                       for tag in ("predecessor", "successor")
-                       if linked(incoming, tag) is not None
-                       and linked(incoming, tag).get("elementType") == "junction"}
-            incoming_lanes = set().union(*lanes[incoming]) if jid not in entered else (
-                set().union(*[_end_lanes(lanes[incoming], end) for end, tag in
-                              (("start", "predecessor"), ("end", "successor"))
-                              if linked(incoming, tag) is not None
-                              and linked(incoming, tag).get("elementId") == jid]))
+            # The incoming road's lanes at the end its link leads into the junction from (any
+            # lane where neither of its links names the junction).
+            ends = [end for end, tag in (("start", "predecessor"), ("end", "successor"))
+                    if linked(incoming, tag) is not None
+                    and linked(incoming, tag).get("elementType") == "junction"
+                    and linked(incoming, tag).get("elementId") == jid]
+            incoming_lanes = set().union(*([_end_lanes(lanes[incoming], end) for end in ends]
+                                           if ends else lanes[incoming]))
             to_lanes = _end_lanes(lanes[connecting], connection.get("contactPoint"))
             for lane_link in connection.iterfind("laneLink"):
                 if int(lane_link.get("from")) not in incoming_lanes:
