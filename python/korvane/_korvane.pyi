@@ -252,7 +252,10 @@ class Map:
         Kept apart from `format_warnings` because these are properties of the format rather
         than of the map: ClipGT carries no topology, so any map with a connection reports it,
         and folding that into the general warnings would make them noise for a caller who
-        never touches ClipGT. Pass the scenario to have its route and rig checked too."""
+        never touches ClipGT. Pass the scenario to have its route and rig checked too. Last
+        come the steps in height the ego route climbs (the scenario's, or the one the export
+        finds), each with its size and place, and, where the map's geometry gives the ego no
+        track, that the export will refuse the map, naming the lane, its road and the station."""
     def gpudrive_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
         """What a GPUDrive export loses, and what its scene runs up against.
 

@@ -1,5 +1,8 @@
 #include "clipgt/clipgt_error.hpp"
 
+#include <utility>
+
+#include "export/geometry_place.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 
@@ -25,6 +28,11 @@ std::string ClipGtError::message() const {
       break;
   }
   return shared.message();
+}
+
+ClipGtError said_at(ClipGtError error, std::string_view place) {
+  if (error.kind != ClipGtError::Kind::Shared) return error;
+  return ClipGtError(exports::said_at(std::move(error.shared), place));
 }
 
 }  // namespace korvane::clipgt

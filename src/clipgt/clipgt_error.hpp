@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/errors/geometry_error.hpp"
 #include "export/export_error.hpp"
@@ -48,5 +49,9 @@ struct ClipGtError {
  private:
   ClipGtError(Kind k, std::string t) : kind(k), text(std::move(t)) {}
 };
+
+// A geometry kernel's failure said of where the export met it (exports::said_at); any other
+// error as it is.
+ClipGtError said_at(ClipGtError error, std::string_view place);
 
 }  // namespace korvane::clipgt

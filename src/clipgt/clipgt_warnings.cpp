@@ -1,8 +1,12 @@
 #include "clipgt/clipgt_warnings.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <variant>
 
+#include "clipgt/ego.hpp"
+#include "export/geometry_place.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
@@ -25,6 +29,36 @@ void route_warnings(const core::Map& map, const EgoRoute& route,
     return;
   }
   for (const core::LaneId& lane : std::get<std::vector<core::LaneId>>(route)) missing(lane);
+}
+
+// The steps in height the ego track climbs, or why it cannot be made at all where the map's
+// geometry refuses it (a route the scenario names wrongly, or none, is said elsewhere).
+void ego_warnings(const core::Map& map, const ClipScenario& scenario,
+                  std::vector<std::string>& out) {
+  const auto route = scenario_route(map, scenario);
+  if (!route) return;
+  if (const auto steps = ego_route_steps(map, *route)) {
+    for (const EgoStep& step : *steps) {
+      const core::Lane& from = *map.lanes.get(step.from_lane);
+      const core::Lane& to = *map.lanes.get(step.to_lane);
+      // Within one lane the step has one place; where two lanes join, both.
+      const std::string where =
+          step.from_lane == step.to_lane && step.from_station == step.to_station
+              ? "at " + exports::lane_place(from, step.from_station)
+              : format("where {} meets {}", exports::lane_place(from, step.from_station),
+                       exports::lane_place(to, step.to_station));
+      out.push_back(format(
+          "the ego route steps {} by {:.3} m {}: the egomotion track {} it straight, its frames "
+          "facing along the road",
+          step.rise > 0 ? "up" : "down", std::fabs(step.rise), where,
+          step.rise > 0 ? "climbs" : "descends"));
+    }
+  }
+  const auto track = ego_track(map, *route, scenario.speed, scenario.frame_rate);
+  if (!track && track.error().kind == ClipGtError::Kind::Shared) {
+    out.push_back(format("the ego track cannot be made, so export_clipgt will refuse the map: {}",
+                         track.error().message()));
+  }
 }
 
 }  // namespace
@@ -83,13 +117,15 @@ std::vector<std::string> collect_clipgt_warnings(const core::Map& map,
     out.push_back(
         "every road is a junction connector, so there is nowhere for the ego vehicle to start");
   }
-  if (scenario == nullptr) return out;
-  if (scenario->cameras.empty()) {
-    out.push_back(
-        "the scenario configures no sensors, so the clip carries a rig with no cameras: it will "
-        "load, but there is nothing to render from");
+  if (scenario != nullptr) {
+    if (scenario->cameras.empty()) {
+      out.push_back(
+          "the scenario configures no sensors, so the clip carries a rig with no cameras: it "
+          "will load, but there is nothing to render from");
+    }
+    if (scenario->route) route_warnings(map, *scenario->route, out);
   }
-  if (scenario->route) route_warnings(map, *scenario->route, out);
+  ego_warnings(map, scenario != nullptr ? *scenario : ClipScenario{}, out);
   return out;
 }
 

@@ -1,5 +1,7 @@
 // What a ClipGT clip of a map loses and, given the clip's scenario, what that scenario leaves
-// out: plain sentences in a fixed order, never a failure.
+// out: plain sentences in a fixed order, never a failure. Last, whatever the scenario, the
+// steps in height its ego route climbs (the default route without one), or why the map's
+// geometry leaves no ego track to make.
 #pragma once
 
 #include <string>

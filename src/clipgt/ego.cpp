@@ -9,8 +9,10 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/geometry/poly3_profile.hpp"
+#include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
 #include "core/map/route_refusal.hpp"
+#include "export/geometry_place.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -25,10 +27,15 @@ using support::format;
 
 // Consecutive route points closer than this (3-D) are one point.
 constexpr double kSamePoint = 1e-6;
+// A tangent with less of a horizontal part than this is vertical (core::frame_from_tangent).
+constexpr double kLeastHorizontal = 1e-9;
 
 struct RoutePoint {
   Point3 position;
-  double roll = 0;  // radians
+  double roll = 0;      // radians
+  Point3 tangent;       // the lane's own direction of travel there, unit
+  std::size_t lane = 0; // its position in the route
+  double station = 0;   // of the lane's road
 };
 
 ClipGtError missing_lane(const LaneId& lane) {
@@ -45,31 +52,73 @@ support::Result<std::vector<RoutePoint>, ClipGtError> route_points(
     const core::Map& map, const std::vector<LaneId>& route) {
   const double step = map.metadata.sampling.max_segment_length;
   std::vector<RoutePoint> points;
-  for (const LaneId& id : route) {
+  for (std::size_t k = 0; k < route.size(); ++k) {
+    const LaneId& id = route[k];
     const core::Lane* lane = map.lanes.get(id);
     if (lane == nullptr) return fail(missing_lane(id));
     const core::Road* road = map.roads.get(lane->road);
     if (road == nullptr) return fail(ClipGtError::no_ego_route(format("{} has no road", id)));
-    KORVANE_TRY_ASSIGN(std::vector<core::CurveSample> samples,
-                       core::Curve::sample(lane->centerline, step));
-    if (lane->direction == core::Direction::Backward) std::reverse(samples.begin(), samples.end());
+    auto sampled = core::Curve::sample(lane->centerline, step);
+    if (!sampled) return fail(said_at(ClipGtError(sampled.error()), exports::lane_place(*lane)));
+    std::vector<core::CurveSample> samples = std::move(sampled).value();
+    const bool backward = lane->direction == core::Direction::Backward;
+    if (backward) std::reverse(samples.begin(), samples.end());
     for (const core::CurveSample& sample : samples) {
       if (!points.empty() && core::distance(points.back().position, sample.point) < kSamePoint) {
         continue;
       }
       const double station = sample.station + lane->station_range.first;
-      points.push_back({sample.point, superelevation_at(*road, station)});
+      const Point3 tangent = backward ? -sample.tangent : sample.tangent;
+      points.push_back({sample.point, superelevation_at(*road, station), tangent, k, station});
     }
   }
   return points;
 }
 
+double plan_length(const Point3& v) { return std::hypot(v.x, v.y); }
+
+// Whether the segment from a to b is a step: its ends meet in plan (within the joint
+// tolerance) and it rises (or falls) more than it runs, so its direction is the step's rather
+// than the road's. Ends further apart in plan are a gap, driven as the chord across it.
+bool is_step(const RoutePoint& a, const RoutePoint& b) {
+  const Point3 d = b.position - a.position;
+  const double run = plan_length(d);
+  return run < core::kJointTolerance && std::fabs(d.z) > run;
+}
+
+// Where the segment from a to b lies, for a message: the point it leaves, and the one it
+// reaches when that lies on another lane.
+std::string segment_place(const core::Map& map, const std::vector<LaneId>& route,
+                          const RoutePoint& a, const RoutePoint& b) {
+  const auto place = [&](const RoutePoint& p) {
+    return exports::lane_place(*map.lanes.get(route[p.lane]), p.station);
+  };
+  if (a.lane == b.lane) return place(a);
+  return format("{} where it meets {}", place(a), place(b));
+}
+
+// The direction the segment from a to b is driven in: its own, or at a step the lane's own
+// there (of the lane left, or of the one climbed onto when the lane left runs straight up).
+support::Result<Point3, core::GeometryError> segment_direction(const RoutePoint& a,
+                                                               const RoutePoint& b) {
+  if (!is_step(a, b)) {
+    const auto tangent = core::unit(b.position - a.position);
+    if (!tangent) return fail(core::GeometryError::zero_length_vector());
+    return *tangent;
+  }
+  for (const RoutePoint* p : {&a, &b}) {
+    if (plan_length(p->tangent) >= kLeastHorizontal) return p->tangent;
+  }
+  return fail(core::GeometryError::vertical_tangent());
+}
+
 // The rolled frame of the segment from a to b at `origin`.
-support::Result<Quaternion, ClipGtError> segment_orientation(const Point3& a, const Point3& b,
-                                                             const Point3& origin, double roll) {
-  const auto tangent = core::unit(b - a);
-  if (!tangent) return fail(ClipGtError(core::GeometryError::zero_length_vector()));
-  KORVANE_TRY_ASSIGN(const core::Frame frame, core::frame_from_tangent(origin, *tangent));
+support::Result<Quaternion, core::GeometryError> segment_orientation(const RoutePoint& a,
+                                                                     const RoutePoint& b,
+                                                                     const Point3& origin,
+                                                                     double roll) {
+  KORVANE_TRY_ASSIGN(const Point3 tangent, segment_direction(a, b));
+  KORVANE_TRY_ASSIGN(const core::Frame frame, core::frame_from_tangent(origin, tangent));
   const core::Frame rolled = core::roll_frame(frame, roll);
   return quaternion_from_axes(rolled.tangent, rolled.left, rolled.up);
 }
@@ -167,33 +216,48 @@ support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& ma
     const RoutePoint& b = points[k + 1];
     const Point3 position = a.position + t * (b.position - a.position);
     const double roll = a.roll + t * (b.roll - a.roll);
-    KORVANE_TRY_ASSIGN(const Quaternion orientation,
-                       segment_orientation(a.position, b.position, position, roll));
-    poses.push_back({frame_timestamp(i, micros_per_frame), position, orientation});
+    const auto orientation = segment_orientation(a, b, position, roll);
+    if (!orientation) {
+      return fail(said_at(ClipGtError(orientation.error()), segment_place(map, route, a, b)));
+    }
+    poses.push_back({frame_timestamp(i, micros_per_frame), position, *orientation});
   }
   return poses;
 }
 
-support::Result<std::vector<EgoPose>, ClipGtError> scenario_ego_track(
-    const core::Map& map, const ClipScenario& scenario) {
+support::Result<std::vector<LaneId>, ClipGtError> scenario_route(const core::Map& map,
+                                                                 const ClipScenario& scenario) {
   if (scenario.route) {
-    if (const auto* lanes = std::get_if<std::vector<LaneId>>(&*scenario.route)) {
-      return ego_track(map, *lanes, scenario.speed, scenario.frame_rate);
-    }
-  }
-  std::vector<LaneId> route;
-  if (!scenario.route) {
-    const core::Lane* first = core::first_drivable_lane_outside_junction(map);
-    if (first == nullptr) {
-      return fail(ClipGtError::no_ego_route("the map has no drivable lane outside a junction"));
-    }
-    route = core::lane_route(map, first->id);
-  } else {
+    if (const auto* lanes = std::get_if<std::vector<LaneId>>(&*scenario.route)) return *lanes;
     const LaneId& start = std::get<EgoStart>(*scenario.route).lane;
     if (map.lanes.get(start) == nullptr) return fail(missing_lane(start));
-    route = core::lane_route(map, start);
+    return core::lane_route(map, start);
   }
+  const core::Lane* first = core::first_drivable_lane_outside_junction(map);
+  if (first == nullptr) {
+    return fail(ClipGtError::no_ego_route("the map has no drivable lane outside a junction"));
+  }
+  return core::lane_route(map, first->id);
+}
+
+support::Result<std::vector<EgoPose>, ClipGtError> scenario_ego_track(
+    const core::Map& map, const ClipScenario& scenario) {
+  KORVANE_TRY_ASSIGN(const std::vector<LaneId> route, scenario_route(map, scenario));
   return ego_track(map, route, scenario.speed, scenario.frame_rate);
+}
+
+support::Result<std::vector<EgoStep>, ClipGtError> ego_route_steps(
+    const core::Map& map, const std::vector<LaneId>& route) {
+  KORVANE_TRY_ASSIGN(const std::vector<RoutePoint> points, route_points(map, route));
+  std::vector<EgoStep> steps;
+  for (std::size_t j = 1; j < points.size(); ++j) {
+    const RoutePoint& a = points[j - 1];
+    const RoutePoint& b = points[j];
+    const double rise = b.position.z - a.position.z;
+    if (!is_step(a, b) || std::fabs(rise) < core::kJointTolerance) continue;
+    steps.push_back({route[a.lane], a.station, route[b.lane], b.station, rise});
+  }
+  return steps;
 }
 
 }  // namespace korvane::clipgt

@@ -6,6 +6,9 @@
 //
 // A pose's location is the interpolated centre-line point; its orientation turns the
 // vehicle's axes (x forward, y left, z up) onto the map's, rolled by the road's superelevation.
+// Where the route steps in height (two of its points meet in plan, one above the other, as
+// where a road starts higher than the one before it ends) the frames climb the step facing
+// along the lane's own direction, not up the step.
 #pragma once
 
 #include <cstdint>
@@ -59,15 +62,37 @@ Quaternion quaternion_from_axes(const core::Point3& t, const core::Point3& l,
 // route's first point until the last whole step before its end. Refused as NoEgoRoute: an
 // empty route, a speed or a frame rate that is not usable (above), a lane (or its road)
 // the map lacks, fewer than two distinct points, more than kMostEgoFrames frames. A centre
-// line that cannot be sampled or a segment without a frame is Geometry.
+// line that cannot be sampled or a segment without a frame is Geometry, said of the lane, its
+// road and the station (export/geometry_place.hpp).
 support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& map,
                                                              const std::vector<core::LaneId>& route,
                                                              double speed, double frame_rate);
 
-// ego_track of the scenario's route: its lanes; the successors of its start lane (which the
-// map must have); or, without a route, those of the map's first driving or biking lane
+// The lanes the scenario's route drives: its lanes; the successors of its start lane (which
+// the map must have); or, without a route, those of the map's first driving or biking lane
 // outside a junction.
+support::Result<std::vector<core::LaneId>, ClipGtError> scenario_route(
+    const core::Map& map, const ClipScenario& scenario);
+
+// ego_track of scenario_route.
 support::Result<std::vector<EgoPose>, ClipGtError> scenario_ego_track(
     const core::Map& map, const ClipScenario& scenario);
+
+// Where the route steps in height: two consecutive points of the track that lie less than the
+// joint tolerance apart in plan and further apart in height than in plan, by at least the
+// joint tolerance. Each with the lane and road station of the point stepped from and of the
+// point stepped to.
+struct EgoStep {
+  core::LaneId from_lane;
+  double from_station = 0;
+  core::LaneId to_lane;
+  double to_station = 0;
+  double rise = 0;  // metres, negative for a step down
+};
+
+// The steps of the route's points, first first; the route's lanes sampled as ego_track samples
+// them (refused as it refuses them).
+support::Result<std::vector<EgoStep>, ClipGtError> ego_route_steps(
+    const core::Map& map, const std::vector<core::LaneId>& route);
 
 }  // namespace korvane::clipgt

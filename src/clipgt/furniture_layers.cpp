@@ -10,6 +10,7 @@
 
 #include "core/geometry/frames.hpp"
 #include "core/map/lane_lines.hpp"
+#include "export/geometry_place.hpp"
 #include "support/try.hpp"
 
 namespace korvane::clipgt {
@@ -34,6 +35,26 @@ struct Boxes {
   std::vector<std::string> categories;
 };
 
+// The frame of an object's box at `centre`, facing as the object faces.
+support::Result<core::Frame, ClipGtError> box_frame(const core::Map& map, const MapObject& object,
+                                                    const Point3& centre, double step) {
+  KORVANE_TRY_ASSIGN(const Point3 facing, facing_direction(map, object, centre, step));
+  KORVANE_TRY_ASSIGN(core::Frame frame, core::frame_from_tangent(centre, facing));
+  return frame;
+}
+
+// The points of an object's curve, a failure said of the object.
+support::Result<std::vector<Point3>, ClipGtError> object_points(const core::Map& map,
+                                                                const MapObject& object,
+                                                                const core::Curve& curve,
+                                                                double step) {
+  auto points = curve_points(curve, step);
+  if (!points) {
+    return support::fail(said_at(std::move(points).error(), exports::object_place(map, object)));
+  }
+  return points;
+}
+
 // The boxes of the objects of kind `Kind` drawn as lines, linked as `layer`'s rows.
 template <class Kind>
 support::Result<Boxes, ClipGtError> boxes_of(const core::Map& map, double step,
@@ -45,11 +66,13 @@ support::Result<Boxes, ClipGtError> boxes_of(const core::Map& map, double step,
     const Point3 start = core::Curve::start(line->line);
     const Point3 end = core::Curve::end(line->line);
     const Point3 centre = start + 0.5 * (end - start);
-    KORVANE_TRY_ASSIGN(const Point3 facing, facing_direction(map, object, centre, step));
+    auto frame = box_frame(map, object, centre, step);
+    if (!frame) {
+      return support::fail(said_at(std::move(frame).error(), exports::object_place(map, object)));
+    }
     trace.link(object.id, row_key(layer, boxes.centers.size()), trace::LinkRel::Exact);
-    KORVANE_TRY_ASSIGN(const core::Frame frame, core::frame_from_tangent(centre, facing));
     boxes.centers.push_back(centre);
-    boxes.orientations.push_back(quaternion_from_axes(frame.tangent, frame.left, frame.up));
+    boxes.orientations.push_back(quaternion_from_axes(frame->tangent, frame->left, frame->up));
     if constexpr (std::is_same_v<Kind, core::TrafficSignObject>) {
       boxes.categories.push_back(std::get<core::TrafficSignObject>(object.kind).code);
     }
@@ -100,8 +123,9 @@ support::Result<LayerTable, ClipGtError> build_crosswalk_layer(const core::Map& 
     const auto* band = std::get_if<core::BandGeometry>(&object.geometry);
     if (!is<core::CrosswalkObject>(object) || band == nullptr) continue;
     trace.link(object.id, row_key("crosswalk", outlines.size()), trace::LinkRel::Exact);
-    KORVANE_TRY_ASSIGN(std::vector<Point3> outline, curve_points(band->left, step));
-    KORVANE_TRY_ASSIGN(const std::vector<Point3> right, curve_points(band->right, step));
+    KORVANE_TRY_ASSIGN(std::vector<Point3> outline, object_points(map, object, band->left, step));
+    KORVANE_TRY_ASSIGN(const std::vector<Point3> right,
+                       object_points(map, object, band->right, step));
     outline.insert(outline.end(), right.rbegin(), right.rend());
     outlines.push_back(std::move(outline));
   }
@@ -115,7 +139,7 @@ support::Result<LayerTable, ClipGtError> build_wait_line_layer(const core::Map& 
     const auto* line = std::get_if<core::LineGeometry>(&object.geometry);
     if (!is<core::StopLineObject>(object) || line == nullptr) continue;
     trace.link(object.id, row_key("wait_line", lines.size()), trace::LinkRel::Exact);
-    KORVANE_TRY_ASSIGN(std::vector<Point3> points, curve_points(line->line, step));
+    KORVANE_TRY_ASSIGN(std::vector<Point3> points, object_points(map, object, line->line, step));
     lines.push_back(std::move(points));
   }
   return location_layer("wait_line", lines);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/map/queries.hpp"
+#include "export/geometry_place.hpp"
 #include "support/try.hpp"
 
 namespace korvane::clipgt {
@@ -70,11 +71,13 @@ support::Result<LayerTable, ClipGtError> build_intersection_areas(const core::Ma
     std::vector<Point3> points;
     for (const core::RoadId& road : junction.connecting_roads) {
       for (const core::Lane* lane : core::road_lanes(map, road)) {
-        KORVANE_TRY_ASSIGN(const std::vector<Point3> left, curve_points(lane->left_boundary, step));
-        KORVANE_TRY_ASSIGN(const std::vector<Point3> right,
-                           curve_points(lane->right_boundary, step));
-        points.insert(points.end(), left.begin(), left.end());
-        points.insert(points.end(), right.begin(), right.end());
+        for (const core::Curve* boundary : {&lane->left_boundary, &lane->right_boundary}) {
+          auto side = curve_points(*boundary, step);
+          if (!side) {
+            return support::fail(said_at(std::move(side).error(), exports::lane_place(*lane)));
+          }
+          points.insert(points.end(), side->begin(), side->end());
+        }
       }
     }
     std::vector<Point3> hull = convex_hull(std::move(points));

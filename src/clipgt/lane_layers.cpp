@@ -8,6 +8,7 @@
 #include "core/keywords/lane_words.hpp"
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
+#include "export/geometry_place.hpp"
 #include "support/try.hpp"
 
 namespace korvane::clipgt {
@@ -23,6 +24,24 @@ struct Side {
   std::int32_t edge;
   core::BoundaryMarking marking;
 };
+
+// The lane's left and right rails.
+support::Result<std::pair<std::vector<Point3>, std::vector<Point3>>, ClipGtError> lane_rails(
+    const Lane& lane, double step) {
+  KORVANE_TRY_ASSIGN(const core::LaneLines lines, core::lane_centerline(lane, step));
+  KORVANE_TRY_ASSIGN(std::vector<Point3> left, curve_points(lines.left, step));
+  KORVANE_TRY_ASSIGN(std::vector<Point3> right, curve_points(lines.right, step));
+  return std::pair(std::move(left), std::move(right));
+}
+
+// A lane's boundary as points, a failure said of the lane.
+support::Result<std::vector<Point3>, ClipGtError> boundary_points(const Lane& lane,
+                                                                  const core::Curve& boundary,
+                                                                  double step) {
+  auto points = curve_points(boundary, step);
+  if (!points) return support::fail(said_at(std::move(points).error(), exports::lane_place(lane)));
+  return points;
+}
 
 bool painted(core::LineStyle style) {
   return style != core::LineStyle::None && style != core::LineStyle::Curbstone;
@@ -52,12 +71,11 @@ support::Result<LayerTable, ClipGtError> build_lane_layer(const core::Map& map, 
     if (lane.lane_type != core::LaneType::Driving && lane.lane_type != core::LaneType::Biking) {
       continue;
     }
-    KORVANE_TRY_ASSIGN(const core::LaneLines lines, core::lane_centerline(lane, step));
+    auto rails = lane_rails(lane, step);
+    if (!rails) return support::fail(said_at(std::move(rails).error(), exports::lane_place(lane)));
     trace.link(lane.id, row_key("lane", left.size()), trace::LinkRel::Exact);
-    KORVANE_TRY_ASSIGN(std::vector<Point3> left_rail, curve_points(lines.left, step));
-    KORVANE_TRY_ASSIGN(std::vector<Point3> right_rail, curve_points(lines.right, step));
-    left.push_back(std::move(left_rail));
-    right.push_back(std::move(right_rail));
+    left.push_back(std::move(rails->first));
+    right.push_back(std::move(rails->second));
   }
   ColumnGroup group{"lane", {}};
   KORVANE_TRY_ASSIGN(ArrowColumn left_column, point_list_column(left));
@@ -82,7 +100,7 @@ support::Result<LayerTable, ClipGtError> build_lane_line_layer(const core::Map& 
       if (!written.emplace(lane.road.text(), lane.section, side.edge).second) continue;
       const std::string key = row_key("lane_line", rails.size());
       edge_links(trace, core::section_lanes(map, lane.road, lane.section), side.edge, key);
-      KORVANE_TRY_ASSIGN(std::vector<Point3> rail, curve_points(*side.curve, step));
+      KORVANE_TRY_ASSIGN(std::vector<Point3> rail, boundary_points(lane, *side.curve, step));
       rails.push_back(std::move(rail));
       colors.push_back({std::string(core::kLineColors.word(side.marking.color, core::kClipGt))});
       styles.push_back({std::string(core::kLineStyles.word(side.marking.marking, core::kClipGt))});
@@ -112,11 +130,12 @@ support::Result<LayerTable, ClipGtError> build_road_boundary_layer(const core::M
         if (lane->left_edge >= leftmost->left_edge) leftmost = lane;  // the last on a tie
         if (lane->right_edge < rightmost->right_edge) rightmost = lane;  // the first on a tie
       }
-      const Side lines[] = {{&leftmost->left_boundary, leftmost->left_edge, {}},
-                            {&rightmost->right_boundary, rightmost->right_edge, {}}};
-      for (const Side& line : lines) {
+      const std::pair<const Lane*, Side> lines[] = {
+          {leftmost, {&leftmost->left_boundary, leftmost->left_edge, {}}},
+          {rightmost, {&rightmost->right_boundary, rightmost->right_edge, {}}}};
+      for (const auto& [lane, line] : lines) {
         edge_links(trace, lanes, line.edge, row_key("road_boundary", locations.size()));
-        KORVANE_TRY_ASSIGN(std::vector<Point3> points, curve_points(*line.curve, step));
+        KORVANE_TRY_ASSIGN(std::vector<Point3> points, boundary_points(*lane, *line.curve, step));
         locations.push_back(std::move(points));
       }
     }

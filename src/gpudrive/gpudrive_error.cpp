@@ -1,5 +1,8 @@
 #include "gpudrive/gpudrive_error.hpp"
 
+#include <utility>
+
+#include "export/geometry_place.hpp"
 #include "support/format.hpp"
 
 namespace korvane::gpudrive {
@@ -19,6 +22,11 @@ std::string GpuDriveError::message() const {
       break;
   }
   return shared.message();
+}
+
+GpuDriveError said_at(GpuDriveError error, std::string_view place) {
+  if (error.kind != GpuDriveError::Kind::Shared) return error;
+  return GpuDriveError(exports::said_at(std::move(error.shared), place));
 }
 
 }  // namespace korvane::gpudrive

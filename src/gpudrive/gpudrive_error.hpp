@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/errors/geometry_error.hpp"
 #include "export/export_error.hpp"
@@ -49,5 +50,9 @@ struct GpuDriveError {
  private:
   GpuDriveError(Kind k, std::string t) : kind(k), text(std::move(t)) {}
 };
+
+// A geometry kernel's failure said of where the export met it (exports::said_at); any other
+// error as it is.
+GpuDriveError said_at(GpuDriveError error, std::string_view place);
 
 }  // namespace korvane::gpudrive

@@ -9,6 +9,7 @@
 #include "core/map/queries.hpp"
 #include "core/structure/plan_path.hpp"
 #include "export/export_output.hpp"
+#include "export/geometry_place.hpp"
 #include "gpudrive/gpudrive_words.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
@@ -134,7 +135,12 @@ support::Result<void, GpuDriveError> push_section_lines(
       code = *marked;
       if (code != 16) type = RoadElementType::RoadLine;
     }
-    KORVANE_TRY_ASSIGN(std::vector<Vector2> geometry, sample_plan_curve(line, step));
+    auto sampled = sample_plan_curve(line, step);
+    if (!sampled) {
+      return support::fail(
+          said_at(GpuDriveError(sampled.error()), exports::lane_place(l != nullptr ? *l : *r)));
+    }
+    std::vector<Vector2> geometry = std::move(sampled).value();
     const std::string role(kRoadElementTypeWords.word(type));
     const trace::LinkRel relation =
         r != nullptr && l != nullptr ? trace::LinkRel::Merged : trace::LinkRel::Exact;
@@ -261,11 +267,13 @@ support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
   for (const Lane& lane : map.lanes) {
     KORVANE_TRY(stop());
     if (!drivable(&lane)) continue;
-    KORVANE_TRY_ASSIGN(const std::vector<core::Point3> centre,
-                       core::lane_centerline_along_travel(lane, step));
+    const auto centre = core::lane_centerline_along_travel(lane, step);
+    if (!centre) {
+      return support::fail(said_at(GpuDriveError(centre.error()), exports::lane_place(lane)));
+    }
     const RoadElementSource source{lane.id, std::nullopt, trace::LinkRel::Exact};
     push_road_element(roads, trace, RoadElementType::Lane, lane_code(map, lane),
-                      plan_points(centre), std::span(&source, 1));
+                      plan_points(*centre), std::span(&source, 1));
   }
 
   for (const core::Road& road : map.roads) {
@@ -281,9 +289,14 @@ support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
     if (!std::holds_alternative<core::CrosswalkObject>(object.kind)) continue;
     const auto* band = std::get_if<core::BandGeometry>(&object.geometry);
     if (band == nullptr) continue;
-    KORVANE_TRY_ASSIGN(std::vector<Vector2> outline, sample_plan_curve(band->left, step));
-    KORVANE_TRY_ASSIGN(const std::vector<Vector2> right, sample_plan_curve(band->right, step));
-    outline.insert(outline.end(), right.rbegin(), right.rend());
+    auto left = sample_plan_curve(band->left, step);
+    auto right = left ? sample_plan_curve(band->right, step) : left;
+    if (!right) {
+      return support::fail(
+          said_at(GpuDriveError(right.error()), exports::object_place(map, object)));
+    }
+    std::vector<Vector2> outline = std::move(left).value();
+    outline.insert(outline.end(), right->rbegin(), right->rend());
     const RoadElementSource source{object.id, std::nullopt, trace::LinkRel::Exact};
     push_road_element(roads, trace, RoadElementType::Crosswalk, 18, std::move(outline),
                       std::span(&source, 1));

@@ -11,6 +11,7 @@
 #include "core/map/queries.hpp"
 #include "core/map/route_refusal.hpp"
 #include "export/export_output.hpp"
+#include "export/geometry_place.hpp"
 #include "export/json_numbers.hpp"
 #include "gpudrive/road_elements.hpp"
 #include "support/counts.hpp"
@@ -53,8 +54,11 @@ support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
   for (const LaneId& id : route) {
     const core::Lane* lane = map.lanes.get(id);
     if (lane == nullptr) return fail(GpuDriveError::no_route(core::missing_route_lane(id)));
-    KORVANE_TRY_ASSIGN(const std::vector<core::Point3> centre,
-                       core::lane_centerline_along_travel(*lane, step));
+    auto sampled = core::lane_centerline_along_travel(*lane, step);
+    if (!sampled) {
+      return fail(said_at(GpuDriveError(sampled.error()), exports::lane_place(*lane)));
+    }
+    const std::vector<core::Point3> centre = std::move(sampled).value();
     std::size_t start = path.points.size();
     if (!path.points.empty() && !centre.empty() &&
         plan_distance(path.points.back(), {centre.front().x, centre.front().y}) <= kSamePoint) {

@@ -165,7 +165,10 @@ const bind::Method map_clipgt_warnings = bind::method<clipgt_warnings, kClipGtWa
     "Kept apart from `format_warnings` because these are properties of the format rather\n"
     "than of the map: ClipGT carries no topology, so any map with a connection reports it,\n"
     "and folding that into the general warnings would make them noise for a caller who\n"
-    "never touches ClipGT. Pass the scenario to have its route and rig checked too.");
+    "never touches ClipGT. Pass the scenario to have its route and rig checked too. Last\n"
+    "come the steps in height the ego route climbs (the scenario's, or the one the export\n"
+    "finds), each with its size and place, and, where the map's geometry gives the ego no\n"
+    "track, that the export will refuse the map, naming the lane, its road and the station.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_export_clipgt, &map_clipgt_warnings});

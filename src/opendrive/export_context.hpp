@@ -9,6 +9,7 @@
 #include <string_view>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/geometry/curve.hpp"
@@ -69,6 +70,9 @@ struct ExportTables {
   ConnectionIndex connections;
   // The objects whose first lane lies on each road, in objects-arena order.
   std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by_road;
+  // The junctions no ordinary road enters (junction_writer.hpp), which are not written: no
+  // road link names them and their connecting roads are written as roads of no junction.
+  std::unordered_set<core::JunctionId> unwritten_junctions;
 };
 
 struct ExportContext {
@@ -79,6 +83,7 @@ struct ExportContext {
   const std::unordered_map<core::RoadId, std::vector<const core::Building*>>& buildings_by_road;
   const ConnectionIndex& connections;
   const std::unordered_map<core::RoadId, std::vector<const core::MapObject*>>& objects_by_road;
+  const std::unordered_set<core::JunctionId>& unwritten_junctions;
   TraceLinks trace;
   ProjectionSamples projection_samples = {};
 
@@ -87,6 +92,11 @@ struct ExportContext {
   ExportContext on_another_thread() const;
 
   double step() const { return map.metadata.sampling.max_segment_length; }
+  // The junction when the export writes it.
+  std::optional<core::JunctionId> written(const std::optional<core::JunctionId>& junction) const {
+    if (!junction || unwritten_junctions.contains(*junction)) return std::nullopt;
+    return junction;
+  }
 };
 
 // The four pushes of the export's links (the general one is TraceLinks::push).

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "export/geometry_place.hpp"
 #include "opendrive/document_writer.hpp"
 #include "support/format.hpp"
 
@@ -17,6 +18,11 @@ std::string OpenDriveExportError::message() const {
       return shared.message();
   }
   return text;
+}
+
+OpenDriveExportError OpenDriveExportError::from_geometry(core::GeometryError error,
+                                                         std::string_view place) {
+  return {Kind::Shared, {}, exports::said_at(exports::ExportError(error), place)};
 }
 
 exports::ExportError georeference_error(std::string reason) {

@@ -27,9 +27,9 @@ struct OpenDriveExportError {
   std::string text;             // MissingId, Other
   exports::ExportError shared;  // Shared
 
-  static OpenDriveExportError from_geometry(core::GeometryError error) {
-    return {Kind::Shared, {}, exports::ExportError(error)};
-  }
+  // A geometry kernel's failure said of where the writer met it: "{place}: {the kernel's
+  // sentence}" (export/geometry_place.hpp).
+  static OpenDriveExportError from_geometry(core::GeometryError error, std::string_view place);
   static OpenDriveExportError missing_id(std::string element) {
     return {Kind::MissingId, std::move(element), {}};
   }

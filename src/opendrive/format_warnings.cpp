@@ -7,6 +7,7 @@
 #include "core/map/queries.hpp"
 #include "opendrive/connection_index.hpp"
 #include "opendrive/junction_writer.hpp"
+#include "opendrive/lane_sections.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
@@ -33,6 +34,18 @@ std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
     }
   }
   return out;
+}
+
+// Whether the lane link of either lane of the connection says it (lane_sections.hpp).
+bool said_by_a_lane_link(const core::Map& map, const core::LaneConnection& c) {
+  const core::Lane* from = map.lanes.get(c.from.lane);
+  const core::Lane* to = map.lanes.get(c.to.lane);
+  if (from == nullptr || to == nullptr) return true;  // a lane not on the map is no movement
+  const core::Road* from_road = map.roads.get(from->road);
+  const core::Road* to_road = map.roads.get(to->road);
+  return (from_road != nullptr &&
+          lane_link_resolves(map, *from_road, *from, c.from.end, *to, c.to.end)) ||
+         (to_road != nullptr && lane_link_resolves(map, *to_road, *to, c.to.end, *from, c.from.end));
 }
 
 }  // namespace
@@ -126,14 +139,28 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     }
   }
 
+  std::size_t unsaid = 0;
+  for (const core::LaneConnection& c : map.connections) {
+    if (!c.junction && !said_by_a_lane_link(map, c)) ++unsaid;
+  }
+  if (unsaid > 0) {
+    out.push_back(support::format(
+        "{} outside a junction {} lanes whose roads' links do not lead to each other there, so "
+        "no lane link can say {} and {} not written",
+        support::counted(unsaid, "lane connection", "lane connections"),
+        support::of_count(unsaid, "joins", "join"), support::of_count(unsaid, "it", "them"),
+        support::of_count(unsaid, "it is", "they are")));
+  }
+
   const std::unordered_set<core::JunctionId> named = named_junctions(map);
   for (const core::Junction& junction : map.junctions) {
     if (!named.contains(junction.id) || junction_has_connection(map, connections, junction)) {
       continue;
     }
     out.push_back(support::format(
-        "junction {} has no connection from a road outside it, so OpenDRIVE leaves it out and "
-        "the roads that name it refer to a junction the file does not hold",
+        "junction {} has no connection from a road outside it, and an OpenDRIVE junction needs "
+        "one, so it is not written: the roads that lead to it are written without that link, "
+        "and its connecting roads as roads of no junction",
         junction.id));
   }
   return out;

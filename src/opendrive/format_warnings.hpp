@@ -10,8 +10,9 @@
 namespace korvane::opendrive {
 
 // Terrain, structures, road forms and pitched roofs (each at most once, in that order), then
-// lanes with several links outside junctions, then junctions the file cannot hold although
-// roads name them.
+// lanes with several links outside junctions, connecting roads entered at several ends, the
+// lane connections outside junctions no lane link can say (lane_sections.hpp), and junctions
+// the file cannot hold although roads name them.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map);
 // The same with the map's connection index made already.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map,

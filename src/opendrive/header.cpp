@@ -22,7 +22,7 @@ support::Result<BoundingBox, Error> network_bounds(const core::Map& map) {
   for (const core::Road& road : map.roads) {
     samples.clear();
     auto sampled = core::Curve::sample_into(road.reference_line, step, samples);
-    if (!sampled) return support::fail(Error::from_geometry(sampled.error()));
+    if (!sampled) return support::fail(Error::from_geometry(sampled.error(), road.id.text()));
     for (const core::CurveSample& s : samples) {
       // NaN takes no part: min and max keep the other value.
       if (!std::isnan(s.point.x)) {

@@ -136,6 +136,15 @@ bool junction_has_connection(const core::Map& map, const ConnectionIndex& connec
   return false;
 }
 
+std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
+                                                         const ConnectionIndex& connections) {
+  std::unordered_set<core::JunctionId> out;
+  for (const core::Junction& junction : map.junctions) {
+    if (!junction_has_connection(map, connections, junction)) out.insert(junction.id);
+  }
+  return out;
+}
+
 support::Result<void, Error> write_junction(ExportContext& context, const JunctionLookups& lookups,
                                             const core::Junction& junction, OdrOut& out) {
   const core::Map& map = context.map;

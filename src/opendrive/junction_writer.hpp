@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/map/map.hpp"
@@ -53,7 +54,7 @@ std::vector<ConnectionGroup> connection_groups(const core::Map& map,
                                                const core::Road& connecting);
 
 // The junction's record into `out`; nothing when no ordinary road enters the junction: then
-// OpenDRIVE cannot hold it.
+// OpenDRIVE cannot hold it (unwritten_junctions below).
 support::Result<void, OpenDriveExportError> write_junction(ExportContext& context,
                                                            const JunctionLookups& lookups,
                                                            const core::Junction& junction,
@@ -69,5 +70,10 @@ std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
 // junction's connecting roads: whether the junction is written.
 bool junction_has_connection(const core::Map& map, const ConnectionIndex& connections,
                              const core::Junction& junction);
+
+// The junctions without such a connection: OpenDRIVE has no junction without a connection, so
+// they are not written, and no record of the export names them.
+std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
+                                                         const ConnectionIndex& connections);
 
 }  // namespace korvane::opendrive

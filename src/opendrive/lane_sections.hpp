@@ -24,6 +24,13 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
                                                        const core::Lane& lane, std::int64_t id,
                                                        OdrOut& out);
 
+// Whether a lane link from `lane` at its `touched` end to `other` (touched at `other_end`)
+// leads where a reader resolves it: to the section before or after on the same road, or, past
+// the road's end, to the touching section of the road its own link there names at that end.
+// Other lane connections are not written as lane links.
+bool lane_link_resolves(const core::Map& map, const core::Road& road, const core::Lane& lane,
+                        core::End touched, const core::Lane& other, core::End other_end);
+
 // The lane's width profile as cubic pieces from its range start (pieces_from_start): the piece
 // in force at the start first, re-expanded about it when it begins before it, earlier pieces
 // dropped, and a constant piece at 0 when the first knot lies after the start. Each piece's

@@ -49,17 +49,19 @@ struct LinkTarget {
   std::optional<std::string_view> contact_point;  // for a road
 };
 
-support::Result<std::optional<LinkTarget>, Error> link_target(const OpenDriveIds& ids,
+// None as well for a junction the export does not write.
+support::Result<std::optional<LinkTarget>, Error> link_target(const ExportContext& context,
                                                               const core::Road& road,
                                                               bool predecessor) {
   const auto& target = predecessor ? road.link.predecessor : road.link.successor;
   if (!target) return std::optional<LinkTarget>{};
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*target)) {
-    KORVANE_TRY_ASSIGN(const std::string_view id, ids.require_road(other->road));
+    KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_road(other->road));
     return std::optional<LinkTarget>(LinkTarget{"road", id, odr_word(other->end)});
   }
-  KORVANE_TRY_ASSIGN(const std::string_view id,
-                     ids.require_junction(std::get<core::JunctionId>(*target)));
+  const auto junction = context.written(std::get<core::JunctionId>(*target));
+  if (!junction) return std::optional<LinkTarget>{};
+  KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_junction(*junction));
   return std::optional<LinkTarget>(LinkTarget{"junction", id, std::nullopt});
 }
 
@@ -147,17 +149,17 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
                                         OdrOut& out) {
   const core::Map& map = context.map;
   auto samples = core::Curve::sample(road.reference_line, context.step());
-  if (!samples) return support::fail(Error::from_geometry(samples.error()));
+  if (!samples) return support::fail(Error::from_geometry(samples.error(), road.id.text()));
   const double length = core::Curve::length(road.reference_line);
 
   KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_road(road));
   context.trace.push(road.id, "road:" + std::string(id), trace::LinkRel::Exact);
   std::string_view junction = "-1";
-  if (road.junction) {
-    KORVANE_TRY_ASSIGN(junction, context.ids.require_junction(*road.junction));
+  if (const auto written = context.written(road.junction)) {
+    KORVANE_TRY_ASSIGN(junction, context.ids.require_junction(*written));
   }
-  KORVANE_TRY_ASSIGN(const auto predecessor, link_target(context.ids, road, true));
-  KORVANE_TRY_ASSIGN(const auto successor, link_target(context.ids, road, false));
+  KORVANE_TRY_ASSIGN(const auto predecessor, link_target(context, road, true));
+  KORVANE_TRY_ASSIGN(const auto successor, link_target(context, road, false));
 
   out.open("road");
   out.text("id", id).text("junction", junction).real(
@@ -181,7 +183,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   out.close();
 
   auto geometries = plan_view_geometries(road.reference_line, *samples, 0, context.step());
-  if (!geometries) return support::fail(Error::from_geometry(geometries.error()));
+  if (!geometries) return support::fail(Error::from_geometry(geometries.error(), road.id.text()));
   if (geometries->empty()) return support::fail(Error::other("a road has no plan-view geometry"));
   out.open("planView");
   for (const PlanRecord& g : with_lines_joined(std::move(geometries).value())) {
@@ -195,7 +197,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   } else if (holds_bezier(road.reference_line)) {
     std::vector<core::Poly3Piece> pieces;
     if (auto done = append_elevation(road.reference_line, 0, context.step(), pieces); !done) {
-      return support::fail(Error::from_geometry(done.error()));
+      return support::fail(Error::from_geometry(done.error(), road.id.text()));
     }
     for (const core::Poly3Piece& p : without_continuations(std::move(pieces), length)) {
       write_poly3(out, "elevation", p);

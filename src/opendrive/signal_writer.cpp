@@ -7,8 +7,10 @@
 #include <variant>
 
 #include "core/map/road_frame.hpp"
+#include "export/geometry_place.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "opendrive/placement.hpp"
+#include "support/format.hpp"
 #include "support/number.hpp"
 
 namespace korvane::opendrive {
@@ -52,7 +54,11 @@ support::Result<void, Error> write_signal(ExportContext& context, const core::Ro
     }
     if (placement->heading) {
       const auto frame = core::road_frame_at(road, position->s, context.step());
-      if (!frame) return support::fail(Error::from_geometry(frame.error()));
+      if (!frame) {
+        return support::fail(Error::from_geometry(
+            frame.error(), support::format("{} on {}", object.id,
+                                           exports::road_place(road.id, position->s))));
+      }
       h_offset = heading_offset(*placement->heading,
                                 std::atan2(frame->tangent.y, frame->tangent.x));
     }

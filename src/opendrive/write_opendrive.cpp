@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -208,11 +209,14 @@ struct StreamOut {
 };
 
 ExportTables export_tables(const core::Map& map) {
+  ConnectionIndex connections(map);
+  std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, connections);
   return ExportTables{
       .numbering = opendrive_numbering(map),
       .buildings_by_road = buildings_by_road(map),
-      .connections = ConnectionIndex(map),
+      .connections = std::move(connections),
       .objects_by_road = objects_by_road(map),
+      .unwritten_junctions = std::move(unwritten),
   };
 }
 
@@ -252,11 +256,13 @@ ExportTables export_tables(const core::Map& map, const OpenDriveOptions& options
     numbering = std::make_shared<const OpenDriveNumbering>(
         OpenDriveNumbering{std::move(*ids), std::move(controllers)});
   }
+  std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, *connections);
   return ExportTables{
       .numbering = std::move(numbering),
       .buildings_by_road = std::move(buildings),
       .connections = std::move(*connections),
       .objects_by_road = std::move(objects),
+      .unwritten_junctions = std::move(unwritten),
   };
 }
 
@@ -271,6 +277,7 @@ ExportContext export_context(const core::Map& map, const OpenDriveOptions& optio
       .buildings_by_road = tables.buildings_by_road,
       .connections = tables.connections,
       .objects_by_road = tables.objects_by_road,
+      .unwritten_junctions = tables.unwritten_junctions,
       .trace = TraceLinks(links),
   };
 }

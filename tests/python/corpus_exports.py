@@ -1,8 +1,11 @@
 """One OpenDRIVE file of another program read and exported to every format, each export
 handed to the tool that reads it: netconvert builds the SUMO set, lanelet2 loads the Lanelet2
-map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene, the ClipGT clip
-and the CARLA package are written. Run as a script, in a process of its own per file (test_corpus_exports.py runs
-several at once):
+map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene and the ClipGT clip
+(every layer read back with pyarrow, every ego frame finite) are written; the OpenDRIVE file
+and the CARLA package's .xodr name no road, junction or lane they do not hold. A file that does
+not read into a map that validates gives one problem, "read: ..." or "validate: ...", and
+nothing is exported. Run as a script, in a process of its own per file (test_corpus_exports.py
+runs several at once):
 
     python corpus_exports.py town.xodr out/     # prints a JSON list of what went wrong
 """
@@ -10,11 +13,15 @@ several at once):
 from __future__ import annotations
 
 import json
+import math
 import pathlib
 import sys
 
+import pyarrow.parquet as pq
+
 import korvane
 from consumers import lanelet2_projector, load_lanelet2, netconvert_config, osmium_tool
+from opendrive_references import dangling_references
 
 
 def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
@@ -24,7 +31,16 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
         m = korvane.read_opendrive(path)
     except Exception as e:  # the read itself is the reader corpus test's to judge
         return [f"read: {e}"]
+    try:
+        m.validate()
+    except ValueError as e:
+        return [f"validate: {e}"]
     found = []
+
+    def references(name: str, xodr) -> None:
+        dangling = dangling_references(pathlib.Path(xodr).read_text(encoding="utf-8"))
+        if dangling:
+            found.append(f"{name}: names what it does not hold: " + " | ".join(dangling[:5]))
 
     def attempt(name, step):
         try:
@@ -48,6 +64,21 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
         written = m.export_carla(directory / "carla")
         if not pathlib.Path(written["fbx"]).is_file():
             found.append(f"carla: no FBX file at {written['fbx']}")
+        references("carla .xodr", written["xodr"])
+
+    def opendrive():
+        m.export_opendrive(directory / "map.xodr")
+        references("opendrive", directory / "map.xodr")
+
+    def clipgt():
+        clip = m.export_clipgt(directory / "clip")
+        for layer in sorted((directory / "clip").glob(f"{clip}.*.parquet")):
+            table = pq.read_table(layer)
+            if layer.name.endswith(".egomotion_estimate.parquet"):
+                frames = table.column("egomotion_estimate").to_pylist()
+                if not all(math.isfinite(v) for frame in frames for group in frame.values()
+                           for v in group.values()):
+                    found.append(f"clipgt: an ego frame of {layer.name} is not finite")
 
     attempt("sumo", sumo)
     attempt("lanelet2", lanelet2)
@@ -57,7 +88,8 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
 
     attempt("osm", osm)
     attempt("gpudrive", lambda: m.export_gpudrive(directory / "scene.json"))
-    attempt("clipgt", lambda: m.export_clipgt(directory / "clip"))
+    attempt("clipgt", clipgt)
+    attempt("opendrive", opendrive)
     attempt("carla", carla)
     return found
 

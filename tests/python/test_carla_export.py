@@ -391,21 +391,26 @@ def largest_overlap(obj, within, step=0.01):
                for k, a in enumerate(grids) for b in grids[k + 1:])
 
 
-def test_connector_surfaces_overlapping_at_different_heights_are_named(tmp_path):
-    """A T junction whose south arm meets the others 1.2 m up: its connectors' road surfaces
-    cross one above the other, and the warning names the junction with the largest height
-    between them that the OBJ holds, where it once called the overlap coplanar."""
-    m = sloped_tee(Map(name="tee"), 1.2)
+@pytest.mark.parametrize("rise", [1.2, 0.03, 0.05, 0.08])
+def test_connector_surfaces_overlapping_at_different_heights_are_named(tmp_path, rise):
+    """A T junction whose south arm meets the others `rise` m up, 1.2 m or a few centimetres:
+    its connectors' road surfaces cross one above the other, and the warning names the
+    junction with the largest height between them that the OBJ holds (2 to 6 cm for an arm 3 to
+    8 cm up, which shows as plainly), where it once called the overlap coplanar."""
+    m = sloped_tee(Map(name="tee"), rise)
     warnings = m.carla_warnings()
     said = [w for w in warnings if NOT_LEVEL.match(w)]
     assert len(said) == 1, warnings
     assert not any(COPLANAR in w for w in warnings)
     assert any(CONNECTORS.match(w) for w in warnings)
+    height = float(NOT_LEVEL.match(said[0]).group(1))
+    if rise < 0.1:
+        assert 0.02 <= height <= 0.06
     obj = m.export_carla(tmp_path)["obj"]
     eps = 1e-6
     measured = largest_overlap(obj, ((-10 - eps, -10 - eps), (10 + eps, 10 + eps)))
-    assert measured > 0.5
-    assert abs(float(NOT_LEVEL.match(said[0]).group(1)) - measured) <= 0.01
+    assert measured > rise / 2
+    assert abs(height - measured) <= 0.01
 
 
 SURFACES = ("{} own surface, so the carriageway inside a junction is written once per movement "

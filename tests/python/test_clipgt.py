@@ -13,6 +13,7 @@ import sys
 
 import pytest
 
+import korvane
 from error_capture import error_of
 from korvane import Lane, Map
 
@@ -195,6 +196,41 @@ def test_the_ego_rolls_with_the_road_at_its_own_station(tmp_path):
         station = pose["location"]["x"]
         assert 50.0 - 1e-6 <= station <= 100.0 + 1e-6
         assert abs(math.asin(left_z)) == pytest.approx(0.001 * station, abs=2e-4), station
+
+
+@pytest.mark.parametrize("rise", [1.0, 0.4, -0.4])
+def test_a_step_in_height_where_two_roads_join_is_driven_facing_along_the_road(tmp_path, rise):
+    """../shared/repro/conversions/height_step_link.xodr: road 2 starts `rise` m above where
+    road 1 ends, straight on, the lanes linked. The clip is written, every layer reads back,
+    every frame is finite, the frames on the step stand where the roads meet facing along them,
+    and the warnings name the step and its size beforehand."""
+    from test_read_opendrive_corpus import REPRO
+    original = REPRO / "conversions" / "height_step_link.xodr" if REPRO else None
+    if original is None or not original.is_file():
+        pytest.skip("no ../shared/repro/conversions beside the checkout and "
+                    "KORVANE_OPENDRIVE_REPRO names none")
+    text = original.read_text(encoding="utf-8")
+    assert text.count('a="1.0"') == 1
+    path = tmp_path / "step.xodr"
+    path.write_text(text.replace('a="1.0"', f'a="{rise}"'), encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    up = rise > 0
+    assert m.clipgt_warnings()[-1] == (
+        f"the ego route steps {'up' if up else 'down'} by {abs(rise):.3f} m where lane/1/0 on "
+        "road/1 at station 50 meets lane/2/0 on road/2 at station 0: the egomotion track "
+        f"{'climbs' if up else 'descends'} it straight, its frames facing along the road")
+
+    clip = m.export_clipgt(tmp_path / "clip")
+    for layer in LAYERS:
+        pq.read_table(tmp_path / "clip" / f"{clip}.{layer}.parquet")
+    poses = [row["egomotion_estimate"] for row in
+             pq.read_table(tmp_path / "clip" / f"{clip}.egomotion_estimate.parquet").to_pylist()]
+    assert len(poses) == math.floor((100 + abs(rise)) / (10 / 30)) + 1
+    for pose in poses:
+        assert all(math.isfinite(v) for group in pose.values() for v in group.values())
+        assert pose["orientation"] == pytest.approx({"x": 0, "y": 0, "z": 0, "w": 1}, abs=1e-12)
+    on_step = [p["location"]["z"] for p in poses if abs(p["location"]["x"] - 50) < 1e-9]
+    assert any(0 < z / rise < 1 for z in on_step), on_step
 
 
 def test_a_second_export_replaces_every_file(tmp_path):

@@ -1,9 +1,14 @@
-"""Every OpenDRIVE file of the corpus other programs wrote (see test_read_opendrive_corpus.py
-for where it is found; without it these tests are skipped, saying so) read and exported to
-every format, as a user converting them would, each export taken by the tool that reads it:
-netconvert builds the SUMO set with no error, lanelet2 loads the Lanelet2 map with none,
-osmium-tool takes the OpenStreetMap file as it is, and the GPUDrive scene, the ClipGT clip and
-the CARLA package are written (corpus_exports.py does one file). The files run in processes of their own, a few at once,
+"""Every OpenDRIVE file of the corpus other programs wrote and of the files that showed faults
+(see test_read_opendrive_corpus.py for where they are found; without them these tests are
+skipped, saying so), each folder walked whole, read and exported to every format, as a user
+converting them would, each export taken by the tool that reads it: netconvert builds the SUMO
+set with no error, lanelet2 loads the Lanelet2 map with none, osmium-tool takes the
+OpenStreetMap file as it is, the GPUDrive scene is written, the ClipGT clip is written with
+every layer reading back and every ego frame finite, the CARLA package is written, and neither
+the OpenDRIVE file nor the package's .xodr names a road, junction or lane it does not hold
+(corpus_exports.py does one file). Every map that validates is written by every export, which
+is more than a refusal naming the road. A file the reader tests hold as one that does not read
+or validate is skipped, saying so. The files run in processes of their own, a few at once,
 each on one thread."""
 
 from __future__ import annotations
@@ -12,14 +17,23 @@ import concurrent.futures
 import json
 import os
 import pathlib
+import re
 import subprocess
 import sys
 
 import pytest
 
-from test_read_opendrive_corpus import FILES, FOLDER
+from test_read_opendrive_corpus import FILES, FOLDER, REPRO
 
 HERE = pathlib.Path(__file__).resolve().parent
+# Every file of both folders, their sub-folders included, named by its path within its folder.
+EVERY_FILE = {str(path.relative_to(root).with_suffix("")): path
+              for root in (FOLDER, REPRO) if root is not None
+              for path in sorted(root.rglob("*.xodr"))}
+# An export that refuses a map that validates names the road, or says the map has nowhere to
+# drive at all (no drivable lane outside a junction).
+REFUSAL = re.compile(r"(gpudrive|clipgt): RuntimeError: .*(\broad/\S|the map has no drivable "
+                     r"lane outside a junction)")
 
 
 def exported(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
@@ -37,12 +51,23 @@ def problems(tmp_path_factory) -> dict[str, list[str]]:
     """What went wrong with each file, by its name."""
     root = tmp_path_factory.mktemp("corpus")
     with concurrent.futures.ThreadPoolExecutor(max(1, min(4, os.cpu_count() or 1))) as pool:
-        runs = {path.stem: pool.submit(exported, path, root / path.stem) for path in FILES}
-        return {stem: run.result() for stem, run in runs.items()}
+        runs = {name: pool.submit(exported, path, root / f"file{i}")
+                for i, (name, path) in enumerate(EVERY_FILE.items())}
+        return {name: run.result() for name, run in runs.items()}
 
 
-@pytest.mark.skipif(FOLDER is None, reason="no corpus of OpenDRIVE files beside the checkout "
-                    "(../shared/corpus/opendrive) and KORVANE_OPENDRIVE_CORPUS names none")
-@pytest.mark.parametrize("stem", [f.stem for f in FILES])
-def test_a_file_another_program_wrote_converts_to_every_format(problems, stem):
-    assert problems[stem] == []
+@pytest.mark.skipif(not EVERY_FILE, reason="no OpenDRIVE files beside the checkout "
+                    "(../shared/corpus/opendrive, ../shared/repro) and neither "
+                    "KORVANE_OPENDRIVE_CORPUS nor KORVANE_OPENDRIVE_REPRO names one")
+@pytest.mark.parametrize("name", list(EVERY_FILE))
+def test_a_file_another_program_wrote_converts_to_every_format(problems, name):
+    found = problems[name]
+    if EVERY_FILE[name] in FILES:  # the corpus the reader tests hold: every export writes it
+        assert found == []
+        return
+    if len(found) == 1 and found[0].startswith(("read: ", "validate: ")):
+        pytest.skip(f"the file does not make a map that validates ({found[0][:200]})")
+    # The SUMO export of these files is held by its own tests (test_sumo_read_maps.py).
+    found = [f for f in found if not f.startswith(("sumo: ", "netconvert: "))]
+    assert [f for f in found if not REFUSAL.match(f)] == []
+

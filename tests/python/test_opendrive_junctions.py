@@ -3,13 +3,15 @@ asam-qc-opendrive checker and netconvert; every movement through a junction is a
 between the edges of its two roads in the network netconvert builds."""
 
 import pathlib
+import re
 import runpy
 
 import pytest
 
+import korvane
 import maps
 from korvane import Lane, Map
-from consumers import netconvert, opendrive_checker, read_net  # noqa: F401
+from consumers import carla_waypoints, netconvert, opendrive_checker, read_net  # noqa: F401
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
@@ -105,3 +107,39 @@ def test_junction_maps_are_read_by_the_real_consumers(tmp_path, opendrive_checke
     joined = {(sumo_road(edge.getID()), sumo_road(to.getID()))
               for edge in net.getEdges() for to in edge.getOutgoing()}
     assert movements <= joined, sorted(movements - joined)
+
+
+# ---- junctions of a read map that OpenDRIVE cannot hold ----------------------------------
+
+UNWRITTEN = ["junction_empty", "junction_incoming_left_out"]
+
+
+@pytest.mark.parametrize("name", UNWRITTEN)
+def test_a_junction_with_no_connection_left_is_named_by_no_record(tmp_path, name):
+    """Road 1 leads into junction 100, which has no connection (or none once its incoming road
+    of no length is left out on reading): the OpenDRIVE export and the CARLA package's .xodr
+    write no junction and name none, every other link resolves, the format warnings say so, and
+    CARLA's parser loads both files and finds the lanes."""
+    from opendrive_references import dangling_references
+    from test_read_opendrive_corpus import REPRO
+    path = REPRO / "conversions" / f"{name}.xodr" if REPRO else None
+    if path is None or not path.is_file():
+        pytest.skip("no ../shared/repro/conversions beside the checkout and "
+                    "KORVANE_OPENDRIVE_REPRO names none")
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    written = tmp_path / "map.xodr"
+    m.export_opendrive(written)
+    package = pathlib.Path(m.export_carla(tmp_path / "carla")["xodr"])
+    for xodr in (written, package):
+        text = xodr.read_text(encoding="utf-8")
+        assert dangling_references(text) == [], xodr
+        assert "<junction " not in text and 'elementType="junction"' not in text
+        assert set(re.findall(r'<road [^>]*junction="([^"]*)"', text)) == {"-1"}
+        found = carla_waypoints(xodr)
+        assert found.returncode == 0, found.output
+        assert found.waypoints
+    assert ("junction junction/100 has no connection from a road outside it, and an OpenDRIVE "
+            "junction needs one, so it is not written: the roads that lead to it are written "
+            "without that link, and its connecting roads as roads of no junction"
+            in m.format_warnings())

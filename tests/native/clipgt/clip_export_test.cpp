@@ -278,5 +278,45 @@ TEST(ClipGtWarnings, Table) {
                                       nowhere}));
 }
 
+// The route's steps in height, and a track the map's geometry cannot frame, are said before
+// the export: the clip is then refused naming the lane, its road and the station.
+TEST(ClipGtWarnings, TheEgoRoutesStepsAndATrackThatCannotBeMade) {
+  Map stepped;
+  link_end_to_start(stepped, add_two_way_road(stepped, "a", {0, 0, 0}, {100, 0, 0}),
+                    add_two_way_road(stepped, "b", {100, 0, 0.4}, {200, 0, 0.4}));
+  ClipScenario route;
+  route.cameras = {camera("camera:front")};
+  route.route = std::vector<LaneId>{LaneId("lane/a/1"), LaneId("lane/b/1")};
+  const std::string step =
+      "the ego route steps up by 0.400 m where lane/a/1 on road/a at station 100 meets lane/b/1 "
+      "on road/b at station 0: the egomotion track climbs it straight, its frames facing along "
+      "the road";
+  EXPECT_EQ(collect_clipgt_warnings(stepped, &route),
+            (std::vector<std::string>{"ClipGT holds no lane topology, so the map's 2 lane "
+                                      "connections are not written; only the rails are",
+                                      step}));
+  EXPECT_TRUE(build_clip_tables(stepped, route).ok());
+
+  // Without a scenario, the default route: lane/b/0 and on, down the step.
+  EXPECT_EQ(collect_clipgt_warnings(stepped, nullptr).back(),
+            "the ego route steps down by 0.400 m where lane/b/0 on road/b at station 0 meets "
+            "lane/a/0 on road/a at station 100: the egomotion track descends it straight, its "
+            "frames facing along the road");
+
+  Map upright;
+  const RoadId b = add_two_way_road(upright, "b", {100, 0, 0}, {101, 0, 0});
+  lane_of(upright, b, 1).centerline = Curve{Polyline3{{{100, -1.75, 0}, {100, -1.75, 5}}}};
+  route.route = std::vector<LaneId>{LaneId("lane/b/1")};
+  const auto refused = build_clip_tables(upright, route);
+  ASSERT_FALSE(refused.ok());
+  const std::string reason = refused.error().message();
+  EXPECT_TRUE(reason.starts_with("lane/b/1 on road/b ")) << reason;
+  EXPECT_EQ(collect_clipgt_warnings(upright, &route),
+            (std::vector<std::string>{
+                "the ego route steps up by 5.000 m at lane/b/1 on road/b at station 0: the "
+                "egomotion track climbs it straight, its frames facing along the road",
+                "the ego track cannot be made, so export_clipgt will refuse the map: " + reason}));
+}
+
 }  // namespace
 }  // namespace korvane::clipgt

@@ -159,6 +159,55 @@ TEST(ClipGtEgoTrack, Refusals) {
             "holds at most 10000000");
 }
 
+TEST(ClipGtEgoTrack, AStepInHeightIsClimbedFacingAlongTheRoad) {
+  // Road b starts 1 m (or 0.4 m) above where road a ends, and 0.4 m below: the step is part of
+  // the route, climbed straight, every frame facing along the road rather than up the step.
+  for (const double rise : {1.0, 0.4, -0.4}) {
+    SCOPED_TRACE(rise);
+    Map map;
+    link_end_to_start(map, add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0}),
+                      add_two_way_road(map, "b", {100, 0, rise}, {200, 0, rise}));
+    const LaneId b1("lane/b/1");
+    const std::vector<EgoPose> poses = track(map, {kForward, b1}, 0.1, 1);
+    ASSERT_GT(poses.size(), 2001u);
+    for (const EgoPose& pose : poses) expect_near(pose.orientation, {0, 0, 0, 1});
+    expect_near(poses[1001].location, {100, -1.75, rise * 0.1 / std::fabs(rise)});
+    expect_near(poses[1000 + static_cast<std::size_t>(std::lround(std::fabs(rise) * 10))].location,
+                {100, -1.75, rise});
+
+    auto steps = ego_route_steps(map, {kForward, b1});
+    ASSERT_TRUE(steps.ok());
+    ASSERT_EQ(steps->size(), 1u);
+    const EgoStep& step = steps->front();
+    EXPECT_EQ(step.from_lane, kForward);
+    EXPECT_EQ(step.from_station, 100);
+    EXPECT_EQ(step.to_lane, b1);
+    EXPECT_EQ(step.to_station, 0);
+    EXPECT_NEAR(step.rise, rise, 1e-12);
+  }
+
+  // Under the joint tolerance the ends are one joint, not a step.
+  Map joint;
+  link_end_to_start(joint, add_two_way_road(joint, "a", {0, 0, 0}, {100, 0, 0}),
+                    add_two_way_road(joint, "b", {100, 0, 0.0009}, {200, 0, 0.0009}));
+  auto none = ego_route_steps(joint, {kForward, LaneId("lane/b/1")});
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->empty());
+}
+
+TEST(ClipGtEgoTrack, AFrameTheGeometryCannotGiveIsSaidOfLaneRoadAndStation) {
+  // Lane b/1 runs straight up: neither its one segment nor the lane has a direction in plan.
+  Map map;
+  const RoadId b = add_two_way_road(map, "b", {100, 0, 0}, {101, 0, 0});
+  lane_of(map, b, 1).centerline = Curve{Polyline3{{{100, -1.75, 0}, {100, -1.75, 5}}}};
+  auto poses = ego_track(map, {LaneId("lane/b/1")}, 10, 30);
+  ASSERT_FALSE(poses.ok());
+  EXPECT_EQ(poses.error().kind, ClipGtError::Kind::Shared);
+  const std::string message = poses.error().message();
+  EXPECT_TRUE(message.starts_with("lane/b/1 on road/b ")) << message;
+  EXPECT_NE(message.find(" station "), std::string::npos) << message;
+}
+
 TEST(ClipGtEgoTrack, ScenarioRoutes) {
   Map map;
   const RoadId a = add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0});

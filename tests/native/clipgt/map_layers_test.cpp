@@ -292,7 +292,10 @@ TEST(ClipGtFurnitureLayers, VerticalLightWithoutLanesFails) {
   trace::ExportTrace trace;
   auto refused = build_traffic_light_layer(map, 2.0, trace);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), ClipGtError(GeometryError::zero_length_vector()));
+  // The kernel's failure, said of the object.
+  EXPECT_EQ(refused.error().shared.geometry, GeometryError::zero_length_vector());
+  EXPECT_EQ(refused.error().message(),
+            "object/pole: " + GeometryError::zero_length_vector().message());
 }
 
 TEST(ClipGtFurnitureLayers, CrosswalksAndStopLines) {
@@ -374,7 +377,9 @@ TEST(ClipGtLayerTables, LateFailureGivesNoTables) {
   trace::ExportTrace trace;
   auto tables = build_layer_tables(map, ClipScenario{}, trace);
   ASSERT_FALSE(tables.ok());
-  EXPECT_EQ(tables.error(), ClipGtError(GeometryError::too_few_points(1)));
+  EXPECT_EQ(tables.error().shared.geometry, GeometryError::too_few_points(1));
+  EXPECT_EQ(tables.error().message(),
+            "object/broken: " + GeometryError::too_few_points(1).message());
 
   ClipScenario lost;
   lost.route = EgoStart{LaneId("lane/nowhere")};

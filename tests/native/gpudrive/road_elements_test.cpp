@@ -201,6 +201,18 @@ TEST(GpuDriveRoadElements, CrosswalkBandsAndStopSigns) {
   EXPECT_TRUE(elements(Map{}).empty());
 }
 
+TEST(GpuDriveRoadElements, AKernelFailureIsSaidOfLaneRoadAndStations) {
+  Map map;
+  const RoadId a = add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0});
+  lane_of(map, a, 1).centerline = Curve{Polyline3{{{0, -1.75, 0}}}};
+  trace::ExportTrace trace;
+  const auto refused = build_road_elements(map, trace);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(),
+            "lane/a/1 on road/a from station 0 to 100: " +
+                GeometryError::too_few_points(1).message());
+}
+
 TEST(GpuDriveRoadElements, StopSignCodes) {
   for (const char* code : {"STOP", " Stop_Sign ", "R1 1", "r1_1", "206", "stop", "\u00a0stop"}) {
     EXPECT_TRUE(is_stop_sign_code(code)) << code;

@@ -70,6 +70,23 @@ std::string lane_sentence(const char* lane, int k, const char* word) {
          "road";
 }
 
+std::string unsaid(int k) {
+  return k == 1 ? "1 lane connection outside a junction joins lanes whose roads' links do not "
+                  "lead to each other there, so no lane link can say it and it is not written"
+                : std::to_string(k) +
+                      " lane connections outside a junction join lanes whose roads' links do not "
+                      "lead to each other there, so no lane link can say them and they are not "
+                      "written";
+}
+
+// Links road `from`'s end to road `to`'s start, both ways.
+void link(core::Map& map, const char* from, const char* to) {
+  map.roads.get_mut(core::RoadId(from))->link.successor =
+      core::RoadEndpoint{core::RoadId(to), End::Start};
+  map.roads.get_mut(core::RoadId(to))->link.predecessor =
+      core::RoadEndpoint{core::RoadId(from), End::End};
+}
+
 // Road a with lane a/0, roads b, c, d each with one lane, road x inside junction j.
 core::Map lanes_map() {
   core::Map map;
@@ -133,17 +150,27 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_roof(m, "late", 1);
        },
        {kOneRoof, lane_sentence("lane/a/0", 3, "continuations"),
-        lane_sentence("lane/a/0", 2, "predecessors")}},
+        lane_sentence("lane/a/0", 2, "predecessors"), unsaid(5)}},
       {"one continuation inside a junction",
        [&](core::Map& m) {
+         link(m, "road/a", "road/b");
          add_connection(m, a, End::End, b, End::Start);
          add_connection(m, a, End::End, x, End::Start, j);
        },
        {}},
-      {"a lane of a connecting road",
+      {"a lane of a connecting road, one continuation where its road link leads",
        [&](core::Map& m) {
+         link(m, "road/x", "road/b");
          add_connection(m, x, End::End, b, End::Start);
          add_connection(m, x, End::End, c, End::Start);
+       },
+       {unsaid(1)}},
+      {"a road link one way says the movement",
+       [&](core::Map& m) {
+         m.roads.get_mut(core::RoadId("road/a"))->link.successor =
+             core::RoadEndpoint{core::RoadId("road/b"), End::Start};
+         add_connection(m, a, End::End, b, End::Start);
+         add_connection(m, b, End::Start, a, End::End);
        },
        {}},
   };

@@ -86,20 +86,25 @@ TEST(JunctionRecord, GroupsLaneConnectionsByIncomingRoadAndContactPoint) {
                                             "connection/4 connection:4/2 merged"}));
 }
 
-TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutAndSaidSo) {
+TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSaidSo) {
   Crossing x;
   add_connection(x.map, x.c1, End::End, x.b1, End::Start, kJ);
   const OpenDriveDocument document = export_document(x.map);
   EXPECT_EQ(nth(document.root, "junction"), nullptr);
-  EXPECT_EQ(text(*nth(document.root, "road", 2), "junction"), "4");
+  // No record names it: roads a and b lead to it alone, and its connecting roads are in none.
+  for (const std::size_t road : {0u, 1u}) {
+    EXPECT_EQ(nth(*nth(document.root, "road", road), "link"), nullptr) << road;
+  }
+  EXPECT_EQ(text(*nth(document.root, "road", 2), "junction"), "-1");
+  EXPECT_EQ(text(*nth(document.root, "road", 3), "junction"), "-1");
   for (const std::string& line : link_lines(document.trace)) {
     EXPECT_EQ(line.find("junction"), std::string::npos) << line;
   }
   EXPECT_EQ(opendrive_format_warnings(x.map),
             (std::vector<std::string>{
-                "junction junction/j has no connection from a road outside it, so OpenDRIVE "
-                "leaves it out and the roads that name it refer to a junction the file does not "
-                "hold"}));
+                "junction junction/j has no connection from a road outside it, and an OpenDRIVE "
+                "junction needs one, so it is not written: the roads that lead to it are written "
+                "without that link, and its connecting roads as roads of no junction"}));
 
   // A junction nothing names needs no sentence.
   core::Map lone;

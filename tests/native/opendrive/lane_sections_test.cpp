@@ -91,7 +91,7 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   road.speed_limit = core::SpeedLimit{20};
   lane.speed_limit = core::SpeedLimit{10};
   ExportContext context{map, OpenDriveOptions{}, OpenDriveIds::assign(map), {}, {},
-                        ConnectionIndex(map), {}, TraceLinks()};
+                        ConnectionIndex(map), {}, {}, TraceLinks()};
 
   const auto record = lane_record(context, road, lane);
   ASSERT_TRUE(record.has_value());
@@ -134,7 +134,7 @@ TEST(LaneRecord, ALaterSectionCountsFromItsOwnStart) {
   lane.width = *core::WidthProfile::make({{20, 3}, {60, 4}}, core::Taper::Linear);
   lane.height = core::LaneHeight{{core::HeightKnot{35, 0.1, 0.2}, core::HeightKnot{50, 0.3, 0.4}}};
   ExportContext context{map, OpenDriveOptions{}, OpenDriveIds::assign(map), {}, {},
-                        ConnectionIndex(map), {}, TraceLinks()};
+                        ConnectionIndex(map), {}, {}, TraceLinks()};
   const auto record = lane_record(context, road, lane);
   ASSERT_TRUE(record.has_value());
   const auto widths = all(*record, "width");
@@ -190,6 +190,19 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
                        core::Junction{core::JunctionId("junction/j"), std::nullopt, {}, {}, {}});
   add_connection(map, a1, core::End::End, b1, core::End::Start);
   add_connection(map, b1, core::End::End, c1, core::End::Start, core::JunctionId("junction/j"));
+  const auto road = [&](const char* id) -> core::Road& {
+    return *map.roads.get_mut(core::RoadId(id));
+  };
+  // Without road links a lane link would lead a reader nowhere: none is written.
+  const OpenDriveDocument unlinked = export_document(map);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(at(*nth(unlinked.root, "road", i), {"lanes", "laneSection", "right", "lane", "link"}),
+              nullptr)
+        << i;
+  }
+  road("road/a").link.successor = core::RoadEndpoint{core::RoadId("road/b"), core::End::Start};
+  road("road/b").link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), core::End::End};
+  road("road/c").link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), core::End::End};
 
   const OpenDriveDocument document = export_document(map);
   const auto link_of = [&](std::size_t road) {

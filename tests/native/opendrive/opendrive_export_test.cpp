@@ -81,6 +81,9 @@ TEST(OpenDriveExport, ErrorsOfTheSharedKindsInOpenDrivesWords) {
   core::Map unwritable = crossroads_map();
   unwritable.roads.get_mut(unwritable.roads[0].id)->speed_limit =
       core::SpeedLimit{std::numeric_limits<double>::quiet_NaN()};
+  core::Map unsampled = crossroads_map();
+  unsampled.roads.get_mut(unsampled.roads[1].id)->reference_line =
+      core::Curve{core::Polyline3{{{0, 0, 0}}}};
   const struct {
     const core::Map& map;
     ExportError::Kind kind;
@@ -95,6 +98,11 @@ TEST(OpenDriveExport, ErrorsOfTheSharedKindsInOpenDrivesWords) {
                        "<speed> is NaN, which no real of the schema can hold",
                        unwritable.roads[0].id),
        "speed", "max"},
+      // A kernel's failure names the road it met it on.
+      {unsampled, ExportError::Kind::Geometry,
+       support::format("{}: {}", unsampled.roads[1].id,
+                       core::GeometryError::too_few_points(1).message()),
+       "", ""},
   };
   for (const auto& c : cases) {
     TempDir dir;

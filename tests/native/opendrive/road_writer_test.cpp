@@ -127,14 +127,22 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   a.speed_limit = core::SpeedLimit{13.5};
   add_road(map, "b", line({-50, 0, 0}, {0, 0, 0}));
   const core::JunctionId j("junction/j");
-  map.junctions.insert(j, core::Junction{j, std::nullopt, {}, {}, std::nullopt});
+  map.junctions.insert(j, core::Junction{j, std::nullopt, {}, {core::RoadId("road/b")},
+                                          std::nullopt});
   map.roads.get_mut(core::RoadId("road/b"))->junction = core::JunctionId("junction/j");
+  // Road c's lane enters b: the junction has a connection, so it is written and b is in it.
+  const core::LaneId c1 = add_lane(map, add_road(map, "c", line({-100, 0, 0}, {-50, 0, 0})),
+                                   core::Side::Right, 1)
+                              .id;
+  const core::LaneId b1 =
+      add_lane(map, *map.roads.get_mut(core::RoadId("road/b")), core::Side::Right, 1).id;
+  add_connection(map, c1, core::End::End, b1, core::End::Start, j);
 
   const OpenDriveDocument document = export_document(map);
   const OdrElement& ra = *nth(document.root, "road", 0);
   const OdrElement& rb = *nth(document.root, "road", 1);
   EXPECT_EQ(text(ra, "junction"), "-1");
-  EXPECT_EQ(text(rb, "junction"), "2");
+  EXPECT_EQ(text(rb, "junction"), "3");
   EXPECT_EQ(text(ra, "rule"), "RHT");
   const OdrElement& link = *nth(ra, "link");
   ASSERT_EQ(link.children.size(), 1u);

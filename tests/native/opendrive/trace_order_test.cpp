@@ -34,6 +34,15 @@ TEST(OpenDriveTrace, EveryKindOfLinkInOrder) {
   map.junctions.insert(j, core::Junction{j, std::nullopt,
                                          {core::RoadId("road/b"), core::RoadId("road/d")},
                                          {core::RoadId("road/c")}, std::nullopt});
+  const auto links = [&](const char* road) -> core::RoadLink& {
+    return map.roads.get_mut(core::RoadId(road))->link;
+  };
+  links("road/a").successor = core::RoadEndpoint{core::RoadId("road/b"), End::Start};
+  links("road/b").predecessor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
+  links("road/b").successor = j;
+  links("road/c").predecessor = core::RoadEndpoint{core::RoadId("road/b"), End::End};
+  links("road/c").successor = core::RoadEndpoint{core::RoadId("road/d"), End::Start};
+  links("road/d").predecessor = j;
   add_connection(map, a0, End::End, b0, End::Start);
   add_connection(map, b0, End::End, c0, End::Start, j);
   add_connection(map, c0, End::End, d0, End::Start, j);
