@@ -31,9 +31,10 @@ EVERY_FILE = {str(path.relative_to(root).with_suffix("")): path
               for root in (FOLDER, REPRO) if root is not None
               for path in sorted(root.rglob("*.xodr"))}
 # An export that refuses a map that validates names the road, or says the map has nowhere to
-# drive at all (no drivable lane outside a junction).
-REFUSAL = re.compile(r"(gpudrive|clipgt): RuntimeError: .*(\broad/\S|the map has no drivable "
-                     r"lane outside a junction)")
+# drive at all (no drivable lane outside a junction; for SUMO, no road to make an edge of).
+REFUSAL = re.compile(r"(gpudrive|clipgt|sumo): RuntimeError: .*(\broad/\S|the map has no "
+                     r"drivable lane outside a junction|the map has nothing a SUMO network can "
+                     r"carry)")
 
 
 def exported(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
@@ -67,7 +68,5 @@ def test_a_file_another_program_wrote_converts_to_every_format(problems, name):
         return
     if len(found) == 1 and found[0].startswith(("read: ", "validate: ")):
         pytest.skip(f"the file does not make a map that validates ({found[0][:200]})")
-    # The SUMO export of these files is held by its own tests (test_sumo_read_maps.py).
-    found = [f for f in found if not f.startswith(("sumo: ", "netconvert: "))]
     assert [f for f in found if not REFUSAL.match(f)] == []
 
