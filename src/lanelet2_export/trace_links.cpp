@@ -31,8 +31,8 @@ std::unordered_map<PrimitiveId, int> bound_use(const Lanelet2Builder& builder) {
 }
 
 // For each lane left out of the map, the lanes with lanelets it is written into: those the map
-// joins at its ends, and beyond any lane left out there, in the order the map's connections
-// name them.
+// joins at its ends, and beyond any lane left out there, in the order they are found (the
+// lanes its own connections name, in map order, then those beyond).
 std::unordered_map<core::LaneId, std::vector<core::LaneId>> written_into(
     const Lanelet2Builder& builder) {
   std::unordered_map<core::LaneId, std::vector<core::LaneId>> out;

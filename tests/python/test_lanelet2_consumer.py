@@ -451,6 +451,14 @@ TIGHT_TURN = three_roads([(0, 50, 0, 0, 5, "<line/>"),
                          [0], (55 + R, -R - 5, -math.pi / 2))
 
 
+# Road 3 turns right round a bend of 2 m radius straight from road 1's end, so its lane's right
+# edge (3.5 m out) runs back round the bend past its centre, from (50, -3.5) to (48.5, -2), and
+# then on south without coming back across itself.
+FOLD = three_roads([(0, 50, 0, 0, math.pi * R / 2, f'<arc curvature="{-1 / R}"/>'),
+                    (math.pi * R / 2, 50 + R, -R, -math.pi / 2, 5, "<line/>")],
+                   [0], (50 + R, -R - 5, -math.pi / 2))
+
+
 def sliver(jump):
     """Road 3 with a lane section 23 um long on a piece of its own, the next piece starting
     `jump` metres behind it: the sliver's lane, lane/3/1, runs back between lane/3/0 and
@@ -665,6 +673,60 @@ def test_lanes_that_step_back_or_fold_are_followed(tmp_path, text):
     assert m.connections() and all(follows(out, a, b) for a, b in m.connections())
     assert graph.getRoute(out.lanelet_of("lane/1/0"), out.lanelet_of("lane/2/0"))
     assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
+
+
+def test_a_boundary_running_back_round_a_tight_turn_is_held_where_it_turns(tmp_path):
+    # Road 3's lane's right edge runs back round the bend from (50, -3.5) to (48.5, -2) and then
+    # south: it is written from where it turns back straight to where the road carries it on
+    # past that point, (48.5, -7), the farthest point left out, (48.5, -2), 1.5 * sqrt(2) m
+    # from the point it is held at. lanelet2 reads the lanelet the way it runs and follows both
+    # joins; without the hold it took the bound the other way round and followed neither.
+    path = tmp_path / "fold.xodr"
+    path.write_text(FOLD)
+    m = korvane.read_opendrive(path)
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    lanelet = out.lanelet_of("lane/3/0")
+    assert [(round(p.x, 6), round(p.y, 6)) for p in lanelet.rightBound] == [(50, -3.5),
+                                                                            (48.5, -7)]
+    assert [lane for lane in written_driving(out) if read_backwards(out.lanelet_of(lane))] == []
+    centre = m.lane_centerline("lane/3/0")
+    assert [runs_back(xyz(bound), centre) < 0.001
+            for bound in (lanelet.leftBound, lanelet.rightBound)] == [True, True]
+    assert [follows(out, a, b) for a, b in m.connections()] == [True, True]
+    assert vehicle_graph(out).getRoute(out.lanelet_of("lane/1/0"), out.lanelet_of("lane/2/0"))
+    (warning,) = [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))]
+    assert warning.startswith("lane lane/3/0 has a boundary that runs back against its road round "
+                              "a turn tighter than the lane is wide, so it is written without the "
+                              "stretch that runs back, held where it turns back until the road "
+                              "carries it on, and moved by up to ")
+    assert float(warning.rsplit(" ", 2)[1]) == pytest.approx(1.5 * math.sqrt(2), abs=1e-6)
+
+
+def test_a_lane_reaching_past_the_centre_of_its_arc_keeps_its_centre_line(tmp_path):
+    # lanes_fold_on_tight_arc.xodr: a 4 m arc of radius 1.25 m with a 3.5 m lane either side.
+    # lane/1/0, outside the arc, is read the way it runs, its bounds along its centre line.
+    # lane/1/1, inside it, reaches past the arc's centre, its centre line too: the lanelet
+    # lanelet2 reads is not turned round, and its centre line runs from the lane's start to its
+    # end; its bounds start and end where the lane's sides do, whose corners cross (the lane's
+    # left side runs from north of the centre to south of it, its centre line and right side
+    # from south to north), so no bound between them runs with its centre line, and the format
+    # warnings name it.
+    path = REPRO / "contradictions" / "lanes_fold_on_tight_arc.xodr" if REPRO else None
+    if path is None or not path.is_file():
+        pytest.skip("no repro files beside the checkout (../shared/repro)")
+    m = korvane.read_opendrive(path)
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    outside = out.lanelet_of("lane/1/0")
+    assert not read_backwards(outside)
+    assert [runs_back(xyz(bound), m.lane_centerline("lane/1/0")) < 0.001
+            for bound in (outside.leftBound, outside.rightBound)] == [True, True]
+    inside = out.lanelet_of("lane/1/1")
+    assert not inside.inverted()
+    centre, lane = xyz(inside.centerline), m.lane_centerline("lane/1/1")
+    assert math.dist(centre[0], lane[0]) < 1e-5 and math.dist(centre[-1], lane[-1]) < 1e-5
+    assert [w.split()[1] for w in m.format_warnings() if w.startswith("lane ")] == ["lane/1/1"]
 
 
 def read_backwards(lanelet) -> bool:

@@ -177,6 +177,9 @@ TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreLeftOutAndMovedEndsCarryTheC
       // Shorter than the joint tolerance, with a ending 0.7 mm past its start: the joined
       // point, where a's end puts it, would turn it round, so one point in the middle.
       {"sliver a join may turn", Chain(100.0007, 100, 100.0005, 100.0005), {}, {}, 100.00035},
+      // Half a micrometre, its start and end one point already: no length to run on.
+      {"sub-micrometre sliver", Chain(100, 100, 100.0000005, 100.0000005), {}, {},
+       100.00000025},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,6 +260,26 @@ TEST(Lanelet2Lanelets, AJoinThatWouldMakeAShortLaneOnePointIsLeftApart) {
   EXPECT_EQ(ids(chain.m).back(), ids(chain.b).front());
   EXPECT_EQ(ids(chain.m).back(), ids(c).front());
   EXPECT_NE(ids(chain.a).back(), ids(c).front());
+}
+
+TEST(Lanelet2Lanelets, AShortLaneOneSideOfWhichHasNoLengthIsLeftOut) {
+  // Lane 0 of a section a micrometre long, where the lane beside the road's centre line widens
+  // by 0.2 m: its left side has no length, its right side runs 0.2 m sideways. Joined to
+  // nothing, it is left out as it is; the lane of the next section keeps its lanelet.
+  core::Map map = coarse_map();
+  add_road(map, "main", 2);
+  const core::LaneId sliver =
+      add_lane(map, "main", {.left_edge = 0, .left_y = 0, .right_y = -3.5, .x0 = 50,
+                             .x1 = 50.000001});
+  lane_of(map, sliver).right_boundary = line({50, -3.5, 0}, {50.000001, -3.7, 0});
+  lane_of(map, sliver).centerline = line({50, -1.75, 0}, {50.000001, -1.85, 0});
+  const core::LaneId next = add_lane(
+      map, "main", {.left_edge = 0, .left_y = 0, .right_y = -3.7, .section = 1, .x0 = 50.000001});
+  Lanelet2Builder builder = built_lanelets(map);
+  EXPECT_FALSE(builder.lanelets_by_lane.contains(sliver));
+  EXPECT_TRUE(builder.left_out.contains(sliver));
+  EXPECT_TRUE(builder.lanelets_by_lane.contains(next));
+  EXPECT_EQ(builder.lanelets.size(), 1u);
 }
 
 TEST(Lanelet2Lanelets, ShouldersAndBordersAloneGiveNoLanelet) {
