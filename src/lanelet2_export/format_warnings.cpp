@@ -221,9 +221,13 @@ class SectionBounds {
   // The lane's side at `edge` as the export writes it (written_bound): held where it runs back
   // against the road and folds back against the centre line of a driven lane of its section
   // bounded by that edge.
-  std::optional<WrittenBound> written(const core::Lane& lane, std::int32_t edge,
-                                      const core::Curve& boundary) {
-    const auto samples = core::Curve::to_polyline(boundary, step_);
+  struct Written {
+    core::Polyline3 line;
+    std::optional<double> moved;
+  };
+  std::optional<Written> written(const core::Lane& lane, std::int32_t edge,
+                                 const core::Curve& boundary) {
+    auto samples = core::Curve::to_polyline(boundary, step_);
     if (!samples) return std::nullopt;
     Section& section = of(lane);
     const auto folds = [&](const core::Polyline3& line) {
@@ -235,7 +239,8 @@ class SectionBounds {
       }
       return false;
     };
-    return written_bound(*samples, section.directions, folds);
+    WrittenBound bound = written_bound(*samples, section.directions, folds);
+    return Written{bound.line ? std::move(*bound.line) : std::move(samples).value(), bound.moved};
   }
 
   // The lane's own centre line, sampled; none when it cannot be.
@@ -296,9 +301,10 @@ class SectionBounds {
 
 // Every lane vehicles or bicycles drive with a boundary the export writes held where it runs
 // back against its road (SectionBounds::written), with how far the farthest point left out lies
-// from the boundary written; and every one whose boundary, as written, still folds back against
-// its centre line (where the road's direction along its section is not known, or its centre
-// line folds back with it).
+// from the boundary written; and every one with a boundary not held that folds back against its
+// centre line as written (where the road's direction along its section is not known, where it
+// comes back to the point it starts from, or where the lane's centre line reaches past the
+// centre of the turn too).
 void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
   SectionBounds sections(map);
   for (const core::Lane& lane : map.lanes) {
@@ -307,17 +313,14 @@ void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
     bool folded = false;
     for (const auto& [edge, boundary] : {std::pair{lane.left_edge, &lane.left_boundary},
                                          std::pair{lane.right_edge, &lane.right_boundary}}) {
-      const std::optional<WrittenBound> bound = sections.written(lane, edge, *boundary);
+      const auto bound = sections.written(lane, edge, *boundary);
       if (!bound) continue;
-      if (bound->moved) moved = std::fmax(moved.value_or(0), *bound->moved);
-      const std::optional<core::Polyline3>& centre = sections.centre(lane);
-      if (!centre) continue;
-      if (bound->line) {
-        folded = folded || folds_back(*bound->line, *centre);
-      } else if (const auto samples = core::Curve::to_polyline(*boundary,
-                                                               map.metadata.sampling.max_segment_length)) {
-        folded = folded || folds_back(*samples, *centre);
+      if (bound->moved) {
+        moved = std::fmax(moved.value_or(0), *bound->moved);
+        continue;
       }
+      const std::optional<core::Polyline3>& centre = sections.centre(lane);
+      folded = folded || (centre && folds_back(bound->line, *centre));
     }
     if (moved) {
       out.push_back(support::format(

@@ -45,14 +45,18 @@ std::optional<core::Point3> between(const core::Point3& a, const core::Point3& b
 }
 
 // Whether a stretch of consecutive segments runs back against the road further than the joint
-// tolerance in one go; a segment where the road turns round says nothing.
-bool runs_back_far(const std::vector<core::Point3>& points,
-                   const std::vector<core::Point3>& directions) {
+// tolerance in one go; a segment where the road turns round says nothing. `direction(i)` is the
+// road's direction at point i.
+template <class Direction>
+bool runs_back_far(const std::vector<core::Point3>& points, const Direction& direction) {
   double run = 0;
+  core::Point3 next = direction(0);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const core::Point3 here = next;
+    next = direction(i + 1);
     const core::Point3 segment = points[i + 1] - points[i];
     if (!(std::hypot(segment.x, segment.y) > kLeast)) continue;
-    const std::optional<core::Point3> along = between(directions[i], directions[i + 1]);
+    const std::optional<core::Point3> along = between(here, next);
     if (!along) continue;
     const double ahead = core::plan_dot(segment, *along);
     if (ahead < 0) {
@@ -154,11 +158,14 @@ std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const d
                                   std::span<const core::Point3> directions) {
   const std::vector<core::Point3>& points = line.points;
   const std::size_t n = points.size();
-  if (n < 3 || at.size() != n || directions.empty()) return std::nullopt;
+  if (n < 3 || (!at.empty() && at.size() != n) || directions.empty()) return std::nullopt;
+  const auto direction = [&](std::size_t i) {
+    return direction_at(at.empty() ? static_cast<double>(i) : at[i], directions);
+  };
+  if (!runs_back_far(points, direction)) return std::nullopt;
   std::vector<core::Point3> along;
   along.reserve(n);
-  for (const double place : at) along.push_back(direction_at(place, directions));
-  if (!runs_back_far(points, along)) return std::nullopt;
+  for (std::size_t i = 0; i < n; ++i) along.push_back(direction(i));
   // A point stays when walks from both ends keep it; the ends always stay.
   const std::vector<bool> forward = walk_kept(points, along, 1);
   const std::vector<bool> backward = walk_kept(points, along, -1);
@@ -195,18 +202,11 @@ WrittenBound written_bound(const core::Polyline3& samples,
   std::vector<double> at;
   out.line = without_loops(samples, &at);
   if (!directions || directions->size() != samples.points.size()) return out;
-  if (!out.line) at = sample_places(samples.points.size());
   const core::Polyline3& line = out.line ? *out.line : samples;
   std::optional<HeldLine> held = held_line(line, at, *directions);
   if (!held || !folds(line)) return out;
   out.line = std::move(held->line);
   out.moved = held->moved;
-  return out;
-}
-
-std::vector<double> sample_places(std::size_t count) {
-  std::vector<double> out(count);
-  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<double>(i);
   return out;
 }
 

@@ -46,15 +46,12 @@ struct HeldLine {
 
 // The line held where it runs back against the road: `at` gives where each of its points lies
 // among the samples `directions` was taken at (i at sample i, i + t on the way from sample i to
-// sample i + 1). Nothing when no stretch of it runs back further than the joint tolerance in
+// sample i + 1; empty: point i at sample i). Nothing when no stretch of it runs back further than the joint tolerance in
 // one go, or when holding it leaves every point (a step back of a millimetre turns no lanelet
 // round), or keeps no point farther from its first than kOnePointLength (a line that comes
 // back to where it starts, held, would be written as one point).
 std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const double> at,
                                   std::span<const core::Point3> directions);
-
-// The places of a line's points that are the samples themselves: 0, 1, 2, ...
-std::vector<double> sample_places(std::size_t count);
 
 // A boundary of lanes vehicles or bicycles drive as the export writes it: its samples with
 // their loops cut out (without_loops), then held (held_line, by the road's `directions` at the

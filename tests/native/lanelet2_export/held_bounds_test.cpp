@@ -77,7 +77,7 @@ TEST(Lanelet2HeldBounds, ABoundRunningBackIsHeldWhereItTurnsBack) {
     const core::Polyline3 line = along_x(c.x, c.y);
     // The road runs along +x at every sample.
     const Points directions(c.x.size(), core::Point3{1, 0, 0});
-    const auto held = held_line(line, sample_places(c.x.size()), directions);
+    const auto held = held_line(line, {}, directions);
     ASSERT_EQ(held.has_value(), c.held.has_value());
     if (!held) continue;
     EXPECT_EQ(held->line.points, *c.held);
