@@ -97,17 +97,20 @@ bool driven(const core::Lane& lane) {
   return lane.lane_type == core::LaneType::Driving || lane.lane_type == core::LaneType::Biking;
 }
 
-std::optional<core::Polyline3> without_loops(const core::Polyline3& line) {
+std::optional<core::Polyline3> without_loops(const core::Polyline3& line,
+                                             std::vector<double>* at) {
   if (line.points.size() < 4) return std::nullopt;
   const std::vector<std::size_t> turns = turning_back(line);
   if (turns.empty()) return std::nullopt;
   std::vector<core::Point3> out;
   out.reserve(line.points.size());
+  std::vector<double> places;
   const std::vector<core::Point3>& points = line.points;
   bool cut = false;
   std::size_t i = 0;
   while (i + 1 < points.size()) {
     out.push_back(points[i]);
+    places.push_back(static_cast<double>(i));
     const auto loop = loop_from(points, turns, i);
     if (!loop) {
       ++i;
@@ -115,13 +118,18 @@ std::optional<core::Polyline3> without_loops(const core::Polyline3& line) {
     }
     // On from where the loop comes back across: the crossing, then the far segment's end.
     const auto [j, t] = *loop;
-    const core::Point3 at = points[i] + (points[i + 1] - points[i]) * t;
-    if (core::distance(at, out.back()) > 0) out.push_back(at);
+    const core::Point3 crossing = points[i] + (points[i + 1] - points[i]) * t;
+    if (core::distance(crossing, out.back()) > 0) {
+      out.push_back(crossing);
+      places.push_back(static_cast<double>(i) + t);
+    }
     cut = true;
     i = j + 1;
   }
   out.push_back(points.back());
+  places.push_back(static_cast<double>(points.size() - 1));
   if (!cut) return std::nullopt;
+  if (at != nullptr) *at = std::move(places);
   return core::Polyline3{std::move(out)};
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
@@ -20,8 +21,10 @@ bool driven(const core::Lane& lane);
 
 // The polyline with its loops cut out in plan (heights taken along the segment it is cut on);
 // nothing when it never turns back on itself (no vertex turns it by more than a right angle) or
-// crosses itself nowhere.
-std::optional<core::Polyline3> without_loops(const core::Polyline3& line);
+// crosses itself nowhere. `at`, when given, then receives where each point of the result lies
+// on the polyline: i at its point i, i + t on the way from point i to point i + 1.
+std::optional<core::Polyline3> without_loops(const core::Polyline3& line,
+                                             std::vector<double>* at = nullptr);
 
 // Whether a segment of the boundary runs against the centre line beside it: the centre line's
 // segment of the same stations where both are sampled alike, else its nearest segment.

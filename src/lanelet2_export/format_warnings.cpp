@@ -1,14 +1,18 @@
 #include "lanelet2_export/format_warnings.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "core/geometry/curve.hpp"
 #include "core/keywords/lane_words.hpp"
+#include "core/map/queries.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
+#include "lanelet2_export/held_bounds.hpp"
 #include "lanelet2_export/joined_ends.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
@@ -147,8 +151,8 @@ void append_connection_gaps(const core::Map& map, std::vector<std::string>& out)
     if (one_point) {
       out.push_back(support::format(
           "connection {} joins boundaries that are {:.9} m apart; Lanelet2 would take lane {} "
-          "the wrong way round, so it is written as one point on each side, and the joined ends "
-          "are moved by up to {:.9} m to meet it",
+          "the wrong way round, so it is left out and the lanes joined at its ends meet across "
+          "it, their joined ends moved by up to {:.9} m",
           connection.id, ends->gap, *one_point, moved));
       continue;
     }
@@ -206,21 +210,124 @@ void append_folded_walkways(const core::Map& map, const WalkwayCuts& cuts,
   }
 }
 
-// Every lane vehicles or bicycles drive whose boundary, as written, still folds back against its
-// centre line once its loops are cut out (boundary_loops.hpp): it turns back and ends before it
-// comes back across itself.
+// What the export reads of each section to write the boundaries of its driven lanes: its lanes,
+// the road's direction at its samples (held_bounds.hpp) and its lanes' centre lines, found once
+// for each section asked about.
+class SectionBounds {
+ public:
+  explicit SectionBounds(const core::Map& map)
+      : map_(map), step_(map.metadata.sampling.max_segment_length) {}
+
+  // The lane's side at `edge` as the export writes it (written_bound): held where it runs back
+  // against the road and folds back against the centre line of a driven lane of its section
+  // bounded by that edge.
+  struct Written {
+    core::Polyline3 line;
+    std::optional<double> moved;
+  };
+  std::optional<Written> written(const core::Lane& lane, std::int32_t edge,
+                                 const core::Curve& boundary) {
+    auto samples = core::Curve::to_polyline(boundary, step_);
+    if (!samples) return std::nullopt;
+    Section& section = of(lane);
+    const auto folds = [&](const core::Polyline3& line) {
+      for (std::size_t k = 0; k < section.lanes.size(); ++k) {
+        const core::Lane& other = *section.lanes[k];
+        if (!driven(other) || (other.left_edge != edge && other.right_edge != edge)) continue;
+        const std::optional<core::Polyline3>& centre = centre_of(section, k);
+        if (centre && folds_back(line, *centre)) return true;
+      }
+      return false;
+    };
+    WrittenBound bound = written_bound(*samples, section.directions, folds);
+    return Written{bound.line ? std::move(*bound.line) : std::move(samples).value(), bound.moved};
+  }
+
+  // The lane's own centre line, sampled; none when it cannot be.
+  const std::optional<core::Polyline3>& centre(const core::Lane& lane) {
+    Section& section = of(lane);
+    const auto at = std::find(section.lanes.begin(), section.lanes.end(), &lane);
+    if (at == section.lanes.end()) {
+      static const std::optional<core::Polyline3> kNone;
+      return kNone;
+    }
+    return centre_of(section, static_cast<std::size_t>(at - section.lanes.begin()));
+  }
+
+ private:
+  struct Section {
+    std::vector<const core::Lane*> lanes;
+    std::optional<std::vector<core::Point3>> directions;
+    std::vector<std::optional<std::optional<core::Polyline3>>> centres;
+  };
+  struct SectionKey {
+    core::RoadId road;
+    std::uint64_t section = 0;
+    friend bool operator==(const SectionKey&, const SectionKey&) = default;
+  };
+  struct SectionHash {
+    std::size_t operator()(const SectionKey& k) const {
+      return std::hash<core::RoadId>{}(k.road) ^ (std::hash<std::uint64_t>{}(k.section) << 1);
+    }
+  };
+
+  Section& of(const core::Lane& lane) {
+    const SectionKey key{lane.road, lane.section};
+    if (const auto found = found_.find(key); found != found_.end()) return found->second;
+    Section section;
+    section.lanes = core::section_lanes(map_, lane.road, lane.section);
+    section.centres.resize(section.lanes.size());
+    if (const auto outermost = outermost_boundaries(section.lanes)) {
+      const auto leftmost = core::Curve::to_polyline(*outermost->first, step_);
+      const auto rightmost = core::Curve::to_polyline(*outermost->second, step_);
+      if (leftmost && rightmost) section.directions = road_directions(*leftmost, *rightmost);
+    }
+    return found_.emplace(key, std::move(section)).first->second;
+  }
+
+  const std::optional<core::Polyline3>& centre_of(Section& section, std::size_t k) {
+    if (!section.centres[k]) {
+      auto sampled = core::Curve::to_polyline(section.lanes[k]->centerline, step_);
+      section.centres[k] =
+          sampled ? std::optional<core::Polyline3>(std::move(sampled).value()) : std::nullopt;
+    }
+    return *section.centres[k];
+  }
+
+  const core::Map& map_;
+  double step_;
+  std::unordered_map<SectionKey, Section, SectionHash> found_;
+};
+
+// Every lane vehicles or bicycles drive with a boundary the export writes held where it runs
+// back against its road (SectionBounds::written), with how far the farthest point left out lies
+// from the boundary written; and every one with a boundary not held that folds back against its
+// centre line as written (where the road's direction along its section is not known, where it
+// comes back to the point it starts from, or where the lane's centre line reaches past the
+// centre of the turn too).
 void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
-  const double step = map.metadata.sampling.max_segment_length;
+  SectionBounds sections(map);
   for (const core::Lane& lane : map.lanes) {
     if (!driven(lane)) continue;
-    const auto centre = core::Curve::to_polyline(lane.centerline, step);
-    if (!centre) continue;
+    std::optional<double> moved;
     bool folded = false;
-    for (const core::Curve* boundary : {&lane.left_boundary, &lane.right_boundary}) {
-      const auto samples = core::Curve::to_polyline(*boundary, step);
-      if (!samples) continue;
-      const std::optional<core::Polyline3> cut = without_loops(*samples);
-      folded = folded || folds_back(cut ? *cut : *samples, *centre);
+    for (const auto& [edge, boundary] : {std::pair{lane.left_edge, &lane.left_boundary},
+                                         std::pair{lane.right_edge, &lane.right_boundary}}) {
+      const auto bound = sections.written(lane, edge, *boundary);
+      if (!bound) continue;
+      if (bound->moved) {
+        moved = std::fmax(moved.value_or(0), *bound->moved);
+        continue;
+      }
+      const std::optional<core::Polyline3>& centre = sections.centre(lane);
+      folded = folded || (centre && folds_back(bound->line, *centre));
+    }
+    if (moved) {
+      out.push_back(support::format(
+          "lane {} has a boundary that runs back against its road round a turn tighter than the "
+          "lane is wide, so it is written without the stretch that runs back, held where it "
+          "turns back until the road carries it on, and moved by up to {:.9} m",
+          lane.id, *moved));
     }
     if (!folded) continue;
     out.push_back(support::format(

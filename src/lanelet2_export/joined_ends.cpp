@@ -17,11 +17,6 @@ namespace korvane::lanelet2_export {
 
 namespace {
 
-// An end this close to a joined end is that end: one boundary's end as the curves of the two
-// lanes that share the boundary give it (their samples agree within a micrometre), or as the
-// boundary's samples give it.
-constexpr double kOnEnd = 1e-5;  // metres
-
 // The cells ends are filed in, each centred on its multiple of kCell: as large as the map's joint
 // tolerance, so that the ends near a position lie, but for a few in a hundred, in the
 // position's own cell.
@@ -243,6 +238,7 @@ void JointPoints::settle(const std::vector<Pair>& pairs) {
 }
 
 void JointPoints::collapse(const core::Lane& lane, std::vector<Pair>& pairs) {
+  if (!collapsed_.insert(lane.id).second) return;
   for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
     const std::size_t start = enter(core::Curve::start(*side), pairs);
     const std::size_t end = enter(core::Curve::end(*side), pairs);
@@ -260,13 +256,19 @@ bool JointPoints::collapse_turned_lanes(const core::Map& map, std::vector<Pair>&
   // Collapsed once all are found: collapsing enters ends the groups do not hold yet.
   std::vector<const core::Lane*> turned_lanes;
   for (const core::Lane& lane : map.lanes) {
+    if (collapsed_.contains(lane.id)) continue;
     bool turned = false;
     for (const core::Curve* side : {&lane.left_boundary, &lane.right_boundary}) {
       const core::Point3 start = core::Curve::start(*side);
       const core::Point3 end = core::Curve::end(*side);
       const std::optional<std::size_t> first = group_at(start);
       const std::optional<std::size_t> last = group_at(end);
-      if ((!first && !last) || first == last) continue;
+      if (!first && !last) continue;
+      // A short lane's side whose start and end are one point already: no length there.
+      if (first == last) {
+        turned = turned || short_lane(lane);
+        continue;
+      }
       // Where the side's ends are written: at a placed group's point, else at the end of its
       // group written first, which lies anywhere in the group's box (spread).
       const core::Point3 from = (first ? placed(*first) : std::nullopt).value_or(start);

@@ -7,19 +7,22 @@
 // further apart meet halfway, each moved by half the gap. The format warnings name every join
 // moved more than a centimetre and every join left apart.
 //
-// A lane Lanelet2 would take the wrong way round once its ends are placed is written as one
+// A lane Lanelet2 cannot take the right way round once its ends are placed is written as one
 // point on each side, its start and its end made one: a short lane that runs back against the
 // lanes joined at both its ends (a plan view jumping back a few millimetres over a sliver of a
-// section), and a short lane whose ends, at the points they are joined at, may come out in the
-// wrong order (moved there, or put where the first boundary end written there lies). A lane
-// that runs on and cannot come out turned, however short, keeps its length: a lanelet of one
-// point follows itself in lanelet2's routing graph.
+// section), a short lane whose ends, at the points they are joined at, may come out in the
+// wrong order (moved there, or put where the first boundary end written there lies), and a
+// short lane a side of which has no length (its start and end one point already). Such a lane
+// has no lanelet (a lanelet of one point follows itself in lanelet2's routing graph): the
+// lanes joined at its ends meet across it. A lane that runs on and cannot come out turned,
+// however short, keeps its length.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/geometry/point.hpp"
@@ -34,6 +37,10 @@ inline constexpr double kJoinReach = 0.1;  // metres
 // The longest side of a lane the export may write as one point: one whose two ends are each
 // moved by up to its reach.
 inline constexpr double kOnePointLength = 2 * kJoinReach;  // metres
+// An end this close to a joined end is that end: one boundary's end as the curves of the two
+// lanes that share the boundary give it (their samples agree within a micrometre), or as the
+// boundary's samples give it. A side no longer than this has no length.
+inline constexpr double kOnEnd = 1e-5;  // metres
 
 // The boundary ends one connection joins: for each of the two boundary pairs, the from lane's
 // end and the to lane's, paired as they meet (left with left, or left with right where one lane
@@ -137,15 +144,16 @@ class JointPoints {
   // would make one point of the two ends of a short lane's side (short_sides_) that no other
   // pair makes one (the lane keeps its length, and the join is left apart).
   void settle(const std::vector<Pair>& pairs);
-  // Pairs each side's start with its end: the lane is written as one point on each side.
+  // Pairs each side's start with its end: the lane is written as one point on each side. A
+  // lane collapsed already is left as it is.
   void collapse(const core::Lane& lane, std::vector<Pair>& pairs);
   // How far from an end of the group the group's point may lie: none for a placed group (or
   // none), else anywhere in the box round its ends, where the first boundary end written there
   // lies.
   double spread(std::optional<std::size_t> group) const;
   // Pairs each side's start with its end for every lane written as one point that is not yet:
-  // a short lane a side of which may come out turned round where its ends are written; false
-  // when there is none.
+  // a short lane a side of which may come out turned round where its ends are written, or has
+  // its start and end in one group; false when there is none.
   bool collapse_turned_lanes(const core::Map& map, std::vector<Pair>& pairs);
 
   static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
@@ -154,6 +162,8 @@ class JointPoints {
   std::vector<Group> groups_;       // by group
   // The start and end of each side of a short lane (short_lane), where both are joined ends.
   std::vector<std::array<std::size_t, 2>> short_sides_;
+  // The lanes written as one point on each side.
+  std::unordered_set<core::LaneId> collapsed_;
   bool any_placed_ = false;
   // Each cell's first end (its index + 1), and after each end the next in its cell.
   PointIndex cells_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/map/lane_lines.hpp"
@@ -165,8 +166,7 @@ support::Result<void, Lanelet2Error> build_folded_walkway(Lanelet2Builder& build
 
 // The centre line's ends where the lane's bounds end, where the export moves those to the points
 // its sides are joined at (JointPoints::placed): halfway between the two, the samples between
-// within reach of a moved end left out; and the centre line one point where each side of the
-// lane is written as one point.
+// within reach of a moved end left out.
 void centre_on_placed_ends(const JointPoints& joints, const core::LaneLines& lines,
                            core::Polyline3& centre) {
   if (centre.points.size() < 2 || !joints.any_placed()) return;
@@ -193,15 +193,6 @@ void centre_on_placed_ends(const JointPoints& joints, const core::LaneLines& lin
   const std::optional<core::Point3> first = target(starts);
   const std::optional<core::Point3> last = target(ends);
   if (!first && !last) return;
-  const auto one_point = [&](std::size_t k) {
-    return starts[k].group && starts[k].group == ends[k].group &&
-           joints.one_point(starts[k].group, ends[k].group,
-                            core::Curve::length(k == 0 ? lines.left : lines.right));
-  };
-  if (one_point(0) && one_point(1) && first && last) {
-    centre.points = {*first, *last};
-    return;
-  }
   const double first_reach = first ? end_reach(first, centre.points.front()) : -1;
   const double last_reach = last ? end_reach(last, centre.points.back()) : -1;
   std::vector<core::Point3> kept;
@@ -213,6 +204,30 @@ void centre_on_placed_ends(const JointPoints& joints, const core::LaneLines& lin
   kept.front() = first.value_or(kept.front());
   kept.back() = last.value_or(kept.back());
   centre.points = std::move(kept);
+}
+
+// Whether the lane has no length Lanelet2 could take the right way round: each of its
+// boundaries, as written, is one point (JointPoints writes a lane so where Lanelet2 could not
+// take it the right way round, and a sliver of a section is so), or it is short (short_lane)
+// and one of them is (a lane not joined at the end of its side of no length: joined there,
+// JointPoints writes its other side as one point too). It has no lanelet, which would follow
+// itself with no length, and the lanes joined at its ends, whose ends are those points, meet
+// across it.
+support::Result<bool, Lanelet2Error> written_as_points(const Lanelet2Builder& builder,
+                                                       const core::Lane& lane) {
+  int points = 0;
+  for (const auto& [edge, side] : {std::pair{lane.left_edge, &lane.left_boundary},
+                                   std::pair{lane.right_edge, &lane.right_boundary}}) {
+    KORVANE_TRY_ASSIGN(const LineString bound, lane_bound(builder, lane, edge));
+    const lanelet2::OsmWay* way = builder.way(bound.id());
+    const bool one_point =
+        core::Curve::length(*side) <= kOnEnd ||
+        (way != nullptr && !way->node_refs.empty() &&
+         std::all_of(way->node_refs.begin(), way->node_refs.end(),
+                     [&](PrimitiveId id) { return id == way->node_refs.front(); }));
+    if (one_point) ++points;
+  }
+  return points == 2 || (points == 1 && short_lane(lane));
 }
 
 }  // namespace
@@ -280,6 +295,11 @@ support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builde
     const core::Road* road = builder.map.roads.get(lane.road);
     std::optional<lanelet2::AttributeMap> attributes = lane_lanelet_attributes(lane, road);
     if (!attributes) continue;
+    KORVANE_TRY_ASSIGN(const bool no_length, written_as_points(builder, lane));
+    if (no_length) {
+      builder.left_out.insert(lane.id);
+      continue;
+    }
     if (const auto cuts = builder.walkway_cuts.by_lane.find(lane.id);
         cuts != builder.walkway_cuts.by_lane.end()) {
       KORVANE_TRY(build_walkway_pieces(builder, lane, *attributes, cuts->second));

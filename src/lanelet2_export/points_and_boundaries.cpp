@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "core/map/queries.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
 #include "lanelet2_export/bound_middles.hpp"
+#include "lanelet2_export/held_bounds.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/saturating_cast.hpp"
@@ -141,17 +143,67 @@ support::Result<LineString, Lanelet2Error> line_string_through(
 }
 
 // A boundary's line string as the export writes it, its joined ends through joint_point: the
-// boundary of a lane vehicles or bicycles drive with its loops cut out (boundary_loops.hpp); a
-// walkway's as it is, folded ones being written through a point of their own
-// (walkway_folds.hpp). Where its points lie goes to `positions`.
+// boundary of a lane vehicles or bicycles drive as written_bound gives it (its loops cut out,
+// held where it runs back against the road round a turn tighter than the lane is wide, `folds`
+// saying whether it folds back against the centre line of a lane it bounds); a walkway's as it
+// is, folded ones being written through a point of their own (walkway_folds.hpp). Where its
+// points lie goes to `positions`.
 support::Result<LineString, Lanelet2Error> boundary_line_string(
     Lanelet2Builder& builder, SampledCurve& curve, const core::BoundaryMarking& marking,
-    bool vehicles, std::vector<core::Point3>& positions) {
+    bool vehicles, const std::optional<std::vector<core::Point3>>& directions,
+    const std::function<bool(const core::Polyline3&)>& folds,
+    std::vector<core::Point3>& positions) {
   KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
-  const std::optional<core::Polyline3> cut =
-      vehicles ? without_loops(*samples) : std::optional<core::Polyline3>();
-  return line_string_through(builder, cut ? *cut : *samples, boundary_attributes(marking), true,
+  const auto attributes = boundary_attributes(marking);
+  if (!vehicles) return line_string_through(builder, *samples, attributes, true, &positions);
+  const WrittenBound bound = written_bound(*samples, directions, folds);
+  return line_string_through(builder, bound.line ? *bound.line : *samples, attributes, true,
                              &positions);
+}
+
+// The centre lines of a section's lanes, each sampled when first asked for.
+class SectionCentres {
+ public:
+  SectionCentres(const std::vector<const core::Lane*>& lanes, double step)
+      : lanes_(lanes), step_(step), centres_(lanes.size()) {}
+
+  // Whether the line folds back (folds_back) against the centre line of one of the lanes
+  // vehicles or bicycles drive that `bounded` picks; a centre line that cannot be sampled
+  // says nothing (its lanelet's centre line ends the export).
+  template <class Bounded>
+  bool fold_beside(const core::Polyline3& line, const Bounded& bounded) {
+    for (std::size_t k = 0; k < lanes_.size(); ++k) {
+      if (!driven(*lanes_[k]) || !bounded(*lanes_[k])) continue;
+      if (!centres_[k]) {
+        auto sampled = core::Curve::to_polyline(lanes_[k]->centerline, step_);
+        centres_[k] = sampled ? std::move(sampled).value() : core::Polyline3{};
+      }
+      if (centres_[k]->points.size() >= 2 && folds_back(line, *centres_[k])) return true;
+    }
+    return false;
+  }
+
+ private:
+  const std::vector<const core::Lane*>& lanes_;
+  double step_;
+  std::vector<std::optional<core::Polyline3>> centres_;
+};
+
+// The road's direction at each sample of the section (held_bounds.hpp), from its outermost
+// boundaries, when one of its boundaries bounds a lane vehicles or bicycles drive; nothing
+// otherwise or when not known.
+support::Result<std::optional<std::vector<core::Point3>>, Lanelet2Error> section_directions(
+    std::vector<SectionEdge>& edges, double step) {
+  using Directions = std::optional<std::vector<core::Point3>>;
+  if (std::none_of(edges.begin(), edges.end(), [](const SectionEdge& e) { return e.vehicles; })) {
+    return Directions();
+  }
+  const auto [lowest, highest] = std::minmax_element(
+      edges.begin(), edges.end(),
+      [](const SectionEdge& a, const SectionEdge& b) { return a.edge < b.edge; });
+  KORVANE_TRY_ASSIGN(const core::Polyline3* leftmost, highest->curve.polyline(step));
+  KORVANE_TRY_ASSIGN(const core::Polyline3* rightmost, lowest->curve.polyline(step));
+  return road_directions(*leftmost, *rightmost);
 }
 
 // The boundaries of one section as made, by the order they were made in: for each, whose it is
@@ -311,11 +363,23 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
     KORVANE_TRY(place_side(edges, own, *lane, lane->right_edge, lane->right_boundary,
                            lane->right_marking, step));
   }
+  KORVANE_TRY_ASSIGN(const auto directions, section_directions(edges, step));
+  SectionCentres centres(lanes, step);
+  // Whether a lane side is bounded by the section's boundary at the edge, not one of its own.
+  const auto on_section_edge = [&](const core::Lane& lane, std::int32_t edge) {
+    return (lane.left_edge == edge || lane.right_edge == edge) &&
+           std::none_of(own.begin(), own.end(), [&](const OwnBoundary& o) {
+             return o.edge == edge && o.lane == lane.id;
+           });
+  };
   SectionLines lines{{}, builder.section_positions};
   for (OwnBoundary& boundary : own) {
+    const auto folds = [&](const core::Polyline3& line) {
+      return centres.fold_beside(line, [&](const core::Lane& l) { return l.id == boundary.lane; });
+    };
     KORVANE_TRY_ASSIGN(LineString line,
                        boundary_line_string(builder, boundary.curve, boundary.marking,
-                                            boundary.vehicles, lines.next()));
+                                            boundary.vehicles, directions, folds, lines.next()));
     lines.made.push_back({&boundary.lane, boundary.edge, builder.ways.size() - 1});
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
@@ -323,8 +387,13 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   std::stable_sort(edges.begin(), edges.end(),
                    [](const SectionEdge& a, const SectionEdge& b) { return a.edge > b.edge; });
   for (SectionEdge& entry : edges) {
-    KORVANE_TRY_ASSIGN(LineString line, boundary_line_string(builder, entry.curve, entry.marking,
-                                                             entry.vehicles, lines.next()));
+    const auto folds = [&](const core::Polyline3& line) {
+      return centres.fold_beside(
+          line, [&](const core::Lane& l) { return on_section_edge(l, entry.edge); });
+    };
+    KORVANE_TRY_ASSIGN(LineString line,
+                       boundary_line_string(builder, entry.curve, entry.marking, entry.vehicles,
+                                            directions, folds, lines.next()));
     lines.made.push_back({nullptr, entry.edge, builder.ways.size() - 1});
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));

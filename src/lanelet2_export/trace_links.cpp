@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/ids/feature_ref.hpp"
 #include "support/format.hpp"
@@ -28,13 +30,59 @@ std::unordered_map<PrimitiveId, int> bound_use(const Lanelet2Builder& builder) {
   return uses;
 }
 
+// For each lane left out of the map, the lanes with lanelets it is written into: those the map
+// joins at its ends, and beyond any lane left out there, in the order they are found (the
+// lanes its own connections name, in map order, then those beyond).
+std::unordered_map<core::LaneId, std::vector<core::LaneId>> written_into(
+    const Lanelet2Builder& builder) {
+  std::unordered_map<core::LaneId, std::vector<core::LaneId>> out;
+  const std::unordered_set<core::LaneId>& left = builder.left_out;
+  if (left.empty()) return out;
+  std::unordered_map<core::LaneId, std::vector<core::LaneId>> joined;
+  for (const core::LaneConnection& connection : builder.map.connections) {
+    const core::LaneId& from = connection.from.lane;
+    const core::LaneId& to = connection.to.lane;
+    if (left.contains(from)) joined[from].push_back(to);
+    if (left.contains(to)) joined[to].push_back(from);
+  }
+  for (const core::Lane& lane : builder.map.lanes) {
+    if (!left.contains(lane.id)) continue;
+    std::vector<core::LaneId>& into = out[lane.id];
+    std::unordered_set<core::LaneId> seen{lane.id};
+    std::vector<core::LaneId> across{lane.id};
+    for (std::size_t k = 0; k < across.size(); ++k) {
+      const auto next = joined.find(across[k]);
+      if (next == joined.end()) continue;
+      for (const core::LaneId& other : next->second) {
+        if (!seen.insert(other).second) continue;
+        if (left.contains(other)) {
+          across.push_back(other);
+        } else if (!builder.lanelets_of(other).empty()) {
+          into.push_back(other);
+        }
+      }
+    }
+  }
+  return out;
+}
+
 void lane_links(const Lanelet2Builder& builder, trace::ExportTrace& trace) {
   const std::unordered_map<PrimitiveId, int> uses = bound_use(builder);
+  const std::unordered_map<core::LaneId, std::vector<core::LaneId>> into = written_into(builder);
   const auto bound_rel = [&](PrimitiveId id) {
     const auto found = uses.find(id);
     return found != uses.end() && found->second >= 2 ? LinkRel::Merged : LinkRel::Exact;
   };
   for (const core::Lane& lane : builder.map.lanes) {
+    // A lane left out of the map is merged into the lanelets of the lanes it joins.
+    if (const auto written = into.find(lane.id); written != into.end()) {
+      for (const core::LaneId& other : written->second) {
+        for (const Lanelet& lanelet : builder.lanelets_of(other)) {
+          trace.link(lane.id, reference("lanelet", lanelet.id()), LinkRel::Merged, "lanelet");
+        }
+      }
+      continue;
+    }
     // A sidewalk cut where crosswalks land on it: each piece is part of the lane.
     const std::span<const Lanelet> lanelets = builder.lanelets_of(lane.id);
     const bool cut = lanelets.size() > 1;

@@ -2,11 +2,16 @@
 lines in travel order, speed limits, the routing graph, road furniture and regulatory
 elements, and the trace of the export."""
 
+import concurrent.futures
+import functools
 import json
 import math
+import os
 import pathlib
 import random
 import runpy
+import subprocess
+import sys
 
 import lanelet2
 import pytest
@@ -15,12 +20,14 @@ from lanelet2.traffic_rules import Locations, Participants
 import korvane
 import maps
 from consumers import lanelet2_projector, load_lanelet2
+from lanelet2_joins import Joins
 from korvane import Lane, Map, Trace
 from opendrive_eval import OpenDriveDoc, lane_end_borders, lane_numbers
 from test_read_opendrive_corpus import FOLDER, REPRO
 
 WRITTEN_TYPES = {"driving", "sidewalk", "biking"}
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
+HERE = pathlib.Path(__file__).resolve().parent
 
 
 def two_way(m):
@@ -82,6 +89,11 @@ class Exported:
 
     def lanes(self):
         return {lane["id"]: lane for lane in self.ir["lanes"]}
+
+    @functools.cached_property
+    def joins(self) -> Joins:
+        """lanelet2's vehicle routing graph of the map, and the joins it follows."""
+        return Joins(self.map, self.ir, self.trace, self.lanelet_map, self.errors)
 
 
 def distance_to_polyline(p, line):
@@ -380,8 +392,10 @@ def vehicle_graph(out):
     return lanelet2.routing.RoutingGraph(out.lanelet_map, rules)
 
 
-def follows(graph, out, source, target):
-    return out.lanelet_of(target).id in {ll.id for ll in graph.following(out.lanelet_of(source))}
+def follows(out, source, target):
+    """Whether lanelet2 follows the map's join of source to target: target's lanelet follows
+    source's, or, across a lane the export leaves out, each lane after it each before it."""
+    return out.joins.follows(source, target)
 
 
 def road(id_, x, y, hdg, pieces, sections, junction="-1", links=""):
@@ -437,6 +451,14 @@ TIGHT_TURN = three_roads([(0, 50, 0, 0, 5, "<line/>"),
                          [0], (55 + R, -R - 5, -math.pi / 2))
 
 
+# Road 3 turns right round a bend of 2 m radius straight from road 1's end, so its lane's right
+# edge (3.5 m out) runs back round the bend past its centre, from (50, -3.5) to (48.5, -2), and
+# then on south without coming back across itself.
+FOLD = three_roads([(0, 50, 0, 0, math.pi * R / 2, f'<arc curvature="{-1 / R}"/>'),
+                    (math.pi * R / 2, 50 + R, -R, -math.pi / 2, 5, "<line/>")],
+                   [0], (50 + R, -R - 5, -math.pi / 2))
+
+
 def sliver(jump):
     """Road 3 with a lane section 23 um long on a piece of its own, the next piece starting
     `jump` metres behind it: the sliver's lane, lane/3/1, runs back between lane/3/0 and
@@ -471,6 +493,42 @@ def zero_width_start():
             f'</planView><lanes>{lanes}</lanes></road></OpenDRIVE>')
 
 
+def narrowing_mid_road():
+    """One road bending left (radius 200 m), 120 m long: lane -1, lane/1/0, is 3.5 m wide up to
+    20 m, narrows to 0 m by 45 m and stays so; lane -2, lane/1/1, beside it is 3.5 m wide."""
+    c, d = -3 * 3.5 / 25 ** 2, 2 * 3.5 / 25 ** 3
+    narrowing = (f'<width sOffset="0" a="3.5" b="0" c="0" d="0"/>'
+                 f'<width sOffset="20" a="3.5" b="0" c="{c}" d="{d}"/>'
+                 f'<width sOffset="45" a="0" b="0" c="0" d="0"/>')
+    lanes = (f'<lane id="-1" type="driving"><link/>{narrowing}</lane>'
+             '<lane id="-2" type="driving"><link/><width sOffset="0" a="3.5" b="0" c="0" d="0"/>'
+             '</lane>')
+    return ('<?xml version="1.0" encoding="UTF-8"?><OpenDRIVE><header revMajor="1" revMinor="7"/>'
+            '<road id="1" length="120" junction="-1"><link/><planView>'
+            '<geometry s="0" x="0" y="0" hdg="0" length="120"><arc curvature="0.005"/></geometry>'
+            '</planView><lanes><laneSection s="0"><center><lane id="0" type="none"/></center>'
+            f'<right>{lanes}</right></laneSection></lanes></road></OpenDRIVE>')
+
+
+def test_a_lane_narrowing_to_nothing_mid_road_is_read_the_way_it_runs(tmp_path):
+    # Lane -1 has no width from 45 m to the end of its 120 m, where the middle points of its
+    # bounds lie, from which lanelet2 tells which way each runs: a bound is given points where
+    # the lane has width, on its own line, and holds no point twice in a row (the reader takes
+    # no side of a segment of no length). lanelet2 reads both lanelets the way they run.
+    path = tmp_path / "narrowing.xodr"
+    path.write_text(narrowing_mid_road())
+    m = korvane.read_opendrive(path)
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    for lane in ("lane/1/0", "lane/1/1"):
+        lanelet = out.lanelet_of(lane)
+        assert not read_backwards(lanelet), lane
+        for bound in (lanelet.leftBound, lanelet.rightBound):
+            points = xyz(bound)
+            assert [k for k in range(1, len(points)) if points[k] == points[k - 1]] == [], lane
+    assert len(out.lanelet_of("lane/1/0").rightBound) > len(m.lane_centerline("lane/1/0"))
+
+
 # A small file, or the repro file it stands for, and the joins lanelet2 must follow in it.
 JOINS = {
     "micrometre_gap": (MICROMETRE_GAP, [("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")]),
@@ -487,10 +545,10 @@ JOINS = {
 @pytest.mark.parametrize("name", list(JOINS))
 def test_joins_a_few_millimetres_apart_or_into_degenerate_lanes_are_followed(tmp_path, name):
     # Joined ends a micrometre or a millimetre apart are one point however they round; a lane on
-    # a 23 um section that runs 0.9 mm back between the lanes before and after it is one point
-    # on each side; a lane zero wide for the first 30 of its 40 m has its lanelet read the way
-    # it runs. lanelet2 follows each join, reads no driving lanelet backwards, and nothing is
-    # named.
+    # a 23 um section that runs 0.9 mm back between the lanes before and after it is left out,
+    # those lanes meeting across it; a lane zero wide for the first 30 of its 40 m has its
+    # lanelet read the way it runs. lanelet2 follows each join, reads no driving lanelet
+    # backwards, and nothing is named.
     text, joins = JOINS[name]
     if text is None:
         path = REPRO / "conversions" / name if REPRO else None
@@ -503,51 +561,60 @@ def test_joins_a_few_millimetres_apart_or_into_degenerate_lanes_are_followed(tmp
     assert set(joins) <= set(m.connections())
     out = Exported(m, tmp_path, origin=None)
     assert out.errors == []
-    graph = vehicle_graph(out)
-    assert [(a, b) for a, b in joins if not follows(graph, out, a, b)] == []
-    driving = [lane for lane, record in out.lanes().items() if record["type"] == "driving"]
-    assert [lane for lane in driving if read_backwards(out.lanelet_of(lane))] == []
+    assert [(a, b) for a, b in joins if not follows(out, a, b)] == []
+    assert [lane for lane in written_driving(out) if read_backwards(out.lanelet_of(lane))] == []
     assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
 
 
-@pytest.mark.parametrize("jump, followed, one_point, named", [
+def written_driving(out):
+    """The driving lanes that have a lanelet (the export leaves out those of no length)."""
+    return sorted(lane for lane, record in out.lanes().items()
+                  if record["type"] == "driving" and lane in out.joins.lanelet)
+
+
+@pytest.mark.parametrize("jump, followed, left_out, named", [
     (-2.3e-5, True, False, []),
     (0.0009, True, True, []),
     (0.03, True, True, [("connection/9/3_0/3_1", 0.015), ("connection/9/3_1/3_2", 0.015)]),
     (0.3, False, False, [("lane/3/1", None)]),
 ])
-def test_a_sliver_running_back_is_one_point_or_named(tmp_path, jump, followed, one_point, named):
+def test_a_sliver_running_back_is_left_out_or_named(tmp_path, jump, followed, left_out, named):
     # A sliver's lane that runs on is a lanelet lanelet2 follows through, as the lane the lanes
-    # before and after it form; one that runs back up to twice the join reach is one point on
-    # each side, its centre line too, the lanes before and after it moved to meet there (named,
-    # with the sliver, when more than a centimetre); one running back further is named, and
-    # lanelet2 follows it nowhere.
+    # before and after it form; one that runs back up to twice the join reach has no length to
+    # be written the right way round: it is left out, the lanes before and after it meeting
+    # across it (moved there, and named with the sliver, when more than a centimetre), and the
+    # trace says it is merged into them; one running back further is named, and lanelet2
+    # follows it nowhere.
     path = tmp_path / "sliver.xodr"
     path.write_text(sliver(jump))
     m = korvane.read_opendrive(path)
     out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
     graph = vehicle_graph(out)
-    assert follows(graph, out, "lane/3/0", "lane/3/1") == followed
-    assert follows(graph, out, "lane/3/1", "lane/3/2") == followed
-    lanelet = out.lanelet_of("lane/3/1")
-    if followed:
-        assert [len({p.id for p in line}) == 1
-                for line in (lanelet.leftBound, lanelet.rightBound, lanelet.centerline)] == \
-            [one_point] * 3
-    if followed and not one_point:
+    assert follows(out, "lane/3/0", "lane/3/1") == followed
+    assert follows(out, "lane/3/1", "lane/3/2") == followed
+    before, after = out.lanelet_of("lane/3/0"), out.lanelet_of("lane/3/2")
+    assert [ll.id for ll in out.lanelet_map.laneletLayer
+            if ll.id in {f.id for f in graph.following(ll)}] == []
+    if left_out:
+        assert [(l["ref"], l["rel"], l["role"]) for l in out.trace["links"]
+                if l["ir"] == "lane/3/1"] == [(f"lanelet:{before.id}", "merged", "lanelet"),
+                                              (f"lanelet:{after.id}", "merged", "lanelet")]
+        assert [ll.id for ll in graph.following(before)] == [after.id]
+    elif followed:
         # One lane: each lanelet followed by the next alone, none by itself.
-        before, after = out.lanelet_of("lane/3/0"), out.lanelet_of("lane/3/2")
+        lanelet = out.lanelet_of("lane/3/1")
         assert [ll.id for ll in graph.following(before)] == [lanelet.id]
         assert [ll.id for ll in graph.following(lanelet)] == [after.id]
-        route = graph.getRoute(before, after)
-        assert route.numLanes() == 1
+    if followed:
+        assert graph.getRoute(before, after).numLanes() == 1
     warnings = [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))]
     assert [w.split()[1] for w in warnings] == [item for item, _ in named]
     for warning, (item, moved) in zip(warnings, named):
         if moved is None:
             assert "runs back against the lanes it is joined to" in warning
         else:
-            assert "would take lane lane/3/1 the wrong way round" in warning
+            assert "would take lane lane/3/1 the wrong way round, so it is left out" in warning
             size = float(warning.rsplit("moved by up to ", 1)[1].split()[0])
             assert size == pytest.approx(moved, abs=1e-4)
 
@@ -603,9 +670,63 @@ def test_lanes_that_step_back_or_fold_are_followed(tmp_path, text):
     graph = vehicle_graph(out)
     driving = [lane for lane, record in out.lanes().items() if record["type"] == "driving"]
     assert [lane for lane in driving if read_backwards(out.lanelet_of(lane))] == []
-    assert m.connections() and all(follows(graph, out, a, b) for a, b in m.connections())
+    assert m.connections() and all(follows(out, a, b) for a, b in m.connections())
     assert graph.getRoute(out.lanelet_of("lane/1/0"), out.lanelet_of("lane/2/0"))
     assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
+
+
+def test_a_boundary_running_back_round_a_tight_turn_is_held_where_it_turns(tmp_path):
+    # Road 3's lane's right edge runs back round the bend from (50, -3.5) to (48.5, -2) and then
+    # south: it is written from where it turns back straight to where the road carries it on
+    # past that point, (48.5, -7), the farthest point left out, (48.5, -2), 1.5 * sqrt(2) m
+    # from the point it is held at. lanelet2 reads the lanelet the way it runs and follows both
+    # joins; without the hold it took the bound the other way round and followed neither.
+    path = tmp_path / "fold.xodr"
+    path.write_text(FOLD)
+    m = korvane.read_opendrive(path)
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    lanelet = out.lanelet_of("lane/3/0")
+    assert [(round(p.x, 6), round(p.y, 6)) for p in lanelet.rightBound] == [(50, -3.5),
+                                                                            (48.5, -7)]
+    assert [lane for lane in written_driving(out) if read_backwards(out.lanelet_of(lane))] == []
+    centre = m.lane_centerline("lane/3/0")
+    assert [runs_back(xyz(bound), centre) < 0.001
+            for bound in (lanelet.leftBound, lanelet.rightBound)] == [True, True]
+    assert [follows(out, a, b) for a, b in m.connections()] == [True, True]
+    assert vehicle_graph(out).getRoute(out.lanelet_of("lane/1/0"), out.lanelet_of("lane/2/0"))
+    (warning,) = [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))]
+    assert warning.startswith("lane lane/3/0 has a boundary that runs back against its road round "
+                              "a turn tighter than the lane is wide, so it is written without the "
+                              "stretch that runs back, held where it turns back until the road "
+                              "carries it on, and moved by up to ")
+    assert float(warning.rsplit(" ", 2)[1]) == pytest.approx(1.5 * math.sqrt(2), abs=1e-6)
+
+
+def test_a_lane_reaching_past_the_centre_of_its_arc_keeps_its_centre_line(tmp_path):
+    # lanes_fold_on_tight_arc.xodr: a 4 m arc of radius 1.25 m with a 3.5 m lane either side.
+    # lane/1/0, outside the arc, is read the way it runs, its bounds along its centre line.
+    # lane/1/1, inside it, reaches past the arc's centre, its centre line too: the lanelet
+    # lanelet2 reads is not turned round, and its centre line runs from the lane's start to its
+    # end; its bounds start and end where the lane's sides do, whose corners cross (the lane's
+    # left side runs from north of the centre to south of it, its centre line and right side
+    # from south to north), so no bound between them runs with its centre line, and the format
+    # warnings name it.
+    path = REPRO / "contradictions" / "lanes_fold_on_tight_arc.xodr" if REPRO else None
+    if path is None or not path.is_file():
+        pytest.skip("no repro files beside the checkout (../shared/repro)")
+    m = korvane.read_opendrive(path)
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    outside = out.lanelet_of("lane/1/0")
+    assert not read_backwards(outside)
+    assert [runs_back(xyz(bound), m.lane_centerline("lane/1/0")) < 0.001
+            for bound in (outside.leftBound, outside.rightBound)] == [True, True]
+    inside = out.lanelet_of("lane/1/1")
+    assert not inside.inverted()
+    centre, lane = xyz(inside.centerline), m.lane_centerline("lane/1/1")
+    assert math.dist(centre[0], lane[0]) < 1e-5 and math.dist(centre[-1], lane[-1]) < 1e-5
+    assert [w.split()[1] for w in m.format_warnings() if w.startswith("lane ")] == ["lane/1/1"]
 
 
 def read_backwards(lanelet) -> bool:
@@ -644,32 +765,78 @@ def driving_joins(out):
             if lanes[c["from"]["lane"]]["type"] == lanes[c["to"]["lane"]]["type"] == "driving"]
 
 
-@pytest.mark.skipif(FOLDER is None or not (FOLDER / "carla__Town05.xodr").is_file(),
-                    reason="no corpus of OpenDRIVE files with CARLA's towns beside the checkout")
-@pytest.mark.parametrize("town", ["carla__Town03", "carla__Town05"])
+def runs_back(points, centre) -> float:
+    """How far the points, in order, fall back along the centre line (the least distance in
+    plan from each to it placing it there) behind the furthest any before them reached."""
+    stations = [0.0]
+    for a, b in zip(centre, centre[1:]):
+        stations.append(stations[-1] + math.dist(a[:2], b[:2]))
+    furthest, worst = -math.inf, 0.0
+    for p in points:
+        best = (math.inf, 0.0)
+        for i, (a, b) in enumerate(zip(centre, centre[1:])):
+            dx, dy = b[0] - a[0], b[1] - a[1]
+            dd = dx * dx + dy * dy
+            t = 0.0 if dd == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / dd))
+            d = math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
+            if d < best[0]:
+                best = (d, stations[i] + t * math.sqrt(dd))
+        worst = max(worst, furthest - best[1])
+        furthest = max(furthest, best[1])
+    return worst
+
+
+# A map of others' converted, and a lane of it whose inner boundary folds round a tight turn
+# without coming back across itself: held where it turns back, or, where it comes back to the
+# very point it starts from (the corner a turn of a netconvert junction pivots on), as it is;
+# and whether the map joins it within 0.1 m at both its ends (DEU_Muehlhausen's lane/36/0 ends
+# where no lane goes on, and 1.2 m from the lane before it).
+TOWNS = {
+    "carla__Town03": None,
+    "carla__Town05": ("lane/942/0", True, True),
+    "commonroad__reference_xodr_files__DEU_Muehlhausen-2_2_T-1": ("lane/36/0", True, False),
+    "netconvert__grid": ("lane/209/1", False, True),
+    "netconvert__rand": ("lane/821/0", False, True),
+}
+
+
+@pytest.mark.parametrize("town", list(TOWNS))
 def test_converted_towns_route_across_their_junctions(town, tmp_path):
     # Every join of the map between driving lanes whose ends lie within 0.1 m in the file (less
     # a millimetre: the map lies within one of the file) is a following relation in lanelet2's
-    # routing graph, but those into or out of a lane the format warnings name; 50 pairs of
-    # driving lanes drawn with a fixed seed among those these joins connect all route.
-    path = FOLDER / f"{town}.xodr"
+    # routing graph, through a lane whose boundary folds round a tight turn too, and across a
+    # lane the export leaves out; no driving lanelet is read backwards; 50 pairs of driving
+    # lanes drawn with a fixed seed among those these joins connect all route.
+    path = FOLDER / f"{town}.xodr" if FOLDER else None
+    if path is None or not path.is_file():
+        pytest.skip(f"no {town}.xodr in a corpus beside the checkout (../shared/corpus/opendrive)")
     m = korvane.read_opendrive(path)
     out = Exported(m, tmp_path, origin=None)
     assert out.errors == []
-    graph = vehicle_graph(out)
-    driving = sorted(lane for lane, record in out.lanes().items() if record["type"] == "driving")
-    named = {w.split()[1] for w in m.format_warnings() if w.startswith("lane ")}
-    assert {lane for lane in driving if read_backwards(out.lanelet_of(lane))} <= named
-    joins = driving_joins(out)
-    gaps = file_gaps(m, path, joins, tmp_path)
-    held = [(c["from"]["lane"], c["to"]["lane"]) for c in joins
-            if gaps[c["id"]] <= 0.099 and not {c["from"]["lane"], c["to"]["lane"]} & named]
-    assert len(held) > 0.99 * len(joins)
-    assert [(a, b) for a, b in held if not follows(graph, out, a, b)] == []
+    joins = out.joins
+    driving = written_driving(out)
+    assert [lane for lane in driving if read_backwards(out.lanelet_of(lane))] == []
+    connections = driving_joins(out)
+    gaps = file_gaps(m, path, connections, tmp_path)
+    held = [(c["from"]["lane"], c["to"]["lane"]) for c in connections if gaps[c["id"]] <= 0.099]
+    assert [(a, b) for a, b in held if not follows(out, a, b)] == []
+    if TOWNS[town]:
+        # Followed into and out of; a bound held where it folds back runs along the lane's
+        # centre line, as lanelet2 reads it, never more than a millimetre back.
+        folded, held_bound, joined = TOWNS[town]
+        assert (folded in {a for a, _ in held} and folded in {b for _, b in held}) == joined
+        assert (f"lane {folded} has a boundary that runs back against its road"
+                in " ".join(m.format_warnings())) == held_bound
+        if held_bound:
+            lanelet = out.lanelet_of(folded)
+            centre = m.lane_centerline(folded)
+            assert [runs_back(xyz(bound), centre) < 0.001
+                    for bound in (lanelet.leftBound, lanelet.rightBound)] == [True, True]
 
     following = {}
     for a, b in held:
-        following.setdefault(a, set()).add(b)
+        for x in joins.written(a, joins.before):
+            following.setdefault(x, set()).update(joins.written(b, joins.after))
 
     def reached(start):
         seen, todo = {start}, [start]
@@ -687,31 +854,46 @@ def test_converted_towns_route_across_their_junctions(town, tmp_path):
         if b in reached(a):
             pairs.append((a, b))
     assert [(a, b) for a, b in pairs
-            if not graph.getRoute(out.lanelet_of(a), out.lanelet_of(b))] == []
+            if not joins.graph.getRoute(out.lanelet_of(a), out.lanelet_of(b))] == []
 
 
 CONVERTED = (sorted(FOLDER.glob("*.xodr")) if FOLDER else []) + \
     (sorted(REPRO.rglob("*.xodr")) if REPRO else [])
 
 
+def converted(path: pathlib.Path, directory: pathlib.Path) -> dict:
+    """What lanelet2_joins.py finds wrong with the file's Lanelet2 map, in a process of its own."""
+    directory.mkdir()
+    done = subprocess.run([sys.executable, str(HERE / "lanelet2_joins.py"), str(path),
+                           str(directory)], capture_output=True, text=True, timeout=600,
+                          env=dict(os.environ, KORVANE_THREADS="1"))
+    if done.returncode != 0:
+        return {"exit": [done.returncode, done.stderr[-2000:]]}
+    return json.loads(done.stdout)
+
+
+@pytest.fixture(scope="module")
+def converted_problems(tmp_path_factory) -> dict[str, dict]:
+    """What went wrong with each file's Lanelet2 map, by its name; the files a few at once."""
+    root = tmp_path_factory.mktemp("converted")
+    with concurrent.futures.ThreadPoolExecutor(max(1, min(4, os.cpu_count() or 1))) as pool:
+        runs = {f"{p.parent.name}/{p.stem}": pool.submit(converted, p, root / f"{k}_{p.stem}")
+                for k, p in enumerate(CONVERTED)}
+        return {name: run.result() for name, run in runs.items()}
+
+
 @pytest.mark.skipif(not CONVERTED, reason="no OpenDRIVE files beside the checkout "
                     "(../shared/corpus/opendrive, ../shared/repro)")
-@pytest.mark.parametrize("path", CONVERTED, ids=[f"{p.parent.name}/{p.stem}" for p in CONVERTED])
-def test_every_driving_join_of_a_converted_file_is_followed_or_named(path, tmp_path):
-    # Whatever the file: a join between driving lanes is a following relation in lanelet2's
-    # routing graph, or a format warning names it or a lane it joins.
-    try:
-        m = korvane.read_opendrive(path)
-    except ValueError as refused:
-        pytest.skip(f"the reader refuses the file: {refused}")
-    out = Exported(m, tmp_path, origin=None)
-    assert out.errors == []
-    graph = vehicle_graph(out)
-    named = {w.split()[1] for w in m.format_warnings() if w.startswith(("connection ", "lane "))}
-    unnamed = [c["id"] for c in driving_joins(out)
-               if not follows(graph, out, c["from"]["lane"], c["to"]["lane"])
-               and not {c["id"], c["from"]["lane"], c["to"]["lane"]} & named]
-    assert unnamed == []
+@pytest.mark.parametrize("name", [f"{p.parent.name}/{p.stem}" for p in CONVERTED])
+def test_every_driving_join_of_a_converted_file_is_followed_or_named(converted_problems, name):
+    # Whatever the file: lanelet2 loads its map with no error; a join between driving lanes is a
+    # following relation in lanelet2's routing graph (across a lane left out too), or a format
+    # warning names it or a lane it joins; no lanelet follows itself but a ring's (a lane that
+    # ends where it starts), and every lanelet's bounds hold two distinct points or more.
+    found = converted_problems[name]
+    if "refused" in found:
+        pytest.skip(f"the reader refuses the file: {found['refused'][0]}")
+    assert {key: value for key, value in found.items() if value} == {}
 
 
 def rules_of(out, kind):

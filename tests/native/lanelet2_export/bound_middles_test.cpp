@@ -2,6 +2,7 @@
 // the other bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "lanelet2_export/bound_middles.hpp"
@@ -47,6 +48,8 @@ TEST(Lanelet2BoundMiddles, PointsAddedWhereTheLaneHasWidthUntilTheMiddleIsClear)
     if (!more) continue;
     ASSERT_EQ(more->points.size(), more->added.size());
     EXPECT_GE(plan_distance_to(reader_middle(more->points), other), kClearWidth);
+    // No point twice in a row: the reader takes no side of a segment of no length.
+    EXPECT_EQ(std::adjacent_find(more->points.begin(), more->points.end()), more->points.end());
     // The bound's own points, in order, and each added one on the segment it was added to.
     Points kept;
     for (std::size_t i = 0; i < more->points.size(); ++i) {

@@ -85,6 +85,25 @@ void add_chain(core::Map& map, double m_end) {
   }
 }
 
+// Lane f, whose right boundary runs 1 m back from x = 3 and comes on 1 m to the left, its left
+// boundary on y = 3.5 at the same stations (`alike`) or straight from end to end.
+void add_folded(core::Map& map, bool alike) {
+  add_road(map, "f");
+  const core::LaneId id = add_lane(map, "f", {});
+  core::Lane& lane = lane_of(map, id);
+  const std::vector<double> x{0, 1, 2, 3, 2.5, 2, 2.2, 3.5, 4.5};
+  const std::vector<double> y{0, 0, 0, 0, 0.3, 0.6, 0.9, 1, 1};
+  std::vector<core::Point3> left;
+  std::vector<core::Point3> right;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    left.push_back({x[i], 3.5, 0});
+    right.push_back({x[i], y[i], 0});
+  }
+  lane.left_boundary = alike ? core::Curve{core::Polyline3{left}} : line({0, 3.5, 0}, {4.5, 3.5, 0});
+  lane.right_boundary = core::Curve{core::Polyline3{right}};
+  lane.centerline = line({0, 1.75, 0}, {4.5, 2.25, 0});
+}
+
 // An MGRS map with one lane running 1 km past its square's east edge.
 void mgrs_lane_past_the_edge(core::Map& map, core::Projection projection) {
   map.metadata.projection = core::Projection::Mgrs;
@@ -194,11 +213,11 @@ TEST(Lanelet2FormatWarnings, Table) {
       {"one point",
        [](core::Map& m) { add_chain(m, 99.97); },
        {"connection connection/a_m joins boundaries that are 0.000000000 m apart; Lanelet2 would "
-        "take lane lane/m/0 the wrong way round, so it is written as one point on each side, and "
-        "the joined ends are moved by up to 0.015000000 m to meet it",
+        "take lane lane/m/0 the wrong way round, so it is left out and the lanes joined at its "
+        "ends meet across it, their joined ends moved by up to 0.015000000 m",
         "connection connection/m_b joins boundaries that are 0.000000000 m apart; Lanelet2 would "
-        "take lane lane/m/0 the wrong way round, so it is written as one point on each side, and "
-        "the joined ends are moved by up to 0.015000000 m to meet it"}},
+        "take lane lane/m/0 the wrong way round, so it is left out and the lanes joined at its "
+        "ends meet across it, their joined ends moved by up to 0.015000000 m"}},
       // Lane m runs 5 cm on from a to b, and c starts where m ends, joined to a: made one
       // point, a's end and c's start would make m one point too, so they are left apart.
       {"across a short lane",
@@ -212,6 +231,18 @@ TEST(Lanelet2FormatWarnings, Table) {
        },
        {"connection connection/a_c joins boundaries that are 0.050000000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},
+      // Lane f's boundaries, sampled at the same stations along +x, run back from x = 3 and
+      // come on beside themselves 1 m to the left: written held, the right one's farthest
+      // point left out 1.15 / √3.25 m from the segment written in its place. Where its left
+      // boundary is sampled otherwise, the road's direction along the section is not known.
+      {"held", [](core::Map& m) { add_folded(m, true); },
+       {"lane lane/f/0 has a boundary that runs back against its road round a turn tighter "
+        "than the lane is wide, so it is written without the stretch that runs back, held where "
+        "it turns back until the road carries it on, and moved by up to 0.637905226 m"}},
+      {"folded", [](core::Map& m) { add_folded(m, false); },
+       {"lane lane/f/0 has a boundary that folds back on itself and cannot be written without "
+        "it, so Lanelet2 may take its lanelet the wrong way round and follow no link into or out "
+        "of it"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
        [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},

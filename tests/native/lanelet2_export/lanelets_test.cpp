@@ -140,59 +140,102 @@ struct Chain {
   }
 };
 
-TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreOnePointAndMovedEndsCarryTheCentreLine) {
+bool near(const std::vector<double>& got, const std::vector<double>& want) {
+  if (got.size() != want.size()) return false;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (!(std::fabs(got[i] - want[i]) < 1e-9)) return false;
+  }
+  return true;
+}
+
+TEST(Lanelet2Lanelets, ShortLanesThatWouldRunBackAreLeftOutAndMovedEndsCarryTheCentreLine) {
   struct Case {
     const char* name;
     Chain chain;
-    std::vector<double> bound;   // x of lane m's left bound, as written
-    std::vector<double> centre;  // x of its centre line
+    // x of lane m's left bound, as written, and of its centre line; none: m is left out, and
+    // a's bounds end where b's start, at x `meet`.
+    std::vector<double> bound;
+    std::vector<double> centre;
+    double meet = 0;
   };
   const Case cases[] = {
       // Shorter than the joint tolerance, running 0.9 mm back: one point, halfway.
-      {"sliver", Chain(100, 100, 99.9991, 99.9991), {99.99955, 99.99955}, {99.99955, 99.99955}},
+      {"sliver", Chain(100, 100, 99.9991, 99.9991), {}, {}, 99.99955},
       // 3 cm back against the lanes joined at both its ends: one point, halfway.
-      {"running back", Chain(100, 100, 99.97, 99.97), {99.985, 99.985}, {99.985, 99.985}},
+      {"running back", Chain(100, 100, 99.97, 99.97), {}, {}, 99.985},
       // 4 cm on, but its ends moved 4.5 cm each to meet a's and b's, 9 cm off: they would
       // come out in the wrong order, so one point in the middle of the four ends.
-      {"turned", Chain(100.09, 100, 100.04, 99.95), {100.02, 100.02}, {100.02, 100.02}},
+      {"turned", Chain(100.09, 100, 100.04, 99.95), {}, {}, 100.02},
       // Its start moved 3 cm to meet a's end halfway; its centre line starts there too.
       {"moved", Chain(100, 100.06, 110, 110), {100.03, 110}, {100.03, 110}},
       // Short, and running on: as it is.
       {"short", Chain(100, 100, 100.05, 100.05), {100, 100.05}, {100, 100.05}},
       // Shorter than the joint tolerance, running on, joined end to end: as it is (lanelet2
-      // follows a through it rather than a lanelet of one point that follows itself).
+      // follows a through it).
       {"sliver running on", Chain(100, 100, 100.0002, 100.0002), {100, 100.0002},
        {100, 100.0002}},
       // Shorter than the joint tolerance, with a ending 0.7 mm past its start: the joined
       // point, where a's end puts it, would turn it round, so one point in the middle.
-      {"sliver a join may turn", Chain(100.0007, 100, 100.0005, 100.0005),
-       {100.00035, 100.00035}, {100.00035, 100.00035}},
+      {"sliver a join may turn", Chain(100.0007, 100, 100.0005, 100.0005), {}, {}, 100.00035},
+      // Half a micrometre, its start and end one point already: no length to run on.
+      {"sub-micrometre sliver", Chain(100, 100, 100.0000005, 100.0000005), {}, {},
+       100.00000025},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Lanelet2Builder builder = built_lanelets(c.chain.map);
     const Lanelet& a = builder.lanelets_by_lane.at(c.chain.a);
-    const Lanelet& m = builder.lanelets_by_lane.at(c.chain.m);
     const Lanelet& b = builder.lanelets_by_lane.at(c.chain.b);
-    const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
-      if (got.size() != want.size()) return false;
-      for (std::size_t i = 0; i < got.size(); ++i) {
-        if (!(std::fabs(got[i] - want[i]) < 1e-9)) return false;
-      }
-      return true;
-    };
-    EXPECT_TRUE(near(xs(builder, m.left_bound()), c.bound))
-        << ::testing::PrintToString(xs(builder, m.left_bound()));
-    EXPECT_TRUE(near(xs(builder, m.centerline()), c.centre))
-        << ::testing::PrintToString(xs(builder, m.centerline()));
+    std::vector<std::pair<Lanelet, Lanelet>> joins{{a, b}};
+    if (c.bound.empty()) {
+      EXPECT_FALSE(builder.lanelets_by_lane.contains(c.chain.m));
+      EXPECT_EQ(builder.lanelets.size(), 2u);
+      EXPECT_TRUE(near({xs(builder, a.left_bound()).back()}, {c.meet}))
+          << xs(builder, a.left_bound()).back();
+    } else {
+      const Lanelet& m = builder.lanelets_by_lane.at(c.chain.m);
+      EXPECT_TRUE(near(xs(builder, m.left_bound()), c.bound))
+          << ::testing::PrintToString(xs(builder, m.left_bound()));
+      EXPECT_TRUE(near(xs(builder, m.centerline()), c.centre))
+          << ::testing::PrintToString(xs(builder, m.centerline()));
+      joins = {{a, m}, {m, b}};
+    }
     // Each join's ends are one point.
-    for (const auto& [from, to] : {std::pair{a, m}, std::pair{m, b}}) {
+    for (const auto& [from, to] : joins) {
       EXPECT_EQ(point_ids(builder, from.left_bound()).back(),
                 point_ids(builder, to.left_bound()).front());
       EXPECT_EQ(point_ids(builder, from.right_bound()).back(),
                 point_ids(builder, to.right_bound()).front());
     }
   }
+}
+
+TEST(Lanelet2Lanelets, AnEndMovedOnOneSideMovesTheCentreLinesEndHalfAsFar) {
+  // Road a's two lanes (y 0 to -3.5, -3.5 to -7) join road b's, whose common boundary lies
+  // 2 cm further right: a's ends there move 1 cm to meet b's halfway, at y = -3.51, its
+  // outer ends stay. Each lane's centre line ends halfway between its bounds as written.
+  core::Map map = coarse_map();
+  add_road(map, "a");
+  add_road(map, "b");
+  const core::LaneId a1 = add_lane(map, "a", {.left_edge = 0, .left_y = 0, .right_y = -3.5});
+  const core::LaneId a2 = add_lane(map, "a", {.left_edge = -1, .left_y = -3.5, .right_y = -7});
+  const core::LaneId b1 =
+      add_lane(map, "b", {.left_edge = 0, .left_y = 0, .right_y = -3.52, .x0 = 100, .x1 = 200});
+  const core::LaneId b2 =
+      add_lane(map, "b", {.left_edge = -1, .left_y = -3.52, .right_y = -7, .x0 = 100, .x1 = 200});
+  for (const auto& [from, to] : {std::pair{a1, b1}, std::pair{a2, b2}}) {
+    const core::ConnectionId id("connection/" + std::string(from.text()) + "_" +
+                                std::string(to.text()));
+    map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
+                                                    {to, core::End::Start}, std::nullopt});
+  }
+  Lanelet2Builder builder = built_lanelets(map);
+  const auto end_y = [&](const core::LaneId& lane) {
+    const LineString centre = builder.lanelets_by_lane.at(lane).centerline();
+    return made_point(builder, point_ids(builder, centre).back()).coordinates().y;
+  };
+  EXPECT_NEAR(end_y(a1), -1.755, 1e-9);
+  EXPECT_NEAR(end_y(a2), -5.255, 1e-9);
 }
 
 TEST(Lanelet2Lanelets, AJoinThatWouldMakeAShortLaneOnePointIsLeftApart) {
@@ -217,6 +260,26 @@ TEST(Lanelet2Lanelets, AJoinThatWouldMakeAShortLaneOnePointIsLeftApart) {
   EXPECT_EQ(ids(chain.m).back(), ids(chain.b).front());
   EXPECT_EQ(ids(chain.m).back(), ids(c).front());
   EXPECT_NE(ids(chain.a).back(), ids(c).front());
+}
+
+TEST(Lanelet2Lanelets, AShortLaneOneSideOfWhichHasNoLengthIsLeftOut) {
+  // Lane 0 of a section a micrometre long, where the lane beside the road's centre line widens
+  // by 0.2 m: its left side has no length, its right side runs 0.2 m sideways. Joined to
+  // nothing, it is left out as it is; the lane of the next section keeps its lanelet.
+  core::Map map = coarse_map();
+  add_road(map, "main", 2);
+  const core::LaneId sliver =
+      add_lane(map, "main", {.left_edge = 0, .left_y = 0, .right_y = -3.5, .x0 = 50,
+                             .x1 = 50.000001});
+  lane_of(map, sliver).right_boundary = line({50, -3.5, 0}, {50.000001, -3.7, 0});
+  lane_of(map, sliver).centerline = line({50, -1.75, 0}, {50.000001, -1.85, 0});
+  const core::LaneId next = add_lane(
+      map, "main", {.left_edge = 0, .left_y = 0, .right_y = -3.7, .section = 1, .x0 = 50.000001});
+  Lanelet2Builder builder = built_lanelets(map);
+  EXPECT_FALSE(builder.lanelets_by_lane.contains(sliver));
+  EXPECT_TRUE(builder.left_out.contains(sliver));
+  EXPECT_TRUE(builder.lanelets_by_lane.contains(next));
+  EXPECT_EQ(builder.lanelets.size(), 1u);
 }
 
 TEST(Lanelet2Lanelets, ShouldersAndBordersAloneGiveNoLanelet) {

@@ -1,6 +1,10 @@
 // The trace links of a whole Lanelet2 build, in order.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "lanelet2_export/l2_fixtures.hpp"
 #include "lanelet2_export/lanelet2_export.hpp"
 
@@ -75,6 +79,43 @@ TEST(Lanelet2Trace, LinksOfLanesObjectsAndRules) {
       "rule/2 lanelet:1001008 part speed_limit",
       "rule/2 lanelet:1001010 part speed_limit",
       "rule/2 lanelet:1001014 part speed_limit",
+  }));
+}
+
+TEST(Lanelet2Trace, ALaneLeftOutIsMergedIntoTheLanesItJoins) {
+  // a -> m -> b -> c: m runs 3 cm back between a and b and is left out, and b, a sliver of
+  // half a micrometre, too; each is merged into the lanelets of the lanes joined at its ends
+  // and beyond any lane left out there, in the order they are found: the lanes its own
+  // connections name, in map order, then those beyond.
+  core::Map map = coarse_map();
+  for (const char* road : {"a", "m", "b", "c"}) add_road(map, road);
+  const core::LaneId a = add_lane(map, "a", {.x1 = 100});
+  const core::LaneId m = add_lane(map, "m", {.x0 = 100, .x1 = 99.97});
+  const core::LaneId b = add_lane(map, "b", {.x0 = 99.97, .x1 = 99.9700005});
+  const core::LaneId c = add_lane(map, "c", {.x0 = 99.9700005, .x1 = 200});
+  for (const auto& [from, to] : {std::pair{a, m}, std::pair{m, b}, std::pair{b, c}}) {
+    const core::ConnectionId id("connection/" + std::string(from.text()) + "_" +
+                                std::string(to.text()));
+    map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
+                                                    {to, core::End::Start}, std::nullopt});
+  }
+  auto built = build_lanelet2_map(map);
+  ASSERT_TRUE(built.ok()) << built.error().message();
+  // Boundaries: two for each road (1001000 to 1001007); then a's lanelet and centre line
+  // (1001008, 1001009) and c's (1001010, 1001011).
+  EXPECT_EQ(link_lines(built->trace), (std::vector<std::string>{
+      "lane/a/0 lanelet:1001008 exact lanelet",
+      "lane/a/0 linestring:1001009 exact centerline",
+      "lane/a/0 linestring:1001000 exact left_boundary",
+      "lane/a/0 linestring:1001001 exact right_boundary",
+      "lane/m/0 lanelet:1001008 merged lanelet",
+      "lane/m/0 lanelet:1001010 merged lanelet",
+      "lane/b/0 lanelet:1001010 merged lanelet",
+      "lane/b/0 lanelet:1001008 merged lanelet",
+      "lane/c/0 lanelet:1001010 exact lanelet",
+      "lane/c/0 linestring:1001011 exact centerline",
+      "lane/c/0 linestring:1001006 exact left_boundary",
+      "lane/c/0 linestring:1001007 exact right_boundary",
   }));
 }
 

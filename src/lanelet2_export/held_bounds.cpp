@@ -1,0 +1,213 @@
+#include "lanelet2_export/held_bounds.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "core/map/junction.hpp"
+#include "lanelet2_export/boundary_loops.hpp"
+#include "lanelet2_export/bound_middles.hpp"
+#include "lanelet2_export/joined_ends.hpp"
+
+namespace korvane::lanelet2_export {
+
+namespace {
+
+// A line across the section shorter than this gives no direction; a segment shorter than this
+// says nothing of the way a line runs.
+constexpr double kLeast = 1e-6;  // metres
+
+core::Point3 unit_plan(const core::Point3& v) {
+  const double length = std::hypot(v.x, v.y);
+  return length > 0 ? core::Point3{v.x / length, v.y / length, 0} : core::Point3{};
+}
+
+// The road's direction at a place among the samples, between those of the samples either side.
+core::Point3 direction_at(double at, std::span<const core::Point3> directions) {
+  const double last = static_cast<double>(directions.size() - 1);
+  const double place = std::clamp(std::isfinite(at) ? at : 0.0, 0.0, last);
+  const auto i = static_cast<std::size_t>(std::floor(place));
+  const double t = place - static_cast<double>(i);
+  if (t <= 0 || i + 1 >= directions.size()) return directions[i];
+  const core::Point3 mixed = unit_plan(directions[i] * (1 - t) + directions[i + 1] * t);
+  return mixed == core::Point3{} ? directions[i] : mixed;
+}
+
+// The road's direction between two places whose directions are `a` and `b`: halfway between
+// them; none where the road turns round by more than a right angle between them (a corner of
+// its plan view), which leaves the way between them unknown.
+std::optional<core::Point3> between(const core::Point3& a, const core::Point3& b) {
+  if (!(core::plan_dot(a, b) > 0)) return std::nullopt;
+  return unit_plan(a + b);
+}
+
+// Whether a stretch of consecutive segments runs back against the road further than the joint
+// tolerance in one go; a segment where the road turns round says nothing. `direction(i)` is the
+// road's direction at point i.
+template <class Direction>
+bool runs_back_far(const std::vector<core::Point3>& points, const Direction& direction) {
+  double run = 0;
+  core::Point3 next = direction(0);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const core::Point3 here = next;
+    next = direction(i + 1);
+    const core::Point3 segment = points[i + 1] - points[i];
+    if (!(std::hypot(segment.x, segment.y) > kLeast)) continue;
+    const std::optional<core::Point3> along = between(here, next);
+    if (!along) continue;
+    const double ahead = core::plan_dot(segment, *along);
+    if (ahead < 0) {
+      run -= ahead;
+      continue;
+    }
+    if (run > core::kJointTolerance) return true;
+    run = 0;
+  }
+  return run > core::kJointTolerance;
+}
+
+// Which points a walk from the first point keeps: each that lies no further than the joint
+// tolerance behind the point furthest ahead so far, in the road's direction between the two
+// (where the road turns round between them, its direction at the point). `step` +1 walks from
+// the first point on, -1 from the last point back (ahead then means behind).
+std::vector<bool> walk_kept(const std::vector<core::Point3>& points,
+                            const std::vector<core::Point3>& directions, int step) {
+  const std::size_t n = points.size();
+  std::vector<bool> kept(n, false);
+  std::size_t held = step > 0 ? 0 : n - 1;
+  kept[held] = true;
+  for (std::size_t k = 1; k < n; ++k) {
+    const std::size_t j = step > 0 ? k : n - 1 - k;
+    const core::Point3 along = between(directions[held], directions[j]).value_or(directions[j]);
+    const double ahead = core::plan_dot(points[j] - points[held], along) * step;
+    if (ahead < -core::kJointTolerance) continue;
+    kept[j] = true;
+    if (ahead > 0) held = j;
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::optional<std::pair<const core::Curve*, const core::Curve*>> outermost_boundaries(
+    std::span<const core::Lane* const> lanes) {
+  std::optional<std::pair<const core::Curve*, const core::Curve*>> out;
+  std::int32_t highest = 0;
+  std::int32_t lowest = 0;
+  for (const core::Lane* lane : lanes) {
+    for (const auto& [edge, curve] : {std::pair{lane->left_edge, &lane->left_boundary},
+                                      std::pair{lane->right_edge, &lane->right_boundary}}) {
+      if (!out) {
+        out.emplace(curve, curve);
+        highest = lowest = edge;
+        continue;
+      }
+      if (edge > highest) {
+        highest = edge;
+        out->first = curve;
+      }
+      if (edge < lowest) {
+        lowest = edge;
+        out->second = curve;
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<core::Point3>> road_directions(const core::Polyline3& leftmost,
+                                                         const core::Polyline3& rightmost) {
+  const std::size_t n = leftmost.points.size();
+  if (n == 0 || rightmost.points.size() != n) return std::nullopt;
+  std::vector<core::Point3> out(n);
+  std::vector<bool> known(n, false);
+  bool any = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const core::Point3 across = leftmost.points[i] - rightmost.points[i];
+    if (!(std::hypot(across.x, across.y) > kLeast)) continue;
+    // The road runs with the left normal turned a right angle clockwise.
+    out[i] = unit_plan(core::Point3{across.y, -across.x, 0});
+    known[i] = true;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  // Where the two meet: the nearest sample's direction, the earlier of two as near.
+  std::vector<std::size_t> from(n, std::numeric_limits<std::size_t>::max());
+  std::size_t last = from[0];
+  for (std::size_t i = 0; i < n; ++i) {
+    if (known[i]) last = i;
+    from[i] = last;
+  }
+  last = std::numeric_limits<std::size_t>::max();
+  for (std::size_t i = n; i-- > 0;) {
+    if (known[i]) last = i;
+    if (known[i]) continue;
+    const std::size_t before = from[i];
+    const bool use_after = before == std::numeric_limits<std::size_t>::max() ||
+                           (last != std::numeric_limits<std::size_t>::max() &&
+                            last - i < i - before);
+    out[i] = out[use_after ? last : before];
+  }
+  return out;
+}
+
+std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const double> at,
+                                  std::span<const core::Point3> directions) {
+  const std::vector<core::Point3>& points = line.points;
+  const std::size_t n = points.size();
+  if (n < 3 || (!at.empty() && at.size() != n) || directions.empty()) return std::nullopt;
+  const auto direction = [&](std::size_t i) {
+    return direction_at(at.empty() ? static_cast<double>(i) : at[i], directions);
+  };
+  if (!runs_back_far(points, direction)) return std::nullopt;
+  std::vector<core::Point3> along;
+  along.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) along.push_back(direction(i));
+  // A point stays when walks from both ends keep it; the ends always stay.
+  const std::vector<bool> forward = walk_kept(points, along, 1);
+  const std::vector<bool> backward = walk_kept(points, along, -1);
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == 0 || i + 1 == n || (forward[i] && backward[i])) kept.push_back(i);
+  }
+  if (kept.size() == n) return std::nullopt;
+  // A line that comes back to where it starts (the inside of a turn round a corner point) held
+  // to little more than that point would have no length to run anywhere: it stays as it is.
+  if (std::none_of(kept.begin(), kept.end(), [&](std::size_t i) {
+        return core::plan_distance(points[i], points.front()) > kOnePointLength;
+      })) {
+    return std::nullopt;
+  }
+  HeldLine out;
+  out.line.points.reserve(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    out.line.points.push_back(points[kept[k]]);
+    if (k == 0) continue;
+    // Each point left out against the segment written in its place.
+    const std::span<const core::Point3> segment(out.line.points.end() - 2, 2);
+    for (std::size_t i = kept[k - 1] + 1; i < kept[k]; ++i) {
+      out.moved = std::fmax(out.moved, plan_distance_to(points[i], segment));
+    }
+  }
+  return out;
+}
+
+WrittenBound written_bound(const core::Polyline3& samples,
+                           const std::optional<std::vector<core::Point3>>& directions,
+                           const std::function<bool(const core::Polyline3&)>& folds) {
+  WrittenBound out;
+  std::vector<double> at;
+  out.line = without_loops(samples, &at);
+  if (!directions || directions->size() != samples.points.size()) return out;
+  const core::Polyline3& line = out.line ? *out.line : samples;
+  std::optional<HeldLine> held = held_line(line, at, *directions);
+  if (!held || !folds(line)) return out;
+  out.line = std::move(held->line);
+  out.moved = held->moved;
+  return out;
+}
+
+}  // namespace korvane::lanelet2_export

@@ -1,0 +1,70 @@
+// Boundaries that run back against their road. Round a turn tighter than a lane is wide, the
+// lane's edge on the inside of the turn reaches past the turn's centre and runs back against the
+// road for a stretch. Where it comes back across itself, boundary_loops cuts the loop out; where
+// it does not (it ends before it comes back, or comes back beside itself), lanelet2's reader may
+// take the bound the other way round, and the lanelet then joins nothing. Such a boundary is
+// written held: from the point where it turns back, the points behind that point in the road's
+// direction are left out until the road carries the boundary on past it, and likewise walked
+// from its end, so that it runs the way its road runs and keeps both its ends.
+//
+//   const auto directions = road_directions(leftmost, rightmost);   // one per sample
+//   const WrittenBound bound = written_bound(samples, directions, folds_beside);
+//   ... bound.line.value_or(samples), bound.moved ...
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "core/map/lane.hpp"
+
+namespace korvane::lanelet2_export {
+
+// The curves of a section's outermost boundaries, its highest edge number's and its lowest's,
+// as the first lane side reaching each gives it (the section's lanes in the section's order,
+// each its left side, then its right); none for a section without lanes.
+std::optional<std::pair<const core::Curve*, const core::Curve*>> outermost_boundaries(
+    std::span<const core::Lane* const> lanes);
+
+// The road's direction in plan at each sample of a section's boundaries (a unit vector; the
+// boundaries of a section are sampled at the same stations): square to the line across the
+// section there, from its rightmost boundary to its leftmost, which lies along the road's normal
+// however far a lane reaches past the centre of a turn. Where the two meet, the nearest
+// sample's. Nothing when they hold different numbers of samples or meet at every one.
+std::optional<std::vector<core::Point3>> road_directions(const core::Polyline3& leftmost,
+                                                         const core::Polyline3& rightmost);
+
+// A boundary written held, and how far in plan the farthest of the points left out lies from it.
+struct HeldLine {
+  core::Polyline3 line;
+  double moved = 0;  // metres
+};
+
+// The line held where it runs back against the road: `at` gives where each of its points lies
+// among the samples `directions` was taken at (i at sample i, i + t on the way from sample i to
+// sample i + 1; empty: point i at sample i). Nothing when no stretch of it runs back further than the joint tolerance in
+// one go, or when holding it leaves every point (a step back of a millimetre turns no lanelet
+// round), or keeps no point farther from its first than kOnePointLength (a line that comes
+// back to where it starts, held, would be written as one point).
+std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const double> at,
+                                  std::span<const core::Point3> directions);
+
+// A boundary of lanes vehicles or bicycles drive as the export writes it: its samples with
+// their loops cut out (without_loops), then held (held_line, by the road's `directions` at the
+// section's samples, when known) where that line runs back against the road and `folds` says
+// it folds back against the centre line of a lane it bounds, as it does round a turn tighter
+// than the lane is wide (at a corner of the plan view the lane's centre line steps back with
+// its boundaries, and the lanelet is not turned round).
+struct WrittenBound {
+  std::optional<core::Polyline3> line;  // none: the samples as they are
+  std::optional<double> moved;          // held: how far (HeldLine::moved)
+};
+WrittenBound written_bound(const core::Polyline3& samples,
+                           const std::optional<std::vector<core::Point3>>& directions,
+                           const std::function<bool(const core::Polyline3&)>& folds);
+
+}  // namespace korvane::lanelet2_export

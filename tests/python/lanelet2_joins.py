@@ -1,0 +1,132 @@
+"""One OpenDRIVE file of another program read and exported to Lanelet2, and what lanelet2 makes
+of the joins: its reader loads the map at the map's own origin (a LocalCartesianProjector), and
+its routing graph for vehicles (Germany's rules) must follow every join the map holds between
+driving lanes, or a format warning must name the join or a lane it joins; no lanelet may
+follow itself (but a ring's, whose lane ends where it starts) or have a bound of fewer than two
+distinct points. A lane the export leaves out
+(written as one point on each side, its trace links "merged" into the lanelets of the lanes it
+joins) is followed across: a join into it is followed when every lane after it follows the
+lane before it. Run as a script, in a process of its own per file (test_lanelet2_consumer.py
+runs several at once):
+
+    python lanelet2_joins.py town.xodr out/     # prints a JSON object of what went wrong
+"""
+
+from __future__ import annotations
+
+import json
+import math
+import pathlib
+import sys
+
+import korvane
+from consumers import lanelet2_projector, load_lanelet2
+
+
+class Joins:
+    """A map exported as Lanelet2 and loaded back with lanelet2's vehicle routing graph."""
+
+    def __init__(self, m, ir, trace, lanelet_map, errors=()):
+        """`ir` and `trace`: the map's IR dump and the export's trace, as JSON."""
+        import lanelet2
+        from lanelet2.traffic_rules import Locations, Participants
+        self.map, self.ir, self.trace = m, ir, trace
+        self.lanelet_map, self.errors = lanelet_map, list(errors)
+        rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Vehicle)
+        self.graph = lanelet2.routing.RoutingGraph(self.lanelet_map, rules)
+        self.lanes = {lane["id"]: lane for lane in self.ir["lanes"]}
+        self.lanelet = {}  # lane -> its lanelet's id
+        self.merged = {}   # lane left out -> the lanelets it is written into
+        for link in self.trace["links"]:
+            if link.get("role") != "lanelet":
+                continue
+            ref = int(link["ref"].split(":")[1])
+            if link["rel"] == "exact":
+                self.lanelet[link["ir"]] = ref
+            elif link["rel"] == "merged":
+                self.merged.setdefault(link["ir"], []).append(ref)
+        self.after, self.before = {}, {}
+        for c in self.ir["connections"]:
+            self.after.setdefault(c["from"]["lane"], []).append(c["to"]["lane"])
+            self.before.setdefault(c["to"]["lane"], []).append(c["from"]["lane"])
+
+    @classmethod
+    def exported(cls, m, directory: pathlib.Path) -> "Joins":
+        """The map exported into the directory and loaded at its own origin."""
+        path = directory / "map.osm"
+        m.export_lanelet2(path)
+        m.export_ir(directory / "map.ir.json")
+        ir = json.loads((directory / "map.ir.json").read_text())
+        trace = json.loads(path.with_name("map.osm.trace.json").read_text())
+        own = ir["metadata"]["origin"]
+        projector = lanelet2_projector((own["latitude"], own["longitude"], own["altitude"]))
+        return cls(m, ir, trace, *load_lanelet2(path, projector))
+
+    def driving_joins(self):
+        return [c for c in self.ir["connections"]
+                if self.lanes[c["from"]["lane"]]["type"] == "driving"
+                and self.lanes[c["to"]["lane"]]["type"] == "driving"]
+
+    def written(self, lane, beyond, seen=None) -> set[str]:
+        """The lanes with lanelets `lane` stands for: itself, or, left out, those `beyond` it
+        (self.after or self.before)."""
+        if lane in self.lanelet:
+            return {lane}
+        if lane not in self.merged:
+            return set()
+        seen = (seen or set()) | {lane}
+        return set().union(*[self.written(other, beyond, seen)
+                             for other in beyond.get(lane, []) if other not in seen])
+
+    def follows(self, source, target) -> bool:
+        """Whether lanelet2 follows the join of source to target: target's lanelet follows
+        source's, or across a lane left out, each lane after it each lane before it."""
+        sources = self.written(source, self.before)
+        targets = self.written(target, self.after)
+        if not sources or not targets:
+            return False
+        layer = self.lanelet_map.laneletLayer
+        return all(self.lanelet[b] in {ll.id for ll in self.graph.following(layer[self.lanelet[a]])}
+                   for a in sources for b in targets)
+
+    def ring(self, lane) -> bool:
+        """Whether the lane's centre line, longer than 0.2 m, ends within a millimetre of where
+        it starts."""
+        centre = self.map.lane_centerline(lane)
+        length = sum(math.dist(a, b) for a, b in zip(centre, centre[1:]))
+        return length > 0.2 and math.dist(centre[0], centre[-1]) <= 0.001
+
+    def named(self) -> set[str]:
+        """What the format warnings about joins and lanes name: a connection or a lane."""
+        return {w.split()[1] for w in self.map.format_warnings()
+                if w.startswith(("connection ", "lane "))}
+
+    def problems(self) -> dict[str, list]:
+        named = self.named()
+        unfollowed = [c["id"] for c in self.driving_joins()
+                      if not self.follows(c["from"]["lane"], c["to"]["lane"])
+                      and not {c["id"], c["from"]["lane"], c["to"]["lane"]} & named]
+        layer = self.lanelet_map.laneletLayer
+        # A ring, a lane whose end meets its start, follows itself in lanelet2 too.
+        rings = {ref for lane, ref in self.lanelet.items() if self.ring(lane)}
+        return {
+            "errors": self.errors[:5],
+            "unfollowed": unfollowed,
+            "self_following": [ll.id for ll in layer if ll.id not in rings
+                               and ll.id in {f.id for f in self.graph.following(ll)}],
+            "one_point_bounds": [ll.id for ll in layer
+                                 if min(len({p.id for p in ll.leftBound}),
+                                        len({p.id for p in ll.rightBound})) < 2],
+        }
+
+
+def problems(path: pathlib.Path, directory: pathlib.Path) -> dict[str, list]:
+    try:
+        m = korvane.read_opendrive(path)
+    except ValueError as refused:  # the reader's own tests judge a refusal
+        return {"refused": [str(refused)]}
+    return Joins.exported(m, directory).problems()
+
+
+if __name__ == "__main__":
+    print(json.dumps(problems(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]))))
