@@ -81,11 +81,15 @@ PyResult set_points(CorridorPlanState& state, std::string name, std::vector<bind
 
 const bind::Method kSetPointsMethod = bind::method<set_points, kSetPoints>(
     bind::returns("None"),
-    "Replaces one road's points, keeping its lanes and connections.");
+    "Replaces one road's points, keeping its lanes and connections.\n\n"
+    "`name` is the road's name in the plan, as `roads` gives it; `points` are its new\n"
+    "`(x, y, z)` points in metres, two at least.");
 
 const bind::Getter kRoads = bind::getter<get_roads>(
-    "roads", bind::returns("list[dict[str, Any]]"),
-    "Every road as `{\"name\", \"points\", \"form\", \"type\", \"lanes\", \"corridor\"}`.");
+    "roads", bind::returns("list[_PlanRoad]"),
+    "Every road as `{\"name\", \"points\", \"form\", \"type\", \"lanes\", \"speed_limit_kph\",\n"
+    "\"corridor\"}`: its lane count, its limit in km/h (None for none), and whether it is the\n"
+    "motorway itself rather than a piece of a crossroad.");
 const bind::Getter kNotes = bind::getter<get_notes>(
     "notes", bind::returns("list[str]"),
     "Where the plan departs from its design standard.");
