@@ -494,15 +494,17 @@ DICT_TYPES = {
                       ("textures", "list[str]")],
     "_PointCloudMap": [("directory", "str"), ("metadata", "str"), ("cells", "int"),
                        ("points", "int")],
-    # Map.structure, a bridge's or a tunnel's, and Map.grade_separations (map_structures.cpp).
-    "_Bridge": [("name", "str | None"), ("kind", 'Literal["bridge"]'), ("form", "str"),
-                ("carries", f"list[{SPAN}]"), ("outline", f"list[{POINT}]"),
-                ("material", "str"), ("deck_depth", "float"), ("supports", "list[_Support]")],
+    # Map.structure (a bridge's keys, then a tunnel's, each only for its kind) and
+    # Map.grade_separations (map_structures.cpp).
+    "_Structure": [("name", "str | None"), ("kind", 'Literal["bridge", "tunnel"]'),
+                   ("form", "str"), ("carries", f"list[{SPAN}]"),
+                   ("outline", f"list[{POINT}]"), ("material", "NotRequired[str]"),
+                   ("deck_depth", "NotRequired[float]"),
+                   ("supports", "NotRequired[list[_Support]]"),
+                   ("clear_height", "NotRequired[float]"), ("lining", "NotRequired[float]"),
+                   ("lighting", "NotRequired[bool]"),
+                   ("portals", f"NotRequired[list[tuple[str, float, {POINT}, {POINT}]]]")],
     "_Support": [("kind", "str"), ("footprint", f"list[{POINT}]"), ("base", "float | None")],
-    "_Tunnel": [("name", "str | None"), ("kind", 'Literal["tunnel"]'), ("form", "str"),
-                ("carries", f"list[{SPAN}]"), ("outline", f"list[{POINT}]"),
-                ("clear_height", "float"), ("lining", "float"), ("lighting", "bool"),
-                ("portals", f"list[tuple[str, float, {POINT}, {POINT}]]")],
     "_GradeSeparation": [("id", "str"), ("over", SPAN), ("under", f"{SPAN} | str"),
                          ("via", "str")],
     # Map.interchange (map_interchanges.cpp), Map.site and Map.land_cover
@@ -595,7 +597,8 @@ def generate() -> str:
         imports.append("from collections.abc import Sequence")
     if re.search(r"\bPathLike\[", text):
         imports.append("from os import PathLike")
-    typing = [name for name in ("Any", "Literal", "Never") if re.search(rf"\b{name}\b", text)]
+    typing = [name for name in ("Any", "Literal", "Never", "NotRequired")
+              if re.search(rf"\b{name}\b", text)]
     imports.append(f"from typing import {', '.join(typing + ['TypedDict', 'final'])}")
     return HEADER + "\n" + "\n".join(imports) + "\n\n" + text
 

@@ -4,7 +4,7 @@
 import pathlib
 from collections.abc import Sequence
 from os import PathLike
-from typing import Literal, Never, TypedDict, final
+from typing import Literal, Never, NotRequired, TypedDict, final
 
 __version__: str
 __all__ = [
@@ -48,31 +48,24 @@ class _PointCloudMap(TypedDict):
     cells: int
     points: int
 
-class _Bridge(TypedDict):
+class _Structure(TypedDict):
     name: str | None
-    kind: Literal["bridge"]
+    kind: Literal["bridge", "tunnel"]
     form: str
     carries: list[tuple[str, float, float]]
     outline: list[tuple[float, float, float]]
-    material: str
-    deck_depth: float
-    supports: list[_Support]
+    material: NotRequired[str]
+    deck_depth: NotRequired[float]
+    supports: NotRequired[list[_Support]]
+    clear_height: NotRequired[float]
+    lining: NotRequired[float]
+    lighting: NotRequired[bool]
+    portals: NotRequired[list[tuple[str, float, tuple[float, float, float], tuple[float, float, float]]]]
 
 class _Support(TypedDict):
     kind: str
     footprint: list[tuple[float, float, float]]
     base: float | None
-
-class _Tunnel(TypedDict):
-    name: str | None
-    kind: Literal["tunnel"]
-    form: str
-    carries: list[tuple[str, float, float]]
-    outline: list[tuple[float, float, float]]
-    clear_height: float
-    lining: float
-    lighting: bool
-    portals: list[tuple[str, float, tuple[float, float, float], tuple[float, float, float]]]
 
 class _GradeSeparation(TypedDict):
     id: str
@@ -607,9 +600,9 @@ class Map:
         horizon, from -90 to 90 degrees (45), and `sun_azimuth` its direction in degrees
         anticlockwise from the map's +x (-50); the package's script gives the level that sky.
         `carla_root` (the CARLA checkout) and `engine` (the Unreal Engine folder) are written
-        into the script as the places it runs CARLA's importer and the editor from; left at
-        None they are the environment's CARLA_ROOT and CARLA_UNREAL_ENGINE_PATH, and the
-        script's --carla and --engine say them otherwise.
+        into the script as where it finds CARLA's importer and the editor when neither its
+        --carla and --engine nor the environment it runs in say otherwise; left at None they
+        are taken from the environment's CARLA_ROOT and CARLA_UNREAL_ENGINE_PATH now.
 
         `furniture` (True when None) builds each traffic light and sign as a pole on the
         pavement, a mast arm reaching over the lanes it governs and a head over each, as props
@@ -885,7 +878,7 @@ class Map:
         a crossing with too little clearance. Builds the map first when it is not built."""
     def structure_ids(self) -> list[str]:
         """Identifiers of every bridge and tunnel."""
-    def structure(self, structure: str) -> _Bridge | _Tunnel:
+    def structure(self, structure: str) -> _Structure:
         """One bridge or tunnel of the built map, as a dict.
 
         `structure` is its identifier, with or without the "structure/" prefix. The keys are
@@ -1186,9 +1179,7 @@ class CorridorPlan:
         `(x, y, z)` points in metres, two at least."""
     @property
     def roads(self) -> list[_PlanRoad]:
-        """Every road as `{"name", "points", "form", "type", "lanes", "speed_limit_kph",
-        "corridor"}`: its lane count, its limit in km/h (None for none), and whether it is the
-        motorway itself rather than a piece of a crossroad."""
+        """Every road as `{"name", "points", "form", "type", "lanes", "corridor"}`."""
     @property
     def notes(self) -> list[str]:
         """Where the plan departs from its design standard."""

@@ -41,7 +41,7 @@ import shlex
 import shutil
 import subprocess
 import tempfile
-from typing import Any
+from typing import Any, TypeGuard
 
 __all__ = ["carla_sky", "carla_furniture", "carla_water"]
 
@@ -177,7 +177,7 @@ def _asset(step: str, entry: dict[str, Any], key: str, where: object) -> str:
     return value
 
 
-def _number(value: object) -> bool:
+def _number(value: object) -> TypeGuard[int | float]:
     return isinstance(value, (int, float)) and not isinstance(value, bool) and math.isfinite(value)
 
 

@@ -43,12 +43,12 @@ def _https_get(url: str) -> bytes:
         raise TextureError(f"{url}: only HTTPS addresses are fetched")
     # Imported here, not with the package: the HTTP and TLS modules would add to every
     # process that imports korvane (about 3 MiB and 15 ms) for a fetch few of them make.
-    from email.message import Message
+    from http.client import HTTPMessage
     from urllib.request import HTTPRedirectHandler, Request, build_opener
 
     class HttpsOnlyRedirects(HTTPRedirectHandler):
         def redirect_request(self, req: Request, fp: IO[bytes], code: int, msg: str,
-                             headers: Message, newurl: str) -> Request | None:
+                             headers: HTTPMessage, newurl: str) -> Request | None:
             if urllib.parse.urlsplit(newurl).scheme != "https":
                 raise TextureError(f"{req.full_url}: redirected to {newurl}, which is not HTTPS")
             return super().redirect_request(req, fp, code, msg, headers, newurl)

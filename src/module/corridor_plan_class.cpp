@@ -87,9 +87,7 @@ const bind::Method kSetPointsMethod = bind::method<set_points, kSetPoints>(
 
 const bind::Getter kRoads = bind::getter<get_roads>(
     "roads", bind::returns("list[_PlanRoad]"),
-    "Every road as `{\"name\", \"points\", \"form\", \"type\", \"lanes\", \"speed_limit_kph\",\n"
-    "\"corridor\"}`: its lane count, its limit in km/h (None for none), and whether it is the\n"
-    "motorway itself rather than a piece of a crossroad.");
+    "Every road as `{\"name\", \"points\", \"form\", \"type\", \"lanes\", \"corridor\"}`.");
 const bind::Getter kNotes = bind::getter<get_notes>(
     "notes", bind::returns("list[str]"),
     "Where the plan departs from its design standard.");

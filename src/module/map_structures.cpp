@@ -199,7 +199,7 @@ const bind::Method map_structure_ids = bind::method<structure_ids, kStructureIds
     "Identifiers of every bridge and tunnel.");
 
 const bind::Method map_structure = bind::method<structure, kStructure>(
-    bind::returns("_Bridge | _Tunnel"),
+    bind::returns("_Structure"),
     "One bridge or tunnel of the built map, as a dict.\n\n"
     "`structure` is its identifier, with or without the \"structure/\" prefix. The keys are\n"
     "\"name\", \"kind\", \"form\", \"carries\" and \"outline\", then for a bridge \"material\",\n"

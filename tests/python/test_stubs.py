@@ -179,8 +179,14 @@ def typed_as(value, annotation) -> bool:
         return (type(value) is tuple and len(value) == len(args)
                 and all(typed_as(v, a) for v, a in zip(value, args)))
     if isinstance(annotation, StubDict):
-        return (type(value) is dict and list(value) == list(annotation.keys)
-                and all(typed_as(value[k], a) for k, a in annotation.keys.items()))
+        # The keys present in the stubs' order, every required one among them.
+        present = [k for k in annotation.keys if k in value]
+        return (type(value) is dict and list(value) == present
+                and all(k in value for k, a in annotation.keys.items()
+                        if typing.get_origin(a) is not typing.NotRequired)
+                and all(typed_as(value[k], a) for k, a in annotation.keys.items() if k in value))
+    if origin is typing.NotRequired:
+        return typed_as(value, args[0])
     return type(value) is annotation
 
 
@@ -199,7 +205,7 @@ class StubDict:
 
 def stub_dicts() -> dict[str, StubDict]:
     found = {name: StubDict(node) for name, node in DICT_TYPES.items()}
-    namespace = {"Literal": typing.Literal, **found}
+    namespace = {"Literal": typing.Literal, "NotRequired": typing.NotRequired, **found}
     for stub in found.values():
         stub.resolve(namespace)
     return found
@@ -233,9 +239,8 @@ def dict_results(folder: pathlib.Path) -> dict[str, list]:
                               + trace.translate("lanelet2", 8, "sumo")),
         "_CarlaPackage": [small.export_carla(folder / "carla")],
         "_PointCloudMap": [small.export_pointcloud_map(folder / "autoware")],
-        "_Bridge": [m.structure("main/bridge/0")],
+        "_Structure": [m.structure("main/bridge/0"), m.structure("under/tunnel/0")],
         "_Support": m.structure("main/bridge/0")["supports"],
-        "_Tunnel": [m.structure("under/tunnel/0")],
         "_GradeSeparation": separations,
         "_Interchange": [m.interchange("link")],
         "_Site": [m.site(site) for site in m.site_ids()],
@@ -263,9 +268,9 @@ def public_callables():
             continue
         yield name, value
         if isinstance(value, type) and value.__module__ == "korvane":
-            for attr, member in vars(value).items():
+            for attr in vars(value):
                 if not attr.startswith("_"):  # methods and properties
-                    yield f"{name}.{attr}", member
+                    yield f"{name}.{attr}", getattr(value, attr)
 
 
 CALLABLES = dict(public_callables())
