@@ -9,8 +9,9 @@ member's parameters come from its signature table (`bind::signature`, `bind::arg
 annotated with its converter's `annotation` (src/module/bind/convert.hpp; "{}" in a
 template's stands for its converters' own) and shown with its default as Python writes it;
 its return type from `bind::returns("...")`; its docstring from the source. `__all__` lists
-what the module adds, in its order, so that `from korvane import Map` is typed; the dicts a
-`Trace` answers with are TypedDicts of the stubs' own (ANSWER_TYPES).
+what the module adds, in its order, so that `from korvane import Map` is typed; the dicts the
+module returns are TypedDicts of the stubs' own (DICT_TYPES), and a class without a
+constructor has one that no call can satisfy (NO_CONSTRUCTOR).
 
     python3 tools/make_stubs.py            write the stubs
     python3 tools/make_stubs.py --check    exit 1, saying so, when the stubs differ
@@ -475,13 +476,58 @@ def member_lines(indent: str, member: Member) -> list[str]:
     return out
 
 
-# The dicts a Trace answers with (trace_query_methods.cpp makes them, keys in this order):
-# types of the stubs alone, so their names begin with "_" (the module has no such classes).
-ANSWER_TYPES = {
+# The dicts the module returns, as TypedDicts with their keys in the order the bodies set
+# them: types of the stubs alone, so their names begin with "_" (the module has no such
+# classes). A member returns one by naming it in its `bind::returns` ("list[_TraceLink]").
+POINT = "tuple[float, float, float]"
+SPAN = "tuple[str, float, float]"
+DICT_TYPES = {
+    # Trace.to_ir and Trace.from_ir, Trace.translate (trace_query_methods.cpp).
     "_TraceLink": [("ir", "str"), ("ref", "str"), ("rel", "str"), ("role", "str | None")],
     "_TraceTranslation": [("ref", "str"), ("ir", "str"), ("rel", "str"),
                           ("role", "str | None"), ("via", "str | None")],
+    # Map.export_carla and Map.export_pointcloud_map (map_carla.cpp).
+    "_CarlaPackage": [("descriptor", "str"), ("script", "str"), ("obj", "str"), ("fbx", "str"),
+                      ("xodr", "str"), ("props", "str | None"), ("furniture", "str | None"),
+                      ("map_logic", "str | None"), ("lights", "int"), ("signs", "int"),
+                      ("meshes", "int"), ("triangles", "int"), ("labels", "dict[str, int]"),
+                      ("textures", "list[str]")],
+    "_PointCloudMap": [("directory", "str"), ("metadata", "str"), ("cells", "int"),
+                       ("points", "int")],
+    # Map.structure (a bridge's keys, then a tunnel's, each only for its kind) and
+    # Map.grade_separations (map_structures.cpp).
+    "_Structure": [("name", "str | None"), ("kind", 'Literal["bridge", "tunnel"]'),
+                   ("form", "str"), ("carries", f"list[{SPAN}]"),
+                   ("outline", f"list[{POINT}]"), ("material", "NotRequired[str]"),
+                   ("deck_depth", "NotRequired[float]"),
+                   ("supports", "NotRequired[list[_Support]]"),
+                   ("clear_height", "NotRequired[float]"), ("lining", "NotRequired[float]"),
+                   ("lighting", "NotRequired[bool]"),
+                   ("portals", f"NotRequired[list[tuple[str, float, {POINT}, {POINT}]]]")],
+    "_Support": [("kind", "str"), ("footprint", f"list[{POINT}]"), ("base", "float | None")],
+    "_GradeSeparation": [("id", "str"), ("over", SPAN), ("under", f"{SPAN} | str"),
+                         ("via", "str")],
+    # Map.interchange (map_interchanges.cpp), Map.site and Map.land_cover
+    # (map_land_queries.cpp).
+    "_Interchange": [("name", "str | None"), ("kind", "str"), ("junctions", "list[str]"),
+                     ("roads", "list[str]"), ("structures", "list[str]")],
+    "_Site": [("name", "str | None"), ("kind", "str"), ("land_covers", "list[str]"),
+              ("surfaces", "list[str]"), ("roads", "list[str]")],
+    "_LandCover": [("kind", "str"), ("site", "str | None"), ("draped_on", "str | None"),
+                   ("outline", f"list[{POINT}]")],
+    # Corridor.standard (corridor_class.cpp: environment::kStandardFields) and
+    # CorridorPlan.roads (corridor_plan_class.cpp).
+    "_DesignStandard": [(key, "float") for key in (
+        "design_speed", "min_radius", "max_grade", "crest_radius", "sag_radius", "lane_width",
+        "outer_shoulder", "inner_shoulder", "median", "deceleration", "acceleration", "taper")],
+    "_PlanRoad": [("name", "str"), ("points", f"list[{POINT}]"), ("form", "str"),
+                  ("type", "str"), ("lanes", "int"), ("speed_limit_kph", "float | None"),
+                  ("corridor", "bool")],
 }
+
+# What a class without a constructor shows in the place of one: an argument no value can be
+# given for, so that calling the class is a type error, as it is a TypeError at run time.
+NO_CONSTRUCTOR = "made_by_korvane_only"
 
 
 def names_list(names: list[str]) -> list[str]:
@@ -496,14 +542,38 @@ def names_list(names: list[str]) -> list[str]:
     return out + [line, "]"]
 
 
+def dict_types_named(text: str) -> set[str]:
+    """The names of DICT_TYPES an annotation names."""
+    return {name for name in re.findall(r"\b_[A-Z]\w*", text)}
+
+
+def check_dict_types(classes: list[ClassStub], functions: list[Member]) -> None:
+    """Every dict type a member returns is in DICT_TYPES, and every one there is returned."""
+    members = [m for cls in classes for m in cls.members] + functions
+    returned = {name for m in members for name in dict_types_named(m.returns)}
+    unknown = returned - set(DICT_TYPES)
+    if unknown:
+        raise StubError(f"{', '.join(sorted(unknown))}: returned, but not in DICT_TYPES")
+    reached, waiting = set(), list(returned)
+    while waiting:
+        name = waiting.pop()
+        if name not in reached:
+            reached.add(name)
+            waiting += [n for _, a in DICT_TYPES[name] for n in dict_types_named(a)]
+    unused = set(DICT_TYPES) - reached
+    if unused:
+        raise StubError(f"{', '.join(sorted(unused))}: in DICT_TYPES, but returned by nothing")
+
+
 def generate() -> str:
     classes, functions = read_sources()
+    check_dict_types(classes, functions)
     # The module adds its docstring and version first, then the classes and the functions.
     body = ["__version__: str"]
     body += names_list(["__doc__", "__version__"] + [c.name for c in classes]
                        + [f.name for f in functions])
     body.append("")
-    for name, keys in ANSWER_TYPES.items():
+    for name, keys in DICT_TYPES.items():
         body.append(f"class {name}(TypedDict):")
         body += [f"    {key}: {annotation}" for key, annotation in keys]
         body.append("")
@@ -511,6 +581,8 @@ def generate() -> str:
         body += ["@final", f"class {cls.name}:"]
         body += docstring(cls.doc, "    ")
         body.append("")
+        if not any(member.kind == "constructor" for member in cls.members):
+            body.append(f"    def __init__(self, *, {NO_CONSTRUCTOR}: Never) -> None: ...")
         for member in cls.members:
             body += member_lines("    ", member)
         body.append("")
@@ -525,7 +597,8 @@ def generate() -> str:
         imports.append("from collections.abc import Sequence")
     if re.search(r"\bPathLike\[", text):
         imports.append("from os import PathLike")
-    typing = ["Any"] if re.search(r"\bAny\b", text) else []
+    typing = [name for name in ("Any", "Literal", "Never", "NotRequired")
+              if re.search(rf"\b{name}\b", text)]
     imports.append(f"from typing import {', '.join(typing + ['TypedDict', 'final'])}")
     return HEADER + "\n" + "\n".join(imports) + "\n\n" + text
 

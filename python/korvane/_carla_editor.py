@@ -23,24 +23,25 @@ editor is told to quit either way.
 import json
 import os
 import traceback
+from typing import Any
 
 RESULT = "korvane-carla-result: "
 FAILURE = "korvane-carla-failure: "
 
 
-def read_job():
+def read_job() -> Any:
     folder = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(folder, "job.json"), encoding="utf-8") as job:
         return json.load(job)
 
 
-def clear_tagged(unreal, actors, tag):
+def clear_tagged(unreal: Any, actors: Any, tag: str) -> None:
     for actor in actors.get_all_level_actors():
         if any(str(name) == tag for name in actor.get_editor_property("tags")):
             actors.destroy_actor(actor)
 
 
-def placed(unreal, actor, label, tag):
+def placed(unreal: Any, actor: Any, label: str, tag: str) -> Any:
     if actor is None:
         raise RuntimeError("the editor placed no actor for %s" % label)
     actor.set_actor_label(label)
@@ -48,7 +49,7 @@ def placed(unreal, actor, label, tag):
     return actor
 
 
-def static_mesh(unreal, path):
+def static_mesh(unreal: Any, path: str) -> Any:
     asset = unreal.EditorAssetLibrary.load_asset(path)
     if asset is None or not isinstance(asset, unreal.StaticMesh):
         raise RuntimeError("there is no static mesh at %s: has CARLA's Import.py imported the "
@@ -56,11 +57,11 @@ def static_mesh(unreal, path):
     return asset
 
 
-def rotation(unreal, pitch=0.0, yaw=0.0):
+def rotation(unreal: Any, pitch: float = 0.0, yaw: float = 0.0) -> Any:
     return unreal.Rotator(roll=0.0, pitch=pitch, yaw=yaw)
 
 
-def add_sky(unreal, actors, job):
+def add_sky(unreal: Any, actors: Any, job: Any) -> dict[str, int]:
     tag = job["tag"]
     origin = unreal.Vector(0.0, 0.0, 0.0)
     clear_tagged(unreal, actors, tag)
@@ -82,9 +83,9 @@ def add_sky(unreal, actors, job):
     return {"actors": 4}
 
 
-def stand_furniture(unreal, actors, job):
+def stand_furniture(unreal: Any, actors: Any, job: Any) -> dict[str, int]:
     tag = job["tag"]
-    meshes = {}
+    meshes: dict[str, Any] = {}
     for piece in job["pieces"] + job["buildings"]:
         for part in [piece] + ([piece["lamps"]] if piece.get("lamps") else []):
             if part["asset"] not in meshes:
@@ -111,8 +112,8 @@ def stand_furniture(unreal, actors, job):
     return counts
 
 
-def dress_water(unreal, actors, job):
-    materials = []
+def dress_water(unreal: Any, actors: Any, job: Any) -> dict[str, int]:
+    materials: list[tuple[str, Any]] = []
     for entry in job["slots"]:
         material = unreal.EditorAssetLibrary.load_asset(entry["material"])
         if material is None or not isinstance(material, unreal.MaterialInterface):
@@ -134,8 +135,8 @@ def dress_water(unreal, actors, job):
 STEPS = {"sky": add_sky, "furniture": stand_furniture, "water": dress_water}
 
 
-def main():
-    import unreal
+def main() -> None:
+    import unreal  # type: ignore[import-not-found]  # the Unreal editor's own module
 
     try:
         job = read_job()

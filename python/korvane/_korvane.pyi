@@ -4,7 +4,7 @@
 import pathlib
 from collections.abc import Sequence
 from os import PathLike
-from typing import Any, TypedDict, final
+from typing import Literal, Never, NotRequired, TypedDict, final
 
 __version__: str
 __all__ = [
@@ -26,6 +26,96 @@ class _TraceTranslation(TypedDict):
     role: str | None
     via: str | None
 
+class _CarlaPackage(TypedDict):
+    descriptor: str
+    script: str
+    obj: str
+    fbx: str
+    xodr: str
+    props: str | None
+    furniture: str | None
+    map_logic: str | None
+    lights: int
+    signs: int
+    meshes: int
+    triangles: int
+    labels: dict[str, int]
+    textures: list[str]
+
+class _PointCloudMap(TypedDict):
+    directory: str
+    metadata: str
+    cells: int
+    points: int
+
+class _Structure(TypedDict):
+    name: str | None
+    kind: Literal["bridge", "tunnel"]
+    form: str
+    carries: list[tuple[str, float, float]]
+    outline: list[tuple[float, float, float]]
+    material: NotRequired[str]
+    deck_depth: NotRequired[float]
+    supports: NotRequired[list[_Support]]
+    clear_height: NotRequired[float]
+    lining: NotRequired[float]
+    lighting: NotRequired[bool]
+    portals: NotRequired[list[tuple[str, float, tuple[float, float, float], tuple[float, float, float]]]]
+
+class _Support(TypedDict):
+    kind: str
+    footprint: list[tuple[float, float, float]]
+    base: float | None
+
+class _GradeSeparation(TypedDict):
+    id: str
+    over: tuple[str, float, float]
+    under: tuple[str, float, float] | str
+    via: str
+
+class _Interchange(TypedDict):
+    name: str | None
+    kind: str
+    junctions: list[str]
+    roads: list[str]
+    structures: list[str]
+
+class _Site(TypedDict):
+    name: str | None
+    kind: str
+    land_covers: list[str]
+    surfaces: list[str]
+    roads: list[str]
+
+class _LandCover(TypedDict):
+    kind: str
+    site: str | None
+    draped_on: str | None
+    outline: list[tuple[float, float, float]]
+
+class _DesignStandard(TypedDict):
+    design_speed: float
+    min_radius: float
+    max_grade: float
+    crest_radius: float
+    sag_radius: float
+    lane_width: float
+    outer_shoulder: float
+    inner_shoulder: float
+    median: float
+    deceleration: float
+    acceleration: float
+    taper: float
+
+class _PlanRoad(TypedDict):
+    name: str
+    points: list[tuple[float, float, float]]
+    form: str
+    type: str
+    lanes: int
+    speed_limit_kph: float | None
+    corridor: bool
+
 @final
 class Map:
     """A road network under construction.
@@ -33,15 +123,21 @@ class Map:
     The map builds itself the first time something asks for a result (exporting,
     validating or inspecting) and rebuilds after any further change.
 
-    `origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0), itself (0, 0, 0)
-    when left out. `projection` says how the exports place the map on the earth:
-    "local_cartesian" (also "local" or "localcartesian"), metres east, north and up of
-    the origin; "utm", metres east and north on the UTM grid of the origin's zone, counted
-    from the origin; "mgrs", as local_cartesian, with Lanelet2's coordinates within the
-    MGRS square of the origin (`mgrs_grid()`). `handedness` is "rht" (also "right",
-    "right_hand", "right-hand") for traffic on the right, "lht" (also "left",
-    "left_hand", "left-hand") for traffic on the left. Letter case does not count in
-    either. `sampling` is the longest piece, in metres, a curve is cut into."""
+    `name` names the map (None for none); the exports name their files and scenes after
+    it. `origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0): degrees
+    within [-90, 90] and [-180, 180], and metres; (0, 0, 0) when left out. `projection`
+    says how the exports place the map on the earth: "local_cartesian" (also "local" or
+    "localcartesian"), metres east, north and up of the origin; "utm", metres east and
+    north on the UTM grid of the origin's zone, counted from the origin; "mgrs", as
+    local_cartesian, with Lanelet2's coordinates within the MGRS square of the origin
+    (`mgrs_grid()`). `handedness` is "rht" (also "right", "right_hand",
+    "right-hand") for traffic on the right, "lht" (also "left", "left_hand",
+    "left-hand") for traffic on the left. Letter case does not count in either.
+    `sampling` is the longest piece, in metres and greater than zero, a curve is cut into.
+
+    Every number argument of the classes and functions of `_korvane` (this class's
+    included) but a count or a seed is finite and within ±1000000000, metres, degrees,
+    radians and the rest; one that is not is refused with ValueError naming it."""
 
     def __init__(
         self,
@@ -72,19 +168,32 @@ class Map:
         """Adds a road straight from `start` to `end`, along `points`, or following an
         `alignment` of lines, bends and transitions, and returns its `Road` handle.
 
-        `lanes` is the road's first cross-section; `cross_sections` of `(station, lanes)`
-        pairs add later ones. `name` becomes the identifier "road/<name>" as given; an unnamed
-        road is numbered road/0, road/1, ... `type_` is town, rural, motorway, lowspeed or
-        pedestrian; `speed_limit_kph` is in km/h, at least 1; `superelevation` is
-        `(station, radians)` pairs; `pavement` is `(station, surface)` pairs; `form` is the form
-        of way (motorway, dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the
-        road to a site or a corridor by name; `structures="auto"` lets the build choose its
-        bridges and tunnels. Nothing is laid out until a result is asked for."""
+        Exactly one of the three is given: `start` and `end` are `(x, y, z)` points in metres,
+        apart in plan; `points` is a sequence of them, two distinct ones at least, whose
+        corners are rounded with arcs; `alignment` is an `Alignment` with a piece at least.
+        `lanes` is the road's first cross-section, a sequence of `Lane`s; `cross_sections` of
+        `(station, lanes)` pairs add later ones, each with a lane at least, taking over at its
+        station in metres along the road. `name` becomes the identifier "road/<name>" as
+        given; an unnamed road is numbered road/0, road/1, ... `type_` is "town" (also
+        "urban"), "rural", "motorway" (also "highway"), "lowspeed" (also
+        "low_speed") or "pedestrian". `speed_limit_kph` is the road's limit in km/h, at
+        least 1; None for none. `superelevation` is `(station, radians)` pairs, the banking,
+        linear between them; None for a road that is not banked. `pavement` is
+        `(station, surface)` pairs, stations ascending, each surface holding to the next:
+        "asphalt", "concrete", "cobblestone" (also "sett"), "gravel", "dirt" (also
+        "earth", "ground"), "sand" or "rock". `form` is the form of way:
+        "unspecified" (the default), "motorway", "multiple_carriageway" (also
+        "dual_carriageway"), "single_carriageway", "slip_road" (also "ramp"),
+        "parallel_road", "service_road" or "roundabout". Letter case does not count in
+        these words. `site` and `corridor` tie the road to a site or a corridor by name;
+        `structures` is None or "auto", which lets the build choose the road's bridges and
+        tunnels (not for a corridor's road). Nothing is laid out until a result is asked for."""
     def add_junction(self, name: str | None = None) -> Junction:
         """Adds a junction and returns its handle.
 
-        A named junction is "junction/<name>", the name as given; an unnamed one is
-        junction/j0, junction/j1, ... Adding a junction that is already there returns it again."""
+        A junction named `name` is "junction/<name>", the name as given; an unnamed one
+        (`name` None) is junction/j0, junction/j1, ... Adding a junction that is already there
+        returns it again."""
     def connect(
         self,
         a: Road,
@@ -104,47 +213,68 @@ class Map:
     ) -> str:
         """Connects one specific lane to one specific lane.
 
-        For the movements a junction needs that `connect` cannot pair (turns, merges). Returns
-        the connection's identifier."""
+        For the movements a junction needs that `connect` cannot pair (turns, merges). Traffic
+        leaves `from_lane` (a `LaneRef`) where it ends in its direction of travel and enters
+        `to_lane` where it starts; the two roads are linked there, directly or, with a
+        `junction` (a `Junction`; None for none), each to it. Returns the connection's
+        identifier."""
     def add_stop_line(self, lane: LaneRef, end: str = "end", setback: float = 0.0) -> str:
         """Adds a stop line across a lane, `setback` metres back from the end named (before the
-        crosswalk at a junction mouth, say), and returns its identifier."""
+        crosswalk at a junction mouth, say), and returns its identifier.
+
+        `lane` is a `LaneRef`; `end` is "end" or "start" of the lane, letter case not
+        counting; a `setback` below 0 is taken as 0."""
     def add_traffic_light(
         self, lane: LaneRef, end: str = "end", height: float = 5.0, setback: float = 0.0
     ) -> str:
         """Adds a traffic light over the middle of a lane, `setback` metres back from the end
         named: a standard three-lamp head whose housing's bottom edge is `height` metres above
-        the road. Returns its identifier."""
+        the road. Returns its identifier.
+
+        `lane` is a `LaneRef`; `end` is "end" or "start" of the lane, letter case not
+        counting; a `setback` below 0 is taken as 0."""
     def add_traffic_sign(
         self, lane: LaneRef, code: str, end: str = "end", height: float = 2.5, setback: float = 0.0
     ) -> str:
         """Adds a traffic sign beside a lane, `setback` metres back from the end named; `code`
-        becomes the sign's subtype. Returns its identifier."""
+        becomes the sign's subtype. Returns its identifier.
+
+        `lane` is a `LaneRef`; `end` is "end" or "start" of the lane, letter case not
+        counting; the sign's plate stands `height` metres above the road; a `setback` below 0
+        is taken as 0."""
     def add_crosswalk(self, road: Road, fraction: float = 0.5, width: float = 4.0) -> str:
         """Adds a crosswalk across a road, `fraction` of the way along it.
 
-        It spans every lane of the road and is `width` metres wide; a fraction below 0 or above
-        1 puts it at the road's start or end. Returns its identifier."""
+        It spans every lane of `road` (a `Road`) and is `width` metres wide, greater than zero;
+        a fraction below 0 or above 1 puts it at the road's start or end. Returns its
+        identifier."""
     def add_traffic_light_rule(
-        self, lights: Sequence[str], lanes: Sequence[LaneRef], stop_line: str | None = None
+        self,
+        lights: list[str] | tuple[str, ...],
+        lanes: Sequence[LaneRef],
+        stop_line: str | None = None,
     ) -> None:
-        """Records that `lanes` are controlled by the given traffic lights.
+        """Records that `lanes` (`LaneRef`s) are controlled by the given traffic lights.
 
-        `lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line
-        returned them. They are not looked up here, so a light may be added after its rule;
-        a map whose rule names a light or stop line it does not have, or an object of another
-        kind in its place, fails validation."""
+        `lights` and `stop_line` (None for none) are identifiers as add_traffic_light and
+        add_stop_line returned them. They are not looked up here, so a light may be added
+        after its rule; a map whose rule names a light or stop line it does not have, or an
+        object of another kind in its place, fails validation."""
     def add_right_of_way(
         self,
         right_of_way: Sequence[LaneRef],
         yielding: Sequence[LaneRef],
         stop_line: str | None = None,
     ) -> None:
-        """Records that `yielding` gives way to `right_of_way`."""
+        """Records that `yielding` gives way to `right_of_way`, both sequences of `LaneRef`s.
+
+        `stop_line` is where the yielding lanes wait, as add_stop_line returned it, or None for
+        none; like a traffic-light rule's, it is looked up when the map is validated."""
     def add_speed_limit(self, lanes: Sequence[LaneRef], kph: float) -> None:
         """Applies a speed limit to a set of lanes.
 
-        `kph` is in km/h, at least 1 (the slowest limit every export writes)."""
+        `lanes` is a sequence of `LaneRef`s; `kph` is in km/h, at least 1 (the slowest limit
+        every export writes)."""
     def generate_buildings(
         self, enabled: bool = True, rules: str | None = None, seed: int = 0
     ) -> None:
@@ -152,10 +282,11 @@ class Map:
 
         With `enabled`, every road outside a junction that no site or corridor claims gets
         lots along both sides when the map is built, and the rules decide what stands on
-        each. `rules` is a built-in set's name (see building_presets(); "town" when None)
-        or a whole grammar; it is checked now, so a faulty grammar raises ValueError here
-        and the earlier settings stay. The same map, rules and seed give the same town.
-        Allowed on a map read from a file."""
+        each; `enabled=False` switches them off. `rules` is a built-in set's name (see
+        building_presets(); "town" when None) or a whole grammar; it is checked now, so a
+        faulty grammar raises ValueError here and the earlier settings stay. `seed`, a whole
+        number from 0 to 2**64 - 1, draws every lot's choices: the same map, rules and seed
+        give the same town. Allowed on a map read from a file."""
     def generate_land(
         self,
         enabled: bool = True,
@@ -169,8 +300,10 @@ class Map:
         them, rolling up and down by `relief` metres away from them, out to `margin` metres,
         its nodes `cell` metres apart, its rolls `wavelength` metres long and drawn from `seed`.
 
-        A pit, heap or pad states the land by itself, with these defaults; `enabled=False`
-        drops the settings given here."""
+        `cell` and `wavelength` are greater than zero, `relief` and `margin` zero or more;
+        `seed` is a whole number from 0 to 2**64 - 1. A pit, heap or pad states the land by
+        itself, with these defaults; with `enabled` false the settings given here are dropped
+        (and the other arguments not checked)."""
     def building_ids(self) -> list[str]:
         """Identifiers of every building, in the order they were generated."""
     def building_frontage(self, building: str) -> tuple[str, str, float] | None:
@@ -179,9 +312,13 @@ class Map:
         `building` is its identifier, with or without the "building/" prefix; `side` is
         "left" or "right" and `station` is in metres along the road."""
     def building_kind(self, building: str) -> str:
-        """The word the rules emitted a building with, such as "house" or "retail"."""
+        """The word the rules emitted a building with, such as "house" or "retail".
+
+        `building` is its identifier, with or without the "building/" prefix."""
     def building_parts(self, building: str) -> list[str]:
-        """Identifiers of a building's parts, lowest first."""
+        """Identifiers of a building's parts, lowest first.
+
+        `building` is its identifier, with or without the "building/" prefix."""
     def building_footprint(self, part: str) -> list[tuple[float, float, float]]:
         """A part's footprint as `(x, y, z)` tuples, anticlockwise seen from above and not
         closed.
@@ -192,14 +329,19 @@ class Map:
         """A part as `(base_height, wall_height, roof_shape, roof_height,
         roof_direction_radians, levels)`.
 
-        `base_height` is the lowest height of its footprint; `roof_shape` is "flat",
-        "skillion", "gabled", "hipped" or "pyramidal"; lengths are in metres."""
+        `part` is its identifier, with or without the "part/" prefix. `base_height` is the
+        lowest height of its footprint; `roof_shape` is "flat", "skillion", "gabled",
+        "hipped" or "pyramidal"; lengths are in metres."""
     def building_part_kind(self, part: str) -> str | None:
         """A part's own kind, when it is something its building as a whole is not (offices
-        over a shopping podium); None otherwise."""
+        over a shopping podium); None otherwise.
+
+        `part` is its identifier, with or without the "part/" prefix."""
     def building_shell(self, part: str) -> list[list[tuple[float, float, float]]]:
         """A part as the faces of its closed solid, each a list of `(x, y, z)` tuples running
-        anticlockwise seen from outside: the base, one wall per footprint edge, then the roof."""
+        anticlockwise seen from outside: the base, one wall per footprint edge, then the roof.
+
+        `part` is its identifier, with or without the "part/" prefix."""
     def validate(self) -> None:
         """Builds and validates the map, raising if anything is wrong.
 
@@ -252,19 +394,21 @@ class Map:
         Kept apart from `format_warnings` because these are properties of the format rather
         than of the map: ClipGT carries no topology, so any map with a connection reports it,
         and folding that into the general warnings would make them noise for a caller who
-        never touches ClipGT. Pass the scenario to have its route and rig checked too. Last
-        come the steps in height the ego route climbs (the scenario's, or the one the export
-        finds), each with its size and place, and, where the map's geometry gives the ego no
-        track, that the export will refuse the map, naming the lane, its road and the station."""
+        never touches ClipGT. Pass the path of the `scenario` file to have its route and rig
+        checked too. Last come the steps in height the ego route climbs (the scenario's, or the
+        one the export finds), each with its size and place, and, where the map's geometry gives
+        the ego no track, that the export will refuse the map, naming the lane, its road and the
+        station."""
     def gpudrive_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
         """What a GPUDrive export loses, and what its scene runs up against.
 
         Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are
         properties of the format — GPUDrive is a plane, and carries no topology — so
         every map reports them, and folding them into the general warnings would make them
-        noise for a caller who never touches GPUDrive. Without a scenario, the scene an
+        noise for a caller who never touches GPUDrive. Without a `scenario`, the scene an
         export without one writes is checked against what GPUDrive's reader keeps; pass the
-        scenario to have its agents, their routes and their scene checked instead."""
+        path of the scenario file to have its agents, their routes and their scene checked
+        instead."""
     def export_ir(self, path: str | PathLike[str]) -> None:
         """Writes the map's IR dump to `path`.
 
@@ -276,16 +420,18 @@ class Map:
     def export_opendrive(self, path: str | PathLike[str], trace: bool = True) -> None:
         """Writes the map as OpenDRIVE.
 
-        Unless `trace` is false, `<path>.trace.json` is written beside the file: it records
-        which map element each OpenDRIVE record came from, among them the road, section and
-        lane number each lane became."""
+        The file goes to `path`, a str or an os.PathLike whose folder exists. Unless `trace` is
+        false, `<path>.trace.json` is written beside the file: it records which map element
+        each OpenDRIVE record came from, among them the road, section and lane number each
+        lane became."""
     def export_lanelet2(self, path: str | PathLike[str], trace: bool = True) -> None:
         """Writes the map as a Lanelet2 OSM file.
 
-        The file is Lanelet2's use of the OSM container: ways are lane boundaries and other line
-        strings, relations are lanelets and regulatory elements. For OSM routers and renderers
-        use export_osm instead. Unless `trace` is false, `<path>.trace.json` is written beside
-        the file: it says which lanelet each lane became."""
+        The file goes to `path`, a str or an os.PathLike whose folder exists. It is Lanelet2's
+        use of the OSM container: ways are lane boundaries and other line strings, relations
+        are lanelets and regulatory elements. For OSM routers and renderers use export_osm
+        instead. Unless `trace` is false, `<path>.trace.json` is written beside the file: it
+        says which lanelet each lane became."""
     def export_osm(self, path: str | PathLike[str], trace: bool = True) -> None:
         """Writes the map as a plain OpenStreetMap file.
 
@@ -293,7 +439,8 @@ class Map:
         junctions as shared nodes, signals, signs, stop lines and crossings as tagged nodes,
         turn restrictions for the movements the map does not permit, and buildings, bridge
         decks and land covers as closed ways: the file for OSM routers and renderers. Both
-        this and export_lanelet2 write `.osm`, but the two files are not interchangeable.
+        this and export_lanelet2 write `.osm`, but the two files are not interchangeable. The
+        file goes to `path`, a str or an os.PathLike whose folder exists.
 
         Unless `trace` is false, `<path>.trace.json` is written beside the file: it records
         which way each road and which node each junction became."""
@@ -313,13 +460,13 @@ class Map:
 
         Returns the prefix every file is named with: the map's name with white space and
         the characters SUMO and file names cannot hold replaced by '_', or "network" for a
-        map without one. In the directory (created with its parents when missing),
-        `netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export does not write
-        the `.net.xml` itself, since building it (junction shapes, the right-of-way matrix) is
-        netconvert's job. A map none of whose roads outside a junction has a driving,
-        shoulder, sidewalk or biking lane (every road a junction's connecting road, say) gives
-        no edge, and netconvert builds nothing from files without a node: it is refused with
-        RuntimeError saying so, and nothing is written.
+        map without one. In `directory` (a str or an os.PathLike, created with its parents
+        when missing), `netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export
+        does not write the `.net.xml` itself, since building it (junction shapes, the
+        right-of-way matrix) is netconvert's job. A map none of whose roads outside a junction
+        has a driving, shoulder, sidewalk or biking lane (every road a junction's connecting
+        road, say) gives no edge, and netconvert builds nothing from files without a node: it
+        is refused with RuntimeError saying so, and nothing is written.
 
         A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
         with the link index of every movement it controls; netconvert appends the links and
@@ -333,12 +480,12 @@ class Map:
         indices of each traffic light, but not the internal lanes netconvert draws across
         junctions (Trace.add_sumo_net reads those from the built network).
 
-        `curve_lateral_acceleration`, in m/s^2, cuts an edge where its curvature changes and
-        gives each piece the speed sqrt(a / curvature) of its sharpest point where that is below
-        the limit; the first piece keeps the edge's id, the others are named "<edge>.p1",
-        "<edge>.p2" and so on, and netconvert is asked for the same on the internal lanes of
-        junctions (junctions.limit-turn-speed). Left at None, every edge is written whole at
-        its limit."""
+        `curve_lateral_acceleration`, in m/s^2 and above zero, cuts an edge where its
+        curvature changes and gives each piece the speed sqrt(a / curvature) of its sharpest
+        point where that is below the limit; the first piece keeps the edge's id, the others
+        are named "<edge>.p1", "<edge>.p2" and so on, and netconvert is asked for the same
+        on the internal lanes of junctions (junctions.limit-turn-speed). Left at None, every
+        edge is written whole at its limit."""
     def sumo_warnings(self) -> list[str]:
         """What a SUMO export loses.
 
@@ -359,18 +506,23 @@ class Map:
         clip_id: str | None = None,
         frame_rate: float | None = None,
         speed: float | None = None,
-        route: Sequence[str] | None = None,
+        route: list[str] | tuple[str, ...] | None = None,
         trace: bool = True,
     ) -> str:
         """Writes the map as a ClipGT clip: a directory of per-layer parquet files.
 
-        Returns the clip id, which names every file of the clip: `clip_id` when given,
-        otherwise the map's own name reduced to something a file name can hold.
+        Returns the clip id, which names every file of the clip in `directory` (a str or an
+        os.PathLike, created with its parents when missing): `clip_id` when given, ASCII
+        letters, digits, "-" and "_" only, otherwise the map's own name reduced to
+        something a file name can hold ("clip" for a map without one).
 
         `scenario` is the path to a YAML file naming the ego route and the camera rig — the
         two parts of a clip that are not the map. Every argument after it overrides what the
         file says, and everything left as `None` keeps it, so a scenario can be used as
-        written or nudged in one place.
+        written or nudged in one place. `frame_rate` is the clip's, in Hz, at least 0.00001
+        (30 without a scenario); `speed` is the ego vehicle's, in m/s, at least 0.000001 (10);
+        `route` is the lanes it drives, in order, each a lane identifier with or without its
+        "lane/" prefix, given as a list or a tuple (found when no one gives it).
 
         Also writes `<clip id>.clipgt.trace.json` — which row of which layer each lane,
         object and junction became — unless `trace` is false. The parquet files are
@@ -384,17 +536,24 @@ class Map:
         steps: int | None = None,
         time_step: float | None = None,
         speed: float | None = None,
-        route: Sequence[str] | None = None,
+        route: list[str] | tuple[str, ...] | None = None,
         trace: bool = True,
     ) -> None:
         """Writes the map as a GPUDrive scene: one JSON file holding the map as polylines and
         the agents driving it as tracks.
 
-        `scenario` is the path to a YAML file naming the agents — the part of a scene that
-        is not the map. Everything after it overrides what the file says, and everything
-        left as `None` keeps it, so a scenario can be used as written or nudged in one
-        place. `speed` and `route` apply to the first agent, which is the scene's
-        self-driving car.
+        The file goes to `path`, a str or an os.PathLike whose folder exists. `scenario` is the
+        path to a YAML file naming the agents — the part of a scene that is not the map.
+        Everything after it overrides what the file says, and everything left as `None` keeps
+        it, so a scenario can be used as written or nudged in one place. Without a scenario,
+        one vehicle drives a route found for it.
+
+        `name` and `scenario_id` are the scene's texts (the map's name, or "korvane"). `steps`
+        is the number of timesteps (91), from 1 to as many as keep the scene within 10000000
+        samples over its agents; `time_step` is the seconds between two, greater than zero
+        (0.1). `speed` and `route` apply to the first agent, which is the scene's self-driving
+        car: its speed in m/s, zero or more (10), and the lanes it drives, in order, each a
+        lane identifier with or without its "lane/" prefix, given as a list or a tuple.
 
         Also writes `<path>.trace.json` — which road element each lane and object became,
         and which lanes each agent drives — unless `trace` is false."""
@@ -414,29 +573,45 @@ class Map:
         sun_altitude: float | None = None,
         sun_azimuth: float | None = None,
         trace: bool = True,
-    ) -> dict[str, object]:
+    ) -> _CarlaPackage:
         """Writes the map as a CARLA UE5 asset package.
 
-        `directory` gets the descriptor CARLA's `Import.py` reads and, under it, a folder with
-        the `.fbx`, the `.xodr` of the same name and the manifest that fetches the textures;
-        CARLA's importer is pointed at `directory`. The result says what was written: the
-        paths of the descriptor, the script, the `.obj`, the `.fbx`, the `.xodr`, the props,
-        the furniture manifest and the map logic (None where there is none), the lights,
-        signs, meshes and triangles built, the meshes per semantic label and the textures
-        still to fetch.
+        `directory` (a str or an os.PathLike, created with its parents when missing) gets the
+        descriptor CARLA's `Import.py` reads and, under it, a folder with the `.fbx`, the
+        `.xodr` of the same name and the manifest that fetches the textures; CARLA's importer
+        is pointed at `directory`. The result says what was written: the paths of the
+        descriptor, the script, the `.obj`, the `.fbx`, the `.xodr`, the props, the furniture
+        manifest and the map logic (None where there is none), the lights, signs, meshes and
+        triangles built, the meshes per semantic label and the textures still to fetch.
 
         `name` decides how the whole map segments: CARLA gives each mesh its semantic class
         by matching its name, and every mesh is named after the map (`carla_warnings` says
-        when that would go wrong). `buildings` is `in_map` (they stand in the level, tagged
-        Terrain), `props` (tagged Buildings, stood in the level by the package's script) or
-        `omitted`; CARLA's import pipeline will not do both of the first two.
-        `use_carla_materials` lets CARLA replace the package's materials with its own, as its
-        documentation recommends; turned off, the Poly Haven textures the package ships show.
-        `furniture` builds each traffic light and sign as a pole on the pavement, a mast arm
-        reaching over the lanes it governs and a head over each, as props placed from the
-        package's manifest, with the `map_logic` that makes CARLA adopt them as its own
-        lights; with it off CARLA spawns its own blueprints at the signals, which the `.xodr`
-        places over the middle of the lane.
+        when that would go wrong). Left at None it is the map's name, or "korvane"; it is made
+        CARLA-safe (ASCII letters, digits and "_"). `package` names the package,
+        "<name>Package" when None, made CARLA-safe likewise. `buildings` is `in_map` (they
+        stand in the level, tagged Terrain; the default), `props` (tagged Buildings, stood in
+        the level by the package's script) or `omitted` (also "in-map" or "map", "prop",
+        "none" or "off", letter case not counting); CARLA's import pipeline will not do
+        both of the first two. `use_carla_materials` (True when None) lets CARLA replace the
+        package's materials with its own, as its documentation recommends; turned off, the
+        Poly Haven textures the package ships show.
+
+        `kerb_height` is how high a sidewalk stands above the road where its lane gives no
+        height of its own (0.15 m), `verge_width` the width of the verge beside a road's outer
+        edge (8 m) and `ground_extent` how far the ground reaches beyond the roads (150 m; 0
+        for no ground): metres, zero or more. `sun_altitude` is the sun's height above the
+        horizon, from -90 to 90 degrees (45), and `sun_azimuth` its direction in degrees
+        anticlockwise from the map's +x (-50); the package's script gives the level that sky.
+        `carla_root` (the CARLA checkout) and `engine` (the Unreal Engine folder) are written
+        into the script as where it finds CARLA's importer and the editor when neither its
+        --carla and --engine nor the environment it runs in say otherwise; left at None they
+        are taken from the environment's CARLA_ROOT and CARLA_UNREAL_ENGINE_PATH now.
+
+        `furniture` (True when None) builds each traffic light and sign as a pole on the
+        pavement, a mast arm reaching over the lanes it governs and a head over each, as props
+        placed from the package's manifest, with the `map_logic` that makes CARLA adopt them as
+        its own lights; with it off CARLA spawns its own blueprints at the signals, which the
+        `.xodr` places over the middle of the lane.
 
         Also writes `<name>.carla.trace.json` in `directory`, unless `trace` is false: the
         `.xodr`'s identifiers as the OpenDRIVE export's, and the actor each light and sign
@@ -451,20 +626,24 @@ class Map:
         ground_extent: float | None = None,
         spacing: float | None = None,
         cell_size: float | None = None,
-    ) -> dict[str, object]:
+    ) -> _PointCloudMap:
         """Writes Autoware's point-cloud map of the surface a CARLA package is built of.
 
         Autoware localises by matching its LiDAR against a point-cloud map, and the meshes
         CARLA's level is built from are what the simulated LiDAR sees. They are sampled
-        every `spacing` metres, one point per voxel of that size, and written as Autoware's
-        map loader reads a divided map: `pointcloud_map/` with one `.pcd` file per cell and
-        `pointcloud_map_metadata.yaml`. `cell_size` is a whole number because that loader
-        reads a cell's corner as an integer. `directory` is the Autoware map directory, next
-        to `lanelet2_map.osm`; points are in the Lanelet2 map's frame (`local_x`, `local_y`,
-        `ele`), MGRS included. `name`, `buildings`, `kerb_height`, `verge_width` and
-        `ground_extent` mean what they mean to `export_carla` and should be given the same
-        values: the town is in the cloud wherever it goes, the lights and signs are not.
-        Returns the cell directory, the metadata file, and the cells and points written."""
+        every `spacing` metres (0.5 when None; greater than zero, and coarse enough that the
+        surface gives no more points than a point-cloud map may take), one point per voxel
+        of that size, and written as Autoware's map loader reads a divided map:
+        `pointcloud_map/` with one `.pcd` file per square cell of `cell_size` metres (20
+        when None) and `pointcloud_map_metadata.yaml`. `cell_size` is a whole number above
+        zero because that loader reads a cell's corner as an integer. `directory` (a str or
+        an os.PathLike, created with its parents when missing) is the Autoware map
+        directory, next to `lanelet2_map.osm`; points are in the Lanelet2 map's frame
+        (`local_x`, `local_y`, `ele`), MGRS included. `name`, `buildings`, `kerb_height`,
+        `verge_width` and `ground_extent` mean what they mean to `export_carla` and should
+        be given the same values: the town is in the cloud wherever it goes, the lights and
+        signs are not. Returns the cell directory, the metadata file, and the cells and
+        points written."""
     def carla_warnings(
         self,
         name: str | None = None,
@@ -492,9 +671,12 @@ class Map:
         steps: int | None = None,
         time_step: float | None = None,
         speed: float | None = None,
-        route: Sequence[str] | None = None,
+        route: list[str] | tuple[str, ...] | None = None,
     ) -> str:
-        """The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`."""
+        """The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`.
+
+        `scenario`, `name`, `scenario_id`, `steps`, `time_step`, `speed` and `route` mean what
+        they mean there; nothing is written."""
     def to_opendrive_xml(self) -> str:
         """The OpenDRIVE document as a string.
 
@@ -524,8 +706,11 @@ class Map:
         `bench_height` metres at `face_angle` degrees stepped up from it with `bench_width`
         metre steps between them, to a rim at the centre's height.
 
-        The pit lays out no road: draw roads into it through `Pit.ramp()`. `site` names the
-        site it belongs to (its own name when left out). Returns the `Pit`."""
+        `floor`, `bench_height` and `bench_width` are greater than zero, `benches` is 1 or
+        more and `face_angle` from 10 to below 89. `name` holds a letter or digit at least;
+        the pit's land cover is named after it, as its `land_cover` says. The pit lays out no
+        road: draw roads into it through `Pit.ramp()`. `site` names the site it belongs to (its
+        own name when left out). Returns the `Pit`."""
     def add_heap(
         self,
         kind: str,
@@ -539,8 +724,11 @@ class Map:
         """Adds a heap of `kind` (a stockpile, a waste dump ...): a toe circle of `radius` metres
         round `centre`, sides at `repose` degrees and a flat top `height` metres up.
 
-        `name` is the kind when left out, so two heaps of one kind need names of their own.
-        Returns the identifier of the land cover the heap becomes once the map is built."""
+        `radius` and `height` are greater than zero, and `repose` from 5 to below 80, with the
+        toe wide enough for the height at that slope. `name` is the kind when left out, so two
+        heaps of one kind need names of their own; it holds a letter or digit at least. `site`
+        names the site the heap belongs to (its own name when left out). Returns the identifier
+        of the land cover the heap becomes once the map is built."""
     def add_pad(
         self,
         outline: Sequence[tuple[float, float, float]],
@@ -549,15 +737,20 @@ class Map:
         name: str = "pad",
         site: str | None = None,
     ) -> str:
-        """Adds a pad: a yard levelled at the mean height of its `outline` (anticlockwise points).
+        """Adds a pad: a yard levelled at the mean height of its `outline` (anticlockwise points,
+        three at least).
 
         `buildings` is a built-in rule set's name (see `building_presets()`) or rules written
-        out, checked at once; the buildings are generated with `seed` on lots inside the pad.
-        Returns the identifier of the land cover the pad becomes once the map is built."""
+        out, checked at once; None for a pad without buildings. The buildings are generated
+        with `seed` (a whole number from 0 to 2**64 - 1) on lots inside the pad. `name` holds a
+        letter or digit at least; `site` names the site the pad belongs to (its own name when
+        left out). Returns the identifier of the land cover the pad becomes once the map is
+        built."""
     def add_barrier(self, lane: LaneRef, kind: str = "berm", height: float = 1.5) -> str:
-        """Adds a barrier along the whole of `lane`: a berm of broken rock on a haul road's
-        shoulder (`berm`, `bund`, `windrow`), a wall (`wall`, `jersey`), a guard rail (anything
-        else); `height` is how far its top stands above the lane. Returns its identifier."""
+        """Adds a barrier along the whole of `lane` (a `LaneRef`). `kind` says what it is: a berm
+        of broken rock on a haul road's shoulder ("berm", "bund", "windrow"), a wall
+        ("wall", "jersey"), a guard rail (any other word); `height` is how far its top
+        stands above the lane, in metres, greater than zero. Returns its identifier."""
     def add_bridge(
         self,
         spans: Sequence[tuple[str, float, float]],
@@ -574,8 +767,11 @@ class Map:
         length; several spans side by side share one deck.
         `form` is "bridge", "viaduct" or "overpass"; `material` is "concrete", "steel",
         "masonry" (or "brick") or "timber" (or "wood"). `deck_depth` defaults to 2.5 m,
-        1.8 m for an overpass. The abutments and piers are laid out when the map is built,
-        off every road below."""
+        1.8 m for an overpass; `pier_spacing` is the most the piers stand apart, in metres; the
+        build refuses either unless it is greater than zero. `name` names the structure
+        "structure/<name>", the name normalised; an unnamed one is named after its first
+        span's road (structure/main/bridge/0, ...). The abutments and piers are laid out when
+        the map is built, off every road below."""
     def add_tunnel(
         self,
         spans: Sequence[tuple[str, float, float]],
@@ -589,18 +785,24 @@ class Map:
 
         `spans` is as for `add_bridge`; several spans side by side share one tube, and twin
         bores are two tunnels. `form` is "bored", "cut_and_cover" or "underpass".
-        `clear_height` and `lining` are in metres, each greater than zero. The portals are
-        laid out when the map is built."""
+        `clear_height` (the headroom over the road) and `lining` (the tube's wall) are in
+        metres, each greater than zero; `lighting` says whether the tunnel is lit. `name` names
+        the structure as for `add_bridge`. The portals are laid out when the map is built."""
     def add_interchange(
-        self, name: str, kind: str, junctions: Sequence[str], roads: Sequence[str] = ()
+        self,
+        name: str,
+        kind: str,
+        junctions: list[str] | tuple[str, ...],
+        roads: list[str] | tuple[str, ...] = (),
     ) -> str:
         """Gathers junctions and roads into one interchange. The movements through its
         junctions, and the structures its roads are on, are added when it is built.
 
         `kind` is a label such as "diamond" or "trumpet", kept as given; `junctions` and
         `roads` name what is already on the map, with or without their "junction/" and
-        "road/" prefixes (`roads` is empty when left out). Returns the interchange's
-        identifier, "interchange/" and the name in lower case with "_" between its words."""
+        "road/" prefixes (`roads` is empty when left out). `name` holds a letter or digit at
+        least. Returns the interchange's identifier, "interchange/" and the name in lower
+        case with "_" between its words."""
     def add_hill(
         self,
         crest: Sequence[tuple[float, float, float]],
@@ -609,7 +811,8 @@ class Map:
         name: str = "hill",
     ) -> None:
         """Swells the land along `crest` (one point for a round hill) by `height` metres, over
-        `width` metres from foot to foot."""
+        `width` metres from foot to foot, both greater than zero. `name` says which hill a
+        refusal is about."""
     def add_river(
         self,
         centre: Sequence[tuple[float, float, float]],
@@ -621,8 +824,10 @@ class Map:
     ) -> str:
         """Cuts a river along `centre` (points at the bank tops, in the direction of flow):
         `width` metres from bank top to bank top, `depth` metres deep, its banks running out
-        `bank_slope` metres for each metre they fall. Returns the identifier of the land cover
-        the river becomes once the map is built."""
+        `bank_slope` metres for each metre they fall (zero or more), leaving a bed more than
+        1 m wide. `centre` has two points at least. `name` holds a letter or digit at least;
+        `site` names the site the river belongs to (its own name when left out). Returns the
+        identifier of the land cover the river becomes once the map is built."""
     def add_corridor(
         self,
         name: str,
@@ -647,7 +852,12 @@ class Map:
         stretches lifted onto a viaduct or dropped into a cut-and-cover tunnel.
         They rise by `elevated_height` and sink by `sunken_depth` metres. `structures`
         is "auto" (the bridges and tunnels are chosen from the land) or "explicit";
-        `end_transition` is the length of the transition at the corridor's end.
+        `end_transition` is the length in metres of the transition at the corridor's end,
+        over which its speed steps down (None for none).
+
+        `name` names the corridor's roads and holds a letter or digit at least; `centre` has
+        two points at least, `design_speed` is 30 or more, `lanes` from 1 to 6, and
+        `elevated` and `sunken` are `(from, to)` pairs of centre-line stations in metres.
 
         `shared_deck` puts both carriageways on one deck, its piers down the median,
         wherever both are on a bridge or a viaduct over the same stretch; otherwise each
@@ -660,7 +870,10 @@ class Map:
         Nothing goes on the map until its `plan()` is added with `add_plan`."""
     def add_plan(self, plan: CorridorPlan) -> list[str]:
         """Puts a corridor's plan on the map: its roads, junctions, movements,
-        signals, structures and interchanges. Returns the roads' identifiers."""
+        signals, structures and interchanges. Returns the roads' identifiers.
+
+        `plan` is a `CorridorPlan` from `Corridor.plan()`; it is not used up, and a map takes
+        one corridor of a name."""
     def generation_notes(self) -> list[str]:
         """Where generating the map's places last departed from a rule.
 
@@ -668,14 +881,14 @@ class Map:
         a crossing with too little clearance. Builds the map first when it is not built."""
     def structure_ids(self) -> list[str]:
         """Identifiers of every bridge and tunnel."""
-    def structure(self, structure: str) -> dict[str, Any]:
+    def structure(self, structure: str) -> _Structure:
         """One bridge or tunnel of the built map, as a dict.
 
         `structure` is its identifier, with or without the "structure/" prefix. The keys are
         "name", "kind", "form", "carries" and "outline", then for a bridge "material",
         "deck_depth" and "supports", for a tunnel "clear_height", "lining", "lighting" and
         "portals"."""
-    def grade_separations(self) -> list[dict[str, Any]]:
+    def grade_separations(self) -> list[_GradeSeparation]:
         """Every place where a road passes over another road or over water.
 
         Each is a dict of "id", "over" (the upper road's `(road, from, to)`), "under"
@@ -683,7 +896,7 @@ class Map:
         "via" (the structure that carries the crossing)."""
     def interchange_ids(self) -> list[str]:
         """Identifiers of every interchange."""
-    def interchange(self, interchange: str) -> dict[str, Any]:
+    def interchange(self, interchange: str) -> _Interchange:
         """An interchange as `{"name", "kind", "junctions", "roads", "structures"}`.
 
         `interchange` is its identifier, with or without the "interchange/" prefix; the
@@ -699,7 +912,7 @@ class Map:
         structure gives an empty list."""
     def site_ids(self) -> list[str]:
         """Identifiers of every site, in the byte order of their identifiers."""
-    def site(self, site: str) -> dict[str, Any]:
+    def site(self, site: str) -> _Site:
         """A site as `{"name", "kind", "land_covers", "surfaces", "roads"}`.
 
         `site` is its identifier, with or without the "site/" prefix; `kind` is "works",
@@ -717,13 +930,17 @@ class Map:
         self, surface: str
     ) -> list[tuple[str, str, list[tuple[float, float, float]]]]:
         """The lines a TIN surface folds along, as `(id, kind, points)` tuples in the surface's
-        order, the points `(x, y, z)` tuples."""
+        order, the points `(x, y, z)` tuples.
+
+        `surface` is its identifier, with or without the "tin/" prefix."""
     def terrain_height(self, x: float, y: float) -> float | None:
         """The height of the land at `(x, y)`, interpolated within the triangle under it; None
-        where no TIN surface lies. Where surfaces overlap, the one made first answers."""
+        where no TIN surface lies. Where surfaces overlap, the one made first answers.
+
+        `x` and `y` are in metres in the map's frame."""
     def land_cover_ids(self) -> list[str]:
         """Identifiers of every land cover, in the order they were made."""
-    def land_cover(self, cover: str) -> dict[str, Any]:
+    def land_cover(self, cover: str) -> _LandCover:
         """A land cover as `{"kind", "site", "draped_on", "outline"}`: what covers the land
         ("pit", "pad", "water", a heap's kind, "cutting", "embankment"), the site and the
         TIN surface it belongs to (None for none) and its area as `(x, y, z)` tuples,
@@ -757,10 +974,24 @@ class Map:
 class Lane:
     """One lane of a road's cross-section.
 
-    `width` is in metres; `width_profile` of `(station, width)` pairs makes it vary along
-    the road, joined by a `taper` of "linear" or "smooth". `speed_limit_kph` is in km/h,
-    at least 1. `height` of `(inner, outer)`, or `height_profile` of `(station, inner,
-    outer)`, lifts the lane's edges off the road surface. A lane never changes once made."""
+    `width` is in metres, greater than zero; `width_profile` of `(station, width)` pairs
+    makes it vary along the road (`width` is then not used), joined by a `taper` of
+    "linear" or "smooth" (also "ease"). `direction` is the way traffic runs along the
+    road, "forward" or "backward". `type_` is "driving", "shoulder", "border",
+    "sidewalk" (also "walking"), "biking" (also "bicycle"), "parking",
+    "restricted" or "none". `speed_limit_kph` is in km/h, at least 1; None for none.
+    `side` is "left" or "right" of the road's reference line; None puts the lane on the
+    side its direction drives on.
+
+    `left_marking` and `right_marking` are the markings on the lane's two edges: "none",
+    "solid", "broken" (also "dashed"), "solid_solid", "broken_solid",
+    "solid_broken" ("_" or a space between the two) or "curb" (also "kerb",
+    "curbstone"). `marking_color` is both markings' colour, "white" or "yellow".
+    Letter case does not count in any of these words.
+
+    `height` of `(inner, outer)` metres, or `height_profile` of `(station, inner, outer)`,
+    lifts the lane's edges off the road surface; not both. Stations are metres along the
+    road. A lane never changes once made."""
 
     def __init__(
         self,
@@ -800,6 +1031,7 @@ class Lane:
 class Road:
     """A handle on a road that has been added to a map."""
 
+    def __init__(self, *, made_by_korvane_only: Never) -> None: ...
     def lane(self, index: int) -> LaneRef:
         """The lane at `index` in this road's cross-section."""
     def lanes(self) -> list[LaneRef]:
@@ -815,6 +1047,7 @@ class Road:
 class Junction:
     """A handle on a junction."""
 
+    def __init__(self, *, made_by_korvane_only: Never) -> None: ...
     @property
     def id(self) -> str:
         """The junction's identifier, such as "junction/j0"."""
@@ -823,6 +1056,7 @@ class Junction:
 class LaneRef:
     """A reference to one lane of one road."""
 
+    def __init__(self, *, made_by_korvane_only: Never) -> None: ...
     @property
     def road(self) -> str:
         """The identifier of the lane's road."""
@@ -838,6 +1072,7 @@ class LaneRef:
 class Pit:
     """An open pit on the map, for drawing the roads into it."""
 
+    def __init__(self, *, made_by_korvane_only: Never) -> None: ...
     def rim(self, spacing: float = 5.0) -> list[tuple[float, float, float]]:
         """The crest of the rim: a closed ring of `(x, y, z)` points at the rim's height, a vertex
         about every `spacing` metres (never fewer than 12), the first not repeated at the end."""
@@ -875,6 +1110,7 @@ class Corridor:
     interchanges and slip roads along it. It puts nothing on the map itself;
     `plan()` draws the roads, and `Map.add_plan()` puts them there."""
 
+    def __init__(self, *, made_by_korvane_only: Never) -> None: ...
     def add_interchange(
         self,
         name: str,
@@ -889,7 +1125,8 @@ class Corridor:
         reach: float = 320.0,
     ) -> None:
         """Adds an interchange at centre-line station `at` with the crossroad drawn by
-        `crossroad` at ground level, its lanes `crossroad_lanes`.
+        `crossroad` at ground level, its lanes `crossroad_lanes`. `name` names the
+        interchange and its roads.
 
         `kind` is one of:
         - "diamond": a slip road off and on each carriageway, meeting the crossroad at
@@ -905,9 +1142,11 @@ class Corridor:
         - "stack": another motorway drawn by `crossroad` crosses right through on a viaduct
           and every turn has a slip road of its own, four levels high.
 
-        `over` carries the crossroad over the motorway (under it when false); `control`
-        ("signal" or "yield") rules the terminals; `reach` is the room along the
-        motorway the slip roads may take either side."""
+        `side`, "left" or "right", is needed by the three kinds that name it and ignored by
+        the others. `over` carries the crossroad over the motorway (under it when false);
+        `control` ("signal" or "yield") rules the terminals; `reach` is the room along the
+        motorway, in metres, the slip roads may take either side. The words are written as
+        shown, in lower case."""
     def add_ramp(
         self,
         name: str,
@@ -917,14 +1156,17 @@ class Corridor:
         on: bool = False,
     ) -> None:
         """Adds a lone slip road off (`on=False`) or onto a carriageway, its nose at
-        centre-line station `at`, its open end at `end` for a street to be joined to."""
+        centre-line station `at`, its open end at `end` for a street to be joined to.
+
+        `on` is False for a slip road off the carriageway, True for one onto it; `name` names
+        the slip road; `side` is the carriageway's, "right" or "left", written so."""
     def plan(self) -> CorridorPlan:
         """The roads, junctions, movements and structures the corridor asks for."""
     @property
     def name(self) -> str:
         """The corridor's name, as given."""
     @property
-    def standard(self) -> dict[str, float]:
+    def standard(self) -> _DesignStandard:
         """The design standard the corridor is drawn to, as a dict."""
 
 @final
@@ -932,10 +1174,14 @@ class CorridorPlan:
     """A first draft of a corridor's roads. Look at it, move its points with
     `set_points`, and put it on the map with `Map.add_plan`."""
 
+    def __init__(self, *, made_by_korvane_only: Never) -> None: ...
     def set_points(self, name: str, points: Sequence[tuple[float, float, float]]) -> None:
-        """Replaces one road's points, keeping its lanes and connections."""
+        """Replaces one road's points, keeping its lanes and connections.
+
+        `name` is the road's name in the plan, as `roads` gives it; `points` are its new
+        `(x, y, z)` points in metres, two at least."""
     @property
-    def roads(self) -> list[dict[str, Any]]:
+    def roads(self) -> list[_PlanRoad]:
         """Every road as `{"name", "points", "form", "type", "lanes", "corridor"}`."""
     @property
     def notes(self) -> list[str]:
@@ -998,19 +1244,27 @@ class Trace:
 
     Every file has to come from the same map, and every file a trace describes has to be
     unchanged since it was written; loading says so otherwise, rather than answering with
-    numbers that now mean something else."""
+    numbers that now mean something else. With `check_files` false the files a trace
+    describes are not read again, and may have changed."""
 
     def __init__(self, check_files: bool = True) -> None: ...
     @staticmethod
     def load(*paths: str | PathLike[str], check_files: bool = True) -> Trace:
         """A trace of the files at `paths`: IR dumps, trace files, and a SUMO `.net.xml`
-        built from an export — which has to come after the SUMO trace."""
+        built from an export — which has to come after the SUMO trace.
+
+        Each path is a str or an os.PathLike. `check_files`, given by keyword, is as for
+        `Trace`: true has every file a trace describes read again and checked unchanged."""
     def add(self, path: str | PathLike[str]) -> None:
-        """Adds one more file."""
+        """Adds one more file.
+
+        `path` is an IR dump, a trace file or a SUMO `.net.xml`, as for `load`."""
     def add_sumo_net(self, path: str | PathLike[str]) -> tuple[int, int]:
         """Adds the network netconvert built from a SUMO export, so that the internal lanes it
         drew across each junction trace back too. Returns how many were traced, and how
-        many connections netconvert added of its own."""
+        many connections netconvert added of its own.
+
+        `path` is the `.net.xml`, whatever its name; the SUMO trace comes first."""
     def to_ir(self, format: str, element: str | int) -> list[_TraceLink]:
         """The IR elements `element` of `format` was written from.
 
@@ -1040,11 +1294,13 @@ def read_opendrive(
     The one way into a `Map` that is not `add_road`: the file's reference lines, lanes,
     movements, furniture and rules become the map's, and its lane boundaries are laid out
     from them the way the builder lays out a road it generated. What comes back exports
-    like any other map and cannot be added to. `sampling` is how finely the boundaries are
-    sampled, metres, since the file does not say; `origin` is `(latitude, longitude,
-    altitude)` for a file whose `<geoReference>` is missing or not understood, with
-    `projection` naming which of the map's projections it is in ("local_cartesian",
-    "utm" or "mgrs", as for `Map`).
+    like any other map and cannot be added to. `path` is the file, a str or an
+    os.PathLike, read as UTF-8 text. `sampling` is how finely the boundaries are sampled,
+    metres, greater than zero, since the file does not say; `origin` is `(latitude,
+    longitude, altitude)` (degrees within [-90, 90] and [-180, 180], and metres) for a
+    file whose `<geoReference>` is missing or not understood, with `projection` naming
+    which of the map's projections it is in ("local_cartesian", "utm" or "mgrs", as
+    for `Map`).
 
     `Map.read_warnings()` says what the file stated that the map could not keep."""
 
@@ -1077,5 +1333,6 @@ def building_presets() -> list[str]:
 def building_rules(name: str | None = None) -> str:
     """A built-in rule set, as the CGA grammar it is.
 
-    With no name it is the set generate_buildings() uses when none is named. The point is to
-    start rules of one's own from a preset with a line changed, and pass the text as `rules`."""
+    `name` is one of building_presets(), letter case not counting; with no name it is the
+    set generate_buildings() uses when none is named. The point is to start rules of one's
+    own from a preset with a line changed, and pass the text as `rules`."""

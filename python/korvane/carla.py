@@ -41,6 +41,7 @@ import shlex
 import shutil
 import subprocess
 import tempfile
+from typing import Any, TypeGuard
 
 __all__ = ["carla_sky", "carla_furniture", "carla_water"]
 
@@ -52,12 +53,19 @@ _SAFE_NAME = re.compile(r"[A-Za-z0-9_]+")
 _CONTENT_PATH = re.compile(r"/[A-Za-z0-9_][A-Za-z0-9_./-]*")
 
 
-def carla_sky(carla_root, package: str, map: str, *, engine, sun_altitude: float = 45.0,
+def carla_sky(carla_root: str | os.PathLike[str], package: str, map: str, *,
+              engine: str | os.PathLike[str], sun_altitude: float = 45.0,
               sun_azimuth: float = -50.0) -> None:
     """Gives the imported level a sky: a sun at `sun_altitude` degrees above the horizon, in the
     direction `sun_azimuth` degrees anticlockwise from the map's +x (east), lighting the sky
     atmosphere, with a sky light capturing it and height fog. Running it again replaces the
-    sky it added."""
+    sky it added.
+
+    `carla_root` is the CARLA checkout (the folder with ``Unreal/CarlaUnreal`` in it) and
+    `engine` the Unreal Engine folder whose editor runs the step, each a str or an
+    os.PathLike; `package` and `map` are the package's and the map's names as
+    ``Map.export_carla`` wrote them (ASCII letters, digits and "_"), naming the level
+    ``/Game/<package>/Maps/<map>/<map>``. Both angles are finite numbers of degrees."""
     altitude, azimuth = float(sun_altitude), float(sun_azimuth)
     for name, value in (("sun_altitude", altitude), ("sun_azimuth", azimuth)):
         if not math.isfinite(value):
@@ -66,11 +74,14 @@ def carla_sky(carla_root, package: str, map: str, *, engine, sun_altitude: float
     checkout.run({"sun": {"pitch": -altitude, "yaw": _unreal_yaw(180.0 - azimuth)}})
 
 
-def carla_furniture(carla_root, package: str, map: str, *, engine) -> tuple[int, int, int]:
+def carla_furniture(carla_root: str | os.PathLike[str], package: str, map: str, *,
+                    engine: str | os.PathLike[str]) -> tuple[int, int, int]:
     """Stands every traffic light, traffic sign and building prop of the package's furniture
     manifest in the imported level, each as a static mesh actor named after its mesh, and
     returns how many lights, signs and buildings were placed. Running it again replaces what it
-    placed."""
+    placed.
+
+    `carla_root`, `engine`, `package` and `map` are as for ``carla_sky``."""
     checkout = _Checkout("furniture", carla_root, package, map, engine)
     path = checkout.carla / "Import" / checkout.map / "furniture.manifest"
     manifest = _read_json("furniture", path)
@@ -88,13 +99,18 @@ def carla_furniture(carla_root, package: str, map: str, *, engine) -> tuple[int,
         buildings.append({"name": _text("furniture", entry, "name", at),
                           "asset": _asset("furniture", entry, "asset", at)})
     result = checkout.run({"pieces": pieces, "buildings": buildings})
-    return tuple(_count(result, key, "furniture") for key in ("lights", "signs", "buildings"))
+    lights, signs, placed = (_count(result, key, "furniture")
+                             for key in ("lights", "signs", "buildings"))
+    return lights, signs, placed
 
 
-def carla_water(carla_root, package: str, map: str, *, engine) -> int:
+def carla_water(carla_root: str | os.PathLike[str], package: str, map: str, *,
+                engine: str | os.PathLike[str]) -> int:
     """Puts the Unreal water materials the package's descriptor names on the water slots of the
     imported level's meshes ("M_Water_Flowing" for rivers and canals, "M_Water_Still" for lakes
-    and ponds) and returns the number of meshes dressed."""
+    and ponds) and returns the number of meshes dressed.
+
+    `carla_root`, `engine`, `package` and `map` are as for ``carla_sky``."""
     checkout = _Checkout("water", carla_root, package, map, engine)
     path = checkout.carla / "Import" / f"{checkout.package}.json"
     descriptor = _read_json("water", path)
@@ -129,43 +145,43 @@ def _unreal_yaw(degrees: float) -> float:
     return turned
 
 
-def _read_json(step, path):
+def _read_json(step: str, path: pathlib.Path) -> Any:
     try:
         return json.loads(path.read_text(encoding="utf-8"))
     except (OSError, ValueError) as error:
         raise RuntimeError(f"the {step} step failed: {path} cannot be read: {error}") from error
 
 
-def _refused(step, where, what):
+def _refused(step: str, where: object, what: str) -> RuntimeError:
     return RuntimeError(f"the {step} step failed: {where}: {what}")
 
 
-def _list(record, key, path):
+def _list(record: dict[str, Any], key: str, path: pathlib.Path) -> list[dict[str, Any]]:
     value = record.get(key)
     if not isinstance(value, list) or not all(isinstance(entry, dict) for entry in value):
         raise _refused("furniture", path, f"\"{key}\" is not a list of entries")
     return value
 
 
-def _text(step, entry, key, where):
+def _text(step: str, entry: dict[str, Any], key: str, where: object) -> str:
     value = entry.get(key)
     if not isinstance(value, str) or not value:
         raise _refused(step, where, f"\"{key}\" is not a text")
     return value
 
 
-def _asset(step, entry, key, where):
+def _asset(step: str, entry: dict[str, Any], key: str, where: object) -> str:
     value = _text(step, entry, key, where)
     if not _CONTENT_PATH.fullmatch(value):
         raise _refused(step, where, f"\"{key}\" is not an Unreal content path: {value!r}")
     return value
 
 
-def _number(value):
+def _number(value: object) -> TypeGuard[int | float]:
     return isinstance(value, (int, float)) and not isinstance(value, bool) and math.isfinite(value)
 
 
-def _piece(kind, entry, where):
+def _piece(kind: str, entry: dict[str, Any], where: str) -> dict[str, Any]:
     position, heading = entry.get("position"), entry.get("heading")
     if not (isinstance(position, list) and len(position) == 3
             and all(_number(value) for value in position)):
@@ -186,7 +202,7 @@ def _piece(kind, entry, where):
     return piece
 
 
-def _count(result, key, step):
+def _count(result: dict[str, Any], key: str, step: str) -> int:
     value = result.get(key)
     if not isinstance(value, int) or isinstance(value, bool) or value < 0:
         raise RuntimeError(f"the {step} step failed: its result {result!r} gives no \"{key}\"")
@@ -198,7 +214,8 @@ def _count(result, key, step):
 class _Checkout:
     """Where one step runs: the checked names, CARLA's project, the editor, the level."""
 
-    def __init__(self, step, carla_root, package, map, engine):
+    def __init__(self, step: str, carla_root: str | os.PathLike[str], package: str, map: str,
+                 engine: str | os.PathLike[str]) -> None:
         for what, name in (("package", package), ("map", map)):
             if not isinstance(name, str) or not _SAFE_NAME.fullmatch(name):
                 raise ValueError(f"the {what} name must be CARLA-safe (ASCII letters, digits "
@@ -217,7 +234,7 @@ class _Checkout:
             raise RuntimeError(f"the {step} step failed: no Unreal editor at {self.editor}")
         self.level = f"/Game/{package}/Maps/{map}/{map}"
 
-    def run(self, job) -> dict:
+    def run(self, job: dict[str, Any]) -> dict[str, Any]:
         """The result the editor script printed for `job`."""
         step = self.step
         with tempfile.TemporaryDirectory(prefix="korvane-carla-") as folder:
@@ -241,7 +258,8 @@ class _Checkout:
         return result
 
 
-def _run(step, command, folder):
+def _run(step: str, command: list[str], folder: pathlib.Path
+         ) -> tuple[int, dict[str, Any] | None, list[str], list[str]]:
     """The exit status, the result line's object (None without one), the failure lines and the
     last lines of the output. A Ctrl-C (or any other exception) ends the editor first."""
     try:
@@ -251,8 +269,10 @@ def _run(step, command, folder):
     except OSError as error:
         raise RuntimeError(f"the {step} step failed: {shlex.join(command)} could not be "
                            f"started: {error}") from error
-    result, failure = None, []
-    tail = collections.deque(maxlen=_TAIL_LINES)
+    result: dict[str, Any] | None = None
+    failure: list[str] = []
+    tail: collections.deque[str] = collections.deque(maxlen=_TAIL_LINES)
+    assert editor.stdout is not None  # piped above
     try:
         with editor:
             for line in editor.stdout:

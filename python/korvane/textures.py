@@ -20,6 +20,7 @@ import os
 import pathlib
 import tempfile
 import urllib.parse
+from typing import IO, Any
 
 # The library's addresses; the C++ package writer (src/carla/texture_manifest.hpp) writes the
 # same ones into the manifest and the credits note.
@@ -42,10 +43,12 @@ def _https_get(url: str) -> bytes:
         raise TextureError(f"{url}: only HTTPS addresses are fetched")
     # Imported here, not with the package: the HTTP and TLS modules would add to every
     # process that imports korvane (about 3 MiB and 15 ms) for a fetch few of them make.
+    from http.client import HTTPMessage
     from urllib.request import HTTPRedirectHandler, Request, build_opener
 
     class HttpsOnlyRedirects(HTTPRedirectHandler):
-        def redirect_request(self, req, fp, code, msg, headers, newurl):
+        def redirect_request(self, req: Request, fp: IO[bytes], code: int, msg: str,
+                             headers: HTTPMessage, newurl: str) -> Request | None:
             if urllib.parse.urlsplit(newurl).scheme != "https":
                 raise TextureError(f"{req.full_url}: redirected to {newurl}, which is not HTTPS")
             return super().redirect_request(req, fp, code, msg, headers, newurl)
@@ -54,14 +57,15 @@ def _https_get(url: str) -> bytes:
     request = Request(url, headers={"User-Agent": "korvane"})
     try:
         with opener.open(request, timeout=60) as response:
-            return response.read()
+            body: bytes = response.read()
+            return body
     except TextureError:
         raise
     except Exception as error:  # noqa: BLE001 - every transport failure is the fetch's
         raise TextureError(f"{url}: {error}") from error
 
 
-def _read_manifest(folder: pathlib.Path) -> list[dict]:
+def _read_manifest(folder: pathlib.Path) -> list[dict[str, Any]]:
     path = folder / MANIFEST
     try:
         manifest = json.loads(path.read_text(encoding="utf-8"))
@@ -85,7 +89,8 @@ def _check_entry_path(index: int, path: str) -> None:
                            "followed by one file name")
 
 
-def _file_url(api: str, entry: dict, assets: dict) -> tuple[str, str | None]:
+def _file_url(api: str, entry: dict[str, Any], assets: dict[str, Any]
+              ) -> tuple[str, str | None]:
     """The download address of the entry's image and its MD5 when the library gives one."""
     slug = entry["slug"]
     if slug not in assets:
@@ -119,16 +124,17 @@ def _write_in_place(target: pathlib.Path, data: bytes) -> None:
         raise
 
 
-def fetch_textures(folder) -> list[str]:
+def fetch_textures(folder: str | os.PathLike[str]) -> list[str]:
     """Downloads every file of ``<folder>/Textures/polyhaven.manifest`` not yet there.
 
-    Returns the paths written (the folder joined with each entry's path), in manifest order.
+    `folder` is the package's map folder, a str or an os.PathLike. Returns the paths written
+    (the folder joined with each entry's path), in manifest order.
     Raises TextureError when the manifest cannot be read, an entry's path is refused, or a
     fetch fails; files fetched before the failure stay, and no partial file is left.
     """
     folder = pathlib.Path(folder)
     files = _read_manifest(folder)
-    assets: dict = {}
+    assets: dict[str, Any] = {}
     fetched = []
     for entry in files:
         target = folder / entry["path"]

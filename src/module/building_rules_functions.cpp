@@ -35,8 +35,9 @@ const bind::Method building_presets_function = bind::function<building_presets, 
 const bind::Method building_rules_function = bind::function<building_rules, kBuildingRules>(
     bind::returns("str"),
     "A built-in rule set, as the CGA grammar it is.\n\n"
-    "With no name it is the set generate_buildings() uses when none is named. The point is to\n"
-    "start rules of one's own from a preset with a line changed, and pass the text as `rules`.");
+    "`name` is one of building_presets(), letter case not counting; with no name it is the\n"
+    "set generate_buildings() uses when none is named. The point is to start rules of one's\n"
+    "own from a preset with a line changed, and pass the text as `rules`.");
 
 // Registered with the module's functions (module/classes.hpp).
 const bind::MethodGroup registered(module_functions, {&building_presets_function,

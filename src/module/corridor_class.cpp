@@ -103,12 +103,15 @@ PyResult get_standard(const CorridorState& state) {
 const bind::Method kAddRampMethod = bind::method<add_ramp, kAddRamp>(
     bind::returns("None"),
     "Adds a lone slip road off (`on=False`) or onto a carriageway, its nose at\n"
-    "centre-line station `at`, its open end at `end` for a street to be joined to.");
+    "centre-line station `at`, its open end at `end` for a street to be joined to.\n\n"
+    "`on` is False for a slip road off the carriageway, True for one onto it; `name` names\n"
+    "the slip road; `side` is the carriageway's, \"right\" or \"left\", written so.");
 
 const bind::Method kAddInterchangeMethod = bind::method<add_interchange, kAddInterchange>(
     bind::returns("None"),
     "Adds an interchange at centre-line station `at` with the crossroad drawn by\n"
-    "`crossroad` at ground level, its lanes `crossroad_lanes`.\n\n"
+    "`crossroad` at ground level, its lanes `crossroad_lanes`. `name` names the\n"
+    "interchange and its roads.\n\n"
     "`kind` is one of:\n"
     "- \"diamond\": a slip road off and on each carriageway, meeting the crossroad at\n"
     "  a terminal either side, `terminal` metres out;\n"
@@ -122,9 +125,11 @@ const bind::Method kAddInterchangeMethod = bind::method<add_interchange, kAddInt
     "  at this one on stacked flyovers;\n"
     "- \"stack\": another motorway drawn by `crossroad` crosses right through on a viaduct\n"
     "  and every turn has a slip road of its own, four levels high.\n\n"
-    "`over` carries the crossroad over the motorway (under it when false); `control`\n"
-    "(\"signal\" or \"yield\") rules the terminals; `reach` is the room along the\n"
-    "motorway the slip roads may take either side.");
+    "`side`, \"left\" or \"right\", is needed by the three kinds that name it and ignored by\n"
+    "the others. `over` carries the crossroad over the motorway (under it when false);\n"
+    "`control` (\"signal\" or \"yield\") rules the terminals; `reach` is the room along the\n"
+    "motorway, in metres, the slip roads may take either side. The words are written as\n"
+    "shown, in lower case.");
 
 const bind::Method kPlanMethod = bind::method<plan, kPlan>(
     bind::returns("CorridorPlan"),
@@ -134,7 +139,7 @@ const bind::Getter kName = bind::getter<get_name>(
     "name", bind::returns("str"),
     "The corridor's name, as given.");
 const bind::Getter kStandard = bind::getter<get_standard>(
-    "standard", bind::returns("dict[str, float]"),
+    "standard", bind::returns("_DesignStandard"),
     "The design standard the corridor is drawn to, as a dict.");
 
 bind::ClassDef define_corridor() {

@@ -81,10 +81,12 @@ PyResult set_points(CorridorPlanState& state, std::string name, std::vector<bind
 
 const bind::Method kSetPointsMethod = bind::method<set_points, kSetPoints>(
     bind::returns("None"),
-    "Replaces one road's points, keeping its lanes and connections.");
+    "Replaces one road's points, keeping its lanes and connections.\n\n"
+    "`name` is the road's name in the plan, as `roads` gives it; `points` are its new\n"
+    "`(x, y, z)` points in metres, two at least.");
 
 const bind::Getter kRoads = bind::getter<get_roads>(
-    "roads", bind::returns("list[dict[str, Any]]"),
+    "roads", bind::returns("list[_PlanRoad]"),
     "Every road as `{\"name\", \"points\", \"form\", \"type\", \"lanes\", \"corridor\"}`.");
 const bind::Getter kNotes = bind::getter<get_notes>(
     "notes", bind::returns("list[str]"),

@@ -25,10 +25,22 @@ using support::Result;
 
 constexpr const char* kLaneDoc =
     "One lane of a road's cross-section.\n\n"
-    "`width` is in metres; `width_profile` of `(station, width)` pairs makes it vary along\n"
-    "the road, joined by a `taper` of \"linear\" or \"smooth\". `speed_limit_kph` is in km/h,\n"
-    "at least 1. `height` of `(inner, outer)`, or `height_profile` of `(station, inner,\n"
-    "outer)`, lifts the lane's edges off the road surface. A lane never changes once made.";
+    "`width` is in metres, greater than zero; `width_profile` of `(station, width)` pairs\n"
+    "makes it vary along the road (`width` is then not used), joined by a `taper` of\n"
+    "\"linear\" or \"smooth\" (also \"ease\"). `direction` is the way traffic runs along the\n"
+    "road, \"forward\" or \"backward\". `type_` is \"driving\", \"shoulder\", \"border\",\n"
+    "\"sidewalk\" (also \"walking\"), \"biking\" (also \"bicycle\"), \"parking\",\n"
+    "\"restricted\" or \"none\". `speed_limit_kph` is in km/h, at least 1; None for none.\n"
+    "`side` is \"left\" or \"right\" of the road's reference line; None puts the lane on the\n"
+    "side its direction drives on.\n\n"
+    "`left_marking` and `right_marking` are the markings on the lane's two edges: \"none\",\n"
+    "\"solid\", \"broken\" (also \"dashed\"), \"solid_solid\", \"broken_solid\",\n"
+    "\"solid_broken\" (\"_\" or a space between the two) or \"curb\" (also \"kerb\",\n"
+    "\"curbstone\"). `marking_color` is both markings' colour, \"white\" or \"yellow\".\n"
+    "Letter case does not count in any of these words.\n\n"
+    "`height` of `(inner, outer)` metres, or `height_profile` of `(station, inner, outer)`,\n"
+    "lifts the lane's edges off the road surface; not both. Stations are metres along the\n"
+    "road. A lane never changes once made.";
 
 constexpr auto kNew = bind::signature(
     "Lane",

@@ -118,10 +118,11 @@ const bind::Method map_generate_buildings = bind::method<generate_buildings, kGe
     "Switches the town's buildings on or off, and says by what rules and seed.\n\n"
     "With `enabled`, every road outside a junction that no site or corridor claims gets\n"
     "lots along both sides when the map is built, and the rules decide what stands on\n"
-    "each. `rules` is a built-in set's name (see building_presets(); \"town\" when None)\n"
-    "or a whole grammar; it is checked now, so a faulty grammar raises ValueError here\n"
-    "and the earlier settings stay. The same map, rules and seed give the same town.\n"
-    "Allowed on a map read from a file.");
+    "each; `enabled=False` switches them off. `rules` is a built-in set's name (see\n"
+    "building_presets(); \"town\" when None) or a whole grammar; it is checked now, so a\n"
+    "faulty grammar raises ValueError here and the earlier settings stay. `seed`, a whole\n"
+    "number from 0 to 2**64 - 1, draws every lot's choices: the same map, rules and seed\n"
+    "give the same town. Allowed on a map read from a file.");
 
 const bind::Method map_building_ids = bind::method<building_ids, kBuildingIds>(
     bind::returns("list[str]"),
@@ -135,11 +136,13 @@ const bind::Method map_building_frontage = bind::method<building_frontage, kBuil
 
 const bind::Method map_building_kind = bind::method<building_kind, kBuildingKind>(
     bind::returns("str"),
-    "The word the rules emitted a building with, such as \"house\" or \"retail\".");
+    "The word the rules emitted a building with, such as \"house\" or \"retail\".\n\n"
+    "`building` is its identifier, with or without the \"building/\" prefix.");
 
 const bind::Method map_building_parts = bind::method<building_parts, kBuildingParts>(
     bind::returns("list[str]"),
-    "Identifiers of a building's parts, lowest first.");
+    "Identifiers of a building's parts, lowest first.\n\n"
+    "`building` is its identifier, with or without the \"building/\" prefix.");
 
 const bind::Method map_building_footprint = bind::method<building_footprint, kBuildingFootprint>(
     bind::returns("list[tuple[float, float, float]]"),
@@ -152,18 +155,21 @@ const bind::Method map_building_part_shape = bind::method<building_part_shape, k
     bind::returns("tuple[float, float, str, float, float, int]"),
     "A part as `(base_height, wall_height, roof_shape, roof_height,\n"
     "roof_direction_radians, levels)`.\n\n"
-    "`base_height` is the lowest height of its footprint; `roof_shape` is \"flat\",\n"
-    "\"skillion\", \"gabled\", \"hipped\" or \"pyramidal\"; lengths are in metres.");
+    "`part` is its identifier, with or without the \"part/\" prefix. `base_height` is the\n"
+    "lowest height of its footprint; `roof_shape` is \"flat\", \"skillion\", \"gabled\",\n"
+    "\"hipped\" or \"pyramidal\"; lengths are in metres.");
 
 const bind::Method map_building_part_kind = bind::method<building_part_kind, kBuildingPartKind>(
     bind::returns("str | None"),
     "A part's own kind, when it is something its building as a whole is not (offices\n"
-    "over a shopping podium); None otherwise.");
+    "over a shopping podium); None otherwise.\n\n"
+    "`part` is its identifier, with or without the \"part/\" prefix.");
 
 const bind::Method map_building_shell = bind::method<building_shell, kBuildingShell>(
     bind::returns("list[list[tuple[float, float, float]]]"),
     "A part as the faces of its closed solid, each a list of `(x, y, z)` tuples running\n"
-    "anticlockwise seen from outside: the base, one wall per footprint edge, then the roof.");
+    "anticlockwise seen from outside: the base, one wall per footprint edge, then the roof.\n\n"
+    "`part` is its identifier, with or without the \"part/\" prefix.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_generate_buildings, &map_building_ids,

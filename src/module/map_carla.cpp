@@ -257,27 +257,41 @@ bind::PyResult export_pointcloud_map(MapState& map, std::string directory,
 }  // namespace
 
 const bind::Method map_export_carla = bind::method<export_carla, kExportCarla>(
-    bind::returns("dict[str, object]"),
+    bind::returns("_CarlaPackage"),
     "Writes the map as a CARLA UE5 asset package.\n\n"
-    "`directory` gets the descriptor CARLA's `Import.py` reads and, under it, a folder with\n"
-    "the `.fbx`, the `.xodr` of the same name and the manifest that fetches the textures;\n"
-    "CARLA's importer is pointed at `directory`. The result says what was written: the\n"
-    "paths of the descriptor, the script, the `.obj`, the `.fbx`, the `.xodr`, the props,\n"
-    "the furniture manifest and the map logic (None where there is none), the lights,\n"
-    "signs, meshes and triangles built, the meshes per semantic label and the textures\n"
-    "still to fetch.\n\n"
+    "`directory` (a str or an os.PathLike, created with its parents when missing) gets the\n"
+    "descriptor CARLA's `Import.py` reads and, under it, a folder with the `.fbx`, the\n"
+    "`.xodr` of the same name and the manifest that fetches the textures; CARLA's importer\n"
+    "is pointed at `directory`. The result says what was written: the paths of the\n"
+    "descriptor, the script, the `.obj`, the `.fbx`, the `.xodr`, the props, the furniture\n"
+    "manifest and the map logic (None where there is none), the lights, signs, meshes and\n"
+    "triangles built, the meshes per semantic label and the textures still to fetch.\n\n"
     "`name` decides how the whole map segments: CARLA gives each mesh its semantic class\n"
     "by matching its name, and every mesh is named after the map (`carla_warnings` says\n"
-    "when that would go wrong). `buildings` is `in_map` (they stand in the level, tagged\n"
-    "Terrain), `props` (tagged Buildings, stood in the level by the package's script) or\n"
-    "`omitted`; CARLA's import pipeline will not do both of the first two.\n"
-    "`use_carla_materials` lets CARLA replace the package's materials with its own, as its\n"
-    "documentation recommends; turned off, the Poly Haven textures the package ships show.\n"
-    "`furniture` builds each traffic light and sign as a pole on the pavement, a mast arm\n"
-    "reaching over the lanes it governs and a head over each, as props placed from the\n"
-    "package's manifest, with the `map_logic` that makes CARLA adopt them as its own\n"
-    "lights; with it off CARLA spawns its own blueprints at the signals, which the `.xodr`\n"
-    "places over the middle of the lane.\n\n"
+    "when that would go wrong). Left at None it is the map's name, or \"korvane\"; it is made\n"
+    "CARLA-safe (ASCII letters, digits and \"_\"). `package` names the package,\n"
+    "\"<name>Package\" when None, made CARLA-safe likewise. `buildings` is `in_map` (they\n"
+    "stand in the level, tagged Terrain; the default), `props` (tagged Buildings, stood in\n"
+    "the level by the package's script) or `omitted` (also \"in-map\" or \"map\", \"prop\",\n"
+    "\"none\" or \"off\", letter case not counting); CARLA's import pipeline will not do\n"
+    "both of the first two. `use_carla_materials` (True when None) lets CARLA replace the\n"
+    "package's materials with its own, as its documentation recommends; turned off, the\n"
+    "Poly Haven textures the package ships show.\n\n"
+    "`kerb_height` is how high a sidewalk stands above the road where its lane gives no\n"
+    "height of its own (0.15 m), `verge_width` the width of the verge beside a road's outer\n"
+    "edge (8 m) and `ground_extent` how far the ground reaches beyond the roads (150 m; 0\n"
+    "for no ground): metres, zero or more. `sun_altitude` is the sun's height above the\n"
+    "horizon, from -90 to 90 degrees (45), and `sun_azimuth` its direction in degrees\n"
+    "anticlockwise from the map's +x (-50); the package's script gives the level that sky.\n"
+    "`carla_root` (the CARLA checkout) and `engine` (the Unreal Engine folder) are written\n"
+    "into the script as where it finds CARLA's importer and the editor when neither its\n"
+    "--carla and --engine nor the environment it runs in say otherwise; left at None they\n"
+    "are taken from the environment's CARLA_ROOT and CARLA_UNREAL_ENGINE_PATH now.\n\n"
+    "`furniture` (True when None) builds each traffic light and sign as a pole on the\n"
+    "pavement, a mast arm reaching over the lanes it governs and a head over each, as props\n"
+    "placed from the package's manifest, with the `map_logic` that makes CARLA adopt them as\n"
+    "its own lights; with it off CARLA spawns its own blueprints at the signals, which the\n"
+    "`.xodr` places over the middle of the lane.\n\n"
     "Also writes `<name>.carla.trace.json` in `directory`, unless `trace` is false: the\n"
     "`.xodr`'s identifiers as the OpenDRIVE export's, and the actor each light and sign\n"
     "became. Meshes are not traced.");
@@ -294,19 +308,23 @@ const bind::Method map_carla_warnings = bind::method<carla_warnings, kCarlaWarni
 
 const bind::Method map_export_pointcloud_map =
     bind::method<export_pointcloud_map, kExportPointcloudMap>(
-        bind::returns("dict[str, object]"),
+        bind::returns("_PointCloudMap"),
         "Writes Autoware's point-cloud map of the surface a CARLA package is built of.\n\n"
         "Autoware localises by matching its LiDAR against a point-cloud map, and the meshes\n"
         "CARLA's level is built from are what the simulated LiDAR sees. They are sampled\n"
-        "every `spacing` metres, one point per voxel of that size, and written as Autoware's\n"
-        "map loader reads a divided map: `pointcloud_map/` with one `.pcd` file per cell and\n"
-        "`pointcloud_map_metadata.yaml`. `cell_size` is a whole number because that loader\n"
-        "reads a cell's corner as an integer. `directory` is the Autoware map directory, next\n"
-        "to `lanelet2_map.osm`; points are in the Lanelet2 map's frame (`local_x`, `local_y`,\n"
-        "`ele`), MGRS included. `name`, `buildings`, `kerb_height`, `verge_width` and\n"
-        "`ground_extent` mean what they mean to `export_carla` and should be given the same\n"
-        "values: the town is in the cloud wherever it goes, the lights and signs are not.\n"
-        "Returns the cell directory, the metadata file, and the cells and points written.");
+        "every `spacing` metres (0.5 when None; greater than zero, and coarse enough that the\n"
+        "surface gives no more points than a point-cloud map may take), one point per voxel\n"
+        "of that size, and written as Autoware's map loader reads a divided map:\n"
+        "`pointcloud_map/` with one `.pcd` file per square cell of `cell_size` metres (20\n"
+        "when None) and `pointcloud_map_metadata.yaml`. `cell_size` is a whole number above\n"
+        "zero because that loader reads a cell's corner as an integer. `directory` (a str or\n"
+        "an os.PathLike, created with its parents when missing) is the Autoware map\n"
+        "directory, next to `lanelet2_map.osm`; points are in the Lanelet2 map's frame\n"
+        "(`local_x`, `local_y`, `ele`), MGRS included. `name`, `buildings`, `kerb_height`,\n"
+        "`verge_width` and `ground_extent` mean what they mean to `export_carla` and should\n"
+        "be given the same values: the town is in the cloud wherever it goes, the lights and\n"
+        "signs are not. Returns the cell directory, the metadata file, and the cells and\n"
+        "points written.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_export_carla, &map_carla_warnings,

@@ -38,15 +38,20 @@ constexpr const char* kMapDoc =
     "A road network under construction.\n\n"
     "The map builds itself the first time something asks for a result (exporting,\n"
     "validating or inspecting) and rebuilds after any further change.\n\n"
-    "`origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0), itself (0, 0, 0)\n"
-    "when left out. `projection` says how the exports place the map on the earth:\n"
-    "\"local_cartesian\" (also \"local\" or \"localcartesian\"), metres east, north and up of\n"
-    "the origin; \"utm\", metres east and north on the UTM grid of the origin's zone, counted\n"
-    "from the origin; \"mgrs\", as local_cartesian, with Lanelet2's coordinates within the\n"
-    "MGRS square of the origin (`mgrs_grid()`). `handedness` is \"rht\" (also \"right\",\n"
-    "\"right_hand\", \"right-hand\") for traffic on the right, \"lht\" (also \"left\",\n"
-    "\"left_hand\", \"left-hand\") for traffic on the left. Letter case does not count in\n"
-    "either. `sampling` is the longest piece, in metres, a curve is cut into.";
+    "`name` names the map (None for none); the exports name their files and scenes after\n"
+    "it. `origin` is the (latitude, longitude, altitude) of the map's (0, 0, 0): degrees\n"
+    "within [-90, 90] and [-180, 180], and metres; (0, 0, 0) when left out. `projection`\n"
+    "says how the exports place the map on the earth: \"local_cartesian\" (also \"local\" or\n"
+    "\"localcartesian\"), metres east, north and up of the origin; \"utm\", metres east and\n"
+    "north on the UTM grid of the origin's zone, counted from the origin; \"mgrs\", as\n"
+    "local_cartesian, with Lanelet2's coordinates within the MGRS square of the origin\n"
+    "(`mgrs_grid()`). `handedness` is \"rht\" (also \"right\", \"right_hand\",\n"
+    "\"right-hand\") for traffic on the right, \"lht\" (also \"left\", \"left_hand\",\n"
+    "\"left-hand\") for traffic on the left. Letter case does not count in either.\n"
+    "`sampling` is the longest piece, in metres and greater than zero, a curve is cut into.\n\n"
+    "Every number argument of the classes and functions of `_korvane` (this class's\n"
+    "included) but a count or a seed is finite and within ±1000000000, metres, degrees,\n"
+    "radians and the rest; one that is not is refused with ValueError naming it.";
 
 bind::ClassDef define_map() {
   bind::ClassDef def;

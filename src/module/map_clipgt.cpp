@@ -40,7 +40,7 @@ constexpr auto kExportClipGt = bind::signature(
     arg<bind::Optional<bind::Str>>("clip_id", none_default),
     arg<bind::Optional<Number>>("frame_rate", none_default),
     arg<bind::Optional<Number>>("speed", none_default),
-    arg<bind::Optional<bind::List<bind::Str>>>("route", none_default),
+    arg<bind::Optional<bind::Texts>>("route", none_default),
     arg<bind::Bool>("trace", true));
 constexpr auto kClipGtWarnings = bind::signature(
     "clipgt_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
@@ -149,12 +149,17 @@ bind::PyResult clipgt_warnings(MapState& map, std::optional<std::string> scenari
 const bind::Method map_export_clipgt = bind::method<export_clipgt, kExportClipGt>(
     bind::returns("str"),
     "Writes the map as a ClipGT clip: a directory of per-layer parquet files.\n\n"
-    "Returns the clip id, which names every file of the clip: `clip_id` when given,\n"
-    "otherwise the map's own name reduced to something a file name can hold.\n\n"
+    "Returns the clip id, which names every file of the clip in `directory` (a str or an\n"
+    "os.PathLike, created with its parents when missing): `clip_id` when given, ASCII\n"
+    "letters, digits, \"-\" and \"_\" only, otherwise the map's own name reduced to\n"
+    "something a file name can hold (\"clip\" for a map without one).\n\n"
     "`scenario` is the path to a YAML file naming the ego route and the camera rig \u2014 the\n"
     "two parts of a clip that are not the map. Every argument after it overrides what the\n"
     "file says, and everything left as `None` keeps it, so a scenario can be used as\n"
-    "written or nudged in one place.\n\n"
+    "written or nudged in one place. `frame_rate` is the clip's, in Hz, at least 0.00001\n"
+    "(30 without a scenario); `speed` is the ego vehicle's, in m/s, at least 0.000001 (10);\n"
+    "`route` is the lanes it drives, in order, each a lane identifier with or without its\n"
+    "\"lane/\" prefix, given as a list or a tuple (found when no one gives it).\n\n"
     "Also writes `<clip id>.clipgt.trace.json` \u2014 which row of which layer each lane,\n"
     "object and junction became \u2014 unless `trace` is false. The parquet files are\n"
     "written through pyarrow, which installs with the package.");
@@ -165,10 +170,11 @@ const bind::Method map_clipgt_warnings = bind::method<clipgt_warnings, kClipGtWa
     "Kept apart from `format_warnings` because these are properties of the format rather\n"
     "than of the map: ClipGT carries no topology, so any map with a connection reports it,\n"
     "and folding that into the general warnings would make them noise for a caller who\n"
-    "never touches ClipGT. Pass the scenario to have its route and rig checked too. Last\n"
-    "come the steps in height the ego route climbs (the scenario's, or the one the export\n"
-    "finds), each with its size and place, and, where the map's geometry gives the ego no\n"
-    "track, that the export will refuse the map, naming the lane, its road and the station.");
+    "never touches ClipGT. Pass the path of the `scenario` file to have its route and rig\n"
+    "checked too. Last come the steps in height the ego route climbs (the scenario's, or the\n"
+    "one the export finds), each with its size and place, and, where the map's geometry gives\n"
+    "the ego no track, that the export will refuse the map, naming the lane, its road and the\n"
+    "station.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_export_clipgt, &map_clipgt_warnings});

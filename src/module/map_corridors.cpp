@@ -98,7 +98,11 @@ const bind::Method map_add_corridor = bind::method<add_corridor, kAddCorridor>(
     "stretches lifted onto a viaduct or dropped into a cut-and-cover tunnel.\n"
     "They rise by `elevated_height` and sink by `sunken_depth` metres. `structures`\n"
     "is \"auto\" (the bridges and tunnels are chosen from the land) or \"explicit\";\n"
-    "`end_transition` is the length of the transition at the corridor's end.\n\n"
+    "`end_transition` is the length in metres of the transition at the corridor's end,\n"
+    "over which its speed steps down (None for none).\n\n"
+    "`name` names the corridor's roads and holds a letter or digit at least; `centre` has\n"
+    "two points at least, `design_speed` is 30 or more, `lanes` from 1 to 6, and\n"
+    "`elevated` and `sunken` are `(from, to)` pairs of centre-line stations in metres.\n\n"
     "`shared_deck` puts both carriageways on one deck, its piers down the median,\n"
     "wherever both are on a bridge or a viaduct over the same stretch; otherwise each\n"
     "carriageway has a deck of its own. `urban`, \"elevated\" or \"sunken\", has the\n"
@@ -111,7 +115,9 @@ const bind::Method map_add_corridor = bind::method<add_corridor, kAddCorridor>(
 const bind::Method map_add_plan = bind::method<add_plan, kAddPlan>(
     bind::returns("list[str]"),
     "Puts a corridor's plan on the map: its roads, junctions, movements,\n"
-    "signals, structures and interchanges. Returns the roads' identifiers.");
+    "signals, structures and interchanges. Returns the roads' identifiers.\n\n"
+    "`plan` is a `CorridorPlan` from `Corridor.plan()`; it is not used up, and a map takes\n"
+    "one corridor of a name.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_add_corridor, &map_add_plan});

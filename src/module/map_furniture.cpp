@@ -46,26 +46,35 @@ constexpr auto kAddBarrier = bind::signature(
 
 constexpr const char* kAddStopLineDoc =
     "Adds a stop line across a lane, `setback` metres back from the end named (before the\n"
-    "crosswalk at a junction mouth, say), and returns its identifier.";
+    "crosswalk at a junction mouth, say), and returns its identifier.\n\n"
+    "`lane` is a `LaneRef`; `end` is \"end\" or \"start\" of the lane, letter case not\n"
+    "counting; a `setback` below 0 is taken as 0.";
 
 constexpr const char* kAddTrafficLightDoc =
     "Adds a traffic light over the middle of a lane, `setback` metres back from the end\n"
     "named: a standard three-lamp head whose housing's bottom edge is `height` metres above\n"
-    "the road. Returns its identifier.";
+    "the road. Returns its identifier.\n\n"
+    "`lane` is a `LaneRef`; `end` is \"end\" or \"start\" of the lane, letter case not\n"
+    "counting; a `setback` below 0 is taken as 0.";
 
 constexpr const char* kAddTrafficSignDoc =
     "Adds a traffic sign beside a lane, `setback` metres back from the end named; `code`\n"
-    "becomes the sign's subtype. Returns its identifier.";
+    "becomes the sign's subtype. Returns its identifier.\n\n"
+    "`lane` is a `LaneRef`; `end` is \"end\" or \"start\" of the lane, letter case not\n"
+    "counting; the sign's plate stands `height` metres above the road; a `setback` below 0\n"
+    "is taken as 0.";
 
 constexpr const char* kAddCrosswalkDoc =
     "Adds a crosswalk across a road, `fraction` of the way along it.\n\n"
-    "It spans every lane of the road and is `width` metres wide; a fraction below 0 or above\n"
-    "1 puts it at the road's start or end. Returns its identifier.";
+    "It spans every lane of `road` (a `Road`) and is `width` metres wide, greater than zero;\n"
+    "a fraction below 0 or above 1 puts it at the road's start or end. Returns its\n"
+    "identifier.";
 
 constexpr const char* kAddBarrierDoc =
-    "Adds a barrier along the whole of `lane`: a berm of broken rock on a haul road's\n"
-    "shoulder (`berm`, `bund`, `windrow`), a wall (`wall`, `jersey`), a guard rail (anything\n"
-    "else); `height` is how far its top stands above the lane. Returns its identifier.";
+    "Adds a barrier along the whole of `lane` (a `LaneRef`). `kind` says what it is: a berm\n"
+    "of broken rock on a haul road's shoulder (\"berm\", \"bund\", \"windrow\"), a wall\n"
+    "(\"wall\", \"jersey\"), a guard rail (any other word); `height` is how far its top\n"
+    "stands above the lane, in metres, greater than zero. Returns its identifier.";
 
 bind::PyResult object_id(const core::ObjectId& id) { return bind::to_python(id); }
 

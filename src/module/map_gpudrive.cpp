@@ -41,7 +41,7 @@ constexpr auto kExportGpuDrive = bind::signature(
     arg<bind::Optional<bind::UInt64>>("steps", none_default),
     arg<bind::Optional<Number>>("time_step", none_default),
     arg<bind::Optional<Number>>("speed", none_default),
-    arg<bind::Optional<bind::List<bind::Str>>>("route", none_default),
+    arg<bind::Optional<bind::Texts>>("route", none_default),
     arg<bind::Bool>("trace", true));
 constexpr auto kToGpuDriveJson = bind::signature(
     "to_gpudrive_json", arg<bind::Optional<bind::Path>>("scenario", none_default),
@@ -50,7 +50,7 @@ constexpr auto kToGpuDriveJson = bind::signature(
     arg<bind::Optional<bind::UInt64>>("steps", none_default),
     arg<bind::Optional<Number>>("time_step", none_default),
     arg<bind::Optional<Number>>("speed", none_default),
-    arg<bind::Optional<bind::List<bind::Str>>>("route", none_default));
+    arg<bind::Optional<bind::Texts>>("route", none_default));
 constexpr auto kGpuDriveWarnings = bind::signature(
     "gpudrive_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
 
@@ -170,17 +170,25 @@ const bind::Method map_export_gpudrive = bind::method<export_gpudrive, kExportGp
     bind::returns("None"),
     "Writes the map as a GPUDrive scene: one JSON file holding the map as polylines and\n"
     "the agents driving it as tracks.\n\n"
-    "`scenario` is the path to a YAML file naming the agents \u2014 the part of a scene that\n"
-    "is not the map. Everything after it overrides what the file says, and everything\n"
-    "left as `None` keeps it, so a scenario can be used as written or nudged in one\n"
-    "place. `speed` and `route` apply to the first agent, which is the scene's\n"
-    "self-driving car.\n\n"
+    "The file goes to `path`, a str or an os.PathLike whose folder exists. `scenario` is the\n"
+    "path to a YAML file naming the agents \u2014 the part of a scene that is not the map.\n"
+    "Everything after it overrides what the file says, and everything left as `None` keeps\n"
+    "it, so a scenario can be used as written or nudged in one place. Without a scenario,\n"
+    "one vehicle drives a route found for it.\n\n"
+    "`name` and `scenario_id` are the scene's texts (the map's name, or \"korvane\"). `steps`\n"
+    "is the number of timesteps (91), from 1 to as many as keep the scene within 10000000\n"
+    "samples over its agents; `time_step` is the seconds between two, greater than zero\n"
+    "(0.1). `speed` and `route` apply to the first agent, which is the scene's self-driving\n"
+    "car: its speed in m/s, zero or more (10), and the lanes it drives, in order, each a\n"
+    "lane identifier with or without its \"lane/\" prefix, given as a list or a tuple.\n\n"
     "Also writes `<path>.trace.json` \u2014 which road element each lane and object became,\n"
     "and which lanes each agent drives \u2014 unless `trace` is false.");
 
 const bind::Method map_to_gpudrive_json = bind::method<to_gpudrive_json, kToGpuDriveJson>(
     bind::returns("str"),
-    "The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`.");
+    "The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`.\n\n"
+    "`scenario`, `name`, `scenario_id`, `steps`, `time_step`, `speed` and `route` mean what\n"
+    "they mean there; nothing is written.");
 
 const bind::Method map_gpudrive_warnings = bind::method<gpudrive_warnings, kGpuDriveWarnings>(
     bind::returns("list[str]"),
@@ -188,9 +196,10 @@ const bind::Method map_gpudrive_warnings = bind::method<gpudrive_warnings, kGpuD
     "Kept apart from `format_warnings` for the same reason as the ClipGT ones: these are\n"
     "properties of the format \u2014 GPUDrive is a plane, and carries no topology \u2014 so\n"
     "every map reports them, and folding them into the general warnings would make them\n"
-    "noise for a caller who never touches GPUDrive. Without a scenario, the scene an\n"
+    "noise for a caller who never touches GPUDrive. Without a `scenario`, the scene an\n"
     "export without one writes is checked against what GPUDrive's reader keeps; pass the\n"
-    "scenario to have its agents, their routes and their scene checked instead.");
+    "path of the scenario file to have its agents, their routes and their scene checked\n"
+    "instead.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_export_gpudrive, &map_to_gpudrive_json,

@@ -24,8 +24,8 @@ constexpr auto kAddInterchange = bind::signature(
     "add_interchange",
     bind::arg<bind::Str>("name"),
     bind::arg<bind::Str>("kind"),
-    bind::arg<bind::List<bind::Str>>("junctions"),
-    bind::arg<bind::List<bind::Str>>("roads", bind::empty_default));
+    bind::arg<bind::Texts>("junctions"),
+    bind::arg<bind::Texts>("roads", bind::empty_default));
 constexpr auto kInterchangeIds = bind::signature("interchange_ids");
 constexpr auto kInterchange =
     bind::signature("interchange", bind::arg<bind::Str>("interchange"));
@@ -71,15 +71,16 @@ const bind::Method map_add_interchange = bind::method<add_interchange, kAddInter
     "junctions, and the structures its roads are on, are added when it is built.\n\n"
     "`kind` is a label such as \"diamond\" or \"trumpet\", kept as given; `junctions` and\n"
     "`roads` name what is already on the map, with or without their \"junction/\" and\n"
-    "\"road/\" prefixes (`roads` is empty when left out). Returns the interchange's\n"
-    "identifier, \"interchange/\" and the name in lower case with \"_\" between its words.");
+    "\"road/\" prefixes (`roads` is empty when left out). `name` holds a letter or digit at\n"
+    "least. Returns the interchange's identifier, \"interchange/\" and the name in lower\n"
+    "case with \"_\" between its words.");
 
 const bind::Method map_interchange_ids = bind::method<interchange_ids, kInterchangeIds>(
     bind::returns("list[str]"),
     "Identifiers of every interchange.");
 
 const bind::Method map_interchange = bind::method<interchange, kInterchange>(
-    bind::returns("dict[str, Any]"),
+    bind::returns("_Interchange"),
     "An interchange as `{\"name\", \"kind\", \"junctions\", \"roads\", \"structures\"}`.\n\n"
     "`interchange` is its identifier, with or without the \"interchange/\" prefix; the\n"
     "text is not normalised.");

@@ -37,8 +37,9 @@ constexpr auto kConnectLanes = bind::signature(
 
 constexpr const char* kAddJunctionDoc =
     "Adds a junction and returns its handle.\n\n"
-    "A named junction is \"junction/<name>\", the name as given; an unnamed one is\n"
-    "junction/j0, junction/j1, ... Adding a junction that is already there returns it again.";
+    "A junction named `name` is \"junction/<name>\", the name as given; an unnamed one\n"
+    "(`name` None) is junction/j0, junction/j1, ... Adding a junction that is already there\n"
+    "returns it again.";
 
 constexpr const char* kConnectDoc =
     "Joins two roads, pairing lanes across the joint.\n\n"
@@ -50,8 +51,11 @@ constexpr const char* kConnectDoc =
 
 constexpr const char* kConnectLanesDoc =
     "Connects one specific lane to one specific lane.\n\n"
-    "For the movements a junction needs that `connect` cannot pair (turns, merges). Returns\n"
-    "the connection's identifier.";
+    "For the movements a junction needs that `connect` cannot pair (turns, merges). Traffic\n"
+    "leaves `from_lane` (a `LaneRef`) where it ends in its direction of travel and enters\n"
+    "`to_lane` where it starts; the two roads are linked there, directly or, with a\n"
+    "`junction` (a `Junction`; None for none), each to it. Returns the connection's\n"
+    "identifier.";
 
 bind::PyResult add_junction(core::MapDescription& description, std::optional<std::string> name) {
   return junction_class.make(JunctionHandle{description.add_junction(std::move(name))});

@@ -43,8 +43,10 @@ const bind::Method map_generate_land = bind::method<generate_land, kGenerateLand
     "Generates the land round the roads when the map is built: at the roads' height near\n"
     "them, rolling up and down by `relief` metres away from them, out to `margin` metres,\n"
     "its nodes `cell` metres apart, its rolls `wavelength` metres long and drawn from `seed`.\n\n"
-    "A pit, heap or pad states the land by itself, with these defaults; `enabled=False`\n"
-    "drops the settings given here.");
+    "`cell` and `wavelength` are greater than zero, `relief` and `margin` zero or more;\n"
+    "`seed` is a whole number from 0 to 2**64 - 1. A pit, heap or pad states the land by\n"
+    "itself, with these defaults; with `enabled` false the settings given here are dropped\n"
+    "(and the other arguments not checked).");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_generate_land});

@@ -102,7 +102,7 @@ const bind::Method map_site_ids = bind::method<site_ids, kSiteIds>(
     "Identifiers of every site, in the byte order of their identifiers.");
 
 const bind::Method map_site = bind::method<site, kSite>(
-    bind::returns("dict[str, Any]"),
+    bind::returns("_Site"),
     "A site as `{\"name\", \"kind\", \"land_covers\", \"surfaces\", \"roads\"}`.\n\n"
     "`site` is its identifier, with or without the \"site/\" prefix; `kind` is \"works\",\n"
     "\"open_pit_mine\" or \"motorway\", and the three lists hold identifiers.");
@@ -120,19 +120,21 @@ const bind::Method map_tin_mesh = bind::method<tin_mesh, kTinMesh>(
 const bind::Method map_tin_breaklines = bind::method<tin_breaklines, kTinBreaklines>(
     bind::returns("list[tuple[str, str, list[tuple[float, float, float]]]]"),
     "The lines a TIN surface folds along, as `(id, kind, points)` tuples in the surface's\n"
-    "order, the points `(x, y, z)` tuples.");
+    "order, the points `(x, y, z)` tuples.\n\n"
+    "`surface` is its identifier, with or without the \"tin/\" prefix.");
 
 const bind::Method map_terrain_height = bind::method<terrain_height, kTerrainHeight>(
     bind::returns("float | None"),
     "The height of the land at `(x, y)`, interpolated within the triangle under it; None\n"
-    "where no TIN surface lies. Where surfaces overlap, the one made first answers.");
+    "where no TIN surface lies. Where surfaces overlap, the one made first answers.\n\n"
+    "`x` and `y` are in metres in the map's frame.");
 
 const bind::Method map_land_cover_ids = bind::method<land_cover_ids, kLandCoverIds>(
     bind::returns("list[str]"),
     "Identifiers of every land cover, in the order they were made.");
 
 const bind::Method map_land_cover = bind::method<land_cover, kLandCover>(
-    bind::returns("dict[str, Any]"),
+    bind::returns("_LandCover"),
     "A land cover as `{\"kind\", \"site\", \"draped_on\", \"outline\"}`: what covers the land\n"
     "(\"pit\", \"pad\", \"water\", a heap's kind, \"cutting\", \"embankment\"), the site and the\n"
     "TIN surface it belongs to (None for none) and its area as `(x, y, z)` tuples,\n"

@@ -58,10 +58,11 @@ bind::PyResult mgrs_grid(const core::Map& map) {
 const bind::Method map_export_lanelet2 = bind::method<export_lanelet2, kExportLanelet2>(
     bind::returns("None"),
     "Writes the map as a Lanelet2 OSM file.\n\n"
-    "The file is Lanelet2's use of the OSM container: ways are lane boundaries and other line\n"
-    "strings, relations are lanelets and regulatory elements. For OSM routers and renderers\n"
-    "use export_osm instead. Unless `trace` is false, `<path>.trace.json` is written beside\n"
-    "the file: it says which lanelet each lane became.");
+    "The file goes to `path`, a str or an os.PathLike whose folder exists. It is Lanelet2's\n"
+    "use of the OSM container: ways are lane boundaries and other line strings, relations\n"
+    "are lanelets and regulatory elements. For OSM routers and renderers use export_osm\n"
+    "instead. Unless `trace` is false, `<path>.trace.json` is written beside the file: it\n"
+    "says which lanelet each lane became.");
 
 const bind::Method map_to_lanelet2_osm = bind::method<to_lanelet2_osm, kToLanelet2Osm>(
     bind::returns("str"),

@@ -62,9 +62,10 @@ bind::PyResult format_warnings(const core::Map& map) {
 const bind::Method map_export_opendrive = bind::method<export_opendrive, kExportOpenDrive>(
     bind::returns("None"),
     "Writes the map as OpenDRIVE.\n\n"
-    "Unless `trace` is false, `<path>.trace.json` is written beside the file: it records\n"
-    "which map element each OpenDRIVE record came from, among them the road, section and\n"
-    "lane number each lane became.");
+    "The file goes to `path`, a str or an os.PathLike whose folder exists. Unless `trace` is\n"
+    "false, `<path>.trace.json` is written beside the file: it records which map element\n"
+    "each OpenDRIVE record came from, among them the road, section and lane number each\n"
+    "lane became.");
 
 const bind::Method map_to_opendrive_xml = bind::method<to_opendrive_xml, kToOpenDriveXml>(
     bind::returns("str"),

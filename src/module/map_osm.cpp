@@ -55,7 +55,8 @@ const bind::Method map_export_osm = bind::method<export_osm, kExportOsm>(
     "junctions as shared nodes, signals, signs, stop lines and crossings as tagged nodes,\n"
     "turn restrictions for the movements the map does not permit, and buildings, bridge\n"
     "decks and land covers as closed ways: the file for OSM routers and renderers. Both\n"
-    "this and export_lanelet2 write `.osm`, but the two files are not interchangeable.\n\n"
+    "this and export_lanelet2 write `.osm`, but the two files are not interchangeable. The\n"
+    "file goes to `path`, a str or an os.PathLike whose folder exists.\n\n"
     "Unless `trace` is false, `<path>.trace.json` is written beside the file: it records\n"
     "which way each road and which node each junction became.");
 

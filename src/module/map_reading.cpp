@@ -155,11 +155,13 @@ const bind::Method read_opendrive_function = bind::function<read_opendrive, kRea
     "The one way into a `Map` that is not `add_road`: the file's reference lines, lanes,\n"
     "movements, furniture and rules become the map's, and its lane boundaries are laid out\n"
     "from them the way the builder lays out a road it generated. What comes back exports\n"
-    "like any other map and cannot be added to. `sampling` is how finely the boundaries are\n"
-    "sampled, metres, since the file does not say; `origin` is `(latitude, longitude,\n"
-    "altitude)` for a file whose `<geoReference>` is missing or not understood, with\n"
-    "`projection` naming which of the map's projections it is in (\"local_cartesian\",\n"
-    "\"utm\" or \"mgrs\", as for `Map`).\n\n"
+    "like any other map and cannot be added to. `path` is the file, a str or an\n"
+    "os.PathLike, read as UTF-8 text. `sampling` is how finely the boundaries are sampled,\n"
+    "metres, greater than zero, since the file does not say; `origin` is `(latitude,\n"
+    "longitude, altitude)` (degrees within [-90, 90] and [-180, 180], and metres) for a\n"
+    "file whose `<geoReference>` is missing or not understood, with `projection` naming\n"
+    "which of the map's projections it is in (\"local_cartesian\", \"utm\" or \"mgrs\", as\n"
+    "for `Map`).\n\n"
     "`Map.read_warnings()` says what the file stated that the map could not keep.");
 
 const bind::Method map_write_read_trace = bind::method<write_read_trace, kWriteReadTrace>(

@@ -43,14 +43,26 @@ constexpr auto kAddRoad = bind::signature(
 constexpr const char* kAddRoadDoc =
     "Adds a road straight from `start` to `end`, along `points`, or following an\n"
     "`alignment` of lines, bends and transitions, and returns its `Road` handle.\n\n"
-    "`lanes` is the road's first cross-section; `cross_sections` of `(station, lanes)`\n"
-    "pairs add later ones. `name` becomes the identifier \"road/<name>\" as given; an unnamed\n"
-    "road is numbered road/0, road/1, ... `type_` is town, rural, motorway, lowspeed or\n"
-    "pedestrian; `speed_limit_kph` is in km/h, at least 1; `superelevation` is\n"
-    "`(station, radians)` pairs; `pavement` is `(station, surface)` pairs; `form` is the form\n"
-    "of way (motorway, dual_carriageway, ramp, roundabout, ...). `site` and `corridor` tie the\n"
-    "road to a site or a corridor by name; `structures=\"auto\"` lets the build choose its\n"
-    "bridges and tunnels. Nothing is laid out until a result is asked for.";
+    "Exactly one of the three is given: `start` and `end` are `(x, y, z)` points in metres,\n"
+    "apart in plan; `points` is a sequence of them, two distinct ones at least, whose\n"
+    "corners are rounded with arcs; `alignment` is an `Alignment` with a piece at least.\n"
+    "`lanes` is the road's first cross-section, a sequence of `Lane`s; `cross_sections` of\n"
+    "`(station, lanes)` pairs add later ones, each with a lane at least, taking over at its\n"
+    "station in metres along the road. `name` becomes the identifier \"road/<name>\" as\n"
+    "given; an unnamed road is numbered road/0, road/1, ... `type_` is \"town\" (also\n"
+    "\"urban\"), \"rural\", \"motorway\" (also \"highway\"), \"lowspeed\" (also\n"
+    "\"low_speed\") or \"pedestrian\". `speed_limit_kph` is the road's limit in km/h, at\n"
+    "least 1; None for none. `superelevation` is `(station, radians)` pairs, the banking,\n"
+    "linear between them; None for a road that is not banked. `pavement` is\n"
+    "`(station, surface)` pairs, stations ascending, each surface holding to the next:\n"
+    "\"asphalt\", \"concrete\", \"cobblestone\" (also \"sett\"), \"gravel\", \"dirt\" (also\n"
+    "\"earth\", \"ground\"), \"sand\" or \"rock\". `form` is the form of way:\n"
+    "\"unspecified\" (the default), \"motorway\", \"multiple_carriageway\" (also\n"
+    "\"dual_carriageway\"), \"single_carriageway\", \"slip_road\" (also \"ramp\"),\n"
+    "\"parallel_road\", \"service_road\" or \"roundabout\". Letter case does not count in\n"
+    "these words. `site` and `corridor` tie the road to a site or a corridor by name;\n"
+    "`structures` is None or \"auto\", which lets the build choose the road's bridges and\n"
+    "tunnels (not for a corridor's road). Nothing is laid out until a result is asked for.";
 
 using LaneItems = std::vector<LaneState>;
 using Points = std::vector<bind::Vec3>;

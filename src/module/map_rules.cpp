@@ -21,7 +21,7 @@ namespace korvane::module {
 namespace {
 
 constexpr auto kAddTrafficLightRule = bind::signature(
-    "add_traffic_light_rule", bind::arg<bind::List<bind::Str>>("lights"),
+    "add_traffic_light_rule", bind::arg<bind::Texts>("lights"),
     bind::arg<LaneListArg>("lanes"),
     bind::arg<bind::Optional<bind::Str>>("stop_line", bind::none_default));
 
@@ -34,18 +34,21 @@ constexpr auto kAddSpeedLimit = bind::signature(
     "add_speed_limit", bind::arg<LaneListArg>("lanes"), bind::arg<Number>("kph"));
 
 constexpr const char* kAddTrafficLightRuleDoc =
-    "Records that `lanes` are controlled by the given traffic lights.\n\n"
-    "`lights` and `stop_line` are identifiers as add_traffic_light and add_stop_line\n"
-    "returned them. They are not looked up here, so a light may be added after its rule;\n"
-    "a map whose rule names a light or stop line it does not have, or an object of another\n"
-    "kind in its place, fails validation.";
+    "Records that `lanes` (`LaneRef`s) are controlled by the given traffic lights.\n\n"
+    "`lights` and `stop_line` (None for none) are identifiers as add_traffic_light and\n"
+    "add_stop_line returned them. They are not looked up here, so a light may be added\n"
+    "after its rule; a map whose rule names a light or stop line it does not have, or an\n"
+    "object of another kind in its place, fails validation.";
 
 constexpr const char* kAddRightOfWayDoc =
-    "Records that `yielding` gives way to `right_of_way`.";
+    "Records that `yielding` gives way to `right_of_way`, both sequences of `LaneRef`s.\n\n"
+    "`stop_line` is where the yielding lanes wait, as add_stop_line returned it, or None for\n"
+    "none; like a traffic-light rule's, it is looked up when the map is validated.";
 
 constexpr const char* kAddSpeedLimitDoc =
     "Applies a speed limit to a set of lanes.\n\n"
-    "`kph` is in km/h, at least 1 (the slowest limit every export writes).";
+    "`lanes` is a sequence of `LaneRef`s; `kph` is in km/h, at least 1 (the slowest limit\n"
+    "every export writes).";
 
 std::optional<core::ObjectId> object_id(std::optional<std::string> text) {
   if (!text) return std::nullopt;

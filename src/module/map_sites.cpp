@@ -161,34 +161,47 @@ const bind::Method map_add_pit = bind::method<add_pit, kAddPit>(
     "its long axis `heading` degrees anticlockwise from +x, and `benches` faces of\n"
     "`bench_height` metres at `face_angle` degrees stepped up from it with `bench_width`\n"
     "metre steps between them, to a rim at the centre's height.\n\n"
-    "The pit lays out no road: draw roads into it through `Pit.ramp()`. `site` names the\n"
-    "site it belongs to (its own name when left out). Returns the `Pit`.");
+    "`floor`, `bench_height` and `bench_width` are greater than zero, `benches` is 1 or\n"
+    "more and `face_angle` from 10 to below 89. `name` holds a letter or digit at least;\n"
+    "the pit's land cover is named after it, as its `land_cover` says. The pit lays out no\n"
+    "road: draw roads into it through `Pit.ramp()`. `site` names the site it belongs to (its\n"
+    "own name when left out). Returns the `Pit`.");
 
 const bind::Method map_add_heap = bind::method<add_heap, kAddHeap>(
     bind::returns("str"),
     "Adds a heap of `kind` (a stockpile, a waste dump ...): a toe circle of `radius` metres\n"
     "round `centre`, sides at `repose` degrees and a flat top `height` metres up.\n\n"
-    "`name` is the kind when left out, so two heaps of one kind need names of their own.\n"
-    "Returns the identifier of the land cover the heap becomes once the map is built.");
+    "`radius` and `height` are greater than zero, and `repose` from 5 to below 80, with the\n"
+    "toe wide enough for the height at that slope. `name` is the kind when left out, so two\n"
+    "heaps of one kind need names of their own; it holds a letter or digit at least. `site`\n"
+    "names the site the heap belongs to (its own name when left out). Returns the identifier\n"
+    "of the land cover the heap becomes once the map is built.");
 
 const bind::Method map_add_pad = bind::method<add_pad, kAddPad>(
     bind::returns("str"),
-    "Adds a pad: a yard levelled at the mean height of its `outline` (anticlockwise points).\n\n"
+    "Adds a pad: a yard levelled at the mean height of its `outline` (anticlockwise points,\n"
+    "three at least).\n\n"
     "`buildings` is a built-in rule set's name (see `building_presets()`) or rules written\n"
-    "out, checked at once; the buildings are generated with `seed` on lots inside the pad.\n"
-    "Returns the identifier of the land cover the pad becomes once the map is built.");
+    "out, checked at once; None for a pad without buildings. The buildings are generated\n"
+    "with `seed` (a whole number from 0 to 2**64 - 1) on lots inside the pad. `name` holds a\n"
+    "letter or digit at least; `site` names the site the pad belongs to (its own name when\n"
+    "left out). Returns the identifier of the land cover the pad becomes once the map is\n"
+    "built.");
 
 const bind::Method map_add_hill = bind::method<add_hill, kAddHill>(
     bind::returns("None"),
     "Swells the land along `crest` (one point for a round hill) by `height` metres, over\n"
-    "`width` metres from foot to foot.");
+    "`width` metres from foot to foot, both greater than zero. `name` says which hill a\n"
+    "refusal is about.");
 
 const bind::Method map_add_river = bind::method<add_river, kAddRiver>(
     bind::returns("str"),
     "Cuts a river along `centre` (points at the bank tops, in the direction of flow):\n"
     "`width` metres from bank top to bank top, `depth` metres deep, its banks running out\n"
-    "`bank_slope` metres for each metre they fall. Returns the identifier of the land cover\n"
-    "the river becomes once the map is built.");
+    "`bank_slope` metres for each metre they fall (zero or more), leaving a bed more than\n"
+    "1 m wide. `centre` has two points at least. `name` holds a letter or digit at least;\n"
+    "`site` names the site the river belongs to (its own name when left out). Returns the\n"
+    "identifier of the land cover the river becomes once the map is built.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_add_pit, &map_add_heap, &map_add_pad,

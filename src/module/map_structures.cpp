@@ -179,23 +179,27 @@ const bind::Method map_add_bridge = bind::method<add_bridge, kAddBridge>(
     "length; several spans side by side share one deck.\n"
     "`form` is \"bridge\", \"viaduct\" or \"overpass\"; `material` is \"concrete\", \"steel\",\n"
     "\"masonry\" (or \"brick\") or \"timber\" (or \"wood\"). `deck_depth` defaults to 2.5 m,\n"
-    "1.8 m for an overpass. The abutments and piers are laid out when the map is built,\n"
-    "off every road below.");
+    "1.8 m for an overpass; `pier_spacing` is the most the piers stand apart, in metres; the\n"
+    "build refuses either unless it is greater than zero. `name` names the structure\n"
+    "\"structure/<name>\", the name normalised; an unnamed one is named after its first\n"
+    "span's road (structure/main/bridge/0, ...). The abutments and piers are laid out when\n"
+    "the map is built, off every road below.");
 
 const bind::Method map_add_tunnel = bind::method<add_tunnel, kAddTunnel>(
     bind::returns("None"),
     "Puts a tunnel round stretches of roads already on the map.\n\n"
     "`spans` is as for `add_bridge`; several spans side by side share one tube, and twin\n"
     "bores are two tunnels. `form` is \"bored\", \"cut_and_cover\" or \"underpass\".\n"
-    "`clear_height` and `lining` are in metres, each greater than zero. The portals are\n"
-    "laid out when the map is built.");
+    "`clear_height` (the headroom over the road) and `lining` (the tube's wall) are in\n"
+    "metres, each greater than zero; `lighting` says whether the tunnel is lit. `name` names\n"
+    "the structure as for `add_bridge`. The portals are laid out when the map is built.");
 
 const bind::Method map_structure_ids = bind::method<structure_ids, kStructureIds>(
     bind::returns("list[str]"),
     "Identifiers of every bridge and tunnel.");
 
 const bind::Method map_structure = bind::method<structure, kStructure>(
-    bind::returns("dict[str, Any]"),
+    bind::returns("_Structure"),
     "One bridge or tunnel of the built map, as a dict.\n\n"
     "`structure` is its identifier, with or without the \"structure/\" prefix. The keys are\n"
     "\"name\", \"kind\", \"form\", \"carries\" and \"outline\", then for a bridge \"material\",\n"
@@ -203,7 +207,7 @@ const bind::Method map_structure = bind::method<structure, kStructure>(
     "\"portals\".");
 
 const bind::Method map_grade_separations = bind::method<grade_separations, kGradeSeparations>(
-    bind::returns("list[dict[str, Any]]"),
+    bind::returns("list[_GradeSeparation]"),
     "Every place where a road passes over another road or over water.\n\n"
     "Each is a dict of \"id\", \"over\" (the upper road's `(road, from, to)`), \"under\"\n"
     "(the lower road's `(road, from, to)`, or the land cover's identifier for water) and\n"

@@ -31,7 +31,8 @@ constexpr const char* kTraceDoc =
     "```\n\n"
     "Every file has to come from the same map, and every file a trace describes has to be\n"
     "unchanged since it was written; loading says so otherwise, rather than answering with\n"
-    "numbers that now mean something else.";
+    "numbers that now mean something else. With `check_files` false the files a trace\n"
+    "describes are not read again, and may have changed.";
 
 bind::ClassDef define_trace() {
   bind::ClassDef def;

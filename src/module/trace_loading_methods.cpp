@@ -57,17 +57,21 @@ extern const bind::Constructor trace_constructor = bind::constructor<make_trace,
 const bind::Method trace_load = bind::static_method<load, kLoad>(
     bind::returns("Trace"),
     "A trace of the files at `paths`: IR dumps, trace files, and a SUMO `.net.xml`\n"
-    "built from an export \xE2\x80\x94 which has to come after the SUMO trace.");
+    "built from an export \xE2\x80\x94 which has to come after the SUMO trace.\n\n"
+    "Each path is a str or an os.PathLike. `check_files`, given by keyword, is as for\n"
+    "`Trace`: true has every file a trace describes read again and checked unchanged.");
 
 const bind::Method trace_add = bind::method<add, kAdd>(
     bind::returns("None"),
-    "Adds one more file.");
+    "Adds one more file.\n\n"
+    "`path` is an IR dump, a trace file or a SUMO `.net.xml`, as for `load`.");
 
 const bind::Method trace_add_sumo_net = bind::method<add_sumo_net, kAddSumoNet>(
     bind::returns("tuple[int, int]"),
     "Adds the network netconvert built from a SUMO export, so that the internal lanes it\n"
     "drew across each junction trace back too. Returns how many were traced, and how\n"
-    "many connections netconvert added of its own.");
+    "many connections netconvert added of its own.\n\n"
+    "`path` is the `.net.xml`, whatever its name; the SUMO trace comes first.");
 
 // Registered with the Trace class (module/classes.hpp).
 const bind::MethodGroup registered(trace_methods, {&trace_load, &trace_add, &trace_add_sumo_net});

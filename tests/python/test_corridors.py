@@ -56,7 +56,7 @@ def test_signatures_and_docs():
             ) in Map.add_corridor.__doc__
     assert Map.add_corridor.__doc__.endswith(
         "Nothing goes on the map until its `plan()` is added with `add_plan`.")
-    assert Map.add_plan.__doc__.endswith(
+    assert Map.add_plan.__doc__.split("\n\n")[0] == (
         "Puts a corridor's plan on the map: its roads, junctions, movements,\n"
         "signals, structures and interchanges. Returns the roads' identifiers.")
     assert Corridor.standard.__doc__ == "The design standard the corridor is drawn to, as a dict."

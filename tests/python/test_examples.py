@@ -298,3 +298,58 @@ def test_mypy_sees_what_a_user_gets_wrong(tmp_path):
         (first + i, kind) for i, (_, kind, _) in enumerate(MYPY_CASES)], output
     for (_, _, message), (code, _, ending) in zip(found, MYPY_CASES):
         assert re.search(ending + "$", message), (code, message)
+
+
+# A script that uses the CARLA and point-cloud results as their docstrings describe them, and
+# the calls a type can refuse that the module refuses at run time: a route given as one str
+# (a str is a sequence of str), a class that cannot be made, and paths given as numbers.
+TYPED_RESULTS = [
+    "import korvane",
+    "from korvane import Lane, Map",
+    "m = Map(name='town')",
+    "m.add_road([Lane(3.5)], start=(0.0, 0.0, 0.0), end=(100.0, 0.0, 0.0), name='west')",
+    "c = m.export_carla('out/carla')",
+    "many: bool = c['triangles'] > 1000",
+    "fbx: str = c['fbx']",
+    "props: str | None = c['props']",
+    "roads: int = c['labels'].get('Roads', 0)",
+    "fetch: list[str] = c['textures']",
+    "cloud = m.export_pointcloud_map('out/autoware')",
+    "n: int = cloud['points']",
+    "cells: int = cloud['cells'] + n",
+    "metadata: str = cloud['metadata']",
+    "m.export_gpudrive('scene.json', route=['west/0', 'lane/west/0'])",
+    "m.export_clipgt('clip', route=('west/0',))",
+]
+REFUSED_BY_TYPE = [
+    "m.export_gpudrive('scene.json', route='west/0')",
+    "m.export_clipgt('clip', route='west/0')",
+    "korvane.Road()",
+    "korvane.LaneRef()",
+    "korvane.carla_sky(3, 'P', 'M', engine=5)",
+]
+
+
+@pytest.mark.parametrize("options", [[], ["--strict"]])
+def test_mypy_types_the_results_and_refuses_what_the_calls_refuse(tmp_path, options):
+    (tmp_path / "user.py").write_text("\n".join(TYPED_RESULTS + REFUSED_BY_TYPE) + "\n",
+                                      encoding="utf-8")
+    done = mypy(tmp_path, *options, tmp_path / "user.py")
+    lines = sorted({int(line) for line in re.findall(r"^user\.py:(\d+): error:", done.stdout,
+                                                     re.M)})
+    first = len(TYPED_RESULTS) + 1
+    assert lines == list(range(first, first + len(REFUSED_BY_TYPE))), done.stdout + done.stderr
+
+
+def test_the_package_python_is_typed_strictly(tmp_path):
+    """Every function of the package's own Python has its parameters and result annotated,
+    and mypy in its strict mode agrees with them (checked on a copy, where they are the
+    sources being checked rather than an installed package)."""
+    package = pathlib.Path(korvane.__file__).parent
+    copy = tmp_path / "korvane"
+    copy.mkdir()
+    for path in package.iterdir():
+        if path.suffix in (".py", ".pyi") or path.name == "py.typed":
+            (copy / path.name).write_bytes(path.read_bytes())
+    done = mypy(tmp_path, "--strict", "-p", "korvane")
+    assert done.returncode == 0, done.stdout + done.stderr

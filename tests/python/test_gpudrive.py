@@ -304,7 +304,7 @@ def test_docstrings_and_signatures():
     assert Map.export_gpudrive.__text_signature__ == (
         "($self, path, scenario=None, name=None, scenario_id=None, steps=None, time_step=None, "
         "speed=None, route=None, trace=True)")
-    assert Map.to_gpudrive_json.__doc__ == (
+    assert Map.to_gpudrive_json.__doc__.split("\n\n")[0] == (
         "The GPUDrive scene as a JSON string, with the same arguments as `export_gpudrive`.")
     assert Map.gpudrive_warnings.__doc__.splitlines()[0] == (
         "What a GPUDrive export loses, and what its scene runs up against.")

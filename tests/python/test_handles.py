@@ -90,6 +90,7 @@ def test_stubs_list_every_member():
                for node in stub.body if isinstance(node, ast.ClassDef)}
     for cls in (Road, LaneRef, Junction):
         public = {name for name in vars(cls) if not name.startswith("_")}
-        assert stubbed[cls.__name__] == public
+        # Besides the members, a constructor no call can satisfy (test_stubs.py).
+        assert stubbed[cls.__name__] == public | {"__init__"}
     assert {"add_road", "road_pavement", "road_ids", "lane_ids", "connections", "successors",
             "lane_centerline"} <= stubbed["Map"]

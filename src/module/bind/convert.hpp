@@ -29,6 +29,8 @@
 //                Tuple<C...>::Default of the items' own defaults          -> std::tuple<C::type...>
 //   List<C>      a list, a tuple or any collections.abc.Sequence, never a str
 //                                                                          -> std::vector<C::type>
+//   Texts        List<Str>, typed as a list or a tuple of str (to a type checker a str is
+//                itself a sequence of str)                            -> std::vector<std::string>
 //   Optional<C>  None (or the argument left out) or what C accepts         -> std::optional<C::type>
 //   Rest<C>      the remaining positional arguments (`*paths`), each by C  -> std::vector<C::type>
 //   Any          any object                                                -> Ref
@@ -244,6 +246,13 @@ struct List {
     return out;
   }
   static type from_default(EmptyDefault) { return {}; }
+};
+
+// A list of texts (lane identifiers, light identifiers) as List<Str> takes it. Its annotation
+// leaves out the other sequences List takes, since a type checker takes a str for a sequence
+// of str, which the conversion refuses.
+struct Texts : List<Str> {
+  static constexpr std::string_view annotation = "list[str] | tuple[str, ...]";
 };
 
 template <class C>
