@@ -15,6 +15,12 @@ std::string ClipGtError::message() const {
              " cannot be a clip id: a ClipGT clip names every one of its files "
              "{clip_id}.{layer}.parquet, so the id has to be a single path component with no "
              "separators and no dots";
+    case Kind::ClipIdLength:
+      return support::format(
+          "a clip id of {} bytes is too long: a ClipGT clip names its files "
+          "{{clip_id}}.{{layer}}.parquet, and a file's name holds at most {} bytes, so the id "
+          "at most {}",
+          text.size(), kLongestFileName, longest_id);
     case Kind::NoEgoRoute:
       return support::format(
           "no ego route could be found: {}. ClipGT needs an egomotion track before a reader "

@@ -1,9 +1,10 @@
 // The one error of the ClipGT export. Numbers inside its texts are written by `{}` of
-// support::format: the shortest decimal that reads back, never an exponent. Its own kinds are
-// below; a geometry kernel's failure and a file that cannot be read or written are the kinds
-// every export shares (exports::ExportError), carried as Shared.
+// support::format: the shortest decimal that reads back, with an exponent only far from 1. Its
+// own kinds are below; a geometry kernel's failure and a file that cannot be read or written
+// are the kinds every export shares (exports::ExportError), carried as Shared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,17 +14,22 @@
 
 namespace korvane::clipgt {
 
+// The most bytes a file's name holds on the file systems a clip is written to.
+inline constexpr std::size_t kLongestFileName = 255;
+
 struct ClipGtError {
   enum class Kind : std::uint8_t {
-    ClipId,      // "{quoted id} cannot be a clip id: ..."
-    NoEgoRoute,  // "no ego route could be found: {}. ClipGT needs an egomotion track ..."
-    Scenario,    // "the scenario is unusable: {}"
-    Tables,      // "the ClipGT tables are malformed: {}"
-    Shared,      // a kind every export shares
+    ClipId,        // "{quoted id} cannot be a clip id: ..."
+    ClipIdLength,  // "a clip id of {} bytes is too long: ..."
+    NoEgoRoute,    // "no ego route could be found: {}. ClipGT needs an egomotion track ..."
+    Scenario,      // "the scenario is unusable: {}"
+    Tables,        // "the ClipGT tables are malformed: {}"
+    Shared,        // a kind every export shares
   };
 
   Kind kind = Kind::Shared;
   std::string text;             // the own kinds: the id or the reason
+  std::size_t longest_id = 0;   // ClipIdLength: the most bytes an id may have
   exports::ExportError shared;  // Shared
 
   ClipGtError() = default;
@@ -32,6 +38,13 @@ struct ClipGtError {
   ClipGtError(core::GeometryError error) : ClipGtError(exports::ExportError(error)) {}
 
   static ClipGtError clip_id(std::string id) { return {Kind::ClipId, std::move(id)}; }
+  // An id longer than `longest_id` bytes, which would name a file longer than a file's name
+  // holds.
+  static ClipGtError clip_id_length(std::string id, std::size_t longest_id) {
+    ClipGtError error{Kind::ClipIdLength, std::move(id)};
+    error.longest_id = longest_id;
+    return error;
+  }
   static ClipGtError no_ego_route(std::string reason) {
     return {Kind::NoEgoRoute, std::move(reason)};
   }

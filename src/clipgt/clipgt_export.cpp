@@ -56,10 +56,11 @@ ClipScenario default_clip_scenario(const core::Map& map) {
 }
 
 support::Result<ClipScenario, ClipGtError> read_clip_scenario(std::string_view path,
-                                                              ClipScenario base) {
+                                                              ClipScenario base,
+                                                              ClipReplaced replaced) {
   auto text = exports::read_input_text(path);
   if (!text) return fail(std::move(text).error());
-  auto scenario = load_clip_scenario(*text, std::move(base));
+  auto scenario = load_clip_scenario(*text, std::move(base), replaced);
   if (!scenario) return fail(ClipGtError::scenario(std::string(path) + ": " + scenario.error()));
   return std::move(scenario).value();
 }
@@ -69,14 +70,6 @@ void apply_clip_overrides(ClipScenario& scenario, const ClipOverrides& overrides
   if (overrides.frame_rate) scenario.frame_rate = *overrides.frame_rate;
   if (overrides.speed) scenario.speed = *overrides.speed;
   if (overrides.route) scenario.route = EgoRoute{core::qualified_lane_ids(*overrides.route)};
-}
-
-support::Result<void, ClipGtError> check_clip_id(std::string_view clip_id) {
-  const bool usable = !clip_id.empty() && std::all_of(clip_id.begin(), clip_id.end(), [](char c) {
-    return is_id_character(static_cast<unsigned char>(c)) || c == '_';
-  });
-  if (!usable) return fail(ClipGtError::clip_id(std::string(clip_id)));
-  return {};
 }
 
 support::Result<ClipTables, ClipGtError> build_clip_tables(const core::Map& map,

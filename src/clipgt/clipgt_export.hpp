@@ -4,7 +4,7 @@
 //   ClipScenario scenario = default_clip_scenario(map);
 //   KORVANE_TRY_ASSIGN(scenario, read_clip_scenario(path, std::move(scenario)));
 //   apply_clip_overrides(scenario, overrides);
-//   KORVANE_TRY(check_clip_id(scenario.clip_id));
+//   KORVANE_TRY(check_clip_id(scenario.clip_id));   // clipgt/scenario_bounds.hpp
 //   KORVANE_TRY_ASSIGN(auto output, clip_export(map, scenario, "out/clip", sink));
 //   KORVANE_TRY(exports::write_export(map, std::move(output), "out/clip", trace));
 //
@@ -22,6 +22,8 @@
 #include "clipgt/clipgt_error.hpp"
 #include "clipgt/layer_table.hpp"
 #include "clipgt/scenario.hpp"
+#include "clipgt/scenario_bounds.hpp"
+#include "clipgt/scenario_document.hpp"
 #include "core/map/map.hpp"
 #include "export/export_error.hpp"
 #include "export/export_output.hpp"
@@ -35,12 +37,14 @@ namespace korvane::clipgt {
 // clip id ("clip" for no name or an empty one); no cameras, no route, 30 Hz, 10 m/s.
 ClipScenario default_clip_scenario(const core::Map& map);
 
-// The regular file at `path` read whole and laid over `base` (clipgt/scenario_document.hpp).
+// The regular file at `path` read whole and laid over `base`, the values `replaced` names left
+// to the caller (clipgt/scenario_document.hpp).
 // A file that cannot be read, is not a regular file or is not UTF-8 is a File error
 // "{path}: {why}" (export/input_file.hpp); one the loader refuses is Scenario
 // "{path}: {message}".
 support::Result<ClipScenario, ClipGtError> read_clip_scenario(std::string_view path,
-                                                              ClipScenario base);
+                                                              ClipScenario base,
+                                                              ClipReplaced replaced = {});
 
 // What a caller gives beside the scenario file; each given one replaces the scenario's.
 struct ClipOverrides {
@@ -52,10 +56,6 @@ struct ClipOverrides {
 
 // Applies the overrides in the order above. Nothing is checked here.
 void apply_clip_overrides(ClipScenario& scenario, const ClipOverrides& overrides);
-
-// The id when it is not empty and holds only ASCII letters, digits, "-" and "_"; ClipId
-// otherwise.
-support::Result<void, ClipGtError> check_clip_id(std::string_view clip_id);
 
 struct ClipTables {
   std::vector<LayerTable> layers;  // in writing order

@@ -1,5 +1,6 @@
 #include "clipgt/layer_tables.hpp"
 
+#include <iterator>
 #include <utility>
 
 #include "clipgt/camera_rig.hpp"
@@ -8,6 +9,7 @@
 #include "clipgt/intersection_areas.hpp"
 #include "clipgt/lane_layers.hpp"
 #include "export/export_output.hpp"
+#include "support/fault.hpp"
 #include "support/try.hpp"
 
 namespace korvane::clipgt {
@@ -72,6 +74,10 @@ support::Result<std::vector<LayerTable>, ClipGtError> build_layer_tables(
     KORVANE_TRY_ASSIGN(LayerTable table, layer(map, step, trace));
     KORVANE_TRY(layer_numbers_finite(table, trace));
     tables.push_back(std::move(table));
+  }
+  KORVANE_ASSERT(tables.size() == std::size(kLayerNames), "a layer without its name listed");
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    KORVANE_ASSERT(tables[k].layer == kLayerNames[k], "a layer listed under another name");
   }
   return tables;
 }

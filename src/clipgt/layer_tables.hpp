@@ -12,6 +12,7 @@
 // as Stopped.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "clipgt/clipgt_error.hpp"
@@ -23,6 +24,12 @@
 #include "trace/export_trace.hpp"
 
 namespace korvane::clipgt {
+
+// The layers' names, in writing order: each names a file "{clip_id}.{layer}.parquet".
+inline constexpr std::string_view kLayerNames[] = {
+    "calibration_estimate", "egomotion_estimate", "lane",          "lane_line",
+    "road_boundary",        "crosswalk",          "wait_line",     "traffic_light",
+    "traffic_sign",         "intersection_area"};
 
 support::Result<std::vector<LayerTable>, ClipGtError> build_layer_tables(
     const core::Map& map, const ClipScenario& scenario, trace::ExportTrace& trace,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clipgt/clipgt_words.hpp"
+#include "clipgt/scenario_bounds.hpp"
 #include "core/ids/route_document.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
@@ -178,10 +179,23 @@ support::Result<ClipCamera, std::string> clip_camera(const SensorDocument& senso
 }  // namespace
 
 support::Result<ClipScenario, std::string> load_clip_scenario(std::string_view text,
-                                                              ClipScenario defaults) {
+                                                              ClipScenario defaults,
+                                                              ClipReplaced replaced) {
   Document document;
   if (auto read = support::read_yaml_text(text, document); !read) {
     return fail(read.error().message());
+  }
+  // The values are held to the bounds the export's arguments are held to, unless replaced.
+  if (document.clip_id && !replaced.clip_id) {
+    if (auto checked = check_clip_id(*document.clip_id); !checked) {
+      return fail("clip_id: " + checked.error().message());
+    }
+  }
+  if (document.frame_rate && !replaced.frame_rate) {
+    if (auto why = frame_rate_refusal(*document.frame_rate)) return fail("frame_rate " + *why);
+  }
+  if (document.speed && !replaced.speed) {
+    if (auto why = ego_speed_refusal(*document.speed)) return fail("speed " + *why);
   }
   ClipScenario scenario = std::move(defaults);
   if (document.clip_id) scenario.clip_id = std::move(*document.clip_id);

@@ -15,8 +15,11 @@
 //       polynomial_type: angle-to-pixeldistance   # or pixeldistance-to-angle
 //       linear: [1, 0, 0]
 //
-// The speed, frame rate, clip id and whether the route's lanes exist are not checked here.
-// A failure is one message: the YAML reader's (support/yaml/yaml_record.hpp) or one of the
+// The clip id, the frame rate and the speed are held to the bounds the export's arguments are
+// held to (clipgt/scenario_bounds.hpp), each refusal naming its key ("frame_rate is 0 Hz,
+// lower than a clip is timed at (at least 0.00001 Hz)"), save those the caller replaces
+// (ClipReplaced), which make nothing; whether the route's lanes exist is not checked here. A
+// failure is one message: the YAML reader's (support/yaml/yaml_record.hpp) or one of the
 // loader's own sentences.
 #pragma once
 
@@ -28,7 +31,16 @@
 
 namespace korvane::clipgt {
 
+// The values the caller's arguments replace once the file is read, whose keys are not held to
+// their bounds.
+struct ClipReplaced {
+  bool clip_id = false;
+  bool frame_rate = false;
+  bool speed = false;
+};
+
 support::Result<ClipScenario, std::string> load_clip_scenario(std::string_view text,
-                                                              ClipScenario defaults);
+                                                              ClipScenario defaults,
+                                                              ClipReplaced replaced = {});
 
 }  // namespace korvane::clipgt

@@ -7,6 +7,7 @@
 #include "geo/transverse_mercator_projector.hpp"
 #include "geo/utm_projector.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 
 namespace korvane::exports {
 
@@ -35,7 +36,8 @@ support::Result<std::unique_ptr<geo::Projector>, geo::ProjectionError> map_proje
 std::string grid_proj_text(const core::GridFrame& grid) {
   return support::format(
       "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0={} +y_0={} +datum=WGS84 +units=m +no_defs",
-      grid.lat_0, grid.lon_0, grid.k, grid.x_0, grid.y_0);
+      support::shortest(grid.lat_0), support::shortest(grid.lon_0), support::shortest(grid.k),
+      support::shortest(grid.x_0), support::shortest(grid.y_0));
 }
 
 }  // namespace korvane::exports

@@ -1,6 +1,6 @@
 // The one error of the GPUDrive export. Numbers inside its texts are written by `{}` of
-// support::format: the shortest decimal that reads back, never an exponent ("0.1", "-0",
-// "1000000000000000000000", "NaN", "inf"). Its own kinds are below; a geometry kernel's
+// support::format: the shortest decimal that reads back, with an exponent only far from 1
+// ("0.1", "-0", "1000000000000000000000", "1e+22", "NaN", "inf"). Its own kinds are below; a geometry kernel's
 // failure and a file that cannot be read are the kinds every export shares
 // (exports::ExportError), carried as Shared.
 #pragma once

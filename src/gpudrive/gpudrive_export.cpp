@@ -34,10 +34,11 @@ Scenario default_gpudrive_scenario(const core::Map& map) {
 }
 
 support::Result<Scenario, GpuDriveError> read_gpudrive_scenario(std::string_view path,
-                                                                Scenario base) {
+                                                                Scenario base,
+                                                                Replaced replaced) {
   auto text = exports::read_input_text(path);
   if (!text) return support::fail(std::move(text).error());
-  auto scenario = parse_gpudrive_scenario(*text, std::move(base));
+  auto scenario = parse_gpudrive_scenario(*text, std::move(base), replaced);
   if (!scenario && scenario.error().kind == GpuDriveError::Kind::Unusable) {
     return support::fail(GpuDriveError::unusable(
         std::string(path) + ": " + std::move(scenario).error().text));

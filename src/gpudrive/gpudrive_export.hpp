@@ -17,6 +17,7 @@
 #include "export/export_output.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scenario.hpp"
+#include "gpudrive/scenario_document.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"
 #include "trace/export_trace.hpp"
@@ -26,11 +27,13 @@ namespace korvane::gpudrive {
 // default_scenario_document named after the map when its name is not empty.
 Scenario default_gpudrive_scenario(const core::Map& map);
 
-// The regular file at `path` read whole and laid over `base`. A file that cannot be read, is
-// not a regular file or is not UTF-8 is a File error "{path}: {why}"
-// (export/input_file.hpp); one that the loader refuses is Unusable "{path}: {message}".
+// The regular file at `path` read whole and laid over `base`, the values `replaced` names
+// left to the caller (gpudrive/scenario_document.hpp). A file that cannot be read, is not a
+// regular file or is not UTF-8 is a File error "{path}: {why}" (export/input_file.hpp); one
+// that the loader refuses is Unusable "{path}: {message}".
 support::Result<Scenario, GpuDriveError> read_gpudrive_scenario(std::string_view path,
-                                                                Scenario base);
+                                                                Scenario base,
+                                                                Replaced replaced = {});
 
 // What a caller gives beside the scenario file; each replaces what the scenario holds.
 struct GpuDriveOverrides {

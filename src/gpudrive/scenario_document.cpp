@@ -1,15 +1,19 @@
 #include "gpudrive/scenario_document.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "core/ids/route_document.hpp"
 #include "gpudrive/gpudrive_words.hpp"
+#include "gpudrive/scenario_bounds.hpp"
 #include "support/format.hpp"
+#include "support/try.hpp"
 #include "support/yaml/yaml_record.hpp"
 
 namespace korvane::gpudrive {
@@ -86,7 +90,18 @@ support::Result<AgentRoute, GpuDriveError> agent_route(
   return AgentRoute{std::get<std::vector<core::LaneId>>(std::move(named).value())};
 }
 
-support::Result<ScenarioAgent, GpuDriveError> scenario_agent(const AgentDocument& document) {
+// The value of the key `key` refused by its bound, when it is out of it: "{key} is ...".
+support::Result<void, GpuDriveError> within_bound(std::string_view key,
+                                                  std::optional<std::string> refusal) {
+  if (!refusal) return {};
+  return support::fail(GpuDriveError::unusable(support::format("{} {}", key, *refusal)));
+}
+
+// The agent at position `position` of the list, its speed held to its bound unless the
+// caller replaces it.
+support::Result<ScenarioAgent, GpuDriveError> scenario_agent(const AgentDocument& document,
+                                                             std::size_t position,
+                                                             bool speed_replaced) {
   ScenarioAgent agent = default_scenario_agent();
   if (document.type) {
     const auto type = kAgentTypeWords.parse(*document.type);
@@ -96,6 +111,19 @@ support::Result<ScenarioAgent, GpuDriveError> scenario_agent(const AgentDocument
           *document.type)));
     }
     agent.type = *type;
+  }
+  // Held to the bounds the export's `speed` argument is held to, and the sizes to a length's.
+  const auto key = [&](std::string_view field) {
+    return support::format("agents[{}].{}", position, field);
+  };
+  if (document.speed && !speed_replaced) {
+    KORVANE_TRY(within_bound(key("speed"), speed_refusal(*document.speed)));
+  }
+  for (const auto& [field, value] : {std::pair<std::string_view, const std::optional<double>&>{
+                                         "length", document.length},
+                                     {"width", document.width},
+                                     {"height", document.height}}) {
+    if (value) KORVANE_TRY(within_bound(key(field), size_refusal(*value)));
   }
   const AgentSize size = default_agent_size(agent.type);
   agent.length = document.length.value_or(size.length);
@@ -115,24 +143,40 @@ support::Result<ScenarioAgent, GpuDriveError> scenario_agent(const AgentDocument
 }  // namespace
 
 support::Result<Scenario, GpuDriveError> parse_gpudrive_scenario(std::string_view text,
-                                                                 Scenario base) {
+                                                                 Scenario base,
+                                                                 Replaced replaced) {
   Document document;
   if (auto read = support::read_yaml_text(text, document); !read) {
     return support::fail(GpuDriveError::unusable(read.error().message()));
+  }
+  if (document.steps && !replaced.steps) {
+    KORVANE_TRY(within_bound("steps", steps_refusal(*document.steps)));
+  }
+  if (document.time_step && !replaced.time_step) {
+    KORVANE_TRY(within_bound("time_step", time_step_refusal(*document.time_step)));
   }
   if (document.name) base.name = std::move(*document.name);
   if (document.scenario_id) base.scenario_id = std::move(*document.scenario_id);
   if (document.steps) base.steps = *document.steps;
   if (document.time_step) base.time_step = *document.time_step;
-  if (!document.agents) return base;
-  std::vector<ScenarioAgent> agents;
-  agents.reserve(document.agents->size());
-  for (const AgentDocument& agent_document : *document.agents) {
-    auto agent = scenario_agent(agent_document);
-    if (!agent) return support::fail(std::move(agent).error());
-    agents.push_back(std::move(agent).value());
+  if (document.agents) {
+    std::vector<ScenarioAgent> agents;
+    agents.reserve(document.agents->size());
+    for (std::size_t k = 0; k < document.agents->size(); ++k) {
+      KORVANE_TRY_ASSIGN(ScenarioAgent agent,
+                         scenario_agent((*document.agents)[k], k, k == 0 && replaced.first_speed));
+      agents.push_back(std::move(agent));
+    }
+    base.agents = std::move(agents);
   }
-  base.agents = std::move(agents);
+  // The timesteps the file gives, or the agents it gives, held to what a scene holds (with
+  // timesteps the caller gives, the caller's are held to it).
+  if ((document.steps || document.agents) && !replaced.steps &&
+      !scene_holds(base.agents.size(), base.steps)) {
+    return support::fail(GpuDriveError::unusable(
+        support::format("{}: {}", document.steps ? "steps" : "agents",
+                        too_many_samples(base.agents.size(), base.steps))));
+  }
   return base;
 }
 

@@ -14,7 +14,6 @@
 #include "export/geometry_place.hpp"
 #include "export/json_numbers.hpp"
 #include "gpudrive/road_elements.hpp"
-#include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"
@@ -32,11 +31,11 @@ constexpr double kSamePoint = 1e-6;                     // metres, in plan
 double plan_distance(const Vector2& a, const Vector2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // The refusals (NoRoute) of a time step and of an agent's speed.
-GpuDriveError time_step_refusal(double time_step) {
+GpuDriveError timestep_gets_nowhere(double time_step) {
   return GpuDriveError::no_route(format("a timestep of {} s gets nowhere", time_step));
 }
 
-GpuDriveError speed_refusal(double speed) {
+GpuDriveError no_speed(double speed) {
   return GpuDriveError::no_route(format("{} m/s is not a speed", speed));
 }
 
@@ -106,7 +105,7 @@ void drive(const AgentPath& path, double speed, double time_step, std::uint64_t 
 }
 
 support::Result<void, GpuDriveError> check_agent(const ScenarioAgent& agent) {
-  if (!(agent.speed >= 0) || !std::isfinite(agent.speed)) return fail(speed_refusal(agent.speed));
+  if (!(agent.speed >= 0) || !std::isfinite(agent.speed)) return fail(no_speed(agent.speed));
   for (const double size : {agent.width, agent.length, agent.height}) {
     if (!std::isfinite(size)) {
       return fail(GpuDriveError::no_route(format("{} m is not an agent size", size)));
@@ -195,18 +194,6 @@ support::Result<void, GpuDriveError> scene_numbers_finite(const Scene& scene) {
 
 }  // namespace
 
-bool scene_holds(std::size_t agents, std::uint64_t steps) {
-  return agents == 0 || steps <= kMostSamples / agents;
-}
-
-std::string too_many_samples(std::size_t agents, std::uint64_t steps) {
-  return format(
-      "{} of {} {} more than the {} samples a scene holds (agents times timesteps); GPUDrive's "
-      "reader keeps 91 timesteps",
-      support::counted(steps, "timestep", "timesteps"), support::counted(agents, "agent", "agents"),
-      support::of_count(steps, "is", "are"), kMostSamples);
-}
-
 std::vector<bool> true_flags(std::size_t count) { return std::vector<bool>(count, true); }
 
 support::Result<std::vector<LaneId>, GpuDriveError> resolve_agent_route(
@@ -240,7 +227,7 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
   Scene& scene = build.scene;
   if (!scenario.agents.empty()) {
     if (!(scenario.time_step > 0) || !std::isfinite(scenario.time_step)) {
-      return fail(time_step_refusal(scenario.time_step));
+      return fail(timestep_gets_nowhere(scenario.time_step));
     }
     if (scenario.steps == 0) return fail(GpuDriveError::no_route(std::string(kNoTimesteps)));
     if (!scene_holds(scenario.agents.size(), scenario.steps)) {

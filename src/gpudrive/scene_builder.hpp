@@ -7,7 +7,9 @@
 // negative or not finite, a size (width, length, height) that is not finite, a route lane the
 // map lacks, an empty route, no drivable lane outside a junction for a route to start on, and
 // a route without two distinct points. The time step and the steps are looked at only when
-// there is an agent.
+// there is an agent. A scenario made from the export's arguments and a scenario file is held
+// to gpudrive/scenario_bounds.hpp before it gets here, so only a scenario made otherwise
+// meets the refusals of its numbers here.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include "core/map/map.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scenario.hpp"
+#include "gpudrive/scenario_bounds.hpp"
 #include "gpudrive/scene.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"
@@ -43,21 +46,6 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
 // the map's first driving or biking lane outside a junction.
 support::Result<std::vector<core::LaneId>, GpuDriveError> resolve_agent_route(
     const core::Map& map, const ScenarioAgent& agent);
-
-// Why a scene of no timesteps is refused, which the module's check of its `steps` argument
-// says too.
-inline constexpr std::string_view kNoTimesteps =
-    "a scene of no timesteps has nothing to drive through it";
-
-// The most samples (agents times timesteps) a scene holds.
-inline constexpr std::uint64_t kMostSamples = 10'000'000;
-
-// Whether a scene holds `agents` agents over `steps` timesteps (at most kMostSamples samples),
-// and why one does not, which the scene's refusal (NoRoute) and the module's check of its
-// `steps` argument say: "10000001 timesteps of 1 agent are more than the 10000000 samples a
-// scene holds (agents times timesteps); GPUDrive's reader keeps 91 timesteps".
-bool scene_holds(std::size_t agents, std::uint64_t steps);
-std::string too_many_samples(std::size_t agents, std::uint64_t steps);
 
 std::vector<bool> true_flags(std::size_t count);
 

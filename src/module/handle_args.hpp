@@ -5,7 +5,7 @@
 //       bind::arg<RoadArg>("a"), bind::arg<EndWordArg>("end_a"), ...,
 //       bind::arg<JunctionArg>("junction", bind::none_default));
 //   ...
-//   KORVANE_TRY_ASSIGN(const core::End end, core::read_word(core::kRoadEnds, end_a));
+//   KORVANE_TRY_ASSIGN(const core::End end, core::read_word(core::kRoadEnds, end_a, "ends"));
 //
 // A road, a lane or a junction argument must be an instance of its handle class (taken
 // shared while it is copied); an identifier text is a TypeError naming the argument. The

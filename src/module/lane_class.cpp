@@ -14,6 +14,7 @@
 #include "module/number_args.hpp"
 #include "module/profile_args.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/quoted.hpp"
 
 namespace korvane::module {
@@ -86,7 +87,7 @@ double start_width(const LaneState& lane) {
 
 bind::PyResult lane_repr(const LaneState& lane) {
   return bind::to_python(support::format(
-      "Lane(width={}, direction={}, type_={})", start_width(lane),
+      "Lane(width={}, direction={}, type_={})", support::shortest(start_width(lane)),
       support::quoted_literal(core::direction_word(lane.description.direction)),
       support::quoted_literal(core::lane_type_word(lane.description.lane_type))));
 }

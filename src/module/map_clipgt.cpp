@@ -10,7 +10,7 @@
 
 #include "clipgt/clipgt_export.hpp"
 #include "clipgt/clipgt_warnings.hpp"
-#include "clipgt/ego.hpp"
+#include "clipgt/scenario_bounds.hpp"
 #include "core/ids/names.hpp"
 #include "core/map/route_refusal.hpp"
 #include "export/made_folders.hpp"
@@ -45,23 +45,26 @@ constexpr auto kExportClipGt = bind::signature(
 constexpr auto kClipGtWarnings = bind::signature(
     "clipgt_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
 
+// A refusal of the argument `name`, as ValueError beginning with it: "speed is 0 m/s, ...".
+bind::PyError refused(std::string_view name, const std::string& why) {
+  return about_argument(name, bind::PyError::value_error(support::format("{} {}", name, why)));
+}
+
 // The arguments that override the scenario, checked as the clip would check them (the clip
 // id is checked once the scenario is whole) and refused as what they are, beginning with the
 // argument and its value: "frame_rate is 0 Hz, lower than a clip is timed at (at least
 // 0.00001 Hz)".
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const ClipOverrides& overrides) {
-  if (const auto& rate = overrides.frame_rate; rate && !clipgt::usable_frame_rate(*rate)) {
-    return support::fail(refused_number(
-        "frame_rate", *rate, " Hz",
-        support::format("lower than a clip is timed at (at least {} Hz)",
-                        clipgt::kLowestFrameRate)));
+  if (overrides.frame_rate) {
+    if (auto why = clipgt::frame_rate_refusal(*overrides.frame_rate)) {
+      return support::fail(refused("frame_rate", *why));
+    }
   }
-  if (const auto& speed = overrides.speed; speed && !clipgt::usable_speed(*speed)) {
-    return support::fail(refused_number(
-        "speed", *speed, " m/s",
-        support::format("slower than a clip is driven at (at least {} m/s)",
-                        clipgt::kSlowestEgoSpeed)));
+  if (overrides.speed) {
+    if (auto why = clipgt::ego_speed_refusal(*overrides.speed)) {
+      return support::fail(refused("speed", *why));
+    }
   }
   if (overrides.route) {
     if (auto why = core::route_refusal(map, core::qualified_lane_ids(*overrides.route))) {
@@ -85,7 +88,11 @@ support::Result<Prepared, bind::PyError> prepare_clipgt_scenario(
   KORVANE_TRY_ASSIGN(const core::Map* map, ensure_built(state));
   ClipScenario scenario = clipgt::default_clip_scenario(*map);
   if (scenario_path) {
-    auto read = clipgt::read_clip_scenario(*scenario_path, std::move(scenario));
+    // What the arguments replace is theirs to be held to, not the file's.
+    const clipgt::ClipReplaced replaced{overrides.clip_id.has_value(),
+                                        overrides.frame_rate.has_value(),
+                                        overrides.speed.has_value()};
+    auto read = clipgt::read_clip_scenario(*scenario_path, std::move(scenario), replaced);
     if (!read) return support::fail(bind::PyError::value_error(read.error().message()));
     scenario = std::move(read).value();
   }

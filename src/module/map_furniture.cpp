@@ -82,7 +82,7 @@ bind::PyResult add_stop_line(MapEdit& map, LaneRefHandle lane, std::string end,
                              double setback) {
   KORVANE_TRY(core::check_stop_line_setback(setback));
   KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
-  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end));
+  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end, "end"));
   KORVANE_TRY_ASSIGN(const core::ObjectId id,
                      description->add_stop_line(lane_ref(lane), at, setback));
   return object_id(id);
@@ -92,7 +92,7 @@ bind::PyResult add_traffic_light(MapEdit& map, LaneRefHandle lane, std::string e
                                  double height, double setback) {
   KORVANE_TRY(core::check_traffic_light_numbers(height, setback));
   KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
-  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end));
+  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end, "end"));
   KORVANE_TRY_ASSIGN(const core::ObjectId id,
                      description->add_traffic_light(lane_ref(lane), at, height, setback));
   return object_id(id);
@@ -102,7 +102,7 @@ bind::PyResult add_traffic_sign(MapEdit& map, LaneRefHandle lane, std::string co
                                 std::string end, double height, double setback) {
   KORVANE_TRY(core::check_traffic_sign_numbers(height, setback));
   KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
-  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end));
+  KORVANE_TRY_ASSIGN(const core::End at, core::read_word(core::kEnds, end, "end"));
   KORVANE_TRY_ASSIGN(const core::ObjectId id,
                      core::add_traffic_sign(*description, lane_ref(lane), std::move(code), at,
                                             height, setback));

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "export/write_export.hpp"
-#include "core/errors/map_range.hpp"
 #include "core/ids/names.hpp"
 #include "core/map/route_refusal.hpp"
 #include "gpudrive/gpudrive_export.hpp"
 #include "gpudrive/gpudrive_warnings.hpp"
+#include "gpudrive/scenario_bounds.hpp"
 #include "gpudrive/scene_builder.hpp"
 #include "module/bind/bind.hpp"
 #include "module/classes.hpp"
@@ -71,19 +71,17 @@ bind::PyError refused(std::string_view name, std::string why) {
 // as what they are: the argument and its value, not a route that could not be found.
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const GpuDriveOverrides& overrides) {
-  if (overrides.steps && *overrides.steps == 0) {
-    return support::fail(
-        refused("steps", support::format("steps is 0: {}", gpudrive::kNoTimesteps)));
+  // What is wrong with a value, said after its name: "speed is -1 m/s, below zero: ...".
+  const auto bound = [](std::string_view name, std::optional<std::string> why)
+      -> support::Result<void, bind::PyError> {
+    if (!why) return {};
+    return support::fail(refused(name, support::format("{} {}", name, *why)));
+  };
+  if (overrides.steps) KORVANE_TRY(bound("steps", gpudrive::steps_refusal(*overrides.steps)));
+  if (overrides.time_step) {
+    KORVANE_TRY(bound("time_step", gpudrive::time_step_refusal(*overrides.time_step)));
   }
-  if (const auto& step = overrides.time_step; step && !(*step > 0 && core::in_map_range(*step))) {
-    return support::fail(refused_number("time_step", *step, " s",
-                                        "not greater than zero: the agents would get nowhere"));
-  }
-  if (const auto& speed = overrides.speed;
-      speed && !(*speed >= 0 && core::in_map_range(*speed))) {
-    return support::fail(
-        refused_number("speed", *speed, " m/s", "below zero: an agent's speed is zero or more"));
-  }
+  if (overrides.speed) KORVANE_TRY(bound("speed", gpudrive::speed_refusal(*overrides.speed)));
   if (overrides.route) {
     if (auto why = core::route_refusal(map, core::qualified_lane_ids(*overrides.route))) {
       return support::fail(refused("route", std::move(*why)));
@@ -104,7 +102,11 @@ support::Result<Prepared, bind::PyError> prepare_gpudrive_scenario(
   KORVANE_TRY_ASSIGN(const core::Map* map, ensure_built(state));
   Scenario scenario = gpudrive::default_gpudrive_scenario(*map);
   if (scenario_path) {
-    auto read = gpudrive::read_gpudrive_scenario(*scenario_path, std::move(scenario));
+    // What the arguments replace is theirs to be held to, not the file's.
+    const gpudrive::Replaced replaced{overrides.steps.has_value(),
+                                      overrides.time_step.has_value(),
+                                      overrides.speed.has_value()};
+    auto read = gpudrive::read_gpudrive_scenario(*scenario_path, std::move(scenario), replaced);
     if (!read) return support::fail(value_error(read.error()));
     scenario = std::move(read).value();
   }

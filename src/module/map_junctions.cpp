@@ -65,8 +65,8 @@ bind::PyResult connect(core::MapDescription& description, RoadHandle a, RoadHand
                        std::optional<JunctionHandle> junction,
                        std::tuple<std::string, std::string> ends) {
   const auto& [word_a, word_b] = ends;
-  KORVANE_TRY_ASSIGN(const core::End end_a, core::read_word(core::kRoadEnds, word_a));
-  KORVANE_TRY_ASSIGN(const core::End end_b, core::read_word(core::kRoadEnds, word_b));
+  KORVANE_TRY_ASSIGN(const core::End end_a, core::read_word(core::kRoadEnds, word_a, "ends"));
+  KORVANE_TRY_ASSIGN(const core::End end_b, core::read_word(core::kRoadEnds, word_b, "ends"));
   KORVANE_TRY_ASSIGN(auto movements,
                      description.connect(a.id, end_a, b.id, end_b, junction_id(junction)));
   return bind::to_python(movements);

@@ -55,8 +55,8 @@ support::Result<opendrive::ReadOptions, bind::PyError> read_options(
     // The altitude is a number a map holds, as the converter held it.
     const auto at = core::GeoOrigin::make(latitude, longitude, altitude);
     if (!at) return support::fail(value_error(at.error()));
-    const auto projected = core::read_word(core::kProjections, projection);
-    if (!projected) return support::fail(value_error(projected.error()));
+    const auto projected = core::read_word(core::kProjections, projection, "projection");
+    if (!projected) return support::fail(bind::PyError(projected.error()));
     options.origin = opendrive::ReadOrigin{*at, *projected, std::nullopt};
   }
   return options;

@@ -72,9 +72,10 @@ std::vector<core::RoadSpan> road_spans(const Spans& spans) {
 PyResult add_bridge(MapEdit& map, Spans spans, std::string form, std::string material,
                     std::optional<double> deck_depth, double pier_spacing,
                     std::optional<std::string> name) {
-  KORVANE_TRY_ASSIGN(const core::BridgeForm bridge_form, core::read_word(core::kBridgeForms, form));
+  KORVANE_TRY_ASSIGN(const core::BridgeForm bridge_form,
+                     core::read_word(core::kBridgeForms, form, "form"));
   KORVANE_TRY_ASSIGN(const core::BridgeMaterial bridge_material,
-                     core::read_word(core::kBridgeMaterials, material));
+                     core::read_word(core::kBridgeMaterials, material, "material"));
   KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
   KORVANE_TRY(core::add_bridge(*description, road_spans(spans), std::move(name), bridge_form,
                                bridge_material, deck_depth, pier_spacing));
@@ -83,7 +84,8 @@ PyResult add_bridge(MapEdit& map, Spans spans, std::string form, std::string mat
 
 PyResult add_tunnel(MapEdit& map, Spans spans, std::string form, double clear_height,
                     double lining, bool lighting, std::optional<std::string> name) {
-  KORVANE_TRY_ASSIGN(const core::TunnelForm tunnel_form, core::read_word(core::kTunnelForms, form));
+  KORVANE_TRY_ASSIGN(const core::TunnelForm tunnel_form,
+                     core::read_word(core::kTunnelForms, form, "form"));
   KORVANE_TRY_ASSIGN(core::MapDescription* description, map.description());
   KORVANE_TRY(core::add_tunnel(*description, road_spans(spans), std::move(name), tunnel_form,
                                clear_height, lining, lighting));

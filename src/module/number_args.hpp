@@ -5,7 +5,7 @@
 //
 //   sampling is NaN, which is not a finite number
 //   points[1][2] is -inf, which is not a finite number
-//   deck_depth is 1000...000, beyond what a map holds: its numbers are within ±1000000000
+//   deck_depth is 1e+300, beyond what a map holds: its numbers are within ±1000000000
 //
 //   constexpr auto kNew = bind::signature("Map", ..., bind::arg<Number>("sampling", 2.0));
 //   bind::arg<bind::List<NumberPoint>>("points")
@@ -18,7 +18,6 @@
 #include "module/bind/convert.hpp"
 #include "module/bind/error.hpp"
 #include "support/format.hpp"
-#include "support/number.hpp"
 
 namespace korvane::module {
 
@@ -46,15 +45,11 @@ inline bind::PyError about_argument(std::string_view name, bind::PyError error) 
 }
 
 // ValueError about a number that is wrong for what it means, its subject (the argument, and
-// where in it) still to be said: "is -1 m, below zero: ..." with the number (and its unit,
-// `unit` beginning with its space) where it has a brief form, "is below zero: ..." where it
-// has none: a number that near zero is hundreds of digits without an exponent, and `why` says
-// it by the bound it misses.
+// where in it) still to be said: "is -1 m, below zero: ..." with the number and its unit
+// (`unit` beginning with its space).
 inline bind::PyError number_refusal(double value, std::string_view unit, std::string_view why) {
-  const auto text = support::brief_shortest(value);
   return bind::PyError::of_value(bind::ExceptionKind::Value,
-                                 text ? support::format("is {}{}, {}", *text, unit, why)
-                                      : support::format("is {}", why));
+                                 support::format("is {}{}, {}", value, unit, why));
 }
 
 // ValueError about the argument `name`, beginning with it: "frame_rate is 0 Hz, lower than a

@@ -8,6 +8,7 @@
 #include "export/map_projector.hpp"
 #include "geo/utm.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -65,11 +66,12 @@ support::Result<std::string, exports::ExportError> frame_text(const core::MapMet
     return support::format(
         "+proj=tmerc +lat_0=0 +lon_0={} +k=0.9996 +x_0={} +y_0={} +datum=WGS84 +units=m "
         "+no_defs",
-        lon_0, 500000 - utm->easting, y_0);
+        support::shortest(lon_0), support::shortest(500000 - utm->easting),
+        support::shortest(y_0));
   }
   return support::format(
       "+proj=tmerc +lat_0={} +lon_0={} +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
-      origin.latitude, origin.longitude);
+      support::shortest(origin.latitude), support::shortest(origin.longitude));
 }
 
 // The text with the parts of a read file's PROJ text that the map does not use (a vertical

@@ -10,6 +10,7 @@
 #include "geo/utm.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/utf8.hpp"
 #include "trace/ir_words.hpp"
 
@@ -178,7 +179,8 @@ support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
   return ProjParameter{
       support::format(
           "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
-          origin.latitude, origin.longitude, projector.params().k0),
+          support::shortest(origin.latitude), support::shortest(origin.longitude),
+          support::shortest(projector.params().k0)),
       0, 0};
 }
 

@@ -11,7 +11,7 @@ void FormatArg::append_to(std::string& out, int decimals) const {
       if (decimals >= 0) {
         append_fixed(out, float_, decimals);
       } else {
-        append_shortest(out, float_);
+        append_message_number(out, float_);
       }
       return;
     case Kind::Signed:

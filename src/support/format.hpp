@@ -3,9 +3,9 @@
 //   format("a lane width must be greater than zero, got {}", -1.5)
 //   format("{:.6} m apart", 0.25)  -> "0.250000 m apart"
 //
-// "{}" of a double is the shortest round-trip decimal (support/number.hpp); "{:.N}"
-// rounds a number to exactly N decimals; integers print in plain decimal; texts and
-// anything with a text() member (identifiers) print as they are. "{{" and "}}" are braces.
+// "{}" of a double is the shortest round-trip decimal, with an exponent only far from 1 ("1e+308",
+// support::message_number; a file's numbers go through support::shortest or its writer); "{:.N}"
+// gives N decimals; integers print in decimal; texts and text() members as they are; "{{" is "{".
 #pragma once
 
 #include <concepts>

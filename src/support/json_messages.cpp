@@ -1,5 +1,7 @@
 #include "support/json_messages.hpp"
 
+#include <cmath>
+
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/quoted.hpp"
@@ -15,8 +17,12 @@ std::string describe_json_number(const JsonNumber& number) {
     case JsonNumber::Kind::Float:
       break;
   }
-  std::string digits = shortest(number.float_value);
-  if (digits.find('.') == std::string::npos) digits += ".0";
+  // As a message writes it ("1e+308" far from 1), with ".0" after a whole number in plain
+  // notation, as the reader's words for a float have it.
+  std::string digits = message_number(number.float_value);
+  if (std::isfinite(number.float_value) && digits.find_first_of(".e") == std::string::npos) {
+    digits += ".0";
+  }
   return format("floating point `{}`", digits);
 }
 

@@ -115,12 +115,14 @@ bool append_fixed_exactly(std::string& out, double value, int decimals) {
   return true;
 }
 
-}  // namespace
+// The shortest round-trip digits of a finite value, its sign written to `out` first: value =
+// 0.d1d2d3... x 10^point.
+struct ShortestDigits {
+  std::string digits;
+  int point = 0;
+};
 
-void append_shortest(std::string& out, double value) {
-  if (append_non_finite(out, value)) return;
-  // The shortest round-trip digits come in scientific form; lay them out in full:
-  // 1e300 is "1" and 300 zeros, not the binary value's exact expansion.
+ShortestDigits shortest_digits(std::string& out, double value) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   KORVANE_ASSERT(ec == std::errc(), "shortest decimal did not fit its buffer");
@@ -130,14 +132,21 @@ void append_shortest(std::string& out, double value) {
     text.remove_prefix(1);
   }
   const std::size_t e = text.find('e');
-  std::string digits;
+  ShortestDigits shortest;
   for (char c : text.substr(0, e)) {
-    if (c != '.') digits += c;
+    if (c != '.') shortest.digits += c;
   }
   int exponent = 0;
   std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
-  // value = 0.d1d2d3... x 10^(exponent + 1)
-  const int point = exponent + 1;
+  shortest.point = exponent + 1;
+  return shortest;
+}
+
+// The digits laid out in full: 1e300 is "1" and 300 zeros, not the binary value's exact
+// expansion.
+void append_plain(std::string& out, const ShortestDigits& shortest) {
+  const std::string& digits = shortest.digits;
+  const int point = shortest.point;
   const int count = static_cast<int>(digits.size());
   if (point <= 0) {
     out += "0.";
@@ -153,16 +162,40 @@ void append_shortest(std::string& out, double value) {
   }
 }
 
+}  // namespace
+
+void append_shortest(std::string& out, double value) {
+  if (append_non_finite(out, value)) return;
+  append_plain(out, shortest_digits(out, value));
+}
+
 std::string shortest(double value) {
   std::string out;
   append_shortest(out, value);
   return out;
 }
 
-std::optional<std::string> brief_shortest(double value) {
-  std::string text = shortest(value);
-  if (text.size() > kBriefLength) return std::nullopt;
-  return text;
+void append_message_number(std::string& out, double value) {
+  if (append_non_finite(out, value)) return;
+  const ShortestDigits shortest = shortest_digits(out, value);
+  const int exponent = shortest.point - 1;  // of the leading digit
+  if (exponent >= kLeastPlainExponent && exponent <= kMostPlainExponent) {
+    append_plain(out, shortest);
+    return;
+  }
+  out += shortest.digits.front();
+  if (shortest.digits.size() > 1) {
+    out += '.';
+    out.append(shortest.digits, 1, std::string::npos);
+  }
+  out += exponent < 0 ? "e-" : "e+";
+  append_int(out, exponent < 0 ? -exponent : exponent);
+}
+
+std::string message_number(double value) {
+  std::string out;
+  append_message_number(out, value);
+  return out;
 }
 
 void append_fixed(std::string& out, double value, int decimals) {

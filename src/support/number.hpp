@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace korvane::support {
@@ -13,12 +12,15 @@ namespace korvane::support {
 void append_shortest(std::string& out, double value);
 std::string shortest(double value);
 
-// The shortest form where it is at most kBriefLength characters: every number a caller types
-// (0.000009, -1, 1234567.891, NaN). None for a number that needs more without an exponent,
-// one very near zero or very large (5e-324 is "0." and 323 digits); a refusal then says such a
-// number by the bound it misses rather than in hundreds of digits.
-inline constexpr std::size_t kBriefLength = 24;
-std::optional<std::string> brief_shortest(double value);
+// The shortest decimal that reads back to the same double as a message writes it (`{}` of
+// support::format): as shortest() writes it while its leading digit stands from 10^-7 to 10^21
+// ("0.0000001", "1000000000000000000000"), and with an exponent beyond them, so that no number
+// in a sentence runs to hundreds of digits: "1e+22", "-1.5e-8", "1e+308", "5e-324". Files
+// write their numbers with shortest() and the formats' own writers, never this.
+inline constexpr int kLeastPlainExponent = -7;
+inline constexpr int kMostPlainExponent = 21;
+void append_message_number(std::string& out, double value);
+std::string message_number(double value);
 
 // Exactly `decimals` decimals, correctly rounded from the binary value ("{:.N}").
 void append_fixed(std::string& out, double value, int decimals);

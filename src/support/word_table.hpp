@@ -9,7 +9,8 @@
 //   kSides.refusal("up")    -> side must be 'left' or 'right', got "up"
 //
 // A table refusing with WordRefusal::UnknownListed says the words it knows after the word it
-// does not: unknown projection "bogus"; one of 'local_cartesian', 'utm' or 'mgrs'.
+// does not: unknown projection "bogus"; one of 'local_cartesian', 'utm' or 'mgrs'. It lists the
+// first word of each value, which every caller may use; aliases are not listed.
 //
 // A value may have several words; the first listed is the one it is written with, so a
 // writer and a reader of one vocabulary share one table.
@@ -234,6 +235,10 @@ struct WordTable {
   WordMatch match = WordMatch::Folded;
   WordRefusal refusal_kind = WordRefusal::Unknown;
   std::array<WordEntry<E>, N> entries;
+  // What a blank in a word is listed as in the refusal: itself, or "_" for a vocabulary whose
+  // callers may write a blank as "_" (its parse folds "_" to a blank before the table reads
+  // the word).
+  char listed_blank = ' ';
 
   // The word as the table compares callers' words.
   std::string key(std::string_view word) const {
@@ -280,6 +285,14 @@ struct WordTable {
     return out;
   }
 
+  // The same table, listing its words in refusals with each blank written `blank`
+  // ("solid_solid" for "solid solid").
+  constexpr WordTable listing_blanks_as(char blank) const {
+    WordTable out = *this;
+    out.listed_blank = blank;
+    return out;
+  }
+
   // The sentence refusing a caller's `word`.
   std::string refusal(std::string_view word) const {
     if (refusal_kind == WordRefusal::Unknown) {
@@ -307,7 +320,9 @@ struct WordTable {
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {
       if (i > 0) out += i + 1 == count ? " or " : ", ";
-      out += format("'{}'", firsts[i]);
+      std::string listed(firsts[i]);
+      for (char& c : listed) c = c == ' ' ? listed_blank : c;
+      out += format("'{}'", listed);
     }
     return out;
   }
@@ -318,7 +333,7 @@ namespace word_table_detail {
 template <class E, std::size_t N>
 constexpr WordTable<E, N> make_table(std::string_view what, WordMatch match, WordRefusal refusal,
                                      const WordEntry<E> (&entries)[N], bool every_value) {
-  WordTable<E, N> table{what, match, refusal, {}};
+  WordTable<E, N> table{what, match, refusal, {}, ' '};
   for (std::size_t i = 0; i < N; ++i) {
     table.entries[i] = entries[i];
     for (std::size_t j = 0; j < i; ++j) {

@@ -14,14 +14,22 @@ def error_of(call):
 
 
 def shown(number) -> str:
-    """A number as a refusal writes it: shortest decimal without an exponent, "NaN", "inf"."""
+    """A number as a refusal writes it: the shortest decimal that reads back, without an
+    exponent from 0.0000001 to below 10**22 ("0.5", "1000000000"), with one beyond
+    ("1e+308", "-5e-324"); "NaN", "inf"."""
     if isinstance(number, int):
         return str(number)
     if math.isnan(number):
         return "NaN"
     if math.isinf(number):
         return "inf" if number > 0 else "-inf"
-    return f"{decimal.Decimal(repr(number)).normalize():f}"
+    exact = decimal.Decimal(repr(number)).normalize()
+    sign, digits, exponent = exact.as_tuple()
+    leading = len(digits) + exponent - 1  # the power of ten of the first digit
+    if number == 0 or -7 <= leading <= 21:
+        return f"{exact:f}"
+    mantissa = str(digits[0]) + ("." + "".join(map(str, digits[1:])) if len(digits) > 1 else "")
+    return f"{'-' if sign else ''}{mantissa}e{'+' if leading >= 0 else '-'}{abs(leading)}"
 
 
 def not_held(argument, value):

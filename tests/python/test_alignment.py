@@ -84,7 +84,7 @@ def test_arcs_and_spirals_set_heading_within_pi():
 
 @pytest.mark.parametrize("call, message", [
     (lambda a: a.line(0), no_extent(0)),
-    (lambda a: a.line(1e-10), no_extent("0.0000000001")),
+    (lambda a: a.line(1e-10), no_extent("1e-10")),
     (lambda a: a.arc(0, 0.1), no_extent(0)),
     (lambda a: a.arc(-5, 0.1), no_extent(-5)),
     (lambda a: a.spiral(0, 0.1), no_extent(0)),

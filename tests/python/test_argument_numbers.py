@@ -510,7 +510,7 @@ MEANT = [
     (lambda c: c.map.add_tunnel([("r", 10, 50)], clear_height=4.5, lining=0), "lining",
      "a structure's lining must be a positive number, not 0"),
     (lambda c: c.map.add_speed_limit([c.r.lane(0)], 1e-320), "kph",
-     f"kph: {SLOWEST} 0.{'0' * 319}1 km/h"),
+     f"kph: {SLOWEST} 1e-320 km/h"),
     (lambda c: c.map.add_speed_limit([c.r.lane(0)], -5), "kph", f"kph: {SLOWEST} -5 km/h"),
     (lambda c: c.map.add_road([Lane(3.5)], start=(0, 300, 0), end=(80, 300, 0),
                               speed_limit_kph=0.0018), "speed_limit_kph",

@@ -540,8 +540,8 @@ def test_an_mgrs_cloud_is_in_the_lanelet2_frame(tmp_path):
     ({"cell_size": 0}, "cell_size is a length in metres, greater than zero; got 0"),
     ({"cell_size": 20.5}, "cell_size is a whole number of metres, since Autoware's map loader "
                           "reads a cell's corner as an integer; got 20.5"),
-    ({"cell_size": 1e300}, "cell_size is 1" + "0" * 300 + ", beyond what a map holds: its "
-                           "numbers are within ±1000000000"),
+    ({"cell_size": 1e300}, "cell_size is 1e+300, beyond what a map holds: its numbers are "
+                           "within ±1000000000"),
     ({"spacing": 1e-6}, "a spacing of 0.000001 m would sample the surface at about"),
     ({"buildings": "roof", "spacing": -1}, BUILDINGS_REFUSAL.format("roof")),
 ])

@@ -261,9 +261,10 @@ def refused_clip_ids(tmp_path):
         assert error_of(lambda: one_road().export_clipgt(directory, clip_id=clip_id)) == (
             ValueError, shown + CLIP_ID_TAIL, ["while processing 'clip_id'"])
         assert not directory.exists()
+    # A file's clip id is refused as the file's key, unless `clip_id` replaces it.
     path = scenario_file(tmp_path, "clip_id: my.clip\n")
-    assert error_of(lambda: one_road().export_clipgt(tmp_path / "never", path))[1] == (
-        '"my.clip"' + CLIP_ID_TAIL)
+    assert error_of(lambda: one_road().export_clipgt(tmp_path / "never", path)) == (
+        ValueError, f'the scenario is unusable: {path}: clip_id: "my.clip"' + CLIP_ID_TAIL, [])
     assert one_road().export_clipgt(tmp_path / "ok", path, clip_id="run-7_b") == "run-7_b"
     assert (tmp_path / "ok" / "run-7_b.egomotion_estimate.parquet").exists()
 

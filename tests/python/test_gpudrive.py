@@ -186,12 +186,12 @@ def no_trace(tmp_path):
 
 
 def scene_refused_after_preparing(tmp_path):
-    # The scene refuses a scenario file's time step; an argument's is refused as a bad
-    # argument, naming it; nothing is written either way.
+    # A scenario file's time step is refused as the file's, naming its key; an argument's as a
+    # bad argument, naming it; nothing is written either way.
     path = scenario_file(tmp_path, "time_step: 0\n")
     assert error_of(lambda: one_road().export_gpudrive(tmp_path / "s.json", path)) == (
-        RuntimeError, "no agent route could be found: a timestep of 0 s gets nowhere"
-        + NO_ROUTE_TAIL, [])
+        ValueError, f"the scenario is unusable: {path}: time_step is 0 s, not greater than "
+        "zero: the agents would get nowhere", [])
     assert error_of(lambda: one_road().export_gpudrive(tmp_path / "s.json", time_step=0.0)) == (
         ValueError, "time_step is 0 s, not greater than zero: the agents would get nowhere",
         ["while processing 'time_step'"])
@@ -255,11 +255,8 @@ def land_without_cover():
         3: "an agent's route names lane/x, which is not a lane of this map",
         4: "this scenario cannot be exported: no agent route could be found: lane/x is not a "
            "lane of this map" + NO_ROUTE_TAIL}),
-    (one_road, "time_step: 0\n", ALWAYS + [18], {
-        3: "this scenario cannot be exported: no agent route could be found: a timestep of 0 s "
-           "gets nowhere" + NO_ROUTE_TAIL}),
 ], ids=["plain", "lane speed limit", "land", "91 steps", "92 steps", "31 characters",
-        "32 characters", "no agents", "missing lane", "time step 0"])
+        "32 characters", "no agents", "missing lane"])
 def test_the_warnings(tmp_path, make, scenario, numbers, exact):
     m = make()
     path = None if scenario is None else scenario_file(tmp_path, scenario)

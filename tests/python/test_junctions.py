@@ -86,8 +86,9 @@ def test_ends_is_a_tuple_of_two_words():
     assert raised(lambda: m.connect(a, b, ends=("end", "start", "end")))[:2] == (
         ValueError, "expected tuple of length 2, but got tuple of length 3")
     assert raised(lambda: m.connect(a, b, ends=("end", 1)))[0] is TypeError
-    assert raised(lambda: m.connect(a, b, ends=("centre", "start")))[:2] == (
-        ValueError, "a road end must be 'start' or 'end', got \"centre\"")
+    assert raised(lambda: m.connect(a, b, ends=("centre", "start"))) == (
+        ValueError, "ends: a road end must be 'start' or 'end', got \"centre\"",
+        ["while processing 'ends'"])
     assert raised(lambda: m.connect(a, b, ends=("end", "Start ")))[1].endswith('"start "')
     assert m.connect(a, b, ends=("End", "START")) == [
         ("lane/a/0", "lane/b/0"), ("lane/b/1", "lane/a/1")]

@@ -40,6 +40,12 @@ def test_lane_never_changes():
         lane.speed_limit = 4
 
 
+LANE_TYPES = ("one of 'driving', 'shoulder', 'border', 'sidewalk', 'biking', 'parking', "
+              "'restricted' or 'none'")
+MARKINGS = ("one of 'none', 'solid', 'broken', 'solid_solid', 'broken_solid', 'solid_broken' or "
+            "'curb'")
+
+
 @pytest.mark.parametrize("kwargs, message", [
     ({"width": 0}, ("a lane width must be greater than zero, got 0", "width")),
     ({"width": -2.5}, ("a lane width must be greater than zero, got -2.5", "width")),
@@ -54,19 +60,24 @@ def test_lane_never_changes():
      ("width_profile: a polyline needs at least 2 distinct points, got 0", "width_profile")),
     ({"width": 3, "width_profile": [(math.nan, 3)]},
      (not_held("width_profile[0][0]", math.nan), "width_profile")),
-    ({"width": 3, "direction": "Up"}, "direction must be 'forward' or 'backward', got \"up\""),
-    ({"width": 3, "type_": "Lorry"}, 'unknown lane type "Lorry"'),
-    ({"width": 3, "type_": ""}, 'unknown lane type ""'),
-    ({"width": 3, "left_marking": "Dotted"}, 'unknown road marking "Dotted"'),
+    ({"width": 3, "direction": "Up"},
+     ("direction must be 'forward' or 'backward', got \"up\"", "direction")),
+    ({"width": 3, "type_": "Lorry"}, (f'unknown lane type "Lorry"; {LANE_TYPES}', "type_")),
+    ({"width": 3, "type_": ""}, (f'unknown lane type ""; {LANE_TYPES}', "type_")),
+    ({"width": 3, "left_marking": "Dotted"},
+     (f'left_marking: unknown road marking "Dotted"; {MARKINGS}', "left_marking")),
+    ({"width": 3, "right_marking": "double"},
+     (f'right_marking: unknown road marking "double"; {MARKINGS}', "right_marking")),
     ({"width": 3, "marking_color": "Red"},
-     "marking colour must be 'white' or 'yellow', got \"red\""),
+     ("marking_color: marking colour must be 'white' or 'yellow', got \"red\"",
+      "marking_color")),
     ({"width": 3, "speed_limit_kph": -36},
      ("speed_limit_kph: a speed limit must be at least 1 km/h, got -36 km/h", "speed_limit_kph")),
     ({"width": 3, "speed_limit_kph": 0},
      ("speed_limit_kph: a speed limit must be at least 1 km/h, got 0 km/h", "speed_limit_kph")),
     ({"width": 3, "speed_limit_kph": math.nan},
      (not_held("speed_limit_kph", math.nan), "speed_limit_kph")),
-    ({"width": 3, "side": "Middle"}, "side must be 'left' or 'right', got \"middle\""),
+    ({"width": 3, "side": "Middle"}, ("side must be 'left' or 'right', got \"middle\"", "side")),
     ({"width": 3, "height": (0, 0), "height_profile": []},
      "give height or height_profile, not both"),
     ({"width": 3, "height": (0, math.inf)}, (not_held("height[1]", math.inf), "height")),
@@ -82,7 +93,8 @@ def test_lane_never_changes():
     ({"width": 3, "height_profile": [(0, 0, 0.1), (5, 0, -1e300)]},
      (not_held("height_profile[1][2]", -1e300), "height_profile")),
     # Quoted words: a double quote and a backslash get a backslash, controls are escaped.
-    ({"width": 3, "type_": 'say "hi"\\\n'}, r'unknown lane type "say \"hi\"\\\n"'),
+    ({"width": 3, "type_": 'say "hi"\\\n'},
+     (r'unknown lane type "say \"hi\"\\\n"; ' + LANE_TYPES, "type_")),
 ])
 def test_refusals(kwargs, message):
     assert error_of(lambda: Lane(**kwargs)) == refused(message)

@@ -51,6 +51,9 @@ INF = float("inf")
 # An unknown word's refusal names the words known, each value by its first word.
 PROJECTIONS = "; one of 'local_cartesian', 'utm' or 'mgrs'"
 HANDEDNESS = "; one of 'rht' or 'lht'"
+# And its note names the argument.
+PROJECTION = ["while processing 'projection'"]
+HANDED = ["while processing 'handedness'"]
 
 
 @pytest.mark.parametrize("kwargs, kind, message, notes", [
@@ -68,14 +71,16 @@ HANDEDNESS = "; one of 'rht' or 'lht'"
      ["while processing 'origin'"]),
     ({"origin": (0, 0, -INF)}, ValueError, "origin[2] is -inf, which is not a finite number",
      ["while processing 'origin'"]),
-    ({"projection": " utm"}, ValueError, 'unknown projection " utm"' + PROJECTIONS, []),
-    ({"projection": ""}, ValueError, 'unknown projection ""' + PROJECTIONS, []),
-    ({"projection": 'U"\\\t'}, ValueError, r'unknown projection "U\"\\\t"' + PROJECTIONS, []),
+    ({"projection": " utm"}, ValueError, 'unknown projection " utm"' + PROJECTIONS, PROJECTION),
+    ({"projection": ""}, ValueError, 'unknown projection ""' + PROJECTIONS, PROJECTION),
+    ({"projection": 'U"\\\t'}, ValueError, r'unknown projection "U\"\\\t"' + PROJECTIONS,
+     PROJECTION),
     ({"projection": "nowhere", "handedness": "up"}, ValueError,
-     'unknown projection "nowhere"' + PROJECTIONS, []),
-    ({"handedness": "Centre"}, ValueError, 'unknown traffic handedness "Centre"' + HANDEDNESS, []),
+     'unknown projection "nowhere"' + PROJECTIONS, PROJECTION),
+    ({"handedness": "Centre"}, ValueError, 'unknown traffic handedness "Centre"' + HANDEDNESS,
+     HANDED),
     ({"handedness": "rht ", "sampling": 0}, ValueError,
-     'unknown traffic handedness "rht "' + HANDEDNESS, []),
+     'unknown traffic handedness "rht "' + HANDEDNESS, HANDED),
     ({"sampling": 0}, ValueError,
      "sampling: the maximum segment length must be positive and finite, got 0",
      ["while processing 'sampling'"]),

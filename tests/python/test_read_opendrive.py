@@ -353,6 +353,10 @@ def test_reading_arguments(town, tmp_path):
     for path in (b"town.xodr", 7):
         with pytest.raises(TypeError):
             korvane.read_opendrive(path)
+    # A word refused names its argument in its note, as every refusal of one does.
+    with pytest.raises(ValueError) as raised:
+        korvane.read_opendrive(town, origin=(1.0, 2.0, 3.0), projection="mercator")
+    assert raised.value.__notes__ == ["while processing 'projection'"]
     m = korvane.read_opendrive(str(town), origin=(10.0, 20.0, 0.0), projection="UTM")
     assert without_places(m.read_warnings()) == []
     assert repr(m) == 'Map(name=Some("town"), projection=utm, handedness=RHT)'

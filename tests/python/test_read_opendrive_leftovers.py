@@ -112,6 +112,6 @@ def test_a_road_of_nothing_but_a_section_of_no_length_is_refused(tmp_path):
     # A road that says it is next to nothing long is as long as its plan view.
     m = read(tmp_path, road(1, 0, 1e-10, [(0.0, 0, 10, "<line/>")]))
     assert without_places(m.read_warnings())[1:] == [
-        "road 1: its `length` is 0.0000000001 m, but its plan view ends at s=10; the road is "
+        "road 1: its `length` is 1e-10 m, but its plan view ends at s=10; the road is "
         "read as long as its plan view"]
     assert ends(m, "lane/1/0") == [(0.0, -1.75, 0.0), (10.0, -1.75, 0.0)]

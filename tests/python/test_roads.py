@@ -106,19 +106,26 @@ def test_alignment_is_copied():
     assert m.road_ids() == ["road/0", "road/1"]
 
 
+ROAD_TYPES = "one of 'town', 'rural', 'motorway', 'lowSpeed' or 'pedestrian'"
+ROAD_FORMS = ("one of 'unspecified', 'motorway', 'multiple_carriageway', 'single_carriageway', "
+              "'slip_road', 'parallel_road', 'service_road' or 'roundabout'")
+
+
 @pytest.mark.parametrize("kwargs, message", [
     ({"structures": "Auto"}, 'structures is auto, not "Auto"'),
     ({"structures": "auto", "corridor": "north"},
      "a corridor's road has its structures chosen by its corridor"),
-    ({"type_": "Street"}, 'unknown road type "Street"'),
+    ({"type_": "Street"}, (f'unknown road type "Street"; {ROAD_TYPES}', "type_")),
     ({"speed_limit_kph": 0.0},
      ("speed_limit_kph: a speed limit must be at least 1 km/h, got 0 km/h", "speed_limit_kph")),
     ({"speed_limit_kph": -36},
      ("speed_limit_kph: a speed limit must be at least 1 km/h, got -36 km/h", "speed_limit_kph")),
     ({"cross_sections": [(5.0, [])]},
      ("cross_sections: the cross-section at station 5 has no lanes", "cross_sections")),
-    ({"pavement": [(0, "tarmac")]}, ('pavement: unknown surface "tarmac"', "pavement")),
-    ({"form": "Lane"}, 'unknown form of way "Lane"'),
+    ({"pavement": [(0, "tarmac")]},
+     ("pavement: unknown surface \"tarmac\"; one of 'asphalt', 'concrete', 'cobblestone', "
+      "'gravel', 'dirt', 'sand' or 'rock'", "pavement")),
+    ({"form": "Lane"}, (f'unknown form of way "Lane"; {ROAD_FORMS}', "form")),
     ({"superelevation": [(0, float("inf"))]},
      (not_held("superelevation[0][1]", math.inf), "superelevation")),
     ({"speed_limit_kph": 1e300}, (not_held("speed_limit_kph", 1e300), "speed_limit_kph")),
@@ -161,7 +168,7 @@ def test_checks_run_in_order():
     assert error_of(lambda: Map().add_road([Lane(3)], type_="bad"))[1] == (
         "pass exactly one of start= with end=, points=, or alignment=")
     assert error_of(lambda: straight(Map(), type_="bad", speed_limit_kph=-1))[1] == (
-        'unknown road type "bad"')
+        f'unknown road type "bad"; {ROAD_TYPES}')
     assert error_of(lambda: straight(Map(), speed_limit_kph=-3.6, form="bad"))[1] == (
         "speed_limit_kph: a speed limit must be at least 1 km/h, got -3.6 km/h")
 

@@ -42,7 +42,7 @@ def test_rules_are_recorded_and_built():
     # Below 1 km/h a writer would write 0 (SUMO's three decimals of m/s, whole km/h in
     # Lanelet2 and OSM), which is no limit a reader takes.
     (0.99, "kph: a speed limit must be at least 1 km/h, got 0.99 km/h"),
-    (1e-320, "kph: a speed limit must be at least 1 km/h, got 0." + "0" * 319 + "1 km/h"),
+    (1e-320, "kph: a speed limit must be at least 1 km/h, got 1e-320 km/h"),
     (math.nan, "kph is NaN, which is not a finite number"),
     (math.inf, "kph is inf, which is not a finite number")])
 def test_speed_limit_refusals_show_the_km_per_hour_given(kph, message):

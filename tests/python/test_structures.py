@@ -47,6 +47,11 @@ def test_signatures():
         Map.road_form.__doc__)
 
 
+BRIDGE_FORMS = "; one of 'bridge', 'viaduct' or 'overpass'"
+MATERIALS = "; one of 'concrete', 'steel', 'masonry' or 'timber'"
+TUNNEL_FORMS = "; one of 'bored', 'cut_and_cover' or 'underpass'"
+
+
 @pytest.mark.parametrize("call, error", [
     (lambda m: m.add_bridge([]), (ValueError, "a structure has to carry some road", [])),
     (lambda m: m.add_tunnel(()), (ValueError, "a structure has to carry some road", [])),
@@ -55,16 +60,17 @@ def test_signatures():
     (lambda m: m.add_bridge([("main", 0, 10), ("road/gone", 0, 10)]),
      (ValueError, "no such road: road/gone", [])),
     (lambda m: m.add_bridge([("main", 0, 10)], form="Bridge"),
-     (ValueError, 'unknown bridge form "Bridge"', [])),
+     (ValueError, 'unknown bridge form "Bridge"' + BRIDGE_FORMS, ["while processing 'form'"])),
     (lambda m: m.add_bridge([("main", 0, 10)], form=" bridge"),
-     (ValueError, 'unknown bridge form " bridge"', [])),
+     (ValueError, 'unknown bridge form " bridge"' + BRIDGE_FORMS, ["while processing 'form'"])),
     (lambda m: m.add_bridge([("main", 0, 10)], material="oak"),
-     (ValueError, 'unknown material "oak"', [])),
+     (ValueError, 'unknown material "oak"' + MATERIALS, ["while processing 'material'"])),
     (lambda m: m.add_tunnel([("main", 0, 10)], form="cut-and-cover"),
-     (ValueError, 'unknown tunnel form "cut-and-cover"', [])),
+     (ValueError, 'unknown tunnel form "cut-and-cover"' + TUNNEL_FORMS,
+      ["while processing 'form'"])),
     # The words are checked before the spans' roads.
     (lambda m: m.add_bridge([("nowhere", 0, 10)], form="arch"),
-     (ValueError, 'unknown bridge form "arch"', [])),
+     (ValueError, 'unknown bridge form "arch"' + BRIDGE_FORMS, ["while processing 'form'"])),
     (lambda m: m.add_bridge([("main", 0, 10, 2)]),
      (ValueError, "expected tuple of length 3, but got tuple of length 4",
       ["while processing 'spans'"])),
@@ -81,7 +87,7 @@ def test_signatures():
      (TypeError, "'int' object is not an instance of 'bool'", ["while processing 'lighting'"])),
     # Every argument is converted before the words are read; the form before the material.
     (lambda m: m.add_bridge([("main", 0, 10)], form="x", material="y"),
-     (ValueError, 'unknown bridge form "x"', [])),
+     (ValueError, 'unknown bridge form "x"' + BRIDGE_FORMS, ["while processing 'form'"])),
     (lambda m: m.add_bridge([("main", 0, 10)], form="x", name=3),
      (TypeError, "'int' object is not an instance of 'str'", ["while processing 'name'"])),
     (lambda m: m.add_tunnel([("main", 0, 10)], form="x", lighting=None),

@@ -353,9 +353,9 @@ def test_export_sumo_writes_the_file_set(tmp_path):
         "has to be positive"),
     (-1, "curve_lateral_acceleration is -1 m/s², not above zero: a curve's lateral acceleration "
          "has to be positive"),
-    # A number that near zero is said by the bound it misses, not in its 320 digits.
-    (-1e-320, "curve_lateral_acceleration is not above zero: a curve's lateral acceleration has "
-              "to be positive"),
+    # A number that near zero is said with an exponent, not in its 320 digits.
+    (-1e-320, "curve_lateral_acceleration is -1e-320 m/s², not above zero: a curve's lateral "
+              "acceleration has to be positive"),
     (math.inf, "curve_lateral_acceleration is inf, which is not a finite number"),
     (math.nan, "curve_lateral_acceleration is NaN, which is not a finite number"),
     (1e10, "curve_lateral_acceleration is 10000000000, beyond what a map holds: its numbers are "

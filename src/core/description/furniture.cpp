@@ -12,6 +12,7 @@
 #include "core/ids/names.hpp"
 #include "core/keywords/keywords.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
@@ -80,7 +81,8 @@ EditResult<ObjectId> add_crosswalk_at_fraction(MapDescription& description, cons
   KORVANE_TRY_ASSIGN(const RoadEntry* entry, name_lookup(description, road));
   const double along = fraction < 0 ? 0.0 : fraction > 1 ? 1.0 : fraction;
   const double station = Curve::length(entry->spec.reference_line) * along;
-  std::string name = format("crosswalk/{}/{}", road_short_name(road), fraction);
+  // An identifier's number is written in full, as files hold identifiers.
+  std::string name = format("crosswalk/{}/{}", road_short_name(road), support::shortest(fraction));
   ObjectAcrossRoad object{every_lane(road, entry->spec), CrosswalkObject{}, road, station, width};
   return description.add_object(name, std::move(object));
 }
@@ -119,7 +121,7 @@ EditResult<ObjectId> MapDescription::add_crosswalk(const RoadId& road, double fr
   }
   const double f = fraction < 0 ? 0.0 : fraction;
   const double station = f < 1 ? length * f : length * 1.0;
-  std::string name = format("crosswalk/{}/{}", road_short_name(road), f);
+  std::string name = format("crosswalk/{}/{}", road_short_name(road), support::shortest(f));
   ObjectAcrossRoad object{std::move(lanes), CrosswalkObject{}, road, station, width};
   return add_object(name, std::move(object));
 }

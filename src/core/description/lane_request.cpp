@@ -14,11 +14,14 @@ namespace korvane::core {
 
 namespace {
 
-// A boundary: its marking word, then the colour word.
-EditResult<BoundaryMarking> boundary(std::string_view marking, std::string_view color) {
+// A boundary: its marking word (of the argument `argument`), then the colour word.
+EditResult<BoundaryMarking> boundary(std::string_view marking, std::string_view argument,
+                                     std::string_view color) {
   const auto style = parse_boundary_marking(marking);
-  if (!style) return support::fail(MapEditError::message_text(kLineStyles.refusal(marking)));
-  KORVANE_TRY_ASSIGN(const LineColor line_color, read_word(kLineColors, color));
+  if (!style) {
+    return support::fail(MapEditError::message_text(kLineStyles.refusal(marking)).about(argument));
+  }
+  KORVANE_TRY_ASSIGN(const LineColor line_color, read_word(kLineColors, color, "marking_color"));
   return BoundaryMarking{*style, line_color};
 }
 
@@ -54,16 +57,16 @@ EditResult<LaneSpec> lane_spec(double width, std::string_view direction, std::st
     KORVANE_TRY(about("width", PositiveWidth::make(width)));
     lane.width = WidthProfile::constant(width);
   }
-  KORVANE_TRY_ASSIGN(lane.direction, read_word(kDirections, direction));
-  KORVANE_TRY_ASSIGN(lane.lane_type, read_word(kLaneTypes, type));
-  KORVANE_TRY_ASSIGN(lane.left_marking, boundary(left_marking, marking_color));
-  KORVANE_TRY_ASSIGN(lane.right_marking, boundary(right_marking, marking_color));
+  KORVANE_TRY_ASSIGN(lane.direction, read_word(kDirections, direction, "direction"));
+  KORVANE_TRY_ASSIGN(lane.lane_type, read_word(kLaneTypes, type, "type_"));
+  KORVANE_TRY_ASSIGN(lane.left_marking, boundary(left_marking, "left_marking", marking_color));
+  KORVANE_TRY_ASSIGN(lane.right_marking, boundary(right_marking, "right_marking", marking_color));
   if (speed_limit_kph) {
     KORVANE_TRY_ASSIGN(lane.speed_limit,
                        speed_limit_from_kph("speed_limit_kph", *speed_limit_kph));
   }
   if (side) {
-    KORVANE_TRY_ASSIGN(lane.side, read_word(kSides, *side));
+    KORVANE_TRY_ASSIGN(lane.side, read_word(kSides, *side, "side"));
   }
   if (height && height_knots) {
     return support::fail(MapEditError::message_text("give height or height_profile, not both"));

@@ -21,8 +21,8 @@ EditResult<MapMetadata> map_metadata(std::optional<std::string> name,
     KORVANE_TRY_ASSIGN(metadata.origin,
                        GeoOrigin::make(latitude, longitude, std::isfinite(altitude) ? altitude : 0.0));
   }
-  KORVANE_TRY_ASSIGN(metadata.projection, read_word(kProjections, projection));
-  KORVANE_TRY_ASSIGN(metadata.handedness, read_word(kHandedness, handedness));
+  KORVANE_TRY_ASSIGN(metadata.projection, read_word(kProjections, projection, "projection"));
+  KORVANE_TRY_ASSIGN(metadata.handedness, read_word(kHandedness, handedness, "handedness"));
   // Any positive finite length passes, however small: a build that would sample too many
   // points is refused by the geometry kernels' cap instead.
   KORVANE_TRY_ASSIGN(metadata.sampling, about("sampling", SamplingConfig::make(sampling)));

@@ -92,7 +92,7 @@ EditResult<RoadRequest> road_request(
   RoadRequest request;
   request.road = road_cross_sections(std::move(line), std::move(lanes));
   RoadSpec& road = request.road;
-  KORVANE_TRY_ASSIGN(road.road_type, read_word(kRoadTypes, type));
+  KORVANE_TRY_ASSIGN(road.road_type, read_word(kRoadTypes, type, "type_"));
   road.name = std::move(name);
   if (speed_limit_kph) {
     KORVANE_TRY_ASSIGN(road.speed_limit,
@@ -111,7 +111,7 @@ EditResult<RoadRequest> road_request(
     KORVANE_TRY_ASSIGN(road.pavement, about("pavement", pavement_from_entries(*pavement)));
   }
   if (form) {
-    KORVANE_TRY_ASSIGN(road.form, read_word(kRoadForms, *form));
+    KORVANE_TRY_ASSIGN(road.form, read_word(kRoadForms, *form, "form"));
   }
   request.site = std::move(site);
   request.corridor = std::move(corridor);

@@ -18,7 +18,7 @@ using support::WordMatch;
 using support::WordRefusal;
 
 inline constexpr auto kLaneTypes = support::word_table<LaneType>(
-    "lane type", WordMatch::Folded, WordRefusal::Unknown,
+    "lane type", WordMatch::Folded, WordRefusal::UnknownListed,
     {{"driving", LaneType::Driving},
      {"shoulder", LaneType::Shoulder},
      {"border", LaneType::Border},
@@ -31,10 +31,11 @@ inline constexpr auto kLaneTypes = support::word_table<LaneType>(
      {"none", LaneType::None}});
 
 // Callers' words are matched after "_" is made a space (parse_boundary_marking): solid_broken
-// is "solid broken". OpenDRIVE writes a `roadMark` type with the shared words; ClipGT's
-// lane_line layer has words of its own for painted lines only (none and curbs are no lines).
+// is "solid broken", and a refusal lists the words as callers write them ('solid_broken').
+// OpenDRIVE writes a `roadMark` type with the shared words; ClipGT's lane_line layer has words
+// of its own for painted lines only (none and curbs are no lines).
 inline constexpr auto kLineStyles = support::word_table<LineStyle>(
-    "road marking", WordMatch::Folded, WordRefusal::Unknown,
+    "road marking", WordMatch::Folded, WordRefusal::UnknownListed,
     {{"none", LineStyle::None},
      {"solid", LineStyle::Solid},
      {"broken", LineStyle::Broken},
@@ -49,7 +50,8 @@ inline constexpr auto kLineStyles = support::word_table<LineStyle>(
      {"DASHED_SINGLE", LineStyle::Broken, kClipGt.bit},
      {"SOLID_DOUBLE", LineStyle::SolidSolid, kClipGt.bit},
      {"DASHED_SOLID", LineStyle::BrokenSolid, kClipGt.bit},
-     {"SOLID_DASHED", LineStyle::SolidBroken, kClipGt.bit}});
+     {"SOLID_DASHED", LineStyle::SolidBroken, kClipGt.bit}})
+        .listing_blanks_as('_');
 
 inline constexpr auto kLineColors = support::word_table<LineColor>(
     "marking colour", WordMatch::Folded, WordRefusal::Choice,

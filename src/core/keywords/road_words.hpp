@@ -12,7 +12,7 @@
 namespace korvane::core {
 
 inline constexpr auto kRoadTypes = support::word_table<RoadType>(
-    "road type", support::WordMatch::Folded, support::WordRefusal::Unknown,
+    "road type", support::WordMatch::Folded, support::WordRefusal::UnknownListed,
     {{"town", RoadType::Town},
      {"urban", RoadType::Town, support::kCallers.bit},
      {"rural", RoadType::Rural},
@@ -24,7 +24,7 @@ inline constexpr auto kRoadTypes = support::word_table<RoadType>(
 
 // The empty word is Unspecified. The IR leaves an unspecified form out.
 inline constexpr auto kRoadForms = support::word_table<RoadForm>(
-    "form of way", support::WordMatch::Folded, support::WordRefusal::Unknown,
+    "form of way", support::WordMatch::Folded, support::WordRefusal::UnknownListed,
     {{"unspecified", RoadForm::Unspecified},
      {"", RoadForm::Unspecified, support::kCallers.bit},
      {"motorway", RoadForm::Motorway},
@@ -40,7 +40,7 @@ inline constexpr auto kRoadForms = support::word_table<RoadForm>(
 // "sett" is cobblestone; "earth" and "ground" are dirt. OpenDRIVE writes the `surface` of a
 // pavement span's `material` with the shared words.
 inline constexpr auto kSurfaces = support::word_table<Pavement>(
-    "surface", support::WordMatch::Folded, support::WordRefusal::Unknown,
+    "surface", support::WordMatch::Folded, support::WordRefusal::UnknownListed,
     {{"asphalt", PavedSurface::Asphalt},
      {"concrete", PavedSurface::Concrete},
      {"cobblestone", PavedSurface::Cobblestone},

@@ -11,14 +11,14 @@
 namespace korvane::core {
 
 inline constexpr auto kBridgeForms = support::word_table<BridgeForm>(
-    "bridge form", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    "bridge form", support::WordMatch::Exact, support::WordRefusal::UnknownListed,
     {{"bridge", BridgeForm::Bridge},
      {"viaduct", BridgeForm::Viaduct},
      {"overpass", BridgeForm::Overpass}});
 
 // OpenDRIVE's `bridge` type knows brick and wood only.
 inline constexpr auto kBridgeMaterials = support::word_table<BridgeMaterial>(
-    "material", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    "material", support::WordMatch::Exact, support::WordRefusal::UnknownListed,
     {{"concrete", BridgeMaterial::Concrete},
      {"steel", BridgeMaterial::Steel},
      {"masonry", BridgeMaterial::Masonry, support::kCallers.bit},
@@ -27,7 +27,7 @@ inline constexpr auto kBridgeMaterials = support::word_table<BridgeMaterial>(
      {"wood", BridgeMaterial::Timber}});
 
 inline constexpr auto kTunnelForms = support::word_table<TunnelForm>(
-    "tunnel form", support::WordMatch::Exact, support::WordRefusal::Unknown,
+    "tunnel form", support::WordMatch::Exact, support::WordRefusal::UnknownListed,
     {{"bored", TunnelForm::Bored},
      {"cut_and_cover", TunnelForm::CutAndCover},
      {"underpass", TunnelForm::Underpass}});

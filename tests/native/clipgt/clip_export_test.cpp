@@ -89,6 +89,16 @@ TEST(ClipGtExport, ClipIds) {
     ASSERT_FALSE(refused.ok()) << id;
     EXPECT_EQ(refused.error(), ClipGtError::clip_id(id));
   }
+  // Every file's name within what a file's name holds: the longest is
+  // "{id}.calibration_estimate.parquet", 29 bytes past the id.
+  EXPECT_EQ(longest_clip_id(), kLongestFileName - 29);
+  EXPECT_TRUE(check_clip_id(std::string(longest_clip_id(), 'a')).ok());
+  const auto too_long = check_clip_id(std::string(longest_clip_id() + 1, 'a'));
+  ASSERT_FALSE(too_long.ok());
+  EXPECT_EQ(too_long.error().message(),
+            "a clip id of 227 bytes is too long: a ClipGT clip names its files "
+            "{clip_id}.{layer}.parquet, and a file's name holds at most 255 bytes, so the id "
+            "at most 226");
 }
 
 TEST(ClipGtExport, ScenarioFileAndOverrides) {

@@ -78,6 +78,23 @@ const std::vector<Case>& cases() {
          s.frame_rate = 10;
          s.speed = 2.5;
        }},
+      {"frame rate zero", "frame_rate: 0\n",
+       "frame_rate is 0 Hz, lower than a clip is timed at (at least 0.00001 Hz)"},
+      {"frame rate far", "frame_rate: 1e308\n",
+       "frame_rate is 1e+308, beyond what a map holds: its numbers are within ±1000000000"},
+      {"speed slow", "speed: 0.0000009\n",
+       "speed is 0.0000009 m/s, slower than a clip is driven at (at least 0.000001 m/s)"},
+      {"speed not a number", "speed: .nan\n", "speed is NaN, which is not a finite number"},
+      {"clip id with a dot", "clip_id: run.01\nframe_rate: 0\n",
+       "clip_id: \"run.01\" cannot be a clip id: a ClipGT clip names every one of its files "
+       "{clip_id}.{layer}.parquet, so the id has to be a single path component with no "
+       "separators and no dots"},
+      {"clip id too long", "clip_id: " + std::string(300, 'a') + "\n",
+       "clip_id: a clip id of 300 bytes is too long: a ClipGT clip names its files "
+       "{clip_id}.{layer}.parquet, and a file's name holds at most 255 bytes, so the id at "
+       "most 226"},
+      {"values before the route", "speed: 0\nroute: {}\n",
+       "speed is 0 m/s, slower than a clip is driven at (at least 0.000001 m/s)"},
       {"unknown root key", "speed: 1\nsped: 2\n",
        "unknown field `sped`, expected one of `clip_id`, `frame_rate`, `speed`, `route`, "
        "`sensors` at line 2 column 1"},

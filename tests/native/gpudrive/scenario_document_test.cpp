@@ -163,28 +163,76 @@ TEST(GpuDriveScenario, FixturesGiveTheirScenarioOrMessage) {
   }
 }
 
-// NaN never equals itself, so these are compared field by field.
-TEST(GpuDriveScenario, ValuesArePassedOnUntested) {
+TEST(GpuDriveScenario, ValuesWithinTheirBoundsArePassedOn) {
   auto parsed = parse_gpudrive_scenario(fixture("values_passed_on.yaml"), base());
   ASSERT_TRUE(parsed.ok()) << parsed.error().message();
-  EXPECT_EQ(parsed->steps, 0u);
-  EXPECT_EQ(parsed->time_step, -0.5);
+  EXPECT_EQ(parsed->steps, 1u);
+  EXPECT_EQ(parsed->time_step, 0.5);
   ASSERT_EQ(parsed->agents.size(), 1u);
   const ScenarioAgent& agent = parsed->agents[0];
-  EXPECT_EQ(agent.speed, -3.0);
+  EXPECT_EQ(agent.speed, 0.0);
   EXPECT_TRUE(agent.mark_as_expert);
   EXPECT_FALSE(agent.track_to_predict);
   EXPECT_TRUE(agent.of_interest);
   EXPECT_EQ(agent.difficulty, 7);
-  EXPECT_TRUE(std::isinf(agent.height));
-  EXPECT_TRUE(std::isnan(agent.length));
+  EXPECT_EQ(agent.height, 0.0);
+  EXPECT_EQ(agent.length, 1e9);
   EXPECT_EQ(agent.width, 2.0);
 
   auto range = parse_gpudrive_scenario(fixture("number_range.yaml"), base());
   ASSERT_TRUE(range.ok()) << range.error().message();
-  EXPECT_EQ(range->time_step, INFINITY);
   EXPECT_EQ(range->agents[0].speed, 0.0);
   EXPECT_TRUE(std::signbit(range->agents[0].speed));
+}
+
+// Held to the bounds of the export's arguments of the same names (a size to a length's), in
+// the order the loader reads: the clock, then each agent's type, numbers and route.
+TEST(GpuDriveScenario, ValuesOutOfTheirBoundsAreRefusedByTheirKey) {
+  const struct {
+    const char* text;
+    std::string refusal;
+  } cases[] = {
+      {"steps: 0\ntime_step: 0\n",
+       "steps is 0: a scene of no timesteps has nothing to drive through it"},
+      {"time_step: 0\n", "time_step is 0 s, not greater than zero: the agents would get nowhere"},
+      {"time_step: -0.5\n",
+       "time_step is -0.5 s, not greater than zero: the agents would get nowhere"},
+      {"time_step: 1e400\n", "time_step is inf, which is not a finite number"},
+      {"agents: [{speed: -1}]\n",
+       "agents[0].speed is -1 m/s, below zero: an agent's speed is zero or more"},
+      {"agents: [{}, {speed: 1e308}]\n",
+       "agents[1].speed is 1e+308, beyond what a map holds: its numbers are within ±1000000000"},
+      {"agents: [{length: -1}]\n",
+       "agents[0].length is -1 m, below zero: an agent's size is zero or more"},
+      {"agents: [{width: .nan}]\n", "agents[0].width is NaN, which is not a finite number"},
+      {"agents: [{height: -1e-320}]\n",
+       "agents[0].height is -1e-320 m, below zero: an agent's size is zero or more"},
+      {"agents: [{type: boat, speed: -1}]\n", "boat" + kTypes},
+      {"agents: [{speed: -1, route: {}}]\n",
+       "agents[0].speed is -1 m/s, below zero: an agent's speed is zero or more"},
+      {"steps: 10000001\n",
+       "steps: 10000001 timesteps of 1 agent are more than the 10000000 samples a scene holds "
+       "(agents times timesteps); GPUDrive's reader keeps 91 timesteps"},
+      {"steps: 5000001\nagents: [{}, {}]\n",
+       "steps: 5000001 timesteps of 2 agents are more than the 10000000 samples a scene holds "
+       "(agents times timesteps); GPUDrive's reader keeps 91 timesteps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto parsed = parse_gpudrive_scenario(c.text, base());
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error().kind, GpuDriveError::Kind::Unusable);
+    EXPECT_EQ(parsed.error().text, c.refusal);
+  }
+  // Agents alone beyond what a scene holds at the base's timesteps are refused by them.
+  Scenario long_base = base();
+  long_base.steps = 5000001;
+  auto crowded = parse_gpudrive_scenario("agents: [{}, {}]\n", long_base);
+  ASSERT_FALSE(crowded.ok());
+  EXPECT_EQ(crowded.error().text,
+            "agents: 5000001 timesteps of 2 agents are more than the 10000000 samples a scene "
+            "holds (agents times timesteps); GPUDrive's reader keeps 91 timesteps");
+  EXPECT_TRUE(parse_gpudrive_scenario("agents: [{}]\n", long_base).ok());
 }
 
 TEST(GpuDriveScenario, TheDisplayedRefusal) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -130,24 +129,40 @@ TEST(Format, MisuseIsAnInternalFault) {
   EXPECT_THROW(format("{:x}", 1), korvane::support::InternalFault);
 }
 
-TEST(BriefShortest, WhatACallerTypesAndNotHundredsOfDigits) {
+TEST(MessageNumber, PlainNearOneAndWithAnExponentFarFromIt) {
   const struct {
     double value;
-    std::optional<std::string> brief;
+    const char* text;
   } cases[] = {
       {0.000009, "0.000009"},
       {-1, "-1"},
       {-0.0, "-0"},
+      {0.0, "0"},
       {1234567.891, "1234567.891"},
       {0.30000000000000004, "0.30000000000000004"},
       {std::nan(""), "NaN"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
-      {1e23, "100000000000000000000000"},  // 24 characters
-      {1e24, std::nullopt},
-      {-0.0000000000000000000001, std::nullopt},
-      {1e-320, std::nullopt},
+      {0.0000001, "0.0000001"},  // the last plain power below 1
+      {-1.5e-7, "-0.00000015"},
+      {9.9e-8, "9.9e-8"},
+      {1e21, "1000000000000000000000"},  // the last plain power above 1
+      {9.5e21, "9500000000000000000000"},
+      {1e22, "1e+22"},
+      {-1.2345e25, "-1.2345e+25"},
+      {1e308, "1e+308"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {5e-324, "5e-324"},
+      {-1e-320, "-1e-320"},
+      {2.2250738585072014e-308, "2.2250738585072014e-308"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(korvane::support::brief_shortest(c.value), c.brief) << c.value;
+    EXPECT_EQ(korvane::support::message_number(c.value), c.text) << c.text;
+    // Read back, the text is the number.
+    if (std::isnormal(c.value)) {
+      EXPECT_EQ(std::stod(c.text), c.value) << c.text;
+    }
   }
+  // A message's "{}" writes it so; shortest() keeps every digit, as files need.
+  EXPECT_EQ(format("got {}", 1e308), "got 1e+308");
+  EXPECT_EQ(shortest(1e22), "1" + std::string(22, '0'));
 }

@@ -96,12 +96,14 @@ TEST(PavementFromEntries, FoldsRepeatsAndRequiresAscendingStations) {
 TEST(PavementFromEntries, Refusals) {
   struct Case {
     std::vector<PavementEntry> entries;
-    const char* message;
+    std::string message;
   };
+  const std::string listed =
+      "; one of 'asphalt', 'concrete', 'cobblestone', 'gravel', 'dirt', 'sand' or 'rock'";
   const Case cases[] = {
-      {{{0, "tarmac"}, {kNaN, "asphalt"}}, "unknown surface \"tarmac\""},
-      {{{kNaN, "asphalt"}, {0, "tarmac"}}, "unknown surface \"tarmac\""},
-      {{{0, "Asphalt "}}, "unknown surface \"Asphalt \""},
+      {{{0, "tarmac"}, {kNaN, "asphalt"}}, "unknown surface \"tarmac\"" + listed},
+      {{{kNaN, "asphalt"}, {0, "tarmac"}}, "unknown surface \"tarmac\"" + listed},
+      {{{0, "Asphalt "}}, "unknown surface \"Asphalt \"" + listed},
       {{{kNaN, "asphalt"}}, "a pavement starts at station NaN"},
       {{{0, "asphalt"}, {-kInf, "gravel"}}, "a pavement starts at station -inf"},
       {{{0, "asphalt"}, {0, "gravel"}}, "pavement stations must ascend, and 0 follows 0"},

@@ -46,6 +46,7 @@ TEST(LaneRequest, RefusesTheFirstFaultInOrder) {
     const char* what;
     LaneCall call;
     const char* refusal;
+    const char* argument = "";  // checked where given
   };
   const Case cases[] = {
       {"width", {.width = 0, .direction = "up"}, "a lane width must be greater than zero, got 0"},
@@ -54,15 +55,25 @@ TEST(LaneRequest, RefusesTheFirstFaultInOrder) {
       {"taper", {.widths = {{{0, 3}, {10, 4}}}, .taper = "steep"},
        "taper must be 'linear' or 'smooth', got \"steep\""},
       {"direction", {.direction = "Up", .type = "x"},
-       "direction must be 'forward' or 'backward', got \"up\""},
-      {"type", {.type = "Lorry", .left = "x"}, "unknown lane type \"Lorry\""},
-      {"marking", {.left = "zigzag", .color = "red"}, "unknown road marking \"zigzag\""},
+       "direction must be 'forward' or 'backward', got \"up\"", "direction"},
+      {"type", {.type = "Lorry", .left = "x"},
+       "unknown lane type \"Lorry\"; one of 'driving', 'shoulder', 'border', 'sidewalk', "
+       "'biking', 'parking', 'restricted' or 'none'",
+       "type_"},
+      {"marking", {.left = "zigzag", .color = "red"},
+       "unknown road marking \"zigzag\"; one of 'none', 'solid', 'broken', 'solid_solid', "
+       "'broken_solid', 'solid_broken' or 'curb'",
+       "left_marking"},
+      {"right marking", {.right = "double"},
+       "unknown road marking \"double\"; one of 'none', 'solid', 'broken', 'solid_solid', "
+       "'broken_solid', 'solid_broken' or 'curb'",
+       "right_marking"},
       {"colour", {.right = "zigzag", .color = "Red"},
-       "marking colour must be 'white' or 'yellow', got \"red\""},
+       "marking colour must be 'white' or 'yellow', got \"red\"", "marking_color"},
       {"speed", {.kph = -10, .side = "up"},
        "a speed limit must be at least 1 km/h, got -10 km/h"},
       {"side", {.side = "Up", .height = {{0, 0}}, .heights = {{}}},
-       "side must be 'left' or 'right', got \"up\""},
+       "side must be 'left' or 'right', got \"up\"", "side"},
       {"both heights", {.height = {{0, 0}}, .heights = {{}}},
        "give height or height_profile, not both"},
       {"height", {.height = {{kNaN, 0}}}, "a coordinate was not finite"},
@@ -72,6 +83,9 @@ TEST(LaneRequest, RefusesTheFirstFaultInOrder) {
     auto lane = c.call.run();
     ASSERT_FALSE(lane.ok());
     EXPECT_EQ(lane.error().message(), c.refusal);
+    if (*c.argument != '\0') {
+      EXPECT_EQ(lane.error().argument, c.argument);
+    }
   }
 }
 
@@ -114,6 +128,7 @@ TEST(RoadRequest, RefusesTheFirstFaultInOrder) {
     const char* what;
     RoadCall call;
     const char* refusal;
+    const char* argument = "";  // checked where given
   };
   const Case cases[] = {
       {"structures word", {.start = {}, .structures = "Auto"},
@@ -130,21 +145,33 @@ TEST(RoadRequest, RefusesTheFirstFaultInOrder) {
        "a polyline needs at least 2 distinct points, got 1"},
       {"empty alignment", {.start = {}, .end = {}, .alignment = {{}}},
        "a polyline needs at least 2 distinct points, got 0"},
-      {"type", {.type = "Lane", .kph = 0}, "unknown road type \"Lane\""},
+      {"type", {.type = "Lane", .kph = 0},
+       "unknown road type \"Lane\"; one of 'town', 'rural', 'motorway', 'lowSpeed' or "
+       "'pedestrian'",
+       "type_"},
       {"speed", {.kph = 0, .sections = {{SectionSpec{{}, 10}}}},
        "a speed limit must be at least 1 km/h, got 0 km/h"},
       {"sections", {.sections = {{SectionSpec{{}, 10}}}, .form = "x"},
        "the cross-section at station 10 has no lanes"},
       {"banking", {.banking = {{{kNaN, 0}}}, .form = "x"}, "a coordinate was not finite"},
       {"pavement", {.pavement = {{{0, "tarmac"}}}, .form = "x"},
-       "unknown surface \"tarmac\""},
-      {"form", {.form = "Lane"}, "unknown form of way \"Lane\""},
+       "unknown surface \"tarmac\"; one of 'asphalt', 'concrete', 'cobblestone', 'gravel', "
+       "'dirt', 'sand' or 'rock'",
+       "pavement"},
+      {"form", {.form = "Lane"},
+       "unknown form of way \"Lane\"; one of 'unspecified', 'motorway', "
+       "'multiple_carriageway', 'single_carriageway', 'slip_road', 'parallel_road', "
+       "'service_road' or 'roundabout'",
+       "form"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto road = c.call.run();
     ASSERT_FALSE(road.ok());
     EXPECT_EQ(road.error().message(), c.refusal);
+    if (*c.argument != '\0') {
+      EXPECT_EQ(road.error().argument, c.argument);
+    }
   }
 }
 
@@ -183,6 +210,8 @@ TEST(MapMetadataRequest, RefusesTheFirstFaultInOrder) {
     ASSERT_FALSE(metadata.ok());
     EXPECT_EQ(metadata.error().message(), c.refusal);
   }
+  EXPECT_EQ(map_metadata(std::nullopt, {}, "x", "rht", 1).error().argument, "projection");
+  EXPECT_EQ(map_metadata(std::nullopt, {}, "utm", "x", 1).error().argument, "handedness");
   const MapMetadata kept = map_metadata("town", {{1, 2, kNaN}}, "UTM", "LEFT", 0.5).value();
   EXPECT_EQ(kept.origin.altitude, 0.0);
   EXPECT_EQ(kept.projection, Projection::Utm);

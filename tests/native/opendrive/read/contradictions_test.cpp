@@ -152,9 +152,9 @@ TEST(ReadContradictions, ProfileRecordsInStationOrderAndOfLength) {
           lanes({0}, offsets)));
   EXPECT_EQ(without_georeference(read.warnings),
             (std::vector<std::string>{
-                "road 1: the `<elevation>` records are given at s = 10, 0, 0.00000000000001, not "
+                "road 1: the `<elevation>` records are given at s = 10, 0, 1e-14, not "
                 "in order along the road, and are read in the order of their stations",
-                "road 1: the `<laneOffset>` records are given at s = 20, 0, 0.00000000000001, "
+                "road 1: the `<laneOffset>` records are given at s = 20, 0, 1e-14, "
                 "not in order along the road, and are read in the order of their stations",
                 "1 `<elevation>` record of no length (1e-9 m or less) is left out",
                 "1 `<laneOffset>` record of no length (1e-9 m or less) is left out"}));

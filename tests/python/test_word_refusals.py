@@ -1,0 +1,64 @@
+"""A word an argument does not take is refused with ValueError naming the argument (in the
+sentence or, where the sentence says it in words of its own, at its head) with the note
+"while processing '<argument>'", and listing the words the argument takes; every word listed
+is taken."""
+import re
+
+import pytest
+
+from error_capture import error_of
+from korvane import Lane, Map
+
+
+def on_road(call):
+    """`call(m, word)` on a map with one straight road "main"."""
+    def run(word):
+        m = Map()
+        m.add_road([Lane(3.5), Lane(3.5, "backward")], start=(0, 0, 0), end=(120, 0, 0),
+                   name="main")
+        return call(m, word)
+    return run
+
+
+def road_with(**words):
+    return on_road(lambda m, word: m.add_road(
+        [Lane(3.5)], start=(0, 50, 0), end=(100, 50, 0),
+        **{key: (word if value is None else [(0, word)]) for key, value in words.items()}))
+
+
+@pytest.mark.parametrize("argument, call, word, message, values", [
+    ("left_marking", lambda w: Lane(3.5, left_marking=w), "double",
+     "left_marking: unknown road marking \"double\"; one of 'none', 'solid', 'broken', "
+     "'solid_solid', 'broken_solid', 'solid_broken' or 'curb'", 7),
+    ("right_marking", lambda w: Lane(3.5, right_marking=w), "zigzag",
+     "right_marking: unknown road marking \"zigzag\"; one of 'none', 'solid', 'broken', "
+     "'solid_solid', 'broken_solid', 'solid_broken' or 'curb'", 7),
+    ("type_", lambda w: Lane(3.5, type_=w), "bus",
+     "unknown lane type \"bus\"; one of 'driving', 'shoulder', 'border', 'sidewalk', "
+     "'biking', 'parking', 'restricted' or 'none'", 8),
+    ("type_", road_with(type_=None), "bogus",
+     "unknown road type \"bogus\"; one of 'town', 'rural', 'motorway', 'lowSpeed' or "
+     "'pedestrian'", 5),
+    ("form", road_with(form=None), "lane",
+     "unknown form of way \"lane\"; one of 'unspecified', 'motorway', 'multiple_carriageway', "
+     "'single_carriageway', 'slip_road', 'parallel_road', 'service_road' or 'roundabout'", 8),
+    ("pavement", road_with(pavement=[]), "tarmac",
+     "pavement: unknown surface \"tarmac\"; one of 'asphalt', 'concrete', 'cobblestone', "
+     "'gravel', 'dirt', 'sand' or 'rock'", 7),
+    ("material", on_road(lambda m, w: m.add_bridge([("main", 30, 60)], material=w)), "glass",
+     "unknown material \"glass\"; one of 'concrete', 'steel', 'masonry' or 'timber'", 4),
+    ("form", on_road(lambda m, w: m.add_bridge([("main", 30, 60)], form=w)), "arch",
+     "unknown bridge form \"arch\"; one of 'bridge', 'viaduct' or 'overpass'", 3),
+    ("form", on_road(lambda m, w: m.add_tunnel([("main", 30, 60)], form=w)), "open",
+     "unknown tunnel form \"open\"; one of 'bored', 'cut_and_cover' or 'underpass'", 3),
+], ids=["left marking", "right marking", "lane type", "road type", "form of way", "surface",
+        "material", "bridge form", "tunnel form"])
+def test_a_word_refused_names_its_argument_and_the_words_it_takes(argument, call, word,
+                                                                    message, values):
+    assert error_of(lambda: call(word)) == (
+        ValueError, message, [f"while processing '{argument}'"])
+    listed = re.findall(r"'([^']*)'", message.split("; one of ", 1)[1])
+    # One word for each value, each of them taken.
+    assert len(listed) == values
+    for taken in listed:
+        call(taken)
