@@ -22,7 +22,8 @@
 namespace korvane::opendrive {
 
 // One `geometry` as read: its station, start (moved to meet the previous piece when it was
-// close), heading and length, all finite, the length not negative.
+// close), heading and length, all finite (one whose length is not above 1e-9 m is left out
+// before a piece is made of it).
 struct PlanGeometry {
   double s = 0;
   double x = 0;

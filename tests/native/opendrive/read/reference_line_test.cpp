@@ -15,7 +15,6 @@ namespace korvane::opendrive {
 namespace {
 
 using core::Curve;
-using core::GeometryError;
 using testing::document;
 using testing::elevations;
 using testing::geometry;
@@ -307,11 +306,10 @@ TEST(ReadReferenceLine, RefusedGeometries) {
     double sampling;
     std::string failure;
   } cases[] = {
-      // A piece of no length is left out (with a warning), and with it its road, the only
-      // one: nothing is left.
+      // A piece of no length, or of a negative one, is left out (with a warning), and with it
+      // its road, the only one: nothing is left.
       {"zero length", road_with("1", geometry(0, 0, 0, 0, 0)), 2, kNothingLeft},
-      {"negative length", road_with("1", geometry(0, 0, 0, 0, -10)), 2,
-       GeometryError::no_horizontal_extent().message()},
+      {"negative length", road_with("1", geometry(0, 0, 0, 0, -10)), 2, kNothingLeft},
       {"zero-length arc", road_with("1", geometry(0, 0, 0, 0, 0, "<arc curvature=\"1\"/>")), 2,
        kNothingLeft},
       {"no geometry", road_with("1", ""), 2,
