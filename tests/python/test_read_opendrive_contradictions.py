@@ -21,6 +21,7 @@ from lxml import etree
 
 import korvane
 from consumers import opendrive_checker  # noqa: F401
+from corpus_exports import problems
 from opendrive_eval import OpenDriveDoc, vertex_misses
 from test_read_opendrive_corpus import REPRO, nearest_misses, unmatched
 
@@ -387,3 +388,92 @@ def test_lane_offsets_that_step_where_a_section_starts_are_written_as_read(tmp_p
     assert len(read_topology) == len(topology)
     assert unmatched(topology, read_topology) == []
     assert unmatched(read_topology, topology) == []
+
+
+def line_of(text: str, needle: str) -> int:
+    return text[:text.index(needle)].count("\n") + 1
+
+
+# Two lines meeting at (100, 0), the second turned 0.4636 rad, as GIS converters write a road
+# (as ../shared/repro/contradictions/plan_view_kink.xodr).
+KINK = document("plan_view_kink", 160, geometry(0, 0, 0, 0, 100) + "\n"
+                + geometry(100, 100, 0, 0.4636476090008061, 60))
+KINK_CASES = ["inline"] + (["shared"] if SHARED and (SHARED / "plan_view_kink.xodr").is_file()
+                           else [])
+
+
+@pytest.mark.parametrize("source", KINK_CASES)
+def test_lanes_at_a_turn_of_the_plan_view_lie_on_each_pieces_own_frame(tmp_path, source):
+    path = SHARED / "plan_view_kink.xodr" if source == "shared" else written(tmp_path, "kink", KINK)
+    text = path.read_text(encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    # Every vertex where the file's lanes are: along the first line up to the joint, along
+    # the second from it (before, lane -1 ran askew to where the second line's starts, 0.18 m
+    # off at x = 99).
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    # Said with the road, the station, the turn and the largest step of a lane edge (the
+    # outer edges, 3.5 m out), at the line of the piece after the turn.
+    line = line_of(text, '<geometry s="100"')
+    assert ("1 plan-view piece starts turned from the way the one before ends, and the lanes "
+            "are laid on each piece's own frame up to the joint, stepping across to the next "
+            f"there ({path}: line {line}, road 1 at s=100, turned 0.4636 rad, a lane edge "
+            "stepping 1.6083 m)") in m.read_warnings()
+    assert problems(path, tmp_path / "exports") == []
+
+
+def two_roads(first: str) -> str:
+    """`first`, then road 2 of 50 m beside it, each on a line of its own."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>\n'
+            '<header revMajor="1" revMinor="6" name="outside"/>\n'
+            f'{first}\n{road(2, 0, 50)}\n</OpenDRIVE>\n')
+
+
+# name: (the file, the first road's id, the roads read, the warnings naming what was left
+# out, each with the text its line is found by)
+OUTSIDE = {
+    # Road 3's second lane section at s = -60, ending where the road starts.
+    "section_negative_station": (
+        two_roads('<road id="3" length="100" junction="-1"><planView>'
+                  f'{geometry(0, 0, 30, 0, 100)}</planView>'
+                  f'{LANES.format(SECOND_SECTION.replace(chr(34) + "0", chr(34) + "-60", 1))}'
+                  '</road>'),
+        "3", ["road/3", "road/2"],
+        [("1 lane section ends where the road's plan view starts, or before it, and is left out "
+          "({path}: line {line}, road 3, lane section at s=-60)", 'id="3"')]),
+    # Road 10's only plan-view piece of length -20.
+    "geometry_negative_length": (
+        two_roads('<road id="10" length="-20" junction="-1"><planView>'
+                  f'{geometry(0, 0, 30, 0, -20)}</planView>{LANES.format("")}</road>'),
+        "10", ["road/2"],
+        [("road 10: nothing of its plan view has length, so the road is left out, with its lanes "
+          "and furniture and the links and junction connections that lead to it ({path}: line "
+          "{line}, road 10)", 'id="10"'),
+         ("1 plan-view piece states a negative `length`, so no curve, and is left out ({path}: "
+          "line {line}, road 10 at s=0)", 'id="10"')]),
+}
+OUTSIDE_CASES = [(name, False) for name in OUTSIDE] + [
+    (name, True) for name in OUTSIDE if SHARED and (SHARED / f"{name}.xodr").is_file()]
+
+
+@pytest.mark.parametrize("name, shared", OUTSIDE_CASES,
+                         ids=[f"{n}{'-shared' if s else ''}" for n, s in OUTSIDE_CASES])
+def test_a_section_or_piece_outside_the_plan_view_costs_only_itself(tmp_path, name, shared):
+    path = SHARED / f"{name}.xodr" if shared else written(tmp_path, name, OUTSIDE[name][0])
+    text = path.read_text(encoding="utf-8")
+    _, road_id, roads, said = OUTSIDE[name]
+    m = korvane.read_opendrive(path)
+    assert m.road_ids() == roads
+    for sentence, needle in said:
+        assert sentence.format(path=path, line=line_of(text, needle)) in m.read_warnings(), \
+            m.read_warnings()
+    assert m.issues() == []
+    # Road 2 beside it is read whole, its lanes where the file has them.
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    # Every export takes the map, each read by its tool, and the OpenDRIVE written reads back.
+    assert problems(path, tmp_path / "exports") == []
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    assert len(korvane.read_opendrive(again).lane_ids()) == len(m.lane_ids())
