@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/geometry/width_profile.hpp"
 #include "core/map/junction.hpp"
@@ -39,8 +40,14 @@ struct Reach {
 Reach edges_at(const core::Poly3Profile& lane_offset, const std::vector<SectionRead>& sections,
                double s) {
   Reach reach;
-  for (const SectionRead& section : sections) {
-    if (s < section.start - kStationSlack || s > section.end + kStationSlack) continue;
+  // The sections follow one another: only the last two starting at s or before can hold it.
+  const auto after = std::upper_bound(
+      sections.begin(), sections.end(), s + kStationSlack,
+      [](double value, const SectionRead& section) { return value < section.start; });
+  const auto from = after - std::min<std::ptrdiff_t>(after - sections.begin(), 2);
+  for (auto it = from; it != after; ++it) {
+    const SectionRead& section = *it;
+    if (s > section.end + kStationSlack) continue;
     const bool ends_here = std::fabs(section.end - s) < kStationSlack;
     const double base = ends_here ? offset_up_to(lane_offset, s)
                                   : core::Poly3Profile::value_at(lane_offset, s);
