@@ -38,13 +38,6 @@ std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
   return out;
 }
 
-bool holds_polyline(const core::Curve& curve) {
-  if (curve.kind() == core::Curve::Kind::Polyline) return true;
-  const auto* composite = std::get_if<core::CompositeCurve>(&curve.shape);
-  if (composite == nullptr) return false;
-  return std::any_of(composite->pieces.begin(), composite->pieces.end(), holds_polyline);
-}
-
 // How far the road's lanes lie from the map's as its plan view is written, when that is more
 // than kLanesHeld (a road whose plan view cannot be written fails the export instead).
 std::optional<double> lanes_moved(const core::Map& map, const core::Road& road) {

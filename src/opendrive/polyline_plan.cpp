@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <variant>
 
 namespace korvane::opendrive {
 
@@ -82,6 +83,13 @@ std::array<Point3, 4> chord_cubic(const Point3& a, const Point3& b, const Point3
           Point3{b.x - third * to.x, b.y - third * to.y, b.z - rise}, b};
 }
 
+bool holds_polyline(const core::Curve& curve) {
+  if (curve.kind() == core::Curve::Kind::Polyline) return true;
+  const auto* composite = std::get_if<core::CompositeCurve>(&curve.shape);
+  if (composite == nullptr) return false;
+  return std::any_of(composite->pieces.begin(), composite->pieces.end(), holds_polyline);
+}
+
 double lane_reach(const core::Map& map, const core::Road& road,
                   std::span<const core::CurveSample> samples) {
   double sides = 0;
@@ -134,17 +142,15 @@ PolylineWriting polyline_writing(std::span<const core::CurveSample> samples,
                          : chord[0];
   double most_turn = 0;
   for (const double t : turn) most_turn = std::fmax(most_turn, std::fabs(t));
-  const auto joined = [&](const std::optional<Point3>& other, Point3& own, const Point3& chord_there,
-                          bool before) {
-    if (!other) return;
-    const auto way = plan_unit(*other);
+  // A joining piece: the chord at that end turns from (or to) its heading there.
+  const auto joined = [&](const std::optional<Point3>& other, Point3& own, const Point3& end) {
+    const auto way = other ? plan_unit(*other) : std::nullopt;
     if (!way) return;
     if (std::fabs(angle(*way, own)) < kLeastTurn) own = *way;
-    most_turn = std::fmax(most_turn, std::fabs(before ? angle(*way, chord_there)
-                                                      : angle(chord_there, *way)));
+    most_turn = std::fmax(most_turn, std::fabs(angle(*way, end)));
   };
-  joined(joints.before, tangent[0], chord[0], true);
-  joined(joints.after, tangent[n - 1], chord[n - 2], false);
+  joined(joints.before, tangent[0], chord[0]);
+  joined(joints.after, tangent[n - 1], chord[n - 2]);
 
   // Chords: lanes askew to each vertex's heading by the larger angle to its chords.
   double askew = 0;

@@ -49,6 +49,9 @@ struct PolylineWriting {
 PolylineWriting polyline_writing(std::span<const core::CurveSample> samples,
                                  const PolylineJoints& joints, double reach);
 
+// Whether the curve is a polyline or a composite holding one.
+bool holds_polyline(const core::Curve& curve);
+
 // How far the road's lanes reach from its reference line at most: the wider side of its
 // widest section, each lane as wide as it gets, beside the largest lane offset at `samples`.
 double lane_reach(const core::Map& map, const core::Road& road,

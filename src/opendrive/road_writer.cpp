@@ -181,8 +181,9 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   }
   out.close();
 
-  auto geometries = plan_view_geometries(road.reference_line, *samples, 0, context.step(),
-                                         lane_reach(map, road, *samples));
+  const double reach =
+      holds_polyline(road.reference_line) ? lane_reach(map, road, *samples) : 0;
+  auto geometries = plan_view_geometries(road.reference_line, *samples, 0, context.step(), reach);
   if (!geometries) return support::fail(Error::from_geometry(geometries.error()));
   if (geometries->records.empty()) {
     return support::fail(Error::other("a road has no plan-view geometry"));
