@@ -7,10 +7,13 @@
 // the map's straight lanes between them by about its chord's length times the turn over 8.
 // A polyline is written as chords where none of its vertices turns by kLeastTurn (no road of
 // points the builder leaves does) or where the chords move its lanes less; as cubics
-// otherwise.
+// otherwise. The heading at a vertex is that of the circle through it and its neighbours:
+// the heading of the curve the points were taken from, on which a read map lays the lanes of
+// a walked <poly3> (the bisector of two chords of unequal length, as a walk's last one is,
+// is off from it by a quarter of the curvature times their difference).
 //
 //   polyline_writing(walked, {}, 8.25)   a <poly3> walked into 2 m chords, lanes 8.25 m out
-//     -> {tangents: one per vertex, lanes_moved: 0.004}
+//     -> {tangents: one per vertex, lanes_moved: 0.006}
 //   polyline_writing(points, {}, 8.25)   a road of points, turning by 0.0005 rad at most
 //     -> {tangents: none (one line per chord), lanes_moved: 0.002}
 #pragma once
