@@ -1,12 +1,15 @@
 #include "opendrive/format_warnings.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <variant>
 
 #include "core/map/queries.hpp"
 #include "opendrive/connection_index.hpp"
 #include "opendrive/junction_writer.hpp"
+#include "opendrive/plan_view.hpp"
+#include "opendrive/polyline_plan.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
@@ -33,6 +36,19 @@ std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
     }
   }
   return out;
+}
+
+// How far the road's lanes lie from the map's as its plan view is written, when that is more
+// than kLanesHeld (a road whose plan view cannot be written fails the export instead).
+std::optional<double> lanes_moved(const core::Map& map, const core::Road& road) {
+  if (!holds_polyline(road.reference_line)) return std::nullopt;
+  const double step = map.metadata.sampling.max_segment_length;
+  auto samples = core::Curve::sample(road.reference_line, step);
+  if (!samples || samples->empty()) return std::nullopt;
+  auto view = plan_view_geometries(road.reference_line, *samples, 0, step,
+                                   lane_reach(map, road, *samples));
+  if (!view || !(view->lanes_moved > kLanesHeld)) return std::nullopt;
+  return view->lanes_moved;
 }
 
 }  // namespace
@@ -135,6 +151,16 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         "junction {} has no connection from a road outside it, so OpenDRIVE leaves it out and "
         "the roads that name it refer to a junction the file does not hold",
         junction.id));
+  }
+
+  for (const core::Road& road : map.roads) {
+    if (const std::optional<double> moved = lanes_moved(map, road)) {
+      out.push_back(support::format(
+          "{}: OpenDRIVE has no polyline, so its reference line is written as one piece from "
+          "each of its points to the next, and lanes beside it lie up to {:.3} m from where the "
+          "map has them",
+          road.id, *moved));
+    }
   }
   return out;
 }

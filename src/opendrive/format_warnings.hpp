@@ -11,7 +11,7 @@ namespace korvane::opendrive {
 
 // Terrain, structures, road forms and pitched roofs (each at most once, in that order), then
 // lanes with several links outside junctions, then junctions the file cannot hold although
-// roads name them.
+// roads name them, then roads whose polyline reference line moves their lanes as written.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map);
 // The same with the map's connection index made already.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map,

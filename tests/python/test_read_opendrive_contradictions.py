@@ -477,3 +477,79 @@ def test_a_section_or_piece_outside_the_plan_view_costs_only_itself(tmp_path, na
     again = tmp_path / "again.xodr"
     m.export_opendrive(again)
     assert len(korvane.read_opendrive(again).lane_ids()) == len(m.lane_ids())
+
+
+def poly3_road(name: str, length: float, v: str) -> str:
+    """One <poly3> reference line (hdg 0.2) with a lane on its left and lanes out to 8.25 m on
+    its right, as ../shared/repro/conversions/poly3_reference_line.xodr has them."""
+    def lane(number, kind, width):
+        return (f'<lane id="{number}" type="{kind}"><width sOffset="0" a="{width}" b="0" c="0" '
+                'd="0"/></lane>')
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+            f'<header revMajor="1" revMinor="6" name="{name}"/>'
+            f'<road id="1" length="{length}" junction="-1"><link/><planView>'
+            f'<geometry s="0" x="0" y="0" hdg="0.2" length="{length}"><poly3 {v}/></geometry>'
+            '</planView><lanes><laneSection s="0">'
+            f'<left>{lane(1, "driving", 3.5)}</left><center><lane id="0" type="none"/></center>'
+            f'<right>{lane(-1, "driving", 3.5)}{lane(-2, "driving", 3.5)}'
+            f'{lane(-3, "border", 1.25)}</right></laneSection></lanes></road></OpenDRIVE>\n')
+
+
+POLY3_REFERENCE_LINE = poly3_road("poly3_reference_line", 80, 'a="0" b="0" c="0.004" d="-0.00004"')
+POLY3_CASES = ["inline"] + (["shared"] if REPRO and (
+    REPRO / "conversions" / "poly3_reference_line.xodr").is_file() else [])
+
+
+def distance_to_polyline(p, line) -> float:
+    best = math.inf
+    for a, b in zip(line, line[1:]):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        dd = dx * dx + dy * dy
+        u = 0.0 if dd == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / dd))
+        best = min(best, math.hypot(p[0] - a[0] - u * dx, p[1] - a[1] - u * dy))
+    return best
+
+
+@pytest.mark.parametrize("source", POLY3_CASES)
+def test_a_poly3_reference_line_is_written_where_its_lanes_lie(tmp_path, source,
+                                                               opendrive_checker):
+    # The map holds the <poly3> as the polyline it walks it into, its lanes on the file's curve.
+    path = (REPRO / "conversions" / "poly3_reference_line.xodr" if source == "shared"
+            else written(tmp_path, "poly3", POLY3_REFERENCE_LINE))
+    m = korvane.read_opendrive(path)
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    assert opendrive_checker.schema_errors(again) == []
+    assert opendrive_checker.findings(again) == []
+    assert not any("polyline" in w for w in m.format_warnings()), m.format_warnings()
+    # Read back, every vertex of each lane centre lies within 1 cm of the first read's.
+    read_again = korvane.read_opendrive(again)
+    assert len(read_again.lane_ids()) == len(m.lane_ids()) == 4
+    for lane, lane_again in zip(m.lane_ids(), read_again.lane_ids()):
+        first = [p[:2] for p in m.lane_centerline(lane)]
+        second = [p[:2] for p in read_again.lane_centerline(lane_again)]
+        assert max(distance_to_polyline(p, first) for p in second) <= 0.01, lane
+        assert max(distance_to_polyline(p, second) for p in first) <= 0.01, lane
+    # CARLA's parser finds each lane at each station of the original within 1 cm on the export.
+    carla = pytest.importorskip("carla")
+    original = carla.Map("poly3", path.read_text(encoding="utf-8"))
+    exported = carla.Map("again", again.read_text(encoding="utf-8"))
+    road = int(etree.parse(str(again)).getroot().find("road").get("id"))
+    waypoints = original.generate_waypoints(2.0)
+    assert len(waypoints) > 100
+    for waypoint in waypoints:
+        match = exported.get_waypoint_xodr(road, waypoint.lane_id, waypoint.s)
+        assert match is not None, (waypoint.lane_id, waypoint.s)
+        a, b = waypoint.transform.location, match.transform.location
+        assert math.hypot(a.x - b.x, a.y - b.y) <= 0.01, (waypoint.lane_id, waypoint.s)
+
+
+def test_a_polyline_whose_lanes_move_as_written_is_named_with_how_far(tmp_path):
+    # A <poly3> turning on a radius of 17 m at its start: between the points it is walked
+    # into, its lanes bow 4.4 cm from the map's straight ones as written.
+    path = written(tmp_path, "tight", poly3_road("tight", 30, 'a="0" b="0" c="0.03" d="0"'))
+    m = korvane.read_opendrive(path)
+    (sentence,) = [w for w in m.format_warnings() if "polyline" in w]
+    assert sentence == ("road/1: OpenDRIVE has no polyline, so its reference line is written as "
+                        "one piece from each of its points to the next, and lanes beside it lie "
+                        "up to 0.044 m from where the map has them")
