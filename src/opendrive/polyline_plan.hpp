@@ -9,8 +9,8 @@
 // points the builder leaves does) or where the chords move its lanes less; as cubics
 // otherwise. The heading at a vertex is that of the circle through it and its neighbours:
 // the heading of the curve the points were taken from, on which a read map lays the lanes of
-// a walked <poly3> (the bisector of two chords of unequal length, as a walk's last one is,
-// is off from it by a quarter of the curvature times their difference).
+// a walked <poly3> (the bisector of two chords of unequal length is off from it by a quarter
+// of the curvature times their difference).
 //
 //   polyline_writing(walked, {}, 8.25)   a <poly3> walked into 2 m chords, lanes 8.25 m out
 //     -> {tangents: one per vertex, lanes_moved: 0.006}

@@ -22,7 +22,7 @@ from lxml import etree
 import korvane
 from consumers import opendrive_checker  # noqa: F401
 from corpus_exports import problems
-from opendrive_eval import OpenDriveDoc, vertex_misses
+from opendrive_eval import LaneSurface, OpenDriveDoc, vertex_misses
 from test_read_opendrive_corpus import REPRO, nearest_misses, unmatched
 
 LANES = ('<lanes><laneSection s="0">'
@@ -479,20 +479,29 @@ def test_a_section_or_piece_outside_the_plan_view_costs_only_itself(tmp_path, na
     assert len(korvane.read_opendrive(again).lane_ids()) == len(m.lane_ids())
 
 
-def poly3_road(name: str, length: float, v: str) -> str:
+def poly3_road(name: str, length: float, v: str, line: float = 0.0) -> str:
     """One <poly3> reference line (hdg 0.2) with a lane on its left and lanes out to 8.25 m on
-    its right, as ../shared/repro/conversions/poly3_reference_line.xodr has them."""
+    its right, as ../shared/repro/conversions/poly3_reference_line.xodr has them; with `line`,
+    a line that long after it, from where the file's curve ends (as the evaluator has it)."""
     def lane(number, kind, width):
         return (f'<lane id="{number}" type="{kind}"><width sOffset="0" a="{width}" b="0" c="0" '
                 'd="0"/></lane>')
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
-            f'<header revMajor="1" revMinor="6" name="{name}"/>'
-            f'<road id="1" length="{length}" junction="-1"><link/><planView>'
-            f'<geometry s="0" x="0" y="0" hdg="0.2" length="{length}"><poly3 {v}/></geometry>'
-            '</planView><lanes><laneSection s="0">'
-            f'<left>{lane(1, "driving", 3.5)}</left><center><lane id="0" type="none"/></center>'
-            f'<right>{lane(-1, "driving", 3.5)}{lane(-2, "driving", 3.5)}'
-            f'{lane(-3, "border", 1.25)}</right></laneSection></lanes></road></OpenDRIVE>\n')
+
+    def text(plan, road_length):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+                f'<header revMajor="1" revMinor="6" name="{name}"/>'
+                f'<road id="1" length="{road_length}" junction="-1"><link/><planView>{plan}'
+                '</planView><lanes><laneSection s="0">'
+                f'<left>{lane(1, "driving", 3.5)}</left><center><lane id="0" type="none"/>'
+                f'</center><right>{lane(-1, "driving", 3.5)}{lane(-2, "driving", 3.5)}'
+                f'{lane(-3, "border", 1.25)}</right></laneSection></lanes></road></OpenDRIVE>\n')
+
+    plan = f'<geometry s="0" x="0" y="0" hdg="0.2" length="{length}"><poly3 {v}/></geometry>'
+    if not line:
+        return text(plan, length)
+    surface = LaneSurface(OpenDriveDoc(text(plan, length)).roads["1"])
+    x, y, heading = (float(c[0]) for c in surface.reference([length]))
+    return text(plan + geometry(length, repr(x), repr(y), repr(heading), line), length + line)
 
 
 POLY3_REFERENCE_LINE = poly3_road("poly3_reference_line", 80, 'a="0" b="0" c="0.004" d="-0.00004"')
@@ -522,8 +531,11 @@ def test_a_poly3_reference_line_is_written_where_its_lanes_lie(tmp_path, source,
     assert opendrive_checker.schema_errors(again) == []
     assert opendrive_checker.findings(again) == []
     assert not any("polyline" in w for w in m.format_warnings()), m.format_warnings()
-    # Read back, every vertex of each lane centre lies within 1 cm of the first read's.
+    # Read back, every vertex of each lane centre lies within 1 cm of the first read's, and
+    # nothing is said of its pieces: each starts where the one before ends, along its way.
     read_again = korvane.read_opendrive(again)
+    assert not [w for w in read_again.read_warnings() if "plan-view piece" in w], \
+        read_again.read_warnings()
     assert len(read_again.lane_ids()) == len(m.lane_ids()) == 4
     for lane, lane_again in zip(m.lane_ids(), read_again.lane_ids()):
         first = [p[:2] for p in m.lane_centerline(lane)]
@@ -544,12 +556,39 @@ def test_a_poly3_reference_line_is_written_where_its_lanes_lie(tmp_path, source,
         assert math.hypot(a.x - b.x, a.y - b.y) <= 0.01, (waypoint.lane_id, waypoint.s)
 
 
+def test_a_poly3_ends_on_its_curve_where_the_line_after_it_starts(tmp_path):
+    # The <poly3> of poly3_reference_line.xodr, then a line from the end of the file's curve:
+    # the map's reference line runs on from the walk's last point without a jump, every lane
+    # where the file has it, and so does the export.
+    text = poly3_road("then_line", 80, 'a="0" b="0" c="0.004" d="-0.00004"', line=40)
+    path = written(tmp_path, "then_line", text)
+    m = korvane.read_opendrive(path)
+    assert not [w for w in m.read_warnings() if "plan-view piece" in w], m.read_warnings()
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    # Each piece written starts where the one before ends, by the file's own numbers.
+    (road,) = OpenDriveDoc(again.read_text(encoding="utf-8")).roads.values()
+    for before, piece in zip(road.geometries, road.geometries[1:]):
+        x, y, _ = before.at(before.length)
+        assert math.hypot(x - piece.x, y - piece.y) < 1e-6, piece.s
+    # Read back, every lane-centre vertex within 5 mm of the original file's lane.
+    read_again = korvane.read_opendrive(again)
+    assert not [w for w in read_again.read_warnings() if "plan-view piece" in w], \
+        read_again.read_warnings()
+    renamed = json.loads(read_again.write_read_trace(tmp_path / "again.trace.json").read_text())
+    for link in renamed["links"]:
+        link["ref"] = link["ref"].replace(f"lane:{road.id}/", "lane:1/", 1)
+    assert vertex_misses(read_again, OpenDriveDoc(text), renamed["links"], tolerance=0.005) == []
+
+
 def test_a_polyline_whose_lanes_move_as_written_is_named_with_how_far(tmp_path):
     # A <poly3> turning on a radius of 17 m at its start: between the points it is walked
-    # into, its lanes bow 4.4 cm from the map's straight ones as written.
+    # into, its lanes bow 4.3 cm from the map's straight ones as written.
     path = written(tmp_path, "tight", poly3_road("tight", 30, 'a="0" b="0" c="0.03" d="0"'))
     m = korvane.read_opendrive(path)
     (sentence,) = [w for w in m.format_warnings() if "polyline" in w]
     assert sentence == ("road/1: OpenDRIVE has no polyline, so its reference line is written as "
                         "one piece from each of its points to the next, and lanes beside it lie "
-                        "up to 0.044 m from where the map has them")
+                        "up to 0.043 m from where the map has them")

@@ -56,7 +56,7 @@ std::pair<Point3, double> end_of(const PlanRecord& g) {
 }
 
 TEST(PolylinePlan, AWalkedCurveIsWrittenAlongItsHeadingsFromVertexToVertex) {
-  // Chords of 2 m on a 200 m circle, the last one short, as a <poly3> is walked.
+  // Chords of 2 m on a 200 m circle, the last one short.
   const double r = 200;
   const Circle c = circle(r, {0, 0.01, 0.02, 0.03, 0.04, 0.0425});
   const auto samples = core::Curve::sample(c.polyline, kStep);

@@ -437,9 +437,8 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
       // run on straight past it; the lanes reach the reference line's end either way.
       {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},
       {"cubic stated long", testing::geometry(0, 0, 0, 0, 10.4, cubic), 10.4, 0, 0},
-      // A poly3 ends 10.2 m along its curve, where the map's walk of it ends to within the
-      // walk's chords.
-      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0, 1e-4},
+      // A poly3 ends 10.2 m along its curve, where the map's walk of it ends too.
+      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0},
       // A cubic stated short of its end, then a line from the end: the lanes end with the
       // line, where the file puts it.
       {"cubic then line",
