@@ -1,6 +1,7 @@
 #include "opendrive/format_warnings.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <variant>
 
@@ -8,6 +9,8 @@
 #include "opendrive/connection_index.hpp"
 #include "opendrive/junction_writer.hpp"
 #include "opendrive/lane_sections.hpp"
+#include "opendrive/plan_view.hpp"
+#include "opendrive/polyline_plan.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
@@ -46,6 +49,19 @@ bool said_by_a_lane_link(const core::Map& map, const core::LaneConnection& c) {
   return (from_road != nullptr &&
           lane_link_resolves(map, *from_road, *from, c.from.end, *to, c.to.end)) ||
          (to_road != nullptr && lane_link_resolves(map, *to_road, *to, c.to.end, *from, c.from.end));
+}
+
+// How far the road's lanes lie from the map's as its plan view is written, when that is more
+// than kLanesHeld (a road whose plan view cannot be written fails the export instead).
+std::optional<double> lanes_moved(const core::Map& map, const core::Road& road) {
+  if (!holds_polyline(road.reference_line)) return std::nullopt;
+  const double step = map.metadata.sampling.max_segment_length;
+  auto samples = core::Curve::sample(road.reference_line, step);
+  if (!samples || samples->empty()) return std::nullopt;
+  auto view = plan_view_geometries(road.reference_line, *samples, 0, step,
+                                   lane_reach(map, road, *samples));
+  if (!view || !(view->lanes_moved > kLanesHeld)) return std::nullopt;
+  return view->lanes_moved;
 }
 
 }  // namespace
@@ -162,6 +178,16 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         "one, so it is not written: the roads that lead to it are written without that link, "
         "and its connecting roads as roads of no junction",
         junction.id));
+  }
+
+  for (const core::Road& road : map.roads) {
+    if (const std::optional<double> moved = lanes_moved(map, road)) {
+      out.push_back(support::format(
+          "{}: OpenDRIVE has no polyline, so its reference line is written as one piece from "
+          "each of its points to the next, and lanes beside it lie up to {:.3} m from where the "
+          "map has them",
+          road.id, *moved));
+    }
   }
   return out;
 }

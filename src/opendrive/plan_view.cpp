@@ -1,9 +1,13 @@
 #include "opendrive/plan_view.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <utility>
 #include <variant>
 
 #include "core/geometry/overload.hpp"
+#include "opendrive/polyline_plan.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::opendrive {
@@ -42,66 +46,117 @@ PlanRecord param_poly3(const core::Bezier3& bezier, double s, const Point3& firs
   return g;
 }
 
-}  // namespace
+// The records of one curve appended to `out`; returns the heading they end on.
+class PlanWriter {
+ public:
+  PlanWriter(double step, double reach, std::vector<PlanRecord>& out)
+      : step_(step), reach_(reach), out_(out) {}
 
-support::Result<std::vector<PlanRecord>, core::GeometryError> plan_view_geometries(
-    const core::Curve& curve, std::span<const core::CurveSample> samples, double start_station,
-    double step) {
-  KORVANE_ASSERT(!samples.empty(), "a curve samples both ends");
-  const core::CurveSample& first = samples.front();
-  std::vector<PlanRecord> out;
-  auto composite = [&](const core::CompositeCurve& c)
-      -> support::Result<void, core::GeometryError> {
-    double s = start_station;
-    for (const core::Curve& piece : c.pieces) {
-      auto piece_samples = core::Curve::sample(piece, step);
+  double lanes_moved() const { return moved_; }
+
+  support::Result<Point3, core::GeometryError> curve(const core::Curve& curve,
+                                                    std::span<const core::CurveSample> samples,
+                                                    double s, const PolylineJoints& joints) {
+    KORVANE_ASSERT(!samples.empty(), "a curve samples both ends");
+    const core::CurveSample& first = samples.front();
+    return std::visit(
+        core::Overload{
+            [&](const core::Line3& line) -> support::Result<Point3, core::GeometryError> {
+              out_.push_back(
+                  geometry(s, line.start, heading_of(first.tangent), core::Curve::length(curve)));
+              return samples.back().tangent;
+            },
+            [&](const core::Arc3& arc) -> support::Result<Point3, core::GeometryError> {
+              PlanRecord& g =
+                  out_.emplace_back(geometry(s, arc.start, arc.heading, arc.horizontal_length));
+              g.shape = PlanArc{arc.curvature};
+              return samples.back().tangent;
+            },
+            [&](const core::Clothoid3& clothoid) -> support::Result<Point3, core::GeometryError> {
+              PlanRecord& g = out_.emplace_back(
+                  geometry(s, clothoid.start, clothoid.heading, clothoid.horizontal_length));
+              g.shape = PlanSpiral{clothoid.curvature_start, clothoid.curvature_end};
+              return samples.back().tangent;
+            },
+            [&](const core::Bezier3& bezier) -> support::Result<Point3, core::GeometryError> {
+              out_.push_back(param_poly3(bezier, s, first.tangent));
+              return samples.back().tangent;
+            },
+            [&](const core::Polyline3&) { return polyline(samples, s, joints); },
+            [&](const core::CompositeCurve& c) { return composite(c, samples, s); },
+        },
+        curve.shape);
+  }
+
+ private:
+  // One `line` per chord, or one cubic per chord along the headings at its vertices.
+  support::Result<Point3, core::GeometryError> polyline(std::span<const core::CurveSample> samples,
+                                                       double s, const PolylineJoints& joints) {
+    const PolylineWriting writing = polyline_writing(samples, joints, reach_);
+    moved_ = std::fmax(moved_, writing.lanes_moved);
+    if (writing.tangents.empty()) {
+      for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        const Point3& a = samples[i].point;
+        const Point3& b = samples[i + 1].point;
+        out_.push_back(geometry(s + samples[i].station, a, std::atan2(b.y - a.y, b.x - a.x),
+                                samples[i + 1].station - samples[i].station));
+      }
+      if (samples.size() < 2) return samples.back().tangent;
+      return samples.back().point - samples[samples.size() - 2].point;
+    }
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+      const auto control = chord_cubic(samples[i].point, samples[i + 1].point,
+                                       writing.tangents[i], writing.tangents[i + 1]);
+      auto bezier = core::Bezier3::make(control[0], control[1], control[2], control[3], step_);
+      if (!bezier) return support::fail(std::move(bezier).error());
+      out_.push_back(param_poly3(*bezier, s + samples[i].station, writing.tangents[i]));
+    }
+    return writing.tangents.back();
+  }
+
+  // Each piece sampled afresh at its own station; a polyline piece meets the pieces beside
+  // it on their headings where they are near its own.
+  support::Result<Point3, core::GeometryError> composite(
+      const core::CompositeCurve& c, std::span<const core::CurveSample> samples, double s) {
+    std::optional<Point3> written_end;
+    const auto& pieces = c.pieces;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const core::Curve& piece = pieces[k];
+      auto piece_samples = core::Curve::sample(piece, step_);
       if (!piece_samples) return support::fail(piece_samples.error());
-      auto records = plan_view_geometries(piece, *piece_samples, s, step);
-      if (!records) return support::fail(records.error());
-      for (PlanRecord& record : *records) out.push_back(record);
+      PolylineJoints joints;
+      if (piece.kind() == core::Curve::Kind::Polyline) {
+        joints.before = written_end;
+        if (k + 1 < pieces.size() && pieces[k + 1].kind() != core::Curve::Kind::Polyline) {
+          if (auto next = core::Curve::start_tangent(pieces[k + 1])) joints.after = *next;
+        }
+      }
+      auto end = curve(piece, *piece_samples, s, joints);
+      if (!end) return end;
+      written_end = *end;
       s += core::Curve::length(piece);
     }
-    return {};
-  };
-  auto done = std::visit(
-      core::Overload{
-          [&](const core::Line3& line) -> support::Result<void, core::GeometryError> {
-            out.push_back(geometry(start_station, line.start, heading_of(first.tangent),
-                                   core::Curve::length(curve)));
-            return {};
-          },
-          [&](const core::Arc3& arc) -> support::Result<void, core::GeometryError> {
-            PlanRecord& g = out.emplace_back(
-                geometry(start_station, arc.start, arc.heading, arc.horizontal_length));
-            g.shape = PlanArc{arc.curvature};
-            return {};
-          },
-          [&](const core::Clothoid3& clothoid) -> support::Result<void, core::GeometryError> {
-            PlanRecord& g = out.emplace_back(geometry(start_station, clothoid.start,
-                                                        clothoid.heading,
-                                                        clothoid.horizontal_length));
-            g.shape = PlanSpiral{clothoid.curvature_start, clothoid.curvature_end};
-            return {};
-          },
-          [&](const core::Bezier3& bezier) -> support::Result<void, core::GeometryError> {
-            out.push_back(param_poly3(bezier, start_station, first.tangent));
-            return {};
-          },
-          [&](const core::Polyline3&) -> support::Result<void, core::GeometryError> {
-            for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
-              const Point3& a = samples[i].point;
-              const Point3& b = samples[i + 1].point;
-              out.push_back(geometry(start_station + samples[i].station, a,
-                                     std::atan2(b.y - a.y, b.x - a.x),
-                                     samples[i + 1].station - samples[i].station));
-            }
-            return {};
-          },
-          composite,
-      },
-      curve.shape);
+    return written_end.value_or(samples.back().tangent);
+  }
+
+  double step_;
+  double reach_;
+  std::vector<PlanRecord>& out_;
+  double moved_ = 0;
+};
+
+}  // namespace
+
+support::Result<PlanView, core::GeometryError> plan_view_geometries(
+    const core::Curve& curve, std::span<const core::CurveSample> samples, double start_station,
+    double step, double reach) {
+  KORVANE_ASSERT(!samples.empty(), "a curve samples both ends");
+  PlanView view;
+  PlanWriter writer(step, reach, view.records);
+  auto done = writer.curve(curve, samples, start_station, {});
   if (!done) return support::fail(done.error());
-  return out;
+  view.lanes_moved = writer.lanes_moved();
+  return view;
 }
 
 void write_plan_geometry(OdrOut& out, const PlanRecord& g) {

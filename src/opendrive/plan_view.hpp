@@ -1,5 +1,6 @@
 // A reference line as OpenDRIVE plan-view geometry: lines, arcs, spirals and, for a cubic
-// Bezier, a normalised paramPoly3. Heights are left to the elevation profile.
+// Bezier, a normalised paramPoly3; a polyline as lines or as normalised paramPoly3s (see
+// polyline_plan.hpp). Heights are left to the elevation profile.
 #pragma once
 
 #include <span>
@@ -36,11 +37,20 @@ struct PlanRecord {
   std::variant<PlanLine, PlanArc, PlanSpiral, PlanParamPoly3> shape;
 };
 
+// A curve's `geometry` records, and how far lanes beside them lie from the map's.
+struct PlanView {
+  std::vector<PlanRecord> records;
+  // At most, for lanes as far out as the `reach` asked with (polylines only; see
+  // polyline_plan.hpp): 0 where every piece is written as the map has it.
+  double lanes_moved = 0;
+};
+
 // The `geometry` records of `curve`, given its samples (at least one, in station order) and
-// the station it begins at; a composite's pieces are sampled afresh with `step`.
-support::Result<std::vector<PlanRecord>, core::GeometryError> plan_view_geometries(
+// the station it begins at; a composite's pieces are sampled afresh with `step`. A polyline
+// is written as polyline_writing decides for lanes `reach` metres out.
+support::Result<PlanView, core::GeometryError> plan_view_geometries(
     const core::Curve& curve, std::span<const core::CurveSample> samples, double start_station,
-    double step);
+    double step, double reach = 0);
 
 // The record as a `geometry` element with its shape inside.
 void write_plan_geometry(OdrOut& out, const PlanRecord& geometry);

@@ -14,6 +14,7 @@
 #include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "opendrive/plan_view.hpp"
+#include "opendrive/polyline_plan.hpp"
 #include "opendrive/road_objects.hpp"
 #include "opendrive/signal_writer.hpp"
 #include "support/try.hpp"
@@ -182,11 +183,15 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   }
   out.close();
 
-  auto geometries = plan_view_geometries(road.reference_line, *samples, 0, context.step());
+  const double reach =
+      holds_polyline(road.reference_line) ? lane_reach(map, road, *samples) : 0;
+  auto geometries = plan_view_geometries(road.reference_line, *samples, 0, context.step(), reach);
   if (!geometries) return support::fail(Error::from_geometry(geometries.error(), road.id.text()));
-  if (geometries->empty()) return support::fail(Error::other("a road has no plan-view geometry"));
+  if (geometries->records.empty()) {
+    return support::fail(Error::other("a road has no plan-view geometry"));
+  }
   out.open("planView");
-  for (const PlanRecord& g : with_lines_joined(std::move(geometries).value())) {
+  for (const PlanRecord& g : with_lines_joined(std::move(geometries->records))) {
     write_plan_geometry(out, g);
   }
   out.close();

@@ -21,7 +21,8 @@ from lxml import etree
 
 import korvane
 from consumers import opendrive_checker  # noqa: F401
-from opendrive_eval import OpenDriveDoc, vertex_misses
+from corpus_exports import problems
+from opendrive_eval import LaneSurface, OpenDriveDoc, vertex_misses
 from test_read_opendrive_corpus import REPRO, nearest_misses, unmatched
 
 LANES = ('<lanes><laneSection s="0">'
@@ -387,3 +388,207 @@ def test_lane_offsets_that_step_where_a_section_starts_are_written_as_read(tmp_p
     assert len(read_topology) == len(topology)
     assert unmatched(topology, read_topology) == []
     assert unmatched(read_topology, topology) == []
+
+
+def line_of(text: str, needle: str) -> int:
+    return text[:text.index(needle)].count("\n") + 1
+
+
+# Two lines meeting at (100, 0), the second turned 0.4636 rad, as GIS converters write a road
+# (as ../shared/repro/contradictions/plan_view_kink.xodr).
+KINK = document("plan_view_kink", 160, geometry(0, 0, 0, 0, 100) + "\n"
+                + geometry(100, 100, 0, 0.4636476090008061, 60))
+KINK_CASES = ["inline"] + (["shared"] if SHARED and (SHARED / "plan_view_kink.xodr").is_file()
+                           else [])
+
+
+@pytest.mark.parametrize("source", KINK_CASES)
+def test_lanes_at_a_turn_of_the_plan_view_lie_on_each_pieces_own_frame(tmp_path, source):
+    path = SHARED / "plan_view_kink.xodr" if source == "shared" else written(tmp_path, "kink", KINK)
+    text = path.read_text(encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    # Every vertex where the file's lanes are: along the first line up to the joint, along
+    # the second from it (before, lane -1 ran askew to where the second line's starts, 0.18 m
+    # off at x = 99).
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    # Said with the road, the station, the turn and the largest step of a lane edge (the
+    # outer edges, 3.5 m out), at the line of the piece after the turn.
+    line = line_of(text, '<geometry s="100"')
+    assert ("1 plan-view piece starts turned from the way the one before ends, and the lanes "
+            "are laid on each piece's own frame up to the joint, stepping across to the next "
+            f"there ({path}: line {line}, road 1 at s=100, turned 0.4636 rad, a lane edge "
+            "stepping 1.6083 m)") in m.read_warnings()
+    assert problems(path, tmp_path / "exports") == []
+
+
+def two_roads(first: str) -> str:
+    """`first`, then road 2 of 50 m beside it, each on a line of its own."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>\n'
+            '<header revMajor="1" revMinor="6" name="outside"/>\n'
+            f'{first}\n{road(2, 0, 50)}\n</OpenDRIVE>\n')
+
+
+# name: (the file, the first road's id, the roads read, the warnings naming what was left
+# out, each with the text its line is found by)
+OUTSIDE = {
+    # Road 3's second lane section at s = -60, ending where the road starts.
+    "section_negative_station": (
+        two_roads('<road id="3" length="100" junction="-1"><planView>'
+                  f'{geometry(0, 0, 30, 0, 100)}</planView>'
+                  f'{LANES.format(SECOND_SECTION.replace(chr(34) + "0", chr(34) + "-60", 1))}'
+                  '</road>'),
+        "3", ["road/3", "road/2"],
+        [("1 lane section ends where the road's plan view starts, or before it, and is left out "
+          "({path}: line {line}, road 3, lane section at s=-60)", 'id="3"')]),
+    # Road 10's only plan-view piece of length -20.
+    "geometry_negative_length": (
+        two_roads('<road id="10" length="-20" junction="-1"><planView>'
+                  f'{geometry(0, 0, 30, 0, -20)}</planView>{LANES.format("")}</road>'),
+        "10", ["road/2"],
+        [("road 10: nothing of its plan view has length, so the road is left out, with its lanes "
+          "and furniture and the links and junction connections that lead to it ({path}: line "
+          "{line}, road 10)", 'id="10"'),
+         ("1 plan-view piece states a negative `length`, so no curve, and is left out ({path}: "
+          "line {line}, road 10 at s=0)", 'id="10"')]),
+}
+OUTSIDE_CASES = [(name, False) for name in OUTSIDE] + [
+    (name, True) for name in OUTSIDE if SHARED and (SHARED / f"{name}.xodr").is_file()]
+
+
+@pytest.mark.parametrize("name, shared", OUTSIDE_CASES,
+                         ids=[f"{n}{'-shared' if s else ''}" for n, s in OUTSIDE_CASES])
+def test_a_section_or_piece_outside_the_plan_view_costs_only_itself(tmp_path, name, shared):
+    path = SHARED / f"{name}.xodr" if shared else written(tmp_path, name, OUTSIDE[name][0])
+    text = path.read_text(encoding="utf-8")
+    _, road_id, roads, said = OUTSIDE[name]
+    m = korvane.read_opendrive(path)
+    assert m.road_ids() == roads
+    for sentence, needle in said:
+        assert sentence.format(path=path, line=line_of(text, needle)) in m.read_warnings(), \
+            m.read_warnings()
+    assert m.issues() == []
+    # Road 2 beside it is read whole, its lanes where the file has them.
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    # Every export takes the map, each read by its tool, and the OpenDRIVE written reads back.
+    assert problems(path, tmp_path / "exports") == []
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    assert len(korvane.read_opendrive(again).lane_ids()) == len(m.lane_ids())
+
+
+def poly3_road(name: str, length: float, v: str, line: float = 0.0) -> str:
+    """One <poly3> reference line (hdg 0.2) with a lane on its left and lanes out to 8.25 m on
+    its right, as ../shared/repro/conversions/poly3_reference_line.xodr has them; with `line`,
+    a line that long after it, from where the file's curve ends (as the evaluator has it)."""
+    def lane(number, kind, width):
+        return (f'<lane id="{number}" type="{kind}"><width sOffset="0" a="{width}" b="0" c="0" '
+                'd="0"/></lane>')
+
+    def text(plan, road_length):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+                f'<header revMajor="1" revMinor="6" name="{name}"/>'
+                f'<road id="1" length="{road_length}" junction="-1"><link/><planView>{plan}'
+                '</planView><lanes><laneSection s="0">'
+                f'<left>{lane(1, "driving", 3.5)}</left><center><lane id="0" type="none"/>'
+                f'</center><right>{lane(-1, "driving", 3.5)}{lane(-2, "driving", 3.5)}'
+                f'{lane(-3, "border", 1.25)}</right></laneSection></lanes></road></OpenDRIVE>\n')
+
+    plan = f'<geometry s="0" x="0" y="0" hdg="0.2" length="{length}"><poly3 {v}/></geometry>'
+    if not line:
+        return text(plan, length)
+    surface = LaneSurface(OpenDriveDoc(text(plan, length)).roads["1"])
+    x, y, heading = (float(c[0]) for c in surface.reference([length]))
+    return text(plan + geometry(length, repr(x), repr(y), repr(heading), line), length + line)
+
+
+POLY3_REFERENCE_LINE = poly3_road("poly3_reference_line", 80, 'a="0" b="0" c="0.004" d="-0.00004"')
+POLY3_CASES = ["inline"] + (["shared"] if REPRO and (
+    REPRO / "conversions" / "poly3_reference_line.xodr").is_file() else [])
+
+
+def distance_to_polyline(p, line) -> float:
+    best = math.inf
+    for a, b in zip(line, line[1:]):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        dd = dx * dx + dy * dy
+        u = 0.0 if dd == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / dd))
+        best = min(best, math.hypot(p[0] - a[0] - u * dx, p[1] - a[1] - u * dy))
+    return best
+
+
+@pytest.mark.parametrize("source", POLY3_CASES)
+def test_a_poly3_reference_line_is_written_where_its_lanes_lie(tmp_path, source,
+                                                               opendrive_checker):
+    # The map holds the <poly3> as the polyline it walks it into, its lanes on the file's curve.
+    path = (REPRO / "conversions" / "poly3_reference_line.xodr" if source == "shared"
+            else written(tmp_path, "poly3", POLY3_REFERENCE_LINE))
+    m = korvane.read_opendrive(path)
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    assert opendrive_checker.schema_errors(again) == []
+    assert opendrive_checker.findings(again) == []
+    assert not any("polyline" in w for w in m.format_warnings()), m.format_warnings()
+    # Read back, every vertex of each lane centre lies within 1 cm of the first read's, and
+    # nothing is said of its pieces: each starts where the one before ends, along its way.
+    read_again = korvane.read_opendrive(again)
+    assert not [w for w in read_again.read_warnings() if "plan-view piece" in w], \
+        read_again.read_warnings()
+    assert len(read_again.lane_ids()) == len(m.lane_ids()) == 4
+    for lane, lane_again in zip(m.lane_ids(), read_again.lane_ids()):
+        first = [p[:2] for p in m.lane_centerline(lane)]
+        second = [p[:2] for p in read_again.lane_centerline(lane_again)]
+        assert max(distance_to_polyline(p, first) for p in second) <= 0.01, lane
+        assert max(distance_to_polyline(p, second) for p in first) <= 0.01, lane
+    # CARLA's parser finds each lane at each station of the original within 1 cm on the export.
+    carla = pytest.importorskip("carla")
+    original = carla.Map("poly3", path.read_text(encoding="utf-8"))
+    exported = carla.Map("again", again.read_text(encoding="utf-8"))
+    road = int(etree.parse(str(again)).getroot().find("road").get("id"))
+    waypoints = original.generate_waypoints(2.0)
+    assert len(waypoints) > 100
+    for waypoint in waypoints:
+        match = exported.get_waypoint_xodr(road, waypoint.lane_id, waypoint.s)
+        assert match is not None, (waypoint.lane_id, waypoint.s)
+        a, b = waypoint.transform.location, match.transform.location
+        assert math.hypot(a.x - b.x, a.y - b.y) <= 0.01, (waypoint.lane_id, waypoint.s)
+
+
+def test_a_poly3_ends_on_its_curve_where_the_line_after_it_starts(tmp_path):
+    # The <poly3> of poly3_reference_line.xodr, then a line from the end of the file's curve:
+    # the map's reference line runs on from the walk's last point without a jump, every lane
+    # where the file has it, and so does the export.
+    text = poly3_road("then_line", 80, 'a="0" b="0" c="0.004" d="-0.00004"', line=40)
+    path = written(tmp_path, "then_line", text)
+    m = korvane.read_opendrive(path)
+    assert not [w for w in m.read_warnings() if "plan-view piece" in w], m.read_warnings()
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    # Each piece written starts where the one before ends, by the file's own numbers.
+    (road,) = OpenDriveDoc(again.read_text(encoding="utf-8")).roads.values()
+    for before, piece in zip(road.geometries, road.geometries[1:]):
+        x, y, _ = before.at(before.length)
+        assert math.hypot(x - piece.x, y - piece.y) < 1e-6, piece.s
+    # Read back, every lane-centre vertex within 5 mm of the original file's lane.
+    read_again = korvane.read_opendrive(again)
+    assert not [w for w in read_again.read_warnings() if "plan-view piece" in w], \
+        read_again.read_warnings()
+    renamed = json.loads(read_again.write_read_trace(tmp_path / "again.trace.json").read_text())
+    for link in renamed["links"]:
+        link["ref"] = link["ref"].replace(f"lane:{road.id}/", "lane:1/", 1)
+    assert vertex_misses(read_again, OpenDriveDoc(text), renamed["links"], tolerance=0.005) == []
+
+
+def test_a_polyline_whose_lanes_move_as_written_is_named_with_how_far(tmp_path):
+    # A <poly3> turning on a radius of 17 m at its start: between the points it is walked
+    # into, its lanes bow 4.3 cm from the map's straight ones as written.
+    path = written(tmp_path, "tight", poly3_road("tight", 30, 'a="0" b="0" c="0.03" d="0"'))
+    m = korvane.read_opendrive(path)
+    (sentence,) = [w for w in m.format_warnings() if "polyline" in w]
+    assert sentence == ("road/1: OpenDRIVE has no polyline, so its reference line is written as "
+                        "one piece from each of its points to the next, and lanes beside it lie "
+                        "up to 0.043 m from where the map has them")

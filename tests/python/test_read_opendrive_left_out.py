@@ -296,13 +296,22 @@ def test_a_steep_road_read_with_a_larger_sampling_exports(tmp_path):
     assert len(korvane.read_opendrive(tmp_path / "again.xodr", sampling=400).lane_ids()) == 2
 
 
-def test_a_refusal_for_the_map_a_file_would_make_names_the_road_lane_and_line(tmp_path):
-    # A lane offset of -1e9 m is a number a map holds; the lane it puts past it is not.
-    text = opendrive("far", one_way_road("5", 0, 100, 'junction="-1"').replace(
-        "<lanes>", '<lanes><laneOffset s="0" a="-999999999" b="0" c="0" d="0"/>'))
+@pytest.mark.parametrize("section", [0, 50])
+def test_a_refusal_for_the_map_a_file_would_make_names_the_road_lane_and_line(tmp_path, section):
+    # A lane offset of -1e9 m is a number a map holds; the lane it puts past it is not. From
+    # s = 50 it is the lane of the second section.
+    road = one_way_road("5", 0, 100, 'junction="-1"')
+    if section:
+        first = road[road.index("<laneSection"):road.index("</lanes>")]
+        road = road.replace("</lanes>", first.replace('s="0"', f's="{section}"') + "</lanes>")
+    offsets = '<laneOffset s="0" a="0" b="0" c="0" d="0"/>' if section else ""
+    text = opendrive("far", road.replace(
+        "<lanes>",
+        f'<lanes>{offsets}<laneOffset s="{section}" a="-999999999" b="0" c="0" d="0"/>'))
     path = written(tmp_path, "far", text)
     with pytest.raises(ValueError) as refused:
         korvane.read_opendrive(path)
     line = line_of(text, "<road id")
     assert str(refused.value).endswith(
-        f"({path}: line {line}, road 5, lane -1 of the section at s=0)"), str(refused.value)
+        f"({path}: line {line}, road 5, lane -1 of the section at s={section})"), \
+        str(refused.value)

@@ -118,9 +118,9 @@ TEST(MergedRecords, LinesThatRunOnAreJoined) {
       {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {15, 0, 1}, {20, 5, 1}, {25, 10, 0}, {30, 10.5, 0}}}};
   const auto samples = core::Curve::sample(polyline, 10.0);
   ASSERT_TRUE(samples.ok());
-  auto records = plan_view_geometries(polyline, *samples, 0, 10.0);
-  ASSERT_TRUE(records.ok());
-  const auto joined = geometry_elements(with_lines_joined(*records));
+  auto view = plan_view_geometries(polyline, *samples, 0, 10.0);
+  ASSERT_TRUE(view.ok());
+  const auto joined = geometry_elements(with_lines_joined(view->records));
   ASSERT_EQ(joined.size(), 3u);
   EXPECT_DOUBLE_EQ(real(joined[0], "length"), 15);
   EXPECT_DOUBLE_EQ(real(joined[1], "s"), 15);

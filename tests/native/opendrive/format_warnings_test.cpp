@@ -100,6 +100,16 @@ core::Map lanes_map() {
   return map;
 }
 
+// Points 2 m apart (in angle) on a circle of radius r turning left from the origin.
+core::Curve circle_points(double r, int count) {
+  std::vector<core::Point3> points;
+  for (int i = 0; i < count; ++i) {
+    const double a = 2.0 * i / r;
+    points.push_back({r * std::sin(a), r - r * std::cos(a), 0});
+  }
+  return core::Curve{core::Polyline3{points}};
+}
+
 TEST(OpenDriveFormatWarnings, Table) {
   const core::LaneId a("lane/a/0"), b("lane/b/0"), c("lane/c/0"), d("lane/d/0"), x("lane/x/0");
   const core::JunctionId j("junction/j");
@@ -156,6 +166,21 @@ TEST(OpenDriveFormatWarnings, Table) {
          link(m, "road/a", "road/b");
          add_connection(m, a, End::End, b, End::Start);
          add_connection(m, a, End::End, x, End::Start, j);
+       },
+       {}},
+      // A polyline on a 15 m circle is written as cubics along it: its lane, 3.5 m to the
+      // outside, bows from the map's straight lane by the sagitta of a chord of
+      // 2 · 18.5 / 15 m on 18.5 m.
+      {"a tight polyline",
+       [](core::Map& m) {
+         m.roads.get_mut(core::RoadId("road/b"))->reference_line = circle_points(15, 6);
+       },
+       {"road/b: OpenDRIVE has no polyline, so its reference line is written as one piece from "
+        "each of its points to the next, and lanes beside it lie up to 0.041 m from where the map "
+        "has them"}},
+      {"a gentle polyline",
+       [](core::Map& m) {
+         m.roads.get_mut(core::RoadId("road/b"))->reference_line = circle_points(3000, 6);
        },
        {}},
       {"a lane of a connecting road, one continuation where its road link leads",

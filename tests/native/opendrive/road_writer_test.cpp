@@ -22,9 +22,9 @@ constexpr double kStep = 2.0;
 std::vector<OdrElement> geometries_of(const core::Curve& curve) {
   auto samples = core::Curve::sample(curve, kStep);
   EXPECT_TRUE(samples.ok());
-  auto records = plan_view_geometries(curve, *samples, 0, kStep);
-  EXPECT_TRUE(records.ok());
-  return geometry_elements(*records);
+  auto view = plan_view_geometries(curve, *samples, 0, kStep);
+  EXPECT_TRUE(view.ok());
+  return geometry_elements(view->records);
 }
 
 TEST(PlanView, AStraightRoadRisingFiveMetres) {

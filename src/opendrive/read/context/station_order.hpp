@@ -14,6 +14,9 @@
 
 namespace korvane::opendrive {
 
+// A lane section this long or shorter has no length (lanes/lane_sections.hpp).
+inline constexpr double kNoSectionLength = 1e-9;
+
 // The `laneSection`s of a `lanes` element by their `s`, stably; in document order when some
 // `s` is not a number (the sections' own reading says what is wrong with it).
 std::vector<const XmlElement*> sections_by_station(const XmlElement& lanes);

@@ -12,6 +12,7 @@
 
 #include "core/geometry/hermite_pieces.hpp"
 #include "core/geometry/point.hpp"
+#include "opendrive/read/geometry/cubic_arc.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
 #include "opendrive/read/geometry/standing_still.hpp"
 #include "support/format.hpp"
@@ -26,8 +27,6 @@ using core::Point3;
 using core::distance;
 using core::is_finite;
 
-constexpr double kEndSlack = 1e-9;
-constexpr double kSmallestStep = 0.001;
 // A stretch between two elevation records shorter than this is no piece of its own; nor is
 // the stretch a paramPoly3's stated length runs on past its curve's end.
 constexpr double kShortestCut = 1e-6;
@@ -108,27 +107,22 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
   const Cubic& v = file.v;
   const double length = geometry.length;
   const double h = source.step;
-  // A walk takes at least length / h steps: a count the document's numbers make, refused
-  // before anything is allocated when it is beyond the limit. The walk itself stops there
-  // too, however small its steps turn out.
-  KORVANE_TRY(source.budget.check(std::ceil(length / h)));
-  std::vector<Point3> points{{geometry.x, geometry.y, source.elevation.height(geometry.s)}};
-  double u = 0;
-  double w = 0;
-  while (w < length - kEndSlack) {
-    KORVANE_TRY(source.budget.check(static_cast<double>(points.size())));
-    const double slope = v.slope(u);
-    double step = std::fmin(h / std::sqrt(1 + slope * slope), length - w);
-    if (!(step > kSmallestStep)) step = kSmallestStep;
-    const double next = u + step;
-    const double rise = v.at(next) - v.at(u);
-    const double walked = w + std::sqrt(step * step + rise * rise);
-    const double station = geometry.s + std::fmin(length, walked);
-    const Point3 point = placed(geometry, next, v.at(next), source.elevation.height(station));
+  // The curve (u, v(u)) measured along its length, walked in equal steps of its length of at
+  // most h, from where it starts (`a` beside the geometry's x, y) to `length` along it, where
+  // the next piece starts: there it ends at a u short of `length`, as it runs at least as far
+  // as u does. The count of steps, the document's numbers make it, is refused before
+  // anything is allocated when it is beyond the limit.
+  const double steps = std::fmax(1, std::ceil(length / h));
+  KORVANE_TRY(source.budget.check(steps));
+  const CubicArc arc(Cubic{0, 1, 0, 0}, v, length);
+  std::vector<Point3> points;
+  points.reserve(static_cast<std::size_t>(steps) + 1);
+  for (double k = 0; k <= steps; ++k) {
+    const double along = k == steps ? length : length * k / steps;
+    const double u = arc.parameter_at(along);
+    const Point3 point = placed(geometry, u, v.at(u), source.elevation.height(geometry.s + along));
     if (!is_finite(point)) return support::fail(GeometryError::non_finite_coordinate());
     points.push_back(point);
-    u = next;
-    w = walked;
   }
   std::size_t kept = 1;
   for (std::size_t i = 1; i < points.size(); ++i) {

@@ -129,7 +129,8 @@ class PieceWalk {
 PlanPoint piece_point(const FilePiece& piece, double ds) { return PieceWalk(piece).at(ds); }
 
 std::vector<core::CurveSample> file_samples(const FilePlan& plan,
-                                            std::span<const double> stations) {
+                                            std::span<const double> stations,
+                                            std::span<const double> turns) {
   std::vector<core::CurveSample> out;
   if (plan.pieces.empty()) return out;
   out.reserve(stations.size() + 2);
@@ -138,6 +139,10 @@ std::vector<core::CurveSample> file_samples(const FilePlan& plan,
     const double t = s - record.station;
     const Point3 point{at.x, at.y, record.a + t * (record.b + t * (record.c + t * record.d))};
     out.push_back({s, point, unit_tangent(at, record.b + t * (2 * record.c + 3 * t * record.d))});
+  };
+  const auto turned = [&](double s) {
+    const auto at = std::lower_bound(turns.begin(), turns.end(), s - kStationSlack);
+    return at != turns.end() && *at < s + kStationSlack;
   };
   std::size_t next = 0;
   // Where the piece before ends, when a station reached its end.
@@ -152,12 +157,14 @@ std::vector<core::CurveSample> file_samples(const FilePlan& plan,
          ++next, first = false) {
       const double s = stations[next];
       const PlanPoint at = walk.at(s - piece.s);
-      // A joint where the pieces do not meet: the one before ends there, then this one
-      // starts.
+      // A joint where the pieces do not meet, or meet turned: the one before ends there,
+      // then this one starts.
       if (first && i > 0 && std::fabs(s - piece.s) < kStationSlack) {
         const PlanPoint ended =
             before_end ? *before_end : piece_point(plan.pieces[i - 1], plan.pieces[i - 1].length);
-        if (std::hypot(ended.x - at.x, ended.y - at.y) > core::kPointEpsilon) sample(s, ended);
+        if (std::hypot(ended.x - at.x, ended.y - at.y) > core::kPointEpsilon || turned(s)) {
+          sample(s, ended);
+        }
       }
       sample(s, at);
       if (s - piece.s >= piece.length) end = at;

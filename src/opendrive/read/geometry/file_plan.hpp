@@ -8,6 +8,7 @@
 // the curve's end along its last direction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "opendrive/read/geometry/elevation.hpp"
 
 namespace korvane::opendrive {
+
+// Pieces that start this close to where the one before ends meet it.
+inline constexpr double kPiecesMeet = 0.001;
 
 // One `geometry` of the plan view, with the numbers of its kind.
 struct FilePiece {
@@ -34,6 +38,7 @@ struct FilePiece {
   Cubic v;                // a poly3's v(u), a paramPoly3's v(p)
   double p_range = 1;     // a paramPoly3's parameter at its end
   CubicArc arc;           // a paramPoly3's curve, measured
+  std::size_t line = 0;   // the element's line in the file
 
   double end() const { return s + length; }
 };
@@ -61,9 +66,10 @@ PlanPoint piece_point(const FilePiece& piece, double ds);
 
 // The reference line at ascending stations: the point of the piece the station lies on,
 // with the file's height there and its tangent climbing at the file's grade. Where two
-// pieces do not meet, a station at the joint gives two samples: the end of the one before,
-// then the start of the next.
+// pieces do not meet, or meet turned at one of the stations `turns` (ascending), a station at
+// the joint gives two samples: the end of the one before, then the start of the next.
 std::vector<core::CurveSample> file_samples(const FilePlan& plan,
-                                            std::span<const double> stations);
+                                            std::span<const double> stations,
+                                            std::span<const double> turns = {});
 
 }  // namespace korvane::opendrive

@@ -36,6 +36,7 @@ support::Result<FilePiece, OpenDriveReadError> file_record(const PlanGeometry& g
   piece.y = geometry.y;
   piece.hdg = geometry.hdg;
   piece.length = geometry.length;
+  piece.line = geometry.line;
   if (kind.name == "paramPoly3") {
     KORVANE_TRY_ASSIGN(piece.u, read_cubic(kind, "aU", "bU", "cU", "dU"));
     KORVANE_TRY_ASSIGN(piece.v, read_cubic(kind, "aV", "bV", "cV", "dV"));

@@ -22,7 +22,8 @@
 namespace korvane::opendrive {
 
 // One `geometry` as read: its station, start (moved to meet the previous piece when it was
-// close), heading and length, all finite, the length not negative.
+// close), heading and length, all finite (one whose length is not above 1e-9 m is left out
+// before a piece is made of it).
 struct PlanGeometry {
   double s = 0;
   double x = 0;
@@ -52,7 +53,9 @@ support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& sourc
                                                               const FilePiece& file,
                                                               std::vector<core::Curve>& pieces);
 
-// The polyline a poly3 (`file`, its record) is walked into.
+// The polyline a poly3 (`file`, its record) is walked into: points on its curve in equal steps
+// of the length along it of at most h, from its start (`a` beside the geometry's x, y) to its
+// stated length along it, where the next piece starts.
 support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
                                                              const PlanGeometry& geometry,
                                                              const FilePiece& file);

@@ -21,8 +21,6 @@ namespace {
 
 using core::GeometryError;
 
-// Pieces that start this close to where the one before ends meet it.
-constexpr double kNoGap = 0.001;
 // A piece this short or shorter has no extent.
 constexpr double kNoExtent = 1e-9;
 
@@ -31,6 +29,9 @@ constexpr std::string_view kGapWarning =
     "and {is|are} read where the file puts {it|them}";
 constexpr std::string_view kShortWarning =
     "{n} plan-view {piece|pieces} of no length (1e-9 m or less) {is|are} left out";
+constexpr std::string_view kNegativeWarning =
+    "{n} plan-view {piece states|pieces state} a negative `length`, so no curve, and {is|are} "
+    "left out";
 constexpr std::string_view kStillWarning =
     "{n} `<paramPoly3>` {piece has|pieces have} a `bU` and `bV` of 0 or all but, so the curve "
     "stands still where it starts, and {is|are} read as {its|their} numbers run from there";
@@ -49,8 +50,6 @@ support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const XmlEl
   for (const double v : {geometry.s, geometry.x, geometry.y, geometry.hdg, geometry.length}) {
     if (!std::isfinite(v)) return support::fail(GeometryError::non_finite_coordinate());
   }
-  // A negative length would run the piece backwards from its start.
-  if (geometry.length < 0) return support::fail(GeometryError::no_horizontal_extent());
   return geometry;
 }
 
@@ -93,7 +92,7 @@ void settle_stations(ReadContext& context, std::string_view road_id, PlanEntries
       PlanEntry& before = kept.back();
       const double overlap = before.record.end() - entry.geometry.s;
       const double length = entry.geometry.s - before.geometry.s;
-      if (overlap > kNoGap) {
+      if (overlap > kPiecesMeet) {
         context.warnings.push_plain(support::format(
             "road {}: the plan-view piece at s={} starts {} m before the one before it ends "
             "(s={}); that one is read up to s={}",
@@ -102,7 +101,7 @@ void settle_stations(ReadContext& context, std::string_view road_id, PlanEntries
             entry.geometry.place(road_id));
         restate_length(before, length);
         if (!(length > kNoExtent)) kept.pop_back();
-      } else if (-overlap > kNoGap) {
+      } else if (-overlap > kPiecesMeet) {
         context.warnings.push_plain(support::format(
             "road {}: the plan-view piece at s={} starts {} m after the one before it ends "
             "(s={}); that one is read on to s={}",
@@ -146,6 +145,11 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
     const PlanGeometry& geometry = geometries[i];
     const XmlElement& element = *elements[i];
     const FilePlace place = geometry.place(road_id);
+    // A negative length would run the piece backwards from its start: no curve either.
+    if (geometry.length < -kNoExtent) {
+      context.warnings.note_str(kNegativeWarning, place);
+      continue;
+    }
     if (!(geometry.length > kNoExtent)) {
       context.warnings.note_str(kShortWarning, place);
       continue;
@@ -190,7 +194,7 @@ support::Result<std::optional<core::Curve>, OpenDriveReadError> read_reference_l
       // move it off its `x`, `y`.
       const PlanPoint start = piece_point(record, 0);
       const double gap = std::hypot(start.x - previous.x, start.y - previous.y);
-      if (gap > kNoGap) {
+      if (gap > kPiecesMeet) {
         context.warnings.note_str(
             kGapWarning,
             FilePlace{geometry.line, support::format("road {}, {:.4} m at s={}", road_id, gap,

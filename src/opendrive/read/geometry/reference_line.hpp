@@ -29,8 +29,8 @@ struct PlanEntry {
   FilePiece record;
 };
 
-// A road's plan-view geometries by station, those of no length and spirals without both
-// curvatures left out (each counted in a warning).
+// A road's plan-view geometries by station, those of no length or a negative one and spirals
+// without both curvatures left out (each counted in a warning).
 struct PlanEntries {
   std::vector<PlanEntry> pieces;
   // Whether the road states any `geometry` at all.

@@ -10,6 +10,7 @@
 #include "core/geometry/frames.hpp"
 #include "opendrive/read/lanes/lane_end_fit.hpp"
 #include "opendrive/read/lanes/lane_folds.hpp"
+#include "opendrive/read/lanes/plan_turns.hpp"
 #include "opendrive/read/lanes/road_samples.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -72,8 +73,13 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
   const core::Direction right_hand_direction =
       context.map.metadata.handedness == core::Handedness::RightHand ? core::Direction::Forward
                                                                       : core::Direction::Backward;
+  // Where the plan view turns, each piece's lanes lie on its own frame up to the joint.
+  const std::vector<PlanTurn> turns = plan_turns(plan, road.lane_offset, sections);
+  note_plan_turns(context.warnings, road_id, turns);
+  const std::vector<double> turned = turn_stations(turns);
   KORVANE_TRY_ASSIGN(std::vector<double> stations,
-                     lane_stations(plan, road.superelevation, road.lane_offset, sections, step));
+                     lane_stations(plan, road.superelevation, road.lane_offset, sections, turned,
+                                   step));
   // Frames, the sampled widths evaluated again at every one of them, the sections split by
   // side; then the stretches where a lane line runs longer than h cut, until none does.
   const bool sampled = std::any_of(sections.begin(), sections.end(), [](const SectionRead& s) {
@@ -88,7 +94,7 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
   core::RoadFrames frames;
   std::vector<Stretch> cut;  // the stretches cut last round, checked again
   for (int round = 0;; ++round) {
-    KORVANE_TRY_ASSIGN(frames, frames_at(plan, road.superelevation, stations));
+    KORVANE_TRY_ASSIGN(frames, frames_at(plan, road.superelevation, stations, turned));
     if (sampled) KORVANE_TRY(resample_widths(sections, frames, road.lane_offset, resampled));
     for (std::size_t i = 0; i < sections.size(); ++i) {
       layouts[i] = core::split_lanes_by_side(exact[i].lanes,

@@ -132,7 +132,7 @@ support::Result<std::vector<DocumentLaneRef>, OpenDriveReadError> pass_lanes(
 
 struct SectionBounds {
   std::string_view road;
-  double start = 0;
+  double start = 0;  // the section's s: its records' stations count from it
   double end = 0;
 };
 
@@ -206,7 +206,7 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, double road_end) {
+    const core::Poly3Profile& lane_offset, double road_start, double road_end) {
   std::vector<SectionRead> sections;
   const XmlElement* lanes = road.child("lanes");
   if (lanes == nullptr) return sections;
@@ -242,8 +242,13 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
                   support::format("road {}, lane section at s={}", road_id, starts[i])});
   }
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
+  const auto section_place = [&](std::size_t i) {
+    return FilePlace{elements[i]->line,
+                     support::format("road {}, lane section at s={}", road_id, starts[i])};
+  };
   // The sections read, by position: a section of no length is left out, the one before it
-  // taking its stretch.
+  // taking its stretch; so is one holding nothing of the road, ending where its plan view
+  // starts or before.
   std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < within; ++i) {
     const double end = i + 1 < within ? starts[i + 1] : road_end;
@@ -252,7 +257,12 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
       return support::fail(OpenDriveReadError::contradiction(support::format(
           "road {}: the lane section at s={} has no length", road_id, starts[i])));
     }
-    if (end - starts[i] > kNoSectionLength) {
+    if (end <= road_start + kNoSectionLength) {
+      context.warnings.note_str(
+          "{n} lane {section ends|sections end} where the road's plan view starts, or before "
+          "it, and {is|are} left out",
+          section_place(i));
+    } else if (end - starts[i] > kNoSectionLength) {
       kept.push_back(i);
     } else {
       context.warnings.note_str(
@@ -270,11 +280,18 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const std::size_t i = kept[k];
     SectionRead section;
-    section.start = starts[i];
+    // Read from where the road starts: its lanes hold nothing before.
+    section.start = std::fmax(starts[i], road_start);
+    if (section.start - starts[i] > kNoSectionLength) {
+      context.warnings.note_str(
+          "{n} lane {section starts|sections start} before the road's plan view starts, and "
+          "{is|are} read from where it starts",
+          section_place(i));
+    }
     section.end = k + 1 < kept.size() ? starts[kept[k + 1]] : road_end;
     section.document = static_cast<std::uint64_t>(
         std::find(in_document.begin(), in_document.end(), elements[i]) - in_document.begin());
-    const SectionBounds bounds{road_id, section.start, section.end};
+    const SectionBounds bounds{road_id, starts[i], section.end};
     KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, section));
     KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, section));
     sections.push_back(std::move(section));

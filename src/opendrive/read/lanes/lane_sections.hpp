@@ -14,14 +14,13 @@
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
+#include "opendrive/read/context/station_order.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
 
-inline constexpr double kNoSectionLength = 1e-9;
-
 struct SectionRead {
-  double start = 0;  // the section's s
+  double start = 0;  // the section's s, or where the plan view starts when it starts before
   double end = 0;    // the next section's s, or where the road's plan view ends
   std::vector<core::LaneSpec> lanes;
   std::vector<std::int64_t> ids;  // the document id of each description
@@ -31,12 +30,16 @@ struct SectionRead {
 
 // The sections in the order of their stations (a warning names them when the document gives
 // them otherwise), the last ending where the road ends (`road_end`, its plan view's end). A
-// section that starts there or past it is left out, counted in a read warning; so is a
-// section of no length (kNoSectionLength or less, but more than 0), the section before it
-// running on to its end; the lane links of the sections either side join across it
-// (lane_links.hpp). A road with no section of length left contradicts itself.
+// section that starts there or past it is left out, counted in a read warning; so is one that
+// ends where the plan view starts (`road_start`) or before it, holding nothing of the road,
+// and a section of no length (kNoSectionLength or less, but more than 0), the section before
+// it running on to its end; the lane links of the sections either side join across it
+// (lane_links.hpp). A section that starts before the plan view and runs on into it is read
+// from where the plan view starts, its records where the file puts them (a warning says so
+// when it starts more than kNoSectionLength before). A road with no section of length left
+// contradicts itself.
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
-    const core::Poly3Profile& lane_offset, double road_end);
+    const core::Poly3Profile& lane_offset, double road_start, double road_end);
 
 }  // namespace korvane::opendrive

@@ -39,8 +39,8 @@ LaidRoad lay_out_road(ReadContext& own, RoadRead& read) {
   {
     const ReadWarnings::Scope at(own.warnings, laid.place);
     core::Road& road = read.road;
-    auto sections =
-        section_descriptions(own, *read.element, read.id, road.lane_offset, read.plan.end());
+    auto sections = section_descriptions(own, *read.element, read.id, road.lane_offset,
+                                         read.plan.start(), read.plan.end());
     if (!sections) {
       laid.error = std::move(sections).error().at(laid.place);
     } else {

@@ -189,6 +189,7 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
                                                          const core::Poly3Profile& superelevation,
                                                          const core::Poly3Profile& lane_offset,
                                                          const std::vector<SectionRead>& sections,
+                                                         std::span<const double> turns,
                                                          double step) {
   const double h = lane_step(step);
   const double end = plan.end();
@@ -231,15 +232,17 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
   KORVANE_TRY(core::append_banking_stations(superelevation, h, end, stations));
   // The lane offset shifts every lane: sampled where it changes, as the banking is.
   KORVANE_TRY(core::append_banking_stations(lane_offset, h, end, stations));
+  for (const double s : turns) stations.push_back(s - kWidthStepReach);
   settle(stations, plan.start(), end);
   return stations;
 }
 
 Result<core::RoadFrames, GeometryError> frames_at(const FilePlan& plan,
                                                   const core::Poly3Profile& superelevation,
-                                                  const std::vector<double>& stations) {
-  KORVANE_TRY(hold_to_limit(stations.size(), 0));
-  return core::road_frames_of(file_samples(plan, stations), superelevation);
+                                                  const std::vector<double>& stations,
+                                                  std::span<const double> turns) {
+  KORVANE_TRY(hold_to_limit(stations.size(), turns.size()));
+  return core::road_frames_of(file_samples(plan, stations, turns), superelevation);
 }
 
 // The stations that cut every stretch of the section whose longest lane line runs further

@@ -6,7 +6,8 @@
 // enough for its outer lanes (by its curvature), every elevation record's station and its
 // curved stretches every h, every section's start and the road's end, every lane height
 // knot, the stretches of widths, banking and lane offset that change, every h, and a
-// micrometre either side of every step in a width (lane_widths.hpp). Then,
+// micrometre either side of every step in a width (lane_widths.hpp) and before every turn of
+// the plan view (plan_turns.hpp). Then,
 // where a lane line between two samples would run longer than h (an outer lane on a tight
 // curve, a lane that widens fast), the stretch is cut further, so that nothing draws a chord
 // between two of a lane's vertices. Only a line's stretch longer than h, along which every
@@ -26,17 +27,18 @@
 
 namespace korvane::opendrive {
 
-// The stations above before any stretch is cut for its chords, ascending, each once, within
-// the plan view.
+// The stations above before any stretch is cut for its chords, and a micrometre before each
+// of `turns` (the stations where the plan view's pieces meet turned, ascending: each piece's
+// lanes stay on its frame up to there), ascending, each once, within the plan view.
 support::Result<std::vector<double>, core::GeometryError> lane_stations(
     const FilePlan& plan, const core::Poly3Profile& superelevation,
     const core::Poly3Profile& lane_offset, const std::vector<SectionRead>& sections,
-    double step);
+    std::span<const double> turns, double step);
 
-// The frames at those stations: the file's samples there.
+// The frames at those stations: the file's samples there, two at each of `turns`.
 support::Result<core::RoadFrames, core::GeometryError> frames_at(
     const FilePlan& plan, const core::Poly3Profile& superelevation,
-    const std::vector<double>& stations);
+    const std::vector<double>& stations, std::span<const double> turns);
 
 // A stretch of stations.
 struct Stretch {

@@ -111,9 +111,21 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
     by_station.emplace(road->sections[m].station, m);
   }
   const std::uint64_t last = road->sections.size() - 1;
+  std::vector<double> starts;
+  starts.reserve(sections.size());
+  for (const XmlElement* section : sections) {
+    KORVANE_TRY_ASSIGN(const double start, number(*section, "s"));
+    starts.push_back(start);
+  }
+  // A section starting before the road's first is read from where that one starts
+  // (lane_sections.hpp), when it runs on past it; one that ends there or before holds nothing.
+  const double first = road->sections.front().station;
+  const auto in_map_at = [&](std::uint64_t s) {
+    const bool runs_on = s + 1 == starts.size() || starts[s + 1] > first + kNoSectionLength;
+    return starts[s] < first && runs_on ? first : starts[s];
+  };
   for (std::uint64_t s = 0; s < sections.size(); ++s) {
-    KORVANE_TRY_ASSIGN(const double start, number(*sections[s], "s"));
-    const auto in_map = by_station.find(start);
+    const auto in_map = by_station.find(in_map_at(s));
     if (in_map == by_station.end()) continue;
     const std::uint64_t m = in_map->second;
     for (const XmlElement* lane : section_lanes_of(*sections[s])) {

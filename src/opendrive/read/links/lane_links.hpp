@@ -36,7 +36,9 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
 
 // Every lane's `link` of every road, in document order. A lane section left out for having no
 // length (lane_sections.hpp) is passed over: its own lanes' links are not read, and a link
-// into it names, by the same lane numbers, the lanes of the section beyond it.
+// into it names, by the same lane numbers, the lanes of the section beyond it. So is a section
+// left out for ending where the plan view starts or before; one starting before the plan view
+// and running on into it is the road's first.
 support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
                                                           SeenMovements& seen);
 

@@ -3,7 +3,8 @@
 // order, a road whose stated length disagrees with its plan view, records and sections past
 // its end or of no length, coefficients judged by what they do over their records, steps in
 // the elevation and the banking, a paramPoly3 that starts standing still or beside the piece
-// before it, and lanes that fold on a bend tighter than they are wide.
+// before it, lanes that fold on a bend tighter than they are wide, lanes at a turn of the plan
+// view, and sections and pieces outside the plan view left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "core/geometry/width_profile.hpp"
 #include "core/validation/validate_map.hpp"
 #include "opendrive/read/read_fixtures.hpp"
 #include "support/format.hpp"
@@ -531,6 +534,140 @@ TEST(ReadContradictions, ASectionStartingOnAJumpBackLiesOnThePieceStartingThere)
     if (lane.section == 1) {
       EXPECT_NEAR(std::fmin(points.front().x, points.back().x), 49.9988, 1e-9) << id.text();
     }
+  }
+}
+
+TEST(ReadContradictions, LanesAtATurnOfThePlanViewLieOnEachPiecesOwnFrame) {
+  // Two lines meeting at (100, 0), the second turned 0.4636 rad (a slope of 1/2), lanes 1 and
+  // -1 of 3.5 m: each vertex of either lane's centre lies on the file's lane along one of the
+  // lines (the one before the joint up to it, the one after from it), in one section or with
+  // a section ending at the joint or on either side of it.
+  const double turn = std::atan2(1, 2);
+  const std::string plan = geometry(0, 0, 0, 0, 100) + geometry(100, 100, 0, turn, 60);
+  // A point at distance u along a line from (x, y) heading h, t to its left.
+  const auto placed = [](double x, double y, double h, double u, double t) {
+    return core::Point3{x + u * std::cos(h) - t * std::sin(h), y + u * std::sin(h) + t * std::cos(h),
+                        0};
+  };
+  const auto on_a_line = [&](const core::Point3& p, double t) {
+    const auto near = [&](double x, double y, double h, double length) {
+      const double u = (p.x - x) * std::cos(h) + (p.y - y) * std::sin(h);
+      return u >= -1e-9 && u <= length + 1e-9 && core::distance(p, placed(x, y, h, u, t)) < 1e-9;
+    };
+    return near(0, 0, 0, 100) || near(100, 0, turn, 60);
+  };
+  for (const auto& sections : {std::vector<double>{0}, std::vector<double>{0, 100},
+                               std::vector<double>{0, 50}, std::vector<double>{0, 130}}) {
+    SCOPED_TRACE(sections.size() == 1 ? 0.0 : sections[1]);
+    std::string lane_sections = "<lanes>";
+    for (const double s : sections) {
+      lane_sections += testing::section(s, testing::lane(1), testing::lane(-1));
+    }
+    const ReadMap read = read_ok(road_with("1", plan, lane_sections + "</lanes>"));
+    const std::string said =
+        "1 plan-view piece starts turned from the way the one before ends, and the lanes are "
+        "laid on each piece's own frame up to the joint, stepping across to the next there";
+    const auto turned = std::find_if(read.warnings.begin(), read.warnings.end(),
+                                     [&](const std::string& w) { return w.starts_with(said); });
+    ASSERT_NE(turned, read.warnings.end());
+    // The outer edges, 3.5 m out, step the furthest: 2 · 3.5 · sin(turn / 2).
+    EXPECT_EQ(turned->substr(said.size()),
+              " (line 4, road 1 at s=100, turned 0.4636 rad, a lane edge stepping 1.6083 m)");
+    for (const core::Lane& lane : read.network.lanes) {
+      const double t = lane.side == core::Side::Left ? 1.75 : -1.75;
+      const auto& points = std::get<core::Polyline3>(lane.centerline.shape).points;
+      for (const core::Point3& p : points) EXPECT_TRUE(on_a_line(p, t)) << lane.id.text();
+      // A lane across the joint lies on the piece before it up to a micrometre short of it.
+      if (lane.station_range.first < 100 && lane.station_range.second > 100) {
+        EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const core::Point3& p) {
+          return core::distance(p, placed(0, 0, 0, 100 - 1e-6, t)) < 1e-9;
+        })) << lane.id.text();
+      }
+    }
+    EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+              std::vector<core::ValidationIssue>{});
+  }
+  // Pieces that turn less than the joint tolerance lets a lane edge move (0.0002 rad, 0.7 mm
+  // at 3.5 m) read as one curve: no warning, and no vertex short of the joint.
+  const ReadMap smooth = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 100) + geometry(100, 100, 0, 0.0002, 60), lanes({0})));
+  EXPECT_EQ(without_georeference(smooth.warnings), std::vector<std::string>{});
+  for (const core::Lane& lane : smooth.network.lanes) {
+    const double t = lane.side == core::Side::Left ? 1.75 : -1.75;
+    for (const core::Point3& p : std::get<core::Polyline3>(lane.centerline.shape).points) {
+      EXPECT_GT(core::distance(p, placed(0, 0, 0, 100 - 1e-6, t)), 1e-7) << lane.id.text();
+    }
+  }
+}
+
+TEST(ReadContradictions, ASectionOrPieceOutsideThePlanViewCostsOnlyItself) {
+  // Sections written at 0 and -60 (the second ending where the road starts); at -60, -10 and
+  // 20 (the one at -10 running on into the road, its lanes widening from where it starts);
+  // pieces of 50 m, -20 m and 50 m.
+  // Lanes 1 and -1, lane -1 of this width and, when `linked`, with a successor.
+  const auto section = [](double s, const std::string& right_width, bool linked = false) {
+    return testing::section(
+        s, testing::lane(1),
+        support::format("<lane id=\"-1\" type=\"driving\">{}{}</lane>",
+                        linked ? "<link><successor id=\"-1\"/></link>" : "", right_width));
+  };
+  const std::string constant = "<width sOffset=\"0\" a=\"3.5\" b=\"0\" c=\"0\" d=\"0\"/>";
+  const std::string widening = "<width sOffset=\"0\" a=\"3.5\" b=\"0.01\" c=\"0\" d=\"0\"/>";
+  // As wide as the widening one ends, 30 m on.
+  const std::string wide = "<width sOffset=\"0\" a=\"3.8\" b=\"0\" c=\"0\" d=\"0\"/>";
+  const struct {
+    const char* name;
+    std::string plan;
+    std::string lanes;
+    std::vector<std::string> warnings;
+    std::vector<double> starts;  // of the sections read
+    double width;                // lane -1's at the road's start
+  } cases[] = {
+      {"a section before the road", geometry(0, 0, 0, 0, 100),
+       "<lanes>" + section(0, constant) + section(-60, constant) + "</lanes>",
+       {"road 1: the lane sections are given at s = 0, -60, not in order along the road, and "
+        "are read in the order of their stations",
+        "1 lane section ends where the road's plan view starts, or before it, and is left out"},
+       {0},
+       3.5},
+      {"a section running into the road", geometry(0, 0, 0, 0, 100),
+       "<lanes>" + section(-60, constant) + section(-10, widening, true) + section(20, wide) +
+           "</lanes>",
+       {"1 lane section ends where the road's plan view starts, or before it, and is left out",
+        "1 lane section starts before the road's plan view starts, and is read from where it "
+        "starts"},
+       {0, 20},
+       3.6},
+      {"a piece of negative length",
+       geometry(0, 0, 0, 0, 50) + geometry(50, 50, 0, 0, -20) + geometry(50, 50, 0, 0, 50),
+       "<lanes>" + section(0, constant) + "</lanes>",
+       {"1 plan-view piece states a negative `length`, so no curve, and is left out"},
+       {0},
+       3.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadMap read = read_ok(road_with("1", c.plan, c.lanes));
+    EXPECT_EQ(without_georeference(read.warnings), c.warnings);
+    const core::Road& road = road_of(read);
+    ASSERT_EQ(road.sections.size(), c.starts.size());
+    for (std::size_t i = 0; i < c.starts.size(); ++i) {
+      EXPECT_EQ(road.sections[i].station, c.starts[i]);
+      for (const core::LaneId& id : road.sections[i].lanes) {
+        EXPECT_EQ(read.network.lanes.get(id)->station_range.first, c.starts[i]);
+      }
+    }
+    const core::Lane& first = *read.network.lanes.get(road.sections[0].lanes[0]);
+    EXPECT_EQ(first.side, core::Side::Right);
+    EXPECT_NEAR(core::WidthProfile::width_at(first.width, 0), c.width, 1e-12);
+    const core::Point3 corner = core::Curve::start(first.right_boundary);
+    EXPECT_EQ(corner.x, 0);
+    EXPECT_NEAR(corner.y, -c.width, 1e-12);
+    // The lanes of the sections read are linked to the next, one movement each.
+    EXPECT_EQ(read.network.connections.size(), c.starts.size() - 1);
+    EXPECT_EQ(core::Curve::length(road.reference_line), 100);
+    EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+              std::vector<core::ValidationIssue>{});
   }
 }
 

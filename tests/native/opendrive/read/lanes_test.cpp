@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/point.hpp"
 #include "core/map/lane_lines.hpp"
 #include "opendrive/read/read_fixtures.hpp"
 
@@ -131,8 +132,16 @@ TEST(ReadLanes, WidthClasses) {
       {"a step", width(0, 3.0) + width(20, 3.5), {{20, 3.0}, {20, 3.5}}, core::Taper::Linear,
        {"1 `<width>` record starts at another width than the record before ends at, and the "
         "lane is read to step there, over the micrometre either side of the record's start"}},
+      // The least step said is a millimetre.
+      {"a step of 5 mm", width(0, 3.5) + width(20, 3.505), {{20, 3.5}, {20, 3.505}},
+       core::Taper::Linear,
+       {"1 `<width>` record starts at another width than the record before ends at, and the "
+        "lane is read to step there, over the micrometre either side of the record's start"}},
       {"a smooth ease", width(0, 3.0, 0, 3 * 0.5 / 2500, -2 * 0.5 / 125000),
        {{0, 3.0}, {50, 3.5}}, core::Taper::Smooth, {}},
+      // A lane opening from nothing is as wide as the file says, 0 m included: nothing is
+      // held.
+      {"opening from nothing", width(0, 0, 0.035), {{0, 0}, {50, 1.75}}, core::Taper::Linear, {}},
   };
   for (const auto& c : cases) {
     const ReadMap read = read_ok(section_road("", lane(-1, c.widths)));
@@ -428,9 +437,8 @@ TEST(ReadLanes, LanesEndWhereTheFilesCurveEnds) {
       // run on straight past it; the lanes reach the reference line's end either way.
       {"cubic stated short", testing::geometry(0, 0, 0, 0, 10.2, cubic), 10.2, 0, 0},
       {"cubic stated long", testing::geometry(0, 0, 0, 0, 10.4, cubic), 10.4, 0, 0},
-      // A poly3 ends 10.2 m along its curve, where the map's walk of it ends to within the
-      // walk's chords.
-      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0, 1e-4},
+      // A poly3 ends 10.2 m along its curve, where the map's walk of it ends too.
+      {"walked poly3", testing::geometry(0, 0, 0, 0, 10.2, walked), 10.2, 0, 0},
       // A cubic stated short of its end, then a line from the end: the lanes end with the
       // line, where the file puts it.
       {"cubic then line",
@@ -527,6 +535,33 @@ TEST(ReadLanes, AWidthStepsAtItsOwnStation) {
                                    [&](const std::string& w) { return w.starts_with(said); });
     ASSERT_NE(step, read.warnings.end());
     EXPECT_TRUE(step->ends_with(", " + c.place + ")")) << *step;
+  }
+}
+
+TEST(ReadLanes, LanesMeetingAtASlightTurnKeepTheirEnds) {
+  // Two lines meeting turned 0.001 rad at s = 50 (a lane edge 4 m out steps 4 mm there), the
+  // lanes widening from 3.5 to 4.0 m up to the joint and 4.0 m after it: across the map's
+  // frame there each end spans its own width, so nothing is laid again; the lanes of the two
+  // sections meet where the piece after the joint starts.
+  const std::string widening = width(0, 3.5, 0.01);
+  const std::string wide = width(0, 4.0);
+  const ReadMap read = read_ok(road_with(
+      "1", geometry(0, 0, 0, 0, 50) + geometry(50, 50, 0, 0.001, 50),
+      "<lanes>" + testing::section(0, lane(1, widening), lane(-1, widening)) +
+          testing::section(50, lane(1, wide), lane(-1, wide)) + "</lanes>"));
+  for (const std::string& w : read.warnings) {
+    EXPECT_EQ(w.find("where the map's frame lies"), std::string::npos) << w;
+  }
+  const core::Road* road = read.network.roads.get(core::RoadId("road/1"));
+  ASSERT_NE(road, nullptr);
+  ASSERT_EQ(road->sections.size(), 2u);
+  for (std::size_t n = 0; n < 2; ++n) {
+    const core::Lane& before = *read.network.lanes.get(road->sections[0].lanes[n]);
+    const core::Lane& after = *read.network.lanes.get(road->sections[1].lanes[n]);
+    const double t = before.side == core::Side::Left ? 2.0 : -2.0;
+    const core::Point3 joint{50 - t * std::sin(0.001), t * std::cos(0.001), 0};
+    EXPECT_LT(core::distance(core::Curve::end(before.centerline), joint), 1e-9) << n;
+    EXPECT_LT(core::distance(core::Curve::start(after.centerline), joint), 1e-9) << n;
   }
 }
 

@@ -15,7 +15,6 @@ namespace korvane::opendrive {
 namespace {
 
 using core::Curve;
-using core::GeometryError;
 using testing::document;
 using testing::elevations;
 using testing::geometry;
@@ -145,6 +144,71 @@ TEST(ReadReferenceLine, APoly3IsWalkedIntoAPolyline) {
   EXPECT_EQ(without_georeference(read.warnings),
             std::vector<std::string>{
                 "the IR has no piece for a `<poly3>`, so 1 of them is walked into a polyline"});
+}
+
+TEST(ReadReferenceLine, APoly3IsWalkedUpToItsCurvesEndWhereTheNextPieceStarts) {
+  // v(u) = a + b·u + c·u² + d·u³ laid at (0, 0) along 0.2 rad, `length` along its curve, then a
+  // line from where the curve ends there, along its heading. The curve's end is found here by
+  // Simpson's rule on its length and bisection.
+  struct Case {
+    const char* name;
+    double a, b, c, d, length;
+  };
+  const Case cases[] = {
+      {"bending 80 m", 0, 0, 0.004, -0.00004, 80},
+      {"turning tight", 0, 0, 0.03, 0, 30},
+      {"starting 0.5 m aside", 0.5, 0.1, 0.002, 0, 41.3},
+  };
+  const double hdg = 0.2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto v = [&](double u) { return c.a + u * (c.b + u * (c.c + u * c.d)); };
+    const auto slope = [&](double u) { return c.b + u * (2 * c.c + 3 * c.d * u); };
+    const auto length_to = [&](double u) {
+      const int n = 20000;
+      double sum = 0;
+      for (int k = 0; k <= n; ++k) {
+        const double t = u * k / n;
+        const double weight = k == 0 || k == n ? 1 : (k % 2 == 1 ? 4 : 2);
+        sum += weight * std::sqrt(1 + slope(t) * slope(t));
+      }
+      return sum * u / n / 3;
+    };
+    double lo = 0;
+    double hi = c.length;
+    while (hi - lo > 1e-13) ((length_to((lo + hi) / 2) < c.length) ? lo : hi) = (lo + hi) / 2;
+    const double u_end = (lo + hi) / 2;
+    const auto at = [&](double u) {
+      return core::Point3{u * std::cos(hdg) - v(u) * std::sin(hdg),
+                          u * std::sin(hdg) + v(u) * std::cos(hdg), 0};
+    };
+    const core::Point3 end = at(u_end);
+    const double end_hdg = hdg + std::atan(slope(u_end));
+    const ReadMap read = read_ok(road_with(
+        "1", geometry(0, 0, 0, hdg, c.length,
+                      support::format("<poly3 a=\"{}\" b=\"{}\" c=\"{}\" d=\"{}\"/>", c.a, c.b,
+                                      c.c, c.d)) +
+                 geometry(c.length, end.x, end.y, end_hdg, 20)));
+    // Nothing but the walk is said: the line starts where the walk ends.
+    EXPECT_EQ(without_georeference(read.warnings),
+              std::vector<std::string>{
+                  "the IR has no piece for a `<poly3>`, so 1 of them is walked into a polyline"});
+    const std::vector<Curve> pieces = pieces_of(read);
+    ASSERT_EQ(pieces.size(), 2u);
+    const auto& points = std::get<core::Polyline3>(pieces[0].shape).points;
+    // From the curve's start to its end, every point on it, no chord longer than the step.
+    EXPECT_LT(core::distance(points.front(), at(0)), 1e-12);
+    EXPECT_LT(core::distance(points.back(), end), 1e-9);
+    EXPECT_LT(core::distance(Curve::start(pieces[1]), points.back()), 1e-9);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double u = points[i].x * std::cos(hdg) + points[i].y * std::sin(hdg);
+      const double across = points[i].y * std::cos(hdg) - points[i].x * std::sin(hdg);
+      EXPECT_NEAR(across, v(u), 1e-12) << i;
+      if (i > 0) {
+        EXPECT_LE(core::distance(points[i - 1], points[i]), 2 + 1e-12) << i;
+      }
+    }
+  }
 }
 
 // The parabola u = 10 p, v = 2 p² (v = u² / 50) as the tests measure it, in closed form:
@@ -307,11 +371,10 @@ TEST(ReadReferenceLine, RefusedGeometries) {
     double sampling;
     std::string failure;
   } cases[] = {
-      // A piece of no length is left out (with a warning), and with it its road, the only
-      // one: nothing is left.
+      // A piece of no length, or of a negative one, is left out (with a warning), and with it
+      // its road, the only one: nothing is left.
       {"zero length", road_with("1", geometry(0, 0, 0, 0, 0)), 2, kNothingLeft},
-      {"negative length", road_with("1", geometry(0, 0, 0, 0, -10)), 2,
-       GeometryError::no_horizontal_extent().message()},
+      {"negative length", road_with("1", geometry(0, 0, 0, 0, -10)), 2, kNothingLeft},
       {"zero-length arc", road_with("1", geometry(0, 0, 0, 0, 0, "<arc curvature=\"1\"/>")), 2,
        kNothingLeft},
       {"no geometry", road_with("1", ""), 2,
