@@ -583,6 +583,19 @@ def test_a_poly3_ends_on_its_curve_where_the_line_after_it_starts(tmp_path):
     assert vertex_misses(read_again, OpenDriveDoc(text), renamed["links"], tolerance=0.005) == []
 
 
+def test_a_poly3_is_sampled_as_its_curve_bends_not_its_cubic_past_the_end(tmp_path):
+    # v(u) = 1e6 u - 1e4 u²: 100 m along its curve it has gone 1e-4 along its axis, all but
+    # straight; its cubic bends hard (2e4 per metre) only at u = 50, far past the curve's end.
+    # The lanes are sampled as the curve bends (before, as the cubic does at u = 50: more
+    # points than a road may hold, and the file refused).
+    text = poly3_road("steep", 100, 'a="0" b="1000000" c="-10000" d="0"')
+    path = written(tmp_path, "steep", text)
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+
+
 def test_a_polyline_whose_lanes_move_as_written_is_named_with_how_far(tmp_path):
     # A <poly3> turning on a radius of 17 m at its start: between the points it is walked
     # into, its lanes bow 4.3 cm from the map's straight ones as written.
