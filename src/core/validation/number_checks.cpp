@@ -103,10 +103,12 @@ Found lane_numbers(const Lane& lane) {
   if (lane.speed_limit) {
     if (Found found = first_of("speed limit", {lane.speed_limit->value})) return found;
   }
-  if (Found found = first_of("stations", {lane.station_range.first, lane.station_range.second,
-                                          lane.left_offset, lane.right_offset})) {
+  if (Found found =
+          first_of("station range", {lane.station_range.first, lane.station_range.second})) {
     return found;
   }
+  if (Found found = first_of("left offset", {lane.left_offset})) return found;
+  if (Found found = first_of("right offset", {lane.right_offset})) return found;
   if (Found found = curve("left boundary", lane.left_boundary)) return found;
   if (Found found = curve("right boundary", lane.right_boundary)) return found;
   return curve("centre line", lane.centerline);
