@@ -152,7 +152,7 @@ void check_map_numbers(const Map& map, std::vector<ValidationIssue>& issues) {
   check_arena(map.objects, object_numbers, issues);
   check_arena(map.building_parts, part_numbers, issues);
   check_arena(map.tin_surfaces,
-              [](const TinSurface& surface) { return points("nodes", surface.tin.nodes); },
+              [](const TinSurface& surface) { return points("node", surface.tin.nodes); },
               issues);
   check_arena(map.tin_breaklines,
               [](const TinBreakline& line) { return points("line", line.line.points); }, issues);

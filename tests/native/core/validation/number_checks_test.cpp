@@ -202,7 +202,7 @@ TEST(NumberChecks, OneNumberNotHeldIsOneIssueNamingIt) {
        [](Map& m) { m.building_parts.get_mut(kPart)->solid.footprint.ring[2].x = kBeyond; },
        "part/b/0", "footprint", kBeyond},
       {"TIN node", [](Map& m) { m.tin_surfaces.get_mut(kTin)->tin.nodes[1].z = kNan; },
-       "tin/t", "nodes", kNan},
+       "tin/t", "node", kNan},
       {"breakline point",
        [](Map& m) { m.tin_breaklines.get_mut(kBreakline)->line.points[1].y = -kBeyond; },
        "breakline/t/0", "line", -kBeyond},
