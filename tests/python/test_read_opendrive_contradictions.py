@@ -20,7 +20,7 @@ import pytest
 from lxml import etree
 
 import korvane
-from consumers import opendrive_checker  # noqa: F401
+from consumers import distance_to_polyline, opendrive_checker  # noqa: F401
 from corpus_exports import problems
 from opendrive_eval import LaneSurface, OpenDriveDoc, vertex_misses
 from test_read_opendrive_corpus import REPRO, nearest_misses, unmatched
@@ -509,16 +509,6 @@ POLY3_CASES = ["inline"] + (["shared"] if REPRO and (
     REPRO / "conversions" / "poly3_reference_line.xodr").is_file() else [])
 
 
-def distance_to_polyline(p, line) -> float:
-    best = math.inf
-    for a, b in zip(line, line[1:]):
-        dx, dy = b[0] - a[0], b[1] - a[1]
-        dd = dx * dx + dy * dy
-        u = 0.0 if dd == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / dd))
-        best = min(best, math.hypot(p[0] - a[0] - u * dx, p[1] - a[1] - u * dy))
-    return best
-
-
 @pytest.mark.parametrize("source", POLY3_CASES)
 def test_a_poly3_reference_line_is_written_where_its_lanes_lie(tmp_path, source,
                                                                opendrive_checker):
@@ -581,6 +571,19 @@ def test_a_poly3_ends_on_its_curve_where_the_line_after_it_starts(tmp_path):
     for link in renamed["links"]:
         link["ref"] = link["ref"].replace(f"lane:{road.id}/", "lane:1/", 1)
     assert vertex_misses(read_again, OpenDriveDoc(text), renamed["links"], tolerance=0.005) == []
+
+
+def test_a_poly3_is_sampled_as_its_curve_bends_not_its_cubic_past_the_end(tmp_path):
+    # v(u) = 1e6 u - 1e4 u²: 100 m along its curve it has gone 1e-4 along its axis, all but
+    # straight; its cubic bends hard (2e4 per metre) only at u = 50, far past the curve's end.
+    # The lanes are sampled as the curve bends (before, as the cubic does at u = 50: more
+    # points than a road may hold, and the file refused).
+    text = poly3_road("steep", 100, 'a="0" b="1000000" c="-10000" d="0"')
+    path = written(tmp_path, "steep", text)
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
 
 
 def test_a_polyline_whose_lanes_move_as_written_is_named_with_how_far(tmp_path):

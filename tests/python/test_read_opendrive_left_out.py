@@ -312,6 +312,10 @@ def test_a_refusal_for_the_map_a_file_would_make_names_the_road_lane_and_line(tm
     with pytest.raises(ValueError) as refused:
         korvane.read_opendrive(path)
     line = line_of(text, "<road id")
+    # Which number: the offset of the lane's right edge, its 3.5 m past the lane offset.
+    assert str(refused.value).startswith(
+        f"lane/5/{1 if section else 0}: its right offset holds -1000000002.5, which is not a "
+        "number a map holds"), str(refused.value)
     assert str(refused.value).endswith(
         f"({path}: line {line}, road 5, lane -1 of the section at s={section})"), \
         str(refused.value)

@@ -103,10 +103,12 @@ Found lane_numbers(const Lane& lane) {
   if (lane.speed_limit) {
     if (Found found = first_of("speed limit", {lane.speed_limit->value})) return found;
   }
-  if (Found found = first_of("stations", {lane.station_range.first, lane.station_range.second,
-                                          lane.left_offset, lane.right_offset})) {
+  if (Found found =
+          first_of("station range", {lane.station_range.first, lane.station_range.second})) {
     return found;
   }
+  if (Found found = first_of("left offset", {lane.left_offset})) return found;
+  if (Found found = first_of("right offset", {lane.right_offset})) return found;
   if (Found found = curve("left boundary", lane.left_boundary)) return found;
   if (Found found = curve("right boundary", lane.right_boundary)) return found;
   return curve("centre line", lane.centerline);
@@ -150,7 +152,7 @@ void check_map_numbers(const Map& map, std::vector<ValidationIssue>& issues) {
   check_arena(map.objects, object_numbers, issues);
   check_arena(map.building_parts, part_numbers, issues);
   check_arena(map.tin_surfaces,
-              [](const TinSurface& surface) { return points("nodes", surface.tin.nodes); },
+              [](const TinSurface& surface) { return points("node", surface.tin.nodes); },
               issues);
   check_arena(map.tin_breaklines,
               [](const TinBreakline& line) { return points("line", line.line.points); }, issues);

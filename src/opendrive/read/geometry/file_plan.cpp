@@ -33,19 +33,6 @@ double poly3_length(const Cubic& v, double u) {
   return sum * h / 2;
 }
 
-// The u at which the length along v(u) is ds: Newton's method from u = ds.
-double poly3_u(const Cubic& v, double ds) {
-  double u = ds;
-  for (int k = 0; k < kNewtonSteps; ++k) {
-    const double slope = v.slope(u);
-    const double step = (poly3_length(v, u) - ds) / std::sqrt(1 + slope * slope);
-    if (!std::isfinite(step)) break;
-    u -= step;
-    if (std::fabs(step) < 1e-12) break;
-  }
-  return u;
-}
-
 // (u, v) of the piece's own axes, running along (du, dv) there, placed on the plan.
 PlanPoint placed(const FilePiece& piece, double u, double v, double du, double dv) {
   const double co = std::cos(piece.hdg);
@@ -127,6 +114,19 @@ class PieceWalk {
 }  // namespace
 
 PlanPoint piece_point(const FilePiece& piece, double ds) { return PieceWalk(piece).at(ds); }
+
+// Newton's method from u = ds.
+double poly3_u(const Cubic& v, double ds) {
+  double u = ds;
+  for (int k = 0; k < kNewtonSteps; ++k) {
+    const double slope = v.slope(u);
+    const double step = (poly3_length(v, u) - ds) / std::sqrt(1 + slope * slope);
+    if (!std::isfinite(step)) break;
+    u -= step;
+    if (std::fabs(step) < 1e-12) break;
+  }
+  return u;
+}
 
 std::vector<core::CurveSample> file_samples(const FilePlan& plan,
                                             std::span<const double> stations,

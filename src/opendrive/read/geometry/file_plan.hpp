@@ -64,6 +64,10 @@ struct FilePlan {
 // The point `ds` along one piece (held to its length), as file_samples places it.
 PlanPoint piece_point(const FilePiece& piece, double ds);
 
+// The u of a poly3 v(u) at the length `ds` along its curve, as piece_point places it: short of
+// `ds` wherever the curve bends off its axis.
+double poly3_u(const Cubic& v, double ds);
+
 // The reference line at ascending stations: the point of the piece the station lies on,
 // with the file's height there and its tangent climbing at the file's grade. Where two
 // pieces do not meet, or meet turned at one of the stations `turns` (ascending), a station at

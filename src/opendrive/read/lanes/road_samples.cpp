@@ -156,14 +156,17 @@ double stretch_of(const FilePiece& piece, double reach) {
     case FilePiece::Kind::Spiral:
       curvature = std::fmax(std::fabs(piece.curv_start), std::fabs(piece.curv_end));
       break;
-    case FilePiece::Kind::Poly3:
+    case FilePiece::Kind::Poly3: {
+      // Up to where the curve ends, `length` along it: short of u = `length` where it bends.
+      const double end = poly3_u(piece.v, piece.length);
       for (int k = 0; k <= kLooks; ++k) {
-        const double u = piece.length * k / kLooks;
+        const double u = end * k / kLooks;
         const double slope = piece.v.slope(u);
         const double bend = 2 * piece.v.c + 6 * piece.v.d * u;
         curvature = std::fmax(curvature, std::fabs(bend) / std::pow(1 + slope * slope, 1.5));
       }
       break;
+    }
     case FilePiece::Kind::ParamPoly3: {
       // Where the curve stands still (a `bU` of 0 at its start), its curvature says nothing
       // of how far its lanes run: the chords there are cut once they are laid out.
