@@ -109,7 +109,8 @@ def read_net(net: pathlib.Path):
     return sumolib.net.readNet(str(net), withInternal=False)
 
 
-def _distance_to_polyline(p, line) -> float:
+def distance_to_polyline(p, line) -> float:
+    """The plan distance from point `p` to the polyline `line` (x and y of each point)."""
     best = math.inf
     for a, b in zip(line, line[1:]):
         dx, dy = b[0] - a[0], b[1] - a[1]
@@ -145,10 +146,10 @@ def assert_lanes_follow_map(m, net, tolerance=0.05, end_margin=2.0, tapering=())
             if not inner:
                 continue
             nearest = min(centrelines, key=lambda name: sum(
-                _distance_to_polyline(p, centrelines[name]) for p in inner))
+                distance_to_polyline(p, centrelines[name]) for p in inner))
             if nearest in tapering:
                 continue
-            worst = max(_distance_to_polyline(p, centrelines[nearest]) for p in inner)
+            worst = max(distance_to_polyline(p, centrelines[nearest]) for p in inner)
             assert worst <= tolerance, (lane.getID(), nearest, worst)
             checked += 1
     assert checked > 0

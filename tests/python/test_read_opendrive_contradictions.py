@@ -20,7 +20,7 @@ import pytest
 from lxml import etree
 
 import korvane
-from consumers import opendrive_checker  # noqa: F401
+from consumers import distance_to_polyline, opendrive_checker  # noqa: F401
 from corpus_exports import problems
 from opendrive_eval import LaneSurface, OpenDriveDoc, vertex_misses
 from test_read_opendrive_corpus import REPRO, nearest_misses, unmatched
@@ -507,16 +507,6 @@ def poly3_road(name: str, length: float, v: str, line: float = 0.0) -> str:
 POLY3_REFERENCE_LINE = poly3_road("poly3_reference_line", 80, 'a="0" b="0" c="0.004" d="-0.00004"')
 POLY3_CASES = ["inline"] + (["shared"] if REPRO and (
     REPRO / "conversions" / "poly3_reference_line.xodr").is_file() else [])
-
-
-def distance_to_polyline(p, line) -> float:
-    best = math.inf
-    for a, b in zip(line, line[1:]):
-        dx, dy = b[0] - a[0], b[1] - a[1]
-        dd = dx * dx + dy * dy
-        u = 0.0 if dd == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / dd))
-        best = min(best, math.hypot(p[0] - a[0] - u * dx, p[1] - a[1] - u * dy))
-    return best
 
 
 @pytest.mark.parametrize("source", POLY3_CASES)
