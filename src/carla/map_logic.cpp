@@ -4,6 +4,8 @@
 #include <variant>
 
 #include "carla/package_json.hpp"
+#include "opendrive/connection_index.hpp"
+#include "opendrive/junction_writer.hpp"
 
 namespace korvane::carla {
 
@@ -60,6 +62,17 @@ std::int64_t opendrive_junction_number(std::string_view text) {
   const auto [stop, error] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || error != std::errc() || stop != end) return -1;
   return value;
+}
+
+std::vector<opendrive::Controller> package_controllers(
+    const core::Map& map, std::vector<opendrive::Controller> controllers) {
+  const auto unwritten = opendrive::unwritten_junctions(map, opendrive::ConnectionIndex(map));
+  for (opendrive::Controller& controller : controllers) {
+    if (controller.junction && unwritten.contains(*controller.junction)) {
+      controller.junction.reset();
+    }
+  }
+  return controllers;
 }
 
 LightControllers::LightControllers(std::vector<opendrive::Controller> controllers)

@@ -65,6 +65,12 @@ void write_map_logic(support::JsonWriter& json, std::span<const TrafficLightLogi
 // "-3" -> -3; -1 for "", a sign alone, any other character, or a value out of range.
 std::int64_t opendrive_junction_number(std::string_view text);
 
+// The export's controllers as the package's .xodr holds them: one whose junction the file
+// does not write (opendrive::unwritten_junctions) belongs to none there, so that no light's
+// logic names a junction the file lacks.
+std::vector<opendrive::Controller> package_controllers(
+    const core::Map& map, std::vector<opendrive::Controller> controllers);
+
 // The controllers of an export, with the first (in list order) that switches each light.
 class LightControllers {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -77,13 +78,25 @@ support::Result<std::vector<RoutePoint>, ClipGtError> route_points(
 
 double plan_length(const Point3& v) { return std::hypot(v.x, v.y); }
 
-// Whether the segment from a to b is a step: its ends meet in plan (within the joint
-// tolerance) and it rises (or falls) more than it runs, so its direction is the step's rather
-// than the road's. Ends further apart in plan are a gap, driven as the chord across it.
-bool is_step(const RoutePoint& a, const RoutePoint& b) {
-  const Point3 d = b.position - a.position;
-  const double run = plan_length(d);
-  return run < core::kJointTolerance && std::fabs(d.z) > run;
+// Whether a segment rises (or falls) more than it runs: steeper than any road, as where two
+// lanes meet one above the other, whether at one point in plan or a few millimetres or
+// centimetres apart (a banked road's lane beside a level one's).
+bool steeper_than_a_road(const Point3& d) { return std::fabs(d.z) > plan_length(d); }
+
+Point3 segment(std::span<const RoutePoint> points, std::size_t k) {
+  return points[k + 1].position - points[k].position;
+}
+
+// Whether segment k (from point k to k + 1) is a step rather than a stretch of road, so that
+// its direction is the step's and not the road's: it is steeper than a road, or it runs back
+// against the segments either side of it, as where a lane steps from one plan-view piece's
+// frame to the next's round the outside of a turn. Any other segment, a gap between lanes
+// that do not meet included, is driven along its chord.
+bool is_step(std::span<const RoutePoint> points, std::size_t k) {
+  const Point3 d = segment(points, k);
+  if (steeper_than_a_road(d)) return true;
+  return k > 0 && k + 2 < points.size() && core::plan_dot(d, segment(points, k - 1)) < 0 &&
+         core::plan_dot(d, segment(points, k + 1)) < 0;
 }
 
 // Where the segment from a to b lies, for a message: the point it leaves, and the one it
@@ -97,27 +110,37 @@ std::string segment_place(const core::Map& map, const std::vector<LaneId>& route
   return format("{} where it meets {}", place(a), place(b));
 }
 
-// The direction the segment from a to b is driven in: its own, or at a step the lane's own
-// there (of the lane left, or of the one climbed onto when the lane left runs straight up).
-support::Result<Point3, core::GeometryError> segment_direction(const RoutePoint& a,
-                                                               const RoutePoint& b) {
-  if (!is_step(a, b)) {
-    const auto tangent = core::unit(b.position - a.position);
+// The direction segment k is driven in: its own, or at a step the road's there: that of the
+// segment before it, else after it, that is no step and runs in plan, else the lane's own at
+// either end (of the lane left, or of the one climbed onto when the lane left runs straight
+// up).
+support::Result<Point3, core::GeometryError> segment_direction(std::span<const RoutePoint> points,
+                                                               std::size_t k) {
+  if (!is_step(points, k)) {
+    const auto tangent = core::unit(segment(points, k));
     if (!tangent) return fail(core::GeometryError::zero_length_vector());
     return *tangent;
   }
-  for (const RoutePoint* p : {&a, &b}) {
+  // A segment that is no step runs at least as far in plan as it rises.
+  const auto road_way = [&](std::size_t j) {
+    return is_step(points, j) ? std::nullopt : core::unit(segment(points, j));
+  };
+  if (k > 0) {
+    if (const auto way = road_way(k - 1)) return *way;
+  }
+  if (k + 2 < points.size()) {
+    if (const auto way = road_way(k + 1)) return *way;
+  }
+  for (const RoutePoint* p : {&points[k], &points[k + 1]}) {
     if (plan_length(p->tangent) >= kLeastHorizontal) return p->tangent;
   }
   return fail(core::GeometryError::vertical_tangent());
 }
 
-// The rolled frame of the segment from a to b at `origin`.
-support::Result<Quaternion, core::GeometryError> segment_orientation(const RoutePoint& a,
-                                                                     const RoutePoint& b,
-                                                                     const Point3& origin,
-                                                                     double roll) {
-  KORVANE_TRY_ASSIGN(const Point3 tangent, segment_direction(a, b));
+// The rolled frame of segment k at `origin`.
+support::Result<Quaternion, core::GeometryError> segment_orientation(
+    std::span<const RoutePoint> points, std::size_t k, const Point3& origin, double roll) {
+  KORVANE_TRY_ASSIGN(const Point3 tangent, segment_direction(points, k));
   KORVANE_TRY_ASSIGN(const core::Frame frame, core::frame_from_tangent(origin, tangent));
   const core::Frame rolled = core::roll_frame(frame, roll);
   return quaternion_from_axes(rolled.tangent, rolled.left, rolled.up);
@@ -216,7 +239,7 @@ support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& ma
     const RoutePoint& b = points[k + 1];
     const Point3 position = a.position + t * (b.position - a.position);
     const double roll = a.roll + t * (b.roll - a.roll);
-    const auto orientation = segment_orientation(a, b, position, roll);
+    const auto orientation = segment_orientation(points, k, position, roll);
     if (!orientation) {
       return fail(said_at(ClipGtError(orientation.error()), segment_place(map, route, a, b)));
     }
@@ -254,7 +277,9 @@ support::Result<std::vector<EgoStep>, ClipGtError> ego_route_steps(
     const RoutePoint& a = points[j - 1];
     const RoutePoint& b = points[j];
     const double rise = b.position.z - a.position.z;
-    if (!is_step(a, b) || std::fabs(rise) < core::kJointTolerance) continue;
+    if (!steeper_than_a_road(b.position - a.position) || std::fabs(rise) < core::kJointTolerance) {
+      continue;
+    }
     steps.push_back({route[a.lane], a.station, route[b.lane], b.station, rise});
   }
   return steps;

@@ -6,9 +6,10 @@
 //
 // A pose's location is the interpolated centre-line point; its orientation turns the
 // vehicle's axes (x forward, y left, z up) onto the map's, rolled by the road's superelevation.
-// Where the route steps in height (two of its points meet in plan, one above the other, as
-// where a road starts higher than the one before it ends) the frames climb the step facing
-// along the lane's own direction, not up the step.
+// Where the route steps (two of its points one above the other, steeper than any road, as
+// where a road starts higher than the one before it ends; or a lane stepping back across
+// from one plan-view piece's frame to the next's) the frames cross the step facing along the
+// lane's own direction, not along the step.
 #pragma once
 
 #include <cstdint>
@@ -78,10 +79,9 @@ support::Result<std::vector<core::LaneId>, ClipGtError> scenario_route(
 support::Result<std::vector<EgoPose>, ClipGtError> scenario_ego_track(
     const core::Map& map, const ClipScenario& scenario);
 
-// Where the route steps in height: two consecutive points of the track that lie less than the
-// joint tolerance apart in plan and further apart in height than in plan, by at least the
-// joint tolerance. Each with the lane and road station of the point stepped from and of the
-// point stepped to.
+// Where the route steps in height: two consecutive points of the track further apart in
+// height than in plan (steeper than any road), by at least the joint tolerance. Each with the
+// lane and road station of the point stepped from and of the point stepped to.
 struct EgoStep {
   core::LaneId from_lane;
   double from_station = 0;

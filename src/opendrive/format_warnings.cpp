@@ -39,16 +39,26 @@ std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
   return out;
 }
 
-// Whether the lane link of either lane of the connection says it (lane_sections.hpp).
+// Whether the lane link of either lane of the connection says it: one its road writes (a
+// connecting road's lanes every connection, an ordinary road's those outside junctions) that
+// leads a reader to the other lane (lane_sections.hpp).
 bool said_by_a_lane_link(const core::Map& map, const core::LaneConnection& c) {
   const core::Lane* from = map.lanes.get(c.from.lane);
   const core::Lane* to = map.lanes.get(c.to.lane);
   if (from == nullptr || to == nullptr) return true;  // a lane not on the map is no movement
-  const core::Road* from_road = map.roads.get(from->road);
-  const core::Road* to_road = map.roads.get(to->road);
-  return (from_road != nullptr &&
-          lane_link_resolves(map, *from_road, *from, c.from.end, *to, c.to.end)) ||
-         (to_road != nullptr && lane_link_resolves(map, *to_road, *to, c.to.end, *from, c.from.end));
+  const auto says = [&](const core::Lane& lane, core::End end, const core::Lane& other) {
+    const core::Road* road = map.roads.get(lane.road);
+    return road != nullptr && (road->junction || !c.junction) &&
+           lane_link_resolves(map, *road, lane, end, other);
+  };
+  return says(*from, c.from.end, *to) || says(*to, c.to.end, *from);
+}
+
+// Whether the connection leaves a lane of a road in a junction.
+bool leaves_a_connecting_road(const core::Map& map, const core::LaneConnection& c) {
+  const core::Lane* from = map.lanes.get(c.from.lane);
+  const core::Road* road = from != nullptr ? map.roads.get(from->road) : nullptr;
+  return road != nullptr && road->junction.has_value();
 }
 
 // How far the road's lanes lie from the map's as its plan view is written, when that is more
@@ -139,11 +149,17 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     }
   }
 
+  // The lane connections the junction records hold.
+  std::unordered_set<const core::LaneConnection*> held;
   for (const core::Junction& junction : map.junctions) {
     for (const core::RoadId& id : junction.connecting_roads) {
       const core::Road* connecting = map.roads.get(id);
       if (connecting == nullptr) continue;
       const std::vector<ConnectionGroup> groups = connection_groups(map, connections, *connecting);
+      for (const ConnectionGroup& group : groups) {
+        if (!group.written) continue;
+        for (const ConnectionGroup::Link& link : group.links) held.insert(link.connection);
+      }
       const auto written = static_cast<std::size_t>(std::count_if(
           groups.begin(), groups.end(), [](const ConnectionGroup& g) { return g.written; }));
       if (written < 2) continue;
@@ -155,9 +171,17 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     }
   }
 
+  // Outside junctions, and in junctions those leading on from a connecting road: a junction's
+  // connections hold only those from roads outside it.
   std::size_t unsaid = 0;
+  std::size_t unsaid_in_junctions = 0;
   for (const core::LaneConnection& c : map.connections) {
-    if (!c.junction && !said_by_a_lane_link(map, c)) ++unsaid;
+    if (held.contains(&c) || said_by_a_lane_link(map, c)) continue;
+    if (!c.junction) {
+      ++unsaid;
+    } else if (leaves_a_connecting_road(map, c)) {
+      ++unsaid_in_junctions;
+    }
   }
   if (unsaid > 0) {
     out.push_back(support::format(
@@ -166,6 +190,14 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         support::counted(unsaid, "lane connection", "lane connections"),
         support::of_count(unsaid, "joins", "join"), support::of_count(unsaid, "it", "them"),
         support::of_count(unsaid, "it is", "they are")));
+  }
+  if (unsaid_in_junctions > 0) {
+    out.push_back(support::format(
+        "{} in junctions {} on from a connecting road to a lane its road's links do not lead "
+        "to, and a junction's connections come only from roads outside it, so {} not written",
+        support::counted(unsaid_in_junctions, "lane connection", "lane connections"),
+        support::of_count(unsaid_in_junctions, "leads", "lead"),
+        support::of_count(unsaid_in_junctions, "it is", "they are")));
   }
 
   const std::unordered_set<core::JunctionId> named = named_junctions(map);

@@ -11,9 +11,10 @@ namespace korvane::opendrive {
 
 // Terrain, structures, road forms and pitched roofs (each at most once, in that order), then
 // lanes with several links outside junctions, connecting roads entered at several ends, the
-// lane connections outside junctions no lane link can say (lane_sections.hpp), junctions the
-// file cannot hold although roads name them, then roads whose polyline reference line moves
-// their lanes as written.
+// lane connections outside junctions and then those leading on from a connecting road that
+// neither a junction record nor a lane link can say (lane_sections.hpp), junctions the file
+// cannot hold although roads name them, then roads whose polyline reference line moves their
+// lanes as written.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map);
 // The same with the map's connection index made already.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map,

@@ -9,6 +9,7 @@
 
 #include "core/ids/feature_ref.hpp"
 #include "core/map/queries.hpp"
+#include "opendrive/lane_sections.hpp"
 #include "opendrive/opendrive_words.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
@@ -36,13 +37,13 @@ void incoming_connections(const core::Map& map, const ConnectionIndex& connectio
   }
 }
 
-// Whether the connecting road's own link at that end names the road: then the lane links the
-// road writes of its lanes there say the group's movements, read back through that link.
-bool linked_at(const core::Road& connecting, core::End end, const core::RoadId& road) {
-  const auto& link = end == core::End::Start ? connecting.link.predecessor
-                                             : connecting.link.successor;
-  const auto* target = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
-  return target != nullptr && target->road == road;
+// Whether the lane links the connecting road writes of its lanes at the group's end say every
+// movement of the group, read back through its own link there (lane_sections.hpp).
+bool said_by_lane_links(const core::Map& map, const core::Road& connecting,
+                        const ConnectionGroup& group) {
+  return std::all_of(group.links.begin(), group.links.end(), [&](const ConnectionGroup::Link& l) {
+    return lane_link_resolves(map, connecting, *l.to, group.contact, *l.from);
+  });
 }
 
 bool is_connecting_road(const core::Junction& junction, const core::RoadId& road) {
@@ -94,7 +95,7 @@ std::vector<ConnectionGroup> connection_groups(const core::Map& map,
   // all are.
   if (groups.size() > 1) {
     for (ConnectionGroup& group : groups) {
-      group.written = !linked_at(connecting, group.contact, group.incoming);
+      group.written = !said_by_lane_links(map, connecting, group);
     }
     if (std::none_of(groups.begin(), groups.end(),
                      [](const ConnectionGroup& g) { return g.written; })) {

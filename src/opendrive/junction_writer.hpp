@@ -34,8 +34,8 @@ struct JunctionLookups {
 // The movements from ordinary roads into one connecting road, grouped by incoming road and
 // contact end in the order found (the connecting road's lanes in order, each lane's
 // connections in the index's order). With several groups, `written` is false for each whose
-// incoming road the connecting road's link at that end names, the first kept written when
-// all are so: its movements are the lane links written with the connecting road.
+// every movement a lane link of the connecting road says (lane_link_resolves), the first kept
+// written when all are so.
 struct ConnectionGroup {
   struct Link {
     const core::Lane* from = nullptr;  // the incoming road's lane

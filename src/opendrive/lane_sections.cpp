@@ -41,21 +41,20 @@ std::string lane_ref(std::string_view road, std::uint64_t section, std::int64_t 
 }  // namespace
 
 bool lane_link_resolves(const core::Map& map, const core::Road& road, const core::Lane& lane,
-                        core::End touched, const core::Lane& other, core::End other_end) {
+                        core::End touched, const core::Lane& other) {
   const bool start = touched == core::End::Start;
   const bool inner = start ? lane.section > 0 : lane.section + 1 < road.sections.size();
   if (inner) {
-    // The section before or after on the same road, touched at the other end.
-    return other.road == road.id && other_end != touched &&
-           other.section == (start ? lane.section - 1 : lane.section + 1);
+    return other.road == road.id && other.section == (start ? lane.section - 1 : lane.section + 1);
   }
   const auto& link = start ? road.link.predecessor : road.link.successor;
   const auto* target = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
-  if (target == nullptr || target->road != other.road || target->end != other_end) return false;
+  if (target == nullptr || target->road != other.road) return false;
   const core::Road* other_road = map.roads.get(other.road);
   if (other_road == nullptr) return false;
-  const std::uint64_t end_section =
-      other_end == core::End::Start ? 0 : std::max<std::size_t>(other_road->sections.size(), 1) - 1;
+  const std::uint64_t end_section = target->end == core::End::Start
+                                        ? 0
+                                        : std::max<std::size_t>(other_road->sections.size(), 1) - 1;
   return other.section == end_section;
 }
 
@@ -67,12 +66,12 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
   std::vector<std::int64_t> successors;
   std::string self_ref;
   const bool connecting = road.junction.has_value();
-  const auto take = [&](const core::LaneConnection& connection, const core::LaneEndpoint& there,
+  const auto take = [&](const core::LaneConnection& connection, const core::LaneId& other_id,
                         core::End touched) -> support::Result<void, OpenDriveExportError> {
     if (!connecting && connection.junction) return {};
-    const core::Lane* other = context.map.lanes.get(there.lane);
+    const core::Lane* other = context.map.lanes.get(other_id);
     if (other == nullptr) return {};
-    if (!lane_link_resolves(context.map, road, lane, touched, *other, there.end)) return {};
+    if (!lane_link_resolves(context.map, road, lane, touched, *other)) return {};
     auto number = context.ids.require_lane(*other);
     if (!number) return support::fail(std::move(number).error());
     const bool before = touched == core::End::Start;
@@ -89,11 +88,11 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
     return {};
   };
   for (const core::LaneConnection* c : context.connections.from(lane)) {
-    auto taken = take(*c, c->to, c->from.end);
+    auto taken = take(*c, c->to.lane, c->from.end);
     if (!taken) return taken;
   }
   for (const core::LaneConnection* c : context.connections.to(lane)) {
-    auto taken = take(*c, c->from, c->to.end);
+    auto taken = take(*c, c->from.lane, c->to.end);
     if (!taken) return taken;
   }
   if (predecessors.empty() && successors.empty()) return {};

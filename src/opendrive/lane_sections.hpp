@@ -24,12 +24,14 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
                                                        const core::Lane& lane, std::int64_t id,
                                                        OdrOut& out);
 
-// Whether a lane link from `lane` at its `touched` end to `other` (touched at `other_end`)
-// leads where a reader resolves it: to the section before or after on the same road, or, past
-// the road's end, to the touching section of the road its own link there names at that end.
-// Other lane connections are not written as lane links.
+// Whether a lane link from `lane` past its `touched` end leads a reader to `other`: it is
+// followed to the section before or after on the same road or, past the road's end, to the
+// section of the road its link there names at the end that link gives, and its number finds
+// `other` only there. (Where the map's connection touches `other` at the far end of a road of
+// one section, the reader still finds that lane.) Other lane connections are not written as
+// lane links.
 bool lane_link_resolves(const core::Map& map, const core::Road& road, const core::Lane& lane,
-                        core::End touched, const core::Lane& other, core::End other_end);
+                        core::End touched, const core::Lane& other);
 
 // The lane's width profile as cubic pieces from its range start (pieces_from_start): the piece
 // in force at the start first, re-expanded about it when it begins before it, earlier pieces

@@ -109,7 +109,13 @@ class PlanWriter {
                                        writing.tangents[i], writing.tangents[i + 1]);
       auto bezier = core::Bezier3::make(control[0], control[1], control[2], control[3], step_);
       if (!bezier) return support::fail(std::move(bezier).error());
-      out_.push_back(param_poly3(*bezier, s + samples[i].station, writing.tangents[i]));
+      // Stated as long as the chord, the map's stations at its ends, so that each record ends
+      // where the next starts (s + length). The cubic runs about its chord times the square of
+      // its turn over 24 further: a reader walking it by its length stops that short of the
+      // next vertex, one taking p = ds / length walks it whole.
+      PlanRecord& g =
+          out_.emplace_back(param_poly3(*bezier, s + samples[i].station, writing.tangents[i]));
+      g.length = samples[i + 1].station - samples[i].station;
     }
     return writing.tangents.back();
   }

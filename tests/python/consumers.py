@@ -110,7 +110,7 @@ def read_net(net: pathlib.Path):
 
 
 def distance_to_polyline(p, line) -> float:
-    """How far p lies from the polyline `line` in plan."""
+    """The plan distance from point `p` to the polyline `line` (x and y of each point)."""
     best = math.inf
     for a, b in zip(line, line[1:]):
         dx, dy = b[0] - a[0], b[1] - a[1]

@@ -136,6 +136,17 @@ class Geometry:
         c, s = math.cos(self.hdg), math.sin(self.hdg)
         return self.x + u * c - v * s, self.y + u * s + v * c, self.hdg + turn
 
+    def end(self):
+        """Where its curve ends: a paramPoly3's at the end of its p, whatever its length
+        states; any other at its length."""
+        if self.kind != "paramPoly3":
+            return self.at(self.length)
+        u, v, p = self.cubics()
+        du, dv = self.arc().slopes(p)
+        lu, lv = _cubic(u, p), _cubic(v, p)
+        c, s = math.cos(self.hdg), math.sin(self.hdg)
+        return self.x + lu * c - lv * s, self.y + lu * s + lv * c, self.hdg + math.atan2(dv, du)
+
 
 class Lane:
     def __init__(self, element):

@@ -558,11 +558,15 @@ def test_a_poly3_ends_on_its_curve_where_the_line_after_it_starts(tmp_path):
     assert vertex_misses(m, OpenDriveDoc(text), links) == []
     again = tmp_path / "again.xodr"
     m.export_opendrive(again)
-    # Each piece written starts where the one before ends, by the file's own numbers.
+    # Each piece written starts where the one before ends, by the file's own numbers: at its
+    # station (s + length) and where its curve ends (a paramPoly3's at the end of its p).
     (road,) = OpenDriveDoc(again.read_text(encoding="utf-8")).roads.values()
     for before, piece in zip(road.geometries, road.geometries[1:]):
-        x, y, _ = before.at(before.length)
+        assert before.s + before.length == pytest.approx(piece.s, abs=1e-9), piece.s
+        x, y, _ = before.end()
         assert math.hypot(x - piece.x, y - piece.y) < 1e-6, piece.s
+    last = road.geometries[-1]
+    assert last.s + last.length == pytest.approx(road.length, abs=1e-9)
     # Read back, every lane-centre vertex within 5 mm of the original file's lane.
     read_again = korvane.read_opendrive(again)
     assert not [w for w in read_again.read_warnings() if "plan-view piece" in w], \

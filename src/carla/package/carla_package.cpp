@@ -150,7 +150,7 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
   }
   const bool buildings_props = options.buildings == BuildingsPlacement::Props;
   if (!furniture.lights.empty() || !furniture.signs.empty() || buildings_props) {
-    side.controllers.emplace(side.numbering->controllers);
+    side.controllers.emplace(package_controllers(map, side.numbering->controllers));
   }
   if (!buildings_props && (!furniture.lights.empty() || !furniture.signs.empty())) {
     furniture_manifest_files(map, options, {furniture.lights, furniture.signs, {}},

@@ -15,6 +15,7 @@
 #include "carla/carla_classes.hpp"
 #include "carla/carla_names.hpp"
 #include "carla/furniture/furniture_build.hpp"
+#include "carla/map_logic.hpp"
 #include "carla/package/junction_overlaps.hpp"
 #include "carla/package/map_meshes.hpp"
 #include "carla/texture_manifest.hpp"
@@ -248,7 +249,8 @@ void placed_furniture_warnings(const core::Map& map, const CarlaExportOptions& o
         counted(l, "light", "lights"), counted(s, "sign", "signs"), options.package));
   }
   std::uint64_t loose = 0;
-  for (const opendrive::Controller& controller : opendrive::build_controllers(map)) {
+  for (const opendrive::Controller& controller :
+       package_controllers(map, opendrive::build_controllers(map))) {
     if (!controller.junction) loose += controller.lights.size();
   }
   if (loose > 0) {

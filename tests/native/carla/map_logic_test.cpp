@@ -108,6 +108,27 @@ TEST(MapLogic, TheFirstControllerListingALightWins) {
             -1);
 }
 
+TEST(MapLogic, AJunctionThePackagesFileDoesNotWriteIsNoLightsJunction) {
+  // No ordinary road enters j, so the .xodr holds no junction j and no light may name it; once
+  // a's lane enters c, it does.
+  for (const bool entered : {false, true}) {
+    SCOPED_TRACE(entered);
+    Crossing x;
+    if (entered) {
+      opendrive::testing::add_connection(x.map, x.a1, core::End::End, core::LaneId("lane/c/0"),
+                                         core::End::Start, kJ);
+    }
+    const OpenDriveIds ids = OpenDriveIds::assign(x.map);
+    const LightControllers controllers(
+        package_controllers(x.map, opendrive::build_controllers(x.map)));
+    const TrafficLightLogic l0 = traffic_light_logic(x.map, ids, controllers, id("l0"), {}, "L0",
+                                                     light_timing(std::nullopt));
+    EXPECT_EQ(l0.group_id, "0");
+    EXPECT_EQ(std::to_string(l0.junction_id),
+              entered ? *OpenDriveIds::junction_id(x.map, kJ) : "-1");
+  }
+}
+
 TEST(MapLogic, JunctionIdTexts) {
   const struct {
     const char* text;

@@ -160,20 +160,28 @@ TEST(ClipGtEgoTrack, Refusals) {
 }
 
 TEST(ClipGtEgoTrack, AStepInHeightIsClimbedFacingAlongTheRoad) {
-  // Road b starts 1 m (or 0.4 m) above where road a ends, and 0.4 m below: the step is part of
+  // Road b starts above (or below) where road a ends, where a ends or a little further on in
+  // plan (2 mm, or 8 cm as a banked lane's centre beside a level one's): the step is part of
   // the route, climbed straight, every frame facing along the road rather than up the step.
-  for (const double rise : {1.0, 0.4, -0.4}) {
-    SCOPED_TRACE(rise);
+  const struct {
+    double rise;
+    double gap;  // in plan, along x
+  } cases[] = {{1.0, 0}, {0.4, 0}, {-0.4, 0}, {1.0, 0.002}, {0.5, 0.08}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rise << " m up, " << c.gap << " m on");
     Map map;
     link_end_to_start(map, add_two_way_road(map, "a", {0, 0, 0}, {100, 0, 0}),
-                      add_two_way_road(map, "b", {100, 0, rise}, {200, 0, rise}));
+                      add_two_way_road(map, "b", {100 + c.gap, 0, c.rise}, {200, 0, c.rise}));
     const LaneId b1("lane/b/1");
     const std::vector<EgoPose> poses = track(map, {kForward, b1}, 0.1, 1);
     ASSERT_GT(poses.size(), 2001u);
     for (const EgoPose& pose : poses) expect_near(pose.orientation, {0, 0, 0, 1});
-    expect_near(poses[1001].location, {100, -1.75, rise * 0.1 / std::fabs(rise)});
-    expect_near(poses[1000 + static_cast<std::size_t>(std::lround(std::fabs(rise) * 10))].location,
-                {100, -1.75, rise});
+    if (c.gap == 0) {
+      expect_near(poses[1001].location, {100, -1.75, c.rise * 0.1 / std::fabs(c.rise)});
+      expect_near(
+          poses[1000 + static_cast<std::size_t>(std::lround(std::fabs(c.rise) * 10))].location,
+          {100, -1.75, c.rise});
+    }
 
     auto steps = ego_route_steps(map, {kForward, b1});
     ASSERT_TRUE(steps.ok());
@@ -183,7 +191,7 @@ TEST(ClipGtEgoTrack, AStepInHeightIsClimbedFacingAlongTheRoad) {
     EXPECT_EQ(step.from_station, 100);
     EXPECT_EQ(step.to_lane, b1);
     EXPECT_EQ(step.to_station, 0);
-    EXPECT_NEAR(step.rise, rise, 1e-12);
+    EXPECT_NEAR(step.rise, c.rise, 1e-12);
   }
 
   // Under the joint tolerance the ends are one joint, not a step.
@@ -193,6 +201,23 @@ TEST(ClipGtEgoTrack, AStepInHeightIsClimbedFacingAlongTheRoad) {
   auto none = ego_route_steps(joint, {kForward, LaneId("lane/b/1")});
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(none->empty());
+}
+
+TEST(ClipGtEgoTrack, ALaneSteppingBackInPlanIsCrossedFacingAlongTheRoad) {
+  // Round the outside of a turn of the plan view a read lane steps from one piece's frame to
+  // the next's, back against its own way (here 0.8 m straight back along it): the frames on
+  // the step face along the lane, not back down it, and no step in height is named.
+  Map map;
+  const RoadId a = add_two_way_road(map, "a", {0, 0, 0}, {200, 0, 0});
+  lane_of(map, a, 1).centerline =
+      Curve{Polyline3{{{0, -1.75, 0}, {100, -1.75, 0}, {99.2, -1.75, 0}, {200, -1.75, 0}}}};
+  const std::vector<EgoPose> poses = track(map, {kForward}, 0.1, 1);
+  ASSERT_GT(poses.size(), 2008u);
+  expect_near(poses[1004].location, {99.6, -1.75, 0});
+  for (const EgoPose& pose : poses) expect_near(pose.orientation, {0, 0, 0, 1});
+  auto steps = ego_route_steps(map, {kForward});
+  ASSERT_TRUE(steps.ok());
+  EXPECT_TRUE(steps->empty());
 }
 
 TEST(ClipGtEgoTrack, AFrameTheGeometryCannotGiveIsSaidOfLaneRoadAndStation) {

@@ -190,6 +190,14 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_connection(m, x, End::End, c, End::Start);
        },
        {unsaid(1)}},
+      {"exits of a connecting road in its junction, one where its road link leads",
+       [&](core::Map& m) {
+         link(m, "road/x", "road/b");
+         for (const auto& to : {b, c, d}) add_connection(m, x, End::End, to, End::Start, j);
+       },
+       {"2 lane connections in junctions lead on from a connecting road to a lane its road's "
+        "links do not lead to, and a junction's connections come only from roads outside it, so "
+        "they are not written"}},
       {"a road link one way says the movement",
        [&](core::Map& m) {
          m.roads.get_mut(core::RoadId("road/a"))->link.successor =

@@ -100,8 +100,12 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSai
   for (const std::string& line : link_lines(document.trace)) {
     EXPECT_EQ(line.find("junction"), std::string::npos) << line;
   }
+  // Nor does a lane link say the movement: c's end leads nowhere.
   EXPECT_EQ(opendrive_format_warnings(x.map),
             (std::vector<std::string>{
+                "1 lane connection in junctions leads on from a connecting road to a lane its "
+                "road's links do not lead to, and a junction's connections come only from roads "
+                "outside it, so it is not written",
                 "junction junction/j has no connection from a road outside it, and an OpenDRIVE "
                 "junction needs one, so it is not written: the roads that lead to it are written "
                 "without that link, and its connecting roads as roads of no junction"}));
@@ -114,46 +118,65 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSai
 
 TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
   // Connecting road c runs both ways: a's lane enters it at its start, b's backward lane at
-  // its end. OpenDRIVE 1.7 has one connection per connecting road: where c's own links name a
-  // and b, the second is left to c's lane links; where they do not, both are written and the
-  // format warnings say so.
-  for (const bool linked : {true, false}) {
-    SCOPED_TRACE(linked);
+  // its end. OpenDRIVE 1.7 has one connection per connecting road: where c's own links lead
+  // its lane links to a's and b's lanes, the second is left to them; where they do not, both
+  // are written and the format warnings say so. (A link naming b's far end, past a second
+  // section of b, finds another lane there: the movement stays in the junction.)
+  enum class Links { Both, None, FarEnd };
+  for (const Links links : {Links::Both, Links::None, Links::FarEnd}) {
+    SCOPED_TRACE(static_cast<int>(links));
     Crossing x;
-    const core::LaneId b2 = add_lane(x.map, *x.map.roads.get_mut(core::RoadId("road/b")),
-                                     Side::Left, 1, core::Direction::Backward)
-                                .id;
+    core::Road& b = *x.map.roads.get_mut(core::RoadId("road/b"));
+    const core::LaneId b2 = add_lane(x.map, b, Side::Left, 1, core::Direction::Backward).id;
     const core::LaneId c3 = add_lane(x.map, *x.map.roads.get_mut(core::RoadId("road/c")),
                                      Side::Left, 1, core::Direction::Backward)
                                 .id;
-    if (linked) {
+    if (links != Links::None) {
       core::Road& c = *x.map.roads.get_mut(core::RoadId("road/c"));
       c.link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
-      c.link.successor = core::RoadEndpoint{core::RoadId("road/b"), End::Start};
+      c.link.successor =
+          core::RoadEndpoint{core::RoadId("road/b"), links == Links::Both ? End::Start : End::End};
+    }
+    if (links == Links::FarEnd) {
+      core::Lane& later = add_lane(x.map, b, Side::Left, 1, core::Direction::Backward);
+      b.sections.front().lanes.pop_back();
+      b.sections.push_back(core::CrossSection{20, {later.id}});
+      later.section = 1;
     }
     add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
     add_connection(x.map, b2, End::Start, c3, End::End, kJ);
     const OpenDriveDocument document = export_document(x.map);
     const OdrElement& junction = *nth(document.root, "junction");
-    const auto connections = all(junction, "connection");
-    ASSERT_EQ(connections.size(), linked ? 1u : 2u);
-    EXPECT_EQ(text(*connections[0], "incomingRoad"), "0");
-    EXPECT_EQ(text(*connections[0], "contactPoint"), "start");
+    // (incoming road, contact point) of each connection written.
+    std::vector<std::pair<std::string, std::string>> written;
+    for (const OdrElement* c : all(junction, "connection")) {
+      written.emplace_back(text(*c, "incomingRoad"), text(*c, "contactPoint"));
+    }
+    const std::pair<std::string, std::string> from_a{"0", "start"}, from_b{"1", "end"};
     const auto warnings = opendrive_format_warnings(x.map);
-    if (linked) {
-      EXPECT_TRUE(warnings.empty()) << warnings.front();
-      // c's lane at its end names b's lane: the movement the junction leaves out.
-      const OdrElement* c = nth(document.root, "road", 2);
-      const OdrElement* lane = at(*c, {"lanes", "laneSection", "left", "lane"});
-      ASSERT_NE(lane, nullptr);
-      EXPECT_EQ(integer(*at(*lane, {"link", "successor"}), "id"), 1);
-    } else {
-      EXPECT_EQ(text(*connections[1], "incomingRoad"), "1");
-      EXPECT_EQ(text(*connections[1], "contactPoint"), "end");
-      EXPECT_EQ(warnings, (std::vector<std::string>{
-                              "connecting road road/c of junction junction/j is entered at 2 "
-                              "road ends that its own links do not name; OpenDRIVE 1.7 allows "
-                              "one connection per connecting road, and all 2 are written"}));
+    switch (links) {
+      case Links::Both: {
+        EXPECT_EQ(written, (std::vector{from_a}));
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        // c's lane at its end names b's lane: the movement the junction leaves out.
+        const OdrElement* c = nth(document.root, "road", 2);
+        const OdrElement* lane = at(*c, {"lanes", "laneSection", "left", "lane"});
+        ASSERT_NE(lane, nullptr);
+        EXPECT_EQ(integer(*at(*lane, {"link", "successor"}), "id"), 1);
+        break;
+      }
+      case Links::None:
+        EXPECT_EQ(written, (std::vector{from_a, from_b}));
+        EXPECT_EQ(warnings, (std::vector<std::string>{
+                                "connecting road road/c of junction junction/j is entered at 2 "
+                                "road ends that its own links do not name; OpenDRIVE 1.7 allows "
+                                "one connection per connecting road, and all 2 are written"}));
+        break;
+      case Links::FarEnd:
+        // a's movement is c's lane link; b's, which no lane link can say, the junction's.
+        EXPECT_EQ(written, (std::vector{from_b}));
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        break;
     }
   }
 }

@@ -225,5 +225,39 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
                 "connection/1 lane:2/0/-1 collapsed predecessor"}));
 }
 
+TEST(LaneLinks, WrittenWhereAReaderFollowingTheRoadLinkFindsTheOtherLane) {
+  // a's end joins b's lane at b's start, but a's link names b's end: a reader following it
+  // looks the lane number up in b's last section. With one section that is the lane joined,
+  // and the link is written; with b cut at 20 m another lane of that number is there, and no
+  // link is written.
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut);
+    core::Map map;
+    const core::LaneId a1 =
+        add_lane(map, add_road(map, "a", line({0, 0, 0}, {40, 0, 0})), Side::Right, 1).id;
+    core::Road& b = add_road(map, "b", line({40, 0, 0}, {80, 0, 0}));
+    const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
+    if (cut) {
+      core::Lane& later = add_lane(map, b, Side::Right, 1);
+      b.sections.front().lanes.pop_back();
+      b.sections.push_back(core::CrossSection{20, {later.id}});
+      later.section = 1;
+      later.station_range = {20, 40};
+      map.lanes.get_mut(b1)->station_range = {0, 20};
+    }
+    map.roads.get_mut(core::RoadId("road/a"))->link.successor =
+        core::RoadEndpoint{core::RoadId("road/b"), core::End::End};
+    add_connection(map, a1, core::End::End, b1, core::End::Start);
+    const OpenDriveDocument document = export_document(map);
+    const OdrElement* link = at(first_section(document), {"right", "lane", "link"});
+    if (cut) {
+      EXPECT_EQ(link, nullptr);
+    } else {
+      ASSERT_NE(link, nullptr);
+      EXPECT_EQ(integer(*nth(*link, "successor"), "id"), -1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane::opendrive

@@ -80,16 +80,19 @@ TEST(PolylinePlan, AWalkedCurveIsWrittenAlongItsHeadingsFromVertexToVertex) {
     EXPECT_DOUBLE_EQ(g.s, (*samples)[i].station);
     EXPECT_DOUBLE_EQ(g.x, (*samples)[i].point.x);
     EXPECT_NEAR(g.hdg, c.headings[i], 1e-6);
-    // Its length is its curve's, a hair longer than the chord.
-    const double chord = (*samples)[i + 1].station - (*samples)[i].station;
-    EXPECT_GT(g.length, chord);
-    EXPECT_NEAR(g.length, r * (c.headings[i + 1] - c.headings[i]), 1e-7);
+    // It is stated as long as its chord, so that it ends where the next record starts; its
+    // curve, the circle's own length between the vertices, is a hair longer.
+    EXPECT_EQ(g.length, (*samples)[i + 1].station - (*samples)[i].station);
+    EXPECT_GT(r * (c.headings[i + 1] - c.headings[i]) - g.length, 1e-7);
     // It ends on the next vertex, on the heading the next record starts on.
     const auto [end, heading] = end_of(g);
     EXPECT_NEAR(end.x, (*samples)[i + 1].point.x, 1e-12);
     EXPECT_NEAR(end.y, (*samples)[i + 1].point.y, 1e-12);
     if (i + 2 < samples->size()) {
       EXPECT_NEAR(heading, view.records[i + 1].hdg, 1e-12);
+      EXPECT_DOUBLE_EQ(g.s + g.length, view.records[i + 1].s);
+    } else {
+      EXPECT_DOUBLE_EQ(g.s + g.length, core::Curve::length(c.polyline));
     }
   }
 }
