@@ -175,11 +175,6 @@ support::Result<SectionEnds, SumoError> section_ends(SumoNetwork& network, const
   return ends;
 }
 
-double section_end(const core::Road& road, std::uint64_t k) {
-  return k + 1 < road.sections.size() ? road.sections[k + 1].station
-                                      : core::Curve::length(road.reference_line);
-}
-
 std::vector<core::LaneId> lane_ids(const std::vector<const core::Lane*>& group) {
   std::vector<core::LaneId> out;
   out.reserve(group.size());
@@ -258,7 +253,7 @@ support::Result<void, SumoError> add_edge_or_note(SumoNetwork& network, const co
   }
   network.edge_notes.push_back(EdgeNote{EdgeNote::Kind::LeftOut, road.id, k,
                                         road.sections[k].station, section_end(road, k),
-                                        lane_ids(group), {}, error.message()});
+                                        lane_ids(group), {}, error});
   return {};
 }
 

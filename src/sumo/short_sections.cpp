@@ -7,11 +7,13 @@
 
 namespace korvane::sumo {
 
+double section_end(const core::Road& road, std::uint64_t k) {
+  return k + 1 < road.sections.size() ? road.sections[k + 1].station
+                                      : core::Curve::length(road.reference_line);
+}
+
 bool short_section(const core::Road& road, std::uint64_t k) {
-  const double start = road.sections[k].station;
-  const double end = k + 1 < road.sections.size() ? road.sections[k + 1].station
-                                                  : core::Curve::length(road.reference_line);
-  return end - start < core::kJointTolerance;
+  return section_end(road, k) - road.sections[k].station < core::kJointTolerance;
 }
 
 std::vector<std::uint64_t> written_sections(const core::Road& road) {

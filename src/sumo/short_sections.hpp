@@ -17,8 +17,12 @@
 
 namespace korvane::sumo {
 
-// Whether section k of the road is shorter than the joint tolerance: from its station to the
-// next section's, or to the end of the reference line.
+// Where section k of the road ends: the next section's station, or the end of the reference
+// line for the last.
+double section_end(const core::Road& road, std::uint64_t k);
+
+// Whether section k of the road is shorter than the joint tolerance, from its station to its
+// section_end.
 bool short_section(const core::Road& road, std::uint64_t k);
 
 // The sections that make edges, ascending: every section that is not short; every section

@@ -160,13 +160,13 @@ TEST(SumoEdges, AnEdgeTheKernelCannotMakeIsLeftOutAndTheRestBuilt) {
   const EdgeNote& note = network.edge_notes[0];
   EXPECT_EQ(note.kind, EdgeNote::Kind::LeftOut);
   EXPECT_EQ(note.lanes, (std::vector<core::LaneId>{core::LaneId("lane/main/1")}));
-  EXPECT_EQ(note.reason, "a zero-length vector does not define a direction");
+  EXPECT_EQ(note.error.message(), "a zero-length vector does not define a direction");
   EXPECT_FALSE(network.lane_slots.contains(core::LaneId("lane/main/1")));
   EXPECT_EQ(check_invariants(network), std::vector<std::string>{});
   const std::vector<std::string> warnings = collect_sumo_warnings(map);
   EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                      "the SUMO edge of road/main's lane lane/main/1 from station 0 cannot be "
-                      "made, so it is left out and the rest of the network written: a "
+                      "the SUMO edge of lane/main/1 on road/main from station 0 to 100 cannot "
+                      "be made, so it is left out and the rest of the network written: a "
                       "zero-length vector does not define a direction"),
             warnings.end());
 }
