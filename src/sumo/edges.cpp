@@ -6,6 +6,8 @@
 #include <compare>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "core/map/lane_lines.hpp"
@@ -299,6 +301,17 @@ void merge_short_section(SumoNetwork& network, const core::Road& road, std::uint
   network.edge_notes.push_back(std::move(note));
 }
 
+// A section's nodes are made before its edges: where none of them could be made, a node may
+// be left that no edge ends at, which the files would carry to no purpose.
+void drop_unused_nodes(SumoNetwork& network) {
+  std::unordered_set<std::string_view> ends;
+  for (const SumoEdge& edge : network.edges) {
+    ends.insert(edge.from);
+    ends.insert(edge.to);
+  }
+  std::erase_if(network.nodes, [&](const auto& node) { return !ends.contains(node.first); });
+}
+
 }  // namespace
 
 std::vector<const core::Lane*> lane_group(const core::Map& map, const core::Road& road,
@@ -420,6 +433,7 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
       }
     }
   }
+  drop_unused_nodes(network);
   return {};
 }
 

@@ -86,6 +86,15 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
     }
   }
 
+  std::set<std::string_view> ends;
+  for (const SumoEdge& edge : network.edges) {
+    ends.insert({edge.from, edge.to});
+    for (const EdgePiece& piece : edge.pieces) ends.insert({piece.from, piece.to});
+  }
+  for (const auto& [id, node] : network.nodes) {
+    if (!ends.contains(id)) problems.push_back(support::format("node {} ends no edge", id));
+  }
+
   // Walked in edge order, so that the sentences come in a fixed order.
   std::size_t slots_seen = 0;
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {

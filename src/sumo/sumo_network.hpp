@@ -297,7 +297,8 @@ std::string left_out_place(const EdgeNote& note);
 bool footway_edge(const SumoEdge& edge);
 
 // What the network promises once `build_sumo_edges` has succeeded, one sentence per breach:
-// every edge's and piece's ends are nodes, two distinct ones for a piece; every lane slot
+// every edge's and piece's ends are nodes, two distinct ones for a piece, and every node is
+// the end of one; every lane slot
 // names a lane written for that map lane; every connection and crossing names existing edges
 // and lanes, and a connection's edges meet at one node; every edge has a piece. Empty when
 // all hold.

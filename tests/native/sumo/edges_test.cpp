@@ -11,6 +11,7 @@
 #include "fixtures/descriptions.hpp"
 #include "fixtures/junctions.hpp"
 #include "sumo/edges.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/network_checks.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/sumo_maps.hpp"
@@ -150,10 +151,15 @@ TEST(SumoEdges, ASectionShorterThanTheJointToleranceIsMergedIntoItsNeighbour) {
 
 // An edge the geometry kernel cannot make (here a lane whose centre line is one point) is left
 // out and noted with the kernel's sentence; the rest of the network is built.
+// A lane whose centre line is one point, as the kernel cannot follow it.
+void collapse(core::Map& map, const char* lane) {
+  map.lanes.get_mut(core::LaneId(lane))->centerline =
+      core::Curve{core::Polyline3{{{50, -1.75, 0}, {50, -1.75, 0}}}};
+}
+
 TEST(SumoEdges, AnEdgeTheKernelCannotMakeIsLeftOutAndTheRestBuilt) {
   core::Map map = generated(fx::one_road());
-  core::Lane& lane = *map.lanes.get_mut(core::LaneId("lane/main/1"));
-  lane.centerline = core::Curve{core::Polyline3{{{50, -1.75, 0}, {50, -1.75, 0}}}};
+  collapse(map, "lane/main/1");
   const SumoNetwork network = built_network(map);
   EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.bwd"}));
   ASSERT_EQ(network.edge_notes.size(), 1u);
@@ -169,6 +175,31 @@ TEST(SumoEdges, AnEdgeTheKernelCannotMakeIsLeftOutAndTheRestBuilt) {
                       "be made, so it is left out and the rest of the network written: a "
                       "zero-length vector does not define a direction"),
             warnings.end());
+}
+
+// A road none of whose edges can be made leaves no node behind, where the files would hold it
+// with no edge; a map none of whose edges can be made is refused with the first one's failure
+// and its place, not as a map with nothing to carry.
+TEST(SumoEdges, EdgesLeftOutLeaveNoNodeAndAMapOfThemAloneIsRefused) {
+  core::MapDescription description = fx::one_road();
+  fx::add_road(description, fx::straight_road(fx::two_way(), "side", 50, 0, 40));
+  core::Map map = generated(std::move(description));
+  collapse(map, "lane/side/0");
+  collapse(map, "lane/side/1");
+  const SumoNetwork network = built_network(map);
+  EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.fwd", "main.bwd"}));
+  EXPECT_EQ(node_ids(network), (std::vector<std::string>{"n_main_end", "n_main_start"}));
+  EXPECT_EQ(network.edge_notes.size(), 2u);
+  EXPECT_EQ(check_invariants(network), std::vector<std::string>{});
+
+  collapse(map, "lane/main/0");
+  collapse(map, "lane/main/1");
+  const auto refused = build_exported_network(map, std::nullopt);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(),
+            "the SUMO edge of lane/main/1 on road/main from station 0 to 100: a zero-length "
+            "vector does not define a direction");
+  EXPECT_EQ(exports::ExportError(refused.error()).kind, exports::ExportError::Kind::Geometry);
 }
 
 TEST(SumoEdges, UnwrittenLanesTakeNoIndexAndIndexZeroIsOutermost) {
