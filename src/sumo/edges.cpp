@@ -151,6 +151,22 @@ support::Result<double, SumoError> lane_width(const core::Lane& lane, RoadSample
   return std::fmax(mean_lane_width(lane, road), kLeastLaneWidth);
 }
 
+// The edge's priority: its road's base, one more when a lane it writes (its own or one merged
+// into it) is a right-of-way rule's priority lane, one less when one yields.
+std::int32_t edge_priority(const SumoNetwork& network, const core::Road& road,
+                           const SumoEdge& edge) {
+  bool priority = false, yielding = false;
+  const auto count = [&](const core::LaneId& lane) {
+    priority = priority || network.priority_lanes.contains(lane);
+    yielding = yielding || network.yielding_lanes.contains(lane);
+  };
+  for (const SumoLane& lane : edge.lanes) {
+    count(lane.lane);
+    for (const core::LaneId& merged : lane.merged) count(merged);
+  }
+  return base_priority(road) + (priority ? 1 : 0) - (yielding ? 1 : 0);
+}
+
 struct SectionEnds {
   std::string start;
   std::string end;
@@ -196,7 +212,6 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
 
   SumoEdge edge;
   edge.lanes.reserve(group.size());
-  bool priority = false, yielding = false;
   for (std::size_t i = 0; i < group.size(); ++i) {
     const core::Lane& lane = *group[i];
     SumoLane out;
@@ -214,8 +229,6 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
     out.block_change_left = blocks.left;
     out.block_change_right = blocks.right;
     out.lane = lane.id;
-    priority = priority || network.priority_lanes.contains(lane.id);
-    yielding = yielding || network.yielding_lanes.contains(lane.id);
     edge.lanes.push_back(std::move(out));
   }
 
@@ -232,7 +245,7 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
   edge.road = road.id;
   edge.section = k;
   edge.speed = road.speed_limit ? road.speed_limit->value : default_speed(road.road_type);
-  edge.priority = base_priority(road) + (priority ? 1 : 0) - (yielding ? 1 : 0);
+  edge.priority = edge_priority(network, road, edge);
   edge.direction = direction;
   network.edges.push_back(std::move(edge));
   return {};
@@ -269,8 +282,8 @@ std::optional<core::Point3> lane_start(const core::Lane& lane, double step) {
 }
 
 // The lanes of short section k written as lanes of the edge of their direction that carries it
-// (the one of `carrier`, at position `edge` or none): each as the lane of that edge whose
-// shape ends (or starts) nearest its start.
+// (at position `edge`, or none): each as the lane of that edge whose shape ends (or starts)
+// nearest its start, the edge's priority then counting them as its own.
 void merge_short_section(SumoNetwork& network, const core::Road& road, std::uint64_t k,
                          const std::vector<const core::Lane*>& group,
                          std::optional<std::uint64_t> edge) {
@@ -297,6 +310,7 @@ void merge_short_section(SumoNetwork& network, const core::Road& road, std::uint
       carrier.lanes[nearest].merged.push_back(lane->id);
       network.lane_slots.insert_or_assign(lane->id, LaneSlot{*edge, nearest});
     }
+    carrier.priority = edge_priority(network, road, carrier);
   }
   network.edge_notes.push_back(std::move(note));
 }
@@ -423,13 +437,17 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
       }
     }
     for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
-      const std::uint64_t carrier = carrier_section(written, k);
-      if (carrier == k) continue;
+      const std::vector<std::uint64_t> carriers = carrier_sections(written, k);
+      if (carriers.empty()) continue;
       for (const Direction direction : {Direction::Forward, Direction::Backward}) {
         const std::vector<const core::Lane*> group = lane_group(map, road, k, direction);
         if (group.empty()) continue;
-        merge_short_section(network, road, k, group,
-                            made[carrier][direction == Direction::Forward ? 0 : 1]);
+        std::optional<std::uint64_t> edge;
+        for (const std::uint64_t carrier : carriers) {
+          edge = made[carrier][direction == Direction::Forward ? 0 : 1];
+          if (edge) break;
+        }
+        merge_short_section(network, road, k, group, edge);
       }
     }
   }

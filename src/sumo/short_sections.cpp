@@ -27,11 +27,14 @@ std::vector<std::uint64_t> written_sections(const core::Road& road) {
   return out;
 }
 
-std::uint64_t carrier_section(const std::vector<std::uint64_t>& written, std::uint64_t k) {
+std::vector<std::uint64_t> carrier_sections(const std::vector<std::uint64_t>& written,
+                                            std::uint64_t k) {
   const auto after = std::lower_bound(written.begin(), written.end(), k);
-  if (after != written.end() && *after == k) return k;
-  if (after != written.begin()) return *(after - 1);
-  return after != written.end() ? *after : k;
+  if (after != written.end() && *after == k) return {};
+  std::vector<std::uint64_t> out;
+  if (after != written.begin()) out.push_back(*(after - 1));
+  if (after != written.end()) out.push_back(*after);
+  return out;
 }
 
 }  // namespace korvane::sumo
