@@ -10,7 +10,6 @@
 #include "core/geometry/curve_from_points.hpp"
 #include "core/map/lane_lines.hpp"
 #include "sumo/connection_registry.hpp"
-#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -119,14 +118,7 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
       const std::vector<core::LaneId> chain = via_chain(reached_from, origin, target);
       auto shape = via_shape(network, chain);
       if (!shape) {
-        std::string through;
-        for (const core::LaneId& lane : chain) {
-          through += (through.empty() ? "" : ", ") + lane_place(map, lane);
-        }
-        return support::fail(SumoError::located(
-            shape.error(),
-            support::format("the connection from {} to {} through {}", lane_place(map, origin),
-                            lane_place(map, target), through)));
+        return support::fail(said_at(shape.error(), movement_place(map, origin, target, chain)));
       }
       sources.via_shape = std::move(*shape);
       add_connection(network, origin, target, std::move(sources));

@@ -11,7 +11,6 @@
 
 #include "core/geometry/curve_from_points.hpp"
 #include "sumo/polyline_measures.hpp"
-#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -169,12 +168,10 @@ support::Result<void, SumoError> shorten_crossed_edges(SumoNetwork& network) {
     if (lengthened_after) append_points(points, after->second.points);
     auto shape = core::polyline_through(points);
     if (!shape) {
-      return support::fail(SumoError::located(
+      return support::fail(said_at(
           shape.error(),
-          support::format(
-              "the connection from {} to {}",
-              lane_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane),
-              lane_place(network.map, network.edges[key.to_edge].lanes[key.to_lane].lane))));
+          movement_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane,
+                         network.edges[key.to_edge].lanes[key.to_lane].lane)));
     }
     sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
   }

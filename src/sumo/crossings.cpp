@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/map/queries.hpp"
+#include "sumo/short_sections.hpp"
 #include "sumo/sumo_names.hpp"
 #include "sumo/written_lanes.hpp"
 
@@ -158,7 +159,8 @@ EdgePositions edge_positions(const SumoNetwork& network) {
 
 SumoCrossing* crossing_at(SumoNetwork& network, const EdgePositions& edges,
                           const core::Road& road, bool at_end) {
-  const std::uint64_t k = at_end ? road.sections.size() - 1 : 0;
+  const std::vector<std::uint64_t> written = written_sections(road);
+  const std::uint64_t k = at_end ? written.back() : written.front();
   const std::string name = sumo_road_name(network.names, road.id);
   std::optional<std::string> node;
   std::vector<std::uint64_t> crossed;

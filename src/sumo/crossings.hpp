@@ -61,10 +61,10 @@ std::vector<core::Direction> lane_directions(std::span<const core::Lane* const> 
 using EdgePositions = std::unordered_map<std::string, std::uint64_t>;
 EdgePositions edge_positions(const SumoNetwork& network);
 
-// The crossing across the mouth of the road at one end (its last section's at the end, else
-// its first's): keyed by the edges written for that section that are not footways, ascending,
-// and the node they meet there; made empty where the network has none yet. Null when that
-// section has no such edge.
+// The crossing across the mouth of the road at one end (its last written section's at the
+// end, else its first's: short_sections.hpp): keyed by the edges written for that section
+// that are not footways, ascending, and the node they meet there; made empty where the
+// network has none yet. Null when that section has no such edge.
 SumoCrossing* crossing_at(SumoNetwork& network, const EdgePositions& edges,
                           const core::Road& road, bool at_end);
 

@@ -416,7 +416,7 @@ support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
       continue;
     }
     auto cut = pieces_of(network, edge, e, network.curve_lateral_acceleration, parts);
-    if (!cut) return support::fail(SumoError::located(cut.error(), edge_place(network.map, edge)));
+    if (!cut) return support::fail(said_at(cut.error(), edge_place(network.map, edge)));
     std::vector<EdgePiece> pieces = std::move(*cut);
     for (std::size_t k = 1; k < pieces.size(); ++k) {
       add_node(network, pieces[k].from, pieces[k].shape.points.front(), SumoNode::Kind::Plain,

@@ -6,6 +6,8 @@
 #include <compare>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "core/map/lane_lines.hpp"
@@ -149,6 +151,22 @@ support::Result<double, SumoError> lane_width(const core::Lane& lane, RoadSample
   return std::fmax(mean_lane_width(lane, road), kLeastLaneWidth);
 }
 
+// The edge's priority: its road's base, one more when a lane it writes (its own or one merged
+// into it) is a right-of-way rule's priority lane, one less when one yields.
+std::int32_t edge_priority(const SumoNetwork& network, const core::Road& road,
+                           const SumoEdge& edge) {
+  bool priority = false, yielding = false;
+  const auto count = [&](const core::LaneId& lane) {
+    priority = priority || network.priority_lanes.contains(lane);
+    yielding = yielding || network.yielding_lanes.contains(lane);
+  };
+  for (const SumoLane& lane : edge.lanes) {
+    count(lane.lane);
+    for (const core::LaneId& merged : lane.merged) count(merged);
+  }
+  return base_priority(road) + (priority ? 1 : 0) - (yielding ? 1 : 0);
+}
+
 struct SectionEnds {
   std::string start;
   std::string end;
@@ -175,11 +193,6 @@ support::Result<SectionEnds, SumoError> section_ends(SumoNetwork& network, const
   return ends;
 }
 
-double section_end(const core::Road& road, std::uint64_t k) {
-  return k + 1 < road.sections.size() ? road.sections[k + 1].station
-                                      : core::Curve::length(road.reference_line);
-}
-
 std::vector<core::LaneId> lane_ids(const std::vector<const core::Lane*>& group) {
   std::vector<core::LaneId> out;
   out.reserve(group.size());
@@ -199,7 +212,6 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
 
   SumoEdge edge;
   edge.lanes.reserve(group.size());
-  bool priority = false, yielding = false;
   for (std::size_t i = 0; i < group.size(); ++i) {
     const core::Lane& lane = *group[i];
     SumoLane out;
@@ -217,8 +229,6 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
     out.block_change_left = blocks.left;
     out.block_change_right = blocks.right;
     out.lane = lane.id;
-    priority = priority || network.priority_lanes.contains(lane.id);
-    yielding = yielding || network.yielding_lanes.contains(lane.id);
     edge.lanes.push_back(std::move(out));
   }
 
@@ -235,7 +245,7 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
   edge.road = road.id;
   edge.section = k;
   edge.speed = road.speed_limit ? road.speed_limit->value : default_speed(road.road_type);
-  edge.priority = base_priority(road) + (priority ? 1 : 0) - (yielding ? 1 : 0);
+  edge.priority = edge_priority(network, road, edge);
   edge.direction = direction;
   network.edges.push_back(std::move(edge));
   return {};
@@ -258,7 +268,7 @@ support::Result<void, SumoError> add_edge_or_note(SumoNetwork& network, const co
   }
   network.edge_notes.push_back(EdgeNote{EdgeNote::Kind::LeftOut, road.id, k,
                                         road.sections[k].station, section_end(road, k),
-                                        lane_ids(group), {}, error.message()});
+                                        lane_ids(group), {}, error});
   return {};
 }
 
@@ -272,8 +282,8 @@ std::optional<core::Point3> lane_start(const core::Lane& lane, double step) {
 }
 
 // The lanes of short section k written as lanes of the edge of their direction that carries it
-// (the one of `carrier`, at position `edge` or none): each as the lane of that edge whose
-// shape ends (or starts) nearest its start.
+// (at position `edge`, or none): each as the lane of that edge whose shape ends (or starts)
+// nearest its start, the edge's priority then counting them as its own.
 void merge_short_section(SumoNetwork& network, const core::Road& road, std::uint64_t k,
                          const std::vector<const core::Lane*>& group,
                          std::optional<std::uint64_t> edge) {
@@ -300,8 +310,20 @@ void merge_short_section(SumoNetwork& network, const core::Road& road, std::uint
       carrier.lanes[nearest].merged.push_back(lane->id);
       network.lane_slots.insert_or_assign(lane->id, LaneSlot{*edge, nearest});
     }
+    carrier.priority = edge_priority(network, road, carrier);
   }
   network.edge_notes.push_back(std::move(note));
+}
+
+// A section's nodes are made before its edges: where none of them could be made, a node may
+// be left that no edge ends at, which the files would carry to no purpose.
+void drop_unused_nodes(SumoNetwork& network) {
+  std::unordered_set<std::string_view> ends;
+  for (const SumoEdge& edge : network.edges) {
+    ends.insert(edge.from);
+    ends.insert(edge.to);
+  }
+  std::erase_if(network.nodes, [&](const auto& node) { return !ends.contains(node.first); });
 }
 
 }  // namespace
@@ -415,16 +437,21 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
       }
     }
     for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
-      const std::uint64_t carrier = carrier_section(written, k);
-      if (carrier == k) continue;
+      const std::vector<std::uint64_t> carriers = carrier_sections(written, k);
+      if (carriers.empty()) continue;
       for (const Direction direction : {Direction::Forward, Direction::Backward}) {
         const std::vector<const core::Lane*> group = lane_group(map, road, k, direction);
         if (group.empty()) continue;
-        merge_short_section(network, road, k, group,
-                            made[carrier][direction == Direction::Forward ? 0 : 1]);
+        std::optional<std::uint64_t> edge;
+        for (const std::uint64_t carrier : carriers) {
+          edge = made[carrier][direction == Direction::Forward ? 0 : 1];
+          if (edge) break;
+        }
+        merge_short_section(network, road, k, group, edge);
       }
     }
   }
+  drop_unused_nodes(network);
   return {};
 }
 

@@ -1,8 +1,9 @@
 // Step 1 of build_sumo_edges: one SUMO edge per road outside a junction, lane section and
 // driving direction that has a lane of a written type, with its lanes, nodes and lane slots.
 // A section shorter than the joint tolerance is merged into the edge beside it
-// (short_sections.hpp); an edge the geometry kernel cannot make is left out, and both are
-// noted in the network's edge notes for the warnings.
+// (short_sections.hpp); an edge the geometry kernel cannot make is left out, with any node
+// only it would have ended at, and both are noted in the network's edge notes for the
+// warnings.
 //
 // SUMO numbers an edge's lanes from the outside of the carriageway: lane 0 is the rightmost
 // lane in the driving direction under right-hand traffic, the leftmost under left-hand.

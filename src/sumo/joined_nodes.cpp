@@ -72,12 +72,20 @@ class NodeClasses {
 // only: they stay two nodes, one above the other, as netconvert keeps them.
 std::vector<std::pair<std::string, std::string>> meeting_ends(const SumoNetwork& network) {
   const core::Map& map = network.map;
-  // Each such road's nodes at its start and at its end, as its edges found them.
-  std::unordered_map<core::RoadId, std::pair<const std::string*, const std::string*>> ends;
+  // Each such road's first and last written sections, which reach its ends
+  // (short_sections.hpp), and its nodes at its start and at its end, as their edges found them.
+  struct RoadEnds {
+    std::uint64_t first = 0, last = 0;
+    const std::string* start = nullptr;
+    const std::string* end = nullptr;
+  };
+  std::unordered_map<core::RoadId, RoadEnds> ends;
   for (const core::Road& road : map.roads) {
     const core::Curve& line = road.reference_line;
-    if (core::distance(core::Curve::start(line), core::Curve::end(line)) < kShortestEdge) {
-      ends.emplace(road.id, std::pair<const std::string*, const std::string*>());
+    if (core::distance(core::Curve::start(line), core::Curve::end(line)) < kShortestEdge &&
+        !road.sections.empty()) {
+      const std::vector<std::uint64_t> written = written_sections(road);
+      ends.emplace(road.id, RoadEnds{written.front(), written.back()});
     }
   }
   if (ends.empty()) return {};
@@ -85,16 +93,15 @@ std::vector<std::pair<std::string, std::string>> meeting_ends(const SumoNetwork&
     const auto found = ends.find(edge.road);
     if (found == ends.end()) continue;
     const bool forward = edge.direction == core::Direction::Forward;
-    // The first and last written sections reach the road's ends (short_sections.hpp).
-    const std::vector<std::uint64_t> written = written_sections(*map.roads.get(edge.road));
-    if (edge.section == written.front()) found->second.first = forward ? &edge.from : &edge.to;
-    if (edge.section == written.back()) found->second.second = forward ? &edge.to : &edge.from;
+    RoadEnds& road = found->second;
+    if (edge.section == road.first) road.start = forward ? &edge.from : &edge.to;
+    if (edge.section == road.last) road.end = forward ? &edge.to : &edge.from;
   }
   std::vector<std::pair<std::string, std::string>> out;
   for (const core::Road& road : map.roads) {
     const auto found = ends.find(road.id);
-    if (found == ends.end() || !found->second.first || !found->second.second) continue;
-    out.emplace_back(*found->second.first, *found->second.second);
+    if (found == ends.end() || !found->second.start || !found->second.end) continue;
+    out.emplace_back(*found->second.start, *found->second.end);
   }
   return out;
 }

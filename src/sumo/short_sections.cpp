@@ -7,11 +7,13 @@
 
 namespace korvane::sumo {
 
+double section_end(const core::Road& road, std::uint64_t k) {
+  return k + 1 < road.sections.size() ? road.sections[k + 1].station
+                                      : core::Curve::length(road.reference_line);
+}
+
 bool short_section(const core::Road& road, std::uint64_t k) {
-  const double start = road.sections[k].station;
-  const double end = k + 1 < road.sections.size() ? road.sections[k + 1].station
-                                                  : core::Curve::length(road.reference_line);
-  return end - start < core::kJointTolerance;
+  return section_end(road, k) - road.sections[k].station < core::kJointTolerance;
 }
 
 std::vector<std::uint64_t> written_sections(const core::Road& road) {
@@ -25,11 +27,14 @@ std::vector<std::uint64_t> written_sections(const core::Road& road) {
   return out;
 }
 
-std::uint64_t carrier_section(const std::vector<std::uint64_t>& written, std::uint64_t k) {
+std::vector<std::uint64_t> carrier_sections(const std::vector<std::uint64_t>& written,
+                                            std::uint64_t k) {
   const auto after = std::lower_bound(written.begin(), written.end(), k);
-  if (after != written.end() && *after == k) return k;
-  if (after != written.begin()) return *(after - 1);
-  return after != written.end() ? *after : k;
+  if (after != written.end() && *after == k) return {};
+  std::vector<std::uint64_t> out;
+  if (after != written.begin()) out.push_back(*(after - 1));
+  if (after != written.end()) out.push_back(*after);
+  return out;
 }
 
 }  // namespace korvane::sumo

@@ -70,9 +70,9 @@ support::Result<bool, SumoError> belongs(const SumoNetwork& network, JunctionDis
   if (!road) return true;
   auto sampled = core::Curve::to_polyline(road->reference_line, network.sampling_step);
   if (!sampled) {
-    return support::fail(SumoError::located(
+    return support::fail(said_at(
         sampled.error(), support::format("{}'s reference line, where the stop line crosses {}",
-                                         road->id, crossing.lane)));
+                                         road->id, lane_place(map, crossing.lane))));
   }
   const core::Polyline3 line = std::move(*sampled);
   const double s = plan_station(line, crossing.point);
@@ -285,8 +285,8 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
       for (const core::LaneId& lane : object.lanes) {
         across += (across.empty() ? " across " : ", ") + lane_place(map, lane);
       }
-      return support::fail(SumoError::located(
-          sampled.error(), support::format("the stop line {}{}", object.id, across)));
+      return support::fail(
+          said_at(sampled.error(), support::format("the stop line {}{}", object.id, across)));
     }
     const core::Polyline3 drawn = std::move(*sampled);
     const auto assigned_entry = rule_lanes.find(object.id);

@@ -1,16 +1,12 @@
 #include "sumo/sumo_error.hpp"
 
+#include <utility>
+
+#include "export/geometry_place.hpp"
 #include "sumo/folded_roads.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
-
-SumoError SumoError::located(SumoError error, std::string_view where) {
-  if (error.kind == Kind::Shared && error.shared.kind == exports::ExportError::Kind::Geometry) {
-    error.shared.sentence = support::format("{}: {}", where, error.shared.sentence);
-  }
-  return error;
-}
 
 std::string SumoError::message() const {
   switch (kind) {
@@ -28,6 +24,11 @@ std::string SumoError::message() const {
       break;
   }
   return shared.message();
+}
+
+SumoError said_at(SumoError error, std::string_view place) {
+  if (error.kind != SumoError::Kind::Shared) return error;
+  return SumoError(exports::said_at(std::move(error.shared), place));
 }
 
 }  // namespace korvane::sumo

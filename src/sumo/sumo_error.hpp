@@ -54,11 +54,6 @@ struct SumoError {
     return error;
   }
 
-  // The error with where it was met put before a geometry kernel's sentence ("{where}: {its
-  // sentence}"), so that none reaches the caller without the road, lanes and station it
-  // concerns; it stays a geometry error. Any other error is returned as it is.
-  static SumoError located(SumoError error, std::string_view where);
-
   // The display text: one complete sentence.
   std::string message() const;
 
@@ -67,5 +62,9 @@ struct SumoError {
 
   friend bool operator==(const SumoError&, const SumoError&) = default;
 };
+
+// A geometry kernel's failure said of where the export met it (exports::said_at), so that none
+// reaches the caller without the road, lanes and station it concerns; any other error as it is.
+SumoError said_at(SumoError error, std::string_view place);
 
 }  // namespace korvane::sumo

@@ -2,26 +2,54 @@
 
 #include <algorithm>
 
+#include "export/geometry_place.hpp"
+#include "sumo/short_sections.hpp"
+#include "support/fault.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
-std::string edge_place(const core::Map& map, const SumoEdge& edge) {
-  std::string lanes;
-  for (const SumoLane& lane : edge.lanes) {
-    if (!lanes.empty()) lanes += ", ";
-    lanes += lane.lane.str();
+std::string lanes_place(std::span<const core::LaneId> lanes, const core::RoadId& road,
+                        double from, double to) {
+  std::string listed;
+  for (const core::LaneId& lane : lanes) {
+    if (!listed.empty()) listed += ", ";
+    listed += lane.str();
   }
+  return support::format("{} on {} from station {} to {}", listed, road, from, to);
+}
+
+std::string edge_place(const core::Map& map, const SumoEdge& edge) {
+  std::vector<core::LaneId> lanes;
+  lanes.reserve(edge.lanes.size());
+  for (const SumoLane& lane : edge.lanes) lanes.push_back(lane.lane);
   const core::Road* road = map.roads.get(edge.road);
-  const double station =
-      road && edge.section < road->sections.size() ? road->sections[edge.section].station : 0;
-  return support::format("the SUMO edge {} of {}'s {} {} from station {}", edge.id, edge.road,
-                         edge.lanes.size() == 1 ? "lane" : "lanes", lanes, station);
+  KORVANE_ASSERT(road && edge.section < road->sections.size(),
+                 "an edge is made for a section of a road of the map");
+  return support::format("the SUMO edge {} of {}", edge.id,
+                         lanes_place(lanes, edge.road, road->sections[edge.section].station,
+                                     section_end(*road, edge.section)));
 }
 
 std::string lane_place(const core::Map& map, const core::LaneId& lane) {
   const core::Lane* found = map.lanes.get(lane);
-  return found ? support::format("{}'s lane {}", found->road, lane) : lane.str();
+  return found ? exports::lane_place(*found) : lane.str();
+}
+
+std::string movement_place(const core::Map& map, const core::LaneId& from, const core::LaneId& to,
+                           std::span<const core::LaneId> through) {
+  std::string out = support::format("the connection out of {} into {}", lane_place(map, from),
+                                    lane_place(map, to));
+  for (std::size_t i = 0; i < through.size(); ++i) {
+    out += (i == 0 ? ", through " : ", ") + lane_place(map, through[i]);
+  }
+  return out;
+}
+
+std::string left_out_place(const EdgeNote& note) {
+  std::vector<core::LaneId> lanes = note.lanes;
+  std::sort(lanes.begin(), lanes.end());
+  return "the SUMO edge of " + lanes_place(lanes, note.road, note.station, note.end);
 }
 
 bool footway_edge(const SumoEdge& edge) {
@@ -56,6 +84,15 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
         problems.push_back(support::format("piece {} starts and ends at {}", piece.id, piece.from));
       }
     }
+  }
+
+  std::set<std::string_view> ends;
+  for (const SumoEdge& edge : network.edges) {
+    ends.insert({edge.from, edge.to});
+    for (const EdgePiece& piece : edge.pieces) ends.insert({piece.from, piece.to});
+  }
+  for (const auto& [id, node] : network.nodes) {
+    if (!ends.contains(id)) problems.push_back(support::format("node {} ends no edge", id));
   }
 
   // Walked in edge order, so that the sentences come in a fixed order.

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/lane.hpp"
 #include "core/map/map.hpp"
+#include "sumo/sumo_error.hpp"
 #include "sumo/sumo_names.hpp"
 #include "sumo/written_lanes.hpp"
 
@@ -203,7 +205,7 @@ struct EdgeNote {
   enum class Kind : std::uint8_t {
     Merged,     // a short section's lanes, written as lanes of `edge`
     NoCarrier,  // a short section's lanes, with no edge of their direction to be merged into
-    LeftOut,    // an edge the geometry kernel could not make: `reason` is its sentence
+    LeftOut,    // an edge the geometry kernel could not make: `error` is the kernel's
   };
 
   Kind kind = Kind::Merged;
@@ -212,8 +214,8 @@ struct EdgeNote {
   double station = 0;  // where the section starts
   double end = 0;      // where it ends: the next section's station, or the road's length
   std::vector<core::LaneId> lanes;
-  std::string edge;    // Merged: the edge they are written in
-  std::string reason;  // LeftOut
+  std::string edge;  // Merged: the edge they are written in
+  SumoError error;   // LeftOut
 
   friend bool operator==(const EdgeNote&, const EdgeNote&) = default;
 };
@@ -273,19 +275,30 @@ struct SumoNetwork {
   explicit SumoNetwork(const core::Map& built) : map(built) {}
 };
 
-// Where an edge lies, for a sentence: "the SUMO edge 1.fwd of road/1's lanes lane/1/0,
-// lane/1/1 from station 0".
+// Places for a sentence, said as exports::lane_place says a lane's ("lane/1/0 on road/1 from
+// station 0 to 50"), so that every export names a place alike:
+//   lanes_place     "lane/1/0, lane/1/1 on road/1 from station 0 to 50"
+//   edge_place      "the SUMO edge 1.fwd of lane/1/0, lane/1/1 on road/1 from station 0 to 50"
+//   lane_place      "lane/1/0 on road/1 from station 0 to 50" (the lane alone when the map does
+//                   not know it)
+//   movement_place  "the connection out of {lane} into {lane}", and ", through {lane}, {lane}"
+//                   of the junction lanes between when there are any
+//   left_out_place  "the SUMO edge of lane/1/0, lane/1/1 on road/1 from station 0 to 50": an
+//                   edge left out (EdgeNote::Kind::LeftOut), its lanes in id order
+std::string lanes_place(std::span<const core::LaneId> lanes, const core::RoadId& road,
+                        double from, double to);
 std::string edge_place(const core::Map& map, const SumoEdge& edge);
-
-// A map lane with its road, for a sentence: "road/1's lane lane/1/0" (the lane alone when the
-// map does not know it).
 std::string lane_place(const core::Map& map, const core::LaneId& lane);
+std::string movement_place(const core::Map& map, const core::LaneId& from, const core::LaneId& to,
+                           std::span<const core::LaneId> through = {});
+std::string left_out_place(const EdgeNote& note);
 
 // Whether every lane of the edge is a footway (true for an edge without lanes).
 bool footway_edge(const SumoEdge& edge);
 
 // What the network promises once `build_sumo_edges` has succeeded, one sentence per breach:
-// every edge's and piece's ends are nodes, two distinct ones for a piece; every lane slot
+// every edge's and piece's ends are nodes, two distinct ones for a piece, and every node is
+// the end of one; every lane slot
 // names a lane written for that map lane; every connection and crossing names existing edges
 // and lanes, and a connection's edges meet at one node; every edge has a piece. Empty when
 // all hold.

@@ -18,7 +18,11 @@ std::set<ConnectionKey> light_links(const SignalProgram* program, const SumoNetw
     lanes = found->second;
   }
   for (const ConnectionKey& key : program->links) {
-    bool taken = lanes.contains(network.edges[key.from_edge].lanes[key.from_lane].lane);
+    // The lanes of short sections merged into the lane the link leaves count as that lane.
+    const SumoLane& from = network.edges[key.from_edge].lanes[key.from_lane];
+    bool taken = lanes.contains(from.lane) ||
+                 std::any_of(from.merged.begin(), from.merged.end(),
+                             [&](const core::LaneId& lane) { return lanes.contains(lane); });
     if (!taken) {
       const auto sources = network.connections.find(key);
       KORVANE_ASSERT(sources != network.connections.end(), "a program link is a connection");

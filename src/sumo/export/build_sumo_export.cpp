@@ -42,7 +42,16 @@ support::Result<SumoNetwork, SumoError> build_exported_network(
     support::Cancellation* cancellation) {
   KORVANE_TRY_ASSIGN(SumoNetwork network,
                      build_sumo_network(map, curve_lateral_acceleration, cancellation));
-  if (network.edges.empty()) return support::fail(SumoError::no_edge());
+  if (network.edges.empty()) {
+    // The map gives edges, but the geometry kernel could make none: the first one's failure
+    // says why, where "nothing to carry" would not be true.
+    for (const EdgeNote& note : network.edge_notes) {
+      if (note.kind == EdgeNote::Kind::LeftOut) {
+        return support::fail(said_at(note.error, left_out_place(note)));
+      }
+    }
+    return support::fail(SumoError::no_edge());
+  }
   return network;
 }
 

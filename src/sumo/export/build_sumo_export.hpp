@@ -33,8 +33,9 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);
 
-// build_sumo_network, refused (NoEdge) when the network has no edge: its files would hold no
-// node, and netconvert builds nothing from them.
+// build_sumo_network, refused when the network has no edge: its files would hold no node, and
+// netconvert builds nothing from them. The refusal is NoEdge, or, where the map gives edges
+// but the geometry kernel could make none, the first one's failure said of its place.
 support::Result<SumoNetwork, SumoError> build_exported_network(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation = nullptr);

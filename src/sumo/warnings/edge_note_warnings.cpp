@@ -40,9 +40,9 @@ std::vector<std::string> edge_note_warnings(const core::Map& map) {
                              too_short, lanes, support::of_count(n, "is", "are")));
         break;
       case EdgeNote::Kind::LeftOut:
-        out.push_back(format("the SUMO edge of {}'s {} from station {} cannot be made, so it is "
-                             "left out and the rest of the network written: {}",
-                             note.road, lanes, note.station, note.reason));
+        out.push_back(format("{} cannot be made, so it is left out and the rest of the "
+                             "network written: {}",
+                             left_out_place(note), note.error.message()));
         break;
     }
   }

@@ -1,6 +1,7 @@
 // Crosswalks as SUMO crossings: the verdict of each, and the crossings made at the nodes.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,24 @@ TEST(SumoCrossings, WhatTheRoadEndMustHave) {
   ASSERT_EQ(network.crossings.size(), 1u);
   EXPECT_EQ(network.crossings.begin()->first,
             (CrossingKey{"j_j", {edge_index(network, "o.fwd")}}));
+}
+
+// A road whose last lane section is a hair long ends on the edges of the section before it,
+// which carry the crossing there.
+TEST(SumoCrossings, ACrossingAtAnEndWhoseLastSectionIsMerged) {
+  core::MapDescription d = fx::empty_description();
+  const core::RoadId r = fx::add_road(
+      d, fx::sectioned_road({core::SectionSpec{street(), 0}, core::SectionSpec{street(), 99.9995}},
+                            "r"));
+  const core::ObjectId at_end = crosswalk(d, r, 1, 4);
+  const core::Map map = generated(std::move(d));
+  ASSERT_EQ(placement_of(map, at_end).kind, Kind::Placed);
+  const SumoNetwork network = built_network(map);
+  ASSERT_EQ(network.crossings.size(), 1u);
+  EXPECT_EQ(network.crossings.begin()->first,
+            (CrossingKey{"n_r_end",
+                         {edge_index(network, "r.0.fwd"), edge_index(network, "r.0.bwd")}}));
+  EXPECT_EQ(network.crossings.begin()->second.crosswalks, std::set<core::ObjectId>{at_end});
 }
 
 TEST(SumoCrossings, CrosswalksAtOneEndMergeIntoOneCrossingAtItsNode) {

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/descriptions.hpp"
 #include "fixtures/junctions.hpp"
 #include "sumo/export/build_sumo_export.hpp"
+#include "sumo/network_checks.hpp"
 #include "sumo/sumo_maps.hpp"
 
 namespace korvane::sumo {
 namespace {
 
 using namespace testing;
+namespace fx = core::fixtures;
 
 TEST(SumoExport, TheAccelerationMustBePositiveAndFinite) {
   const core::Map map;
@@ -58,15 +61,41 @@ TEST(SumoExport, ErrorSentences) {
   const core::GeometryError geometry = core::GeometryError::too_few_points(1);
   EXPECT_EQ(SumoError(geometry).message(), geometry.message());
   EXPECT_EQ(exports::ExportError(SumoError(geometry)).kind, exports::ExportError::Kind::Geometry);
-  // Located: the kernel's sentence after where it was met, still a geometry error; the export's
-  // own sentences name what they concern already and stay as they are.
-  const SumoError located = SumoError::located(geometry, "the SUMO edge 1.fwd of road/1's lane "
-                                                         "lane/1/0 from station 50");
+  // Said at a place: the kernel's sentence after where it was met, still a geometry error; the
+  // export's own sentences name what they concern already and stay as they are.
+  const SumoError located = said_at(geometry, "the SUMO edge 1.fwd of lane/1/0 on road/1 from "
+                                              "station 50 to 80");
   EXPECT_EQ(located.message(),
-            "the SUMO edge 1.fwd of road/1's lane lane/1/0 from station 50: a polyline needs at "
-            "least 2 distinct points, got 1");
+            "the SUMO edge 1.fwd of lane/1/0 on road/1 from station 50 to 80: a polyline needs "
+            "at least 2 distinct points, got 1");
   EXPECT_EQ(exports::ExportError(located).kind, exports::ExportError::Kind::Geometry);
-  EXPECT_EQ(SumoError::located(georeference, "road/1").message(), georeference.message());
+  EXPECT_EQ(said_at(georeference, "road/1").message(), georeference.message());
+  EXPECT_EQ(said_at(SumoError::unbuilt("an edge with no lanes"), "road/1").message(),
+            "no SUMO element was built for an edge with no lanes");
+}
+
+// The places a sentence names, said as every export says a lane's: its id, its road and its
+// stations.
+TEST(SumoExport, PlacesAreSaidAsEveryExportSaysThem) {
+  const core::Map map = generated(fx::one_road());
+  const SumoNetwork network = built_network(map);
+  const core::LaneId forward("lane/main/1"), backward("lane/main/0");
+  EXPECT_EQ(edge_place(map, network.edges[0]),
+            "the SUMO edge main.fwd of lane/main/1 on road/main from station 0 to 100");
+  EXPECT_EQ(lane_place(map, forward), "lane/main/1 on road/main from station 0 to 100");
+  EXPECT_EQ(lane_place(map, core::LaneId("lane/gone")), "lane/gone");
+  const std::vector<core::LaneId> through{backward, forward};
+  EXPECT_EQ(movement_place(map, forward, backward),
+            "the connection out of lane/main/1 on road/main from station 0 to 100 into "
+            "lane/main/0 on road/main from station 0 to 100");
+  EXPECT_EQ(movement_place(map, forward, backward, through),
+            "the connection out of lane/main/1 on road/main from station 0 to 100 into "
+            "lane/main/0 on road/main from station 0 to 100, through lane/main/0 on road/main "
+            "from station 0 to 100, lane/main/1 on road/main from station 0 to 100");
+  EdgeNote note{EdgeNote::Kind::LeftOut, core::RoadId("road/main"), 2, 40, 70.5,
+                {core::LaneId("lane/main/9"), core::LaneId("lane/main/10")}, {}, {}};
+  EXPECT_EQ(left_out_place(note),
+            "the SUMO edge of lane/main/10, lane/main/9 on road/main from station 40 to 70.5");
 }
 
 TEST(SumoExport, ThePrefixIsOneSafeFileName) {

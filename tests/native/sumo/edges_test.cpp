@@ -11,6 +11,7 @@
 #include "fixtures/descriptions.hpp"
 #include "fixtures/junctions.hpp"
 #include "sumo/edges.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/network_checks.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/sumo_maps.hpp"
@@ -88,8 +89,10 @@ TEST(SumoEdges, SectionsGiveEdgesOnlyWhereTheyHaveWrittenLanes) {
 
 // A lane section shorter than the joint tolerance (a file's leftover where the lane count
 // changes) makes no edge and no node: the section before it runs on over it (at the road's
-// start, the one after it), and each of its lanes is written as that edge's lane nearest it.
-// Its lanes of a direction no neighbouring edge carries are left out. Each is noted.
+// start, or for a direction the section before has no edge of, the one after it), and each of
+// its lanes is written as that edge's lane nearest it, a right-of-way rule on it deciding that
+// edge's priority. Its lanes of a direction no neighbouring edge carries are left out. Each is
+// noted.
 TEST(SumoEdges, ASectionShorterThanTheJointToleranceIsMergedIntoItsNeighbour) {
   const auto forward = [] { return lane_spec(Direction::Forward); };
   const auto backward = [] { return lane_spec(Direction::Backward); };
@@ -104,11 +107,21 @@ TEST(SumoEdges, ASectionShorterThanTheJointToleranceIsMergedIntoItsNeighbour) {
                                    core::SectionSpec{{forward()}, 0.0004},
                                    core::SectionSpec{{forward(), forward()}, 50}},
                                   "lead"));
-  const core::Map map = generated(std::move(description));
+  fx::add_road(description,
+               fx::sectioned_road({core::SectionSpec{{forward()}, 0},
+                                   core::SectionSpec{{backward(), forward()}, 40},
+                                   core::SectionSpec{{backward(), forward()}, 40.0005}},
+                                  "turn"));
+  core::Map map = generated(std::move(description));
+  // turn's short section: lane 1 backward, lane 2 forward.
+  map.rules.push_back(core::RightOfWayRule{{core::LaneId("lane/turn/2")},
+                                           {core::LaneId("lane/turn/1")}, std::nullopt});
   const SumoNetwork network = built_network(map);
   EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.0.fwd", "main.0.bwd",
                                                           "main.2.fwd", "main.2.bwd",
-                                                          "lead.1.fwd", "lead.2.fwd"}));
+                                                          "lead.1.fwd", "lead.2.fwd",
+                                                          "turn.0.fwd", "turn.2.fwd",
+                                                          "turn.2.bwd"}));
   const SumoEdge& main_fwd = *edge_named(network, "main.0.fwd");
   EXPECT_EQ(main_fwd.to, "n_main_s2");
   EXPECT_EQ(edge_named(network, "main.2.fwd")->from, "n_main_s2");
@@ -133,6 +146,13 @@ TEST(SumoEdges, ASectionShorterThanTheJointToleranceIsMergedIntoItsNeighbour) {
   // edge beside it.
   EXPECT_EQ(slot("lane/lead/1"), (LaneSlot{edge_index(network, "lead.1.fwd"), 0}));
   EXPECT_FALSE(network.lane_slots.contains(core::LaneId("lane/lead/0")));
+  // turn's short section: its backward lane goes to the section after it, the one before
+  // having no backward edge; the rule on its lanes raises and lowers their edges' priority.
+  EXPECT_EQ(slot("lane/turn/1"), (LaneSlot{edge_index(network, "turn.2.bwd"), 0}));
+  EXPECT_EQ(slot("lane/turn/2"), (LaneSlot{edge_index(network, "turn.0.fwd"), 0}));
+  EXPECT_EQ(edge_named(network, "turn.0.fwd")->priority, 6);
+  EXPECT_EQ(edge_named(network, "turn.2.bwd")->priority, 4);
+  EXPECT_EQ(edge_named(network, "turn.2.fwd")->priority, 5);
 
   std::vector<std::tuple<EdgeNote::Kind, std::string, std::uint64_t, std::size_t, std::string>>
       notes;
@@ -143,32 +163,64 @@ TEST(SumoEdges, ASectionShorterThanTheJointToleranceIsMergedIntoItsNeighbour) {
   EXPECT_EQ(notes, (decltype(notes){{K::Merged, "road/main", 1, 2, "main.0.fwd"},
                                     {K::Merged, "road/main", 1, 1, "main.0.bwd"},
                                     {K::Merged, "road/lead", 0, 1, "lead.1.fwd"},
-                                    {K::NoCarrier, "road/lead", 0, 1, ""}}));
+                                    {K::NoCarrier, "road/lead", 0, 1, ""},
+                                    {K::Merged, "road/turn", 1, 1, "turn.0.fwd"},
+                                    {K::Merged, "road/turn", 1, 1, "turn.2.bwd"}}));
   EXPECT_EQ(network.edge_notes[0].station, 40);
   EXPECT_EQ(network.edge_notes[0].end, 40.0005);
 }
 
 // An edge the geometry kernel cannot make (here a lane whose centre line is one point) is left
 // out and noted with the kernel's sentence; the rest of the network is built.
+// A lane whose centre line is one point, as the kernel cannot follow it.
+void collapse(core::Map& map, const char* lane) {
+  map.lanes.get_mut(core::LaneId(lane))->centerline =
+      core::Curve{core::Polyline3{{{50, -1.75, 0}, {50, -1.75, 0}}}};
+}
+
 TEST(SumoEdges, AnEdgeTheKernelCannotMakeIsLeftOutAndTheRestBuilt) {
   core::Map map = generated(fx::one_road());
-  core::Lane& lane = *map.lanes.get_mut(core::LaneId("lane/main/1"));
-  lane.centerline = core::Curve{core::Polyline3{{{50, -1.75, 0}, {50, -1.75, 0}}}};
+  collapse(map, "lane/main/1");
   const SumoNetwork network = built_network(map);
   EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.bwd"}));
   ASSERT_EQ(network.edge_notes.size(), 1u);
   const EdgeNote& note = network.edge_notes[0];
   EXPECT_EQ(note.kind, EdgeNote::Kind::LeftOut);
   EXPECT_EQ(note.lanes, (std::vector<core::LaneId>{core::LaneId("lane/main/1")}));
-  EXPECT_EQ(note.reason, "a zero-length vector does not define a direction");
+  EXPECT_EQ(note.error.message(), "a zero-length vector does not define a direction");
   EXPECT_FALSE(network.lane_slots.contains(core::LaneId("lane/main/1")));
   EXPECT_EQ(check_invariants(network), std::vector<std::string>{});
   const std::vector<std::string> warnings = collect_sumo_warnings(map);
   EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                      "the SUMO edge of road/main's lane lane/main/1 from station 0 cannot be "
-                      "made, so it is left out and the rest of the network written: a "
+                      "the SUMO edge of lane/main/1 on road/main from station 0 to 100 cannot "
+                      "be made, so it is left out and the rest of the network written: a "
                       "zero-length vector does not define a direction"),
             warnings.end());
+}
+
+// A road none of whose edges can be made leaves no node behind, where the files would hold it
+// with no edge; a map none of whose edges can be made is refused with the first one's failure
+// and its place, not as a map with nothing to carry.
+TEST(SumoEdges, EdgesLeftOutLeaveNoNodeAndAMapOfThemAloneIsRefused) {
+  core::MapDescription description = fx::one_road();
+  fx::add_road(description, fx::straight_road(fx::two_way(), "side", 50, 0, 40));
+  core::Map map = generated(std::move(description));
+  collapse(map, "lane/side/0");
+  collapse(map, "lane/side/1");
+  const SumoNetwork network = built_network(map);
+  EXPECT_EQ(edge_ids(network), (std::vector<std::string>{"main.fwd", "main.bwd"}));
+  EXPECT_EQ(node_ids(network), (std::vector<std::string>{"n_main_end", "n_main_start"}));
+  EXPECT_EQ(network.edge_notes.size(), 2u);
+  EXPECT_EQ(check_invariants(network), std::vector<std::string>{});
+
+  collapse(map, "lane/main/0");
+  collapse(map, "lane/main/1");
+  const auto refused = build_exported_network(map, std::nullopt);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(),
+            "the SUMO edge of lane/main/1 on road/main from station 0 to 100: a zero-length "
+            "vector does not define a direction");
+  EXPECT_EQ(exports::ExportError(refused.error()).kind, exports::ExportError::Kind::Geometry);
 }
 
 TEST(SumoEdges, UnwrittenLanesTakeNoIndexAndIndexZeroIsOutermost) {

@@ -115,6 +115,21 @@ TEST(SumoTraceLinks, LightsAndRules) {
                          "lane/w.fwd/0 lane:w.fwd_0 exact"}));
 }
 
+// A light on the lane of a lane section too short for an edge (where a file's last section
+// before a junction is a hair long) governs the links of the lane it is written as.
+TEST(SumoTraceLinks, ALightOnAMergedLaneGovernsTheLinksOfItsLane) {
+  core::Map map = file_network_map();
+  const core::ObjectId d("object/d");
+  const core::LaneId hair("lane/w.hair/1");
+  map.objects.insert(d, core::MapObject{d, core::TrafficLightObject{}, core::PointGeometry{},
+                                        {hair}});
+  SumoNetwork network = signal_network(map);
+  network.edges[0].lanes[1].merged.push_back(hair);  // w.fwd's driving lane
+  network.signal_junctions[core::JunctionId("junction/j")] = {d};
+  EXPECT_EQ(lines(sumo_trace_links(network), "tls:"),
+            (Lines{"object/d tls:j merged traffic_light", "object/d tls:j/0 merged link"}));
+}
+
 TEST(SumoTraceLinks, PriorityOnEveryPieceOfACutEdge) {
   core::Map map = file_network_map();
   map.rules.push_back(core::RightOfWayRule{{core::LaneId("lane/road.fwd/0")},
