@@ -224,6 +224,7 @@ class SectionBounds {
   struct Written {
     core::Polyline3 line;
     std::optional<double> moved;
+    bool with_road = false;  // WrittenBound::with_road
   };
   std::optional<Written> written(const core::Lane& lane, std::int32_t edge,
                                  const core::Curve& boundary) {
@@ -240,7 +241,8 @@ class SectionBounds {
       return false;
     };
     WrittenBound bound = written_bound(*samples, section.directions, folds);
-    return Written{bound.line ? std::move(*bound.line) : std::move(samples).value(), bound.moved};
+    return Written{bound.line ? std::move(*bound.line) : std::move(samples).value(), bound.moved,
+                   bound.with_road};
   }
 
   // The lane's own centre line, sampled; none when it cannot be.
@@ -299,18 +301,31 @@ class SectionBounds {
   std::unordered_map<SectionKey, Section, SectionHash> found_;
 };
 
+// How a lane's boundary not held folds back against its centre line as written.
+enum class Fold {
+  None,
+  // It runs back against its road (it comes back to the point it starts from), or its road's
+  // direction along the section is not known.
+  OnItself,
+  // It runs with its road, so its centre line runs back: the lane reaches past the centre of
+  // the turn.
+  PastCentre,
+  // So, and from its start to its end the boundary runs one way and the centre line the
+  // other: no line between the boundary's ends runs with the centre line.
+  CornersCross,
+};
+
 // Every lane vehicles or bicycles drive with a boundary the export writes held where it runs
 // back against its road (SectionBounds::written), with how far the farthest point left out lies
 // from the boundary written; and every one with a boundary not held that folds back against its
-// centre line as written (where the road's direction along its section is not known, where it
-// comes back to the point it starts from, or where the lane's centre line reaches past the
-// centre of the turn too).
+// centre line as written (Fold): one that folds back on itself before one whose centre line
+// runs back.
 void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
   SectionBounds sections(map);
   for (const core::Lane& lane : map.lanes) {
     if (!driven(lane)) continue;
     std::optional<double> moved;
-    bool folded = false;
+    Fold fold = Fold::None;
     for (const auto& [edge, boundary] : {std::pair{lane.left_edge, &lane.left_boundary},
                                          std::pair{lane.right_edge, &lane.right_boundary}}) {
       const auto bound = sections.written(lane, edge, *boundary);
@@ -320,7 +335,16 @@ void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
         continue;
       }
       const std::optional<core::Polyline3>& centre = sections.centre(lane);
-      folded = folded || (centre && folds_back(bound->line, *centre));
+      if (fold == Fold::OnItself || !centre || !folds_back(bound->line, *centre)) continue;
+      const std::vector<core::Point3>& line = bound->line.points;
+      const std::vector<core::Point3>& along = centre->points;
+      if (!bound->with_road) {
+        fold = Fold::OnItself;
+      } else if (fold == Fold::None) {
+        fold = core::plan_dot(line.back() - line.front(), along.back() - along.front()) < 0
+                   ? Fold::CornersCross
+                   : Fold::PastCentre;
+      }
     }
     if (moved) {
       out.push_back(support::format(
@@ -329,11 +353,23 @@ void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
           "turns back until the road carries it on, and moved by up to {:.9} m",
           lane.id, *moved));
     }
-    if (!folded) continue;
-    out.push_back(support::format(
-        "lane {} has a boundary that folds back on itself and cannot be written without it, so "
-        "Lanelet2 may take its lanelet the wrong way round and follow no link into or out of it",
-        lane.id));
+    if (fold == Fold::OnItself) {
+      out.push_back(support::format(
+          "lane {} has a boundary that folds back on itself and cannot be written without it, so "
+          "Lanelet2 may take its lanelet the wrong way round and follow no link into or out of "
+          "it",
+          lane.id));
+    } else if (fold != Fold::None) {
+      out.push_back(support::format(
+          "lane {} reaches past the centre of a turn tighter than it is wide, so its centre line "
+          "runs back round the turn against a boundary of it, {}; Lanelet2 may take its lanelet "
+          "the wrong way round and follow no link into or out of it",
+          lane.id,
+          fold == Fold::CornersCross
+              ? "whose ends lie the other way round from the centre line's, so that no boundary "
+                "between them can run with the centre line"
+              : "which is written as it runs"));
+    }
   }
 }
 

@@ -36,6 +36,13 @@ core::Point3 direction_at(double at, std::span<const core::Point3> directions) {
   return mixed == core::Point3{} ? directions[i] : mixed;
 }
 
+// The road's direction at point i of a line, `at` giving where its points lie among the samples
+// (held_line).
+core::Point3 direction_of_point(std::span<const double> at,
+                                std::span<const core::Point3> directions, std::size_t i) {
+  return direction_at(at.empty() ? static_cast<double>(i) : at[i], directions);
+}
+
 // The road's direction between two places whose directions are `a` and `b`: halfway between
 // them; none where the road turns round by more than a right angle between them (a corner of
 // its plan view), which leaves the way between them unknown.
@@ -67,6 +74,16 @@ bool runs_back_far(const std::vector<core::Point3>& points, const Direction& dir
     run = 0;
   }
   return run > core::kJointTolerance;
+}
+
+// Whether a stretch of the line runs back against the road further than the joint tolerance in
+// one go (runs_back_far), `at` and `directions` as for held_line.
+bool runs_back_against_road(const core::Polyline3& line, std::span<const double> at,
+                            std::span<const core::Point3> directions) {
+  const std::size_t n = line.points.size();
+  if (n < 2 || (!at.empty() && at.size() != n) || directions.empty()) return false;
+  return runs_back_far(line.points,
+                       [&](std::size_t i) { return direction_of_point(at, directions, i); });
 }
 
 // Which points a walk from the first point keeps: each that lies no further than the joint
@@ -159,13 +176,10 @@ std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const d
   const std::vector<core::Point3>& points = line.points;
   const std::size_t n = points.size();
   if (n < 3 || (!at.empty() && at.size() != n) || directions.empty()) return std::nullopt;
-  const auto direction = [&](std::size_t i) {
-    return direction_at(at.empty() ? static_cast<double>(i) : at[i], directions);
-  };
-  if (!runs_back_far(points, direction)) return std::nullopt;
+  if (!runs_back_against_road(line, at, directions)) return std::nullopt;
   std::vector<core::Point3> along;
   along.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) along.push_back(direction(i));
+  for (std::size_t i = 0; i < n; ++i) along.push_back(direction_of_point(at, directions, i));
   // A point stays when walks from both ends keep it; the ends always stay.
   const std::vector<bool> forward = walk_kept(points, along, 1);
   const std::vector<bool> backward = walk_kept(points, along, -1);
@@ -203,6 +217,10 @@ WrittenBound written_bound(const core::Polyline3& samples,
   out.line = without_loops(samples, &at);
   if (!directions || directions->size() != samples.points.size()) return out;
   const core::Polyline3& line = out.line ? *out.line : samples;
+  if (!runs_back_against_road(line, at, *directions)) {
+    out.with_road = true;
+    return out;
+  }
   std::optional<HeldLine> held = held_line(line, at, *directions);
   if (!held || !folds(line)) return out;
   out.line = std::move(held->line);

@@ -62,6 +62,10 @@ std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const d
 struct WrittenBound {
   std::optional<core::Polyline3> line;  // none: the samples as they are
   std::optional<double> moved;          // held: how far (HeldLine::moved)
+  // The road's direction known, and no stretch of the line written running back against it
+  // further than the joint tolerance: where such a line folds back against a lane's centre
+  // line, it is the centre line that runs back, the lane reaching past the centre of a turn.
+  bool with_road = false;
 };
 WrittenBound written_bound(const core::Polyline3& samples,
                            const std::optional<std::vector<core::Point3>>& directions,

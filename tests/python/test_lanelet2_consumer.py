@@ -711,7 +711,7 @@ def test_a_lane_reaching_past_the_centre_of_its_arc_keeps_its_centre_line(tmp_pa
     # end; its bounds start and end where the lane's sides do, whose corners cross (the lane's
     # left side runs from north of the centre to south of it, its centre line and right side
     # from south to north), so no bound between them runs with its centre line, and the format
-    # warnings name it.
+    # warnings say so.
     path = REPRO / "contradictions" / "lanes_fold_on_tight_arc.xodr" if REPRO else None
     if path is None or not path.is_file():
         pytest.skip("no repro files beside the checkout (../shared/repro)")
@@ -726,7 +726,15 @@ def test_a_lane_reaching_past_the_centre_of_its_arc_keeps_its_centre_line(tmp_pa
     assert not inside.inverted()
     centre, lane = xyz(inside.centerline), m.lane_centerline("lane/1/1")
     assert math.dist(centre[0], lane[0]) < 1e-5 and math.dist(centre[-1], lane[-1]) < 1e-5
-    assert [w.split()[1] for w in m.format_warnings() if w.startswith("lane ")] == ["lane/1/1"]
+    assert [w for w in m.format_warnings() if w.startswith("lane ")] == [
+        "lane lane/1/1 reaches past the centre of a turn tighter than it is wide, so its centre "
+        "line runs back round the turn against a boundary of it, whose ends lie the other way "
+        "round from the centre line's, so that no boundary between them can run with the centre "
+        "line; Lanelet2 may take its lanelet the wrong way round and follow no link into or out "
+        "of it"]
+    # As the warning says: lanelet2 reads its left bound from the lane's start to its end and
+    # its right bound from its end to its start, both north to south, against its centre line.
+    assert read_backwards(inside)
 
 
 def read_backwards(lanelet) -> bool:

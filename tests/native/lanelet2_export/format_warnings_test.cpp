@@ -104,6 +104,28 @@ void add_folded(core::Map& map, bool alike) {
   lane.centerline = line({0, 1.75, 0}, {4.5, 2.25, 0});
 }
 
+// Lane f, 4 m long between boundaries on y = 0 and y = 3.5 along +x, whose centre line, sampled
+// at the same stations, runs 0.5 m back midway (`crossed` false) or runs along -x throughout.
+void add_past_centre(core::Map& map, bool crossed) {
+  add_road(map, "f");
+  const core::LaneId id = add_lane(map, "f", {});
+  core::Lane& lane = lane_of(map, id);
+  const std::vector<double> x{0, 1, 2, 3, 4};
+  const std::vector<double> centre_x = crossed ? std::vector<double>{4, 3, 2, 1, 0}
+                                               : std::vector<double>{0, 1, 2, 1.5, 3};
+  std::vector<core::Point3> left;
+  std::vector<core::Point3> right;
+  std::vector<core::Point3> centre;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    left.push_back({x[i], 3.5, 0});
+    right.push_back({x[i], 0, 0});
+    centre.push_back({centre_x[i], 1.75, 0});
+  }
+  lane.left_boundary = core::Curve{core::Polyline3{left}};
+  lane.right_boundary = core::Curve{core::Polyline3{right}};
+  lane.centerline = core::Curve{core::Polyline3{centre}};
+}
+
 // An MGRS map with one lane running 1 km past its square's east edge.
 void mgrs_lane_past_the_edge(core::Map& map, core::Projection projection) {
   map.metadata.projection = core::Projection::Mgrs;
@@ -242,6 +264,20 @@ TEST(Lanelet2FormatWarnings, Table) {
       {"folded", [](core::Map& m) { add_folded(m, false); },
        {"lane lane/f/0 has a boundary that folds back on itself and cannot be written without "
         "it, so Lanelet2 may take its lanelet the wrong way round and follow no link into or out "
+        "of it"}},
+      // Lane f's boundaries run with the road and its centre line runs back against them: the
+      // lane reaches past the centre of a turn, its boundaries written as they run. Where the
+      // centre line runs back from end to end, no boundary between their ends could run with it.
+      {"past the centre", [](core::Map& m) { add_past_centre(m, false); },
+       {"lane lane/f/0 reaches past the centre of a turn tighter than it is wide, so its centre "
+        "line runs back round the turn against a boundary of it, which is written as it runs; "
+        "Lanelet2 may take its lanelet the wrong way round and follow no link into or out of "
+        "it"}},
+      {"corners crossed", [](core::Map& m) { add_past_centre(m, true); },
+       {"lane lane/f/0 reaches past the centre of a turn tighter than it is wide, so its centre "
+        "line runs back round the turn against a boundary of it, whose ends lie the other way "
+        "round from the centre line's, so that no boundary between them can run with the centre "
+        "line; Lanelet2 may take its lanelet the wrong way round and follow no link into or out "
         "of it"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
