@@ -62,3 +62,53 @@ def test_a_word_refused_names_its_argument_and_the_words_it_takes(argument, call
     assert len(listed) == values
     for taken in listed:
         call(taken)
+
+
+def corridor(key):
+    return lambda word: Map().add_corridor("m1", [(0, 0, 0), (3000, 0, 0)], **{key: word})
+
+
+def interchange(key, **given):
+    """An interchange taking the word as `key`, with a side for the kinds that need one."""
+    return lambda word: Map().add_corridor("m1", [(0, 0, 0), (3000, 0, 0)]).add_interchange(
+        "x", 1500, [(1500, -600, 0), (1500, 600, 0)], [Lane(3.5), Lane(3.5, "backward")],
+        **({"side": "left"} | given | {key: word}))
+
+
+def carla_buildings(word):
+    return on_road(lambda m, w: m.carla_warnings(buildings=w))(word)
+
+
+# Words said in sentences of their own, each naming the argument and every word it takes:
+# (argument, a call taking the word, a word refused, the sentence, the words taken).
+OWN_SENTENCES = [
+    ("structures", road_with(structures=None), "manual", 'structures is auto, not "manual"',
+     ["auto"]),
+    ("structures", corridor("structures"), "manual",
+     'structures is auto or explicit, not "manual"', ["auto", "explicit"]),
+    ("urban", corridor("urban"), "raised", 'urban is elevated or sunken, not "raised"',
+     ["elevated", "sunken"]),
+    ("kind", interchange("kind"), "turbine",
+     'kind: unknown interchange "turbine"; diamond, half_diamond, parclo, trumpet, cloverleaf, '
+     "directional or stack",
+     ["diamond", "half_diamond", "parclo", "trumpet", "cloverleaf", "directional", "stack"]),
+    ("side", interchange("side", kind="trumpet"), "up", 'a side is left or right, not "up"',
+     ["left", "right"]),
+    ("control", interchange("control"), "stop", 'control is signal or yield, not "stop"',
+     ["signal", "yield"]),
+    ("buildings", carla_buildings, "attic",
+     "`attic` is not a place to put buildings: `in_map` stands them in the level and lets CARLA "
+     "tag them Terrain, `props` has them tagged Buildings and not placed, `omitted` leaves them "
+     "out", ["in_map", "props", "omitted"]),
+]
+
+
+@pytest.mark.parametrize("argument, call, word, message, taken", OWN_SENTENCES,
+                         ids=["road structures", "corridor structures", "urban", "kind", "side",
+                              "control", "buildings"])
+def test_a_word_refused_in_a_sentence_of_its_own_names_its_argument(argument, call, word,
+                                                                     message, taken):
+    assert error_of(lambda: call(word)) == (ValueError, message, [f"while processing '{argument}'"])
+    for listed in taken:
+        assert listed in message
+        call(listed)
