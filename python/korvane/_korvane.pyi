@@ -175,7 +175,7 @@ class Map:
         `(station, lanes)` pairs add later ones, each with a lane at least, taking over at its
         station in metres along the road. `name` becomes the identifier "road/<name>" as
         given; an unnamed road is numbered road/0, road/1, ... `type_` is "town" (also
-        "urban"), "rural", "motorway" (also "highway"), "lowspeed" (also
+        "urban"), "rural", "motorway" (also "highway"), "lowSpeed" (also
         "low_speed") or "pedestrian". `speed_limit_kph` is the road's limit in km/h, at
         least 1; None for none. `superelevation` is `(station, radians)` pairs, the banking,
         linear between them; None for a road that is not banked. `pavement` is
