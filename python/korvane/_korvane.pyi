@@ -175,7 +175,7 @@ class Map:
         `(station, lanes)` pairs add later ones, each with a lane at least, taking over at its
         station in metres along the road. `name` becomes the identifier "road/<name>" as
         given; an unnamed road is numbered road/0, road/1, ... `type_` is "town" (also
-        "urban"), "rural", "motorway" (also "highway"), "lowspeed" (also
+        "urban"), "rural", "motorway" (also "highway"), "lowSpeed" (also
         "low_speed") or "pedestrian". `speed_limit_kph` is the road's limit in km/h, at
         least 1; None for none. `superelevation` is `(station, radians)` pairs, the banking,
         linear between them; None for a road that is not banked. `pavement` is
@@ -514,7 +514,8 @@ class Map:
         Returns the clip id, which names every file of the clip in `directory` (a str or an
         os.PathLike, created with its parents when missing): `clip_id` when given, ASCII
         letters, digits, "-" and "_" only, otherwise the map's own name reduced to
-        something a file name can hold ("clip" for a map without one).
+        something a file name can hold ("clip" for a map without one); either at most 226
+        bytes.
 
         `scenario` is the path to a YAML file naming the ego route and the camera rig — the
         two parts of a clip that are not the map. Every argument after it overrides what the
@@ -1300,7 +1301,7 @@ def read_opendrive(
     longitude, altitude)` (degrees within [-90, 90] and [-180, 180], and metres) for a
     file whose `<geoReference>` is missing or not understood, with `projection` naming
     which of the map's projections it is in ("local_cartesian", "utm" or "mgrs", as
-    for `Map`).
+    for `Map`); without an `origin`, `projection` is not looked at.
 
     `Map.read_warnings()` says what the file stated that the map could not keep."""
 

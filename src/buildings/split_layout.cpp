@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "support/format.hpp"
-#include "support/number.hpp"
 
 namespace korvane::buildings {
 
@@ -46,7 +45,7 @@ support::Result<std::vector<Slice>, GrammarError> layout_split(double extent,
   const double count = others + repeats * group_size;
   if (count > kMaxSplitSlices) {
     return support::fail(GrammarError::capacity(support::format(
-        "a split of {} slices exceeds {}", support::shortest(count), kMaxSplitSlices)));
+        "a split of {} slices exceeds {}", count, kMaxSplitSlices)));
   }
   std::vector<std::uint32_t> order;
   order.reserve(static_cast<std::size_t>(count));

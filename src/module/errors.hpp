@@ -50,7 +50,13 @@ struct ExceptionOf<core::GenerateError> {
   static std::string note(const core::GenerateError& error);
 };
 KORVANE_EXCEPTION_OF(environment::EnvironmentError, Value);
-KORVANE_EXCEPTION_OF(environment::CorridorError, Value);
+template <>
+struct ExceptionOf<environment::CorridorError> {
+  static constexpr ExceptionKind kind = ExceptionKind::Value;
+  static std::string_view argument(const environment::CorridorError& error) {
+    return error.argument;
+  }
+};
 KORVANE_EXCEPTION_OF(buildings::BuildingRulesError, Value);
 KORVANE_EXCEPTION_OF(exports::ExportError, Runtime);
 KORVANE_EXCEPTION_OF(lanelet2_export::Lanelet2Error, Runtime);

@@ -48,11 +48,12 @@ support::Result<std::optional<BuildingsPlacement>, bind::PyError> carla_building
   for (std::string_view omitted : {"omitted", "none", "off"}) {
     if (lower == omitted) return std::optional{BuildingsPlacement::Omitted};
   }
-  return support::fail(bind::PyError::value_error(support::format(
-      "`{}` is not a place to put buildings: `in_map` stands them in the level and lets CARLA "
-      "tag them Terrain, `props` has them tagged Buildings and not placed, `omitted` leaves "
-      "them out",
-      lower)));
+  return support::fail(about_argument(
+      "buildings", bind::PyError::value_error(support::format(
+                       "`{}` is not a place to put buildings: `in_map` stands them in the level "
+                       "and lets CARLA tag them Terrain, `props` has them tagged Buildings and "
+                       "not placed, `omitted` leaves them out",
+                       lower))));
 }
 
 support::Result<CarlaArgsResult, bind::PyError> carla_options_from_args(MapState& state,

@@ -106,11 +106,18 @@ bind::PyResult export_clipgt(MapState& map, std::string directory,
                              std::optional<std::string> clip_id,
                              std::optional<double> frame_rate, std::optional<double> speed,
                              std::optional<std::vector<std::string>> route, bool trace) {
+  const bool id_given = clip_id.has_value();
   KORVANE_TRY_ASSIGN(const Prepared prepared,
                      prepare_clipgt_scenario(
                          map, scenario, {std::move(clip_id), frame_rate, speed, std::move(route)}));
   const std::string& id = prepared.scenario.clip_id;
   if (auto checked = clipgt::check_clip_id(id); !checked) {
+    // A scenario file's id was held to the same bounds as it was read, so an id no one gave is
+    // the map's name made into one, which can only be too long.
+    if (!id_given) {
+      return support::fail(bind::PyError::value_error(support::format(
+          "{}; this one is the map's name, as no clip_id is given", checked.error().message())));
+    }
     return support::fail(
         about_argument("clip_id", bind::PyError::value_error(checked.error().message())));
   }
@@ -159,7 +166,8 @@ const bind::Method map_export_clipgt = bind::method<export_clipgt, kExportClipGt
     "Returns the clip id, which names every file of the clip in `directory` (a str or an\n"
     "os.PathLike, created with its parents when missing): `clip_id` when given, ASCII\n"
     "letters, digits, \"-\" and \"_\" only, otherwise the map's own name reduced to\n"
-    "something a file name can hold (\"clip\" for a map without one).\n\n"
+    "something a file name can hold (\"clip\" for a map without one); either at most 226\n"
+    "bytes.\n\n"
     "`scenario` is the path to a YAML file naming the ego route and the camera rig \u2014 the\n"
     "two parts of a clip that are not the map. Every argument after it overrides what the\n"
     "file says, and everything left as `None` keeps it, so a scenario can be used as\n"

@@ -161,7 +161,7 @@ const bind::Method read_opendrive_function = bind::function<read_opendrive, kRea
     "longitude, altitude)` (degrees within [-90, 90] and [-180, 180], and metres) for a\n"
     "file whose `<geoReference>` is missing or not understood, with `projection` naming\n"
     "which of the map's projections it is in (\"local_cartesian\", \"utm\" or \"mgrs\", as\n"
-    "for `Map`).\n\n"
+    "for `Map`); without an `origin`, `projection` is not looked at.\n\n"
     "`Map.read_warnings()` says what the file stated that the map could not keep.");
 
 const bind::Method map_write_read_trace = bind::method<write_read_trace, kWriteReadTrace>(

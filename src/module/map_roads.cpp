@@ -50,7 +50,7 @@ constexpr const char* kAddRoadDoc =
     "`(station, lanes)` pairs add later ones, each with a lane at least, taking over at its\n"
     "station in metres along the road. `name` becomes the identifier \"road/<name>\" as\n"
     "given; an unnamed road is numbered road/0, road/1, ... `type_` is \"town\" (also\n"
-    "\"urban\"), \"rural\", \"motorway\" (also \"highway\"), \"lowspeed\" (also\n"
+    "\"urban\"), \"rural\", \"motorway\" (also \"highway\"), \"lowSpeed\" (also\n"
     "\"low_speed\") or \"pedestrian\". `speed_limit_kph` is the road's limit in km/h, at\n"
     "least 1; None for none. `superelevation` is `(station, radians)` pairs, the banking,\n"
     "linear between them; None for a road that is not banked. `pavement` is\n"

@@ -543,6 +543,11 @@ def test_an_mgrs_cloud_is_in_the_lanelet2_frame(tmp_path):
     ({"cell_size": 1e300}, "cell_size is 1e+300, beyond what a map holds: its numbers are "
                            "within ±1000000000"),
     ({"spacing": 1e-6}, "a spacing of 0.000001 m would sample the surface at about"),
+    # Numbers far from 1 with an exponent rather than in hundreds of digits.
+    ({"spacing": -1e-320}, "spacing is a length in metres, greater than zero; got -1e-320"),
+    ({"cell_size": 2.5e-8}, "cell_size is a whole number of metres, since Autoware's map "
+                            "loader reads a cell's corner as an integer; got 2.5e-8"),
+    ({"spacing": 1e-100}, "a spacing of 1e-100 m would sample the surface at about "),
     ({"buildings": "roof", "spacing": -1}, BUILDINGS_REFUSAL.format("roof")),
 ])
 def test_point_cloud_refusals_come_before_anything_is_written(tmp_path, kwargs, message):
@@ -551,6 +556,7 @@ def test_point_cloud_refusals_come_before_anything_is_written(tmp_path, kwargs, 
     with pytest.raises(ValueError) as raised:
         m.export_pointcloud_map(tmp_path / "out", **kwargs)
     assert str(raised.value).startswith(message)
+    assert len(str(raised.value)) < 300
     assert not (tmp_path / "out").exists()
 
 

@@ -89,16 +89,20 @@ def test_the_design_speed_picks_a_row_and_is_kept(speed, min_radius, max_grade):
     (dict(lanes=7), "a corridor of 7 lanes each way is not one"),
     (dict(name="--"), 'a corridor named "--" has nothing to name its roads after'),
     (dict(centre=[(0.0, 0.0, 0.0)]), "a corridor's centre line needs two points at least"),
-    (dict(centre=[(0.0, 0.0, 0.0)], structures=""), 'structures is auto or explicit, not ""'),
-    (dict(structures="Auto"), 'structures is auto or explicit, not "Auto"'),
-    (dict(urban="Elevated"), 'urban is elevated or sunken, not "Elevated"'),
+    (dict(centre=[(0.0, 0.0, 0.0)], structures=""),
+     ('structures is auto or explicit, not ""', "structures")),
+    (dict(structures="Auto"), ('structures is auto or explicit, not "Auto"', "structures")),
+    (dict(urban="Elevated"), ('urban is elevated or sunken, not "Elevated"', "urban")),
     (dict(design_speed=10, structures="x", urban="y", lanes=0),
      "a design speed of 10 km/h is not one a road is designed to"),
-    (dict(urban="y", lanes=0), 'urban is elevated or sunken, not "y"'),
+    (dict(urban="y", lanes=0), ('urban is elevated or sunken, not "y"', "urban")),
 ])
 def test_add_corridor_refusals_in_order(kwargs, message):
+    # A refused word is noted as its argument's.
+    message, notes = (message[0], [f"while processing '{message[1]}'"]) if isinstance(
+        message, tuple) else (message, [])
     args = dict(name="m1", centre=LINE) | kwargs
-    assert error_of(lambda: Map().add_corridor(**args)) == (ValueError, message, [])
+    assert error_of(lambda: Map().add_corridor(**args)) == (ValueError, message, notes)
 
 
 @pytest.mark.parametrize("value, shown", [(math.inf, "inf"), (math.nan, "NaN")])
@@ -120,25 +124,31 @@ def test_add_corridor_accepts_its_extremes_and_changes_nothing_on_the_map():
     assert m.add_plan(m.add_corridor("M1", LINE).plan())[0] == "road/m1_left_0"
 
 
-@pytest.mark.parametrize("kwargs, message", [
-    (dict(kind="Stack"), 'unknown interchange "Stack"; diamond, half_diamond, parclo, trumpet, '
-                         'cloverleaf, directional or stack'),
-    (dict(kind="Stack", control="always"), 'unknown interchange "Stack"; diamond, half_diamond, '
-                                           'parclo, trumpet, cloverleaf, directional or stack'),
-    (dict(kind="trumpet"), "a trumpet needs side= to say which side its crossroad stops on"),
+KINDS = "diamond, half_diamond, parclo, trumpet, cloverleaf, directional or stack"
+
+
+# Each refusal is of one argument, which begins the sentence unless the sentence names it, and
+# which the exception's note names.
+@pytest.mark.parametrize("kwargs, message, argument", [
+    (dict(kind="Stack"), f'kind: unknown interchange "Stack"; {KINDS}', "kind"),
+    (dict(kind="Stack", control="always"), f'kind: unknown interchange "Stack"; {KINDS}', "kind"),
+    (dict(kind="trumpet"), "a trumpet needs side= to say which side its crossroad stops on",
+     "side"),
     (dict(kind="half_diamond", side=None), "a half diamond needs side= to say whose slip roads "
-                                           "it has"),
+                                           "it has", "side"),
     (dict(kind="directional"), "a directional junction needs side= to say which side the other "
-                               "motorway comes from"),
-    (dict(kind="trumpet", side="up"), 'a side is left or right, not "up"'),
-    (dict(kind="trumpet", side="Left", control="x"), 'a side is left or right, not "Left"'),
-    (dict(control="Signal"), 'control is signal or yield, not "Signal"'),
+                               "motorway comes from", "side"),
+    (dict(kind="trumpet", side="up"), 'a side is left or right, not "up"', "side"),
+    (dict(kind="trumpet", side="Left", control="x"), 'a side is left or right, not "Left"',
+     "side"),
+    (dict(control="Signal"), 'control is signal or yield, not "Signal"', "control"),
 ])
-def test_add_interchange_refusals_leave_the_corridor_as_it_was(kwargs, message):
+def test_add_interchange_refusals_leave_the_corridor_as_it_was(kwargs, message, argument):
     c = Map().add_corridor("m1", LINE)
     before = c.plan().roads
     args = dict(name="x", at=1000, crossroad=crossroad(1000), crossroad_lanes=two_way()) | kwargs
-    assert error_of(lambda: c.add_interchange(**args)) == (ValueError, message, [])
+    assert error_of(lambda: c.add_interchange(**args)) == (
+        ValueError, message, [f"while processing '{argument}'"])
     assert c.plan().roads == before
 
 
@@ -155,7 +165,7 @@ def test_sides_are_read_only_by_the_kinds_that_take_one():
 def test_add_ramp_reads_its_side_exactly():
     c = Map().add_corridor("m1", LINE)
     assert error_of(lambda: c.add_ramp("r", 1000, (1100, -100, 0), side="RIGHT")) == (
-        ValueError, 'a side is left or right, not "RIGHT"', [])
+        ValueError, 'a side is left or right, not "RIGHT"', ["while processing 'side'"])
     assert c.add_ramp("r", 1000, (1100, 100, 0), side="left", on=True) is None
     road = [r for r in c.plan().roads if r["name"] == "r"][0]
     assert road["points"][0][1] == 100

@@ -48,7 +48,7 @@ WORDS = [
      lambda w: Map(projection=w)),
     (Map, ["rht", "right", "right_hand", "right-hand", "lht", "left", "left_hand",
            "left-hand"], False, lambda w: Map(handedness=w)),
-    (Map.add_road, ["town", "urban", "rural", "motorway", "highway", "lowspeed", "low_speed",
+    (Map.add_road, ["town", "urban", "rural", "motorway", "highway", "lowSpeed", "low_speed",
                     "pedestrian"], False, lambda w: add_road(type_=w)),
     (Map.add_road, ["unspecified", "motorway", "multiple_carriageway", "dual_carriageway",
                     "single_carriageway", "slip_road", "ramp", "parallel_road", "service_road",

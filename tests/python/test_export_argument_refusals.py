@@ -163,15 +163,19 @@ def test_a_value_an_argument_replaces_is_not_the_files_to_refuse(tmp_path):
 def test_a_clip_id_too_long_for_its_files_is_refused_at_the_call(tmp_path):
     m = one_road()
     out = tmp_path / "clip"
+    too_long = ("a clip id of {} bytes is too long: a ClipGT clip names its files "
+                "{{clip_id}}.{{layer}}.parquet, and a file's name holds at most 255 bytes, so the "
+                "id at most 226")
     assert error_of(lambda: m.export_clipgt(out, clip_id="a" * 227)) == (
-        ValueError, "a clip id of 227 bytes is too long: a ClipGT clip names its files "
-        "{clip_id}.{layer}.parquet, and a file's name holds at most 255 bytes, so the id at most "
-        "226", ["while processing 'clip_id'"])
+        ValueError, too_long.format(227), ["while processing 'clip_id'"])
     assert list(tmp_path.iterdir()) == []
-    # So is a map whose name makes one, as the call says which argument to give.
-    named = Map(name="n" * 300)
+    # So is a map whose name makes one, said of the name rather than of an argument not given.
+    named = Map(name="n é" * 100)
     named.add_road([Lane(3.5)], start=(0, 0, 0), end=(50, 0, 0))
-    assert error_of(lambda: named.export_clipgt(out))[0] is ValueError
+    assert error_of(lambda: named.export_clipgt(out)) == (
+        ValueError, too_long.format(300) + "; this one is the map's name, as no clip_id is given",
+        [])
+    assert list(tmp_path.iterdir()) == []
     # At the most, every file is written.
     pytest.importorskip("pyarrow")
     assert m.export_clipgt(out, clip_id="a" * 226) == "a" * 226

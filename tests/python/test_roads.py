@@ -112,7 +112,7 @@ ROAD_FORMS = ("one of 'unspecified', 'motorway', 'multiple_carriageway', 'single
 
 
 @pytest.mark.parametrize("kwargs, message", [
-    ({"structures": "Auto"}, 'structures is auto, not "Auto"'),
+    ({"structures": "Auto"}, ('structures is auto, not "Auto"', "structures")),
     ({"structures": "auto", "corridor": "north"},
      "a corridor's road has its structures chosen by its corridor"),
     ({"type_": "Street"}, (f'unknown road type "Street"; {ROAD_TYPES}', "type_")),

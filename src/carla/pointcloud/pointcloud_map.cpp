@@ -37,8 +37,6 @@ using core::Point3;
 using Cell = std::pair<std::int64_t, std::int64_t>;
 using Point32 = std::array<float, 3>;
 
-std::string spacing_text(double value) { return support::shortest(value); }
-
 void append_le32(std::string& out, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bits >> shift) & 0xFF);
@@ -73,19 +71,19 @@ std::optional<std::string> pointcloud_settings_refusal(const PointCloudSettings&
                                     {"cell_size", settings.cell_size}}) {
     if (!std::isfinite(value) || !(value > 0)) {
       return support::format("{} is a length in metres, greater than zero; got {}", word,
-                             spacing_text(value));
+                             value);
     }
   }
   if (settings.cell_size != std::trunc(settings.cell_size)) {
     return support::format(
         "cell_size is a whole number of metres, since Autoware's map loader reads a cell's "
         "corner as an integer; got {}",
-        spacing_text(settings.cell_size));
+        settings.cell_size);
   }
   if (settings.cell_size > kMaxCellSize) {
     return support::format("cell_size is a whole number of metres, at most 9007199254740992; "
                            "got {}",
-                           spacing_text(settings.cell_size));
+                           settings.cell_size);
   }
   return std::nullopt;
 }
@@ -122,10 +120,12 @@ double voxel_sample_estimate(std::span<const Mesh> meshes, double spacing) {
 std::optional<std::string> voxel_sample_refusal(std::span<const Mesh> meshes, double spacing) {
   const double estimate = voxel_sample_estimate(meshes, spacing);
   if (!(estimate > kMaxVoxelSamples)) return std::nullopt;
+  // The estimate as a whole number, written as a message writes numbers: one of a spacing far
+  // below a millimetre runs past any number of digits worth reading.
   return support::format(
-      "a spacing of {} m would sample the surface at about {:.0} points, more than the "
+      "a spacing of {} m would sample the surface at about {} points, more than the "
       "{} a point-cloud map may take; use a larger spacing",
-      spacing_text(spacing), estimate, static_cast<std::uint64_t>(kMaxVoxelSamples));
+      spacing, std::round(estimate), static_cast<std::uint64_t>(kMaxVoxelSamples));
 }
 
 std::vector<Point3> sample_voxel_points(std::span<const Mesh> meshes, double spacing,

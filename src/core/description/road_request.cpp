@@ -79,8 +79,9 @@ EditResult<RoadRequest> road_request(
     const std::optional<std::string>& structures) {
   if (structures) {
     if (*structures != "auto") {
-      return support::fail(refusal(
-          support::format("structures is auto, not {}", support::quoted_literal(*structures))));
+      const std::string word = support::quoted_literal(*structures);
+      return support::fail(
+          refusal(support::format("structures is auto, not {}", word)).about("structures"));
     }
     if (corridor) {
       return support::fail(refusal("a corridor's road has its structures chosen by its corridor"));

@@ -14,8 +14,12 @@ namespace {
 
 using support::fail;
 
-CorridorError refused(std::string_view sentence, std::string_view word) {
-  return CorridorError::message_text(support::format("{} {}", sentence, support::quoted_literal(word)));
+// The refusal of the caller's `word` for the argument `argument`.
+CorridorError refused(std::string_view sentence, std::string_view word,
+                      std::string_view argument) {
+  return CorridorError::message_text(
+             support::format("{} {}", sentence, support::quoted_literal(word)))
+      .about(argument);
 }
 
 // The sentence that asks a kind taking a side for one; empty for the kinds that take none.
@@ -37,18 +41,18 @@ std::string_view missing_side(InterchangeKind kind) {
 
 support::Result<core::Side, CorridorError> corridor_side(const std::string& word) {
   if (auto side = core::kSides.parse(word, support::kCallersExactly)) return *side;
-  return fail(refused("a side is left or right, not", word));
+  return fail(refused("a side is left or right, not", word, "side"));
 }
 
 support::Result<CorridorSpec, CorridorError> corridor_spec_from(CorridorRequest request) {
   KORVANE_TRY_ASSIGN(DesignStandard standard, DesignStandard::for_speed(request.design_speed));
   if (request.structures != "auto" && request.structures != "explicit") {
-    return fail(refused("structures is auto or explicit, not", request.structures));
+    return fail(refused("structures is auto or explicit, not", request.structures, "structures"));
   }
   std::optional<UrbanForm> urban;
   if (request.urban) {
     urban = kUrbanForms.parse(*request.urban);
-    if (!urban) return fail(refused("urban is elevated or sunken, not", *request.urban));
+    if (!urban) return fail(refused("urban is elevated or sunken, not", *request.urban, "urban"));
   }
   CorridorSpec spec;
   spec.end_transition = request.end_transition;
@@ -74,15 +78,15 @@ support::Result<InterchangeSpec, CorridorError> interchange_spec_from(Interchang
     return fail(CorridorError::message_text(support::format(
         "unknown interchange {}; diamond, half_diamond, parclo, trumpet, cloverleaf, "
         "directional or stack",
-        support::quoted_literal(request.kind))));
+        support::quoted_literal(request.kind))).about("kind"));
   }
   std::optional<core::Side> side;
   if (const std::string_view missing = missing_side(*kind); !missing.empty()) {
-    if (!request.side) return fail(CorridorError::message_text(missing));
+    if (!request.side) return fail(CorridorError::message_text(missing).about("side"));
     KORVANE_TRY_ASSIGN(side, corridor_side(*request.side));
   }
   const std::optional<TerminalControl> control = kTerminalControls.parse(request.control);
-  if (!control) return fail(refused("control is signal or yield, not", request.control));
+  if (!control) return fail(refused("control is signal or yield, not", request.control, "control"));
 
   InterchangeSpec spec;
   spec.name = std::move(request.name);

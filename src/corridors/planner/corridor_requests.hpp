@@ -1,6 +1,7 @@
 // A corridor, an interchange and a lone slip road as a caller states them, words and all,
 // checked into the records the planner reads. Only what a caller can get wrong before
-// planning is checked here; the geometry, the stations and the numbers are the planner's.
+// planning is checked here; the geometry, the stations and the numbers are the planner's. A
+// refused word is said to be about the argument that gave it (CorridorError::argument).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/errors/geometry_error.hpp"
 
@@ -27,6 +28,9 @@ struct CorridorError {
   std::string text;
   double value = 0;
   std::uint64_t count = 0;
+  // The caller's argument the error is about, when it refuses one ("kind"); not part of the
+  // sentence (the module begins the sentence with it unless it names it, and notes it).
+  std::string argument;
 
   static CorridorError from(core::GeometryError e);
   static CorridorError design_speed(double kmh);
@@ -36,6 +40,12 @@ struct CorridorError {
   static CorridorError repeated_point();
   static CorridorError centre_too_long();
   static CorridorError message_text(std::string_view text);
+
+  // The same error, said to be about the caller's argument `name`.
+  CorridorError about(std::string_view name) && {
+    argument = std::string(name);
+    return std::move(*this);
+  }
 
   // The display text: one sentence.
   std::string message() const;

@@ -143,6 +143,9 @@ TEST(Derivation, SplitFailures) {
       {"Lot --> Split(X) { 6: A | 5: B }", "Split absolute sizes exceed scope dimension 10"},
       {"Lot --> Split(X) { { 0.001: A }* }",
        "Scope capacity overflow: a split of 10000 slices exceeds 4096"},
+      // A count far from 1 with an exponent, not in two dozen digits.
+      {"Lot --> Split(X) { { 0.0000000000000000000000001: A }* }",
+       "Scope capacity overflow: a split of 9.999999999999999e+25 slices exceeds 4096"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(derive_failure(grammar_of({c.rule}), 10, 1, 1), c.message) << c.rule;
