@@ -16,8 +16,18 @@ std::string lane_place(const core::Lane& lane, double station) {
 }
 
 std::string lane_place(const core::Lane& lane) {
-  return support::format("{} on {} from station {} to {}", lane.id, lane.road,
-                         lane.station_range.first, lane.station_range.second);
+  return lanes_place({&lane.id, 1}, lane.road, lane.station_range.first,
+                     lane.station_range.second);
+}
+
+std::string lanes_place(std::span<const core::LaneId> lanes, const core::RoadId& road,
+                        double from, double to) {
+  std::string listed;
+  for (const core::LaneId& lane : lanes) {
+    if (!listed.empty()) listed += ", ";
+    listed += lane.text();
+  }
+  return support::format("{} on {} from station {} to {}", listed, road, from, to);
 }
 
 std::string object_place(const core::Map& map, const core::MapObject& object) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ std::string road_place(const core::RoadId& road, std::optional<double> station =
 std::string lane_place(const core::Lane& lane, double station);
 // "{lane} on {road} from station {a} to {b}": the whole lane.
 std::string lane_place(const core::Lane& lane);
+// "{lane}, {lane} on {road} from station {a} to {b}": lanes of one road over a stretch of it,
+// said as lane_place says one whole lane.
+std::string lanes_place(std::span<const core::LaneId> lanes, const core::RoadId& road,
+                        double from, double to);
 
 // "{object}", or "{object} serving {lane} on {road}" for one that serves a lane.
 std::string object_place(const core::Map& map, const core::MapObject& object);

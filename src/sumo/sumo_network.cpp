@@ -9,16 +9,6 @@
 
 namespace korvane::sumo {
 
-std::string lanes_place(std::span<const core::LaneId> lanes, const core::RoadId& road,
-                        double from, double to) {
-  std::string listed;
-  for (const core::LaneId& lane : lanes) {
-    if (!listed.empty()) listed += ", ";
-    listed += lane.str();
-  }
-  return support::format("{} on {} from station {} to {}", listed, road, from, to);
-}
-
 std::string edge_place(const core::Map& map, const SumoEdge& edge) {
   std::vector<core::LaneId> lanes;
   lanes.reserve(edge.lanes.size());
@@ -26,9 +16,10 @@ std::string edge_place(const core::Map& map, const SumoEdge& edge) {
   const core::Road* road = map.roads.get(edge.road);
   KORVANE_ASSERT(road && edge.section < road->sections.size(),
                  "an edge is made for a section of a road of the map");
-  return support::format("the SUMO edge {} of {}", edge.id,
-                         lanes_place(lanes, edge.road, road->sections[edge.section].station,
-                                     section_end(*road, edge.section)));
+  return support::format(
+      "the SUMO edge {} of {}", edge.id,
+      exports::lanes_place(lanes, edge.road, road->sections[edge.section].station,
+                           section_end(*road, edge.section)));
 }
 
 std::string lane_place(const core::Map& map, const core::LaneId& lane) {
@@ -49,7 +40,7 @@ std::string movement_place(const core::Map& map, const core::LaneId& from, const
 std::string left_out_place(const EdgeNote& note) {
   std::vector<core::LaneId> lanes = note.lanes;
   std::sort(lanes.begin(), lanes.end());
-  return "the SUMO edge of " + lanes_place(lanes, note.road, note.station, note.end);
+  return "the SUMO edge of " + exports::lanes_place(lanes, note.road, note.station, note.end);
 }
 
 bool footway_edge(const SumoEdge& edge) {

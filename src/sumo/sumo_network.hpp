@@ -275,9 +275,9 @@ struct SumoNetwork {
   explicit SumoNetwork(const core::Map& built) : map(built) {}
 };
 
-// Places for a sentence, said as exports::lane_place says a lane's ("lane/1/0 on road/1 from
-// station 0 to 50"), so that every export names a place alike:
-//   lanes_place     "lane/1/0, lane/1/1 on road/1 from station 0 to 50"
+// Places for a sentence, their lanes said by exports::lane_place and exports::lanes_place
+// ("lane/1/0, lane/1/1 on road/1 from station 0 to 50"), so that every export names a place
+// alike:
 //   edge_place      "the SUMO edge 1.fwd of lane/1/0, lane/1/1 on road/1 from station 0 to 50"
 //   lane_place      "lane/1/0 on road/1 from station 0 to 50" (the lane alone when the map does
 //                   not know it)
@@ -285,8 +285,6 @@ struct SumoNetwork {
 //                   of the junction lanes between when there are any
 //   left_out_place  "the SUMO edge of lane/1/0, lane/1/1 on road/1 from station 0 to 50": an
 //                   edge left out (EdgeNote::Kind::LeftOut), its lanes in id order
-std::string lanes_place(std::span<const core::LaneId> lanes, const core::RoadId& road,
-                        double from, double to);
 std::string edge_place(const core::Map& map, const SumoEdge& edge);
 std::string lane_place(const core::Map& map, const core::LaneId& lane);
 std::string movement_place(const core::Map& map, const core::LaneId& from, const core::LaneId& to,
