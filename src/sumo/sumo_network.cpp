@@ -55,8 +55,10 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
     return edge < network.edges.size() && lane < network.edges[edge].lanes.size();
   };
 
+  std::set<std::string_view> ends;  // of edges and pieces
   for (const SumoEdge& edge : network.edges) {
     for (const std::string* end : {&edge.from, &edge.to}) {
+      ends.insert(*end);
       if (!is_node(*end)) {
         problems.push_back(support::format("edge {} ends at {}, which is no node", edge.id, *end));
       }
@@ -66,6 +68,7 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
     }
     for (const EdgePiece& piece : edge.pieces) {
       for (const std::string* end : {&piece.from, &piece.to}) {
+        ends.insert(*end);
         if (!is_node(*end)) {
           problems.push_back(
               support::format("piece {} ends at {}, which is no node", piece.id, *end));
@@ -77,11 +80,6 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
     }
   }
 
-  std::set<std::string_view> ends;
-  for (const SumoEdge& edge : network.edges) {
-    ends.insert({edge.from, edge.to});
-    for (const EdgePiece& piece : edge.pieces) ends.insert({piece.from, piece.to});
-  }
   for (const auto& [id, node] : network.nodes) {
     if (!ends.contains(id)) problems.push_back(support::format("node {} ends no edge", id));
   }
