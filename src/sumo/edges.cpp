@@ -200,9 +200,9 @@ std::vector<core::LaneId> lane_ids(const std::vector<const core::Lane*>& group) 
   return out;
 }
 
-// The edge of one group, appended to the network's edges with its lanes' slots; nothing is
-// added when the geometry kernel cannot make it.
-support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road& road,
+// The edge of one group, appended to the network's edges with its lanes' slots: its position
+// there. Nothing is added when the geometry kernel cannot make it.
+support::Result<std::uint64_t, SumoError> add_edge(SumoNetwork& network, const core::Road& road,
                                           std::uint64_t k, Direction direction,
                                           const std::vector<const core::Lane*>& group,
                                           const SectionEnds& ends, RoadSamples& samples) {
@@ -248,19 +248,18 @@ support::Result<void, SumoError> add_edge(SumoNetwork& network, const core::Road
   edge.priority = edge_priority(network, road, edge);
   edge.direction = direction;
   network.edges.push_back(std::move(edge));
-  return {};
+  return position;
 }
 
-// An edge the geometry kernel cannot make is left out and noted; any other error ends the
-// build.
-support::Result<void, SumoError> add_edge_or_note(SumoNetwork& network, const core::Road& road,
-                                                  std::uint64_t k, Direction direction,
-                                                  const std::vector<const core::Lane*>& group,
-                                                  const support::Result<SectionEnds, SumoError>& ends,
-                                                  RoadSamples& samples) {
+// The position of the edge add_edge made, or none where the geometry kernel could not make it:
+// that edge is left out and noted. Any other error ends the build.
+support::Result<std::optional<std::uint64_t>, SumoError> add_edge_or_note(
+    SumoNetwork& network, const core::Road& road, std::uint64_t k, Direction direction,
+    const std::vector<const core::Lane*>& group,
+    const support::Result<SectionEnds, SumoError>& ends, RoadSamples& samples) {
   auto added = ends ? add_edge(network, road, k, direction, group, *ends, samples)
-                    : support::Result<void, SumoError>(support::fail(ends.error()));
-  if (added) return {};
+                    : support::Result<std::uint64_t, SumoError>(support::fail(ends.error()));
+  if (added) return std::optional<std::uint64_t>(*added);
   const SumoError& error = added.error();
   if (error.kind != SumoError::Kind::Shared ||
       error.shared.kind != exports::ExportError::Kind::Geometry) {
@@ -269,7 +268,7 @@ support::Result<void, SumoError> add_edge_or_note(SumoNetwork& network, const co
   network.edge_notes.push_back(EdgeNote{EdgeNote::Kind::LeftOut, road.id, k,
                                         road.sections[k].station, section_end(road, k),
                                         lane_ids(group), {}, error});
-  return {};
+  return std::optional<std::uint64_t>();
 }
 
 // The point of the lane's centre line where it starts, if it has one.
@@ -424,16 +423,13 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
       std::vector<const core::Lane*> backward = lane_group(map, road, k, Direction::Backward);
       if (forward.empty() && backward.empty()) continue;
       const auto ends = section_ends(network, road, written, w, centres);
-      const std::uint64_t before = network.edges.size();
       if (!forward.empty()) {
-        KORVANE_TRY(add_edge_or_note(network, road, k, Direction::Forward, forward, ends, samples));
-        if (network.edges.size() > before) made[k][0] = before;
+        KORVANE_TRY_ASSIGN(made[k][0], add_edge_or_note(network, road, k, Direction::Forward,
+                                                        forward, ends, samples));
       }
-      const std::uint64_t middle = network.edges.size();
       if (!backward.empty()) {
-        KORVANE_TRY(
-            add_edge_or_note(network, road, k, Direction::Backward, backward, ends, samples));
-        if (network.edges.size() > middle) made[k][1] = middle;
+        KORVANE_TRY_ASSIGN(made[k][1], add_edge_or_note(network, road, k, Direction::Backward,
+                                                        backward, ends, samples));
       }
     }
     for (std::uint64_t k = 0; k < road.sections.size(); ++k) {
