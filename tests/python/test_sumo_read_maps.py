@@ -207,6 +207,17 @@ def shape_length(text: str) -> float:
     return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
 
 
+def built_and_written_lane_lengths(directory: pathlib.Path, prefix: str):
+    """Each lane's length as netconvert built it and as the edge file's shape has it."""
+    written = {f"{edge.get('id')}_{lane.get('index')}": shape_length(lane.get("shape"))
+               for edge in read_xml(directory / f"{prefix}.edg.xml").iter("edge")
+               for lane in edge.iter("lane")}
+    built = {lane.get("id"): float(lane.get("length"))
+             for lane in read_xml(directory / f"{prefix}.net.xml").iter("lane")
+             if not lane.get("id").startswith(":")}
+    return built, written
+
+
 def whole_turns(bends, climb) -> str:
     """Road 1, a lane each way, from the origin heading +x round whole turns of a circle
     turning left, (radius, turns) one after another (each starts where the last ended, at the
@@ -255,12 +266,7 @@ def test_every_lane_of_a_ring_or_a_helix_is_built_at_its_written_length(source, 
     prefix = m.export_sumo(tmp_path / "sumo")
     run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
     assert (run.returncode, run.errors) == (0, []), run.output
-    written = {f"{edge.get('id')}_{lane.get('index')}": shape_length(lane.get("shape"))
-               for edge in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml").iter("edge")
-               for lane in edge.iter("lane")}
-    built = {lane.get("id"): float(lane.get("length"))
-             for lane in read_xml(tmp_path / "sumo" / f"{prefix}.net.xml").iter("lane")
-             if not lane.get("id").startswith(":")}
+    built, written = built_and_written_lane_lengths(tmp_path / "sumo", prefix)
     assert built.keys() == written.keys()
     for lane, length in written.items():
         assert built[lane] == pytest.approx(length, rel=0.01), lane
@@ -294,17 +300,6 @@ def test_a_map_with_no_edge_is_refused_and_nothing_is_written(source, tmp_path):
     with pytest.raises(RuntimeError) as raised:
         m.sumo_lane_ids()
     assert str(raised.value) == sentence
-
-
-def built_and_written_lane_lengths(directory: pathlib.Path, prefix: str):
-    """Each lane's length as netconvert built it and as the edge file's shape has it."""
-    written = {f"{edge.get('id')}_{lane.get('index')}": shape_length(lane.get("shape"))
-               for edge in read_xml(directory / f"{prefix}.edg.xml").iter("edge")
-               for lane in edge.iter("lane")}
-    built = {lane.get("id"): float(lane.get("length"))
-             for lane in read_xml(directory / f"{prefix}.net.xml").iter("lane")
-             if not lane.get("id").startswith(":")}
-    return built, written
 
 
 def test_a_lane_section_a_hair_long_is_merged_into_the_edge_beside_it(tmp_path):

@@ -170,14 +170,14 @@ TEST(SumoEdges, ASectionShorterThanTheJointToleranceIsMergedIntoItsNeighbour) {
   EXPECT_EQ(network.edge_notes[0].end, 40.0005);
 }
 
-// An edge the geometry kernel cannot make (here a lane whose centre line is one point) is left
-// out and noted with the kernel's sentence; the rest of the network is built.
 // A lane whose centre line is one point, as the kernel cannot follow it.
 void collapse(core::Map& map, const char* lane) {
   map.lanes.get_mut(core::LaneId(lane))->centerline =
       core::Curve{core::Polyline3{{{50, -1.75, 0}, {50, -1.75, 0}}}};
 }
 
+// An edge the geometry kernel cannot make (here a lane whose centre line is one point) is left
+// out and noted with the kernel's sentence; the rest of the network is built.
 TEST(SumoEdges, AnEdgeTheKernelCannotMakeIsLeftOutAndTheRestBuilt) {
   core::Map map = generated(fx::one_road());
   collapse(map, "lane/main/1");

@@ -170,11 +170,6 @@ TEST(SumoWindingRoads, WhereAStretchIsCut) {
   EXPECT_EQ(winding_cuts(drawn({{0, 30}}), 3), (std::vector<double>{10, 20}));
 }
 
-// Only a stretch that comes round over itself winds. A street that bends 42° over 800 m, whose
-// shape steps back by half a millimetre at 36 places (where a file's pieces overlap by a hair,
-// the heading flipping by half a turn there and back), does not; nor does a stretch a hair
-// long, whose ends meet only because it has no length. Cut, it made 26 edges of one street, or
-// a part too short for a polyline.
 // The polyline with a point half a millimetre back along it after every `every`th point from
 // the middle of the first run on: a step back and on again.
 core::Polyline3 stepped_back(const core::Polyline3& shape, std::size_t every) {
@@ -191,6 +186,11 @@ core::Polyline3 stepped_back(const core::Polyline3& shape, std::size_t every) {
   return core::Polyline3{out};
 }
 
+// Only a stretch that comes round over itself winds. A street that bends 42° over 800 m, whose
+// shape steps back by half a millimetre at 36 places (where a file's pieces overlap by a hair,
+// the heading flipping by half a turn there and back), does not; nor does a stretch a hair
+// long, whose ends meet only because it has no length. Cut, it made 26 edges of one street, or
+// a part too short for a polyline.
 TEST(SumoWindingRoads, ShortStepsAndStretchesDoNotWind) {
   const core::Polyline3 street = drawn({{0, 100}, {1000, 733}});
   const core::Polyline3 stepped = stepped_back(street, 80);
