@@ -22,10 +22,6 @@ namespace {
 using support::fail;
 using support::format;
 
-bool is_id_character(char32_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-}
-
 // The frame timestamps as [{"timestamp":0},...].
 std::string frame_list_json(const std::vector<EgoPose>& poses) {
   support::JsonWriter json(support::JsonLayout::Compact);
@@ -50,7 +46,7 @@ ClipScenario default_clip_scenario(const core::Map& map) {
   }
   for (std::size_t pos = 0; pos < name.size();) {
     const char32_t c = support::decode_utf8(name, pos);
-    scenario.clip_id += is_id_character(c) ? static_cast<char>(c) : '_';
+    scenario.clip_id += is_clip_id_character(c) ? static_cast<char>(c) : '_';
   }
   return scenario;
 }

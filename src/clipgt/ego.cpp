@@ -28,8 +28,6 @@ using support::format;
 
 // Consecutive route points closer than this (3-D) are one point.
 constexpr double kSamePoint = 1e-6;
-// A tangent with less of a horizontal part than this is vertical (core::frame_from_tangent).
-constexpr double kLeastHorizontal = 1e-9;
 
 struct RoutePoint {
   Point3 position;
@@ -132,7 +130,7 @@ support::Result<Point3, core::GeometryError> segment_direction(std::span<const R
     if (const auto way = road_way(k + 1)) return *way;
   }
   for (const RoutePoint* p : {&points[k], &points[k + 1]}) {
-    if (plan_length(p->tangent) >= kLeastHorizontal) return p->tangent;
+    if (plan_length(p->tangent) >= core::kVerticalTangent) return p->tangent;
   }
   return fail(core::GeometryError::vertical_tangent());
 }

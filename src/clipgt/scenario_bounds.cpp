@@ -22,12 +22,12 @@ std::optional<std::string> bounded(double value, bool usable, std::string_view u
   return format("is {}{}, {} (at least {}{})", value, unit, why, least, unit);
 }
 
-bool is_id_character(char c) {
+}  // namespace
+
+bool is_clip_id_character(char32_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          c == '-' || c == '_';
 }
-
-}  // namespace
 
 std::optional<std::string> frame_rate_refusal(double frame_rate) {
   return bounded(frame_rate, usable_frame_rate(frame_rate), " Hz",
@@ -49,9 +49,10 @@ std::size_t longest_clip_id() {
 }
 
 support::Result<void, ClipGtError> check_clip_id(std::string_view clip_id) {
-  if (clip_id.empty() || !std::all_of(clip_id.begin(), clip_id.end(), is_id_character)) {
-    return support::fail(ClipGtError::clip_id(std::string(clip_id)));
-  }
+  const bool usable = !clip_id.empty() && std::all_of(clip_id.begin(), clip_id.end(), [](char c) {
+    return is_clip_id_character(static_cast<unsigned char>(c));
+  });
+  if (!usable) return support::fail(ClipGtError::clip_id(std::string(clip_id)));
   if (clip_id.size() > longest_clip_id()) {
     return support::fail(ClipGtError::clip_id_length(std::string(clip_id), longest_clip_id()));
   }

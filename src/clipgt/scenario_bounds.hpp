@@ -29,6 +29,9 @@ std::optional<std::string> ego_speed_refusal(double speed);
 // trace's "{clip_id}.clipgt.trace.json") fit kLongestFileName (clipgt/clipgt_error.hpp).
 std::size_t longest_clip_id();
 
+// Whether the character may stand in a clip id: an ASCII letter or digit, "-" or "_".
+bool is_clip_id_character(char32_t c);
+
 // The id when it is not empty, holds only ASCII letters, digits, "-" and "_" (ClipId
 // otherwise) and is at most longest_clip_id() bytes long (ClipIdLength otherwise).
 support::Result<void, ClipGtError> check_clip_id(std::string_view clip_id);

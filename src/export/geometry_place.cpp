@@ -6,9 +6,8 @@
 
 namespace korvane::exports {
 
-std::string road_place(const core::RoadId& road, std::optional<double> station) {
-  if (!station) return std::string(road.text());
-  return support::format("{} at station {}", road, *station);
+std::string road_place(const core::RoadId& road, double station) {
+  return support::format("{} at station {}", road, station);
 }
 
 std::string lane_place(const core::Lane& lane, double station) {

@@ -8,7 +8,6 @@
 // A failure of any other kind is passed on as it is: it says its own element.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,8 +17,8 @@
 
 namespace korvane::exports {
 
-// "{road}" or "{road} at station {s}".
-std::string road_place(const core::RoadId& road, std::optional<double> station = std::nullopt);
+// "{road} at station {s}".
+std::string road_place(const core::RoadId& road, double station);
 // "{lane} on {road} at station {s}" (a station of the lane's road).
 std::string lane_place(const core::Lane& lane, double station);
 // "{lane} on {road} from station {a} to {b}": the whole lane.

@@ -14,6 +14,7 @@
 #include "export/geometry_place.hpp"
 #include "export/json_numbers.hpp"
 #include "gpudrive/road_elements.hpp"
+#include "gpudrive/scenario_bounds.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 #include "support/utf8.hpp"

@@ -13,16 +13,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scenario.hpp"
-#include "gpudrive/scenario_bounds.hpp"
 #include "gpudrive/scene.hpp"
 #include "support/cancellation.hpp"
 #include "support/result.hpp"

@@ -39,17 +39,15 @@ std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
   return out;
 }
 
-// Whether the lane link of either lane of the connection says it: one its road writes (a
-// connecting road's lanes every connection, an ordinary road's those outside junctions) that
-// leads a reader to the other lane (lane_sections.hpp).
+// Whether the lane link of either lane of the connection says it: one its road writes
+// (writes_lane_link, lane_sections.hpp).
 bool said_by_a_lane_link(const core::Map& map, const core::LaneConnection& c) {
   const core::Lane* from = map.lanes.get(c.from.lane);
   const core::Lane* to = map.lanes.get(c.to.lane);
   if (from == nullptr || to == nullptr) return true;  // a lane not on the map is no movement
   const auto says = [&](const core::Lane& lane, core::End end, const core::Lane& other) {
     const core::Road* road = map.roads.get(lane.road);
-    return road != nullptr && (road->junction || !c.junction) &&
-           lane_link_resolves(map, *road, lane, end, other);
+    return road != nullptr && writes_lane_link(map, *road, lane, c, end, other);
   };
   return says(*from, c.from.end, *to) || says(*to, c.to.end, *from);
 }

@@ -58,6 +58,13 @@ bool lane_link_resolves(const core::Map& map, const core::Road& road, const core
   return other.section == end_section;
 }
 
+bool writes_lane_link(const core::Map& map, const core::Road& road, const core::Lane& lane,
+                      const core::LaneConnection& connection, core::End touched,
+                      const core::Lane& other) {
+  return (road.junction || !connection.junction) &&
+         lane_link_resolves(map, road, lane, touched, other);
+}
+
 namespace {
 
 Done write_link(ExportContext& context, const core::Road& road, const core::Lane& lane,
@@ -65,13 +72,13 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
   std::vector<std::int64_t> predecessors;
   std::vector<std::int64_t> successors;
   std::string self_ref;
-  const bool connecting = road.junction.has_value();
   const auto take = [&](const core::LaneConnection& connection, const core::LaneId& other_id,
                         core::End touched) -> support::Result<void, OpenDriveExportError> {
-    if (!connecting && connection.junction) return {};
     const core::Lane* other = context.map.lanes.get(other_id);
-    if (other == nullptr) return {};
-    if (!lane_link_resolves(context.map, road, lane, touched, *other)) return {};
+    if (other == nullptr ||
+        !writes_lane_link(context.map, road, lane, connection, touched, *other)) {
+      return {};
+    }
     auto number = context.ids.require_lane(*other);
     if (!number) return support::fail(std::move(number).error());
     const bool before = touched == core::End::Start;

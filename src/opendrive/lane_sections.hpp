@@ -33,6 +33,13 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
 bool lane_link_resolves(const core::Map& map, const core::Road& road, const core::Lane& lane,
                         core::End touched, const core::Lane& other);
 
+// Whether `road` writes the lane connection as a lane link from its `lane` past its `touched`
+// end to `other`: a connecting road's lanes every connection, an ordinary road's those outside
+// junctions, each where lane_link_resolves.
+bool writes_lane_link(const core::Map& map, const core::Road& road, const core::Lane& lane,
+                      const core::LaneConnection& connection, core::End touched,
+                      const core::Lane& other);
+
 // The lane's width profile as cubic pieces from its range start (pieces_from_start): the piece
 // in force at the start first, re-expanded about it when it begins before it, earlier pieces
 // dropped, and a constant piece at 0 when the first knot lies after the start. Each piece's

@@ -6,6 +6,9 @@
 #include <numbers>
 #include <variant>
 
+#include "core/geometry/bezier_derivative.hpp"
+#include "core/geometry/spatial_grid.hpp"
+
 namespace korvane::opendrive {
 
 namespace {
@@ -30,23 +33,9 @@ Point3 turned(const Point3& v, double by) {
 
 Point3 left_of(const Point3& v) { return {-v.y, v.x, 0}; }
 
-// The plan distance from p to the segment a–b.
-double distance_to_segment(const Point3& p, const Point3& a, const Point3& b) {
-  const Point3 ab{b.x - a.x, b.y - a.y, 0};
-  const Point3 ap{p.x - a.x, p.y - a.y, 0};
-  const double along = core::plan_dot(ab, ab);
-  const double u = along > 0 ? std::clamp(core::plan_dot(ap, ab) / along, 0.0, 1.0) : 0.0;
-  return std::hypot(ap.x - u * ab.x, ap.y - u * ab.y);
-}
-
 Point3 cubic_point(const std::array<Point3, 4>& c, double t) {
   const double s = 1 - t;
   return s * s * s * c[0] + 3 * s * s * t * c[1] + 3 * s * t * t * c[2] + t * t * t * c[3];
-}
-
-Point3 cubic_slope(const std::array<Point3, 4>& c, double t) {
-  const double s = 1 - t;
-  return 3 * s * s * (c[1] - c[0]) + 6 * s * t * (c[2] - c[1]) + 3 * t * t * (c[3] - c[2]);
 }
 
 // How far lanes up to `reach` out beside the cubics lie from the map's straight lanes between
@@ -63,10 +52,11 @@ double cubic_bow(std::span<const core::CurveSample> samples, std::span<const Poi
       const Point3 to = b + out * left_of(tangents[i + 1]);
       for (int k = 1; k < kBowSteps; ++k) {
         const double t = static_cast<double>(k) / kBowSteps;
-        const auto way = plan_unit(cubic_slope(cubic, t));
+        const auto way = plan_unit(core::bezier_derivative(cubic, t));
         if (!way) continue;
         const Point3 lane = cubic_point(cubic, t) + out * left_of(*way);
-        most = std::fmax(most, distance_to_segment(lane, from, to));
+        most = std::fmax(most, core::segment_distance({lane.x, lane.y},
+                                                       {{from.x, from.y}, {to.x, to.y}}));
       }
     }
   }

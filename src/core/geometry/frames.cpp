@@ -9,9 +9,6 @@ namespace korvane::core {
 
 namespace {
 
-// A tangent with less horizontal extent than this is vertical.
-constexpr double kVerticalTangent = 1e-9;
-
 bool usable_length(double length) {
   return std::isfinite(length) && !(length < kDirectionEpsilon);
 }

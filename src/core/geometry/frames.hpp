@@ -36,6 +36,9 @@ struct RoadFrames {
   friend bool operator==(const RoadFrames&, const RoadFrames&) = default;
 };
 
+// A tangent with less horizontal extent than this is vertical: it has no frame.
+inline constexpr double kVerticalTangent = 1e-9;
+
 // The unrolled frame of a tangent; VerticalTangent when it has (almost) no horizontal part,
 // ZeroLengthVector when the left or up vector degenerates. The tangent is kept as given.
 support::Result<Frame, GeometryError> frame_from_tangent(const Point3& origin,
