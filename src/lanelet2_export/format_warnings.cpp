@@ -232,13 +232,9 @@ class SectionBounds {
     if (!samples) return std::nullopt;
     Section& section = of(lane);
     const auto folds = [&](const core::Polyline3& line) {
-      for (std::size_t k = 0; k < section.lanes.size(); ++k) {
-        const core::Lane& other = *section.lanes[k];
-        if (!driven(other) || (other.left_edge != edge && other.right_edge != edge)) continue;
-        const std::optional<core::Polyline3>& centre = centre_of(section, k);
-        if (centre && folds_back(line, *centre)) return true;
-      }
-      return false;
+      return section.centres.fold_beside(line, [&](const core::Lane& other) {
+        return other.left_edge == edge || other.right_edge == edge;
+      });
     };
     WrittenBound bound = written_bound(*samples, section.directions, folds);
     return Written{bound.line ? std::move(*bound.line) : std::move(samples).value(), bound.moved,
@@ -246,21 +242,18 @@ class SectionBounds {
   }
 
   // The lane's own centre line, sampled; none when it cannot be.
-  const std::optional<core::Polyline3>& centre(const core::Lane& lane) {
+  const core::Polyline3* centre(const core::Lane& lane) {
     Section& section = of(lane);
     const auto at = std::find(section.lanes.begin(), section.lanes.end(), &lane);
-    if (at == section.lanes.end()) {
-      static const std::optional<core::Polyline3> kNone;
-      return kNone;
-    }
-    return centre_of(section, static_cast<std::size_t>(at - section.lanes.begin()));
+    if (at == section.lanes.end()) return nullptr;
+    return section.centres.centre(static_cast<std::size_t>(at - section.lanes.begin()));
   }
 
  private:
   struct Section {
     std::vector<const core::Lane*> lanes;
     std::optional<std::vector<core::Point3>> directions;
-    std::vector<std::optional<std::optional<core::Polyline3>>> centres;
+    SectionCentres centres;  // of `lanes`
   };
   struct SectionKey {
     core::RoadId road;
@@ -273,27 +266,19 @@ class SectionBounds {
     }
   };
 
+  // The section, found when first asked for; made in place, its centres reading its lanes.
   Section& of(const core::Lane& lane) {
-    const SectionKey key{lane.road, lane.section};
-    if (const auto found = found_.find(key); found != found_.end()) return found->second;
-    Section section;
+    const auto [found, made] = found_.try_emplace(SectionKey{lane.road, lane.section});
+    Section& section = found->second;
+    if (!made) return section;
     section.lanes = core::section_lanes(map_, lane.road, lane.section);
-    section.centres.resize(section.lanes.size());
+    section.centres = SectionCentres(section.lanes, step_);
     if (const auto outermost = outermost_boundaries(section.lanes)) {
       const auto leftmost = core::Curve::to_polyline(*outermost->first, step_);
       const auto rightmost = core::Curve::to_polyline(*outermost->second, step_);
       if (leftmost && rightmost) section.directions = road_directions(*leftmost, *rightmost);
     }
-    return found_.emplace(key, std::move(section)).first->second;
-  }
-
-  const std::optional<core::Polyline3>& centre_of(Section& section, std::size_t k) {
-    if (!section.centres[k]) {
-      auto sampled = core::Curve::to_polyline(section.lanes[k]->centerline, step_);
-      section.centres[k] =
-          sampled ? std::optional<core::Polyline3>(std::move(sampled).value()) : std::nullopt;
-    }
-    return *section.centres[k];
+    return section;
   }
 
   const core::Map& map_;
@@ -334,8 +319,10 @@ void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
         moved = std::fmax(moved.value_or(0), *bound->moved);
         continue;
       }
-      const std::optional<core::Polyline3>& centre = sections.centre(lane);
-      if (fold == Fold::OnItself || !centre || !folds_back(bound->line, *centre)) continue;
+      const core::Polyline3* centre = sections.centre(lane);
+      if (fold == Fold::OnItself || centre == nullptr || !folds_back(bound->line, *centre)) {
+        continue;
+      }
       const std::vector<core::Point3>& line = bound->line.points;
       const std::vector<core::Point3>& along = centre->points;
       if (!bound->with_road) {

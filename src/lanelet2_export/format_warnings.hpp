@@ -10,11 +10,12 @@ namespace korvane::lanelet2_export {
 
 // In order: terrain and land cover, buildings, structures (each when the map has any), the
 // MGRS square (MGRS maps; a lane outside it ends the list), lane types the export does not
-// write, lane connections whose boundary ends the export cannot make one point (they lie
-// farther apart than the joint tolerance), lanes vehicles or bicycles drive whose boundary
-// still folds back once its loops are cut out (boundary_loops.hpp), crosswalks whose lanelet
-// is joined to no walkway, walkways that fold back and cannot be joined through a point
-// (walkway_folds.hpp).
+// write, lane connections whose boundary ends the export does not make one point (joined_ends.hpp)
+// or moves more than a centimetre to make them one, lanes vehicles or bicycles drive with a
+// boundary written held where it runs back against its road (held_bounds.hpp) or one that
+// still folds back against its centre line as written, longer lanes that run back against the
+// lanes joined at both their ends, crosswalks whose lanelet is joined to no walkway, walkways
+// that fold back and cannot be joined through a point (walkway_folds.hpp).
 std::vector<std::string> lanelet2_format_warnings(const core::Map& map);
 
 }  // namespace korvane::lanelet2_export

@@ -228,4 +228,12 @@ WrittenBound written_bound(const core::Polyline3& samples,
   return out;
 }
 
+const core::Polyline3* SectionCentres::centre(std::size_t k) {
+  if (!centres_[k]) {
+    auto sampled = core::Curve::to_polyline(lanes_[k]->centerline, step_);
+    centres_[k] = sampled ? std::move(sampled).value() : core::Polyline3{};
+  }
+  return centres_[k]->points.empty() ? nullptr : &*centres_[k];
+}
+
 }  // namespace korvane::lanelet2_export

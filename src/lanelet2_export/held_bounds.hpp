@@ -21,6 +21,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
 #include "core/map/lane.hpp"
+#include "lanelet2_export/boundary_loops.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -46,10 +47,11 @@ struct HeldLine {
 
 // The line held where it runs back against the road: `at` gives where each of its points lies
 // among the samples `directions` was taken at (i at sample i, i + t on the way from sample i to
-// sample i + 1; empty: point i at sample i). Nothing when no stretch of it runs back further than the joint tolerance in
-// one go, or when holding it leaves every point (a step back of a millimetre turns no lanelet
-// round), or keeps no point farther from its first than kOnePointLength (a line that comes
-// back to where it starts, held, would be written as one point).
+// sample i + 1; empty: point i at sample i). Nothing when no stretch of it runs back further
+// than the joint tolerance in one go, or when holding it leaves every point (a step back of a
+// millimetre turns no lanelet round), or keeps no point farther from its first than
+// kOnePointLength (a line that comes back to where it starts, held, would be written as one
+// point).
 std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const double> at,
                                   std::span<const core::Point3> directions);
 
@@ -70,5 +72,36 @@ struct WrittenBound {
 WrittenBound written_bound(const core::Polyline3& samples,
                            const std::optional<std::vector<core::Point3>>& directions,
                            const std::function<bool(const core::Polyline3&)>& folds);
+
+// The centre lines of a section's lanes (`lanes`, held by the caller while this lives), each
+// sampled when first asked for: what a boundary's `folds` (written_bound) looks at.
+class SectionCentres {
+ public:
+  SectionCentres() = default;
+  SectionCentres(std::span<const core::Lane* const> lanes, double step)
+      : lanes_(lanes), step_(step), centres_(lanes.size()) {}
+
+  // Lane k's centre line, sampled; none when it cannot be.
+  const core::Polyline3* centre(std::size_t k);
+
+  // Whether the line folds back (folds_back) against the centre line of one of the lanes
+  // vehicles or bicycles drive that `bounded` picks; a centre line that cannot be sampled
+  // says nothing (its lanelet's centre line ends the export).
+  template <class Bounded>
+  bool fold_beside(const core::Polyline3& line, const Bounded& bounded) {
+    for (std::size_t k = 0; k < lanes_.size(); ++k) {
+      if (!driven(*lanes_[k]) || !bounded(*lanes_[k])) continue;
+      const core::Polyline3* centre_line = centre(k);
+      if (centre_line != nullptr && folds_back(line, *centre_line)) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::span<const core::Lane* const> lanes_;
+  double step_ = 0;
+  // Each lane's, once sampled; no points: it cannot be.
+  std::vector<std::optional<core::Polyline3>> centres_;
+};
 
 }  // namespace korvane::lanelet2_export

@@ -39,7 +39,8 @@ support::Result<PrimitiveId, Lanelet2Error> cut_point(Lanelet2Builder& builder,
 // Fills walkway_cuts, then lanelets_by_lane, lanes in arena order; a sidewalk that crosswalks
 // land on is cut there into pieces, and one whose boundaries fold back is written as two
 // lanelets through a point halfway along it (walkway_folds.hpp), kept in walkway_pieces. A lane
-// each of whose boundaries is written as one point has none, and is kept in left_out.
+// each of whose boundaries is written as one point, or a short one with one such, has none, and
+// is kept in left_out.
 support::Result<void, Lanelet2Error> build_lane_lanelets(Lanelet2Builder& builder);
 
 }  // namespace korvane::lanelet2_export

@@ -115,8 +115,9 @@ struct Lanelet2Builder {
   std::vector<std::vector<core::Point3>> section_positions;
   std::unordered_map<LaneEdgeKey, LineString, KeyHash> lane_edges;
   std::unordered_map<core::LaneId, Lanelet> lanelets_by_lane;
-  // The lanes of a type the export writes that have no lanelet: each of their bounds is one
-  // point (JointPoints), and the lanes joined at their ends meet across them.
+  // The lanes of a type the export writes that have no lanelet, having no length Lanelet2
+  // could take the right way round (each bound one point, or a short lane's one), and the
+  // lanes joined at their ends meet across them.
   std::unordered_set<core::LaneId> left_out;
   // Where crosswalks land on sidewalks, and the pieces, in travel order, of each sidewalk cut
   // there or written through a point where it folds back (lanelets_by_lane holds its first).

@@ -161,34 +161,6 @@ support::Result<LineString, Lanelet2Error> boundary_line_string(
                              &positions);
 }
 
-// The centre lines of a section's lanes, each sampled when first asked for.
-class SectionCentres {
- public:
-  SectionCentres(const std::vector<const core::Lane*>& lanes, double step)
-      : lanes_(lanes), step_(step), centres_(lanes.size()) {}
-
-  // Whether the line folds back (folds_back) against the centre line of one of the lanes
-  // vehicles or bicycles drive that `bounded` picks; a centre line that cannot be sampled
-  // says nothing (its lanelet's centre line ends the export).
-  template <class Bounded>
-  bool fold_beside(const core::Polyline3& line, const Bounded& bounded) {
-    for (std::size_t k = 0; k < lanes_.size(); ++k) {
-      if (!driven(*lanes_[k]) || !bounded(*lanes_[k])) continue;
-      if (!centres_[k]) {
-        auto sampled = core::Curve::to_polyline(lanes_[k]->centerline, step_);
-        centres_[k] = sampled ? std::move(sampled).value() : core::Polyline3{};
-      }
-      if (centres_[k]->points.size() >= 2 && folds_back(line, *centres_[k])) return true;
-    }
-    return false;
-  }
-
- private:
-  const std::vector<const core::Lane*>& lanes_;
-  double step_;
-  std::vector<std::optional<core::Polyline3>> centres_;
-};
-
 // The road's direction at each sample of the section (held_bounds.hpp), from its outermost
 // boundaries, when one of its boundaries bounds a lane vehicles or bicycles drive; nothing
 // otherwise or when not known.

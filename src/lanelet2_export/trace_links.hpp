@@ -1,7 +1,7 @@
 // Stage 5 of the Lanelet2 export: one trace link per pair of map element and Lanelet2
 // primitive made from it: lanes, then objects (arena order), then rules' regulatory elements
-// and speed-limit lanelets (rule order). A lane left out of the map, written as one point on
-// each side, links "merged" to the lanelets of the lanes it is written into (role "lanelet").
+// and speed-limit lanelets (rule order). A lane left out of the map (Lanelet2Builder::left_out)
+// links "merged" to the lanelets of the lanes it is written into (role "lanelet").
 #pragma once
 
 #include "lanelet2_export/lanelet2_builder.hpp"

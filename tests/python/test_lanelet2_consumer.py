@@ -388,8 +388,8 @@ def test_a_walk_across_a_crosswalk(walked):
 
 
 def vehicle_graph(out):
-    rules = lanelet2.traffic_rules.create(Locations.Germany, Participants.Vehicle)
-    return lanelet2.routing.RoutingGraph(out.lanelet_map, rules)
+    """lanelet2's routing graph of the map for vehicles (Germany's rules)."""
+    return out.joins.graph
 
 
 def follows(out, source, target):
@@ -767,12 +767,6 @@ def file_gaps(m, path, connections, tmp_path):
     return out
 
 
-def driving_joins(out):
-    lanes = out.lanes()
-    return [c for c in out.ir["connections"]
-            if lanes[c["from"]["lane"]]["type"] == lanes[c["to"]["lane"]]["type"] == "driving"]
-
-
 def runs_back(points, centre) -> float:
     """How far the points, in order, fall back along the centre line (the least distance in
     plan from each to it placing it there) behind the furthest any before them reached."""
@@ -824,7 +818,7 @@ def test_converted_towns_route_across_their_junctions(town, tmp_path):
     joins = out.joins
     driving = written_driving(out)
     assert [lane for lane in driving if read_backwards(out.lanelet_of(lane))] == []
-    connections = driving_joins(out)
+    connections = joins.driving_joins()
     gaps = file_gaps(m, path, connections, tmp_path)
     held = [(c["from"]["lane"], c["to"]["lane"]) for c in connections if gaps[c["id"]] <= 0.099]
     assert [(a, b) for a, b in held if not follows(out, a, b)] == []

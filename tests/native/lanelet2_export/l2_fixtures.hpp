@@ -98,6 +98,14 @@ inline core::LaneId add_lane(core::Map& map, std::string_view road_name, const L
 
 inline core::Lane& lane_of(core::Map& map, const core::LaneId& id) { return *map.lanes.get_mut(id); }
 
+// Joins `from`'s end to `to`'s start: connection/{from}_{to}.
+inline void join(core::Map& map, const core::LaneId& from, const core::LaneId& to) {
+  const core::ConnectionId id("connection/" + std::string(from.text()) + "_" +
+                              std::string(to.text()));
+  map.connections.insert(
+      id, core::LaneConnection{id, {from, core::End::End}, {to, core::End::Start}, std::nullopt});
+}
+
 inline core::ObjectId add_object(core::Map& map, std::string_view name, core::ObjectKind kind,
                                  core::ObjectGeometry geometry, std::vector<core::LaneId> lanes) {
   core::MapObject object{core::ObjectId::named(name), std::move(kind), std::move(geometry),

@@ -131,12 +131,8 @@ struct Chain {
     a = add_lane(map, "a", {.x1 = a_end});
     m = add_lane(map, "m", {.x0 = m_from, .x1 = m_to});
     b = add_lane(map, "b", {.x0 = b_from, .x1 = 200});
-    for (const auto& [from, to] : {std::pair{a, m}, std::pair{m, b}}) {
-      const core::ConnectionId id("connection/" + std::string(from.text()) + "_" +
-                                  std::string(to.text()));
-      map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
-                                                      {to, core::End::Start}, std::nullopt});
-    }
+    join(map, a, m);
+    join(map, m, b);
   }
 };
 
@@ -223,12 +219,8 @@ TEST(Lanelet2Lanelets, AnEndMovedOnOneSideMovesTheCentreLinesEndHalfAsFar) {
       add_lane(map, "b", {.left_edge = 0, .left_y = 0, .right_y = -3.52, .x0 = 100, .x1 = 200});
   const core::LaneId b2 =
       add_lane(map, "b", {.left_edge = -1, .left_y = -3.52, .right_y = -7, .x0 = 100, .x1 = 200});
-  for (const auto& [from, to] : {std::pair{a1, b1}, std::pair{a2, b2}}) {
-    const core::ConnectionId id("connection/" + std::string(from.text()) + "_" +
-                                std::string(to.text()));
-    map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
-                                                    {to, core::End::Start}, std::nullopt});
-  }
+  join(map, a1, b1);
+  join(map, a2, b2);
   Lanelet2Builder builder = built_lanelets(map);
   const auto end_y = [&](const core::LaneId& lane) {
     const LineString centre = builder.lanelets_by_lane.at(lane).centerline();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "lanelet2_export/l2_fixtures.hpp"
@@ -93,12 +92,9 @@ TEST(Lanelet2Trace, ALaneLeftOutIsMergedIntoTheLanesItJoins) {
   const core::LaneId m = add_lane(map, "m", {.x0 = 100, .x1 = 99.97});
   const core::LaneId b = add_lane(map, "b", {.x0 = 99.97, .x1 = 99.9700005});
   const core::LaneId c = add_lane(map, "c", {.x0 = 99.9700005, .x1 = 200});
-  for (const auto& [from, to] : {std::pair{a, m}, std::pair{m, b}, std::pair{b, c}}) {
-    const core::ConnectionId id("connection/" + std::string(from.text()) + "_" +
-                                std::string(to.text()));
-    map.connections.insert(id, core::LaneConnection{id, {from, core::End::End},
-                                                    {to, core::End::Start}, std::nullopt});
-  }
+  join(map, a, m);
+  join(map, m, b);
+  join(map, b, c);
   auto built = build_lanelet2_map(map);
   ASSERT_TRUE(built.ok()) << built.error().message();
   // Boundaries: two for each road (1001000 to 1001007); then a's lanelet and centre line
