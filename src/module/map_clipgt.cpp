@@ -45,11 +45,6 @@ constexpr auto kExportClipGt = bind::signature(
 constexpr auto kClipGtWarnings = bind::signature(
     "clipgt_warnings", arg<bind::Optional<bind::Path>>("scenario", none_default));
 
-// A refusal of the argument `name`, as ValueError beginning with it: "speed is 0 m/s, ...".
-bind::PyError refused(std::string_view name, const std::string& why) {
-  return about_argument(name, bind::PyError::value_error(support::format("{} {}", name, why)));
-}
-
 // The arguments that override the scenario, checked as the clip would check them (the clip
 // id is checked once the scenario is whole) and refused as what they are, beginning with the
 // argument and its value: "frame_rate is 0 Hz, lower than a clip is timed at (at least
@@ -58,12 +53,12 @@ support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const ClipOverrides& overrides) {
   if (overrides.frame_rate) {
     if (auto why = clipgt::frame_rate_refusal(*overrides.frame_rate)) {
-      return support::fail(refused("frame_rate", *why));
+      return support::fail(refused_value("frame_rate", std::move(*why)));
     }
   }
   if (overrides.speed) {
     if (auto why = clipgt::ego_speed_refusal(*overrides.speed)) {
-      return support::fail(refused("speed", *why));
+      return support::fail(refused_value("speed", std::move(*why)));
     }
   }
   if (overrides.route) {

@@ -20,7 +20,6 @@
 #include "module/export_frame.hpp"
 #include "module/map_build.hpp"
 #include "module/number_args.hpp"
-#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::module {
@@ -71,17 +70,21 @@ bind::PyError refused(std::string_view name, std::string why) {
 // as what they are: the argument and its value, not a route that could not be found.
 support::Result<void, bind::PyError> check_overrides(const core::Map& map,
                                                      const GpuDriveOverrides& overrides) {
-  // What is wrong with a value, said after its name: "speed is -1 m/s, below zero: ...".
-  const auto bound = [](std::string_view name, std::optional<std::string> why)
-      -> support::Result<void, bind::PyError> {
-    if (!why) return {};
-    return support::fail(refused(name, support::format("{} {}", name, *why)));
-  };
-  if (overrides.steps) KORVANE_TRY(bound("steps", gpudrive::steps_refusal(*overrides.steps)));
-  if (overrides.time_step) {
-    KORVANE_TRY(bound("time_step", gpudrive::time_step_refusal(*overrides.time_step)));
+  if (overrides.steps) {
+    if (auto why = gpudrive::steps_refusal(*overrides.steps)) {
+      return support::fail(refused_value("steps", std::move(*why)));
+    }
   }
-  if (overrides.speed) KORVANE_TRY(bound("speed", gpudrive::speed_refusal(*overrides.speed)));
+  if (overrides.time_step) {
+    if (auto why = gpudrive::time_step_refusal(*overrides.time_step)) {
+      return support::fail(refused_value("time_step", std::move(*why)));
+    }
+  }
+  if (overrides.speed) {
+    if (auto why = gpudrive::speed_refusal(*overrides.speed)) {
+      return support::fail(refused_value("speed", std::move(*why)));
+    }
+  }
   if (overrides.route) {
     if (auto why = core::route_refusal(map, core::qualified_lane_ids(*overrides.route))) {
       return support::fail(refused("route", std::move(*why)));

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/errors/map_range.hpp"
 #include "module/bind/convert.hpp"
@@ -52,11 +53,19 @@ inline bind::PyError number_refusal(double value, std::string_view unit, std::st
                                  support::format("is {}{}, {}", value, unit, why));
 }
 
-// ValueError about the argument `name`, beginning with it: "frame_rate is 0 Hz, lower than a
-// clip is timed at (at least 0.00001 Hz)".
+// ValueError about the argument `name`, beginning with it: "curve_lateral_acceleration is 0
+// m/s², not above zero: a curve's lateral acceleration has to be positive".
 inline bind::PyError refused_number(std::string_view name, double value, std::string_view unit,
                                     std::string_view why) {
   return about_argument(name, number_refusal(value, unit, why));
+}
+
+// ValueError about the argument `name`, beginning with it and then `predicate`, what a bound
+// says of its value ("is 0 Hz, lower than a clip is timed at (at least 0.00001 Hz)"):
+// "frame_rate is 0 Hz, lower than a clip is timed at (at least 0.00001 Hz)".
+inline bind::PyError refused_value(std::string_view name, std::string predicate) {
+  return about_argument(
+      name, bind::PyError::of_value(bind::ExceptionKind::Value, std::move(predicate)));
 }
 
 // A length in metres that sizes something (a kerb's height, a verge's width): a Number that is

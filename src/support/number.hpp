@@ -1,7 +1,6 @@
 // Number forms for messages, representations, identifiers and files.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 

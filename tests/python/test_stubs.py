@@ -27,7 +27,7 @@ CLASSES = {node.name: node for node in STUBS.body
            if isinstance(node, ast.ClassDef) and not node.name.startswith("_")}
 # The stubs' own types: the dicts the module returns.
 DICT_TYPES = {node.name: node for node in STUBS.body
-                if isinstance(node, ast.ClassDef) and node.name.startswith("_")}
+              if isinstance(node, ast.ClassDef) and node.name.startswith("_")}
 
 
 def stub_members(cls: ast.ClassDef):
@@ -194,7 +194,6 @@ class StubDict:
     """A TypedDict of the stubs, its keys and their annotations in order."""
 
     def __init__(self, node: ast.ClassDef):
-        self.name = node.name
         self.node = node
         self.keys: dict = {}
 
