@@ -7,6 +7,7 @@
 #include "core/errors/map_range.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/lanes/lane_step.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
@@ -203,6 +204,16 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
 }
 
 }  // namespace
+
+core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end) {
+  // A record starting within kStationSlack before the section's end starts at its end.
+  core::Poly3Profile out = offset;
+  std::erase_if(out.pieces, [end](const core::Poly3Piece& piece) {
+    return piece.station >= end - kStationSlack;
+  });
+  if (out.pieces.empty()) out.pieces.push_back(offset.pieces.front());
+  return out;
+}
 
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
