@@ -241,6 +241,10 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     note_out_of_order(context.warnings, road_id, "lane sections", written,
                       FilePlace{lanes->line, support::format("road {}", road_id)});
   }
+  const auto section_place = [&](std::size_t i) {
+    return FilePlace{elements[i]->line,
+                     support::format("road {}, lane section at s={}", road_id, starts[i])};
+  };
   // Sections that start where the road ends, or past it, hold nothing of the road: left out,
   // unless no section would be left (then the road fails as it stands).
   std::size_t within = elements.size();
@@ -249,14 +253,9 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     context.warnings.note_str(
         "{n} lane {section starts|sections start} where the road's plan view ends, or past it, and "
         "{is|are} left out",
-        FilePlace{elements[i]->line,
-                  support::format("road {}, lane section at s={}", road_id, starts[i])});
+        section_place(i));
   }
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
-  const auto section_place = [&](std::size_t i) {
-    return FilePlace{elements[i]->line,
-                     support::format("road {}, lane section at s={}", road_id, starts[i])};
-  };
   // The sections read, by position: a section of no length is left out, the one before it
   // taking its stretch; so is one holding nothing of the road, ending where its plan view
   // starts or before.
@@ -279,8 +278,7 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
       context.warnings.note_str(
           "{n} lane {section|sections} of no length (1e-9 m or less) {is|are} left out, the lane "
           "links either side of {it|them} joined across",
-          FilePlace{elements[i]->line,
-                    support::format("road {}, lane section at s={}", road_id, starts[i])});
+          section_place(i));
     }
   }
   // Nothing of the road would be left.
