@@ -24,6 +24,7 @@ from consumers import distance_to_polyline, opendrive_checker  # noqa: F401
 from corpus_exports import problems
 from opendrive_eval import LaneSurface, OpenDriveDoc, vertex_misses
 from test_read_opendrive_corpus import REPRO, nearest_misses, unmatched
+from test_read_opendrive_left_out import line_of
 
 LANES = ('<lanes><laneSection s="0">'
          '<left><lane id="1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/>'
@@ -388,10 +389,6 @@ def test_lane_offsets_that_step_where_a_section_starts_are_written_as_read(tmp_p
     assert len(read_topology) == len(topology)
     assert unmatched(topology, read_topology) == []
     assert unmatched(read_topology, topology) == []
-
-
-def line_of(text: str, needle: str) -> int:
-    return text[:text.index(needle)].count("\n") + 1
 
 
 # Two lines meeting at (100, 0), the second turned 0.4636 rad, as GIS converters write a road

@@ -23,20 +23,6 @@ namespace {
 // into as many steps as its longest chord asks, which a curve's chords outgrow by a little.
 constexpr int kCuttingRounds = 4;
 
-// The lane offset as it holds within a section ending at `end`: a record that starts at the
-// section's end, or after it, holds from there on, so the section keeps the record before
-// it up to its end (a step in the offset where a section starts is a step, not a ramp
-// across the section before).
-core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end) {
-  // A record starting within kStationSlack before the section's end starts at its end.
-  core::Poly3Profile out = offset;
-  std::erase_if(out.pieces, [end](const core::Poly3Piece& piece) {
-    return piece.station >= end - kStationSlack;
-  });
-  if (out.pieces.empty()) out.pieces.push_back(offset.pieces.front());
-  return out;
-}
-
 // Every width sampled into straight runs, with a knot at every frame of its section
 // evaluated again from what it was sampled from (a border's from the lanes inside it, so
 // evaluated before it).

@@ -7,6 +7,7 @@
 #include "core/errors/map_range.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/lanes/lane_step.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
@@ -204,6 +205,16 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
 
 }  // namespace
 
+core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end) {
+  // A record starting within kStationSlack before the section's end starts at its end.
+  core::Poly3Profile out = offset;
+  std::erase_if(out.pieces, [end](const core::Poly3Piece& piece) {
+    return piece.station >= end - kStationSlack;
+  });
+  if (out.pieces.empty()) out.pieces.push_back(offset.pieces.front());
+  return out;
+}
+
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, double road_start, double road_end) {
@@ -230,6 +241,10 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     note_out_of_order(context.warnings, road_id, "lane sections", written,
                       FilePlace{lanes->line, support::format("road {}", road_id)});
   }
+  const auto section_place = [&](std::size_t i) {
+    return FilePlace{elements[i]->line,
+                     support::format("road {}, lane section at s={}", road_id, starts[i])};
+  };
   // Sections that start where the road ends, or past it, hold nothing of the road: left out,
   // unless no section would be left (then the road fails as it stands).
   std::size_t within = elements.size();
@@ -238,14 +253,9 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     context.warnings.note_str(
         "{n} lane {section starts|sections start} where the road's plan view ends, or past it, and "
         "{is|are} left out",
-        FilePlace{elements[i]->line,
-                  support::format("road {}, lane section at s={}", road_id, starts[i])});
+        section_place(i));
   }
   const bool right_first = context.map.metadata.handedness == core::Handedness::RightHand;
-  const auto section_place = [&](std::size_t i) {
-    return FilePlace{elements[i]->line,
-                     support::format("road {}, lane section at s={}", road_id, starts[i])};
-  };
   // The sections read, by position: a section of no length is left out, the one before it
   // taking its stretch; so is one holding nothing of the road, ending where its plan view
   // starts or before.
@@ -268,8 +278,7 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
       context.warnings.note_str(
           "{n} lane {section|sections} of no length (1e-9 m or less) {is|are} left out, the lane "
           "links either side of {it|them} joined across",
-          FilePlace{elements[i]->line,
-                    support::format("road {}, lane section at s={}", road_id, starts[i])});
+          section_place(i));
     }
   }
   // Nothing of the road would be left.

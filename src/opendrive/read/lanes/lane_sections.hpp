@@ -42,4 +42,10 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, double road_start, double road_end);
 
+// The lane offset as it holds within a section ending at `end`: a record that starts at the
+// section's end, or after it, holds from there on, so the section keeps the record before
+// it up to its end (a step in the offset where a section starts is a step, not a ramp
+// across the section before).
+core::Poly3Profile section_offset(const core::Poly3Profile& offset, double end);
+
 }  // namespace korvane::opendrive

@@ -18,17 +18,6 @@ constexpr std::string_view kTurnWarning =
     "the lanes are laid on each piece's own frame up to the joint, stepping across to the next "
     "there";
 
-// The lane offset a section ending at s holds there: a record starting at s holds from there
-// on, for the section after.
-double offset_up_to(const core::Poly3Profile& offset, double s) {
-  const auto& pieces = offset.pieces;
-  const auto after = std::lower_bound(
-      pieces.begin(), pieces.end(), s - kStationSlack,
-      [](const core::Poly3Piece& piece, double value) { return piece.station < value; });
-  const core::Poly3Piece& piece = after == pieces.begin() ? pieces.front() : *(after - 1);
-  return piece.at(std::fmax(s, pieces.front().station));
-}
-
 // The outermost lane edges on either side at s, of every section there (one ending at s and
 // one starting there both), as offsets from the reference line: left positive.
 struct Reach {
@@ -48,9 +37,12 @@ Reach edges_at(const core::Poly3Profile& lane_offset, const std::vector<SectionR
   for (auto it = from; it != after; ++it) {
     const SectionRead& section = *it;
     if (s > section.end + kStationSlack) continue;
+    // A section ending at s holds the lane offset there as it holds within it: a record
+    // starting at s holds from there on, for the section after.
     const bool ends_here = std::fabs(section.end - s) < kStationSlack;
-    const double base = ends_here ? offset_up_to(lane_offset, s)
-                                  : core::Poly3Profile::value_at(lane_offset, s);
+    const double base = ends_here
+                            ? core::Poly3Profile::value_at(section_offset(lane_offset, s), s)
+                            : core::Poly3Profile::value_at(lane_offset, s);
     double left = base;
     double right = base;
     for (const core::LaneSpec& lane : section.lanes) {
