@@ -19,7 +19,8 @@
 
 namespace korvane::opendrive {
 
-// A document lane: its road, its section counted from 0 in document order, its lane number.
+// A document lane: its road, its section as the map numbers them from 0 (the sections kept, in
+// station order), its lane number.
 struct DocumentLane {
   core::RoadId road;
   std::uint64_t section = 0;
