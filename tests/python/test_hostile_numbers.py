@@ -111,9 +111,12 @@ def test_a_number_of_a_file_is_refused_where_it_is_read_or_read_as_absent(
     ('c="0" d="2000"', "the `d` of the `<width>` record at s=0 is 2000, which over the "
      "record's 100 m makes 2000000000, beyond what a map holds (finite, within ±1000000000) "
      "({path}: line 52, road 1, lane -2 at s=0)"),
-    # Each term within the range over the record, the sidewalk's width 86 m along is not.
-    ('c="60000" d="900"', "road 1, lane -2 at s=0: its width holds 1024547121.8860168, which "
-     "is not a number a map holds (finite, within ±1000000000) ({path}: line 6, road 1)"),
+    # Each term within the range over the record, the sidewalk's width runs 1.5e9 m out: no
+    # road's lanes lie so far (10 km), and the file's only road is left out.
+    ('c="60000" d="900"', "nothing of the document is left to read: every road is left out, "
+     "road 1 because its `<width>` record at s=0 runs 1500000.0 km out at s=100, further from "
+     "the reference line than the 10 km any road's lanes keep within ({path}: line 52, road 1, "
+     "lane -2 at s=0)"),
 ])
 def test_a_read_whose_geometry_grows_beyond_the_range_is_refused_naming_it(tmp_path, width,
                                                                             said):

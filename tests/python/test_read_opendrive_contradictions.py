@@ -420,6 +420,47 @@ def test_lanes_at_a_turn_of_the_plan_view_lie_on_each_pieces_own_frame(tmp_path,
     assert problems(path, tmp_path / "exports") == []
 
 
+TURN_SAID = ("1 plan-view piece starts turned from the way the one before ends, and the lanes are "
+             "laid on each piece's own frame up to the joint, stepping across to the next there")
+GAP_SAID = ("1 plan-view piece starts away from where the one before ends in the file, and is "
+            "read where the file puts it")
+# Two lines, the second turned 0.3 rad where it starts, s = 50. name: (the file, the place
+# the turn is said at or None, the place the gap is said at or None). A lane edge t out steps
+# t · 2 sin 0.15 = 0.29888 t across the turn: the outer edges 3.5 m out, or with a lane
+# offset of -2 m, 1.5 m left and 5.5 m right.
+TURNS = {
+    "meeting": (document("turned", 100, geometry(0, 0, 0, 0, 50) + geometry(50, 50, 0, 0.3, 50)),
+                "road 1 at s=50, turned 0.3000 rad, a lane edge stepping 1.0461 m", None),
+    "meeting_with_a_lane_offset": (
+        document("turned_offset", 100, geometry(0, 0, 0, 0, 50) + geometry(50, 50, 0, 0.3, 50),
+                 more_lanes='<laneOffset s="0" a="-2" b="0" c="0" d="0"/>'),
+        "road 1 at s=50, turned 0.3000 rad, a lane edge stepping 1.6438 m", None),
+    # 3 mm apart: a jump, said as one, whose lanes step there already; no turn of pieces that
+    # meet.
+    "3_mm_apart": (
+        document("turned_apart", 100, geometry(0, 0, 0, 0, 50) + geometry(50, 50, 0.003, 0.3, 50)),
+        None, "road 1, 0.0030 m at s=50"),
+}
+
+
+@pytest.mark.parametrize("name", TURNS)
+def test_a_turn_between_pieces_is_said_with_the_step_its_lanes_take(tmp_path, name):
+    text, turn, gap = TURNS[name]
+    path = written(tmp_path, name, text)
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    place = f"{path}: line {line_of(text, '<geometry s=' + chr(34) + '50')}"
+    warnings = m.read_warnings()
+    assert [w for w in warnings if w.startswith(TURN_SAID)] == (
+        [f"{TURN_SAID} ({place}, {turn})"] if turn else [])
+    assert [w for w in warnings if w.startswith(GAP_SAID)] == (
+        [f"{GAP_SAID} ({place}, {gap})"] if gap else [])
+    # Each piece's lanes on its own frame up to the joint: none folds back across it.
+    assert not [w for w in warnings if "reach past the centre" in w], warnings
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+
+
 def two_roads(first: str) -> str:
     """`first`, then road 2 of 50 m beside it, each on a line of its own."""
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>\n'
@@ -585,6 +626,51 @@ def test_a_poly3_is_sampled_as_its_curve_bends_not_its_cubic_past_the_end(tmp_pa
     assert m.issues() == []
     links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
     assert vertex_misses(m, OpenDriveDoc(text), links) == []
+
+
+def poly3_bend(c: float, length: float) -> str:
+    """A <poly3> v = c·u² along +x, `length` along its curve, with one 3.5 m lane on the
+    outside of its bend (on the right where it bends left)."""
+    number, side = (-1, "right") if c > 0 else (1, "left")
+    kind = f'<poly3 a="0" b="0" c="{c}" d="0"/>'
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+            '<header revMajor="1" revMinor="6" name="bend"/>'
+            f'<road id="1" length="{length}" junction="-1"><link/>'
+            f'<planView>{geometry(0, 0, 0, 0, length, kind)}</planView><lanes><laneSection s="0">'
+            '<center><lane id="0" type="none"/></center>'
+            f'<{side}><lane id="{number}" type="driving"><width sOffset="0" a="3.5" b="0" c="0" '
+            f'd="0"/></lane></{side}></laneSection></lanes></road></OpenDRIVE>\n')
+
+
+BENDS = [(c, length) for c in (0.05, -0.05, 0.1, -0.1, 0.2, -0.2) for length in (2, 5, 20)]
+SHARP_BEND_SHARED = SHARED / "poly3_sharp_bend.xodr" if SHARED else None
+BEND_CASES = BENDS + ([None] if SHARP_BEND_SHARED and SHARP_BEND_SHARED.is_file() else [])
+
+
+@pytest.mark.parametrize("bend", BEND_CASES,
+                         ids=[f"c{b[0]}-{b[1]}m" if b else "shared" for b in BEND_CASES])
+def test_a_sharp_poly3_reads_with_its_lane_as_wide_as_the_file_gives_it(tmp_path, bend):
+    # Radius 1 / 2|c| at its start, down to 2.5 m. The lane is laid square to the curve at every
+    # vertex, its ends included, where the map's heading is the curve's too: its boundaries span
+    # 3.5 m across the map's frame. Before, at the default sampling the map's heading at each
+    # end was its walk's first (last) chord's, the lane spanned 3.435 m across it at the start
+    # of a 2 m c = 0.1 bend, and the road, the file's only one, was left out.
+    if bend is None:
+        path = SHARP_BEND_SHARED
+    else:
+        path = written(tmp_path, "bend", poly3_bend(*bend))
+    text = path.read_text(encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    assert m.issues() == []
+    (lane,) = m.lane_ids()
+    # Every vertex of the lane centre 1.75 m beside the curve, as the evaluator has it.
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    # At its start the curve runs along +x: the lane's centre starts 1.75 m across from it.
+    x, y, _ = m.lane_centerline(lane)[0 if bend is None or bend[0] > 0 else -1]
+    assert math.hypot(x, abs(y) - 1.75) < 1e-9
+    if bend is None:
+        assert problems(path, tmp_path / "exports") == []
 
 
 def test_a_polyline_whose_lanes_move_as_written_is_named_with_how_far(tmp_path):

@@ -60,6 +60,93 @@ def opendrive(name: str, body: str) -> str:
             f'  <header revMajor="1" revMinor="7" name="{name}"/>\n{body}</OpenDRIVE>\n')
 
 
+def runaway_road(offsets: str = "", outer: str = "") -> str:
+    """Road 1, 75 m along +x: these `<laneOffset>` records, a 3.5 m lane each side, and on the
+    right a lane -2 of these width or border records when given."""
+    def lane(number, body='<width sOffset="0" a="3.5" b="0" c="0" d="0"/>'):
+        return f'<lane id="{number}" type="driving">{body}</lane>'
+
+    return ('  <road id="1" length="75" junction="-1"><link/>\n'
+            '    <planView><geometry s="0" x="0" y="0" hdg="0" length="75"><line/></geometry>'
+            f'</planView>\n    <lanes>{offsets}\n'
+            f'      <laneSection s="0"><left>{lane(1)}</left>'
+            '<center><lane id="0" type="none"/></center>\n'
+            f'      <right>{lane(-1)}{lane(-2, outer) if outer else ""}</right></laneSection>\n'
+            '    </lanes>\n  </road>\n')
+
+
+def beside_a_sound_road(first: str) -> str:
+    """`first`, then road 2 of 100 m, 50 m to its left (as
+    ../shared/repro/contradictions/lane_offset_runaway.xodr)."""
+    return opendrive("runaway", first + (
+        '  <road id="2" length="100" junction="-1"><link/>\n'
+        '    <planView><geometry s="0" x="0" y="50" hdg="0" length="100"><line/></geometry>'
+        '</planView>\n    <lanes><laneSection s="0"><left><lane id="1" type="driving"><width '
+        'sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></left><center><lane id="0" type="none"/>'
+        '</center><right><lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" '
+        'd="0"/></lane></right></laneSection></lanes>\n  </road>\n'))
+
+
+# Cubics that run away over the road (a fuzzed file's laneOffset with d = 2π from s = 25: its
+# lanes 785 km aside at the road's end), and one that runs away below zero, a width held at 0
+# m there. name: (the file, the roads read, what road 1's warning says and the text its line is
+# found by, and the place it names; nothing when road 1 is read)
+RUNAWAY = {
+    "lane_offset": (
+        beside_a_sound_road(runaway_road(
+            '<laneOffset s="0" a="0" b="0" c="0" d="0"/>'
+            '<laneOffset s="25" a="0" b="0" c="0" d="6.283185307179586"/>')),
+        ["road/2"], ("its `<laneOffset>` record at s=25 runs 785.4 km out at s=75",
+                     '<laneOffset s="25"', "road 1 at s=25")),
+    "width": (
+        beside_a_sound_road(runaway_road(outer=(
+            '<width sOffset="0" a="3" b="0" c="0" d="0"/>'
+            '<width sOffset="25" a="3" b="0" c="0" d="0.1"/>'))),
+        ["road/2"], ("its `<width>` record at s=25 runs 12.5 km out at s=75",
+                     '<lane id="-2"', "road 1, lane -2 at s=25")),
+    "border": (
+        beside_a_sound_road(runaway_road(outer='<border sOffset="0" a="-7" b="0" c="0" d="-25"/>')),
+        ["road/2"], ("its `<border>` record at s=0 runs 10546.9 km out at s=75",
+                     '<lane id="-2"', "road 1, lane -2 at s=0")),
+    "width_below_zero": (
+        beside_a_sound_road(runaway_road(outer='<width sOffset="0" a="3" b="0" c="0" d="-25"/>')),
+        ["road/1", "road/2"], None),
+}
+RUNAWAY_SHARED = REPRO / "contradictions" / "lane_offset_runaway.xodr" if REPRO else None
+RUNAWAY_CASES = list(RUNAWAY) + (
+    ["lane_offset-shared"] if RUNAWAY_SHARED and RUNAWAY_SHARED.is_file() else [])
+
+
+@pytest.mark.parametrize("name", RUNAWAY_CASES)
+def test_a_road_whose_lanes_run_away_is_left_out_and_every_export_ends(tmp_path, name):
+    # Before, the file read and validated, and exports ran on for many minutes (a Lanelet2
+    # file of 498 MB and counting): the lanes were laid out hundreds of kilometres aside.
+    text, roads, said = RUNAWAY[name.removesuffix("-shared")]
+    path = RUNAWAY_SHARED if name.endswith("-shared") else written(tmp_path, name, text)
+    text = path.read_text(encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    assert m.road_ids() == roads
+    left_out = [w for w in m.read_warnings() if w.startswith("road 1:")]
+    if said is None:
+        assert left_out == []
+    else:
+        why, needle, place = said
+        assert left_out == [
+            f"road 1: {why}, further from the reference line than the 10 km any road's lanes "
+            "keep within, so the road is left out, with its lanes and furniture and the links and "
+            f"junction connections that lead to it ({path}: line {line_of(text, needle)}, "
+            f"{place})"]
+    assert m.issues() == []
+    # Road 2 beside it read whole, its lanes where the file has them.
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    sound = [lane for lane in m.lane_ids() if lane.startswith("lane/2/")]
+    assert len(sound) == 2
+    assert vertex_misses(m, OpenDriveDoc(text), links, lanes=sound) == []
+    # Every export of the map ends, each read by its tool, the point-cloud map too.
+    exported_everywhere(m, path, tmp_path)
+    m.export_pointcloud_map(tmp_path / "autoware")
+
+
 # A junction with two connecting roads from road 1 to road 2: road 10 of 10 m, and road 11
 # whose only geometry has length 0 (as ../shared/repro/widths/zero_length_road.xodr).
 JUNCTION_LINKS = ('    <link><predecessor elementType="road" elementId="1" contactPoint="end"/>'
@@ -298,23 +385,24 @@ def test_a_steep_road_read_with_a_larger_sampling_exports(tmp_path):
 
 @pytest.mark.parametrize("section", [0, 50])
 def test_a_refusal_for_the_map_a_file_would_make_names_the_road_lane_and_line(tmp_path, section):
-    # A lane offset of -1e9 m is a number a map holds; the lane it puts past it is not. From
-    # s = 50 it is the lane of the second section.
-    road = one_way_road("5", 0, 100, 'junction="-1"')
+    # A road 999 990 km down the y axis with a lane offset of -9999 m (within the 10 km any
+    # road's lanes keep to): numbers a map holds; the lane they put past its range is not.
+    # From s = 50 it is the lane of the second section.
+    road = one_way_road("5", 0, 100, 'junction="-1"').replace('y="0"', 'y="-999990000"')
     if section:
         first = road[road.index("<laneSection"):road.index("</lanes>")]
         road = road.replace("</lanes>", first.replace('s="0"', f's="{section}"') + "</lanes>")
     offsets = '<laneOffset s="0" a="0" b="0" c="0" d="0"/>' if section else ""
     text = opendrive("far", road.replace(
         "<lanes>",
-        f'<lanes>{offsets}<laneOffset s="{section}" a="-999999999" b="0" c="0" d="0"/>'))
+        f'<lanes>{offsets}<laneOffset s="{section}" a="-9999" b="0" c="0" d="0"/>'))
     path = written(tmp_path, "far", text)
     with pytest.raises(ValueError) as refused:
         korvane.read_opendrive(path)
     line = line_of(text, "<road id")
-    # Which number: the offset of the lane's right edge, its 3.5 m past the lane offset.
+    # Which number: the lane's right edge, its 3.5 m past the lane offset.
     assert str(refused.value).startswith(
-        f"lane/5/{1 if section else 0}: its right offset holds -1000000002.5, which is not a "
+        f"lane/5/{1 if section else 0}: its right boundary holds -1000000002.5, which is not a "
         "number a map holds"), str(refused.value)
     assert str(refused.value).endswith(
         f"({path}: line {line}, road 5, lane -1 of the section at s={section})"), \

@@ -1,6 +1,7 @@
 """read_opendrive of lane widths as the file writes them: a `<width>` that steps inside a lane
-section steps at its own station, whatever record follows it, and a width record a micrometre
-long is judged by what it does over that micrometre, not by the size of its coefficients.
+section steps at its own station, whatever record follows it, a width record a micrometre
+long is judged by what it does over that micrometre, not by the size of its coefficients, and
+a lane with neither a `<width>` nor a `<border>` covers nothing, costing the file nothing.
 
 The files are small and written here; the hand-made copies in ../shared/repro/widths (when
 present beside the checkout) are read as further cases.
@@ -14,9 +15,11 @@ import math
 import pytest
 
 import korvane
+from corpus_exports import problems
 from exported_numbers import export_everything
 from opendrive_eval import OpenDriveDoc, lane_numbers, vertex_misses
 from test_read_opendrive_corpus import REPRO
+from test_read_opendrive_left_out import line_of
 
 
 def lane(number: int, kind: str, widths) -> str:
@@ -114,3 +117,60 @@ def test_a_width_record_of_a_micrometre_is_judged_by_what_it_does(tmp_path, whic
                 assert across == pytest.approx(-1.65, abs=1e-9), station
     assert min(stations) == pytest.approx(0, abs=1e-9)
     assert max(stations) == pytest.approx(140, abs=1e-9)
+
+
+def lane_road(number: int, x: float, length: float, right: str) -> str:
+    """Road `number` along +x from (x, 0), a 3.5 m lane on its left and `right` on its right."""
+    return (f'  <road id="{number}" length="{length}" junction="-1"><link/>\n'
+            f'    <planView><geometry s="0" x="{x}" y="0" hdg="0" length="{length}"><line/>'
+            '</geometry></planView>\n'
+            f'    <lanes><laneSection s="0"><left>{lane(1, "driving", [(0, 3.5, 0, 0, 0)])}</left>'
+            f'<center><lane id="0" type="none"/></center>\n      <right>{right}</right>'
+            '</laneSection></lanes>\n  </road>\n')
+
+
+# Road 2's outer lane, of type none, states neither a width nor a border (as two roads of a
+# 70-road sample network of a scenario standard do; as
+# ../shared/repro/contradictions/lane_without_width.xodr).
+LANE_WITHOUT_WIDTH = (
+    '<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>\n'
+    '  <header revMajor="1" revMinor="6" name="lane_without_width"/>\n'
+    + lane_road(1, 0, 50, lane(-1, "driving", [(0, 3.5, 0, 0, 0)]))
+    + lane_road(2, 50, 40, lane(-1, "driving", [(0, 3.5, 0, 0, 0)])
+                + '\n        <lane id="-2" type="none"/>')
+    + '</OpenDRIVE>\n')
+WITHOUT_WIDTH_SHARED = REPRO / "contradictions" / "lane_without_width.xodr" if REPRO else None
+
+
+@pytest.mark.parametrize("which", ["inline"] + (
+    ["shared"] if WITHOUT_WIDTH_SHARED and WITHOUT_WIDTH_SHARED.is_file() else []))
+def test_a_lane_with_neither_width_nor_border_is_read_0_m_wide(tmp_path, which):
+    # Before, the whole file was refused for it.
+    if which == "shared":
+        path = WITHOUT_WIDTH_SHARED
+    else:
+        path = tmp_path / "lane_without_width.xodr"
+        path.write_text(LANE_WITHOUT_WIDTH, encoding="utf-8")
+    text = path.read_text(encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    assert m.road_ids() == ["road/1", "road/2"]
+    assert m.issues() == []
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    assert vertex_misses(m, OpenDriveDoc(text), links) == []
+    # Lane -2 of road 2 lies on lane -1's outer edge, 3.5 m right of the reference line: 0 m
+    # wide, as the evaluator and other readers take it (the map holds it at 0.1 mm).
+    numbers = lane_numbers(links)
+    (bare,) = [lane for lane, (road, _, number) in numbers.items() if (road, number) == ("2", -2)]
+    centre = m.lane_centerline(bare)
+    assert min(x for x, _, _ in centre) == pytest.approx(50, abs=1e-9)
+    assert max(x for x, _, _ in centre) == pytest.approx(90, abs=1e-9)
+    for _, y, _ in centre:
+        assert y == pytest.approx(-3.5, abs=1e-4)
+    # Said once, naming the road, the lane, its section and its line.
+    line = line_of(text, '<lane id="-2"')
+    assert [w for w in m.read_warnings() if "neither a `<width>` nor a `<border>`" in w] == [
+        "1 lane states neither a `<width>` nor a `<border>`, and is read as 0 m wide along its "
+        "section, held at 0.0001 m as a lane that is never wide is "
+        f"({path}: line {line}, road 2, lane -2 of the section at s=0)"]
+    # Every export takes the map, each read by its tool.
+    assert problems(path, tmp_path / "exports") == []

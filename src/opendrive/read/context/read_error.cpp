@@ -42,6 +42,8 @@ std::string bare_message(const OpenDriveReadError& error) {
       return support::format("the document contradicts itself: {}", text);
     case Kind::Message:
       return text;
+    case Kind::RoadLeftOut:
+      return support::format("the road is left out: {}", text);
     case Kind::Stopped:
       return support::Stopped{}.message();
     case Kind::OutOfMemory:

@@ -23,12 +23,16 @@ struct OpenDriveReadError {
     Message,        // "{}"
     Stopped,        // "the work was stopped before it ended"
     OutOfMemory,    // "OpenDRIVE reading, {step}: out of memory"
+    // No failure of the read: the road being read is left out whole (left_out_roads.hpp),
+    // `text` saying why ("its `<laneOffset>` record at s=25 runs ..."), at `place`. The
+    // steps reading roads one by one take it; it ends no read.
+    RoadLeftOut,
   };
 
   Kind kind = Kind::Message;
   core::GeometryError geometry;       // Geometry
   core::ValueRangeError value_range;  // ValueRange
-  std::string text;                   // NotOpenDrive, Contradiction, Message, OutOfMemory
+  std::string text;  // NotOpenDrive, Contradiction, Message, OutOfMemory, RoadLeftOut
   FilePlace place;                    // where in the file, when known
 
   OpenDriveReadError() = default;
@@ -56,6 +60,12 @@ struct OpenDriveReadError {
     OpenDriveReadError error;
     error.kind = Kind::OutOfMemory;
     error.text = std::move(step);
+    return error;
+  }
+  static OpenDriveReadError road_left_out(std::string why) {
+    OpenDriveReadError error;
+    error.kind = Kind::RoadLeftOut;
+    error.text = std::move(why);
     return error;
   }
   static OpenDriveReadError message(std::string text) {

@@ -1,6 +1,10 @@
 #include "opendrive/read/context/record_reach.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/errors/map_range.hpp"
+#include "opendrive/read/context/places.hpp"
 #include "opendrive/document_values.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -34,6 +38,49 @@ support::Result<void, OpenDriveReadError> check_record_reach(const XmlElement& e
             .at(place));
   }
   return {};
+}
+
+std::array<double, 4> cubic_turns(const core::Poly3Piece& piece, double from, double to) {
+  // Turning points: the roots of b + 2c·t + 3d·t².
+  std::array<double, 4> at{from, to, from, from};
+  const double a2 = 3 * piece.d;
+  const double b2 = 2 * piece.c;
+  if (a2 != 0) {
+    const double disc = b2 * b2 - 4 * a2 * piece.b;
+    if (disc > 0) {
+      const double root = std::sqrt(disc);
+      at[2] = std::clamp((-b2 - root) / (2 * a2), from, to);
+      at[3] = std::clamp((-b2 + root) / (2 * a2), from, to);
+    }
+  } else if (b2 != 0) {
+    at[2] = std::clamp(-piece.b / b2, from, to);
+  }
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
+support::Result<void, OpenDriveReadError> check_lanes_within_reach(std::string_view name,
+                                                                   const core::Poly3Piece& piece,
+                                                                   double length, bool width,
+                                                                   const FilePlace& place) {
+  double farthest = 0;
+  double where = 0;
+  for (const double t : cubic_turns(piece, 0, length)) {
+    const double value = piece.at(piece.station + t);
+    const double out = width ? value : std::fabs(value);
+    if (out > farthest) {
+      farthest = out;
+      where = t;
+    }
+  }
+  if (!(farthest > kFarthestLanes)) return {};
+  return support::fail(
+      OpenDriveReadError::road_left_out(support::format(
+          "its `<{}>` record at s={} runs {:.1} km out at s={}, further from the reference line "
+          "than the {} km any road's lanes keep within",
+          name, station_shown(piece.station), farthest / 1000,
+          station_shown(piece.station + where), kFarthestLanes / 1000))
+          .at(place));
 }
 
 }  // namespace korvane::opendrive

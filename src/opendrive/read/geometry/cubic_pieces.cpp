@@ -12,6 +12,7 @@
 
 #include "core/geometry/hermite_pieces.hpp"
 #include "core/geometry/point.hpp"
+#include "opendrive/read/context/record_reach.hpp"
 #include "opendrive/read/geometry/cubic_arc.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
 #include "opendrive/read/geometry/standing_still.hpp"
@@ -42,6 +43,11 @@ constexpr double kNoExtent = 1e-9;
 // made: they follow its heights within kHeightSlack, not exactly.
 constexpr double kSureShare = 0.9;
 
+// The most a walked <poly3>'s first and last chords turn from the curve's own heading at its
+// ends: the map takes a polyline's heading at its ends from those chords, and the lanes,
+// laid square to the curve, end square to them.
+constexpr double kEndTurn = 1e-3;
+
 constexpr std::string_view kLengthWarning =
     "{n} `<paramPoly3>` {piece states|pieces state} a length more than 1 mm from {its|their} "
     "curve's, and {is|are} read along {its|their} curve up to the stated length (straight on "
@@ -52,6 +58,14 @@ Point3 placed(const PlanGeometry& geometry, double u, double v, double z) {
   const double co = std::cos(geometry.hdg);
   const double si = std::sin(geometry.hdg);
   return {geometry.x + u * co - v * si, geometry.y + u * si + v * co, z};
+}
+
+// The angle between the way v(u) runs at u and the chord from u to u + du (du may be below 0).
+double chord_turn(const Cubic& v, double u, double du) {
+  const double dv = v.at(u + du) - v.at(u);
+  const double slope = v.slope(u);
+  const double sign = du < 0 ? -1 : 1;
+  return std::fabs(std::atan2(sign * (dv - slope * du), sign * (du + slope * dv)));
 }
 
 // The control points of the cubic a + b·t + c·t² + d·t³ over t in [0, 1].
@@ -71,23 +85,9 @@ Cubic restricted(const Cubic& cubic, double from, double run) {
 double height_travel(const Elevation& elevation, double from, double to) {
   const ElevationRecord& record = elevation.in_force(from);
   const Cubic height{record.a, record.b, record.c, record.d};
-  const double p = from - record.station;
-  const double q = to - record.station;
-  // Turning points: the roots of b + 2c·t + 3d·t².
-  std::array<double, 4> at{p, q, p, p};
-  const double a2 = 3 * record.d;
-  const double b2 = 2 * record.c;
-  if (a2 != 0) {
-    const double disc = b2 * b2 - 4 * a2 * record.b;
-    if (disc > 0) {
-      const double root = std::sqrt(disc);
-      at[2] = std::clamp((-b2 - root) / (2 * a2), p, q);
-      at[3] = std::clamp((-b2 + root) / (2 * a2), p, q);
-    }
-  } else if (b2 != 0) {
-    at[2] = std::clamp(-record.b / b2, p, q);
-  }
-  std::sort(at.begin(), at.end());
+  const std::array<double, 4> at =
+      cubic_turns(core::Poly3Piece{record.station, record.a, record.b, record.c, record.d},
+                  from - record.station, to - record.station);
   double travel = 0;
   for (std::size_t i = 1; i < at.size(); ++i) {
     travel += std::fabs(height.at(at[i]) - height.at(at[i - 1]));
@@ -113,12 +113,29 @@ support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source
   // as u does. The count of steps, the document's numbers make it, is refused before
   // anything is allocated when it is beyond the limit.
   const double steps = std::fmax(1, std::ceil(length / h));
-  KORVANE_TRY(source.budget.check(steps));
   const CubicArc arc(Cubic{0, 1, 0, 0}, v, length);
-  std::vector<Point3> points;
-  points.reserve(static_cast<std::size_t>(steps) + 1);
+  // Where the first (last) chord turns further than kEndTurn from the curve's heading at its
+  // end, a step short enough that it does not comes first (last): the chord's turn grows
+  // with its length.
+  const double first = length / steps;
+  const double u_end = arc.parameter_at(length);
+  const auto end_step = [&](double u, double ds) {
+    const double turn = chord_turn(v, u, arc.parameter_at(ds) - u);
+    return turn > kEndTurn ? std::fmin(first * kEndTurn / turn, first / 3) : 0.0;
+  };
+  const double short_start = end_step(0, first);
+  const double short_end = end_step(u_end, length - first);
+  KORVANE_TRY(source.budget.check(steps + (short_start > 0 ? 1 : 0) + (short_end > 0 ? 1 : 0)));
+  std::vector<double> stations;
+  stations.reserve(static_cast<std::size_t>(steps) + 3);
   for (double k = 0; k <= steps; ++k) {
-    const double along = k == steps ? length : length * k / steps;
+    stations.push_back(k == steps ? length : length * k / steps);
+    if (k == 0 && short_start > 0) stations.push_back(short_start);
+    if (k + 1 == steps && short_end > 0) stations.push_back(length - short_end);
+  }
+  std::vector<Point3> points;
+  points.reserve(stations.size());
+  for (const double along : stations) {
     const double u = arc.parameter_at(along);
     const Point3 point = placed(geometry, u, v.at(u), source.elevation.height(geometry.s + along));
     if (!is_finite(point)) return support::fail(GeometryError::non_finite_coordinate());

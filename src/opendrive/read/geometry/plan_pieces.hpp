@@ -55,7 +55,9 @@ support::Result<void, OpenDriveReadError> append_exact_pieces(PieceSource& sourc
 
 // The polyline a poly3 (`file`, its record) is walked into: points on its curve in equal steps
 // of the length along it of at most h, from its start (`a` beside the geometry's x, y) to its
-// stated length along it, where the next piece starts.
+// stated length along it, where the next piece starts; where it bends, with a short step
+// first and last, so that its end chords run along the curve's heading there within 0.001
+// rad (the map's heading at a polyline's ends is its end chord's).
 support::Result<core::Curve, OpenDriveReadError> poly3_piece(PieceSource& source,
                                                              const PlanGeometry& geometry,
                                                              const FilePiece& file);

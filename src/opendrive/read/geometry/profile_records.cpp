@@ -46,6 +46,10 @@ support::Result<void, OpenDriveReadError> check_reach(const Record& record, cons
   if (kind.keeps_coefficients) {
     for (const char* name : {"b", "c", "d"}) KORVANE_TRY(number_or(*record.element, name, 0));
   }
+  if (kind.carries_lanes) {
+    KORVANE_TRY(check_lanes_within_reach(kind.element, record.piece, length, false,
+                                         record_place(record, road)));
+  }
   return {};
 }
 

@@ -7,7 +7,9 @@
 // as some editors write a record with huge coefficients), hold nothing of the road and are
 // left out with a warning; the later of two at one station holds from there on. A record's
 // coefficients are judged by what they do over its length: a term that reaches beyond what a
-// map holds refuses the read, naming the record and the coefficient. Where a record starts at
+// map holds refuses the read, naming the record and the coefficient; a lane offset carrying
+// the lanes further than any road's lie leaves the road out (an error of kind RoadLeftOut,
+// for the road's reader to take). Where a record starts at
 // another height or banking than the one before ends at, the step is the file's own and is
 // said in a warning with the road, the station and its size.
 #pragma once
@@ -34,6 +36,9 @@ struct ProfileKind {
   std::string_view step_warning;
   std::string_view step_unit;
   double least_step = 0;
+  // Whether the records carry the lanes aside: one carrying them further than any road's
+  // lanes lie leaves the road out (record_reach.hpp).
+  bool carries_lanes = false;
 };
 
 inline constexpr ProfileKind kElevationRecords{
@@ -49,7 +54,7 @@ inline constexpr ProfileKind kSuperelevationRecords{
     "and the road is read to tilt through each such step on a stretch that ends where the "
     "record starts",
     "rad", 1e-3};
-inline constexpr ProfileKind kLaneOffsetRecords{"laneOffset", true, {}, {}, 0};
+inline constexpr ProfileKind kLaneOffsetRecords{"laneOffset", true, {}, {}, 0, true};
 
 // The records named `kind.element` among `parent`'s children (none without a parent), by
 // station, as above; `road_end` is where the road's plan view ends. Empty when none is left.

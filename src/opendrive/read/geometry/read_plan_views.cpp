@@ -61,7 +61,14 @@ support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
                                          read.plan.pieces));
   if (!line) return leave_out(context, element, id);
   road.reference_line = std::move(*line);
-  KORVANE_TRY_ASSIGN(road.lane_offset, read_lane_offset(context, element, id, end));
+  auto lane_offset = read_lane_offset(context, element, id, end);
+  if (!lane_offset && lane_offset.error().kind == OpenDriveReadError::Kind::RoadLeftOut) {
+    const OpenDriveReadError& why = lane_offset.error();
+    leave_out_road(context, road.id, id, why.place, why.text);
+    return std::optional<RoadRead>();
+  }
+  if (!lane_offset) return support::fail(std::move(lane_offset).error());
+  road.lane_offset = std::move(lane_offset).value();
   KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element, id, end));
   KORVANE_TRY_ASSIGN(const RoadTypeRead type, read_road_type(context, element));
   road.road_type = type.type;

@@ -129,10 +129,10 @@ support::Result<std::vector<Record>, OpenDriveReadError> read_records(WidthSourc
   records.reserve(kept.size());
   for (const Written* w : kept) {
     const Record& r = w->record;
-    KORVANE_TRY(check_record_reach(*w->element, name,
-                                   core::Poly3Piece{r.station, r.a, r.b, r.c, r.d},
-                                   std::fabs(r.length),
-                                   record_place(source, lane_id, *w->element, "", r.station)));
+    const core::Poly3Piece piece{r.station, r.a, r.b, r.c, r.d};
+    const FilePlace place = record_place(source, lane_id, *w->element, "", r.station);
+    KORVANE_TRY(check_record_reach(*w->element, name, piece, std::fabs(r.length), place));
+    KORVANE_TRY(check_lanes_within_reach(name, piece, r.length, name == "width", place));
     if (!records.empty()) {
       const double step = r.a - records.back().at(r.station);
       if (std::fabs(step) >= kLeastStepSaid) {
@@ -237,6 +237,7 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
     std::span<const core::WidthProfile> inner, WidthRecipe& recipe) {
   recipe = WidthRecipe{};
   Knots knots;
+  bool unstated = false;  // neither a width nor a border: said as such
   if (lane.child("width")) {
     if (lane.child("border")) {
       source.warnings.note_str(
@@ -256,9 +257,15 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
     recipe.records = std::move(records);
     recipe.sign = side == core::Side::Left ? 1.0 : -1.0;
   } else {
-    return support::fail(OpenDriveReadError::contradiction(support::format(
-        "road {}: lane {} of the section at s={} has neither a width nor a border", source.road,
-        lane_id, source.start)));
+    // A lane the file gives no width covers nothing: as readers take it, 0 m wide.
+    source.warnings.note(
+        support::format("{{n}} {{lane states|lanes state}} neither a `<width>` nor a `<border>`, "
+                        "and {{is|are}} read as 0 m wide along {{its|their}} section, held at {} "
+                        "m as a lane that is never wide is",
+                        kFloor),
+        record_place(source, lane_id, lane, " of the section", source.start));
+    unstated = true;
+    knots.knots = {{source.start, 0.0}, {source.end, 0.0}};
   }
   std::vector<WidthKnot>& list = knots.knots;
   // A width that is no number has no floor.
@@ -285,7 +292,7 @@ support::Result<core::WidthProfile, OpenDriveReadError> read_lane_width(
     source.warnings.note_str(
         "a lane is no narrower than nothing, so {n} {lane|lanes} whose `<width>` goes below zero "
         "{is|are} held at 0 m there");
-  } else if (raised) {
+  } else if (raised && !unstated) {
     source.warnings.note(support::format(
         "a lane width is greater than zero everywhere in the IR, so {{n}} {{lane|lanes}} whose "
         "`<width>` stays below {} m {{is|are}} held at {} m",

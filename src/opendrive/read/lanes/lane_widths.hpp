@@ -1,14 +1,16 @@
 // A lane's width profile: from its `width` records (classified as constant, linear, smooth
 // ease or free cubic; sampled into straight runs when the map's tapers cannot hold them), or
-// from its `border` records, measured beyond the lanes inside it.
+// from its `border` records, measured beyond the lanes inside it. A lane with neither is 0 m
+// wide (held at the floor of a lane never wide), said with its place.
 //
 // The records are judged as the road's profiles are (profile_records.hpp): one of no length
 // (the next, or the section's end, within 1e-9 m) or starting past the section's end is left
 // out with a warning, unless none would be left, and each kept record's coefficients by what
-// they do over its length. A record starting at another width than the one before ends at is
-// a step at its own station, whatever follows: the width has two knots there, and the lanes
-// are laid out a micrometre either side of it (kWidthStepReach), so that they change width
-// there and nowhere else.
+// they do over its length: one carrying the lane further than any road's lie leaves the road
+// out (an error of kind RoadLeftOut, context/record_reach.hpp). A record starting at another
+// width than the one before ends at is a step at its own station, whatever follows: the width
+// has two knots there, and the lanes are laid out a micrometre either side of it
+// (kWidthStepReach), so that they change width there and nowhere else.
 #pragma once
 
 #include <cstdint>

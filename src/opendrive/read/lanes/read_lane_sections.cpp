@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "opendrive/read/context/left_out_roads.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/lanes/lane_layout.hpp"
 #include "opendrive/read/lanes/lane_sections.hpp"
@@ -22,12 +23,18 @@ constexpr std::size_t kRoadsPerRun = 32;
 // map's metadata: what the read takes from that context, in the order it was told it.
 struct LaidRoad {
   FilePlace place;
-  std::optional<OpenDriveReadError> error;  // the first fault, at the road's place
+  // The first fault, at the road's place; or why the road is left out (kind RoadLeftOut).
+  std::optional<OpenDriveReadError> error;
   ReadWarnings warnings = ReadWarnings::log();
   trace::LinkList links;
   std::vector<std::pair<DocumentLane, core::LaneId>> lane_ids;
   std::vector<core::Lane> lanes;
 };
+
+// Whether the road is left out, the rest read on.
+bool left_out(const LaidRoad& laid) {
+  return laid.error && laid.error->kind == OpenDriveReadError::Kind::RoadLeftOut;
+}
 
 // Writes only the road (its sections and lane list), the run's context and the result.
 LaidRoad lay_out_road(ReadContext& own, RoadRead& read) {
@@ -63,10 +70,14 @@ LaidRoad lay_out_road(ReadContext& own, RoadRead& read) {
 support::Result<void, OpenDriveReadError> enter_road(ReadContext& context, RoadRead& read,
                                                      LaidRoad& laid) {
   laid.warnings.replay(context.warnings);
+  core::Road& road = read.road;
+  if (left_out(laid)) {
+    leave_out_road(context, road.id, read.id, laid.error->place, laid.error->text);
+    return {};
+  }
   if (laid.error) return support::fail(std::move(*laid.error));
   context.trace.links.append(std::move(laid.links));
   for (auto& [key, lane] : laid.lane_ids) context.lane_ids.insert_or_assign(key, lane);
-  core::Road& road = read.road;
   const core::RoadId road_id = road.id;
   const FilePlace& place = laid.place;
   if (context.map.roads.insert(road_id, std::move(road))) {
@@ -105,7 +116,7 @@ support::Result<void, OpenDriveReadError> read_lane_sections(ReadContext& contex
         run.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i) {
           run.push_back(lay_out_road(own, roads[i]));
-          if (run.back().error) break;
+          if (run.back().error && !left_out(run.back())) break;
         }
         return run;
       },

@@ -229,9 +229,21 @@ TEST(ReadLanes, BordersAreMeasuredBeyondTheLanesInside) {
       EXPECT_NEAR(p.y, c.edge, 1e-12) << c.offset;
     }
   }
-  EXPECT_EQ(read_failure(document(section_road("", "<lane id=\"-1\" type=\"driving\"/>"))),
-            "the document contradicts itself: road 1: lane -1 of the section at s=0 has neither "
-            "a width nor a border");
+  // A lane with neither covers nothing: it is read 0 m wide (held at the floor of a lane that
+  // is never wide), the lane outside it starting where the one inside ends, and said.
+  const ReadMap bare = read_ok(section_road("", "<lane id=\"-1\" type=\"none\"/>" + lane(-2)));
+  const auto laid = lanes_of(bare);
+  ASSERT_EQ(laid.size(), 2u);
+  EXPECT_EQ(laid[0]->width, core::WidthProfile::constant(1e-4));
+  for (const core::Point3& p : std::get<core::Polyline3>(laid[1]->right_boundary.shape).points) {
+    EXPECT_NEAR(p.y, -3.5001, 1e-12);
+  }
+  EXPECT_EQ(without_georeference(bare.warnings),
+            std::vector<std::string>{
+                "1 lane states neither a `<width>` nor a `<border>`, and is read as 0 m wide "
+                "along its section, held at 0.0001 m as a lane that is never wide is"});
+  EXPECT_EQ(bare.warnings.back().substr(bare.warnings.back().rfind(" (")),
+            " (line 4, road 1, lane -1 of the section at s=0)");
 }
 
 TEST(ReadLanes, SectionsOutOfOrderAreReadInStationOrder) {

@@ -146,6 +146,23 @@ TEST(ReadReferenceLine, APoly3IsWalkedIntoAPolyline) {
                 "the IR has no piece for a `<poly3>`, so 1 of them is walked into a polyline"});
 }
 
+TEST(ReadReferenceLine, APoly3ClimbsWithTheRoadsStations) {
+  // A line up to s = 50, then a straight poly3 of 20 m, under one grade of 0.1: every point of
+  // the walk at the road's height at its station (its x), the poly3 starting 5 m up, where the
+  // line ends.
+  const ReadMap read = read_ok(road_with(
+      "1",
+      geometry(0, 0, 0, 0, 50) +
+          geometry(50, 50, 0, 0, 20, "<poly3 a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>"),
+      elevations({{0, 0, 0.1, 0, 0}})));
+  const std::vector<Curve> pieces = pieces_of(read);
+  ASSERT_EQ(pieces.size(), 2u);
+  const auto& points = std::get<core::Polyline3>(pieces[1].shape).points;
+  EXPECT_NEAR(points.front().z, 5.0, 1e-12);
+  EXPECT_NEAR(points.back().z, 7.0, 1e-12);
+  for (const core::Point3& p : points) EXPECT_NEAR(p.z, 0.1 * p.x, 1e-12) << p.x;
+}
+
 TEST(ReadReferenceLine, APoly3IsWalkedUpToItsCurvesEndWhereTheNextPieceStarts) {
   // v(u) = a + b·u + c·u² + d·u³ laid at (0, 0) along 0.2 rad, `length` along its curve, then a
   // line from where the curve ends there, along its heading. The curve's end is found here by
