@@ -359,15 +359,14 @@ def layer_file_taken(tmp_path):
 
 
 def folders_made_taken_away(tmp_path):
-    # A clip refused after its folder was made (a camera the rig cannot write) leaves no folder
-    # it made, however deep; a folder that was there stays.
-    scenario = scenario_file(tmp_path, "sensors:\n  - {name: front, position: [1.5, 0, .nan], "
-                                       "width: 640, height: 480, fov_degrees: 90}\n")
+    # A clip refused after its folder was made (a map with no lane for the ego to drive) leaves
+    # no folder it made, however deep; a folder that was there stays.
     for target in (tmp_path / "a" / "b" / "clip", tmp_path / "kept"):
-        kind, message, _ = error_of(lambda: one_road().export_clipgt(target, scenario))
-        assert kind is RuntimeError and message.startswith("the ClipGT camera rig cannot be"), message
+        assert error_of(lambda: Map("empty").export_clipgt(target)) == (
+            RuntimeError, "no ego route could be found: the map has no drivable lane outside a "
+            "junction" + NO_ROUTE_TAIL, [])
         (tmp_path / "kept").mkdir(exist_ok=True)
-    assert sorted(p.name for p in tmp_path.iterdir()) == ["kept", "scenario.yaml"]
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["kept"]
     assert list((tmp_path / "kept").iterdir()) == []
 
 
@@ -498,17 +497,22 @@ def rig_of(directory):
     return json.loads(table.to_pylist()[0]["calibration_estimate"]["rig_json"])["rig"]["sensors"]
 
 
-@pytest.mark.parametrize("width, fov", [
-    (1920, 90), (1920, 359.999), (1920, "0.00011000789666511807"), (1, "5.7295779513082324e-08"),
-    (1000000000, 180), (7, 1e-3),
+@pytest.mark.parametrize("width, fov, taken", [
+    (1920, 90, True), (1920, 359.999, True), (1920, "0.00011000789666511807", True),
+    (1920, "0.00011000789666511806", False), (1920, "1e-320", False), (1920, "5e-324", False),
+    (1, "5.7295779513082324e-08", True), (1000000000, 180, True), (7, 1e-3, True),
 ])
 @pytest.mark.parametrize("kind", ["angle-to-pixeldistance", "pixeldistance-to-angle"])
-def test_every_lens_written_reads_back(tmp_path, width, fov, kind):
-    """The lens a field of view makes, at the narrowest one taken for its width too, is a
-    polynomial of finite coefficients not all zero; given back as the camera's polynomial it is
-    taken, and the camera writes the same rig."""
+def test_every_lens_written_reads_back(tmp_path, width, fov, taken, kind):
+    """A field of view makes a lens of finite coefficients not all zero, which, given back as
+    the camera's polynomial, is taken and writes the same rig; one narrower than its width
+    takes is refused and nothing is written."""
     first = scenario_file(tmp_path, "sensors:\n" + sensor(
         width=width, height=3, fov_degrees=fov, polynomial_type=kind), "first.yaml")
+    if not taken:
+        assert error_of(lambda: one_road().export_clipgt(tmp_path / "first", first))[0] is ValueError
+        assert not (tmp_path / "first").exists()
+        return
     one_road().export_clipgt(tmp_path / "first", first, trace=False)
     [camera] = rig_of(tmp_path / "first")
     coefficients = [float(c) for c in camera["properties"]["polynomial"].split()]

@@ -145,7 +145,7 @@ const std::vector<Case>& cases() {
       {"sensors mapping", "sensors: {name: a}\n",
        "sensors: invalid type: map, expected a sequence at line 1 column 10"},
       {"sensor replaces the defaults' cameras",
-       sensor("front", kLens) + "  - name: camera:front\n    position: [0, 0, 2]\n"
+       sensor("front", kLens) + "  - name: camera:back\n    position: [0, 0, 2]\n"
                                 "    width: 640\n    height: 480\n    fov_degrees: 90\n"
                                 "    polynomial_type: Pixeldistance_To_Angle\n"
                                 "    roll_pitch_yaw: [0.1, 0, -0.5]\n    cx: 300\n"
@@ -153,7 +153,7 @@ const std::vector<Case>& cases() {
        "",
        [](ClipScenario& s) {
          ClipCamera second = camera(
-             "camera:front", {0, 1 / (320 / (90 * 0.017453292519943295 * 0.5)), 0, 0, 0, 0},
+             "camera:back", {0, 1 / (320 / (90 * 0.017453292519943295 * 0.5)), 0, 0, 0, 0},
              640, 480);
          second.position = {0, 0, 2};
          second.polynomial_type = PolynomialType::PixeldistanceToAngle;
