@@ -284,8 +284,9 @@ support::Result<ClipScenario, std::string> load_clip_scenario(std::string_view t
     if (!camera) return fail(std::move(camera).error());
     cameras.push_back(std::move(camera).value());
   }
-  // Each camera writes a frame list of its own; a clip id the caller replaces is held to the
-  // frame lists' names once it is given (camera_names_refusal).
+  // Each camera writes a frame list of its own. The names' lengths go with the clip id the
+  // file ends with; one the caller replaces holds them once it is given (the empty id, which
+  // check_clip_id refuses, leaves them to it).
   if (auto why = camera_names_refusal(cameras, replaced.clip_id ? "" : scenario.clip_id)) {
     return fail(std::move(*why));
   }
