@@ -278,6 +278,12 @@ def arguments_over_the_file(tmp_path):
     assert pq.read_table(ego).num_rows == 11
     assert m.export_clipgt(tmp_path / "b", path, speed=5.0, frame_rate=None) == "from-file"
     assert pq.read_table(tmp_path / "b" / "from-file.egomotion_estimate.parquet").num_rows == 41
+    # A file's clip id too long for its camera's frame list is the argument's to replace.
+    long_id = scenario_file(tmp_path, f"clip_id: {'c' * 226}\nsensors:\n"
+                            "  - {name: front_left_wide_angle, position: [0, 0, 1], width: 8, "
+                            "height: 8, fov_degrees: 90}\n", "long.yaml")
+    assert m.export_clipgt(tmp_path / "c", long_id, clip_id="run") == "run"
+    assert (tmp_path / "c" / "run.camera_front_left_wide_angle.json").exists()
 
 
 def routes(tmp_path):
