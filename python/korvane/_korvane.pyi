@@ -395,10 +395,11 @@ class Map:
         than of the map: ClipGT carries no topology, so any map with a connection reports it,
         and folding that into the general warnings would make them noise for a caller who
         never touches ClipGT. Pass the path of the `scenario` file to have its route and rig
-        checked too. Last come the steps in height the ego route climbs (the scenario's, or the
-        one the export finds), each with its size and place, and, where the map's geometry gives
-        the ego no track, that the export will refuse the map, naming the lane, its road and the
-        station."""
+        checked too: a file the export would refuse (a camera value out of its range, two
+        cameras sharing one frame list) is refused here alike, with the same ValueError. Last
+        come the steps in height the ego route climbs (the scenario's, or the one the export
+        finds), each with its size and place, and, where the map's geometry gives the ego no
+        track, that the export will refuse the map, naming the lane, its road and the station."""
     def gpudrive_warnings(self, scenario: str | PathLike[str] | None = None) -> list[str]:
         """What a GPUDrive export loses, and what its scene runs up against.
 

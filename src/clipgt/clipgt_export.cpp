@@ -1,6 +1,5 @@
 #include "clipgt/clipgt_export.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -86,9 +85,7 @@ support::Result<std::vector<exports::OutputFile>, ClipGtError> camera_frame_file
   KORVANE_TRY_ASSIGN(const std::vector<EgoPose> poses, scenario_ego_track(map, scenario));
   const std::string text = frame_list_json(poses);
   for (const ClipCamera& camera : scenario.cameras) {
-    std::string camera_word = camera.name;
-    std::replace(camera_word.begin(), camera_word.end(), ':', '_');
-    std::string name = format("{}.{}.json", clip_id, camera_word);
+    std::string name = frame_list_name(clip_id, camera.name);
     if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
       return fail(exports::ExportError::file(
           trace::join_to_folder(directory, name),

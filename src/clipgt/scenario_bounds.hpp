@@ -12,10 +12,12 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "clipgt/clipgt_error.hpp"
+#include "clipgt/scenario.hpp"
 #include "support/result.hpp"
 
 namespace korvane::clipgt {
@@ -35,5 +37,17 @@ bool is_clip_id_character(char32_t c);
 // The id when it is not empty, holds only ASCII letters, digits, "-" and "_" (ClipId
 // otherwise) and is at most longest_clip_id() bytes long (ClipIdLength otherwise).
 support::Result<void, ClipGtError> check_clip_id(std::string_view clip_id);
+
+// The name of a camera's frame list: "{clip_id}.{camera}.json", the camera's name with every
+// ":" written "_" (camera:front gives "run-7.camera_front.json").
+std::string frame_list_name(std::string_view clip_id, std::string_view camera);
+
+// The first camera, in order, whose frame list would be another's (two names the same once
+// ":" is written "_") or, with a clip id that check_clip_id takes, would be named in more than
+// kLongestFileName bytes; nothing when each has a file of its own. The cameras are the
+// scenario file's, each named by its key: "sensors[1].name is \"camera:a_b\", whose frames
+// would go to the file of sensors[0]'s \"camera:a:b\", {clip_id}.camera_a_b.json: ...".
+std::optional<std::string> camera_names_refusal(std::span<const ClipCamera> cameras,
+                                                std::string_view clip_id);
 
 }  // namespace korvane::clipgt

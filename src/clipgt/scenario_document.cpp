@@ -4,13 +4,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "clipgt/clipgt_words.hpp"
 #include "clipgt/scenario_bounds.hpp"
+#include "core/errors/map_range.hpp"
 #include "core/ids/route_document.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
@@ -96,8 +99,60 @@ std::string camera_name(const std::string& name) {
   return "camera:" + name;
 }
 
+// "sensors[2].cx", the key of a sensor's field in the file.
+std::string sensor_key(std::size_t index, std::string_view field) {
+  return format("sensors[{}].{}", index, field);
+}
+
+// The first number the sensor gives, in the order of its fields, that is not one a map holds:
+// "sensors[0].position[2] is NaN, which is not a finite number". The field of view is held to
+// a lens's bounds instead (lens_polynomial).
+std::optional<std::string> number_refusal(const SensorDocument& sensor, std::size_t index) {
+  std::optional<std::string> refusal;
+  const auto held = [&](std::string_view field, double value) {
+    if (refusal || core::in_map_range(value)) return;
+    refusal = format("{} is {}, {}", sensor_key(index, field), value, core::why_not_held(value));
+  };
+  const auto held_each = [&](std::string_view field, std::span<const double> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      held(format("{}[{}]", field, i), values[i]);
+    }
+  };
+  held_each("position", sensor.position);
+  if (sensor.roll_pitch_yaw) held_each("roll_pitch_yaw", *sensor.roll_pitch_yaw);
+  held("width", sensor.width);
+  held("height", sensor.height);
+  if (sensor.cx) held("cx", *sensor.cx);
+  if (sensor.cy) held("cy", *sensor.cy);
+  if (sensor.polynomial) held_each("polynomial", *sensor.polynomial);
+  if (sensor.linear) held_each("linear", *sensor.linear);
+  return refusal;
+}
+
+// The coefficient k of the ideal equidistant lens of `fov_degrees` across `width` pixels,
+// pixels per radian from the optical axis.
+double equidistant_focal(std::uint32_t width, double fov_degrees) {
+  const double radians = fov_degrees * kRadiansPerDegree;
+  return (static_cast<double>(width) * 0.5) / (radians * 0.5);
+}
+
+// The narrowest field of view, in degrees, whose lens across `width` pixels has a coefficient
+// a map holds, and so its inverse too (1 / k is then at least 1 / 1000000000).
+double narrowest_fov_degrees(std::uint32_t width) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double least = static_cast<double>(width) / (core::kMapRange * kRadiansPerDegree);
+  while (!core::in_map_range(equidistant_focal(width, least))) {
+    least = std::nextafter(least, kInf);
+  }
+  while (core::in_map_range(equidistant_focal(width, std::nextafter(least, 0.0)))) {
+    least = std::nextafter(least, 0.0);
+  }
+  return least;
+}
+
 support::Result<std::vector<double>, std::string> lens_polynomial(
-    const SensorDocument& sensor, const std::string& quoted, PolynomialType type) {
+    const SensorDocument& sensor, std::size_t index, const std::string& quoted,
+    PolynomialType type) {
   if (sensor.polynomial && sensor.fov_degrees) {
     return fail(format(
         "sensor {} gives both `polynomial` and `fov_degrees`: the second is a shorthand for the "
@@ -120,8 +175,16 @@ support::Result<std::vector<double>, std::string> lens_polynomial(
     if (!std::isfinite(fov) || !(fov > 0) || !(fov < 360)) {
       return fail(format("sensor {}: a field of view of {}\u00b0 is not a lens", quoted, fov));
     }
-    const double radians = fov * kRadiansPerDegree;
-    const double focal = (static_cast<double>(sensor.width) * 0.5) / (radians * 0.5);
+    // Narrower, the lens maps a radian to more pixels than a map's numbers hold (and the
+    // inverse lens, at last, to an angle of 0 per pixel).
+    const double focal = equidistant_focal(sensor.width, fov);
+    if (!core::in_map_range(focal)) {
+      return fail(format(
+          "{} is {}\u00b0, too narrow for an image {} pixels across: its lens would map a "
+          "radian to more than {} pixels (at least {}\u00b0)",
+          sensor_key(index, "fov_degrees"), fov, sensor.width, core::kMapRange,
+          narrowest_fov_degrees(sensor.width)));
+    }
     const double k = type == PolynomialType::AngleToPixeldistance ? focal : 1 / focal;
     return std::vector<double>{0, k, 0, 0, 0, 0};
   }
@@ -131,7 +194,9 @@ support::Result<std::vector<double>, std::string> lens_polynomial(
       quoted));
 }
 
-support::Result<ClipCamera, std::string> clip_camera(const SensorDocument& sensor) {
+// The camera of the sensor at `index` in the file's list.
+support::Result<ClipCamera, std::string> clip_camera(const SensorDocument& sensor,
+                                                     std::size_t index) {
   ClipCamera camera;
   camera.name = camera_name(sensor.name);
   if (!camera.name.starts_with("camera:")) {
@@ -148,6 +213,7 @@ support::Result<ClipCamera, std::string> clip_camera(const SensorDocument& senso
                 " cannot name a file: a camera's frame list is written as "
                 "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL");
   }
+  if (auto why = number_refusal(sensor, index)) return fail(std::move(*why));
   if (sensor.width == 0 || sensor.height == 0) {
     return fail(format("sensor {} has a {} \u00d7 {} frame", quoted, sensor.width, sensor.height));
   }
@@ -163,7 +229,7 @@ support::Result<ClipCamera, std::string> clip_camera(const SensorDocument& senso
     }
     camera.polynomial_type = *type;
   }
-  auto polynomial = lens_polynomial(sensor, quoted, camera.polynomial_type);
+  auto polynomial = lens_polynomial(sensor, index, quoted, camera.polynomial_type);
   if (!polynomial) return fail(std::move(polynomial).error());
   camera.polynomial = std::move(polynomial).value();
   camera.position = sensor.position;
@@ -213,10 +279,16 @@ support::Result<ClipScenario, std::string> load_clip_scenario(std::string_view t
   if (document.sensors.empty()) return scenario;
   std::vector<ClipCamera> cameras;
   cameras.reserve(document.sensors.size());
-  for (const SensorDocument& sensor : document.sensors) {
-    auto camera = clip_camera(sensor);
+  for (std::size_t k = 0; k < document.sensors.size(); ++k) {
+    auto camera = clip_camera(document.sensors[k], k);
     if (!camera) return fail(std::move(camera).error());
     cameras.push_back(std::move(camera).value());
+  }
+  // Each camera writes a frame list of its own. The names' lengths go with the clip id the
+  // file ends with; one the caller replaces holds them once it is given (the empty id, which
+  // check_clip_id refuses, leaves them to it).
+  if (auto why = camera_names_refusal(cameras, replaced.clip_id ? "" : scenario.clip_id)) {
+    return fail(std::move(*why));
   }
   scenario.cameras = std::move(cameras);
   return scenario;

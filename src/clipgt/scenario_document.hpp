@@ -18,9 +18,14 @@
 // The clip id, the frame rate and the speed are held to the bounds the export's arguments are
 // held to (clipgt/scenario_bounds.hpp), each refusal naming its key ("frame_rate is 0 Hz,
 // lower than a clip is timed at (at least 0.00001 Hz)"), save those the caller replaces
-// (ClipReplaced), which make nothing; whether the route's lanes exist is not checked here. A
-// failure is one message: the YAML reader's (support/yaml/yaml_record.hpp) or one of the
-// loader's own sentences.
+// (ClipReplaced), which make nothing; whether the route's lanes exist is not checked here.
+// Every number a sensor gives is one a map holds ("sensors[0].position[2] is NaN, which is not
+// a finite number"), a `fov_degrees` makes a lens whose coefficient is too ("sensors[0].
+// fov_degrees is 1e-320°, too narrow for an image 1920 pixels across: ..."), and each camera
+// has a frame list of its own, named within a file name's bytes with the clip id the file
+// ends with (camera_names_refusal, clipgt/scenario_bounds.hpp; a replaced id is the caller's
+// to hold them to). A failure is one message: the YAML reader's
+// (support/yaml/yaml_record.hpp) or one of the loader's own sentences.
 #pragma once
 
 #include <string>

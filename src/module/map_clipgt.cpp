@@ -93,6 +93,14 @@ support::Result<Prepared, bind::PyError> prepare_clipgt_scenario(
   }
   KORVANE_TRY(check_overrides(*map, overrides));
   clipgt::apply_clip_overrides(scenario, overrides);
+  // The file's cameras were held to the frame lists' names with its own clip id; one the
+  // caller gives names them in its stead.
+  if (scenario_path && overrides.clip_id) {
+    if (auto why = clipgt::camera_names_refusal(scenario.cameras, scenario.clip_id)) {
+      return support::fail(bind::PyError::value_error(
+          clipgt::ClipGtError::scenario(*scenario_path + ": " + *why).message()));
+    }
+  }
   return Prepared{map, std::move(scenario)};
 }
 
@@ -181,10 +189,11 @@ const bind::Method map_clipgt_warnings = bind::method<clipgt_warnings, kClipGtWa
     "than of the map: ClipGT carries no topology, so any map with a connection reports it,\n"
     "and folding that into the general warnings would make them noise for a caller who\n"
     "never touches ClipGT. Pass the path of the `scenario` file to have its route and rig\n"
-    "checked too. Last come the steps in height the ego route climbs (the scenario's, or the\n"
-    "one the export finds), each with its size and place, and, where the map's geometry gives\n"
-    "the ego no track, that the export will refuse the map, naming the lane, its road and the\n"
-    "station.");
+    "checked too: a file the export would refuse (a camera value out of its range, two\n"
+    "cameras sharing one frame list) is refused here alike, with the same ValueError. Last\n"
+    "come the steps in height the ego route climbs (the scenario's, or the one the export\n"
+    "finds), each with its size and place, and, where the map's geometry gives the ego no\n"
+    "track, that the export will refuse the map, naming the lane, its road and the station.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_export_clipgt, &map_clipgt_warnings});

@@ -278,6 +278,12 @@ def arguments_over_the_file(tmp_path):
     assert pq.read_table(ego).num_rows == 11
     assert m.export_clipgt(tmp_path / "b", path, speed=5.0, frame_rate=None) == "from-file"
     assert pq.read_table(tmp_path / "b" / "from-file.egomotion_estimate.parquet").num_rows == 41
+    # A file's clip id too long for its camera's frame list is the argument's to replace.
+    long_id = scenario_file(tmp_path, f"clip_id: {'c' * 226}\nsensors:\n"
+                            "  - {name: front_left_wide_angle, position: [0, 0, 1], width: 8, "
+                            "height: 8, fov_degrees: 90}\n", "long.yaml")
+    assert m.export_clipgt(tmp_path / "c", long_id, clip_id="run") == "run"
+    assert (tmp_path / "c" / "run.camera_front_left_wide_angle.json").exists()
 
 
 def routes(tmp_path):
@@ -359,15 +365,14 @@ def layer_file_taken(tmp_path):
 
 
 def folders_made_taken_away(tmp_path):
-    # A clip refused after its folder was made (a camera the rig cannot write) leaves no folder
-    # it made, however deep; a folder that was there stays.
-    scenario = scenario_file(tmp_path, "sensors:\n  - {name: front, position: [1.5, 0, .nan], "
-                                       "width: 640, height: 480, fov_degrees: 90}\n")
+    # A clip refused after its folder was made (a map with no lane for the ego to drive) leaves
+    # no folder it made, however deep; a folder that was there stays.
     for target in (tmp_path / "a" / "b" / "clip", tmp_path / "kept"):
-        kind, message, _ = error_of(lambda: one_road().export_clipgt(target, scenario))
-        assert kind is RuntimeError and message.startswith("the ClipGT camera rig cannot be"), message
+        assert error_of(lambda: Map("empty").export_clipgt(target)) == (
+            RuntimeError, "no ego route could be found: the map has no drivable lane outside a "
+            "junction" + NO_ROUTE_TAIL, [])
         (tmp_path / "kept").mkdir(exist_ok=True)
-    assert sorted(p.name for p in tmp_path.iterdir()) == ["kept", "scenario.yaml"]
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["kept"]
     assert list((tmp_path / "kept").iterdir()) == []
 
 
@@ -385,6 +390,148 @@ def no_trace(tmp_path):
 ], ids=lambda case: case.__name__)
 def test_the_export(tmp_path, case):
     case(tmp_path)
+
+
+def sensor(name="front", **values):
+    """One line of a scenario's sensor list: a 1920 x 1080 camera with a 90° lens, `values`
+    replacing or adding keys (None leaving one out)."""
+    keys = {"name": name, "position": "[1.5, 0, 1.4]", "width": 1920, "height": 1080,
+            "fov_degrees": 90}
+    keys.update(values)
+    return "  - {" + ", ".join(f"{k}: {v}" for k, v in keys.items() if v is not None) + "}\n"
+
+
+NAMES_TAIL = (": a clip holds a frame list for each camera, named after it with every \":\" "
+              "written \"_\", so no two cameras' names may be the same once it is")
+NARROW = ("\u00b0, too narrow for an image 1920 pixels across: its lens would map a radian to "
+          "more than 1000000000 pixels (at least 0.00011000789666511807\u00b0)")
+LONG = "n" * 300
+
+
+@pytest.mark.parametrize("text, clip_id, refusal", [
+    ("sensors:\n" + sensor("a") + sensor("a"), None,
+     'sensors[1].name is "camera:a", whose frames would go to the file of sensors[0]\'s '
+     '"camera:a", {clip_id}.camera_a.json' + NAMES_TAIL),
+    ("sensors:\n" + sensor("a") + sensor("camera:a"), None,
+     'sensors[1].name is "camera:a", whose frames would go to the file of sensors[0]\'s '
+     '"camera:a", {clip_id}.camera_a.json' + NAMES_TAIL),
+    ("sensors:\n" + sensor("x") + sensor("camera:a:b", position="[0, 1, 2]")
+     + sensor("camera:a_b", fov_degrees=None, polynomial="[0, 400]"), None,
+     'sensors[2].name is "camera:a_b", whose frames would go to the file of sensors[1]\'s '
+     '"camera:a:b", {clip_id}.camera_a_b.json' + NAMES_TAIL),
+    ("sensors:\n" + sensor(position="[.nan, 0, 1.4]"), None,
+     "sensors[0].position[0] is NaN, which is not a finite number"),
+    ("sensors:\n" + sensor(roll_pitch_yaw="[0, 0, .inf]"), None,
+     "sensors[0].roll_pitch_yaw[2] is inf, which is not a finite number"),
+    ("sensors:\n" + sensor(cx=".nan"), None, "sensors[0].cx is NaN, which is not a finite number"),
+    ("sensors:\n" + sensor(cy="-.inf"), None,
+     "sensors[0].cy is -inf, which is not a finite number"),
+    ("sensors:\n" + sensor(linear="[1, 0, .nan]"), None,
+     "sensors[0].linear[2] is NaN, which is not a finite number"),
+    ("sensors:\n" + sensor(fov_degrees=None, polynomial="[0, 500, .inf]"), None,
+     "sensors[0].polynomial[2] is inf, which is not a finite number"),
+    ("sensors:\n" + sensor(cx="2e9"), None,
+     "sensors[0].cx is 2000000000, beyond what a map holds: its numbers are within ±1000000000"),
+    ("sensors:\n" + sensor(fov_degrees="1e-320"), None,
+     "sensors[0].fov_degrees is 1e-320" + NARROW),
+    ("sensors:\n" + sensor(fov_degrees="5e-324"), None,
+     "sensors[0].fov_degrees is 5e-324" + NARROW),
+    ("sensors:\n" + sensor(fov_degrees="1e-320", polynomial_type="pixeldistance-to-angle"), None,
+     "sensors[0].fov_degrees is 1e-320" + NARROW),
+    ("sensors:\n" + sensor(fov_degrees="5e-324", polynomial_type="pixeldistance-to-angle"), None,
+     "sensors[0].fov_degrees is 5e-324" + NARROW),
+    ("sensors:\n" + sensor(LONG), None,
+     f'sensors[0].name is "camera:{LONG}": its frame list {{clip_id}}.camera_{LONG}.json would '
+     "have a name of 317 bytes with the clip id of 4, and a file's name holds at most 255"),
+    ("sensors:\n" + sensor("front_left_wide_angle"), "c" * 226,
+     'sensors[0].name is "camera:front_left_wide_angle": its frame list '
+     "{clip_id}.camera_front_left_wide_angle.json would have a name of 260 bytes with the clip "
+     "id of 226, and a file's name holds at most 255"),
+    (f"clip_id: {'c' * 226}\nsensors:\n" + sensor("front_left_wide_angle"), None,
+     'sensors[0].name is "camera:front_left_wide_angle": its frame list '
+     "{clip_id}.camera_front_left_wide_angle.json would have a name of 260 bytes with the clip "
+     "id of 226, and a file's name holds at most 255"),
+], ids=["one name twice", "a and camera:a", "a:b and a_b", "position", "roll_pitch_yaw", "cx",
+        "cy", "linear", "polynomial", "cx far", "fov 1e-320", "fov 5e-324", "fov 1e-320 inverse",
+        "fov 5e-324 inverse", "name of 300 bytes", "clip_id argument of 226 bytes",
+        "clip_id of 226 bytes in the file"])
+def test_a_camera_the_clip_cannot_write_is_refused_by_its_key(tmp_path, text, clip_id, refusal):
+    """Refused at the call, naming the file and the key, before anything is written; the
+    warnings, asked beforehand, refuse the file alike."""
+    path = scenario_file(tmp_path, text)
+    expected = (ValueError, f"the scenario is unusable: {path}: {refusal}", [])
+    assert error_of(lambda: one_road().export_clipgt(tmp_path / "clip", path,
+                                                     clip_id=clip_id)) == expected
+    assert list(tmp_path.iterdir()) == [path]
+    if clip_id is None:
+        assert error_of(lambda: one_road().clipgt_warnings(path)) == expected
+
+
+def test_cameras_of_names_alike_each_write_their_own_frames(tmp_path):
+    """Names that differ only where ":" becomes "_", or in "-", give a frame list each."""
+    path = scenario_file(tmp_path, "sensors:\n" + sensor("camera:a:b") + sensor("a-b")
+                         + sensor("camera:a_c", width=640, height=480))
+    assert one_road().export_clipgt(tmp_path / "clip", path, speed=25.0) == "demo"
+    ego = pq.read_table(tmp_path / "clip" / "demo.egomotion_estimate.parquet").to_pylist()
+    timestamps = [{"timestamp": row["key"]["timestamp_micros"]} for row in ego]
+    assert len(timestamps) == 121  # 100 m at 25 m/s and 30 Hz
+    rig = json.loads(pq.read_table(tmp_path / "clip" / "demo.calibration_estimate.parquet")
+                     .to_pylist()[0]["calibration_estimate"]["rig_json"])
+    names = [camera["name"] for camera in rig["rig"]["sensors"]]
+    assert names == ["camera:a:b", "camera:a-b", "camera:a_c"]
+    files = sorted(p.name for p in (tmp_path / "clip").glob("*.json") if "trace" not in p.name)
+    assert files == ["demo.camera_a-b.json", "demo.camera_a_b.json", "demo.camera_a_c.json"]
+    for name in files:
+        assert json.loads((tmp_path / "clip" / name).read_bytes()) == timestamps
+
+
+def lens_scenario(properties, pose):
+    """A camera given as a rig writes it, every value read from the rig's own texts."""
+    return ("sensors:\n  - name: camera:again\n"
+            f"    position: {json.dumps(pose['t'])}\n"
+            f"    roll_pitch_yaw: {json.dumps(pose['roll-pitch-yaw'])}\n"
+            f"    width: {properties['width']}\n    height: {properties['height']}\n"
+            f"    cx: {properties['cx']}\n    cy: {properties['cy']}\n"
+            f"    polynomial: [{', '.join(properties['polynomial'].split())}]\n"
+            f"    polynomial_type: {properties['polynomial-type']}\n"
+            f"    linear: [{properties['linear-c']}, {properties['linear-d']}, "
+            f"{properties['linear-e']}]\n")
+
+
+def rig_of(directory):
+    table = pq.read_table(directory / "demo.calibration_estimate.parquet")
+    return json.loads(table.to_pylist()[0]["calibration_estimate"]["rig_json"])["rig"]["sensors"]
+
+
+@pytest.mark.parametrize("width, fov, taken", [
+    (1920, 90, True), (1920, 359.999, True), (1920, "0.00011000789666511807", True),
+    (1920, "0.00011000789666511806", False), (1920, "1e-320", False), (1920, "5e-324", False),
+    (1, "5.7295779513082324e-08", True), (1000000000, 180, True), (7, 1e-3, True),
+])
+@pytest.mark.parametrize("kind", ["angle-to-pixeldistance", "pixeldistance-to-angle"])
+def test_every_lens_written_reads_back(tmp_path, width, fov, taken, kind):
+    """A field of view makes a lens of finite coefficients not all zero, which, given back as
+    the camera's polynomial, is taken and writes the same rig; one narrower than its width
+    takes is refused and nothing is written."""
+    first = scenario_file(tmp_path, "sensors:\n" + sensor(
+        width=width, height=3, fov_degrees=fov, polynomial_type=kind), "first.yaml")
+    if not taken:
+        assert error_of(lambda: one_road().export_clipgt(tmp_path / "first", first))[0] is ValueError
+        assert not (tmp_path / "first").exists()
+        return
+    one_road().export_clipgt(tmp_path / "first", first, trace=False)
+    [camera] = rig_of(tmp_path / "first")
+    coefficients = [float(c) for c in camera["properties"]["polynomial"].split()]
+    assert all(math.isfinite(c) for c in coefficients) and any(coefficients), coefficients
+    # The ideal equidistant lens: pixels per radian across half the width, or its inverse.
+    focal = (width / 2) / (math.radians(float(fov)) / 2)
+    k = focal if kind == "angle-to-pixeldistance" else 1 / focal
+    assert coefficients == pytest.approx([0, k, 0, 0, 0, 0], rel=1e-12)
+    again = scenario_file(tmp_path, lens_scenario(camera["properties"],
+                                                  camera["nominalSensor2Rig_FLU"]), "again.yaml")
+    one_road().export_clipgt(tmp_path / "again", again, trace=False)
+    [read_back] = rig_of(tmp_path / "again")
+    assert read_back == dict(camera, name="camera:again")
 
 
 def sentence_numbers(warnings):

@@ -218,19 +218,19 @@ def test_a_bad_export_argument_is_a_value_error_naming_it(tmp_path):
 
 @pytest.mark.skipif(pq is None, reason="pyarrow is not installed")
 @pytest.mark.parametrize("lines, key, value", [
-    (["position: [1.5, 0, .nan]", "fov_degrees: 90"], "t", "NaN"),
+    (["position: [1.5, 0, .nan]", "fov_degrees: 90"], "position[2]", "NaN"),
     (["position: [1.5, 0, 1]", "fov_degrees: 90", "cy: 1e999"], "cy", "inf"),
-    (["position: [1.5, 0, 1]", "polynomial: [0, -.inf]"], "polynomial", "-inf"),
+    (["position: [1.5, 0, 1]", "polynomial: [0, -.inf]"], "polynomial[1]", "-inf"),
 ])
 def test_a_camera_number_that_is_not_finite_is_refused_by_the_clip(tmp_path, lines, key, value):
-    """A scenario's camera reaches the clip's writer, which refuses what a reader would take
-    for a number and writes nothing."""
+    """A scenario's camera number a reader would not take for a number is refused as the
+    file's key when the clip is asked for, and nothing is written."""
     m, _ = one_road()
     scenario = tmp_path / "scenario.yaml"
     scenario.write_text("sensors:\n  - name: front\n    width: 640\n    height: 480\n"
                         + "".join(f"    {line}\n" for line in lines))
     kind, message, _ = error_of(lambda: m.export_clipgt(tmp_path / "clip", scenario=scenario))
-    assert kind is RuntimeError
-    assert message == (f"the ClipGT camera rig cannot be written: the {key} of camera:front is "
-                       f"{value}, and every number of the clip must be finite")
+    assert kind is ValueError
+    assert message == (f"the scenario is unusable: {scenario}: sensors[0].{key} is {value}, "
+                       "which is not a finite number")
     assert not (tmp_path / "clip").exists()

@@ -2,9 +2,7 @@
 // to the exact message they are refused with; and the export's error texts.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +62,27 @@ const std::string kNotLens = "\" is not a camera: a ClipGT reader only picks up 
 
 std::string fov_refusal(const std::string& shown) {
   return "sensor \"camera:f\": a field of view of " + shown + "\u00b0 is not a lens";
+}
+
+std::string narrow_refusal(const std::string& shown, const std::string& width) {
+  return "sensors[0].fov_degrees is " + shown + "\u00b0, too narrow for an image " + width +
+         " pixels across: its lens would map a radian to more than 1000000000 pixels (at least "
+         "0.00011000789666511807\u00b0)";
+}
+
+// A second sensor, named as given, with a plain lens and `more` lines.
+std::string second_sensor(const std::string& name, const std::string& more = "") {
+  return "  - name: " + name + "\n    position: [-1, 0, 1.4]\n    width: 640\n    height: 480\n" +
+         kLens + more;
+}
+
+std::string one_frame_list(int k, const std::string& name, int other,
+                           const std::string& other_name, const std::string& file) {
+  return "sensors[" + std::to_string(k) + "].name is \"" + name +
+         "\", whose frames would go to the file of sensors[" + std::to_string(other) + "]'s \"" +
+         other_name + "\", {clip_id}" + file +
+         ": a clip holds a frame list for each camera, named after it with every \":\" written "
+         "\"_\", so no two cameras' names may be the same once it is";
 }
 
 const std::vector<Case>& cases() {
@@ -126,7 +145,7 @@ const std::vector<Case>& cases() {
       {"sensors mapping", "sensors: {name: a}\n",
        "sensors: invalid type: map, expected a sequence at line 1 column 10"},
       {"sensor replaces the defaults' cameras",
-       sensor("front", kLens) + "  - name: camera:front\n    position: [0, 0, 2]\n"
+       sensor("front", kLens) + "  - name: camera:back\n    position: [0, 0, 2]\n"
                                 "    width: 640\n    height: 480\n    fov_degrees: 90\n"
                                 "    polynomial_type: Pixeldistance_To_Angle\n"
                                 "    roll_pitch_yaw: [0.1, 0, -0.5]\n    cx: 300\n"
@@ -134,7 +153,7 @@ const std::vector<Case>& cases() {
        "",
        [](ClipScenario& s) {
          ClipCamera second = camera(
-             "camera:front", {0, 1 / (320 / (90 * 0.017453292519943295 * 0.5)), 0, 0, 0, 0},
+             "camera:back", {0, 1 / (320 / (90 * 0.017453292519943295 * 0.5)), 0, 0, 0, 0},
              640, 480);
          second.position = {0, 0, 2};
          second.polynomial_type = PolynomialType::PixeldistanceToAngle;
@@ -155,8 +174,24 @@ const std::vector<Case>& cases() {
        }},
       {"empty name", sensor("\"\"", kLens), "",
        [](ClipScenario& s) { s.cameras = {camera("camera:", {0, 500})}; }},
-      {"two sensors of one name", sensor("a", kLens) + "  - name: camera:a\n    position: [1.5, 0, 1.4]\n    width: 1920\n    height: 1080\n" + kLens,
-       "", [](ClipScenario& s) { s.cameras = {camera("camera:a", {0, 500}), camera("camera:a", {0, 500})}; }},
+      // Each camera has a frame list of its own, "{clip_id}.{name with ':' as '_'}.json".
+      {"two sensors of one name", sensor("a", kLens) + second_sensor("camera:a"),
+       one_frame_list(1, "camera:a", 0, "camera:a", ".camera_a.json")},
+      {"names of one frame list", sensor("camera:a:b", kLens) + second_sensor("camera:a_b"),
+       one_frame_list(1, "camera:a_b", 0, "camera:a:b", ".camera_a_b.json")},
+      // "base." 5 bytes, "camera_" 7, ".json" 5: 17 and the name's.
+      {"frame list of 255 bytes", sensor(std::string(238, 'n'), kLens), "",
+       [](ClipScenario& s) { s.cameras = {camera("camera:" + std::string(238, 'n'), {0, 500})}; }},
+      {"frame list of 256 bytes", sensor(std::string(239, 'n'), kLens),
+       "sensors[0].name is \"camera:" + std::string(239, 'n') +
+           "\": its frame list {clip_id}.camera_" + std::string(239, 'n') +
+           ".json would have a name of 256 bytes with the clip id of 4, and a file's name holds "
+           "at most 255"},
+      {"frame list with the file's clip id", "clip_id: " + std::string(226, 'c') + "\n" +
+           sensor("front_left_wide_angle", kLens),
+       "sensors[0].name is \"camera:front_left_wide_angle\": its frame list "
+       "{clip_id}.camera_front_left_wide_angle.json would have a name of 260 bytes with the "
+       "clip id of 226, and a file's name holds at most 255"},
       {"lidar", sensor("lidar:top", kLens), "sensor \"lidar:top" + kNotLens},
       {"capital camera", sensor("Camera:front", kLens), "sensor \"Camera:front" + kNotLens},
       {"name with a slash", sensor("x/../../y", kLens),
@@ -191,15 +226,43 @@ const std::vector<Case>& cases() {
       {"empty polynomial", sensor("f", "    polynomial: []\n"),
        "sensor \"camera:f\": every polynomial coefficient is zero, which is a camera that maps "
        "the whole world onto one pixel"},
-      {"NaN polynomial", sensor("f", "    polynomial: [.nan]\n"), "",
-       [](ClipScenario& s) {
-         s.cameras = {camera("camera:f", {std::numeric_limits<double>::quiet_NaN()})};
-       }},
+      // Every number a sensor gives is one a map holds, refused by its key.
+      {"NaN polynomial", sensor("f", "    polynomial: [.nan]\n"),
+       "sensors[0].polynomial[0] is NaN, which is not a finite number"},
+      {"position NaN",
+       "sensors:\n  - {name: f, position: [1.5, 0, .nan], width: 8, height: 8, fov_degrees: 90}\n",
+       "sensors[0].position[2] is NaN, which is not a finite number"},
+      {"second sensor's roll", sensor("f", kLens) + second_sensor("g", "    roll_pitch_yaw: [0, -.inf, 0]\n"),
+       "sensors[1].roll_pitch_yaw[1] is -inf, which is not a finite number"},
+      {"cx far", sensor("f", kLens + "    cx: 1e10\n"),
+       "sensors[0].cx is 10000000000, beyond what a map holds: its numbers are within "
+       "±1000000000"},
+      {"cy infinite", sensor("f", kLens + "    cy: .inf\n"),
+       "sensors[0].cy is inf, which is not a finite number"},
+      {"linear NaN", sensor("f", kLens + "    linear: [1, .nan, 0]\n"),
+       "sensors[0].linear[1] is NaN, which is not a finite number"},
+      {"polynomial far", sensor("f", "    polynomial: [0, 500, -1e300]\n"),
+       "sensors[0].polynomial[2] is -1e+300, beyond what a map holds: its numbers are within "
+       "±1000000000"},
+      {"width far", sensor("f", kLens, "width: 2000000000\n    height: 1080\n"),
+       "sensors[0].width is 2000000000, beyond what a map holds: its numbers are within "
+       "±1000000000"},
       {"fov 360", sensor("f", "    fov_degrees: 360\n"), fov_refusal("360")},
       {"fov 0", sensor("f", "    fov_degrees: 0\n"), fov_refusal("0")},
       {"fov -10", sensor("f", "    fov_degrees: -10\n"), fov_refusal("-10")},
       {"fov NaN", sensor("f", "    fov_degrees: .nan\n"), fov_refusal("NaN")},
       {"fov inf", sensor("f", "    fov_degrees: .inf\n"), fov_refusal("inf")},
+      // Narrower than this, the lens's coefficient passes what a map holds.
+      {"fov narrowest at 1920", sensor("f", "    fov_degrees: 0.00011000789666511807\n"), "",
+       [](ClipScenario& s) {
+         s.cameras = {camera("camera:f", {0, 999999999.9999999, 0, 0, 0, 0})};
+       }},
+      {"fov tiny", sensor("f", "    fov_degrees: 1e-320\n"), narrow_refusal("1e-320", "1920")},
+      {"fov tiny inverse",
+       sensor("f", "    fov_degrees: 5e-324\n    polynomial_type: pixeldistance-to-angle\n"),
+       narrow_refusal("5e-324", "1920")},
+      {"fov below narrowest", sensor("f", "    fov_degrees: 0.0001\n"),
+       narrow_refusal("0.0001", "1920")},
       {"no lens", sensor("f"),
        "sensor \"camera:f\" has no lens: give either `polynomial` or, for an ideal equidistant "
        "camera, `fov_degrees`"},
@@ -233,13 +296,6 @@ TEST(ClipGtScenarioDocument, Table) {
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     ClipScenario expected = defaults();
     c.expect(expected);
-    // NaN coefficients compare unequal; compare their texts' shapes instead.
-    if (c.name == "NaN polynomial") {
-      ASSERT_EQ(loaded->cameras.size(), 1u);
-      ASSERT_EQ(loaded->cameras[0].polynomial.size(), 1u);
-      EXPECT_TRUE(std::isnan(loaded->cameras[0].polynomial[0]));
-      continue;
-    }
     EXPECT_EQ(*loaded, expected);
   }
 }
