@@ -100,12 +100,15 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSai
   for (const std::string& line : link_lines(document.trace)) {
     EXPECT_EQ(line.find("junction"), std::string::npos) << line;
   }
-  // Nor does a lane link say the movement: c's end leads nowhere.
+  // The movement is c's lane link: c's end, which the map links to nothing, is written
+  // linked to b's start, where its one movement leads.
+  const OdrElement* c = nth(document.root, "road", 2);
+  EXPECT_EQ(text(*at(*c, {"link", "successor"}), "elementId"), "1");
+  EXPECT_EQ(text(*at(*c, {"link", "successor"}), "contactPoint"), "start");
+  EXPECT_EQ(integer(*at(*c, {"lanes", "laneSection", "right", "lane", "link", "successor"}), "id"),
+            -1);
   EXPECT_EQ(opendrive_format_warnings(x.map),
             (std::vector<std::string>{
-                "1 lane connection in junctions leads on from a connecting road to a lane its "
-                "road's links do not lead to, and a junction's connections come only from roads "
-                "outside it, so it is not written",
                 "junction junction/j has no connection from a road outside it, and an OpenDRIVE "
                 "junction needs one, so it is not written: the roads that lead to it are written "
                 "without that link, and its connecting roads as roads of no junction"}));
@@ -122,8 +125,8 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
   // its lane links to a's and b's lanes, the second is left to them; where they do not, both
   // are written and the format warnings say so. (A link naming b's far end, past a second
   // section of b, finds another lane there: the movement stays in the junction.)
-  enum class Links { Both, None, FarEnd };
-  for (const Links links : {Links::Both, Links::None, Links::FarEnd}) {
+  enum class Links { Both, None, FarEnd, Crossed };
+  for (const Links links : {Links::Both, Links::None, Links::FarEnd, Links::Crossed}) {
     SCOPED_TRACE(static_cast<int>(links));
     Crossing x;
     core::Road& b = *x.map.roads.get_mut(core::RoadId("road/b"));
@@ -131,7 +134,12 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
     const core::LaneId c3 = add_lane(x.map, *x.map.roads.get_mut(core::RoadId("road/c")),
                                      Side::Left, 1, core::Direction::Backward)
                                 .id;
-    if (links != Links::None) {
+    if (links == Links::Crossed) {
+      // c's links name a's and b's ends the other way round: neither says a movement.
+      core::Road& c = *x.map.roads.get_mut(core::RoadId("road/c"));
+      c.link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), End::Start};
+      c.link.successor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
+    } else if (links != Links::None) {
       core::Road& c = *x.map.roads.get_mut(core::RoadId("road/c"));
       c.link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
       c.link.successor =
@@ -166,6 +174,11 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
         break;
       }
       case Links::None:
+        // c's ends are written linked to where their one movement each leads, as in Both.
+        EXPECT_EQ(written, (std::vector{from_a}));
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        break;
+      case Links::Crossed:
         EXPECT_EQ(written, (std::vector{from_a, from_b}));
         EXPECT_EQ(warnings, (std::vector<std::string>{
                                 "connecting road road/c of junction junction/j is entered at 2 "
