@@ -29,21 +29,41 @@ using Error = OpenDriveExportError;
 // with its incoming lane, and those that lead on from another connecting road where neither
 // road's lane links say them (a connecting road whose end leads on to several roads): the
 // junction's connection names that road as the one they come from.
+// With `said`, those from connecting roads whose lane links say them instead.
 template <class Visit>
 void incoming_connections(const core::Map& map, const ConnectionIndex& connections,
-                          const core::Road& connecting, Visit&& visit) {
+                          const core::Road& connecting, bool said, Visit&& visit) {
   for (const core::Lane* lane : core::road_lanes(map, connecting.id)) {
     for (const core::LaneConnection* c : connections.to(*lane)) {
       const core::Lane* from = map.lanes.get(c->from.lane);
       if (from == nullptr) continue;
       const core::Road* from_road = map.roads.get(from->road);
-      if (from_road != nullptr && from_road->junction &&
-          said_by_a_lane_link(map, connections, *c)) {
-        continue;
-      }
+      const bool chained = from_road != nullptr && from_road->junction;
+      if ((chained && said_by_a_lane_link(map, connections, *c)) != said) continue;
       if (!visit(*lane, *from, *c)) return;
     }
   }
+}
+
+// The movements into the connecting road as groups, each keyed by incoming road and contact
+// end, in the order found.
+std::vector<ConnectionGroup> grouped(const core::Map& map, const ConnectionIndex& connections,
+                                     const core::Road& connecting, bool said) {
+  std::vector<ConnectionGroup> groups;
+  incoming_connections(
+      map, connections, connecting, said,
+      [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const ConnectionGroup& g) {
+          return g.incoming == from.road && g.contact == c.to.end;
+        });
+        if (group == groups.end()) {
+          groups.push_back(ConnectionGroup{from.road, c.to.end, c.from.end, {}, true});
+          group = std::prev(groups.end());
+        }
+        group->links.push_back(ConnectionGroup::Link{&from, &lane, &c});
+        return true;
+      });
+  return groups;
 }
 
 // Whether the lane links the connecting road writes of its lanes at the group's end say every
@@ -151,20 +171,7 @@ JunctionLookups::JunctionLookups(const core::Map& map, const ConnectionIndex& in
 std::vector<ConnectionGroup> connection_groups(const core::Map& map,
                                                const ConnectionIndex& connections,
                                                const core::Road& connecting) {
-  std::vector<ConnectionGroup> groups;
-  incoming_connections(
-      map, connections, connecting,
-      [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const ConnectionGroup& g) {
-          return g.incoming == from.road && g.contact == c.to.end;
-        });
-        if (group == groups.end()) {
-          groups.push_back(ConnectionGroup{from.road, c.to.end, c.from.end, {}, true});
-          group = std::prev(groups.end());
-        }
-        group->links.push_back(ConnectionGroup::Link{&from, &lane, &c});
-        return true;
-      });
+  std::vector<ConnectionGroup> groups = grouped(map, connections, connecting, false);
   // OpenDRIVE 1.7 has one connection per connecting road: a group whose movements the
   // connecting road's own links say is left out of the junction, the first group kept when
   // all are.
@@ -234,6 +241,24 @@ JunctionConnections junction_connections(const core::Map& map,
           }
           reversed.add(map, *c);
         }
+      }
+    }
+  }
+  // A junction whose movements lane links say all the same is written with those leading on
+  // from connecting roads that a reader finds: a junction is left out only with none.
+  for (const core::Junction& junction : map.junctions) {
+    if (own.contains(junction.id) || others.contains(junction.id)) continue;
+    for (const core::RoadId& id : junction.connecting_roads) {
+      const core::Road* connecting = map.roads.get(id);
+      if (connecting == nullptr) continue;
+      for (ConnectionGroup& group : grouped(map, connections, *connecting, true)) {
+        const core::Road* incoming = map.roads.get(group.incoming);
+        if (incoming == nullptr ||
+            entered_junction(map, connections, *incoming, group.leaves) != junction.id ||
+            !incoming_end_found(map, connections, *connecting, group, junction.id)) {
+          continue;
+        }
+        own[junction.id].push_back(JunctionConnection{connecting, std::move(group)});
       }
     }
   }
