@@ -124,7 +124,8 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
   // its end. OpenDRIVE 1.7 has one connection per connecting road: where c's own links lead
   // its lane links to a's and b's lanes, the second is left to them; where they do not, both
   // are written and the format warnings say so. (A link naming b's far end, past a second
-  // section of b, finds another lane there: the movement stays in the junction.)
+  // section of b, finds another lane there: the movement stays in the junction. Where c has
+  // no links, it is written linked to where each end's one movement leads.)
   enum class Links { Both, None, FarEnd, Crossed };
   for (const Links links : {Links::Both, Links::None, Links::FarEnd, Links::Crossed}) {
     SCOPED_TRACE(static_cast<int>(links));
@@ -192,6 +193,32 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
         break;
     }
   }
+}
+
+TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnections) {
+  // c's end leads on to b's and e's starts, both linked to the junction, and c has no links:
+  // no road link can say both, so each is written as a connection of the road entered into c
+  // at its end (a reader tells the way from the lanes'), and nothing is left unsaid.
+  Crossing x;
+  core::Road& e = add_road(x.map, "e", line({60, -3.5, 0}, {100, -3.5, 0}));
+  const core::LaneId e1 = add_lane(x.map, e, Side::Right, 1).id;
+  e.link.predecessor = kJ;
+  add_connection(x.map, x.c1, End::End, x.b1, End::Start, kJ);
+  add_connection(x.map, x.c2, End::End, e1, End::Start, kJ);
+  const OpenDriveDocument document = export_document(x.map);
+  const OdrElement* junction = nth(document.root, "junction");
+  ASSERT_NE(junction, nullptr);
+  std::vector<std::vector<std::string>> written;
+  for (const OdrElement* c : all(*junction, "connection")) {
+    const OdrElement& link = *nth(*c, "laneLink");
+    written.push_back({text(*c, "incomingRoad"), text(*c, "connectingRoad"),
+                       text(*c, "contactPoint"), std::to_string(integer(link, "from")),
+                       std::to_string(integer(link, "to"))});
+  }
+  EXPECT_EQ(written, (std::vector<std::vector<std::string>>{{"1", "2", "end", "-1", "-1"},
+                                                            {"4", "2", "end", "-1", "-2"}}));
+  EXPECT_EQ(nth(*nth(document.root, "road", 2), "link"), nullptr);
+  EXPECT_TRUE(opendrive_format_warnings(x.map).empty());
 }
 
 TEST(JunctionRecord, PrioritiesFromRightOfWayRules) {
