@@ -70,7 +70,7 @@ struct ExportTables {
   ConnectionIndex connections;
   // The objects whose first lane lies on each road, in objects-arena order.
   std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by_road;
-  // The junctions no ordinary road enters (junction_writer.hpp), which are not written: no
+  // The junctions that hold no connection (junction_writer.hpp), which are not written: no
   // road link names them and their connecting roads are written as roads of no junction.
   std::unordered_set<core::JunctionId> unwritten_junctions;
 };

@@ -39,17 +39,14 @@ std::unordered_set<core::JunctionId> named_junctions(const core::Map& map) {
   return out;
 }
 
-// Whether the lane link of either lane of the connection says it: one its road writes
-// (writes_lane_link, lane_sections.hpp).
-bool said_by_a_lane_link(const core::Map& map, const core::LaneConnection& c) {
-  const core::Lane* from = map.lanes.get(c.from.lane);
-  const core::Lane* to = map.lanes.get(c.to.lane);
-  if (from == nullptr || to == nullptr) return true;  // a lane not on the map is no movement
-  const auto says = [&](const core::Lane& lane, core::End end, const core::Lane& other) {
-    const core::Road* road = map.roads.get(lane.road);
-    return road != nullptr && writes_lane_link(map, *road, lane, c, end, other);
-  };
-  return says(*from, c.from.end, *to) || says(*to, c.to.end, *from);
+// The connections by their ids, ", " between them.
+std::string named(const std::vector<const core::LaneConnection*>& list) {
+  std::string out;
+  for (const core::LaneConnection* c : list) {
+    if (!out.empty()) out += ", ";
+    out += support::format("{}", c->id);
+  }
+  return out;
 }
 
 // Whether the connection leaves a lane of a road in a junction.
@@ -148,16 +145,20 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
   }
 
   // The lane connections the junction records hold.
+  const JunctionConnections junction_records = junction_connections(map, connections);
   std::unordered_set<const core::LaneConnection*> held;
+  for (const auto& [junction, list] : junction_records) {
+    for (const JunctionConnection& connection : list) {
+      for (const ConnectionGroup::Link& link : connection.group.links) {
+        held.insert(link.connection);
+      }
+    }
+  }
   for (const core::Junction& junction : map.junctions) {
     for (const core::RoadId& id : junction.connecting_roads) {
       const core::Road* connecting = map.roads.get(id);
       if (connecting == nullptr) continue;
       const std::vector<ConnectionGroup> groups = connection_groups(map, connections, *connecting);
-      for (const ConnectionGroup& group : groups) {
-        if (!group.written) continue;
-        for (const ConnectionGroup::Link& link : group.links) held.insert(link.connection);
-      }
       const auto written = static_cast<std::size_t>(std::count_if(
           groups.begin(), groups.end(), [](const ConnectionGroup& g) { return g.written; }));
       if (written < 2) continue;
@@ -169,38 +170,41 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     }
   }
 
-  // Outside junctions, and in junctions those leading on from a connecting road: a junction's
-  // connections hold only those from roads outside it.
-  std::size_t unsaid = 0;
-  std::size_t unsaid_in_junctions = 0;
+  // Outside junctions, and in junctions those leading on from a connecting road that no
+  // junction's connection holds (junction_connections).
+  std::vector<const core::LaneConnection*> unsaid;
+  std::vector<const core::LaneConnection*> unsaid_in_junctions;
   for (const core::LaneConnection& c : map.connections) {
-    if (held.contains(&c) || said_by_a_lane_link(map, c)) continue;
+    if (held.contains(&c) || said_by_a_lane_link(map, connections, c)) continue;
     if (!c.junction) {
-      ++unsaid;
+      unsaid.push_back(&c);
     } else if (leaves_a_connecting_road(map, c)) {
-      ++unsaid_in_junctions;
+      unsaid_in_junctions.push_back(&c);
     }
   }
-  if (unsaid > 0) {
+  if (!unsaid.empty()) {
     out.push_back(support::format(
         "{} outside a junction {} lanes whose roads' links do not lead to each other there, so "
-        "no lane link can say {} and {} not written",
-        support::counted(unsaid, "lane connection", "lane connections"),
-        support::of_count(unsaid, "joins", "join"), support::of_count(unsaid, "it", "them"),
-        support::of_count(unsaid, "it is", "they are")));
+        "no lane link can say {} and {} not written: {}",
+        support::counted(unsaid.size(), "lane connection", "lane connections"),
+        support::of_count(unsaid.size(), "joins", "join"),
+        support::of_count(unsaid.size(), "it", "them"),
+        support::of_count(unsaid.size(), "it is", "they are"), named(unsaid)));
   }
-  if (unsaid_in_junctions > 0) {
+  if (!unsaid_in_junctions.empty()) {
     out.push_back(support::format(
         "{} in junctions {} on from a connecting road to a lane its road's links do not lead "
-        "to, and a junction's connections come only from roads outside it, so {} not written",
-        support::counted(unsaid_in_junctions, "lane connection", "lane connections"),
-        support::of_count(unsaid_in_junctions, "leads", "lead"),
-        support::of_count(unsaid_in_junctions, "it is", "they are")));
+        "to, and no junction connection a reader can follow says {}, so {} not written: {}",
+        support::counted(unsaid_in_junctions.size(), "lane connection", "lane connections"),
+        support::of_count(unsaid_in_junctions.size(), "leads", "lead"),
+        support::of_count(unsaid_in_junctions.size(), "it", "them"),
+        support::of_count(unsaid_in_junctions.size(), "it is", "they are"),
+        named(unsaid_in_junctions)));
   }
 
-  const std::unordered_set<core::JunctionId> named = named_junctions(map);
+  const std::unordered_set<core::JunctionId> linked = named_junctions(map);
   for (const core::Junction& junction : map.junctions) {
-    if (!named.contains(junction.id) || junction_has_connection(map, connections, junction)) {
+    if (!linked.contains(junction.id) || junction_records.contains(junction.id)) {
       continue;
     }
     out.push_back(support::format(

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <tuple>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "core/map/queries.hpp"
 #include "opendrive/lane_sections.hpp"
 #include "opendrive/opendrive_words.hpp"
+#include "opendrive/road_links.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/try.hpp"
@@ -22,29 +26,119 @@ namespace {
 using Error = OpenDriveExportError;
 
 // The lane connections into the connecting road that an ordinary road's lane makes, each
-// with its incoming lane.
+// with its incoming lane, and those that lead on from another connecting road where neither
+// road's lane links say them (a connecting road whose end leads on to several roads): the
+// junction's connection names that road as the one they come from.
+// With `said`, those from connecting roads whose lane links say them instead.
 template <class Visit>
 void incoming_connections(const core::Map& map, const ConnectionIndex& connections,
-                          const core::Road& connecting, Visit&& visit) {
+                          const core::Road& connecting, bool said, Visit&& visit) {
   for (const core::Lane* lane : core::road_lanes(map, connecting.id)) {
     for (const core::LaneConnection* c : connections.to(*lane)) {
       const core::Lane* from = map.lanes.get(c->from.lane);
       if (from == nullptr) continue;
       const core::Road* from_road = map.roads.get(from->road);
-      if (from_road != nullptr && from_road->junction) continue;
+      const bool chained = from_road != nullptr && from_road->junction;
+      if ((chained && said_by_a_lane_link(map, connections, *c)) != said) continue;
       if (!visit(*lane, *from, *c)) return;
     }
   }
 }
 
+// The movements into the connecting road as groups, each keyed by incoming road and contact
+// end, in the order found.
+std::vector<ConnectionGroup> grouped(const core::Map& map, const ConnectionIndex& connections,
+                                     const core::Road& connecting, bool said) {
+  std::vector<ConnectionGroup> groups;
+  incoming_connections(
+      map, connections, connecting, said,
+      [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const ConnectionGroup& g) {
+          return g.incoming == from.road && g.contact == c.to.end;
+        });
+        if (group == groups.end()) {
+          groups.push_back(ConnectionGroup{from.road, c.to.end, c.from.end, {}, true});
+          group = std::prev(groups.end());
+        }
+        group->links.push_back(ConnectionGroup::Link{&from, &lane, &c});
+        return true;
+      });
+  return groups;
+}
+
 // Whether the lane links the connecting road writes of its lanes at the group's end say every
 // movement of the group, read back through its own link there (lane_sections.hpp).
-bool said_by_lane_links(const core::Map& map, const core::Road& connecting,
-                        const ConnectionGroup& group) {
+bool said_by_lane_links(const core::Map& map, const ConnectionIndex& connections,
+                        const core::Road& connecting, const ConnectionGroup& group) {
   return std::all_of(group.links.begin(), group.links.end(), [&](const ConnectionGroup::Link& l) {
-    return lane_link_resolves(map, connecting, *l.to, group.contact, *l.from);
+    return lane_link_resolves(map, connections, connecting, *l.to, group.contact, *l.from,
+                              l.connection->from.end);
   });
 }
+
+// The junction the road's written link names at its `end` (road_links.hpp), when the map
+// holds it.
+std::optional<core::JunctionId> entered_junction(const core::Map& map,
+                                                 const ConnectionIndex& connections,
+                                                 const core::Road& road, core::End end) {
+  const auto link = written_road_link(map, connections, road, end);
+  const auto* junction = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
+  if (junction == nullptr || map.junctions.get(*junction) == nullptr) return std::nullopt;
+  return *junction;
+}
+
+bool names(const std::optional<core::LinkTarget>& link, const core::JunctionId& junction) {
+  const auto* named = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
+  return named != nullptr && *named == junction;
+}
+
+// Whether a reader of the group as a connection of `junction` finds the end of its incoming
+// road that the movements touch: the end whose written link names the junction when one alone
+// does, else the end nearer the connecting road's end.
+bool incoming_end_found(const core::Map& map, const ConnectionIndex& connections,
+                        const core::Road& connecting, const ConnectionGroup& group,
+                        const core::JunctionId& junction) {
+  const core::Road* incoming = map.roads.get(group.incoming);
+  if (incoming == nullptr) return false;
+  const bool at_start =
+      names(written_road_link(map, connections, *incoming, core::End::Start), junction);
+  const bool at_end =
+      names(written_road_link(map, connections, *incoming, core::End::End), junction);
+  if (at_start != at_end) return group.leaves == (at_start ? core::End::Start : core::End::End);
+  const core::Point3 contact = group.contact == core::End::Start
+                                   ? core::Curve::start(connecting.reference_line)
+                                   : core::Curve::end(connecting.reference_line);
+  const double to_start = core::distance(core::Curve::start(incoming->reference_line), contact);
+  const double to_end = core::distance(core::Curve::end(incoming->reference_line), contact);
+  return group.leaves == (to_end < to_start ? core::End::End : core::End::Start);
+}
+
+// The movements out of a connecting road that no lane link says and no connection into
+// another connecting road holds, as a reader of a connection takes them too: from the road
+// they enter, as the incoming road, into the connecting road at the end they leave it by
+// (the lanes' ways tell which way a movement runs). Grouped by the two roads and their ends,
+// in the order added.
+class ReversedGroups {
+ public:
+  void add(const core::Map& map, const core::LaneConnection& c) {
+    const core::Lane* from = map.lanes.get(c.from.lane);
+    const core::Lane* to = map.lanes.get(c.to.lane);
+    if (from == nullptr || to == nullptr) return;
+    auto key = std::make_tuple(std::string(from->road.text()), std::string(to->road.text()),
+                               c.from.end, c.to.end);
+    auto [at, added] = index_.try_emplace(std::move(key), groups_.size());
+    if (added) {
+      groups_.push_back({from->road, ConnectionGroup{to->road, c.from.end, c.to.end, {}, true}});
+    }
+    groups_[at->second].second.links.push_back(ConnectionGroup::Link{to, from, &c});
+  }
+
+  std::vector<std::pair<core::RoadId, ConnectionGroup>>& groups() { return groups_; }
+
+ private:
+  std::map<std::tuple<std::string, std::string, core::End, core::End>, std::size_t> index_;
+  std::vector<std::pair<core::RoadId, ConnectionGroup>> groups_;
+};
 
 bool is_connecting_road(const core::Junction& junction, const core::RoadId& road) {
   return std::find(junction.connecting_roads.begin(), junction.connecting_roads.end(), road) !=
@@ -54,7 +148,8 @@ bool is_connecting_road(const core::Junction& junction, const core::RoadId& road
 }  // namespace
 
 JunctionLookups::JunctionLookups(const core::Map& map, const ConnectionIndex& index,
-                                 std::span<const Controller> controller_list) {
+                                 std::span<const Controller> controller_list)
+    : connections(junction_connections(map, index)) {
   for (std::size_t i = 0; i < map.rules.size(); ++i) {
     const auto* rule = std::get_if<core::RightOfWayRule>(&map.rules[i]);
     if (rule == nullptr) continue;
@@ -76,26 +171,13 @@ JunctionLookups::JunctionLookups(const core::Map& map, const ConnectionIndex& in
 std::vector<ConnectionGroup> connection_groups(const core::Map& map,
                                                const ConnectionIndex& connections,
                                                const core::Road& connecting) {
-  std::vector<ConnectionGroup> groups;
-  incoming_connections(
-      map, connections, connecting,
-      [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const ConnectionGroup& g) {
-          return g.incoming == from.road && g.contact == c.to.end;
-        });
-        if (group == groups.end()) {
-          groups.push_back(ConnectionGroup{from.road, c.to.end, {}, true});
-          group = std::prev(groups.end());
-        }
-        group->links.push_back(ConnectionGroup::Link{&from, &lane, &c});
-        return true;
-      });
+  std::vector<ConnectionGroup> groups = grouped(map, connections, connecting, false);
   // OpenDRIVE 1.7 has one connection per connecting road: a group whose movements the
   // connecting road's own links say is left out of the junction, the first group kept when
   // all are.
   if (groups.size() > 1) {
     for (ConnectionGroup& group : groups) {
-      group.written = !said_by_lane_links(map, connecting, group);
+      group.written = !said_by_lane_links(map, connections, connecting, group);
     }
     if (std::none_of(groups.begin(), groups.end(),
                      [](const ConnectionGroup& g) { return g.written; })) {
@@ -121,27 +203,88 @@ std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
   return out;
 }
 
-bool junction_has_connection(const core::Map& map, const ConnectionIndex& connections,
-                             const core::Junction& junction) {
-  bool found = false;
-  for (const core::RoadId& id : junction.connecting_roads) {
-    const core::Road* road = map.roads.get(id);
-    if (road == nullptr) continue;
-    incoming_connections(map, connections, *road,
-                         [&](const core::Lane&, const core::Lane&, const core::LaneConnection&) {
-                           found = true;
-                           return false;
-                         });
-    if (found) return true;
+JunctionConnections junction_connections(const core::Map& map,
+                                         const ConnectionIndex& connections) {
+  JunctionConnections own;
+  JunctionConnections others;
+  ReversedGroups reversed;
+  for (const core::Junction& junction : map.junctions) {
+    for (const core::RoadId& id : junction.connecting_roads) {
+      const core::Road* connecting = map.roads.get(id);
+      if (connecting == nullptr) continue;
+      for (ConnectionGroup& group : connection_groups(map, connections, *connecting)) {
+        if (!group.written) continue;
+        const core::Road* incoming = map.roads.get(group.incoming);
+        if (incoming == nullptr || !incoming->junction) {
+          own[junction.id].push_back(JunctionConnection{connecting, std::move(group)});
+          continue;
+        }
+        // Leading on from another connecting road: the connection of the junction that road's
+        // end enters, where a reader finds that end; taken the other way round otherwise.
+        const core::JunctionId owner =
+            entered_junction(map, connections, *incoming, group.leaves).value_or(junction.id);
+        if (incoming_end_found(map, connections, *connecting, group, owner)) {
+          (owner == junction.id ? own : others)[owner].push_back(
+              JunctionConnection{connecting, std::move(group)});
+        } else {
+          for (const ConnectionGroup::Link& link : group.links) reversed.add(map, *link.connection);
+        }
+      }
+      // Its exits to ordinary roads that no lane link says.
+      for (const core::Lane* lane : core::road_lanes(map, connecting->id)) {
+        for (const core::LaneConnection* c : connections.from(*lane)) {
+          const core::Lane* to = map.lanes.get(c->to.lane);
+          const core::Road* to_road = to != nullptr ? map.roads.get(to->road) : nullptr;
+          if (to_road == nullptr || to_road->junction ||
+              said_by_a_lane_link(map, connections, *c)) {
+            continue;
+          }
+          reversed.add(map, *c);
+        }
+      }
+    }
   }
-  return false;
+  // A junction whose movements lane links say all the same is written with those leading on
+  // from connecting roads that a reader finds: a junction is left out only with none.
+  for (const core::Junction& junction : map.junctions) {
+    if (own.contains(junction.id) || others.contains(junction.id)) continue;
+    for (const core::RoadId& id : junction.connecting_roads) {
+      const core::Road* connecting = map.roads.get(id);
+      if (connecting == nullptr) continue;
+      for (ConnectionGroup& group : grouped(map, connections, *connecting, true)) {
+        const core::Road* incoming = map.roads.get(group.incoming);
+        if (incoming == nullptr ||
+            entered_junction(map, connections, *incoming, group.leaves) != junction.id ||
+            !incoming_end_found(map, connections, *connecting, group, junction.id)) {
+          continue;
+        }
+        own[junction.id].push_back(JunctionConnection{connecting, std::move(group)});
+      }
+    }
+  }
+  // Those a reader does not find either way are not written (the format warnings name them).
+  for (auto& [connecting_id, group] : reversed.groups()) {
+    const core::Road* connecting = map.roads.get(connecting_id);
+    const core::Road* incoming = map.roads.get(group.incoming);
+    if (connecting == nullptr || incoming == nullptr || !connecting->junction) continue;
+    const core::JunctionId owner = entered_junction(map, connections, *incoming, group.leaves)
+                                       .value_or(*connecting->junction);
+    if (!incoming_end_found(map, connections, *connecting, group, owner)) continue;
+    others[owner].push_back(JunctionConnection{connecting, std::move(group)});
+  }
+  for (auto& [junction, list] : others) {
+    std::vector<JunctionConnection>& to = own[junction];
+    for (JunctionConnection& c : list) to.push_back(std::move(c));
+  }
+  return own;
 }
 
 std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
                                                          const ConnectionIndex& connections) {
+  const JunctionConnections written = junction_connections(map, connections);
   std::unordered_set<core::JunctionId> out;
   for (const core::Junction& junction : map.junctions) {
-    if (!junction_has_connection(map, connections, junction)) out.insert(junction.id);
+    if (!written.contains(junction.id)) out.insert(junction.id);
   }
   return out;
 }
@@ -158,25 +301,23 @@ support::Result<void, Error> write_junction(ExportContext& context, const Juncti
   };
   std::vector<ConnectionRecord> connection_records;
   std::vector<std::vector<core::ConnectionId>> gathered;
-  for (const core::RoadId& connecting_id : junction.connecting_roads) {
-    const core::Road* connecting = map.roads.get(connecting_id);
-    if (connecting == nullptr) continue;
-    for (const ConnectionGroup& group : connection_groups(map, context.connections, *connecting)) {
-      if (!group.written) continue;
-      ConnectionRecord record;
-      std::vector<core::ConnectionId> ids;
-      for (const ConnectionGroup::Link& link : group.links) {
-        KORVANE_TRY_ASSIGN(const std::int64_t from_number, context.ids.require_lane(*link.from));
-        KORVANE_TRY_ASSIGN(const std::int64_t to_number, context.ids.require_lane(*link.to));
-        record.lane_links.emplace_back(from_number, to_number);
-        ids.push_back(link.connection->id);
-      }
-      KORVANE_TRY_ASSIGN(record.connecting_road, context.ids.require_road(*connecting));
-      KORVANE_TRY_ASSIGN(record.incoming_road, context.ids.require_road(group.incoming));
-      record.contact = group.contact;
-      connection_records.push_back(std::move(record));
-      gathered.push_back(std::move(ids));
+  const auto held = lookups.connections.find(junction.id);
+  if (held == lookups.connections.end()) return {};
+  for (const JunctionConnection& connection : held->second) {
+    const ConnectionGroup& group = connection.group;
+    ConnectionRecord record;
+    std::vector<core::ConnectionId> ids;
+    for (const ConnectionGroup::Link& link : group.links) {
+      KORVANE_TRY_ASSIGN(const std::int64_t from_number, context.ids.require_lane(*link.from));
+      KORVANE_TRY_ASSIGN(const std::int64_t to_number, context.ids.require_lane(*link.to));
+      record.lane_links.emplace_back(from_number, to_number);
+      ids.push_back(link.connection->id);
     }
+    KORVANE_TRY_ASSIGN(record.connecting_road, context.ids.require_road(*connection.connecting));
+    KORVANE_TRY_ASSIGN(record.incoming_road, context.ids.require_road(group.incoming));
+    record.contact = group.contact;
+    connection_records.push_back(std::move(record));
+    gathered.push_back(std::move(ids));
   }
   if (connection_records.empty()) return {};
 

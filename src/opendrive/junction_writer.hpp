@@ -20,18 +20,9 @@
 
 namespace korvane::opendrive {
 
-// Which right-of-way rules lead into each junction and which controllers stand at it, found
-// once for all junctions of an export.
-struct JunctionLookups {
-  JunctionLookups(const core::Map& map, const ConnectionIndex& connections,
-                  std::span<const Controller> controllers);
 
-  // Positions of the right-of-way rules with a lane that leaves through the junction, ascending.
-  std::unordered_map<core::JunctionId, std::vector<std::size_t>> rules;
-  std::unordered_map<core::JunctionId, std::vector<const Controller*>> controllers;
-};
-
-// The movements from ordinary roads into one connecting road, grouped by incoming road and
+// The movements into one connecting road from ordinary roads, and from other connecting roads
+// where no lane link says them, grouped by incoming road and
 // contact end in the order found (the connecting road's lanes in order, each lane's
 // connections in the index's order). With several groups, `written` is false for each whose
 // every movement a lane link of the connecting road says (lane_link_resolves), the first kept
@@ -44,7 +35,8 @@ struct ConnectionGroup {
   };
 
   core::RoadId incoming;
-  core::End contact = core::End::Start;
+  core::End contact = core::End::Start;  // the connecting road's end
+  core::End leaves = core::End::Start;   // the incoming road's end
   std::vector<Link> links;
   bool written = true;
 };
@@ -53,8 +45,40 @@ std::vector<ConnectionGroup> connection_groups(const core::Map& map,
                                                const ConnectionIndex& connections,
                                                const core::Road& connecting);
 
-// The junction's record into `out`; nothing when no ordinary road enters the junction: then
-// OpenDRIVE cannot hold it (unwritten_junctions below).
+// A group as a junction writes it, with its connecting road. A movement out of a connecting
+// road that no lane link says is written as a group of the road it enters (the incoming road)
+// into the connecting road at the end it leaves by, as files write such movements: the lanes'
+// ways tell a reader which way it runs.
+struct JunctionConnection {
+  const core::Road* connecting = nullptr;
+  ConnectionGroup group;
+};
+
+using JunctionConnections =
+    std::unordered_map<core::JunctionId, std::vector<JunctionConnection>>;
+
+// The written groups of every junction that has any: those of its connecting roads in their
+// order, each lane's in its order, then those that lead on from a connecting road of another
+// junction whose written link at that end names this one (road_links.hpp), where a reader
+// looks for them. A group leading on from a connecting road is the connection of the junction
+// that road's end enters, when its link names one; of the connecting road's own otherwise.
+JunctionConnections junction_connections(const core::Map& map,
+                                         const ConnectionIndex& connections);
+
+// Which right-of-way rules lead into each junction, which controllers stand at it and which
+// connections it writes, found once for all junctions of an export.
+struct JunctionLookups {
+  JunctionLookups(const core::Map& map, const ConnectionIndex& connections,
+                  std::span<const Controller> controllers);
+
+  // Positions of the right-of-way rules with a lane that leaves through the junction, ascending.
+  std::unordered_map<core::JunctionId, std::vector<std::size_t>> rules;
+  std::unordered_map<core::JunctionId, std::vector<const Controller*>> controllers;
+  JunctionConnections connections;
+};
+
+// The junction's record into `out`; nothing when it holds no connection: then OpenDRIVE
+// cannot hold it (unwritten_junctions below).
 support::Result<void, OpenDriveExportError> write_junction(ExportContext& context,
                                                            const JunctionLookups& lookups,
                                                            const core::Junction& junction,
@@ -66,13 +90,8 @@ std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
                                                    std::span<const core::LaneId> lanes,
                                                    const core::Junction& junction);
 
-// Whether a lane of an ordinary road (or of a road not on the map) leads into one of the
-// junction's connecting roads: whether the junction is written.
-bool junction_has_connection(const core::Map& map, const ConnectionIndex& connections,
-                             const core::Junction& junction);
-
-// The junctions without such a connection: OpenDRIVE has no junction without a connection, so
-// they are not written, and no record of the export names them.
+// The junctions without a connection (junction_connections): OpenDRIVE has no junction
+// without a connection, so they are not written, and no record of the export names them.
 std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
                                                          const ConnectionIndex& connections);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/map/map.hpp"
+#include "opendrive/connection_index.hpp"
 #include "opendrive/record_out.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
@@ -24,21 +25,29 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
                                                        const core::Lane& lane, std::int64_t id,
                                                        OdrOut& out);
 
-// Whether a lane link from `lane` past its `touched` end leads a reader to `other`: it is
-// followed to the section before or after on the same road or, past the road's end, to the
-// section of the road its link there names at the end that link gives, and its number finds
-// `other` only there. (Where the map's connection touches `other` at the far end of a road of
-// one section, the reader still finds that lane.) Other lane connections are not written as
+// Whether a lane link from `lane` past its `touched` end leads a reader to `other` at its
+// `other_end`: it is followed to the section before or after on the same road or, past the
+// road's end, to the section of the road its link there names at the end that link gives (the
+// link written, road_links.hpp), and its number finds `other` only there, and only at that
+// end (a link to the other end of a road of one section finds the lane but joins another pair
+// of ends, which may run against the lanes' ways). Other lane connections are not written as
 // lane links.
-bool lane_link_resolves(const core::Map& map, const core::Road& road, const core::Lane& lane,
-                        core::End touched, const core::Lane& other);
+bool lane_link_resolves(const core::Map& map, const ConnectionIndex& connections,
+                        const core::Road& road, const core::Lane& lane, core::End touched,
+                        const core::Lane& other, core::End other_end);
 
 // Whether `road` writes the lane connection as a lane link from its `lane` past its `touched`
 // end to `other`: a connecting road's lanes every connection, an ordinary road's those outside
 // junctions, each where lane_link_resolves.
-bool writes_lane_link(const core::Map& map, const core::Road& road, const core::Lane& lane,
+bool writes_lane_link(const core::Map& map, const ConnectionIndex& connections,
+                      const core::Road& road, const core::Lane& lane,
                       const core::LaneConnection& connection, core::End touched,
                       const core::Lane& other);
+
+// Whether the lane link of either lane of the connection says it (writes_lane_link); a
+// connection naming a lane not on the map is no movement and counts as said.
+bool said_by_a_lane_link(const core::Map& map, const ConnectionIndex& connections,
+                         const core::LaneConnection& connection);
 
 // The lane's width profile as cubic pieces from its range start (pieces_from_start): the piece
 // in force at the start first, re-expanded about it when it begins before it, earlier pieces

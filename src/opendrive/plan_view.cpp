@@ -121,26 +121,52 @@ class PlanWriter {
   }
 
   // Each piece sampled afresh at its own station; a polyline piece meets the pieces beside
-  // it on their headings where they are near its own.
+  // it on their headings where they are near its own. Polylines that follow one another
+  // end to end are written as one, so that they meet on the heading the line has there (that
+  // of the circle through the joint and the points either side) and turn at the joint only as
+  // the map's line does.
   support::Result<Point3, core::GeometryError> composite(
       const core::CompositeCurve& c, std::span<const core::CurveSample> samples, double s) {
     std::optional<Point3> written_end;
     const auto& pieces = c.pieces;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
+    for (std::size_t k = 0; k < pieces.size();) {
       const core::Curve& piece = pieces[k];
       auto piece_samples = core::Curve::sample(piece, step_);
       if (!piece_samples) return support::fail(piece_samples.error());
+      double length = core::Curve::length(piece);
+      std::size_t next = k + 1;
+      if (piece.kind() == core::Curve::Kind::Polyline) {
+        std::vector<core::CurveSample>& run = *piece_samples;
+        for (; next < pieces.size() && pieces[next].kind() == core::Curve::Kind::Polyline;
+             ++next) {
+          auto more = core::Curve::sample(pieces[next], step_);
+          if (!more) return support::fail(more.error());
+          if (more->empty() || run.empty() ||
+              !(core::plan_distance(more->front().point, run.back().point) <=
+                core::kPointEpsilon)) {
+            break;
+          }
+          for (std::size_t i = 1; i < more->size(); ++i) {
+            core::CurveSample sample = (*more)[i];
+            sample.station += length;
+            run.push_back(sample);
+          }
+          length += core::Curve::length(pieces[next]);
+        }
+      }
       PolylineJoints joints;
       if (piece.kind() == core::Curve::Kind::Polyline) {
         joints.before = written_end;
-        if (k + 1 < pieces.size() && pieces[k + 1].kind() != core::Curve::Kind::Polyline) {
-          if (auto next = core::Curve::start_tangent(pieces[k + 1])) joints.after = *next;
+        if (next < pieces.size() && pieces[next].kind() != core::Curve::Kind::Polyline) {
+          if (auto after = core::Curve::start_tangent(pieces[next])) joints.after = *after;
         }
       }
-      auto end = curve(piece, *piece_samples, s, joints);
+      auto end = next == k + 1 ? curve(piece, *piece_samples, s, joints)
+                               : polyline(*piece_samples, s, joints);
       if (!end) return end;
       written_end = *end;
-      s += core::Curve::length(piece);
+      s += length;
+      k = next;
     }
     return written_end.value_or(samples.back().tangent);
   }

@@ -325,6 +325,25 @@ def carla_waypoints(path: pathlib.Path, distance: float = 2.0) -> CarlaWaypoints
     return CarlaWaypoints(done.returncode, waypoints, done.stdout[-2000:] + done.stderr[-2000:])
 
 
+_CARLA_TOPOLOGY = """
+import json, sys
+import carla
+found = carla.Map(sys.argv[1], open(sys.argv[2], encoding="utf-8").read())
+print(json.dumps(sorted({(a.road_id, b.road_id) for a, b in found.get_topology()})))
+"""
+
+
+def carla_joined_roads(path: pathlib.Path) -> set[tuple[str, str]]:
+    """The pairs of roads (their OpenDRIVE ids) that CARLA's parser joins in its topology: a
+    lane end of the first leads into a lane of the second. Skips the test when the wheel is not
+    installed; fails when the parser does."""
+    pytest.importorskip("carla")
+    done = subprocess.run([sys.executable, "-c", _CARLA_TOPOLOGY, path.stem, str(path)],
+                          capture_output=True, text=True, timeout=600)
+    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
+    return {(str(a), str(b)) for a, b in json.loads(done.stdout.splitlines()[-1]) if a != b}
+
+
 def read_xml(path: pathlib.Path) -> etree._Element:
     return etree.parse(str(path)).getroot()
 

@@ -70,13 +70,14 @@ std::string lane_sentence(const char* lane, int k, const char* word) {
          "road";
 }
 
-std::string unsaid(int k) {
-  return k == 1 ? "1 lane connection outside a junction joins lanes whose roads' links do not "
-                  "lead to each other there, so no lane link can say it and it is not written"
-                : std::to_string(k) +
-                      " lane connections outside a junction join lanes whose roads' links do not "
-                      "lead to each other there, so no lane link can say them and they are not "
-                      "written";
+std::string unsaid(int k, const std::string& names) {
+  return (k == 1 ? "1 lane connection outside a junction joins lanes whose roads' links do not "
+                   "lead to each other there, so no lane link can say it and it is not written: "
+                 : std::to_string(k) +
+                       " lane connections outside a junction join lanes whose roads' links do not "
+                       "lead to each other there, so no lane link can say them and they are not "
+                       "written: ") +
+         names;
 }
 
 // Links road `from`'s end to road `to`'s start, both ways.
@@ -160,7 +161,8 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_roof(m, "late", 1);
        },
        {kOneRoof, lane_sentence("lane/a/0", 3, "continuations"),
-        lane_sentence("lane/a/0", 2, "predecessors"), unsaid(5)}},
+        lane_sentence("lane/a/0", 2, "predecessors"),
+        unsaid(5, "connection/0, connection/1, connection/2, connection/3, connection/4")}},
       {"one continuation inside a junction",
        [&](core::Map& m) {
          link(m, "road/a", "road/b");
@@ -189,15 +191,15 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_connection(m, x, End::End, b, End::Start);
          add_connection(m, x, End::End, c, End::Start);
        },
-       {unsaid(1)}},
+       {unsaid(1, "connection/1")}},
       {"exits of a connecting road in its junction, one where its road link leads",
        [&](core::Map& m) {
          link(m, "road/x", "road/b");
          for (const auto& to : {b, c, d}) add_connection(m, x, End::End, to, End::Start, j);
        },
        {"2 lane connections in junctions lead on from a connecting road to a lane its road's "
-        "links do not lead to, and a junction's connections come only from roads outside it, so "
-        "they are not written"}},
+        "links do not lead to, and no junction connection a reader can follow says them, so "
+        "they are not written: connection/1, connection/2"}},
       {"a road link one way says the movement",
        [&](core::Map& m) {
          m.roads.get_mut(core::RoadId("road/a"))->link.successor =

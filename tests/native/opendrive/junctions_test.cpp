@@ -100,12 +100,15 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSai
   for (const std::string& line : link_lines(document.trace)) {
     EXPECT_EQ(line.find("junction"), std::string::npos) << line;
   }
-  // Nor does a lane link say the movement: c's end leads nowhere.
+  // The movement is c's lane link: c's end, which the map links to nothing, is written
+  // linked to b's start, where its one movement leads.
+  const OdrElement* c = nth(document.root, "road", 2);
+  EXPECT_EQ(text(*at(*c, {"link", "successor"}), "elementId"), "1");
+  EXPECT_EQ(text(*at(*c, {"link", "successor"}), "contactPoint"), "start");
+  EXPECT_EQ(integer(*at(*c, {"lanes", "laneSection", "right", "lane", "link", "successor"}), "id"),
+            -1);
   EXPECT_EQ(opendrive_format_warnings(x.map),
             (std::vector<std::string>{
-                "1 lane connection in junctions leads on from a connecting road to a lane its "
-                "road's links do not lead to, and a junction's connections come only from roads "
-                "outside it, so it is not written",
                 "junction junction/j has no connection from a road outside it, and an OpenDRIVE "
                 "junction needs one, so it is not written: the roads that lead to it are written "
                 "without that link, and its connecting roads as roads of no junction"}));
@@ -121,9 +124,10 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
   // its end. OpenDRIVE 1.7 has one connection per connecting road: where c's own links lead
   // its lane links to a's and b's lanes, the second is left to them; where they do not, both
   // are written and the format warnings say so. (A link naming b's far end, past a second
-  // section of b, finds another lane there: the movement stays in the junction.)
-  enum class Links { Both, None, FarEnd };
-  for (const Links links : {Links::Both, Links::None, Links::FarEnd}) {
+  // section of b, finds another lane there: the movement stays in the junction. Where c has
+  // no links, it is written linked to where each end's one movement leads.)
+  enum class Links { Both, None, FarEnd, Crossed };
+  for (const Links links : {Links::Both, Links::None, Links::FarEnd, Links::Crossed}) {
     SCOPED_TRACE(static_cast<int>(links));
     Crossing x;
     core::Road& b = *x.map.roads.get_mut(core::RoadId("road/b"));
@@ -131,7 +135,12 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
     const core::LaneId c3 = add_lane(x.map, *x.map.roads.get_mut(core::RoadId("road/c")),
                                      Side::Left, 1, core::Direction::Backward)
                                 .id;
-    if (links != Links::None) {
+    if (links == Links::Crossed) {
+      // c's links name a's and b's ends the other way round: neither says a movement.
+      core::Road& c = *x.map.roads.get_mut(core::RoadId("road/c"));
+      c.link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), End::Start};
+      c.link.successor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
+    } else if (links != Links::None) {
       core::Road& c = *x.map.roads.get_mut(core::RoadId("road/c"));
       c.link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
       c.link.successor =
@@ -166,6 +175,11 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
         break;
       }
       case Links::None:
+        // c's ends are written linked to where their one movement each leads, as in Both.
+        EXPECT_EQ(written, (std::vector{from_a}));
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        break;
+      case Links::Crossed:
         EXPECT_EQ(written, (std::vector{from_a, from_b}));
         EXPECT_EQ(warnings, (std::vector<std::string>{
                                 "connecting road road/c of junction junction/j is entered at 2 "
@@ -179,6 +193,32 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
         break;
     }
   }
+}
+
+TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnections) {
+  // c's end leads on to b's and e's starts, both linked to the junction, and c has no links:
+  // no road link can say both, so each is written as a connection of the road entered into c
+  // at its end (a reader tells the way from the lanes'), and nothing is left unsaid.
+  Crossing x;
+  core::Road& e = add_road(x.map, "e", line({60, -3.5, 0}, {100, -3.5, 0}));
+  const core::LaneId e1 = add_lane(x.map, e, Side::Right, 1).id;
+  e.link.predecessor = kJ;
+  add_connection(x.map, x.c1, End::End, x.b1, End::Start, kJ);
+  add_connection(x.map, x.c2, End::End, e1, End::Start, kJ);
+  const OpenDriveDocument document = export_document(x.map);
+  const OdrElement* junction = nth(document.root, "junction");
+  ASSERT_NE(junction, nullptr);
+  std::vector<std::vector<std::string>> written;
+  for (const OdrElement* c : all(*junction, "connection")) {
+    const OdrElement& link = *nth(*c, "laneLink");
+    written.push_back({text(*c, "incomingRoad"), text(*c, "connectingRoad"),
+                       text(*c, "contactPoint"), std::to_string(integer(link, "from")),
+                       std::to_string(integer(link, "to"))});
+  }
+  EXPECT_EQ(written, (std::vector<std::vector<std::string>>{{"1", "2", "end", "-1", "-1"},
+                                                            {"4", "2", "end", "-1", "-2"}}));
+  EXPECT_EQ(nth(*nth(document.root, "road", 2), "link"), nullptr);
+  EXPECT_TRUE(opendrive_format_warnings(x.map).empty());
 }
 
 TEST(JunctionRecord, PrioritiesFromRightOfWayRules) {

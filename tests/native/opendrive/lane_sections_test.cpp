@@ -193,13 +193,21 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
   const auto road = [&](const char* id) -> core::Road& {
     return *map.roads.get_mut(core::RoadId(id));
   };
-  // Without road links a lane link would lead a reader nowhere: none is written.
+  // Without road links a lane link would lead a reader nowhere: none is written on the
+  // ordinary roads. The connecting road's start, where its one movement comes from b's end,
+  // is written linked there, and its lane link with it.
   const OpenDriveDocument unlinked = export_document(map);
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(at(*nth(unlinked.root, "road", i), {"lanes", "laneSection", "right", "lane", "link"}),
               nullptr)
         << i;
   }
+  const OdrElement& implied = *nth(unlinked.root, "road", 2);
+  EXPECT_EQ(text(*at(implied, {"link", "predecessor"}), "elementId"), "1");
+  EXPECT_EQ(text(*at(implied, {"link", "predecessor"}), "contactPoint"), "end");
+  EXPECT_EQ(integer(*at(implied, {"lanes", "laneSection", "right", "lane", "link", "predecessor"}),
+                    "id"),
+            -1);
   road("road/a").link.successor = core::RoadEndpoint{core::RoadId("road/b"), core::End::Start};
   road("road/b").link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), core::End::End};
   road("road/c").link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), core::End::End};
@@ -226,18 +234,29 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
 }
 
 TEST(LaneLinks, WrittenWhereAReaderFollowingTheRoadLinkFindsTheOtherLane) {
-  // a's end joins b's lane at b's start, but a's link names b's end: a reader following it
-  // looks the lane number up in b's last section. With one section that is the lane joined,
-  // and the link is written; with b cut at 20 m another lane of that number is there, and no
-  // link is written.
-  for (const bool cut : {false, true}) {
-    SCOPED_TRACE(cut);
+  // a's end joins b's lane at b's start. A reader follows a's link to the end of b it names and
+  // looks the lane number up in the section there: where the link names b's start the lane
+  // joined is there, and the link is written; where it names b's end, a one-section b has the
+  // lane there but the reader would join a's end to b's end, against both lanes' way, and b cut
+  // at 20 m has another lane of that number there: no link is written.
+  const struct {
+    core::End named;
+    bool cut;
+    bool written;
+  } cases[] = {
+      {core::End::Start, false, true},
+      {core::End::Start, true, true},
+      {core::End::End, false, false},
+      {core::End::End, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.named == core::End::Start ? "start" : "end") << c.cut);
     core::Map map;
     const core::LaneId a1 =
         add_lane(map, add_road(map, "a", line({0, 0, 0}, {40, 0, 0})), Side::Right, 1).id;
     core::Road& b = add_road(map, "b", line({40, 0, 0}, {80, 0, 0}));
     const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
-    if (cut) {
+    if (c.cut) {
       core::Lane& later = add_lane(map, b, Side::Right, 1);
       b.sections.front().lanes.pop_back();
       b.sections.push_back(core::CrossSection{20, {later.id}});
@@ -246,11 +265,11 @@ TEST(LaneLinks, WrittenWhereAReaderFollowingTheRoadLinkFindsTheOtherLane) {
       map.lanes.get_mut(b1)->station_range = {0, 20};
     }
     map.roads.get_mut(core::RoadId("road/a"))->link.successor =
-        core::RoadEndpoint{core::RoadId("road/b"), core::End::End};
+        core::RoadEndpoint{core::RoadId("road/b"), c.named};
     add_connection(map, a1, core::End::End, b1, core::End::Start);
     const OpenDriveDocument document = export_document(map);
     const OdrElement* link = at(first_section(document), {"right", "lane", "link"});
-    if (cut) {
+    if (!c.written) {
       EXPECT_EQ(link, nullptr);
     } else {
       ASSERT_NE(link, nullptr);

@@ -148,7 +148,12 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   ASSERT_EQ(link.children.size(), 1u);
   EXPECT_EQ(text(link.children[0], "elementId"), "1");
   EXPECT_EQ(text(link.children[0], "contactPoint"), "end");
-  EXPECT_EQ(nth(rb, "link"), nullptr);
+  // b, linked to nothing in the map, is written linked to where its one movement comes from.
+  const OdrElement& b_link = *nth(rb, "link");
+  ASSERT_EQ(b_link.children.size(), 1u);
+  EXPECT_EQ(b_link.children[0].name, "predecessor");
+  EXPECT_EQ(text(b_link.children[0], "elementId"), "2");
+  EXPECT_EQ(text(b_link.children[0], "contactPoint"), "end");
   EXPECT_DOUBLE_EQ(real(*at(ra, {"type", "speed"}), "max"), 13.5);
   EXPECT_EQ(at(rb, {"type", "speed"}), nullptr);
   EXPECT_EQ(all(*nth(ra, "lateralProfile"), "superelevation").size(), 3u);

@@ -1,0 +1,227 @@
+"""Every movement of a read map is in its OpenDRIVE export: read back by korvane, with the lanes
+of both maps paired through the two exports' traces, and joined by CARLA's parser; a movement the
+export cannot write is named in the format warnings. A <poly3> reference line written back is
+read without a turn the map does not hold."""
+
+from __future__ import annotations
+
+import json
+import math
+import pathlib
+
+import pytest
+
+import korvane
+from consumers import carla_joined_roads, distance_to_polyline
+from test_read_opendrive_corpus import REPRO, corpus_folder
+
+CORPUS = corpus_folder()
+MUEHLHAUSEN = (CORPUS / "commonroad__reference_xodr_files__DEU_Muehlhausen-2_2_T-1.xodr"
+               if CORPUS else None)
+
+
+def numbering(m: korvane.Map, path: pathlib.Path):
+    """Exports the map to `path`; from its trace, each lane's (OpenDRIVE road, section, number)
+    and each OpenDRIVE road id's map road."""
+    m.export_opendrive(path)
+    links = json.loads(pathlib.Path(f"{path}.trace.json").read_text(encoding="utf-8"))["links"]
+    lanes, roads = {}, {}
+    for link in links:
+        if link.get("role") is not None:
+            continue
+        if link["ir"].startswith("lane/") and link["ref"].startswith("lane:"):
+            road, section, number = link["ref"][len("lane:"):].split("/")
+            lanes[link["ir"]] = (road, int(section), int(number))
+        elif link["ir"].startswith("road/") and link["ref"].startswith("road:"):
+            roads[link["ref"][len("road:"):]] = link["ir"]
+    return lanes, roads
+
+
+def movements_lost(m: korvane.Map, tmp_path: pathlib.Path):
+    """The map's movements its export, read back, does not hold (lanes by their road, section
+    and number in the export), and the export's path."""
+    exported = tmp_path / "export.xodr"
+    lanes, _ = numbering(m, exported)
+    again = korvane.read_opendrive(exported)
+    # The second export numbers the read-back map's roads afresh: back to the first's ids.
+    lanes_again, roads_again = numbering(again, tmp_path / "again.xodr")
+
+    def first(lane):
+        road, section, number = lanes_again[lane]
+        return roads_again[road][len("road/"):], section, number
+
+    held = {(first(a), first(b)) for a, b in again.connections()}
+    lost = [(a, b) for a, b in m.connections() if (lanes[a], lanes[b]) not in held]
+    return lost, exported
+
+
+def connection_ids(m: korvane.Map, tmp_path: pathlib.Path):
+    """Each movement's connection id, from the map's IR dump."""
+    m.export_ir(tmp_path / "map.ir.json")
+    dump = json.loads((tmp_path / "map.ir.json").read_text(encoding="utf-8"))
+    return {(c["from"]["lane"], c["to"]["lane"]): c["id"] for c in dump["connections"]}
+
+
+def test_every_movement_of_a_knotted_network_is_written(tmp_path):
+    """Muehlhausen chains connecting roads of one junction into those of another, names some
+    incoming roads only in the junctions' connections and leads some connecting roads on to
+    several roads at one end: all 62 movements come back, and CARLA's parser joins at least as
+    many pairs of roads on the export as it did on earlier exports (30)."""
+    if MUEHLHAUSEN is None or not MUEHLHAUSEN.is_file():
+        pytest.skip("no ../shared/corpus/opendrive beside the checkout")
+    m = korvane.read_opendrive(MUEHLHAUSEN)
+    assert len(m.connections()) == 62
+    lost, exported = movements_lost(m, tmp_path)
+    assert lost == []
+    assert len(carla_joined_roads(exported)) >= 30
+
+
+# Junction 100 joins road 0 to road 4 through connecting road 10, whose lane links lead to both
+# but whose road link names road 4 alone: its incoming road is named by the junction's
+# connection only, as a CARLA client's junction fixture has it.
+SMALL_JUNCTION = """<?xml version="1.0" encoding="UTF-8"?>
+<OpenDRIVE>
+  <header revMajor="1" revMinor="4" name="small_junction"/>
+  <road id="0" length="50" junction="-1">
+    <link><successor elementType="junction" elementId="100"/></link>
+    <planView><geometry s="0" x="0" y="0" hdg="0" length="50"><line/></geometry></planView>
+    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center><right>
+      <lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane>
+    </right></laneSection></lanes>
+  </road>
+  <road id="4" length="50" junction="-1">
+    <link><predecessor elementType="junction" elementId="100"/></link>
+    <planView><geometry s="0" x="60" y="0" hdg="0" length="50"><line/></geometry></planView>
+    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center><right>
+      <lane id="-1" type="driving"><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane>
+    </right></laneSection></lanes>
+  </road>
+  <road id="10" length="10" junction="100">
+    <link><successor elementType="road" elementId="4" contactPoint="start"/></link>
+    <planView><geometry s="0" x="50" y="0" hdg="0" length="10"><line/></geometry></planView>
+    <lanes><laneSection s="0"><center><lane id="0" type="none"/></center><right>
+      <lane id="-1" type="driving"><link><predecessor id="-1"/><successor id="-1"/></link>
+        <width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane>
+    </right></laneSection></lanes>
+  </road>
+  <junction id="100" name="">
+    <connection id="0" incomingRoad="0" connectingRoad="10" contactPoint="start">
+      <laneLink from="-1" to="-1"/>
+    </connection>
+  </junction>
+</OpenDRIVE>
+"""
+
+
+def test_a_connecting_road_named_only_by_its_junction_keeps_its_movements(tmp_path):
+    """The export links road 10's start to road 0's end, as the junction's connection has it:
+    read back both movements are there, and CARLA's parser leads road 0 into road 10 and road
+    10 into road 4."""
+    source = tmp_path / "small.xodr"
+    source.write_text(SMALL_JUNCTION, encoding="utf-8")
+    m = korvane.read_opendrive(source)
+    assert sorted(m.connections()) == [("lane/0/0", "lane/10/0"), ("lane/10/0", "lane/4/0")]
+    lost, exported = movements_lost(m, tmp_path)
+    assert lost == []
+    assert m.format_warnings() == []
+    _, roads = numbering(m, tmp_path / "numbered.xodr")
+    written = {road: odr for odr, road in roads.items()}
+    joined = carla_joined_roads(exported)
+    assert (written["road/0"], written["road/10"]) in joined
+    assert (written["road/10"], written["road/4"]) in joined
+
+
+def held_files():
+    files = sorted(CORPUS.glob("*.xodr")) if CORPUS else []
+    return files + (sorted(REPRO.rglob("*.xodr")) if REPRO else [])
+
+
+HELD = held_files()
+
+
+@pytest.mark.skipif(not HELD, reason="no ../shared/corpus/opendrive or ../shared/repro beside "
+                                     "the checkout")
+@pytest.mark.parametrize("path", HELD, ids=[p.name for p in HELD])
+def test_every_movement_is_read_back_or_named(path, tmp_path):
+    try:
+        m = korvane.read_opendrive(path)
+    except (RuntimeError, ValueError) as refused:
+        pytest.skip(f"not read at the default sampling: {refused}")
+    lost, _ = movements_lost(m, tmp_path)
+    if not lost:
+        return
+    ids = connection_ids(m, tmp_path)
+    said = "\n".join(m.format_warnings())
+    unnamed = [movement for movement in lost
+               if not any(f"{ids[movement]}{after}" in said for after in (",", "\n"))
+               and not said.endswith(ids[movement])]
+    assert unnamed == []
+
+
+def poly3_pieces(pieces, hdg=0.2):
+    """<poly3> geometries (v = c u² + d u³ along each piece's own heading, u from 0 to `run`),
+    each starting where the one before ends on the heading it ends on, their lengths along the
+    curve; and the road's length."""
+    x = y = s = 0.0
+    records = []
+    for c, d, run in pieces:
+        steps = 20000
+        length = sum(math.hypot(1.0, 2 * c * u + 3 * d * u * u) * run / steps
+                     for u in ((i + 0.5) * run / steps for i in range(steps)))
+        records.append(f'<geometry s="{s!r}" x="{x!r}" y="{y!r}" hdg="{hdg!r}" '
+                       f'length="{length!r}"><poly3 a="0" b="0" c="{c}" d="{d}"/></geometry>')
+        v = c * run ** 2 + d * run ** 3
+        x += run * math.cos(hdg) - v * math.sin(hdg)
+        y += run * math.sin(hdg) + v * math.cos(hdg)
+        hdg += math.atan(2 * c * run + 3 * d * run ** 2)
+        s += length
+    return "".join(records), s
+
+
+def poly3_document(pieces) -> str:
+    plan, length = poly3_pieces(pieces)
+
+    def lane(number, kind, width):
+        return (f'<lane id="{number}" type="{kind}"><width sOffset="0" a="{width}" b="0" c="0" '
+                'd="0"/></lane>')
+
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+            '<header revMajor="1" revMinor="9" name="poly3_pieces"/>'
+            f'<road id="1" length="{length!r}" junction="-1"><planView>{plan}</planView>'
+            '<lanes><laneSection s="0">'
+            f'<left>{lane(1, "driving", 3.5)}</left><center><lane id="0" type="none"/></center>'
+            f'<right>{lane(-1, "driving", 3.5)}{lane(-2, "driving", 3.5)}'
+            f'{lane(-3, "border", 1.25)}</right></laneSection></lanes></road></OpenDRIVE>\n')
+
+
+# Four pieces meeting tangent, bending either way; the joint at s = 40 is where the pieces
+# either side were written turned from each other.
+FOUR_PIECES = [(0.0, -0.00004, 30.0), (-0.002, 0.00014, 10.0), (0.0005, -0.00016, 30.0),
+               (0.0025, -0.00009, 10.0)]
+SHARED_POLY3 = REPRO / "conversions" / "poly3_reference_line.xodr" if REPRO else None
+POLY3_FILES = ["four_pieces"] + (["shared"] if SHARED_POLY3 and SHARED_POLY3.is_file() else [])
+
+
+@pytest.mark.parametrize("source", POLY3_FILES)
+def test_a_poly3_line_is_read_back_without_a_turn_it_does_not_have(tmp_path, source):
+    if source == "shared":
+        path = SHARED_POLY3
+    else:
+        path = tmp_path / "four.xodr"
+        path.write_text(poly3_document(FOUR_PIECES), encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    again = tmp_path / "again.xodr"
+    m.export_opendrive(again)
+    read_again = korvane.read_opendrive(again)
+    assert not [w for w in read_again.read_warnings() if "turned" in w]
+    # Every lane-centre vertex within 1 cm of the first read's lane, or as far as the format
+    # warnings say the export moves them.
+    stated = [float(w.split(" lie up to ")[1].split(" m ")[0])
+              for w in m.format_warnings() if " lie up to " in w]
+    tolerance = max([0.01] + stated)
+    assert len(read_again.lane_ids()) == len(m.lane_ids())
+    for lane, lane_again in zip(m.lane_ids(), read_again.lane_ids()):
+        first = [p[:2] for p in m.lane_centerline(lane)]
+        second = [p[:2] for p in read_again.lane_centerline(lane_again)]
+        assert max(distance_to_polyline(p, first) for p in second) <= tolerance, lane
+        assert max(distance_to_polyline(p, second) for p in first) <= tolerance, lane
