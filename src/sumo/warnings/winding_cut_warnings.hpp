@@ -6,9 +6,9 @@
 // The network is built without an acceleration to find them; a build that fails gives no
 // sentence.
 //
-//   a helix, one lane each way ->
-//     "road/1 winds round over itself ...: 1.fwd is written as 1.fwd, 1.fwd.p1, 1.fwd.p2,
-//      1.fwd.p3; 1.bwd as 1.bwd, 1.bwd.p1, ..."
+//   two turns of a helix, one lane each way ->
+//     "road/1 winds round over itself, ...: 1.fwd into 1.fwd, 1.fwd.p1, 1.fwd.p2, 1.fwd.p3;
+//      1.bwd into 1.bwd, 1.bwd.p1, 1.bwd.p2, 1.bwd.p3. sumo_lane_ids() names ..."
 #pragma once
 
 #include <string>
