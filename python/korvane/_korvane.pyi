@@ -486,12 +486,20 @@ class Map:
         point where that is below the limit; the first piece keeps the edge's id, the others
         are named "<edge>.p1", "<edge>.p2" and so on, and netconvert is asked for the same
         on the internal lanes of junctions (junctions.limit-turn-speed). Left at None, every
-        edge is written whole at its limit."""
+        edge is written whole at its limit, but for a road that winds round over itself (a car
+        park's helix, whose lanes netconvert would cut where they pass over their end nodes in
+        plan) or whose edge starts and ends at one node (a ring): whatever
+        `curve_lateral_acceleration` is, such an edge is cut where it has turned through each
+        half turn, into two pieces at least, named as above ("<edge>", "<edge>.p1",
+        "<edge>.p2", ...). sumo_warnings() names each road so cut and its pieces, and
+        sumo_lane_ids() names its lanes on the first piece."""
     def sumo_warnings(self) -> list[str]:
         """What a SUMO export loses.
 
         One sentence per kind of loss that applies to this map, with the counts and element
-        ids that make it concrete; the first, on lane markings, always applies."""
+        ids that make it concrete; the first, on lane markings, always applies. Each road
+        whose edges are cut into pieces whatever the curve lateral acceleration (one that winds
+        round over itself, a ring) is named with its edges and their pieces."""
     def sumo_lane_ids(self) -> list[tuple[str, str]]:
         """Where each lane of the map ended up in the SUMO network, as the
         `<edge>_<index>` identifier the built network gives it.
@@ -499,7 +507,12 @@ class Map:
         SUMO counts lanes from the outside of the carriageway (the right of the direction of
         travel, the left on a left-hand map) and a two-way road is two edges, so this is the
         only way back from a lane of the map to a lane of the network. Sorted by the map's lane
-        identifier; edges are never cut here."""
+        identifier. No curve lateral acceleration is applied here, so an edge is cut only where
+        its road winds round over itself or it starts and ends at one node (a car park's helix,
+        a ring): it is then written in pieces "<edge>", "<edge>.p1", "<edge>.p2", ...
+        (sumo_warnings() names them), and a lane of such a road is named on the first piece,
+        "<edge>_<index>", where its traffic enters; the later pieces carry it on at the same
+        index, "<edge>.p1_<index>" and so on."""
     def export_clipgt(
         self,
         directory: str | PathLike[str],

@@ -105,13 +105,21 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "point where that is below the limit; the first piece keeps the edge's id, the others\n"
     "are named \"<edge>.p1\", \"<edge>.p2\" and so on, and netconvert is asked for the same\n"
     "on the internal lanes of junctions (junctions.limit-turn-speed). Left at None, every\n"
-    "edge is written whole at its limit.");
+    "edge is written whole at its limit, but for a road that winds round over itself (a car\n"
+    "park's helix, whose lanes netconvert would cut where they pass over their end nodes in\n"
+    "plan) or whose edge starts and ends at one node (a ring): whatever\n"
+    "`curve_lateral_acceleration` is, such an edge is cut where it has turned through each\n"
+    "half turn, into two pieces at least, named as above (\"<edge>\", \"<edge>.p1\",\n"
+    "\"<edge>.p2\", ...). sumo_warnings() names each road so cut and its pieces, and\n"
+    "sumo_lane_ids() names its lanes on the first piece.");
 
 const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
     bind::returns("list[str]"),
     "What a SUMO export loses.\n\n"
     "One sentence per kind of loss that applies to this map, with the counts and element\n"
-    "ids that make it concrete; the first, on lane markings, always applies.");
+    "ids that make it concrete; the first, on lane markings, always applies. Each road\n"
+    "whose edges are cut into pieces whatever the curve lateral acceleration (one that winds\n"
+    "round over itself, a ring) is named with its edges and their pieces.");
 
 const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
     bind::returns("list[tuple[str, str]]"),
@@ -120,7 +128,12 @@ const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>
     "SUMO counts lanes from the outside of the carriageway (the right of the direction of\n"
     "travel, the left on a left-hand map) and a two-way road is two edges, so this is the\n"
     "only way back from a lane of the map to a lane of the network. Sorted by the map's lane\n"
-    "identifier; edges are never cut here.");
+    "identifier. No curve lateral acceleration is applied here, so an edge is cut only where\n"
+    "its road winds round over itself or it starts and ends at one node (a car park's helix,\n"
+    "a ring): it is then written in pieces \"<edge>\", \"<edge>.p1\", \"<edge>.p2\", ...\n"
+    "(sumo_warnings() names them), and a lane of such a road is named on the first piece,\n"
+    "\"<edge>_<index>\", where its traffic enters; the later pieces carry it on at the same\n"
+    "index, \"<edge>.p1_<index>\" and so on.");
 
 // Registered with the Map class (module/classes.hpp).
 const bind::MethodGroup registered(map_methods, {&map_export_sumo, &map_sumo_warnings,

@@ -363,3 +363,94 @@ def test_a_street_that_bends_without_winding_is_one_edge_a_direction(name, edges
     assert not [edge for edge in written if ".p" in edge]
     run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
     assert (run.returncode, run.errors) == (0, []), run.output
+
+
+def pieces_sentence(road: str, edges: dict[str, list[str]], why: str) -> str:
+    listed = "; ".join(f"{edge} into {', '.join(pieces)}" for edge, pieces in edges.items())
+    return (f"{road} {why}, which one SUMO edge cannot hold: whatever the curve lateral "
+            f"acceleration, its edges are cut where they have turned through each half turn, "
+            f"into two pieces at least, each written as an edge of its own, the first keeping "
+            f"the edge's id and the others named \"<edge>.p1\", \"<edge>.p2\" and so on: "
+            f"{listed}. sumo_lane_ids() names each of its lanes on the first piece of its edge, "
+            f"where its traffic enters, and the later pieces carry it at the same index")
+
+
+# The map, then the pieces each of its edges is written as with no acceleration (only those
+# cut), and how the warning says why.
+WOUND = {
+    "helix_ramp.xodr": ({"1.fwd": 4, "1.bwd": 4}, "winds round over itself"),
+    "helix": ({"1.fwd": 4, "1.bwd": 4}, "winds round over itself"),
+    "ring": ({"1.fwd": 2, "1.bwd": 2}, "starts and ends at one node"),
+    "one_sided_link": ({}, None),
+}
+
+
+@pytest.mark.parametrize("source", sorted(WOUND))
+def test_a_road_cut_where_it_winds_is_named_with_its_pieces(source, tmp_path):
+    m = read_case(source, tmp_path)
+    counts, why = WOUND[source]
+    cut = {edge: [edge] + [f"{edge}.p{k}" for k in range(1, n)] for edge, n in counts.items()}
+    prefix = m.export_sumo(tmp_path / "sumo")
+    edges = read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml")
+    written = [e.get("id") for e in edges.iter("edge")]
+    assert [e for e in written if ".p" in e] == [p for pieces in cut.values() for p in pieces[1:]]
+    said = [s for s in m.sumo_warnings() if "one SUMO edge cannot hold" in s]
+    assert said == ([pieces_sentence("road/1", cut, why)] if cut else [])
+    # Each lane of a cut edge is named on its first piece; every later piece carries it at
+    # the same index.
+    named = [lane.rsplit("_", 1) for lane in dict(m.sumo_lane_ids()).values()]
+    assert not [edge for edge, _ in named if ".p" in edge]
+    assert {edge for edge, _ in named} >= cut.keys()
+    for edge, index in named:
+        for piece in cut.get(edge, [])[1:]:
+            assert edges.find(f"edge[@id='{piece}']/lane[@index='{index}']") is not None, piece
+    # The docstrings say so.
+    for method, words in ((korvane.Map.export_sumo, "whatever `curve_lateral_acceleration` is"),
+                          (korvane.Map.sumo_lane_ids, "named on the first piece"),
+                          (korvane.Map.sumo_warnings, "is named with its edges and their "
+                                                      "pieces")):
+        assert words in " ".join(method.__doc__.split()), method.__name__
+
+
+def two_lanes_with_a_short_section(short: float) -> str:
+    """A straight 100 m one-way road of two right lanes in three sections, the middle one
+    `short` metres long and its lanes a little narrower."""
+    def section(s: float, width: float) -> str:
+        lanes = "".join(f'<lane id="{i}" type="driving"><link/><width sOffset="0" a="{width}" '
+                        f'b="0" c="0" d="0"/></lane>' for i in (-1, -2))
+        return (f'<laneSection s="{s!r}"><center><lane id="0" type="none"/></center>'
+                f'<right>{lanes}</right></laneSection>')
+    return document(
+        '<road id="1" length="100" junction="-1"><link/><planView><geometry s="0" x="0" y="0" '
+        'hdg="0" length="100"><line/></geometry></planView><lanes>'
+        + section(0, 3.5) + section(50, 3.25) + section(50 + short, 3.5) + "</lanes></road>")
+
+
+# The middle section's length, then the edges written (id -> from node, to node) and the
+# SUMO lane of each map lane: the inner lane (-1) is SUMO's index 1, the outer (-2) index 0.
+SHORT_SECTIONS = {
+    # Under the joint tolerance: merged into the edge before it, each lane written as the
+    # lane beside it.
+    0.0005: ({"1.0.fwd": ("n_1_start", "n_1_s2"), "1.2.fwd": ("n_1_s2", "n_1_end")},
+             {"lane/1/0": "1.0.fwd_1", "lane/1/1": "1.0.fwd_0", "lane/1/2": "1.0.fwd_1",
+              "lane/1/3": "1.0.fwd_0", "lane/1/4": "1.2.fwd_1", "lane/1/5": "1.2.fwd_0"}),
+    # Five times the tolerance: an edge of its own.
+    0.005: ({"1.0.fwd": ("n_1_start", "n_1_s1"), "1.1.fwd": ("n_1_s1", "n_1_s2"),
+             "1.2.fwd": ("n_1_s2", "n_1_end")},
+            {"lane/1/0": "1.0.fwd_1", "lane/1/1": "1.0.fwd_0", "lane/1/2": "1.1.fwd_1",
+             "lane/1/3": "1.1.fwd_0", "lane/1/4": "1.2.fwd_1", "lane/1/5": "1.2.fwd_0"}),
+}
+
+
+@pytest.mark.parametrize("short", sorted(SHORT_SECTIONS))
+def test_a_short_lane_section_is_merged_only_under_the_joint_tolerance(short, tmp_path):
+    (tmp_path / "case.xodr").write_text(two_lanes_with_a_short_section(short), encoding="utf-8")
+    m = korvane.read_opendrive(tmp_path / "case.xodr")
+    edges, lanes = SHORT_SECTIONS[short]
+    prefix = m.export_sumo(tmp_path / "sumo")
+    written = {e.get("id"): (e.get("from"), e.get("to"))
+               for e in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml").iter("edge")}
+    assert written == edges
+    assert dict(m.sumo_lane_ids()) == lanes
+    run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output

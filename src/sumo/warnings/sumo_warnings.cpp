@@ -15,6 +15,7 @@
 #include "sumo/warnings/edge_note_warnings.hpp"
 #include "sumo/warnings/speed_junction_warnings.hpp"
 #include "sumo/warnings/warning_text.hpp"
+#include "sumo/warnings/winding_cut_warnings.hpp"
 #include "sumo/written_lanes.hpp"
 #include "support/counts.hpp"
 #include "support/fault.hpp"
@@ -222,6 +223,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
                          road, kShortestEdge));
   }
   append(out, edge_note_warnings(map));
+  append(out, winding_cut_warnings(map));
   append(out, name_sumo_elements(map).notes);
 
   const core::MapMetadata& metadata = map.metadata;

@@ -3,13 +3,15 @@
 // banking, signal timing, rules naming other objects, signs, crosswalks, right of way, stop
 // lines, footway links, speed limits, junction interiors, ways across junctions, movements of
 // one approach that cross each other, roads and lane sections too short for an edge and edges
-// left out, identifier clashes, the origin's altitude and the location's height error.
+// left out, roads cut into pieces where they wind round over themselves, identifier clashes,
+// the origin's altitude and the location's height error.
 //
 // Counts go into the plural wording unchanged ("the 1 tapering lanes"); lists are joined by
 // ", " and never shortened; distinct texts are gathered in ordered sets. The stop-line
-// sentences need the network, which is built (without acceleration) only when the map holds a
-// stop line, and the sentences on lane sections and edges left out its edges; a failing build
-// leaves those sentences out and nothing else. Never fails.
+// sentences need the network, which is built (without acceleration) when the map holds a stop
+// line, the sentences on roads cut where they wind need it too, and the sentences on lane
+// sections and edges left out its edges; a failing build leaves those sentences out and
+// nothing else. Never fails.
 #pragma once
 
 #include <string>
