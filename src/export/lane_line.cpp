@@ -30,8 +30,9 @@ Point3 between(const Point3& a, const Point3& b, double t) {
   return Point3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-// Whether the step from line[i] to line[i + 1] runs back against the line on both its sides
-// (the nearest points apart from its ends in plan).
+// Whether the step from line[i] to line[i + 1] runs back against the line on both its sides:
+// against the nearest points apart from its ends in plan, and against the first ones at least
+// as far from them as the step is long.
 bool runs_back(std::span<const Point3> line, std::size_t i) {
   const Plan step = plan(line[i], line[i + 1]);
   const double step_length = length(step);
@@ -53,7 +54,24 @@ bool runs_back(std::span<const Point3> line, std::size_t i) {
   const auto back = [&](const Plan& way) {
     return dot(step, way) < -1e-9 * step_length * length(way);
   };
-  return back(*before) && back(*after);
+  if (!back(*before) || !back(*after)) return false;
+  // The way on either side is taken over as long a stretch as the step: a line of short steps
+  // back between longer pieces (each piece's lane a little behind the last one's) runs with
+  // its pieces, not with its steps.
+  std::optional<Plan> way_before, way_after;
+  for (std::size_t k = i; k-- > 0;) {
+    if (const Plan d = plan(line[k], line[i]); length(d) >= step_length) {
+      way_before = d;
+      break;
+    }
+  }
+  for (std::size_t k = i + 2; k < line.size(); ++k) {
+    if (const Plan d = plan(line[i + 1], line[k]); length(d) >= step_length) {
+      way_after = d;
+      break;
+    }
+  }
+  return way_before && way_after && back(*way_before) && back(*way_after);
 }
 
 // The unit way of the first (or, from the end, last) step of the run that has a length in plan.

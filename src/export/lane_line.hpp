@@ -6,7 +6,8 @@
 // the gap stays bridged by the step, as offset lines are joined at a corner.
 //
 //   lane_runs(line)    the line split at every step that runs back against its way on both
-//                      sides: one run per piece
+//                      sides, that way taken both next to the step and over a stretch as long
+//                      as the step: one run per piece
 //   joined_runs(runs)  the runs joined again: cut at their crossing within reach of the joint,
 //                      or, where they do not cross (a width that steps at the joint too), both
 //                      cut where they come level along the joint's way and bridged across

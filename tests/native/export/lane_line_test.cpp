@@ -66,6 +66,17 @@ TEST(LaneLine, RunsCutAtTheirCrossingOnTheInsideAndLeftAsTheyAreElsewhere) {
        {{-5, 1, 0}, {0, 1, 0}, {-0.4, 0.6, 0}, {5, 0.6, 0}},
        2,
        {{-5, 1, 0}, {-0.2, 1, 0}, {-0.2, 0.6, 0}, {5, 0.6, 0}}},
+      // Pieces a metre long, each one's lane 1 cm behind and 3 cm beside the last one's: the
+      // short steps run back, not the pieces between them.
+      {"short steps between pieces",
+       {{0, 0, 0}, {1, 0, 0}, {0.99, 0.03, 0}, {2, 0.03, 0}, {1.99, 0.06, 0}, {3, 0.06, 0}},
+       3,
+       {{0, 0, 0},
+        {0.995, 0, 0},
+        {0.995, 0.03, 0},
+        {1.995, 0.03, 0},
+        {1.995, 0.06, 0},
+        {3, 0.06, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
