@@ -30,48 +30,56 @@ Point3 between(const Point3& a, const Point3& b, double t) {
   return Point3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-// Whether the step from line[i] to line[i + 1] runs back against the line on both its sides:
-// against the nearest points apart from its ends in plan, and against the first ones at least
-// as far from them as the step is long.
-bool runs_back(std::span<const Point3> line, std::size_t i) {
-  const Plan step = plan(line[i], line[i + 1]);
+// The way the line comes to line[i] from the first point before it at least `reach` away in
+// plan, and goes on from line[j] to the first point after it that far away.
+std::optional<Plan> way_before(std::span<const Point3> line, std::size_t i, double reach) {
+  for (std::size_t k = i; k-- > 0;) {
+    if (const Plan d = plan(line[k], line[i]); length(d) >= reach) return d;
+  }
+  return std::nullopt;
+}
+
+std::optional<Plan> way_after(std::span<const Point3> line, std::size_t j, double reach) {
+  for (std::size_t k = j + 1; k < line.size(); ++k) {
+    if (const Plan d = plan(line[j], line[k]); length(d) >= reach) return d;
+  }
+  return std::nullopt;
+}
+
+bool against(const Plan& step, const std::optional<Plan>& way) {
+  return way && dot(step, *way) < -1e-9 * length(step) * length(*way);
+}
+
+// Where a step back that starts at line[i] ends: the index of the point the line runs on
+// from, or 0 where none starts there. The step is the line's run from line[i] back against
+// the way it came (its next steps, each back too, as long together as the first at most);
+// it runs back against the line on both sides, next to it and over as long a stretch as the
+// step, so that a line of short steps back between longer pieces runs with its pieces.
+std::size_t step_back_end(std::span<const Point3> line, std::size_t i) {
+  const Plan first = plan(line[i], line[i + 1]);
+  const double first_length = length(first);
+  if (!(first_length > kSamePlace)) return 0;
+  const std::optional<Plan> before = way_before(line, i, kSamePlace);
+  if (!against(first, before)) return 0;
+  std::size_t j = i + 1;
+  double further = 0;
+  while (j + 1 < line.size()) {
+    const Plan next = plan(line[j], line[j + 1]);
+    const double next_length = length(next);
+    if (next_length > kSamePlace) {
+      if (!against(next, before) || further + next_length > first_length) break;
+      further += next_length;
+    }
+    ++j;
+  }
+  while (j > i + 1 && !(length(plan(line[j - 1], line[j])) > kSamePlace)) --j;
+  const Plan step = plan(line[i], line[j]);
   const double step_length = length(step);
-  if (!(step_length > kSamePlace)) return false;
-  std::optional<Plan> before, after;
-  for (std::size_t k = i; k-- > 0;) {
-    if (const Plan d = plan(line[k], line[i]); length(d) > kSamePlace) {
-      before = d;
-      break;
-    }
-  }
-  for (std::size_t k = i + 2; k < line.size(); ++k) {
-    if (const Plan d = plan(line[i + 1], line[k]); length(d) > kSamePlace) {
-      after = d;
-      break;
-    }
-  }
-  if (!before || !after) return false;
-  const auto back = [&](const Plan& way) {
-    return dot(step, way) < -1e-9 * step_length * length(way);
-  };
-  if (!back(*before) || !back(*after)) return false;
-  // The way on either side is taken over as long a stretch as the step: a line of short steps
-  // back between longer pieces (each piece's lane a little behind the last one's) runs with
-  // its pieces, not with its steps.
-  std::optional<Plan> way_before, way_after;
-  for (std::size_t k = i; k-- > 0;) {
-    if (const Plan d = plan(line[k], line[i]); length(d) >= step_length) {
-      way_before = d;
-      break;
-    }
-  }
-  for (std::size_t k = i + 2; k < line.size(); ++k) {
-    if (const Plan d = plan(line[i + 1], line[k]); length(d) >= step_length) {
-      way_after = d;
-      break;
-    }
-  }
-  return way_before && way_after && back(*way_before) && back(*way_after);
+  if (!(step_length > kSamePlace)) return 0;
+  const bool back = against(step, before) && against(step, way_after(line, j, kSamePlace)) &&
+                    against(step, way_before(line, i, step_length)) &&
+                    against(step, way_after(line, j, step_length));
+  return back ? j : 0;
 }
 
 // The unit way of the first (or, from the end, last) step of the run that has a length in plan.
@@ -156,9 +164,16 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
 
 std::vector<std::vector<Point3>> lane_runs(std::span<const Point3> line) {
   std::vector<std::vector<Point3>> runs(1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
+  for (std::size_t i = 0; i < line.size();) {
     runs.back().push_back(line[i]);
-    if (i + 1 < line.size() && runs_back(line, i)) runs.emplace_back();
+    if (i + 1 < line.size()) {
+      if (const std::size_t end = step_back_end(line, i); end != 0) {
+        runs.emplace_back();
+        i = end;
+        continue;
+      }
+    }
+    ++i;
   }
   return runs;
 }

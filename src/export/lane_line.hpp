@@ -5,9 +5,10 @@
 // each piece's run is cut where it meets the next one's (their crossing point), on the outside
 // the gap stays bridged by the step, as offset lines are joined at a corner.
 //
-//   lane_runs(line)    the line split at every step that runs back against its way on both
+//   lane_runs(line)    the line split at every step back (one segment, or a few each running
+//                      back, the first the longest) that runs against the line's way on both
 //                      sides, that way taken both next to the step and over a stretch as long
-//                      as the step: one run per piece
+//                      as the step: one run per piece, the step's own points left out
 //   joined_runs(runs)  the runs joined again: cut at their crossing within reach of the joint,
 //                      or, where they do not cross (a width that steps at the joint too), both
 //                      cut where they come level along the joint's way and bridged across

@@ -248,13 +248,19 @@ def test_every_map_that_validates_is_written_and_only_winding_roads_are_cut(name
     except RuntimeError as e:
         assert "the map has nothing a SUMO network can carry" in str(e)
         return
-    edges = [edge.get("id") for edge in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml")
-             .iter("edge")]
-    cut = {re.sub(r"\.p\d+$", "", edge) for edge in edges if re.search(r"\.p\d+$", edge)}
+    # Each edge as written whole: where its first piece starts, where its last one ends, and
+    # whether it was cut.
+    ends = {}
+    for edge in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml").iter("edge"):
+        whole = re.sub(r"\.p\d+$", "", edge.get("id"))
+        start, _, cut = ends.get(whole, (edge.get("from"), None, False))
+        ends[whole] = (start, edge.get("to"), cut or whole != edge.get("id"))
     lanes_of = {}
     for lane, sumo in m.sumo_lane_ids():
         lanes_of.setdefault(sumo.rsplit("_", 1)[0], []).append(lane)
-    # A road is cut into pieces only where its lanes turn through half a turn or more.
-    for edge in cut:
-        turning = max(abs(signed_turning(m.lane_centerline(lane))) for lane in lanes_of[edge])
-        assert turning > 0.75 * math.pi, (edge, turning)
+    # An edge is cut into pieces only where its lanes turn through half a turn or more, or
+    # where it would start and end at one node.
+    for edge, (start, end, cut) in ends.items():
+        if cut and start != end:
+            turning = max(abs(signed_turning(m.lane_centerline(lane))) for lane in lanes_of[edge])
+            assert turning > 0.75 * math.pi, (edge, turning)

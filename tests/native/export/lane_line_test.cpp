@@ -66,6 +66,11 @@ TEST(LaneLine, RunsCutAtTheirCrossingOnTheInsideAndLeftAsTheyAreElsewhere) {
        {{-5, 1, 0}, {0, 1, 0}, {-0.4, 0.6, 0}, {5, 0.6, 0}},
        2,
        {{-5, 1, 0}, {-0.2, 1, 0}, {-0.2, 0.6, 0}, {5, 0.6, 0}}},
+      // The same step taken in two, the second shorter: one step, its middle point dropped.
+      {"a step in two",
+       {{-5, 1, 0}, {0, 1, 0}, {-0.3, 0.7, 0}, {-0.4, 0.6, 0}, {5, 0.6, 0}},
+       2,
+       {{-5, 1, 0}, {-0.2, 1, 0}, {-0.2, 0.6, 0}, {5, 0.6, 0}}},
       // Pieces a metre long, each one's lane 1 cm behind and 3 cm beside the last one's: the
       // short steps run back, not the pieces between them.
       {"short steps between pieces",
