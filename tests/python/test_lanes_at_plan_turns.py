@@ -132,6 +132,10 @@ def test_a_polyline_road_whose_widths_step_is_built_by_netconvert_with_every_lan
     built = {lane.get("id") for lane in read_xml(tmp_path / "sumo" / f"{prefix}.net.xml")
              .iter("lane")}
     assert set(written.values()) <= built
+    # None of these roads winds: each direction is one edge, never cut.
+    edges = [edge.get("id") for edge in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml")
+             .iter("edge")]
+    assert sorted(edges) == sorted({sumo.rsplit("_", 1)[0] for sumo in written.values()})
 
 
 def plan_steps(points, least=0.01):
