@@ -191,6 +191,15 @@ def test_no_lane_runs_back_where_the_plan_view_turns(case, tmp_path):
     # Each lane as the map has it, its step back left out, is the length both exports write,
     # within 1 %; the cut at the crossing is at most 2 * 5.25 m * tan(43.5 deg) of 1600 m.
     expected = {lane: forward_length(points) for lane, points in lanes.items()}
+    # On the two straight pieces, exactly: offset lines cut where they cross on the inside of
+    # the turn, joined across the gap on the outside (o the lane's offset, left positive).
+    joined = {}
+    if case != "plan_view_kink":
+        half = math.radians(case) / 2
+        for lane, points in lanes.items():
+            o = min(points, key=lambda p: math.hypot(p[0], p[1]))[1]
+            joined[lane] = 1600 + (-2 * o * math.tan(half) if o * half > 0
+                                   else 2 * abs(o * math.sin(half)))
 
     prefix = m.export_sumo(tmp_path / "sumo")
     ids = dict(m.sumo_lane_ids())
@@ -207,6 +216,8 @@ def test_no_lane_runs_back_where_the_plan_view_turns(case, tmp_path):
         assert sharpest_turn(written[sumo]) < 120, (lane, written[sumo])
         assert sharpest_turn(built[sumo]) < 120, (lane, built[sumo])
         assert plan_length(written[sumo]) == pytest.approx(expected[lane], rel=0.01), lane
+        if joined:
+            assert plan_length(written[sumo]) == pytest.approx(joined[lane], abs=0.01), lane
 
     m.export_gpudrive(tmp_path / "scene.json")
     scene = json.loads((tmp_path / "scene.json").read_text(encoding="utf-8"))
@@ -219,6 +230,8 @@ def test_no_lane_runs_back_where_the_plan_view_turns(case, tmp_path):
     for lane, points in gpudrive.items():
         assert sharpest_turn(points) < 120, (lane, points)
         assert plan_length(points) == pytest.approx(expected[lane], rel=0.01), lane
+        if joined:
+            assert plan_length(points) == pytest.approx(joined[lane], abs=1e-6), lane
 
 
 def signed_turning(points, chord=5.0) -> float:
