@@ -10,6 +10,7 @@
 #include "core/structure/plan_path.hpp"
 #include "export/export_output.hpp"
 #include "export/geometry_place.hpp"
+#include "export/lane_line.hpp"
 #include "gpudrive/gpudrive_words.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
@@ -272,8 +273,9 @@ support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
       return support::fail(said_at(GpuDriveError(centre.error()), exports::lane_place(lane)));
     }
     const RoadElementSource source{lane.id, std::nullopt, trace::LinkRel::Exact};
+    // Where the plan view turns, the lane is not written running back (export/lane_line.hpp).
     push_road_element(roads, trace, RoadElementType::Lane, lane_code(map, lane),
-                      plan_points(*centre), std::span(&source, 1));
+                      plan_points(exports::lane_line(*centre)), std::span(&source, 1));
   }
 
   for (const core::Road& road : map.roads) {

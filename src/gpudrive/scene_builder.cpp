@@ -12,6 +12,7 @@
 #include "core/map/route_refusal.hpp"
 #include "export/export_output.hpp"
 #include "export/geometry_place.hpp"
+#include "export/lane_line.hpp"
 #include "export/json_numbers.hpp"
 #include "gpudrive/road_elements.hpp"
 #include "gpudrive/scenario_bounds.hpp"
@@ -58,7 +59,8 @@ support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
     if (!sampled) {
       return fail(said_at(GpuDriveError(sampled.error()), exports::lane_place(*lane)));
     }
-    const std::vector<core::Point3> centre = std::move(sampled).value();
+    // The lane as its element is written: not running back where the plan view turns.
+    const std::vector<core::Point3> centre = exports::lane_line(*sampled);
     std::size_t start = path.points.size();
     if (!path.points.empty() && !centre.empty() &&
         plan_distance(path.points.back(), {centre.front().x, centre.front().y}) <= kSamePoint) {

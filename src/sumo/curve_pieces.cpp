@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <span>
 #include <tuple>
@@ -191,11 +192,10 @@ std::vector<std::pair<double, double>> without_slivers(
 // stretch that winds round onto itself in parts (unwound), the edge being cut into `parts`
 // (edge_parts). On an edge that winds, points are placed on its lanes in 3-D, since the plan
 // alone cannot tell its turns apart.
-support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& network,
-                                                             const SumoEdge& edge,
-                                                             std::uint64_t index,
-                                                             std::optional<double> a,
-                                                             std::size_t parts) {
+// Without stop offsets (an edge not yet in the network), no stop line holds the last piece.
+support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
+    const std::map<LaneSlot, StopOffset>* stop_offsets, const SumoEdge& edge, std::uint64_t index,
+    std::optional<double> a, std::size_t parts) {
   const bool winds = parts > 1;
   const StationTable edge_table = station_table(edge.shape);
   std::vector<StationTable> lane_tables;
@@ -204,8 +204,9 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(const SumoNetwork& 
 
   // The pieces end at the last one holding every stop line: 0.1 m before each stop line.
   double z = kInfinity;
-  for (auto it = network.stop_offsets.lower_bound(LaneSlot{index, 0});
-       it != network.stop_offsets.end() && it->first.edge == index; ++it) {
+  for (auto it = stop_offsets ? stop_offsets->lower_bound(LaneSlot{index, 0})
+                              : std::map<LaneSlot, StopOffset>::const_iterator();
+       stop_offsets && it != stop_offsets->end() && it->first.edge == index; ++it) {
     if (it->first.lane >= edge.lanes.size()) continue;
     const StationTable& lane = lane_tables[it->first.lane];
     const core::Point3 q = point_at_station(lane, lane.length() - it->second.offset - 0.1);
@@ -407,6 +408,13 @@ std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
   return floored_speed(std::sqrt(a / most));
 }
 
+support::Result<void, SumoError> check_pieces(const SumoEdge& edge, std::optional<double> a) {
+  const std::size_t parts = edge_parts(edge);
+  if (!a && parts == 1) return {};
+  KORVANE_TRY(pieces_of(nullptr, edge, 0, a, parts));
+  return {};
+}
+
 support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     SumoEdge& edge = network.edges[e];
@@ -415,7 +423,7 @@ support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
       edge.pieces = {whole_edge(edge)};
       continue;
     }
-    auto cut = pieces_of(network, edge, e, network.curve_lateral_acceleration, parts);
+    auto cut = pieces_of(&network.stop_offsets, edge, e, network.curve_lateral_acceleration, parts);
     if (!cut) return support::fail(said_at(cut.error(), edge_place(network.map, edge)));
     std::vector<EdgePiece> pieces = std::move(*cut);
     for (std::size_t k = 1; k < pieces.size(); ++k) {

@@ -73,6 +73,11 @@ double last_part_length(const SumoEdge& edge, std::size_t lane);
 // kLeastCurveSpeed; nothing for a polyline under 3 m or without a bend.
 std::optional<double> curve_speed(const core::Polyline3& polyline, double a);
 
+// Whether the edge, as the edge stage makes it, can be cut into its pieces under an
+// acceleration a (or, without one, where it winds): the geometry kernel's failure where not, so
+// that such an edge is left out rather than the network refused.
+support::Result<void, SumoError> check_pieces(const SumoEdge& edge, std::optional<double> a);
+
 // Step 7: every edge's pieces, and the nodes between them.
 support::Result<void, SumoError> cut_curves(SumoNetwork& network);
 

@@ -12,6 +12,8 @@
 
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
+#include "export/lane_line.hpp"
+#include "sumo/curve_pieces.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/short_sections.hpp"
@@ -105,9 +107,18 @@ bool blocked(const core::Lane& lane, const core::Lane* neighbour, bool towards_l
   return marking_blocks(own.marking, towards_left, direction);
 }
 
+// The lane's centre line as the map has it, stepping where the plan view turns.
 support::Result<core::Polyline3, SumoError> lane_shape(const core::Lane& lane, double step) {
   KORVANE_TRY_ASSIGN(core::LaneLines lines, core::lane_centerline(lane, step));
   KORVANE_TRY_ASSIGN(core::Polyline3 shape, core::Curve::to_polyline(lines.centre, step));
+  return shape;
+}
+
+// The line written for a lane or an edge: never running back where the plan view turns
+// (export/lane_line.hpp). A line the rule would leave without a length stays as it was.
+core::Polyline3 written_line(core::Polyline3 shape) {
+  std::vector<core::Point3> line = exports::lane_line(shape.points);
+  if (line.size() >= 2) shape.points = std::move(line);
   return shape;
 }
 
@@ -233,9 +244,7 @@ support::Result<std::uint64_t, SumoError> add_edge(SumoNetwork& network, const c
   }
 
   KORVANE_TRY_ASSIGN(edge.shape, edge_shape(edge.lanes, handedness));
-  for (std::size_t i = 0; i < group.size(); ++i) {
-    network.lane_slots.insert_or_assign(group[i]->id, LaneSlot{position, i});
-  }
+  for (SumoLane& lane : edge.lanes) lane.shape = written_line(std::move(lane.shape));
   edge.id = sumo_road_name(network.names, road.id) + edge_suffix(road.sections.size(), k, direction);
   const bool forward = direction == Direction::Forward;
   edge.from = forward ? ends.start : ends.end;
@@ -247,6 +256,10 @@ support::Result<std::uint64_t, SumoError> add_edge(SumoNetwork& network, const c
   edge.speed = road.speed_limit ? road.speed_limit->value : default_speed(road.road_type);
   edge.priority = edge_priority(network, road, edge);
   edge.direction = direction;
+  KORVANE_TRY(check_pieces(edge, network.curve_lateral_acceleration));
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    network.lane_slots.insert_or_assign(group[i]->id, LaneSlot{position, i});
+  }
   network.edges.push_back(std::move(edge));
   return position;
 }
@@ -386,7 +399,8 @@ support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLan
   const bool right_hand = handedness == core::Handedness::RightHand;
   const core::Polyline3& rightmost = right_hand ? lanes.front().shape : lanes.back().shape;
   const core::Polyline3& leftmost = right_hand ? lanes.back().shape : lanes.front().shape;
-  if (rightmost.points.size() != leftmost.points.size()) return lanes.front().shape;
+  const core::Polyline3 first = written_line(lanes.front().shape);
+  if (rightmost.points.size() != leftmost.points.size()) return first;
   core::Polyline3 shape;
   shape.points.reserve(rightmost.points.size());
   for (std::size_t j = 0; j < rightmost.points.size(); ++j) {
@@ -398,10 +412,9 @@ support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLan
     }
     shape.points.push_back(mid);
   }
-  if (shape.points.size() < 2) {
-    return support::fail(core::GeometryError::too_few_points(shape.points.size()));
-  }
-  return shape;
+  // Lanes that meet in the middle, as two mirrored sidewalks may: lane 0's line.
+  if (shape.points.size() < 2) return first;
+  return written_line(std::move(shape));
 }
 
 support::Result<void, SumoError> build_edges(SumoNetwork& network) {

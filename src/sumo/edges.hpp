@@ -5,6 +5,10 @@
 // only it would have ended at, and both are noted in the network's edge notes for the
 // warnings.
 //
+// A lane's shape and the edge's follow the lanes as the map steps them, but never run back
+// against their way where the plan view turns: there each piece's run is cut where it meets
+// the next one's (export/lane_line.hpp).
+//
 // SUMO numbers an edge's lanes from the outside of the carriageway: lane 0 is the rightmost
 // lane in the driving direction under right-hand traffic, the leftmost under left-hand.
 #pragma once
@@ -45,7 +49,8 @@ ChangeBlocks change_blocks(std::span<const core::Lane* const> group, std::size_t
                            core::Handedness handedness, core::Direction direction);
 
 // The edge's centre line: the midpoints of its outermost lanes' shapes, or lane 0's shape when
-// the two have different point counts.
+// the two have different point counts or their midpoints are one point; in either case never
+// running back where the plan view turns (export/lane_line.hpp), as the lanes are written.
 support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLane>& lanes,
                                                        core::Handedness handedness);
 

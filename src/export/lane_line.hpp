@@ -1,0 +1,33 @@
+// A lane written as one line where the plan view turns at a joint of two pieces. The map lays
+// each piece's lanes on that piece's own frame up to the joint and steps across to the next
+// piece's there: on the outside of the turn the step runs on, across a gap; on the inside it
+// runs back against the lane's way. A line written for a lane never runs back: on the inside
+// each piece's run is cut where it meets the next one's (their crossing point), on the outside
+// the gap stays bridged by the step, as offset lines are joined at a corner.
+//
+//   lane_runs(line)    the line split at every step back (one segment, or a few each running
+//                      back, the first the longest) that runs against the line's way on both
+//                      sides, that way taken both next to the step and over a stretch as long
+//                      as the step: one run per piece, the step's own points left out
+//   joined_runs(runs)  the runs joined again: cut at their crossing within reach of the joint,
+//                      or, where they do not cross (a width that steps at the joint too), both
+//                      cut where they come level along the joint's way and bridged across
+//   lane_line(line)    both; a line without such a step comes back as it was
+//
+// Points are compared in plan; heights follow the runs they lie on.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "core/geometry/point.hpp"
+
+namespace korvane::exports {
+
+std::vector<std::vector<core::Point3>> lane_runs(std::span<const core::Point3> line);
+
+std::vector<core::Point3> joined_runs(std::span<const std::vector<core::Point3>> runs);
+
+std::vector<core::Point3> lane_line(std::span<const core::Point3> line);
+
+}  // namespace korvane::exports

@@ -1,0 +1,94 @@
+// A lane's line where the plan view turns at a joint: on the inside of the turn each piece's
+// run is cut at their crossing, on the outside the step across the gap stays, and a line
+// whose runs do not cross is cut where they come level and bridged across.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/lane_line.hpp"
+
+namespace korvane::exports {
+namespace {
+
+using core::Point3;
+using Line = std::vector<Point3>;
+
+void expect_line(const Line& got, const Line& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-12) << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-12) << i;
+    EXPECT_NEAR(got[i].z, want[i].z, 1e-12) << i;
+  }
+}
+
+TEST(LaneLine, RunsCutAtTheirCrossingOnTheInsideAndLeftAsTheyAreElsewhere) {
+  const struct {
+    std::string name;
+    Line line;
+    std::size_t runs;
+    Line written;
+  } cases[] = {
+      // A right-angle turn to the left, the lane 1 m to the left: the next piece's lane starts
+      // 1 m behind and 1 m to the right of where this one's ends; both run on to (-1, 1), where the
+      // heights of the two runs there (0.8 and 1.2) are met halfway.
+      {"inside of a right angle",
+       {{-5, 1, 0}, {0, 1, 1}, {-1, 0, 1}, {-1, 5, 2}},
+       2,
+       {{-5, 1, 0}, {-1, 1, 1}, {-1, 5, 2}}},
+      // Its lane on the right runs on across the gap.
+      {"outside of a right angle",
+       {{-5, -1, 0}, {0, -1, 0}, {1, 0, 0}, {1, 5, 0}},
+       1,
+       {{-5, -1, 0}, {0, -1, 0}, {1, 0, 0}, {1, 5, 0}}},
+      // A width that steps sideways on a straight road.
+      {"width step",
+       {{0, 1, 0}, {5, 1, 0}, {5, 1.2, 0}, {10, 1.2, 0}},
+       1,
+       {{0, 1, 0}, {5, 1, 0}, {5, 1.2, 0}, {10, 1.2, 0}}},
+      // A joint of a polyline turning 0.4 rad, the lane 2 m to the left: both runs cut
+      // 2 tan(0.2) m from the joint, where they cross. Heights: halfway between the runs'.
+      {"polyline joint",
+       {{-4, 2, 0},
+        {0, 2, 0},
+        {-2 * 0.389418342308650, 2 * 0.921060994002885, 0},
+        {4 * 0.921060994002885 - 2 * 0.389418342308650,
+         4 * 0.389418342308650 + 2 * 0.921060994002885, 0}},
+       2,
+       {{-4, 2, 0},
+        {-2 * 0.202710035508673, 2, 0},
+        {4 * 0.921060994002885 - 2 * 0.389418342308650,
+         4 * 0.389418342308650 + 2 * 0.921060994002885, 0}}},
+      // Stepping back 0.4 m and 0.4 m closer on a straight road: parallel runs that never
+      // cross, cut halfway back and bridged across.
+      {"no crossing",
+       {{-5, 1, 0}, {0, 1, 0}, {-0.4, 0.6, 0}, {5, 0.6, 0}},
+       2,
+       {{-5, 1, 0}, {-0.2, 1, 0}, {-0.2, 0.6, 0}, {5, 0.6, 0}}},
+      // The same step taken in two, the second shorter: one step, its middle point dropped.
+      {"a step in two",
+       {{-5, 1, 0}, {0, 1, 0}, {-0.3, 0.7, 0}, {-0.4, 0.6, 0}, {5, 0.6, 0}},
+       2,
+       {{-5, 1, 0}, {-0.2, 1, 0}, {-0.2, 0.6, 0}, {5, 0.6, 0}}},
+      // Pieces a metre long, each one's lane 1 cm behind and 3 cm beside the last one's: the
+      // short steps run back, not the pieces between them.
+      {"short steps between pieces",
+       {{0, 0, 0}, {1, 0, 0}, {0.99, 0.03, 0}, {2, 0.03, 0}, {1.99, 0.06, 0}, {3, 0.06, 0}},
+       3,
+       {{0, 0, 0},
+        {0.995, 0, 0},
+        {0.995, 0.03, 0},
+        {1.995, 0.03, 0},
+        {1.995, 0.06, 0},
+        {3, 0.06, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lane_runs(c.line).size(), c.runs);
+    expect_line(lane_line(c.line), c.written);
+  }
+}
+
+}  // namespace
+}  // namespace korvane::exports
