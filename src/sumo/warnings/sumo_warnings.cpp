@@ -1,11 +1,13 @@
 #include "sumo/warnings/sumo_warnings.hpp"
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <variant>
 
 #include "core/keywords/lane_words.hpp"
+#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/network_queries.hpp"
 #include "sumo/signal_programs.hpp"
@@ -103,6 +105,9 @@ double location_height_error(const core::Map& map) {
 bool height_error_told(double error) { return error >= 0.01; }
 
 std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
+  // The network as the export builds it without an acceleration, built once for the sentences
+  // on stop lines and on winding cuts, which read what it holds; none where it cannot be built.
+  const auto network = build_sumo_network(map, std::nullopt);
   std::vector<std::string> out;
   out.push_back(
       "SUMO has no lane markings: which line is painted between two lanes, and in what colour, "
@@ -186,7 +191,9 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
         "Which approach holds right of way survives; which of its own movements must still give "
         "way to an oncoming one is netconvert's");
   }
-  append(out, stop_line_warnings(map));
+  if (network && objects_of<core::StopLineObject>(map) > 0) {
+    append(out, stop_line_sentences(*network));
+  }
 
   std::size_t footway_links = 0;
   for (const core::LaneConnection& connection : map.connections) {
@@ -223,7 +230,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
                          road, kShortestEdge));
   }
   append(out, edge_note_warnings(map));
-  append(out, winding_cut_warnings(map));
+  if (network) append(out, winding_cut_sentences(*network));
   append(out, name_sumo_elements(map).notes);
 
   const core::MapMetadata& metadata = map.metadata;

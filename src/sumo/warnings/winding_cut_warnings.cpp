@@ -4,7 +4,6 @@
 #include <map>
 #include <utility>
 
-#include "sumo/export/build_sumo_export.hpp"
 #include "sumo/warnings/warning_text.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
@@ -62,12 +61,6 @@ std::vector<std::string> winding_cut_sentences(const SumoNetwork& network) {
         support::of_count(n, "it has", "they have"), listed));
   }
   return out;
-}
-
-std::vector<std::string> winding_cut_warnings(const core::Map& map) {
-  auto network = build_sumo_network(map, std::nullopt);
-  if (!network) return {};
-  return winding_cut_sentences(*network);
 }
 
 }  // namespace korvane::sumo

@@ -3,8 +3,8 @@
 // where they pass over their end nodes in plan), or whose edge starts and ends at one node (a
 // ring), which SUMO cannot hold (curve_pieces.hpp). One sentence per road, naming each of its
 // edges so cut and the pieces it is written as, and the piece sumo_lane_ids names a lane by.
-// The network is built without an acceleration to find them; a build that fails gives no
-// sentence.
+// They are read off the network built without an acceleration (sumo_warnings builds it once);
+// a build that fails gives no sentence.
 //
 //   two turns of a helix, one lane each way ->
 //     "road/1 winds round over itself, ...: 1.fwd into 1.fwd, 1.fwd.p1, 1.fwd.p2, 1.fwd.p3;
@@ -14,12 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/map/map.hpp"
 #include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
-
-std::vector<std::string> winding_cut_warnings(const core::Map& map);
 
 // The sentences of a network built without an acceleration, in edge order of each road's
 // first cut edge.
