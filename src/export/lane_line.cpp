@@ -192,24 +192,30 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
     return std::abs(dot(d, way)) < std::abs(cross(d, way)) &&
            cross(way, d) * cross(way, plan(line_cut, run_cut)) < 0;
   };
+  // Taking one in turns the bridge, which may then take in one on the other side.
   const double bridge = length(plan(line_cut, run_cut));
-  double along = 0;
-  for (std::size_t k = a + 1; k-- > 0 && along <= bridge;) {
-    const Plan d = plan(line[k], k == a ? line_cut : line[k + 1]);
-    if (against_bridge(d)) {
-      a = k;
-      line_cut = line[k];
+  for (bool folded = true; folded;) {
+    folded = false;
+    double along = 0;
+    for (std::size_t k = a + 1; k-- > 0 && along <= bridge;) {
+      const Plan d = plan(line[k], k == a ? line_cut : line[k + 1]);
+      if (against_bridge(d)) {
+        a = k;
+        line_cut = line[k];
+        folded = true;
+      }
+      along += length(d);
     }
-    along += length(d);
-  }
-  along = 0;
-  for (std::size_t k = b; k < run.size() && along <= bridge; ++k) {
-    const Plan d = plan(k == b ? run_cut : run[k - 1], run[k]);
-    if (against_bridge(d)) {
-      b = k;
-      run_cut = run[k];
+    along = 0;
+    for (std::size_t k = b; k < run.size() && along <= bridge; ++k) {
+      const Plan d = plan(k == b ? run_cut : run[k - 1], run[k]);
+      if (against_bridge(d)) {
+        b = k;
+        run_cut = run[k];
+        folded = true;
+      }
+      along += length(d);
     }
-    along += length(d);
   }
   if (const double target = level(line_cut); level(run_cut) < target) {
     Point3 from = run_cut;
