@@ -15,6 +15,9 @@ constexpr double kSamePlace = 1e-9;
 // How far along either run from the joint their crossing is looked for, in steps' lengths: a
 // turn of up to 150 degrees meets within it.
 constexpr double kReachInSteps = 4.0;
+// Steps whose angle's cosine is below this are square to each other (a width step and the run
+// it steps from, within about 6 degrees).
+constexpr double kSquare = 0.1;
 
 struct Plan {
   double x = 0;
@@ -46,6 +49,33 @@ std::optional<Plan> way_after(std::span<const Point3> line, std::size_t j, doubl
   return std::nullopt;
 }
 
+// The point next to line[i], before it or after it, past the width steps there: steps square
+// to the way the line takes beyond them, over as long a stretch as the step. A width step runs
+// across the line and never stands for its way.
+std::size_t past_width_steps(std::span<const Point3> line, std::size_t i, bool before) {
+  for (std::size_t k = i; before ? k > 0 : k + 1 < line.size();) {
+    const std::size_t m = before ? k - 1 : k + 1;
+    const Plan d = before ? plan(line[m], line[k]) : plan(line[k], line[m]);
+    const double l = length(d);
+    if (l > kSamePlace) {
+      const std::optional<Plan> beyond = before ? way_before(line, m, l) : way_after(line, m, l);
+      if (!beyond || std::abs(dot(d, *beyond)) >= kSquare * l * length(*beyond)) return k;
+    }
+    k = m;
+  }
+  return i;
+}
+
+// The unit way of the line's nearest step next to line[i], before it or after it, that has a
+// length in plan, past the width steps there.
+std::optional<Plan> way_beside(std::span<const Point3> line, std::size_t i, bool before) {
+  const std::size_t k = past_width_steps(line, i, before);
+  const std::optional<Plan> d =
+      before ? way_before(line, k, kSamePlace) : way_after(line, k, kSamePlace);
+  if (!d) return std::nullopt;
+  return Plan{d->x / length(*d), d->y / length(*d)};
+}
+
 bool against(const Plan& step, const std::optional<Plan>& way) {
   return way && dot(step, *way) < -1e-9 * length(step) * length(*way);
 }
@@ -59,7 +89,7 @@ std::size_t step_back_end(std::span<const Point3> line, std::size_t i) {
   const Plan first = plan(line[i], line[i + 1]);
   const double first_length = length(first);
   if (!(first_length > kSamePlace)) return 0;
-  const std::optional<Plan> before = way_before(line, i, kSamePlace);
+  const std::optional<Plan> before = way_beside(line, i, true);
   if (!against(first, before)) return 0;
   std::size_t j = i + 1;
   double further = 0;
@@ -76,20 +106,17 @@ std::size_t step_back_end(std::span<const Point3> line, std::size_t i) {
   const Plan step = plan(line[i], line[j]);
   const double step_length = length(step);
   if (!(step_length > kSamePlace)) return 0;
-  const bool back = against(step, before) && against(step, way_after(line, j, kSamePlace)) &&
-                    against(step, way_before(line, i, step_length)) &&
-                    against(step, way_after(line, j, step_length));
+  const bool back = against(step, before) &&
+                    against(step, way_beside(line, j, false)) &&
+                    against(step, way_before(line, past_width_steps(line, i, true), step_length)) &&
+                    against(step, way_after(line, past_width_steps(line, j, false), step_length));
   return back ? j : 0;
 }
 
-// The unit way of the first (or, from the end, last) step of the run that has a length in plan.
-std::optional<Plan> run_way(const std::vector<Point3>& run, bool at_end) {
-  const std::size_t n = run.size();
-  for (std::size_t k = 1; k < n; ++k) {
-    const Plan d = at_end ? plan(run[n - 1 - k], run[n - k]) : plan(run[k - 1], run[k]);
-    if (const double l = length(d); l > kSamePlace) return Plan{d.x / l, d.y / l};
-  }
-  return std::nullopt;
+// Whether the step runs on along the way, nearer it than across it: a step of the run itself,
+// not a width step across it.
+bool runs_along(const Plan& step, const std::optional<Plan>& way) {
+  return !way || dot(step, *way) > std::abs(cross(step, *way));
 }
 
 void push(std::vector<Point3>& line, const Point3& p) {
@@ -112,15 +139,20 @@ std::optional<std::pair<double, double>> crossing(const Point3& a0, const Point3
 }
 
 // Joins `run` onto `line`, whose end steps back to the run's start: cut at their crossing when
-// they cross within reach of the joint, else both cut where they come level along the joint's
-// way and bridged across.
+// they cross within reach of the joint, each on a step that runs along its own way there (a
+// crossing on a width step, next to another width step, would leave a spike), else both cut
+// where they come level along the joint's way and bridged across.
 void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
   const double reach = kReachInSteps * length(plan(line.back(), run.front()));
+  const std::optional<Plan> in = way_beside(line, line.size() - 1, true),
+                            out = way_beside(run, 0, false);
   double along_line = 0;
   for (std::size_t a = line.size() - 1; a-- > 0 && along_line <= reach;) {
     double along_run = 0;
     for (std::size_t b = 0; b + 1 < run.size() && along_run <= reach; ++b) {
-      if (const auto hit = crossing(line[a], line[a + 1], run[b], run[b + 1])) {
+      const auto hit = crossing(line[a], line[a + 1], run[b], run[b + 1]);
+      if (hit && runs_along(plan(line[a], line[a + 1]), in) &&
+          runs_along(plan(run[b], run[b + 1]), out)) {
         const Point3 on_line = between(line[a], line[a + 1], hit->first);
         const Point3 on_run = between(run[b], run[b + 1], hit->second);
         line.resize(a + 1);
@@ -133,7 +165,6 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
     along_line += length(plan(line[a], line[a + 1]));
   }
 
-  const std::optional<Plan> in = run_way(line, true), out = run_way(run, false);
   Plan way{in ? in->x : 0, in ? in->y : 0};
   if (out) way = Plan{way.x + out->x, way.y + out->y};
   if (const double l = length(way); l > 0) way = Plan{way.x / l, way.y / l};
@@ -153,6 +184,48 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
   if (level(run[b]) >= middle && b > 0) {
     const double l0 = level(run[b - 1]), l1 = level(run[b]);
     run_cut = between(run[b - 1], run[b], l1 > l0 ? (middle - l0) / (l1 - l0) : 1);
+  }
+  // A width step beside the bridge, within its length of it, that crosses the way back against
+  // the bridge would leave a spike: the bridge takes it in, the line cut where the step starts,
+  // the run where it ends; a bridge that would then run back is cut level on the run.
+  const auto against_bridge = [&](const Plan& d) {
+    return std::abs(dot(d, way)) < std::abs(cross(d, way)) &&
+           cross(way, d) * cross(way, plan(line_cut, run_cut)) < 0;
+  };
+  // Taking one in turns the bridge, which may then take in one on the other side.
+  const double bridge = length(plan(line_cut, run_cut));
+  for (bool folded = true; folded;) {
+    folded = false;
+    double along = 0;
+    for (std::size_t k = a + 1; k-- > 0 && along <= bridge;) {
+      const Plan d = plan(line[k], k == a ? line_cut : line[k + 1]);
+      if (against_bridge(d)) {
+        a = k;
+        line_cut = line[k];
+        folded = true;
+      }
+      along += length(d);
+    }
+    along = 0;
+    for (std::size_t k = b; k < run.size() && along <= bridge; ++k) {
+      const Plan d = plan(k == b ? run_cut : run[k - 1], run[k]);
+      if (against_bridge(d)) {
+        b = k;
+        run_cut = run[k];
+        folded = true;
+      }
+      along += length(d);
+    }
+  }
+  if (const double target = level(line_cut); level(run_cut) < target) {
+    Point3 from = run_cut;
+    for (; b < run.size(); from = run[b++]) {
+      if (const double l0 = level(from), l1 = level(run[b]); l1 >= target) {
+        run_cut = between(from, run[b], l1 > l0 ? (target - l0) / (l1 - l0) : 1);
+        break;
+      }
+    }
+    if (b == run.size()) run_cut = run[--b];
   }
   line.resize(a + 1);
   push(line, line_cut);

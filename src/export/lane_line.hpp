@@ -11,10 +11,12 @@
 //                      as the step: one run per piece, the step's own points left out
 //   joined_runs(runs)  the runs joined again: cut at their crossing within reach of the joint,
 //                      or, where they do not cross (a width that steps at the joint too), both
-//                      cut where they come level along the joint's way and bridged across
+//                      cut where they come level along the joint's way and bridged across; the
+//                      bridge takes in a width step beside it that would step back across it
 //   lane_line(line)    both; a line without such a step comes back as it was
 //
-// Points are compared in plan; heights follow the runs they lie on.
+// A width step (a step square to the line's way beyond it) never stands for the line's way, and
+// the runs are not cut on one. Points are compared in plan; heights follow the runs they lie on.
 #pragma once
 
 #include <span>

@@ -105,6 +105,9 @@ GENERATED = [
     (20, 2.0, 0.05, 4, 1, 0.1, 6),
     (3, 10.0, 0.1, 1, 2, 0.2, 7),
     (16, 1.0, 0.08, 3, 3, 0.2, 8),
+    # Pieces about as short as the outer lanes' step back at a joint, width steps beside it.
+    (9, 1.41, 0.1, 4, 4, 0.2, 22),
+    (19, 1.41, 0.1, 4, 4, 0.2, 115),
 ]
 
 
@@ -232,6 +235,26 @@ def test_no_lane_runs_back_where_the_plan_view_turns(case, tmp_path):
         assert plan_length(points) == pytest.approx(expected[lane], rel=0.01), lane
         if joined:
             assert plan_length(points) == pytest.approx(joined[lane], abs=1e-6), lane
+
+
+# A lane farther out than the plan view's radius at its joints (the pieces shorter than the
+# lane's offset times the turn, as the outer right lanes of (8, 0.9, ...)) folds back on itself
+# whatever is written, so that road is left out here.
+@pytest.mark.parametrize("case", ["repro", "mirrored",
+                                  *(case for case in GENERATED if case[1] >= 1.0)], ids=str)
+def test_no_lane_of_a_polyline_road_whose_widths_step_runs_back(case, tmp_path):
+    m = korvane.read_opendrive(source(case, tmp_path))
+    prefix = m.export_sumo(tmp_path / "sumo")
+    for edge in read_xml(tmp_path / "sumo" / f"{prefix}.edg.xml").iter("edge"):
+        for lane in edge.iter("lane"):
+            points = shape_points(lane.get("shape"))
+            assert sharpest_turn(points) < 120, (edge.get("id"), lane.get("index"), points)
+    m.export_gpudrive(tmp_path / "scene.json")
+    scene = json.loads((tmp_path / "scene.json").read_text(encoding="utf-8"))
+    for road in scene["roads"]:
+        if road["type"] == "lane":
+            points = [(p["x"], p["y"]) for p in road["geometry"]]
+            assert sharpest_turn(points) < 120, (road["id"], points)
 
 
 def signed_turning(points, chord=5.0) -> float:

@@ -1,6 +1,7 @@
 // A lane's line where the plan view turns at a joint: on the inside of the turn each piece's
 // run is cut at their crossing, on the outside the step across the gap stays, and a line
-// whose runs do not cross is cut where they come level and bridged across.
+// whose runs do not cross is cut where they come level and bridged across, width steps next
+// to the joint taken in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +83,22 @@ TEST(LaneLine, RunsCutAtTheirCrossingOnTheInsideAndLeftAsTheyAreElsewhere) {
         {1.995, 0.03, 0},
         {1.995, 0.06, 0},
         {3, 0.06, 0}}},
+      // A width step up at the joint, the step back beside it running back and up: the way the
+      // line came is taken past the width step, so the step back is seen; the runs never cross
+      // and are bridged halfway back.
+      {"width step at the joint",
+       {{0, 0, 0}, {2, 0, 0}, {2, 0.2, 0}, {1.7, 0.25, 0}, {4, 0.25, 0}},
+       2,
+       {{0, 0, 0}, {1.85, 0, 0}, {1.85, 0.25, 0}, {4, 0.25, 0}}},
+      // Width steps on either run beside the joint, up on the first and down on the next, 5 mm
+      // apart: the next run crosses the first's width step, which is no crossing of the runs;
+      // bridged halfway back, the bridge takes both width steps in rather than going up 5 cm
+      // and down 15 cm again.
+      {"width steps beside the joint",
+       {{0, 0, 0}, {2, 0, 0}, {2, 0.1, 0}, {2.5, 0.1, 0}, {1.5, 0.05, 0}, {2.005, 0.05, 0},
+        {2.005, -0.1, 0}, {4, -0.1, 0}},
+       2,
+       {{0, 0, 0}, {2, 0, 0}, {2.005, -0.1, 0}, {4, -0.1, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
