@@ -8,6 +8,8 @@ namespace korvane::exports {
 
 namespace {
 
+using core::plan_cross;
+using core::plan_dot;
 using core::Point3;
 
 // Points closer than this in plan are one point of the line.
@@ -19,19 +21,13 @@ constexpr double kReachInSteps = 4.0;
 // it steps from, within about 6 degrees).
 constexpr double kSquare = 0.1;
 
-struct Plan {
-  double x = 0;
-  double y = 0;
-};
+// Steps and ways are plan vectors: Point3s whose z is 0.
+using Plan = Point3;
 
-Plan plan(const Point3& a, const Point3& b) { return {b.x - a.x, b.y - a.y}; }
-double dot(const Plan& a, const Plan& b) { return a.x * b.x + a.y * b.y; }
-double cross(const Plan& a, const Plan& b) { return a.x * b.y - a.y * b.x; }
-double length(const Plan& a) { return std::hypot(a.x, a.y); }
+Plan plan(const Point3& a, const Point3& b) { return {b.x - a.x, b.y - a.y, 0}; }
+double length(const Plan& a) { return core::plan_distance(Point3{}, a); }
 
-Point3 between(const Point3& a, const Point3& b, double t) {
-  return Point3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
+Point3 between(const Point3& a, const Point3& b, double t) { return a + (b - a) * t; }
 
 // The way the line comes to line[i] from the first point before it at least `reach` away in
 // plan, and goes on from line[j] to the first point after it that far away.
@@ -59,7 +55,7 @@ std::size_t past_width_steps(std::span<const Point3> line, std::size_t i, bool b
     const double l = length(d);
     if (l > kSamePlace) {
       const std::optional<Plan> beyond = before ? way_before(line, m, l) : way_after(line, m, l);
-      if (!beyond || std::abs(dot(d, *beyond)) >= kSquare * l * length(*beyond)) return k;
+      if (!beyond || std::abs(plan_dot(d, *beyond)) >= kSquare * l * length(*beyond)) return k;
     }
     k = m;
   }
@@ -73,11 +69,11 @@ std::optional<Plan> way_beside(std::span<const Point3> line, std::size_t i, bool
   const std::optional<Plan> d =
       before ? way_before(line, k, kSamePlace) : way_after(line, k, kSamePlace);
   if (!d) return std::nullopt;
-  return Plan{d->x / length(*d), d->y / length(*d)};
+  return Plan{d->x / length(*d), d->y / length(*d), 0};
 }
 
 bool against(const Plan& step, const std::optional<Plan>& way) {
-  return way && dot(step, *way) < -1e-9 * length(step) * length(*way);
+  return way && plan_dot(step, *way) < -1e-9 * length(step) * length(*way);
 }
 
 // Where a step back that starts at line[i] ends: the index of the point the line runs on
@@ -116,7 +112,7 @@ std::size_t step_back_end(std::span<const Point3> line, std::size_t i) {
 // Whether the step runs on along the way, nearer it than across it: a step of the run itself,
 // not a width step across it.
 bool runs_along(const Plan& step, const std::optional<Plan>& way) {
-  return !way || dot(step, *way) > std::abs(cross(step, *way));
+  return !way || plan_dot(step, *way) > std::abs(plan_cross(step, *way));
 }
 
 void push(std::vector<Point3>& line, const Point3& p) {
@@ -130,10 +126,10 @@ void push(std::vector<Point3>& line, const Point3& p) {
 std::optional<std::pair<double, double>> crossing(const Point3& a0, const Point3& a1,
                                                   const Point3& b0, const Point3& b1) {
   const Plan r = plan(a0, a1), s = plan(b0, b1), q = plan(a0, b0);
-  const double denominator = cross(r, s);
+  const double denominator = plan_cross(r, s);
   if (std::abs(denominator) <= 1e-15 * length(r) * length(s)) return std::nullopt;
-  const double t = cross(q, s) / denominator;
-  const double u = cross(q, r) / denominator;
+  const double t = plan_cross(q, s) / denominator;
+  const double u = plan_cross(q, r) / denominator;
   if (t < 0 || t > 1 || u < 0 || u > 1) return std::nullopt;
   return std::pair(t, u);
 }
@@ -165,9 +161,9 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
     along_line += length(plan(line[a], line[a + 1]));
   }
 
-  Plan way{in ? in->x : 0, in ? in->y : 0};
-  if (out) way = Plan{way.x + out->x, way.y + out->y};
-  if (const double l = length(way); l > 0) way = Plan{way.x / l, way.y / l};
+  Plan way = in.value_or(Plan{});
+  if (out) way = way + *out;
+  if (const double l = length(way); l > 0) way = way / l;
   const auto level = [&](const Point3& p) { return p.x * way.x + p.y * way.y; };
   const double middle = (level(line.back()) + level(run.front())) / 2;
   // The line back to where it comes level with the middle, the run from there on.
@@ -189,8 +185,8 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
   // the bridge would leave a spike: the bridge takes it in, the line cut where the step starts,
   // the run where it ends; a bridge that would then run back is cut level on the run.
   const auto against_bridge = [&](const Plan& d) {
-    return std::abs(dot(d, way)) < std::abs(cross(d, way)) &&
-           cross(way, d) * cross(way, plan(line_cut, run_cut)) < 0;
+    return std::abs(plan_dot(d, way)) < std::abs(plan_cross(d, way)) &&
+           plan_cross(way, d) * plan_cross(way, plan(line_cut, run_cut)) < 0;
   };
   // Taking one in turns the bridge, which may then take in one on the other side.
   const double bridge = length(plan(line_cut, run_cut));

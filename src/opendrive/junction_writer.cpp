@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -124,9 +124,9 @@ class ReversedGroups {
     const core::Lane* from = map.lanes.get(c.from.lane);
     const core::Lane* to = map.lanes.get(c.to.lane);
     if (from == nullptr || to == nullptr) return;
-    auto key = std::make_tuple(std::string(from->road.text()), std::string(to->road.text()),
-                               c.from.end, c.to.end);
-    auto [at, added] = index_.try_emplace(std::move(key), groups_.size());
+    auto [at, added] =
+        index_.try_emplace(std::make_tuple(from->road, to->road, c.from.end, c.to.end),
+                           groups_.size());
     if (added) {
       groups_.push_back({from->road, ConnectionGroup{to->road, c.from.end, c.to.end, {}, true}});
     }
@@ -136,7 +136,7 @@ class ReversedGroups {
   std::vector<std::pair<core::RoadId, ConnectionGroup>>& groups() { return groups_; }
 
  private:
-  std::map<std::tuple<std::string, std::string, core::End, core::End>, std::size_t> index_;
+  std::map<std::tuple<core::RoadId, core::RoadId, core::End, core::End>, std::size_t> index_;
   std::vector<std::pair<core::RoadId, ConnectionGroup>> groups_;
 };
 
