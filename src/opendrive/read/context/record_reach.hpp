@@ -39,6 +39,10 @@ support::Result<void, OpenDriveReadError> check_record_reach(const XmlElement& e
                                                              double length,
                                                              const FilePlace& place);
 
+// The road left out for what `what` says carries its lanes further than kFarthestLanes out:
+// "{what}, further from the reference line than the 10 km any road's lanes keep within".
+OpenDriveReadError lanes_beyond_reach(std::string_view what);
+
 // The road left out (an OpenDriveReadError::road_left_out at `place`, naming the record's
 // element `name`, station and how far out it runs) when the record's cubic, over its
 // `length`, goes further than kFarthestLanes from zero; a width (`width`) only where it is
