@@ -91,8 +91,8 @@ support::Result<void, OpenDriveReadError> check_edges_within_reach(
   return support::fail(
       lanes_beyond_reach(
           support::format("its lane offset and lane widths together carry the edge of lane {} "
-                          "of the section at s={} {:.1} km out at s={}",
-                          lanes[lane_at].id, s, farthest / 1000, station_shown(where)))
+                          "of the section at s={} {} km out at s={}",
+                          lanes[lane_at].id, s, km_shown(farthest), station_shown(where)))
           .at(FilePlace{lanes[lane_at].line,
                         support::format("road {}, lane {} at s={}", road, lanes[lane_at].id, s)}));
 }
