@@ -136,13 +136,15 @@ RUNAWAY = {
         beside_a_sound_road(runaway_road('<laneOffset s="0" a="9999" b="0" c="0" d="0"/>',
                                          left=width(9999))),
         ["road/2"], ("its lane offset and lane widths together carry the edge of lane 1 of the "
-                     "section at s=0 20.0 km out at s=0", '<lane id="1"', "road 1, lane 1 at s=0")),
+                     "section at s=0 20.0 km out at s=0", '<lane id="1"',
+                     "road 1, lane 1 at s=0")),
     # Beyond by 2 m, said to the metre.
     "just_beyond": (
         beside_a_sound_road(runaway_road('<laneOffset s="0" a="9990" b="0" c="0" d="0"/>',
                                          left=width(12))),
         ["road/2"], ("its lane offset and lane widths together carry the edge of lane 1 of the "
-                     "section at s=0 10.002 km out at s=0", '<lane id="1"', "road 1, lane 1 at s=0")),
+                     "section at s=0 10.002 km out at s=0", '<lane id="1"',
+                     "road 1, lane 1 at s=0")),
     "two_wide_lanes": (
         beside_a_sound_road(runaway_road(right=width(6000), outer=width(6000))),
         ["road/2"], ("its lane offset and lane widths together carry the edge of lane -2 of the "
@@ -152,7 +154,8 @@ RUNAWAY = {
         beside_a_sound_road(runaway_road('<laneOffset s="0" a="0" b="360" c="-3.6" d="0"/>',
                                          left=width(1500), length=100)),
         ["road/2"], ("its lane offset and lane widths together carry the edge of lane 1 of the "
-                     "section at s=0 10.5 km out at s=50", '<lane id="1"', "road 1, lane 1 at s=0")),
+                     "section at s=0 10.5 km out at s=50", '<lane id="1"',
+                     "road 1, lane 1 at s=0")),
 }
 # The shared copies of cases: (the file in ../shared/repro/contradictions, the case it is).
 RUNAWAY_SHARED = {"lane_offset-shared": "lane_offset_runaway.xodr",

@@ -119,14 +119,14 @@ def test_a_road_is_read_from_its_own_layer_of_lanes_and_the_others_named(tmp_pat
 INCLUDE = '<include file="include_lanes_part.xml"/>'
 INCLUDES = {
     # Road 1's lane section in another file, road 2 whole.
-    "include_lanes": opendrive("include_lanes", road("1", 0, 80, f"<lanes>\n      {INCLUDE}\n    </lanes>")
-                               + road("2", 20, 40, "<lanes>" + section(0, right=lane(-1, 3.5))
-                                      + "</lanes>")),
+    "include_lanes": opendrive(
+        "include_lanes", road("1", 0, 80, f"<lanes>\n      {INCLUDE}\n    </lanes>")
+        + road("2", 20, 40, "<lanes>" + section(0, right=lane(-1, 3.5)) + "</lanes>")),
     # Roads of another file beside road 2, and a lane's records in a third.
-    "include_beside_roads": opendrive("include_beside_roads", '  <include file="more_roads.xml"/>\n'
-                                      + road("2", 20, 40, "<lanes>" + section(
-                                          0, right=lane(-1, 3.5, '<include file="widths.xml"/>'))
-                                          + "</lanes>")),
+    "include_beside_roads": opendrive(
+        "include_beside_roads", '  <include file="more_roads.xml"/>\n'
+        + road("2", 20, 40, "<lanes>" + section(
+            0, right=lane(-1, 3.5, '<include file="widths.xml"/>')) + "</lanes>")),
 }
 
 

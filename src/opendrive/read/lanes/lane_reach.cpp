@@ -12,10 +12,20 @@ namespace korvane::opendrive {
 
 namespace {
 
+// The position of the first piece starting after `x`.
+std::size_t starting_after(const std::vector<core::Poly3Piece>& pieces, double x) {
+  return static_cast<std::size_t>(
+      std::upper_bound(pieces.begin(), pieces.end(), x,
+                       [](double at, const core::Poly3Piece& piece) { return at < piece.station; }) -
+      pieces.begin());
+}
+
 // The pieces of a profile in force stretch by stretch, the stretches met in station order.
 class PieceCursor {
  public:
-  explicit PieceCursor(const std::vector<core::Poly3Piece>& pieces) : pieces_(pieces) {}
+  // Stretches from `start` on.
+  PieceCursor(const std::vector<core::Poly3Piece>& pieces, double start)
+      : pieces_(pieces), next_(starting_after(pieces, start)) {}
 
   // The cubic in force at `x` (the stretch holding it having no piece start inside it),
   // stated from `from`: before its first piece a profile holds that piece's first value.
@@ -54,8 +64,9 @@ support::Result<void, OpenDriveReadError> check_edges_within_reach(
   // The stretches: between every station inside the section where a piece starts.
   std::vector<double> cuts{start, end};
   const auto cut_at = [&](const core::Poly3Profile& profile) {
-    for (const core::Poly3Piece& piece : profile.pieces) {
-      if (piece.station > start && piece.station < end) cuts.push_back(piece.station);
+    for (std::size_t i = starting_after(profile.pieces, start);
+         i < profile.pieces.size() && profile.pieces[i].station < end; ++i) {
+      cuts.push_back(profile.pieces[i].station);
     }
   };
   cut_at(offset);
@@ -63,10 +74,10 @@ support::Result<void, OpenDriveReadError> check_edges_within_reach(
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
-  PieceCursor offset_at(offset.pieces);
+  PieceCursor offset_at(offset.pieces, start);
   std::vector<PieceCursor> width_at;
   width_at.reserve(widths.size());
-  for (const core::Poly3Profile& width : widths) width_at.emplace_back(width.pieces);
+  for (const core::Poly3Profile& width : widths) width_at.emplace_back(width.pieces, start);
   double farthest = 0;
   double where = start;
   std::size_t lane_at = 0;

@@ -141,11 +141,13 @@ struct SectionBounds {
   double end = 0;
 };
 
-// One pass: its lanes' descriptions, outwards, appended to the section.
+// One pass: its lanes' descriptions, outwards, appended to the section; `own_offset` the
+// lane offset as it holds within the section (section_offset).
 support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
                                                     const XmlElement& element,
                                                     const SectionBounds& bounds, bool right,
                                                     const core::Poly3Profile& lane_offset,
+                                                    const core::Poly3Profile& own_offset,
                                                     SectionRead& section) {
   ReadWarnings& warnings = context.warnings;
   KORVANE_TRY_ASSIGN(const std::vector<DocumentLaneRef> lanes,
@@ -212,8 +214,7 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
     side_lanes.push_back(SideLane{lanes[k].id, lanes[k].element->line, &inner[k]});
   }
   return check_edges_within_reach(bounds.road, bounds.start, section.start, section.end,
-                                  right ? -1 : 1, section_offset(lane_offset, section.end),
-                                  side_lanes);
+                                  right ? -1 : 1, own_offset, side_lanes);
 }
 
 }  // namespace
@@ -337,8 +338,11 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     section.document = static_cast<std::uint64_t>(
         std::find(in_document.begin(), in_document.end(), elements[i]) - in_document.begin());
     const SectionBounds bounds{road_id, starts[i], section.end};
-    KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, section));
-    KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, section));
+    const core::Poly3Profile own_offset = section_offset(lane_offset, section.end);
+    KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, own_offset,
+                          section));
+    KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, own_offset,
+                          section));
     sections.push_back(std::move(section));
   }
   return sections;
