@@ -60,19 +60,25 @@ def opendrive(name: str, body: str) -> str:
             f'  <header revMajor="1" revMinor="7" name="{name}"/>\n{body}</OpenDRIVE>\n')
 
 
-def runaway_road(offsets: str = "", outer: str = "") -> str:
-    """Road 1, 75 m along +x: these `<laneOffset>` records, a 3.5 m lane each side, and on the
-    right a lane -2 of these width or border records when given."""
-    def lane(number, body='<width sOffset="0" a="3.5" b="0" c="0" d="0"/>'):
+def width(a: float, b: float = 0, c: float = 0, d: float = 0) -> str:
+    return f'<width sOffset="0" a="{a}" b="{b}" c="{c}" d="{d}"/>'
+
+
+def runaway_road(offsets: str = "", outer: str = "", left: str = width(3.5),
+                 right: str = width(3.5), length: float = 75) -> str:
+    """Road 1 along +x, 75 m long unless said: these `<laneOffset>` records, a lane each side
+    of these width records (3.5 m unless said), and on the right a lane -2 of these width or
+    border records when given."""
+    def lane(number, body):
         return f'<lane id="{number}" type="driving">{body}</lane>'
 
-    return ('  <road id="1" length="75" junction="-1"><link/>\n'
-            '    <planView><geometry s="0" x="0" y="0" hdg="0" length="75"><line/></geometry>'
-            f'</planView>\n    <lanes>{offsets}\n'
-            f'      <laneSection s="0"><left>{lane(1)}</left>'
+    return (f'  <road id="1" length="{length}" junction="-1"><link/>\n'
+            '    <planView><geometry s="0" x="0" y="0" hdg="0" '
+            f'length="{length}"><line/></geometry></planView>\n    <lanes>{offsets}\n'
+            f'      <laneSection s="0"><left>{lane(1, left)}</left>'
             '<center><lane id="0" type="none"/></center>\n'
-            f'      <right>{lane(-1)}{lane(-2, outer) if outer else ""}</right></laneSection>\n'
-            '    </lanes>\n  </road>\n')
+            f'      <right>{lane(-1, right)}{lane(-2, outer) if outer else ""}</right>'
+            '</laneSection>\n    </lanes>\n  </road>\n')
 
 
 def beside_a_sound_road(first: str) -> str:
@@ -111,10 +117,52 @@ RUNAWAY = {
     "width_below_zero": (
         beside_a_sound_road(runaway_road(outer='<width sOffset="0" a="3" b="0" c="0" d="-25"/>')),
         ["road/1", "road/2"], None),
+    # A cubic that runs 385 km out and back over a 100 m section, small at both ends: found
+    # where it turns (at s = 57.735), a width the one way, a border the other.
+    "width_out_and_back": (
+        beside_a_sound_road(runaway_road(outer=width(3.5, 10000, 0, -1), length=100)),
+        ["road/2"], ("its `<width>` record at s=0 runs 384.9 km out at s=57.735",
+                     '<lane id="-2"', "road 1, lane -2 at s=0")),
+    "border_out_and_back": (
+        beside_a_sound_road(runaway_road(
+            outer='<border sOffset="0" a="-3.5" b="-10000" c="0" d="1"/>', length=100)),
+        ["road/2"], ("its `<border>` record at s=0 runs 384.9 km out at s=57.735",
+                     '<lane id="-2"', "road 1, lane -2 at s=0")),
+    # Records each within 10 km that carry a lane's edge beyond it together: a lane offset of
+    # 9,999 m beside a lane 9,999 m wide; two lanes of 6 km; a lane offset that bows out 9 km
+    # halfway along a 100 m road (9 km at s = 50, nothing at either end) beside a lane 1.5 km
+    # wide.
+    "lane_offset_and_width": (
+        beside_a_sound_road(runaway_road('<laneOffset s="0" a="9999" b="0" c="0" d="0"/>',
+                                         left=width(9999))),
+        ["road/2"], ("its lane offset and lane widths together carry the edge of lane 1 of the "
+                     "section at s=0 20.0 km out at s=0", '<lane id="1"',
+                     "road 1, lane 1 at s=0")),
+    # Beyond by 2 m, said to the metre.
+    "just_beyond": (
+        beside_a_sound_road(runaway_road('<laneOffset s="0" a="9990" b="0" c="0" d="0"/>',
+                                         left=width(12))),
+        ["road/2"], ("its lane offset and lane widths together carry the edge of lane 1 of the "
+                     "section at s=0 10.002 km out at s=0", '<lane id="1"',
+                     "road 1, lane 1 at s=0")),
+    "two_wide_lanes": (
+        beside_a_sound_road(runaway_road(right=width(6000), outer=width(6000))),
+        ["road/2"], ("its lane offset and lane widths together carry the edge of lane -2 of the "
+                     "section at s=0 12.0 km out at s=0", '<lane id="-2"',
+                     "road 1, lane -2 at s=0")),
+    "lane_offset_bowing_out": (
+        beside_a_sound_road(runaway_road('<laneOffset s="0" a="0" b="360" c="-3.6" d="0"/>',
+                                         left=width(1500), length=100)),
+        ["road/2"], ("its lane offset and lane widths together carry the edge of lane 1 of the "
+                     "section at s=0 10.5 km out at s=50", '<lane id="1"',
+                     "road 1, lane 1 at s=0")),
 }
-RUNAWAY_SHARED = REPRO / "contradictions" / "lane_offset_runaway.xodr" if REPRO else None
-RUNAWAY_CASES = list(RUNAWAY) + (
-    ["lane_offset-shared"] if RUNAWAY_SHARED and RUNAWAY_SHARED.is_file() else [])
+# The shared copies of cases: (the file in ../shared/repro/contradictions, the case it is).
+RUNAWAY_SHARED = {"lane_offset-shared": "lane_offset_runaway.xodr",
+                  "lane_offset_and_width-shared": "lanes_beyond_10km_together.xodr"}
+RUNAWAY_CASES = list(RUNAWAY) + [
+    name for name, file in RUNAWAY_SHARED.items()
+    if REPRO and (REPRO / "contradictions" / file).is_file()]
 
 
 @pytest.mark.parametrize("name", RUNAWAY_CASES)
@@ -122,7 +170,8 @@ def test_a_road_whose_lanes_run_away_is_left_out_and_every_export_ends(tmp_path,
     # Before, the file read and validated, and exports ran on for many minutes (a Lanelet2
     # file of 498 MB and counting): the lanes were laid out hundreds of kilometres aside.
     text, roads, said = RUNAWAY[name.removesuffix("-shared")]
-    path = RUNAWAY_SHARED if name.endswith("-shared") else written(tmp_path, name, text)
+    path = (REPRO / "contradictions" / RUNAWAY_SHARED[name] if name.endswith("-shared")
+            else written(tmp_path, name, text))
     text = path.read_text(encoding="utf-8")
     m = korvane.read_opendrive(path)
     assert m.road_ids() == roads
@@ -385,24 +434,25 @@ def test_a_steep_road_read_with_a_larger_sampling_exports(tmp_path):
 
 @pytest.mark.parametrize("section", [0, 50])
 def test_a_refusal_for_the_map_a_file_would_make_names_the_road_lane_and_line(tmp_path, section):
-    # A road 999 990 km down the y axis with a lane offset of -9999 m (within the 10 km any
-    # road's lanes keep to): numbers a map holds; the lane they put past its range is not.
+    # A road 999 990 km down the y axis with a lane offset of -9996 m (its lane within the 10
+    # km any road's lanes keep to): numbers a map holds; the lane they put past its range is
+    # not.
     # From s = 50 it is the lane of the second section.
-    road = one_way_road("5", 0, 100, 'junction="-1"').replace('y="0"', 'y="-999990000"')
+    road = one_way_road("5", 0, 100, 'junction="-1"').replace('y="0"', 'y="-999990002"')
     if section:
         first = road[road.index("<laneSection"):road.index("</lanes>")]
         road = road.replace("</lanes>", first.replace('s="0"', f's="{section}"') + "</lanes>")
     offsets = '<laneOffset s="0" a="0" b="0" c="0" d="0"/>' if section else ""
     text = opendrive("far", road.replace(
         "<lanes>",
-        f'<lanes>{offsets}<laneOffset s="{section}" a="-9999" b="0" c="0" d="0"/>'))
+        f'<lanes>{offsets}<laneOffset s="{section}" a="-9996" b="0" c="0" d="0"/>'))
     path = written(tmp_path, "far", text)
     with pytest.raises(ValueError) as refused:
         korvane.read_opendrive(path)
     line = line_of(text, "<road id")
     # Which number: the lane's right edge, its 3.5 m past the lane offset.
     assert str(refused.value).startswith(
-        f"lane/5/{1 if section else 0}: its right boundary holds -1000000002.5, which is not a "
+        f"lane/5/{1 if section else 0}: its right boundary holds -1000000001.5, which is not a "
         "number a map holds"), str(refused.value)
     assert str(refused.value).endswith(
         f"({path}: line {line}, road 5, lane -1 of the section at s={section})"), \

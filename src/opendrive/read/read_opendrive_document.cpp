@@ -2,15 +2,14 @@
 
 #include <functional>
 #include <memory>
-#include <memory>
 #include <new>
-#include <string>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "opendrive/document_reader.hpp"
+#include "opendrive/read/context/includes.hpp"
 #include "opendrive/read/warnings/finish_read.hpp"
 #include "opendrive/read/warnings/unfit_roads.hpp"
 #include "opendrive/read/furniture/read_furniture.hpp"
@@ -81,6 +80,7 @@ support::Result<ReadMap, OpenDriveReadError> read_opendrive_text(std::string tex
     KORVANE_TRY(step.next("georeference"));
     KORVANE_TRY_ASSIGN(ReadContext context, read_georeference(document->root(), options));
     KORVANE_TRY(step.next("numbers"));
+    note_unread_includes(document->root(), context.warnings);
     drop_unkept_numbers(*document, context.warnings);
     KORVANE_TRY(step.next("plan views"));
     KORVANE_TRY_ASSIGN(std::vector<RoadRead> roads, read_plan_views(context));

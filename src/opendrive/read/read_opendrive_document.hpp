@@ -7,10 +7,12 @@
 //
 // The steps, each in its folder, in this order: parse (the document model; a fault there is
 // NotOpenDrive with its account), georeference (georeference/: the metadata and the context
-// every later step reads into), plan views (geometry/), lane sections (lanes/), unfit roads
-// (warnings/unfit_roads.hpp: roads whose lanes cannot be laid as the file has them left out),
-// links and junctions (links/), furniture (furniture/), structures (structures/), warnings
-// (warnings/: the map checked, the warnings finished, the context made the read map). A road
+// every later step reads into), numbers (numbers/: those the map does without dropped; every
+// `<include>` named, context/includes.hpp), plan views (geometry/), lane sections (lanes/),
+// unfit roads (warnings/unfit_roads.hpp: roads whose lanes cannot be laid as the file has
+// them left out), links and junctions (links/), furniture (furniture/), structures
+// (structures/), warnings (warnings/: the map checked, the warnings finished, the context
+// made the read map). A road
 // the map cannot hold (a plan view of no length, lanes that do not fit) is left out whole
 // and said; the rest of the file is read. A read never half-succeeds: the first error ends
 // it and nothing of it is kept. Between the steps,

@@ -75,12 +75,22 @@ support::Result<void, OpenDriveReadError> check_lanes_within_reach(std::string_v
   }
   if (!(farthest > kFarthestLanes)) return {};
   return support::fail(
-      OpenDriveReadError::road_left_out(support::format(
-          "its `<{}>` record at s={} runs {:.1} km out at s={}, further from the reference line "
-          "than the {} km any road's lanes keep within",
-          name, station_shown(piece.station), farthest / 1000,
-          station_shown(piece.station + where), kFarthestLanes / 1000))
+      lanes_beyond_reach(support::format("its `<{}>` record at s={} runs {} km out at s={}",
+                                         name, station_shown(piece.station), km_shown(farthest),
+                                         station_shown(piece.station + where)))
           .at(place));
+}
+
+std::string km_shown(double metres) {
+  const std::string shown = support::format("{:.1}", metres / 1000);
+  if (support::format("{:.1}", kFarthestLanes / 1000) != shown) return shown;
+  return support::format("{:.3}", metres / 1000);
+}
+
+OpenDriveReadError lanes_beyond_reach(std::string_view what) {
+  return OpenDriveReadError::road_left_out(support::format(
+      "{}, further from the reference line than the {} km any road's lanes keep within", what,
+      kFarthestLanes / 1000));
 }
 
 }  // namespace korvane::opendrive

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/geometry/poly3_profile.hpp"
@@ -38,6 +39,14 @@ support::Result<void, OpenDriveReadError> check_record_reach(const XmlElement& e
                                                              const core::Poly3Piece& piece,
                                                              double length,
                                                              const FilePlace& place);
+
+// How far out, in km, as a warning says it: to 100 m, or to the metre where that would not
+// tell it from the limit ("12.5", "10.003").
+std::string km_shown(double metres);
+
+// The road left out for what `what` says carries its lanes further than kFarthestLanes out:
+// "{what}, further from the reference line than the 10 km any road's lanes keep within".
+OpenDriveReadError lanes_beyond_reach(std::string_view what);
 
 // The road left out (an OpenDriveReadError::road_left_out at `place`, naming the record's
 // element `name`, station and how far out it runs) when the record's cubic, over its

@@ -14,6 +14,7 @@
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/furniture/controllers.hpp"
+#include "opendrive/read/furniture/junction_objects.hpp"
 #include "opendrive/read/furniture/object_ids.hpp"
 #include "opendrive/read/furniture/placement.hpp"
 #include "support/fault.hpp"
@@ -523,6 +524,7 @@ support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
       }
     }
   }
+  note_junction_objects(context);
   KORVANE_TRY(read_stop_lines_and_controllers(context, tables.placed_signals,
                                               tables.read_stop_lines));
   return read_priorities(context, tables.read_stop_lines);

@@ -5,7 +5,8 @@
 //             they govern (a light's lanes inside a junction become the approaches)
 //   objects   buildings (one part per outline), crosswalks, road-mark stop lines; parapets
 //             skipped (the bridge brings them back), every other type counted
-//   junction  `priority` elements as right-of-way rules
+//   junction  `priority` elements as right-of-way rules; its own objects counted
+//             (junction_objects.hpp)
 #pragma once
 
 #include <cstdint>

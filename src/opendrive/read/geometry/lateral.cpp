@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/geometry/profile_records.hpp"
 #include "support/try.hpp"
@@ -26,7 +27,7 @@ support::Result<core::Poly3Profile, OpenDriveReadError> profile_of(
 
 support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(
     ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end) {
-  return profile_of(context, road.child("lanes"), kLaneOffsetRecords, road_id, road_end);
+  return profile_of(context, own_lanes(road), kLaneOffsetRecords, road_id, road_end);
 }
 
 support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(

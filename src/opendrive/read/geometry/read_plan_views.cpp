@@ -9,6 +9,8 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/includes.hpp"
+#include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/left_out_roads.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
@@ -43,7 +45,19 @@ support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
   road.id = core::RoadId::named(id);
   road.name = attribute_text(element, "name");
 
+  note_other_lane_layers(context.warnings, element, id);
   KORVANE_TRY_ASSIGN(const PlanEntries plan, read_plan_entries(context, element, id));
+  if (!plan.stated) {
+    // Another file's plan view: what it holds is not read, and the road has none.
+    const XmlElement* include = first_include(element.child("planView"));
+    if (include == nullptr) include = first_include(&element);
+    if (include != nullptr) {
+      leave_out_road(context, road.id, id, element_place(element, "road"),
+                     "it has no plan-view geometry but " + include_text(*include) +
+                         ", which is not read");
+      return std::optional<RoadRead>();
+    }
+  }
   if (plan.pieces.empty() && plan.stated && !plan.left_out) return leave_out(context, element, id);
   // The plan view is the road: its lanes, profiles and export run to where it ends, whatever
   // length the road states.

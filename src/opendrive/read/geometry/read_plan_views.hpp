@@ -3,9 +3,11 @@
 // the road ends (a stated `length` that disagrees is said in a warning), 2 elevation records,
 // 3 the reference line, 4 lane offset, 5 lateral profile, 6 road type and speed, 7 junction
 // membership, 8 links, 9 pavement. A road none of whose plan view has length is left out
-// (context/left_out_roads.hpp), said in a warning, and so is one whose lane offset carries its
-// lanes further than any road's lie (context/record_reach.hpp). The first failure ends the
-// read.
+// (context/left_out_roads.hpp), said in a warning, and so is one whose plan view an unread
+// `<include>` would give (context/includes.hpp), and one whose lane offset carries its lanes
+// further than any road's lie (context/record_reach.hpp). The lane offset and pavement are
+// read from the road's own layer of lanes, any other named (context/lane_layers.hpp). The
+// first failure ends the read.
 //
 // The lanes are laid out, and the road entered into the map, by the lane-section step
 // (lanes/read_lane_sections.hpp); its junction gets it as a connecting road in the links

@@ -9,6 +9,7 @@
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
+#include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/context/speed.hpp"
@@ -161,7 +162,7 @@ support::Result<core::RoadLink, OpenDriveReadError> read_road_links(ReadContext&
 support::Result<core::PavementProfile, OpenDriveReadError> read_pavement(
     ReadContext& context, const XmlElement& road, std::string_view road_id) {
   core::PavementProfile pavement;
-  const XmlElement* lanes = road.child("lanes");
+  const XmlElement* lanes = own_lanes(road);
   if (lanes == nullptr) return pavement;
   std::optional<double> last;
   bool finite = true;

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "core/errors/map_range.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
+#include "opendrive/read/lanes/lane_reach.hpp"
 #include "opendrive/read/lanes/lane_step.hpp"
 #include "opendrive/read/lanes/lane_widths.hpp"
 #include "opendrive/read/lanes/lane_words.hpp"
+#include "opendrive/read/context/includes.hpp"
+#include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/context/speed.hpp"
 #include "support/format.hpp"
@@ -137,11 +141,13 @@ struct SectionBounds {
   double end = 0;
 };
 
-// One pass: its lanes' descriptions, outwards, appended to the section.
+// One pass: its lanes' descriptions, outwards, appended to the section; `own_offset` the
+// lane offset as it holds within the section (section_offset).
 support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
                                                     const XmlElement& element,
                                                     const SectionBounds& bounds, bool right,
                                                     const core::Poly3Profile& lane_offset,
+                                                    const core::Poly3Profile& own_offset,
                                                     SectionRead& section) {
   ReadWarnings& warnings = context.warnings;
   KORVANE_TRY_ASSIGN(const std::vector<DocumentLaneRef> lanes,
@@ -195,12 +201,20 @@ support::Result<void, OpenDriveReadError> read_pass(ReadContext& context,
         read_lane_type(attribute_text(*lane.element, "type").value_or(""), warnings);
     KORVANE_TRY_ASSIGN(spec.height, read_height(*lane.element, bounds.start));
     KORVANE_TRY_ASSIGN(spec.speed_limit, read_lane_speed(*lane.element, warnings));
+    note_lane_access(*lane.element, bounds.start, warnings);
     inner.push_back(spec.width);
     section.lanes.push_back(std::move(spec));
     section.ids.push_back(lane.id);
     section.widths.push_back(std::move(recipe));
   }
-  return {};
+  // Each record within reach, what they make together too.
+  std::vector<SideLane> side_lanes;
+  side_lanes.reserve(lanes.size());
+  for (std::size_t k = 0; k < lanes.size(); ++k) {
+    side_lanes.push_back(SideLane{lanes[k].id, lanes[k].element->line, &inner[k]});
+  }
+  return check_edges_within_reach(bounds.road, bounds.start, section.start, section.end,
+                                  right ? -1 : 1, own_offset, side_lanes);
 }
 
 }  // namespace
@@ -219,10 +233,33 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, double road_start, double road_end) {
   std::vector<SectionRead> sections;
-  const XmlElement* lanes = road.child("lanes");
-  if (lanes == nullptr) return sections;
-  const std::vector<const XmlElement*> elements = sections_by_station(*lanes);
-  if (elements.empty()) return sections;
+  const XmlElement* lanes = own_lanes(road);
+  const std::vector<const XmlElement*> elements =
+      lanes ? sections_by_station(*lanes) : std::vector<const XmlElement*>{};
+  // A road with no lane section is read with one that holds no lane, as a file writes a road
+  // of no lanes, so that every export writes it whole; said with its place, and with the
+  // `<include>` that would have given its sections, when one stands for them.
+  if (elements.empty()) {
+    const XmlElement* include = first_include(lanes ? lanes : &road);
+    const FilePlace place{lanes ? lanes->line : road.line, support::format("road {}", road_id)};
+    if (include == nullptr) {
+      context.warnings.note_str(
+          "{n} {road has|roads have} no lane section, and {is|are} read with one that holds no "
+          "lane, over {its|their} whole length",
+          place);
+    } else {
+      context.warnings.note_str(
+          "{n} {road has its|roads have their} lane sections in another file, named by an "
+          "`<include>` that is not read, and {is|are} read with one that holds no lane, over "
+          "{its|their} whole length",
+          FilePlace{place.line, support::format("{}, {}", place.element, include_text(*include))});
+    }
+    SectionRead section;
+    section.start = road_start;
+    section.end = road_end;
+    sections.push_back(std::move(section));
+    return sections;
+  }
   // A road with lanes states its length, though the map takes the plan view's end
   // (read_plan_views.hpp).
   KORVANE_TRY(number(road, "length"));
@@ -301,8 +338,11 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     section.document = static_cast<std::uint64_t>(
         std::find(in_document.begin(), in_document.end(), elements[i]) - in_document.begin());
     const SectionBounds bounds{road_id, starts[i], section.end};
-    KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, section));
-    KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, section));
+    const core::Poly3Profile own_offset = section_offset(lane_offset, section.end);
+    KORVANE_TRY(read_pass(context, *elements[i], bounds, right_first, lane_offset, own_offset,
+                          section));
+    KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, own_offset,
+                          section));
     sections.push_back(std::move(section));
   }
   return sections;

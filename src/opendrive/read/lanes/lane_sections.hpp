@@ -37,7 +37,11 @@ struct SectionRead {
 // (lane_links.hpp). A section that starts before the plan view and runs on into it is read
 // from where the plan view starts, its records where the file puts them (a warning says so
 // when it starts more than kNoSectionLength before). A road with no section of length left
-// contradicts itself.
+// contradicts itself; a road with no lane section at all (in its own layer of lanes,
+// context/lane_layers.hpp) is read with one that holds no lane, from `road_start` to
+// `road_end`, said in a warning (naming the `<include>` that would have given its sections,
+// when one does). Each side's lanes are held within reach of the reference line, each record
+// and all of them together (lane_reach.hpp). A lane's `<access>` records are named.
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, double road_start, double road_end);

@@ -1,10 +1,13 @@
 #include "opendrive/read/lanes/lane_words.hpp"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/keywords/lane_words.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/opendrive_words.hpp"
+#include "opendrive/read/context/places.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
@@ -123,6 +126,34 @@ core::BoundaryMarking read_road_mark(const XmlElement* mark, ReadWarnings& warni
   if (const auto type = attribute_text(*mark, "type")) marking.marking = read_marking(*type, warnings);
   if (const auto color = attribute_text(*mark, "color")) marking.color = read_color(*color, warnings);
   return marking;
+}
+
+void note_lane_access(const XmlElement& lane, double start, ReadWarnings& warnings) {
+  for (const XmlElement* access : children_named(lane, "access")) {
+    // Whom it names: its `restriction`, or (OpenDRIVE 1.7) its `<restriction>`s' types.
+    std::string whom;
+    const auto name = [&whom](std::string_view word) {
+      if (!whom.empty()) whom += " and ";
+      whom += word;
+    };
+    if (const auto restriction = attribute_text(*access, "restriction")) name(*restriction);
+    for (const XmlElement* restriction : children_named(*access, "restriction")) {
+      if (const auto type = attribute_text(*restriction, "type")) name(*type);
+    }
+    if (whom.empty()) whom = "no one named";
+    std::string what = support::format("{}: ", warnings.current().element);
+    if (const auto rule = attribute_text(*access, "rule")) what += *rule + " ";
+    what += whom;
+    const char* offset = access->find("sOffset");
+    if (const std::optional<double> s = decimal_number(offset ? offset : "0")) {
+      what += support::format(" from s={}", station_shown(start + *s));
+    }
+    warnings.note_str(
+        "the IR has no rule of who may use a lane, so {n} `<access>` {record is|records are} "
+        "not read, and {its lane is|their lanes are} open to all the traffic {its|their} type "
+        "allows",
+        FilePlace{access->line, std::move(what)});
+  }
 }
 
 }  // namespace korvane::opendrive

@@ -3,8 +3,9 @@
 // by its document coordinates in `lane_ids`, and traced), then the Road entered into the map
 // with its trace link, then its lanes. Two roads or two lanes of one identifier contradict
 // the document. A road a lane's `width` or `border` record carries further out than any
-// road's lanes lie (context/record_reach.hpp) is left out (context/left_out_roads.hpp), said
-// in a warning naming the record and its line; the rest is read.
+// road's lanes lie (context/record_reach.hpp), or its lane offset and lane widths together
+// (lane_reach.hpp), is left out (context/left_out_roads.hpp), said in a warning naming the
+// record or the lane and its line; the rest is read.
 #pragma once
 
 #include <vector>

@@ -11,6 +11,7 @@
 #include "core/ids/names.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
+#include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/station_order.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -99,7 +100,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
                                                                const XmlElement& element) {
   KORVANE_TRY_ASSIGN(const std::string id, required_text(element, "id"));
   const core::RoadId road_id = core::RoadId::named(id);
-  const XmlElement* lanes = element.child("lanes");
+  const XmlElement* lanes = own_lanes(element);
   if (lanes == nullptr) return {};
   const auto sections = sections_by_station(*lanes);
   const core::Road* road = context.map.roads.get(road_id);

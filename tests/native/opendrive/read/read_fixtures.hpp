@@ -70,11 +70,18 @@ inline std::string plan_end(std::string_view geometries) {
 
 // A road of the given plan-view geometries, as long as they are, with `before` ahead of its
 // <planView> (a <link>, a <type>) and `after` behind it (an <elevationProfile>, <lanes>).
+// Without <lanes> of its own it has a lane section with no lane in it (a road with no lane
+// section at all is said in a warning).
 inline std::string road_with(std::string_view id, std::string_view geometries,
                              std::string_view after = "", std::string_view before = "",
                              std::string_view attributes = "junction=\"-1\"") {
-  return support::format("<road id=\"{}\" length=\"{}\" {}>{}<planView>{}</planView>{}</road>\n",
-                         id, plan_end(geometries), attributes, before, geometries, after);
+  const bool lanes = after.find("<lanes") != std::string_view::npos ||
+                     before.find("<lanes") != std::string_view::npos;
+  return support::format(
+      "<road id=\"{}\" length=\"{}\" {}>{}<planView>{}</planView>{}{}</road>\n", id,
+      plan_end(geometries), attributes, before, geometries, after,
+      lanes ? "" : "<lanes><laneSection s=\"0\"><center><lane id=\"0\" type=\"none\"/></center>"
+                   "</laneSection></lanes>");
 }
 
 // One <geometry> of that kind (its element written whole, as "<line/>").

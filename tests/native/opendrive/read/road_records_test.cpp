@@ -238,7 +238,8 @@ TEST(ReadRoadRecord, LaneOffsetAndSuperelevation) {
       "<lateralProfile><superelevation s=\"5\" a=\"0.02\" b=\"0\" c=\"0\" d=\"0\"/>"
       "<superelevation s=\"0\" a=\"0\" b=\"0.004\" c=\"0\" d=\"0\"/><shape s=\"0\" t=\"0\" "
       "a=\"0\" b=\"0\" c=\"0\" d=\"0\"/></lateralProfile>"
-      "<lanes><laneOffset s=\"0\" a=\"0.5\" b=\"0\" c=\"0\" d=\"0\"/></lanes>"));
+      "<lanes><laneOffset s=\"0\" a=\"0.5\" b=\"0\" c=\"0\" d=\"0\"/><laneSection s=\"0\">"
+      "<center><lane id=\"0\" type=\"none\"/></center></laneSection></lanes>"));
   EXPECT_EQ(road(read).lane_offset, core::Poly3Profile::constant(0.5));
   ASSERT_EQ(road(read).superelevation.pieces.size(), 2u);
   EXPECT_EQ(road(read).superelevation.pieces[0].station, 0);
