@@ -1,6 +1,7 @@
 """Map.add_junction, Map.connect and Map.connect_lanes."""
 
 import inspect
+import json
 import math
 import random
 
@@ -9,6 +10,7 @@ import pytest
 import korvane
 from korvane import Lane, Map
 from error_capture import error_of as raised
+from opendrive_eval import OpenDriveDoc, lane_end_borders, lane_numbers
 
 
 def fwd(**kw):
@@ -238,7 +240,7 @@ def test_a_junction_between_banked_roads_validates(bank, handedness):
     assert m.issues() == []
 
 
-def test_roads_of_tapering_lanes_ending_on_a_bend_join_through_a_junction():
+def test_roads_of_tapering_lanes_ending_on_a_bend_join_through_a_junction(tmp_path):
     # Road a ends on the arc its last corner is rounded with, and its lanes taper: the
     # connecting lanes leave square to a's cross-section, so their boundaries span their width.
     m = Map(name="tapered_connect")
@@ -284,6 +286,18 @@ def test_roads_of_tapering_lanes_ending_on_a_bend_join_through_a_junction():
     moves = m.connect(a, b, junction=m.add_junction("j"))
     assert moves == [("lane/a/0", "lane/b/0"), ("lane/b/3", "lane/a/1")]
     assert m.issues() == []
+    # As the OpenDRIVE file puts them, each lane's borders meet those of the lane it leads to.
+    m.export_opendrive(tmp_path / "m.xodr")
+    doc = OpenDriveDoc((tmp_path / "m.xodr").read_text(encoding="utf-8"))
+    numbers = lane_numbers(json.loads((tmp_path / "m.xodr.trace.json").read_text())["links"])
+    assert len(m.connections()) == 4
+    for lane, following in m.connections():
+        ends = [(lane_end_borders(doc, numbers, lane, one),
+                 lane_end_borders(doc, numbers, following, other))
+                for one in ("start", "end") for other in ("start", "end")]
+        # The ends that meet are the nearest ones.
+        gap = min(max(math.dist(p, q) for p, q in zip(here, there)) for here, there in ends)
+        assert gap < 1e-3, (lane, following, gap)
 
 
 def random_polyline(rng, start, climbing):
