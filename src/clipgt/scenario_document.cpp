@@ -104,6 +104,17 @@ std::string sensor_key(std::size_t index, std::string_view field) {
   return format("sensors[{}].{}", index, field);
 }
 
+// A refusal of the sensor's value of `field`, behind its key, as the reader puts the place in
+// front of what it refuses: "sensors[1].width: sensor \"camera:g\" has a 0 × 10 frame".
+std::string at_key(std::size_t index, std::string_view field, std::string_view refusal) {
+  return format("{}: {}", sensor_key(index, field), refusal);
+}
+
+// A refusal of the sensor as a whole (its lens fields together), behind its place.
+std::string at_sensor(std::size_t index, std::string_view refusal) {
+  return format("sensors[{}]: {}", index, refusal);
+}
+
 // The first number the sensor gives, in the order of its fields, that is not one a map holds:
 // "sensors[0].position[2] is NaN, which is not a finite number". The field of view is held to
 // a lens's bounds instead (lens_polynomial).
@@ -154,26 +165,28 @@ support::Result<std::vector<double>, std::string> lens_polynomial(
     const SensorDocument& sensor, std::size_t index, const std::string& quoted,
     PolynomialType type) {
   if (sensor.polynomial && sensor.fov_degrees) {
-    return fail(format(
-        "sensor {} gives both `polynomial` and `fov_degrees`: the second is a shorthand for the "
-        "first, so only one of them can be right",
-        quoted));
+    return fail(at_sensor(
+        index, format("sensor {} gives both `polynomial` and `fov_degrees`: the second is a "
+                      "shorthand for the first, so only one of them can be right",
+                      quoted)));
   }
   if (sensor.polynomial) {
     const bool all_zero = std::all_of(sensor.polynomial->begin(), sensor.polynomial->end(),
                                       [](double c) { return c == 0; });
     if (all_zero) {
-      return fail(format(
-          "sensor {}: every polynomial coefficient is zero, which is a camera that maps the "
-          "whole world onto one pixel",
-          quoted));
+      return fail(at_key(index, "polynomial",
+                         format("sensor {}: every polynomial coefficient is zero, which is a "
+                                "camera that maps the whole world onto one pixel",
+                                quoted)));
     }
     return *sensor.polynomial;
   }
   if (sensor.fov_degrees) {
     const double fov = *sensor.fov_degrees;
     if (!std::isfinite(fov) || !(fov > 0) || !(fov < 360)) {
-      return fail(format("sensor {}: a field of view of {}\u00b0 is not a lens", quoted, fov));
+      return fail(at_key(index, "fov_degrees",
+                         format("sensor {}: a field of view of {}\u00b0 is not a lens", quoted,
+                                fov)));
     }
     // Narrower, the lens maps a radian to more pixels than a map's numbers hold (and the
     // inverse lens, at last, to an angle of 0 per pixel).
@@ -188,10 +201,9 @@ support::Result<std::vector<double>, std::string> lens_polynomial(
     const double k = type == PolynomialType::AngleToPixeldistance ? focal : 1 / focal;
     return std::vector<double>{0, k, 0, 0, 0, 0};
   }
-  return fail(format(
-      "sensor {} has no lens: give either `polynomial` or, for an ideal equidistant camera, "
-      "`fov_degrees`",
-      quoted));
+  return fail(at_sensor(index, format("sensor {} has no lens: give either `polynomial` or, for "
+                                      "an ideal equidistant camera, `fov_degrees`",
+                                      quoted)));
 }
 
 // The camera of the sensor at `index` in the file's list.
@@ -200,32 +212,35 @@ support::Result<ClipCamera, std::string> clip_camera(const SensorDocument& senso
   ClipCamera camera;
   camera.name = camera_name(sensor.name);
   if (!camera.name.starts_with("camera:")) {
-    return fail(format(
-        "sensor {} is not a camera: a ClipGT reader only picks up sensors whose name starts "
-        "with `camera:`",
-        quoted_literal(sensor.name)));
+    return fail(at_key(index, "name",
+                       format("sensor {} is not a camera: a ClipGT reader only picks up sensors "
+                              "whose name starts with `camera:`",
+                              quoted_literal(sensor.name))));
   }
   const std::string quoted = quoted_literal(camera.name);
   // The name becomes part of a file name ({clip_id}.{camera}.json), which has to stay in the
   // clip's directory.
   if (camera.name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
-    return fail("sensor " + quoted +
-                " cannot name a file: a camera's frame list is written as "
-                "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL");
+    return fail(at_key(index, "name",
+                       "sensor " + quoted +
+                           " cannot name a file: a camera's frame list is written as "
+                           "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL"));
   }
   if (auto why = number_refusal(sensor, index)) return fail(std::move(*why));
   if (sensor.width == 0 || sensor.height == 0) {
-    return fail(format("sensor {} has a {} \u00d7 {} frame", quoted, sensor.width, sensor.height));
+    return fail(at_key(index, sensor.width == 0 ? "width" : "height",
+                       format("sensor {} has a {} \u00d7 {} frame", quoted, sensor.width,
+                              sensor.height)));
   }
   if (sensor.polynomial_type) {
     std::string word = *sensor.polynomial_type;
     std::replace(word.begin(), word.end(), '_', '-');
     const auto type = kPolynomialTypeWords.parse(word);
     if (!type) {
-      return fail(format(
-          "sensor {}: polynomial_type {} is neither `angle-to-pixeldistance` nor "
-          "`pixeldistance-to-angle`",
-          quoted, quoted_literal(*sensor.polynomial_type)));
+      return fail(at_key(index, "polynomial_type",
+                         format("sensor {}: polynomial_type {} is neither "
+                                "`angle-to-pixeldistance` nor `pixeldistance-to-angle`",
+                                quoted, quoted_literal(*sensor.polynomial_type))));
     }
     camera.polynomial_type = *type;
   }

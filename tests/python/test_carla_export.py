@@ -6,6 +6,7 @@ the trace by json and hashlib. Then the options as one table, and the warnings a
 
 import hashlib
 import json
+import math
 import os
 import pathlib
 import re
@@ -19,7 +20,7 @@ import trimesh
 
 from assimp_info import assimp_info
 from consumers import opendrive_checker  # noqa: F401
-from korvane import Lane, Map
+from korvane import Alignment, Lane, Map
 from maps import build_grid_town, crossroads, straight_road
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -558,6 +559,53 @@ def test_point_cloud_refusals_come_before_anything_is_written(tmp_path, kwargs, 
     assert str(raised.value).startswith(message)
     assert len(str(raised.value)) < 300
     assert not (tmp_path / "out").exists()
+
+
+def mountain_road(legs):
+    """A mountain road: legs of 700 m of polyline climbing 8 % with superelevation, joined by
+    hairpin arcs of 15 m radius. Its ground is long thin triangles, whose grids of samples, set
+    by their longest edges, are a hundred times the points they keep."""
+    m = Map(name="mountain")
+    x = y = z = heading = 0.0
+    previous = None
+
+    def lanes():
+        return [Lane(3.0), Lane(3.0, "backward"), Lane(0.75, type_="shoulder"),
+                Lane(0.75, "backward", type_="shoulder")]
+
+    for k in range(legs):
+        points, turn = [(x, y, z)], heading
+        for s in range(14):
+            turn += (0.25 if s % 2 else -0.25) if s else 0.0
+            x, y, z = x + 50 * math.cos(turn), y + 50 * math.sin(turn), z + 0.08 * 50
+            points.append((x, y, z))
+        leg = m.add_road(lanes(), points=points, name=f"leg{k}", type_="rural",
+                         speed_limit_kph=60,
+                         superelevation=[(0.0, 0.0), (210.0, 0.06), (420.0, -0.06), (700.0, 0.0)])
+        if previous is not None:
+            m.connect(previous, leg)
+        bend = Alignment((x, y, z), heading=turn)
+        bend.arc(math.pi * 15.0, (1 if k % 2 == 0 else -1) / 15.0, rise=0.08 * math.pi * 15.0)
+        hairpin = m.add_road(lanes(), alignment=bend, name=f"hairpin{k}", type_="rural",
+                             speed_limit_kph=20)
+        m.connect(leg, hairpin)
+        (x, y, z), heading, previous = bend.point, bend.heading, hairpin
+    return m
+
+
+@pytest.mark.parametrize("legs", [1, 2, 4, 8, 16])
+def test_a_long_road_is_written_at_the_default_spacing(tmp_path, legs):
+    # The limit goes by the points a spacing keeps, which are about the surface's area over a
+    # voxel's face: the estimate a refusal states, scaled from its spacing to the default one,
+    # is within a factor of 2 of the points written there.
+    m = mountain_road(legs)
+    written = m.export_pointcloud_map(tmp_path / "cloud")["points"]
+    with pytest.raises(ValueError) as refused:
+        m.export_pointcloud_map(tmp_path / "fine", spacing=0.001)
+    about = re.search(r"at about (\d+) points", str(refused.value))
+    estimate = int(about[1]) * (0.001 / 0.5) ** 2
+    assert written / 2 < estimate < written * 2, (written, estimate)
+    assert not (tmp_path / "fine").exists()
 
 
 MOUNTED_CLOUD = """

@@ -421,6 +421,19 @@ LONG = "n" * 300
      '"camera:a:b", {clip_id}.camera_a_b.json' + NAMES_TAIL),
     ("sensors:\n" + sensor(position="[.nan, 0, 1.4]"), None,
      "sensors[0].position[0] is NaN, which is not a finite number"),
+    ("sensors:\n" + sensor(position="[.nan, 0, .inf]"), None,
+     "sensors[0].position[0] is NaN, which is not a finite number"),
+    ("sensors:\n" + sensor(width=0), None,
+     'sensors[0].width: sensor "camera:front" has a 0 \u00d7 1080 frame'),
+    ("sensors:\n" + sensor("a") + sensor("b", height=0), None,
+     'sensors[1].height: sensor "camera:b" has a 1920 \u00d7 0 frame'),
+    ("sensors:\n" + sensor(height=3000000000), None,
+     "sensors[0].height is 3000000000, beyond what a map holds: its numbers are within "
+     "±1000000000"),
+    ("sensors:\n" + sensor(fov_degrees=0), None,
+     'sensors[0].fov_degrees: sensor "camera:front": a field of view of 0\u00b0 is not a lens'),
+    ("sensors:\n" + sensor("a") + sensor("b", fov_degrees=360), None,
+     'sensors[1].fov_degrees: sensor "camera:b": a field of view of 360\u00b0 is not a lens'),
     ("sensors:\n" + sensor(roll_pitch_yaw="[0, 0, .inf]"), None,
      "sensors[0].roll_pitch_yaw[2] is inf, which is not a finite number"),
     ("sensors:\n" + sensor(cx=".nan"), None, "sensors[0].cx is NaN, which is not a finite number"),
@@ -451,7 +464,8 @@ LONG = "n" * 300
      'sensors[0].name is "camera:front_left_wide_angle": its frame list '
      "{clip_id}.camera_front_left_wide_angle.json would have a name of 260 bytes with the clip "
      "id of 226, and a file's name holds at most 255"),
-], ids=["one name twice", "a and camera:a", "a:b and a_b", "position", "roll_pitch_yaw", "cx",
+], ids=["one name twice", "a and camera:a", "a:b and a_b", "position", "position twice",
+        "width 0", "height 0", "height far", "fov 0", "fov 360", "roll_pitch_yaw", "cx",
         "cy", "linear", "polynomial", "cx far", "fov 1e-320", "fov 5e-324", "fov 1e-320 inverse",
         "fov 5e-324 inverse", "name of 300 bytes", "clip_id argument of 226 bytes",
         "clip_id of 226 bytes in the file"])
@@ -465,6 +479,20 @@ def test_a_camera_the_clip_cannot_write_is_refused_by_its_key(tmp_path, text, cl
     assert list(tmp_path.iterdir()) == [path]
     if clip_id is None:
         assert error_of(lambda: one_road().clipgt_warnings(path)) == expected
+
+
+@pytest.mark.parametrize("name, clip_id", [("demo", "c" * 240), ("c" * 240, None)],
+                         ids=["clip_id", "map's name"])
+def test_a_clip_id_too_long_is_refused_as_one_before_its_cameras_frame_lists(tmp_path, name,
+                                                                           clip_id):
+    """An id the clip cannot take is refused as itself, not for the frame list of a camera
+    named with it."""
+    path = scenario_file(tmp_path, "sensors:\n" + sensor("front_left_wide_angle"))
+    kind, message, _ = error_of(lambda: one_road(name).export_clipgt(tmp_path / "clip", path,
+                                                                     clip_id=clip_id))
+    assert kind is ValueError
+    assert message.startswith("a clip id of 240 bytes is too long: "), message
+    assert list(tmp_path.iterdir()) == [path]
 
 
 def test_cameras_of_names_alike_each_write_their_own_frames(tmp_path):

@@ -1,12 +1,16 @@
 """Map.add_junction, Map.connect and Map.connect_lanes."""
 
 import inspect
+import json
+import math
+import random
 
 import pytest
 
 import korvane
 from korvane import Lane, Map
 from error_capture import error_of as raised
+from opendrive_eval import OpenDriveDoc, lane_end_borders, lane_numbers
 
 
 def fwd(**kw):
@@ -234,3 +238,128 @@ def test_a_junction_between_banked_roads_validates(bank, handedness):
     m.connect(west, east, junction=j)
     m.connect(west, south, junction=j, ends=("end", "end"))
     assert m.issues() == []
+
+
+def test_roads_of_tapering_lanes_ending_on_a_bend_join_through_a_junction(tmp_path):
+    # Road a ends on the arc its last corner is rounded with, and its lanes taper: the
+    # connecting lanes leave square to a's cross-section, so their boundaries span their width.
+    m = Map(name="tapered_connect")
+    a = m.add_road(
+        [Lane(3.019399914424714, "forward", taper="linear",
+              width_profile=[(75.65861839862332, 3.019399914424714),
+                             (98.51607441746162, 3.145024659966582)]),
+         Lane(3.805337659970364, "backward")],
+        points=[(0.0, 0.0, 0.0), (27.718320861983333, 3.198765822034718, 0.0),
+                (42.53211204942694, 8.531170274104332, 0.0),
+                (45.73060805177991, 19.087486673461754, 0.0),
+                (45.92228149657389, 21.073342877586857, 0.0),
+                (36.374052912160025, 45.80732950190156, 0.0),
+                (22.78585792481813, 46.73649126913589, 0.0),
+                (18.746422105269225, 47.52807813639014, 0.0),
+                (-1.107805914294996, 33.596296195608424, 0.0),
+                (-9.236909138132054, 32.31256391947128, 0.0),
+                (-24.225566706931048, 11.718883850780774, 0.0),
+                (-26.337016656201932, 11.220248786612489, 0.0)],
+        name="a", speed_limit_kph=50)
+    b = m.add_road(
+        [Lane(3.343000877833859, "forward", taper="linear",
+              width_profile=[(84.61170332903606, 3.343000877833859),
+                             (105.17634922026741, 2.645869743838221)]),
+         Lane(3.0398898352700012, "forward"),
+         Lane(2.5253410738742517, "forward", taper="linear",
+              width_profile=[(69.94219178134442, 2.5253410738742517),
+                             (116.69983370590799, 3.827050788107488)]),
+         Lane(2.521363763845845, "backward"),
+         Lane(3.3456185250222643, "backward")],
+        points=[(-48.7713996927849, 6.928002374993571, 0.0),
+                (-75.86047928676219, 2.939916250940607, 0.10829616188015015),
+                (-93.97417960519215, -10.890735043183325, 0.1984347389916806),
+                (-94.83107622949872, -19.494880028721205, 0.23263374556708974),
+                (-99.28262185513711, -26.285328668360002, 0.26474760325696567),
+                (-103.54667246385016, -29.16151168610327, 0.2850905035569416),
+                (-125.24177676680672, -39.53681605615856, 0.3802053742115288),
+                (-129.58602183832065, -56.96626971241977, 0.45125046334052293),
+                (-112.27771511394656, -70.1424497848095, 0.5372864299980828),
+                (-113.1534892049611, -89.48398550797074, 0.6138634266378561),
+                (-98.62072141241339, -108.69089109375176, -0.9335813170900878)],
+        name="b", speed_limit_kph=50)
+    moves = m.connect(a, b, junction=m.add_junction("j"))
+    assert moves == [("lane/a/0", "lane/b/0"), ("lane/b/3", "lane/a/1")]
+    assert m.issues() == []
+    # As the OpenDRIVE file puts them, each lane's borders meet those of the lane it leads to.
+    m.export_opendrive(tmp_path / "m.xodr")
+    doc = OpenDriveDoc((tmp_path / "m.xodr").read_text(encoding="utf-8"))
+    numbers = lane_numbers(json.loads((tmp_path / "m.xodr.trace.json").read_text())["links"])
+    assert len(m.connections()) == 4
+    for lane, following in m.connections():
+        ends = [(lane_end_borders(doc, numbers, lane, one),
+                 lane_end_borders(doc, numbers, following, other))
+                for one in ("start", "end") for other in ("start", "end")]
+        # The ends that meet are the nearest ones.
+        gap = min(max(math.dist(p, q) for p, q in zip(here, there)) for here, there in ends)
+        assert gap < 1e-3, (lane, following, gap)
+
+
+def random_polyline(rng, start, climbing):
+    """2 to 40 points; now and then a leg at either end is short after a sharp bend, so that the
+    road ends on the arc that corner is rounded with."""
+    count = rng.randint(2, 40)
+    x, y, z = start
+    heading = rng.uniform(-math.pi, math.pi)
+    points = [start]
+    for k in range(count - 1):
+        if k in (0, count - 2) and count > 2 and rng.random() < 0.5:
+            turn, step = rng.uniform(0.5, 0.9) * rng.choice((-1, 1)), rng.uniform(1.5, 5.0)
+        else:
+            turn, step = rng.uniform(-0.6, 0.6), rng.uniform(12.0, 40.0)
+        heading += turn if k else 0.0
+        x, y = x + step * math.cos(heading), y + step * math.sin(heading)
+        z += rng.uniform(-0.08, 0.08) * step if climbing else 0.0
+        points.append((x, y, z))
+    return points
+
+
+def random_lanes(rng, length):
+    """0 to 4 lanes a side (one at least) of 2.5 to 4 m, some tapering to another width."""
+    lanes = []
+    while not lanes:
+        for direction in ("forward", "backward"):
+            for _ in range(rng.randint(0, 4)):
+                width = rng.uniform(2.5, 4.0)
+                if rng.random() < 0.3:
+                    s0 = rng.uniform(0.0, length / 2)
+                    s1 = rng.uniform(s0 + 0.5, length)
+                    lanes.append(Lane(width, direction, taper=rng.choice(("linear", "smooth")),
+                                      width_profile=[(s0, width), (s1, rng.uniform(2.5, 4.0))]))
+                else:
+                    lanes.append(Lane(width, direction))
+    return lanes
+
+
+@pytest.mark.parametrize("seed", range(64))
+def test_random_polyline_roads_joined_through_a_junction_validate(seed):
+    # Odd seeds climb and fall, even ones are flat; the ends joined are drawn too.
+    rng = random.Random(seed)
+    climbing = seed % 2 == 1
+    while True:
+        m = Map(name=f"pair{seed}")
+        roads = []
+        for name, start in (("a", (0.0, 0.0, 0.0)),
+                            ("b", (rng.uniform(-60, 60), rng.uniform(-60, 60),
+                                   rng.uniform(-3, 3) if climbing else 0.0))):
+            points = random_polyline(rng, start, climbing)
+            length = sum(math.dist(p[:2], q[:2]) for p, q in zip(points, points[1:]))
+            roads.append(m.add_road(random_lanes(rng, length), points=points, name=name,
+                                    speed_limit_kph=rng.choice((30, 50))))
+        ends = (rng.choice(("start", "end")), rng.choice(("start", "end")))
+        try:
+            moves = m.connect(*roads, junction=m.add_junction("j"), ends=ends)
+            issues = m.issues()
+        except ValueError as e:
+            # A corner too sharp for its legs, or lanes that do not pair: draw the pair again.
+            if "cannot be rounded" in str(e) or "no lane of" in str(e):
+                continue
+            raise
+        if moves:  # no traffic can pass between the ends drawn: draw the pair again
+            break
+    assert issues == []

@@ -102,6 +102,9 @@ std::vector<Mesh> pointcloud_meshes(const core::Map& map, const CarlaExportOptio
 }
 
 double voxel_sample_estimate(std::span<const Mesh> meshes, double spacing) {
+  // A triangle keeps about one sample per voxel its surface passes through: its area over a
+  // voxel's face. Its grid of samples (triangle_steps) is set by its longest edge, so a long
+  // thin triangle takes many more samples than it keeps; they are not the measure.
   double total = 0;
   for (const Mesh& mesh : meshes) {
     for (const core::Triangle& t : mesh.triangles) {
@@ -109,9 +112,12 @@ double voxel_sample_estimate(std::span<const Mesh> meshes, double spacing) {
           t[2] >= mesh.positions.size()) {
         continue;  // sample_voxel_points refuses the mesh as a fault
       }
-      const double n = triangle_steps(mesh.positions[t[0]], mesh.positions[t[1]],
-                                      mesh.positions[t[2]], spacing);
-      total += (n + 1) * (n + 2) / 2;
+      const Point3& a = mesh.positions[t[0]];
+      const Point3& b = mesh.positions[t[1]];
+      const Point3& c = mesh.positions[t[2]];
+      const double area = core::norm(core::cross(b - a, c - a)) / 2;
+      if (!std::isfinite(area)) continue;  // a vertex the writer refuses by its number
+      total += area / spacing / spacing;  // not over spacing squared, which may be 0
     }
   }
   return total;

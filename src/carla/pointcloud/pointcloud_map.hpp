@@ -64,7 +64,7 @@ struct PointCloudMap {
   std::uint64_t points = 0;
 };
 
-// The most samples a point-cloud map takes before voxel thinning.
+// The most points a point-cloud map takes (as voxel_sample_estimate reckons them).
 inline constexpr double kMaxVoxelSamples = 1e9;
 // The largest cell size whose corners stay whole numbers in a double: 2^53.
 inline constexpr double kMaxCellSize = 9007199254740992.0;
@@ -78,9 +78,11 @@ std::optional<std::string> pointcloud_settings_refusal(const PointCloudSettings&
 std::vector<core::Mesh> pointcloud_meshes(const core::Map& map, const CarlaExportOptions& options,
                                           support::Cancellation* cancellation = nullptr);
 
-// The samples sample_voxel_points would take, before thinning, worked out in floating point.
+// About the points sample_voxel_points keeps, one per voxel: every triangle's area over a
+// voxel's face (spacing squared), summed in floating point; a triangle with a vertex that is
+// not finite counts for nothing (the writer refuses it).
 double voxel_sample_estimate(std::span<const core::Mesh> meshes, double spacing);
-// The sentence refusing a spacing that would take more than kMaxVoxelSamples samples.
+// The sentence refusing a spacing whose estimate passes kMaxVoxelSamples points.
 std::optional<std::string> voxel_sample_refusal(std::span<const core::Mesh> meshes,
                                                 double spacing);
 

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "module/bind/trampoline.hpp"
+#include "module/bind/kept.hpp"
 #include "module/bind/text_signature.hpp"
+#include "module/bind/trampoline.hpp"
 #include "support/format.hpp"
 
 namespace korvane::module::bind {
@@ -20,14 +21,6 @@ PyObject* refuse_new(PyTypeObject* type, PyObject*, PyObject*) noexcept {
     return support::fail(PyError::type_error(
         support::format("cannot create '{}.{}' instances", kModuleName, name)));
   });
-}
-
-// A table a type object points to for the life of the process.
-template <class T>
-T* keep(std::vector<T> items) {
-  T* kept = new T[items.size()];
-  std::copy(items.begin(), items.end(), kept);
-  return kept;
 }
 
 }  // namespace
@@ -72,11 +65,11 @@ support::Result<PyTypeObject*, PyError> TypeHandle::make_type() {
   if (def.repr != nullptr) slots.push_back({Py_tp_repr, reinterpret_cast<void*>(def.repr)});
   if (!methods.empty()) {
     methods.push_back({nullptr, nullptr, 0, nullptr});
-    slots.push_back({Py_tp_methods, keep(std::move(methods))});
+    slots.push_back({Py_tp_methods, keep_table(std::move(methods))});
   }
   if (!getters.empty()) {
     getters.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
-    slots.push_back({Py_tp_getset, keep(std::move(getters))});
+    slots.push_back({Py_tp_getset, keep_table(std::move(getters))});
   }
   slots.push_back({0, nullptr});
 

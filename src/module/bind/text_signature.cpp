@@ -1,5 +1,6 @@
 #include "module/bind/text_signature.hpp"
 
+#include "module/bind/kept.hpp"
 #include "module/bind/signature_text.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -101,8 +102,7 @@ const char* signed_doc(std::string_view name, const char* doc,
     return doc;
   }
   // Type objects and module functions point to their docstrings for the life of the process.
-  const std::string* kept = new std::string(signature() + "\n--\n\n" + doc);
-  return kept->c_str();
+  return keep_text(signature() + "\n--\n\n" + doc);
 }
 
 std::string default_text(double value) {

@@ -47,7 +47,8 @@ TEST(SampleVoxelPoints, ATriangleShorterThanTheSpacingGivesItsCornersSorted) {
       triangle_mesh({{0.36, 0.34, 0}, {0.34, 0.34, 0}, {0.34, 0.36, 0}})};
   EXPECT_EQ(sample_voxel_points(meshes, 0.35),
             (std::vector<Point3>{{0.34, 0.34, 0}, {0.34, 0.36, 0}, {0.36, 0.34, 0}}));
-  EXPECT_EQ(voxel_sample_estimate(meshes, 1.0), 3.0);
+  // Reckoned by its area, 0.0002 m² of a voxel face of 1 m².
+  EXPECT_NEAR(voxel_sample_estimate(meshes, 1.0), 0.0002, 1e-12);
 }
 
 TEST(SampleVoxelPoints, AVoxelKeepsTheSampleOfTheFirstMesh) {
@@ -58,7 +59,8 @@ TEST(SampleVoxelPoints, AVoxelKeepsTheSampleOfTheFirstMesh) {
   // n = ceil(2 sqrt 2) = 3: ten samples in five voxels of 1 m.
   ASSERT_EQ(points.size(), 5u);
   for (const Point3& p : points) EXPECT_EQ(p.z, 0.01);
-  EXPECT_EQ(voxel_sample_estimate(meshes, 1.0), 20.0);
+  // Each 2 m² over the voxel face of 1 m², both meshes counted.
+  EXPECT_EQ(voxel_sample_estimate(meshes, 1.0), 4.0);
 }
 
 // The whole map's first sample per voxel, sorted: what sampling band by band must give.
@@ -169,7 +171,15 @@ TEST(SampleVoxelPoints, ATinySpacingIsRefusedBeforeSampling) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->substr(0, 45), "a spacing of 0.0001 m would sample the surfac");
   EXPECT_NE(refused->find("more than the 1000000000 a point-cloud map may take"), std::string::npos);
-  EXPECT_TRUE(voxel_sample_refusal(meshes, 1e-300));  // L / spacing past any integer
+  EXPECT_TRUE(voxel_sample_refusal(meshes, 1e-300));  // area / spacing² past any number
+  // A sliver 1000 km long and 1 cm wide keeps about its 5000 m² in voxels of 1 cm: 5e7 points,
+  // though its grid of samples, 1e8 steps along each edge, is far past the limit.
+  const std::vector<Mesh> sliver{triangle_mesh({{0, 0, 0}, {1e6, 0, 0}, {0, 0.01, 0}})};
+  EXPECT_NEAR(voxel_sample_estimate(sliver, 0.01), 5e7, 1);
+  EXPECT_FALSE(voxel_sample_refusal(sliver, 0.01));
+  // Collapsed to a line or a point, a triangle has no area to refuse at any spacing.
+  EXPECT_FALSE(voxel_sample_refusal(
+      std::vector<Mesh>{triangle_mesh({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}})}, 1e-300));
 }
 
 TEST(PointCloudSettings, RefusalsInCheckOrder) {

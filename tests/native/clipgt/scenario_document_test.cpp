@@ -57,11 +57,12 @@ const std::string kSensorKeys =
     "one of `name`, `position`, `roll_pitch_yaw`, `width`, `height`, `cx`, `cy`, `polynomial`, "
     "`polynomial_type`, `fov_degrees`, `linear`";
 const std::string kLens = "    polynomial: [0, 500]\n";
-const std::string kNotLens = "\" is not a camera: a ClipGT reader only picks up sensors whose "
+const std::string kNotCamera = "\" is not a camera: a ClipGT reader only picks up sensors whose "
                              "name starts with `camera:`";
 
 std::string fov_refusal(const std::string& shown) {
-  return "sensor \"camera:f\": a field of view of " + shown + "\u00b0 is not a lens";
+  return "sensors[0].fov_degrees: sensor \"camera:f\": a field of view of " + shown +
+         "\u00b0 is not a lens";
 }
 
 std::string narrow_refusal(const std::string& shown, const std::string& width) {
@@ -192,19 +193,26 @@ const std::vector<Case>& cases() {
        "sensors[0].name is \"camera:front_left_wide_angle\": its frame list "
        "{clip_id}.camera_front_left_wide_angle.json would have a name of 260 bytes with the "
        "clip id of 226, and a file's name holds at most 255"},
-      {"lidar", sensor("lidar:top", kLens), "sensor \"lidar:top" + kNotLens},
-      {"capital camera", sensor("Camera:front", kLens), "sensor \"Camera:front" + kNotLens},
+      // A camera's value the clip cannot take is refused behind its key.
+      {"lidar", sensor("lidar:top", kLens), "sensors[0].name: sensor \"lidar:top" + kNotCamera},
+      {"capital camera", sensor("f", kLens) + second_sensor("Camera:front"),
+       "sensors[1].name: sensor \"Camera:front" + kNotCamera},
       {"name with a slash", sensor("x/../../y", kLens),
-       "sensor \"camera:x/../../y\" cannot name a file: a camera's frame list is written as "
+       "sensors[0].name: sensor \"camera:x/../../y\" cannot name a file: a camera's frame list is written as "
        "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL"},
       {"name with a backslash", sensor("'camera:a\\b'", kLens),
-       "sensor \"camera:a\\\\b\" cannot name a file: a camera's frame list is written as "
+       "sensors[0].name: sensor \"camera:a\\\\b\" cannot name a file: a camera's frame list is written as "
        "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL"},
       {"name with NUL", sensor("\"a\\0b\"", kLens, "width: 0\n    height: 0\n"),
-       "sensor \"camera:a\\0b\" cannot name a file: a camera's frame list is written as "
+       "sensors[0].name: sensor \"camera:a\\0b\" cannot name a file: a camera's frame list is written as "
        "{clip_id}.{camera}.json, so its name can hold no `/`, `\\` or NUL"},
       {"zero width", sensor("f", kLens, "width: 0\n    height: 1080\n"),
-       "sensor \"camera:f\" has a 0 \u00d7 1080 frame"},
+       "sensors[0].width: sensor \"camera:f\" has a 0 \u00d7 1080 frame"},
+      {"zero height of the second", sensor("f", kLens) +
+           "  - {name: g, position: [0, 0, 1], width: 10, height: 0, fov_degrees: 90}\n",
+       "sensors[1].height: sensor \"camera:g\" has a 10 \u00d7 0 frame"},
+      {"zero frame names the width", sensor("f", kLens, "width: 0\n    height: 0\n"),
+       "sensors[0].width: sensor \"camera:f\" has a 0 \u00d7 0 frame"},
       {"width a word", sensor("f", kLens, "width: wide\n    height: 1080\n"),
        "sensors[0].width: invalid type: string \"wide\", expected u32 at line 4 column 12"},
       {"width too large", sensor("f", kLens, "width: 4294967296\n    height: 1080\n"),
@@ -212,19 +220,19 @@ const std::vector<Case>& cases() {
       {"width negative", sensor("f", kLens, "width: -1\n    height: 1080\n"),
        "sensors[0].width: invalid type: integer `-1`, expected u32 at line 4 column 12"},
       {"polynomial type unknown", sensor("f", kLens + "    polynomial_type: fisheye\n"),
-       "sensor \"camera:f\": polynomial_type \"fisheye\" is neither `angle-to-pixeldistance` "
+       "sensors[0].polynomial_type: sensor \"camera:f\": polynomial_type \"fisheye\" is neither `angle-to-pixeldistance` "
        "nor `pixeldistance-to-angle`"},
       {"polynomial type before lens", sensor("f", "    polynomial_type: fisheye\n"),
-       "sensor \"camera:f\": polynomial_type \"fisheye\" is neither `angle-to-pixeldistance` "
+       "sensors[0].polynomial_type: sensor \"camera:f\": polynomial_type \"fisheye\" is neither `angle-to-pixeldistance` "
        "nor `pixeldistance-to-angle`"},
       {"both lenses", sensor("f", kLens + "    fov_degrees: 360\n"),
-       "sensor \"camera:f\" gives both `polynomial` and `fov_degrees`: the second is a shorthand "
+       "sensors[0]: sensor \"camera:f\" gives both `polynomial` and `fov_degrees`: the second is a shorthand "
        "for the first, so only one of them can be right"},
       {"zero polynomial", sensor("f", "    polynomial: [0, -0.0, 0]\n"),
-       "sensor \"camera:f\": every polynomial coefficient is zero, which is a camera that maps "
+       "sensors[0].polynomial: sensor \"camera:f\": every polynomial coefficient is zero, which is a camera that maps "
        "the whole world onto one pixel"},
       {"empty polynomial", sensor("f", "    polynomial: []\n"),
-       "sensor \"camera:f\": every polynomial coefficient is zero, which is a camera that maps "
+       "sensors[0].polynomial: sensor \"camera:f\": every polynomial coefficient is zero, which is a camera that maps "
        "the whole world onto one pixel"},
       // Every number a sensor gives is one a map holds, refused by its key.
       {"NaN polynomial", sensor("f", "    polynomial: [.nan]\n"),
@@ -232,6 +240,11 @@ const std::vector<Case>& cases() {
       {"position NaN",
        "sensors:\n  - {name: f, position: [1.5, 0, .nan], width: 8, height: 8, fov_degrees: 90}\n",
        "sensors[0].position[2] is NaN, which is not a finite number"},
+      // The first bad number is named, of a list and of the sensor.
+      {"position NaN and inf",
+       "sensors:\n  - {name: f, position: [.nan, 0, .inf], width: 8, height: 8, cx: .nan, "
+       "fov_degrees: 90}\n",
+       "sensors[0].position[0] is NaN, which is not a finite number"},
       {"second sensor's roll", sensor("f", kLens) + second_sensor("g", "    roll_pitch_yaw: [0, -.inf, 0]\n"),
        "sensors[1].roll_pitch_yaw[1] is -inf, which is not a finite number"},
       {"cx far", sensor("f", kLens + "    cx: 1e10\n"),
@@ -246,6 +259,9 @@ const std::vector<Case>& cases() {
        "±1000000000"},
       {"width far", sensor("f", kLens, "width: 2000000000\n    height: 1080\n"),
        "sensors[0].width is 2000000000, beyond what a map holds: its numbers are within "
+       "±1000000000"},
+      {"height far", sensor("f", kLens, "width: 1920\n    height: 3000000000\n"),
+       "sensors[0].height is 3000000000, beyond what a map holds: its numbers are within "
        "±1000000000"},
       {"fov 360", sensor("f", "    fov_degrees: 360\n"), fov_refusal("360")},
       {"fov 0", sensor("f", "    fov_degrees: 0\n"), fov_refusal("0")},
@@ -264,7 +280,7 @@ const std::vector<Case>& cases() {
       {"fov below narrowest", sensor("f", "    fov_degrees: 0.0001\n"),
        narrow_refusal("0.0001", "1920")},
       {"no lens", sensor("f"),
-       "sensor \"camera:f\" has no lens: give either `polynomial` or, for an ideal equidistant "
+       "sensors[0]: sensor \"camera:f\" has no lens: give either `polynomial` or, for an ideal equidistant "
        "camera, `fov_degrees`"},
       {"first failing sensor", sensor("f", "    fov_degrees: 0\n") +
            "  - name: lidar:top\n    position: [0, 0, 0]\n    width: 0\n    height: 0\n",

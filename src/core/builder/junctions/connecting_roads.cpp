@@ -42,21 +42,6 @@ struct LaneEndPoint {
   Point3 direction;
 };
 
-// At its end a lane points out along its end tangent, at its start against its start tangent,
-// whichever lane of the movement it is.
-EditResult<LaneEndPoint> lane_end_point(const Lane& lane, End end) {
-  const Curve& centre = lane.centerline;
-  KORVANE_TRY_ASSIGN(auto tangent, end == End::End ? Curve::end_tangent(centre)
-                                                    : Curve::start_tangent(centre));
-  const Point3 out = end == End::End ? tangent : -tangent;
-  const double plan = std::hypot(out.x, out.y);
-  if (!(plan >= kDirectionEpsilon) || !std::isfinite(plan)) {
-    return fail(MapEditError::from(GeometryError::zero_length_vector()));
-  }
-  const Point3 point = end == End::End ? Curve::end(centre) : Curve::start(centre);
-  return LaneEndPoint{point, Point3{out.x / plan, out.y / plan, 0}};
-}
-
 double end_station(const Lane& lane, End end) {
   return end == End::Start ? lane.station_range.first : lane.station_range.second;
 }
@@ -101,6 +86,24 @@ EndOfRoad leaving(const MapBuilder& builder, const Lane& a, End a_end) {
 EndOfRoad entering(const MapBuilder& builder, const Lane& b, End b_end) {
   const RoadFrames& frames = road_frames(builder, b.road);
   return {&frames, end_sample(frames, b_end), b_end == End::Start ? 1.0 : -1.0};
+}
+
+// The lane's end point, and the plan direction out of the lane there: square to the left
+// vector its road's end sample lays the lane's boundaries along, so that the connecting
+// road's own frame at that end (square to its Bezier's tangent) lies across the lane as the
+// lane's boundaries do. The lane's centre line is no guide to it: a chord of its polyline
+// turns from the road's tangent on a bend, and a tapering lane's line runs aslant.
+// `outward` is +1 when the direction out of the lane is the way its road runs there.
+EditResult<LaneEndPoint> lane_end_point(const Lane& lane, End end, const EndOfRoad& road,
+                                        double outward) {
+  const Point3& left = road.frames->left[road.sample];
+  const Point3 out = Point3{left.y, -left.x, 0} * outward;
+  const double plan = std::hypot(out.x, out.y);
+  if (!(plan >= kDirectionEpsilon) || !std::isfinite(plan)) {
+    return fail(MapEditError::from(GeometryError::zero_length_vector()));
+  }
+  const Point3 point = end == End::End ? Curve::end(lane.centerline) : Curve::start(lane.centerline);
+  return LaneEndPoint{point, Point3{out.x / plan, out.y / plan, 0}};
 }
 
 // The banking of a connecting road of plan length L: from the roll of the road it leaves to
@@ -181,9 +184,12 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
   const double step = builder.map.metadata.sampling.max_segment_length;
   const bool right_hand = builder.map.metadata.handedness == Handedness::RightHand;
 
-  // Both ends with their directions pointing out of their lanes, into the junction.
-  KORVANE_TRY_ASSIGN(auto from, lane_end_point(a, a_end));
-  KORVANE_TRY_ASSIGN(auto to, lane_end_point(b, b_end));
+  const EndOfRoad from_road = leaving(builder, a, a_end);
+  const EndOfRoad to_road = entering(builder, b, b_end);
+  // Both ends with their directions pointing out of their lanes, into the junction: along
+  // the road leaving it, against the road entering it.
+  KORVANE_TRY_ASSIGN(auto from, lane_end_point(a, a_end, from_road, from_road.sign));
+  KORVANE_TRY_ASSIGN(auto to, lane_end_point(b, b_end, to_road, -to_road.sign));
   const Point3 p0 = from.point;
   const Point3 p3 = to.point;
   const double d = distance(p0, p3);
@@ -192,8 +198,6 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
                                                 p3 + to.direction * (d / 3), p3, step));
   const Curve line{std::move(bezier)};
 
-  const EndOfRoad from_road = leaving(builder, a, a_end);
-  const EndOfRoad to_road = entering(builder, b, b_end);
   // The Bezier is sampled once: its last station is its length, added up segment by segment
   // as Curve::length adds it, while the stations ascend (no sort has moved that sample).
   KORVANE_TRY_ASSIGN(auto samples, Curve::sample_with_stations(line, step, {}));
