@@ -119,7 +119,7 @@ def written_lines(m: korvane.Map, directory: pathlib.Path) -> dict[str, list]:
     run = netconvert_config(directory / "sumo", f"{prefix}.netccfg")
     assert (run.returncode, run.errors) == (0, []), run.output
 
-    starts = sorted(lane for lane in m.lane_ids())
+    starts = sorted(m.lane_ids())
     steps = 8000
     scenario = directory / "agents.yaml"
     scenario.write_text(f"steps: {steps}\ntime_step: 0.001\nagents:\n" + "".join(
