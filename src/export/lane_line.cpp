@@ -238,7 +238,7 @@ std::vector<Point3> without_tiny_stretches(std::vector<Point3> line) {
   std::vector<bool> left_out(line.size(), false);
   for (std::size_t n = 0; n + 1 < long_steps.size(); ++n) {
     const std::size_t p = long_steps[n], q = long_steps[n + 1];
-    if (q == p + 1 || length(plan(line[p + 1], line[q])) >= kTiny) continue;
+    if (q == p + 1) continue;
     double along = 0;
     for (std::size_t k = p + 1; k < q; ++k) along += length(plan(line[k], line[k + 1]));
     if (along >= kTiny) continue;
