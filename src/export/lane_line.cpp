@@ -1,8 +1,11 @@
 #include "export/lane_line.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
+
+#include "export/lane_line_ways.hpp"
 
 namespace korvane::exports {
 
@@ -11,90 +14,60 @@ namespace {
 using core::plan_cross;
 using core::plan_dot;
 using core::Point3;
+using lane_ways::against;
+using lane_ways::kSamePlace;
+using lane_ways::kStraight;
+using lane_ways::length;
+using lane_ways::past_near_width_steps;
+using lane_ways::past_width_steps;
+using lane_ways::Plan;
+using lane_ways::plan;
+using lane_ways::square;
+using lane_ways::Straight;
+using lane_ways::straight_from;
+using lane_ways::way_after;
+using lane_ways::way_after_within;
+using lane_ways::way_before;
+using lane_ways::way_before_within;
+using lane_ways::way_beside;
+using lane_ways::way_beyond_across;
 
-// Points closer than this in plan are one point of the line.
-constexpr double kSamePlace = 1e-9;
 // How far along either run from the joint their crossing is looked for, in steps' lengths: a
 // turn of up to 150 degrees meets within it.
 constexpr double kReachInSteps = 4.0;
-// Steps whose angle's cosine is below this are square to each other (a width step and the run
-// it steps from, within about 6 degrees).
-constexpr double kSquare = 0.1;
-
-// Steps and ways are plan vectors: Point3s whose z is 0.
-using Plan = Point3;
-
-Plan plan(const Point3& a, const Point3& b) { return {b.x - a.x, b.y - a.y, 0}; }
-double length(const Plan& a) { return core::plan_distance(Point3{}, a); }
+// A stretch shorter than this is too short to be written with a way of its own.
+constexpr double kTiny = 0.01;
 
 Point3 between(const Point3& a, const Point3& b, double t) { return a + (b - a) * t; }
 
-// The way the line comes to line[i] from the first point before it at least `reach` away in
-// plan, and goes on from line[j] to the first point after it that far away.
-std::optional<Plan> way_before(std::span<const Point3> line, std::size_t i, double reach) {
-  for (std::size_t k = i; k-- > 0;) {
-    if (const Plan d = plan(line[k], line[i]); length(d) >= reach) return d;
-  }
-  return std::nullopt;
-}
-
-std::optional<Plan> way_after(std::span<const Point3> line, std::size_t j, double reach) {
-  for (std::size_t k = j + 1; k < line.size(); ++k) {
-    if (const Plan d = plan(line[j], line[k]); length(d) >= reach) return d;
-  }
-  return std::nullopt;
-}
-
-// The point next to line[i], before it or after it, past the width steps there: steps square
-// to the way the line takes beyond them, over as long a stretch as the step. A width step runs
-// across the line and never stands for its way.
-std::size_t past_width_steps(std::span<const Point3> line, std::size_t i, bool before) {
-  for (std::size_t k = i; before ? k > 0 : k + 1 < line.size();) {
-    const std::size_t m = before ? k - 1 : k + 1;
-    const Plan d = before ? plan(line[m], line[k]) : plan(line[k], line[m]);
-    const double l = length(d);
-    if (l > kSamePlace) {
-      const std::optional<Plan> beyond = before ? way_before(line, m, l) : way_after(line, m, l);
-      if (!beyond || std::abs(plan_dot(d, *beyond)) >= kSquare * l * length(*beyond)) return k;
-    }
-    k = m;
-  }
-  return i;
-}
-
-// The unit way of the line's nearest step next to line[i], before it or after it, that has a
-// length in plan, past the width steps there.
-std::optional<Plan> way_beside(std::span<const Point3> line, std::size_t i, bool before) {
-  const std::size_t k = past_width_steps(line, i, before);
-  const std::optional<Plan> d =
-      before ? way_before(line, k, kSamePlace) : way_after(line, k, kSamePlace);
-  if (!d) return std::nullopt;
-  return Plan{d->x / length(*d), d->y / length(*d), 0};
-}
-
-bool against(const Plan& step, const std::optional<Plan>& way) {
-  return way && plan_dot(step, *way) < -1e-9 * length(step) * length(*way);
-}
-
 // Where a step back that starts at line[i] ends: the index of the point the line runs on
 // from, or 0 where none starts there. The step is the line's run from line[i] back against
-// the way it came (its next steps, each back too, as long together as the first at most);
-// it runs back against the line on both sides, next to it and over as long a stretch as the
-// step, so that a line of short steps back between longer pieces runs with its pieces.
-std::size_t step_back_end(std::span<const Point3> line, std::size_t i) {
+// the way it came (its next steps, each back too, as long together as the first at most, save
+// those that go straight on from the first: a step sampled in pieces); it runs back against
+// the line on both sides, next to it and over as long a stretch as the step (or what there is
+// of the line there), so that a line of short steps back between longer pieces runs with its
+// pieces. Where the line starts or ends at the step (`at_ends`: a lane section that starts or
+// ends at a joint), the side it has decides, for a step that runs back rather than across,
+// that side at least as long as the step, unless the line steps back from the step in turn
+// (the step is then its first run).
+std::size_t step_back_end(std::span<const Point3> line, std::size_t i, bool at_ends) {
   const Plan first = plan(line[i], line[i + 1]);
   const double first_length = length(first);
   if (!(first_length > kSamePlace)) return 0;
   const std::optional<Plan> before = way_beside(line, i, true);
-  if (!against(first, before)) return 0;
+  if (before ? !against(first, before) : !at_ends) return 0;
   std::size_t j = i + 1;
   double further = 0;
-  while (j + 1 < line.size()) {
+  while (before && j + 1 < line.size()) {
     const Plan next = plan(line[j], line[j + 1]);
     const double next_length = length(next);
     if (next_length > kSamePlace) {
-      if (!against(next, before) || further + next_length > first_length) break;
-      further += next_length;
+      // A step sampled in pieces goes straight on; other steps back count against the first.
+      const bool straight_on = plan_dot(next, first) >= kStraight * next_length * first_length;
+      if (!against(next, before) || (!straight_on && further + next_length > first_length)) {
+        break;
+      }
+      if (!straight_on) further += next_length;
     }
     ++j;
   }
@@ -102,10 +75,22 @@ std::size_t step_back_end(std::span<const Point3> line, std::size_t i) {
   const Plan step = plan(line[i], line[j]);
   const double step_length = length(step);
   if (!(step_length > kSamePlace)) return 0;
-  const bool back = against(step, before) &&
-                    against(step, way_beside(line, j, false)) &&
-                    against(step, way_before(line, past_width_steps(line, i, true), step_length)) &&
-                    against(step, way_after(line, past_width_steps(line, j, false), step_length));
+  const std::optional<Plan> after = way_beside(line, j, false);
+  if (!before || !after) {
+    if (!at_ends || (!before && !after) || square(step, before ? *before : *after)) return 0;
+    const std::optional<Plan> side = before ? way_before(line, i, step_length)
+                                            : way_after(line, j, step_length);
+    if (!side) return 0;
+    if (!before && j + 1 < line.size() && step_back_end(line, j, false) != 0) return 0;
+  }
+  const std::size_t start = past_near_width_steps(line, past_width_steps(line, i, true), false,
+                                                  step_length, after);
+  const std::size_t end = past_near_width_steps(line, past_width_steps(line, j, false), true,
+                                                step_length, before);
+  const auto agrees = [&](const std::optional<Plan>& way) { return !way || against(step, way); };
+  const bool back = agrees(before) && agrees(after) &&
+                    agrees(way_before_within(line, start, step_length)) &&
+                    agrees(way_after_within(line, end, step_length));
   return back ? j : 0;
 }
 
@@ -137,8 +122,12 @@ std::optional<std::pair<double, double>> crossing(const Point3& a0, const Point3
 // Joins `run` onto `line`, whose end steps back to the run's start: cut at their crossing when
 // they cross within reach of the joint, each on a step that runs along its own way there (a
 // crossing on a width step, next to another width step, would leave a spike), else both cut
-// where they come level along the joint's way and bridged across.
-void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
+// where they come level along the joint's way and bridged across. A first run (`line` is the
+// line's first) or a last run (`run` is its last) too short to come level, as where a lane
+// section starts or ends at the joint or just beside it, is left out: the line starts with the
+// run, or ends with the line as it is.
+void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run, bool first,
+                   bool last) {
   const double reach = kReachInSteps * length(plan(line.back(), run.front()));
   const std::optional<Plan> in = way_beside(line, line.size() - 1, true),
                             out = way_beside(run, 0, false);
@@ -166,6 +155,10 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
   if (const double l = length(way); l > 0) way = way / l;
   const auto level = [&](const Point3& p) { return p.x * way.x + p.y * way.y; };
   const double middle = (level(line.back()) + level(run.front())) / 2;
+  if (first && level(line.front()) >= middle) {
+    line = run;
+    return;
+  }
   // The line back to where it comes level with the middle, the run from there on.
   std::size_t a = line.size() - 1;
   while (a > 0 && level(line[a]) > middle) --a;
@@ -221,7 +214,10 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
         break;
       }
     }
-    if (b == run.size()) run_cut = run[--b];
+    if (b == run.size()) {
+      if (last) return;
+      run_cut = run[--b];
+    }
   }
   line.resize(a + 1);
   push(line, line_cut);
@@ -229,16 +225,54 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run) {
   for (std::size_t k = b; k < run.size(); ++k) push(line, run[k]);
 }
 
+// A stretch of the line shorter than kTiny in all between a step across it (a width step,
+// or a bridge) and another step, as a width step a millimetre from a joint leaves, is taken
+// into the step across, which then reaches to the stretch's far end: the lines are written to
+// the millimetre, at which so short a stretch would take a way of its own.
+std::vector<Point3> without_tiny_stretches(std::vector<Point3> line) {
+  // The steps with a length of kTiny or more, by the index of their first point.
+  std::vector<std::size_t> long_steps;
+  for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+    if (length(plan(line[k], line[k + 1])) >= kTiny) long_steps.push_back(k);
+  }
+  std::vector<bool> left_out(line.size(), false);
+  for (std::size_t n = 0; n + 1 < long_steps.size(); ++n) {
+    const std::size_t p = long_steps[n], q = long_steps[n + 1];
+    if (q == p + 1) continue;
+    double along = 0;
+    for (std::size_t k = p + 1; k < q; ++k) along += length(plan(line[k], line[k + 1]));
+    if (along >= kTiny) continue;
+    const auto across = [&](std::size_t k, bool after) {
+      const std::optional<Straight> straight = straight_from(line, k, after);
+      return straight && way_beyond_across(line, k, after, *straight).has_value();
+    };
+    // The step before the stretch, seen back from its end, or the one after it.
+    if (across(p + 1, false)) {
+      for (std::size_t k = p + 1; k < q; ++k) left_out[k] = true;
+    } else if (across(q, true)) {
+      for (std::size_t k = p + 2; k <= q; ++k) left_out[k] = true;
+    }
+  }
+  std::vector<Point3> kept;
+  kept.reserve(line.size());
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (!left_out[k]) kept.push_back(line[k]);
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::vector<std::vector<Point3>> lane_runs(std::span<const Point3> line) {
   std::vector<std::vector<Point3>> runs(1);
+  // Each run is judged on its own: the step back before it is not its way.
+  std::size_t start = 0;
   for (std::size_t i = 0; i < line.size();) {
     runs.back().push_back(line[i]);
     if (i + 1 < line.size()) {
-      if (const std::size_t end = step_back_end(line, i); end != 0) {
+      if (const std::size_t end = step_back_end(line.subspan(start), i - start, true); end != 0) {
         runs.emplace_back();
-        i = end;
+        i = start = start + end;
         continue;
       }
     }
@@ -249,21 +283,24 @@ std::vector<std::vector<Point3>> lane_runs(std::span<const Point3> line) {
 
 std::vector<Point3> joined_runs(std::span<const std::vector<Point3>> runs) {
   std::vector<Point3> line;
-  for (const std::vector<Point3>& run : runs) {
-    if (run.empty()) continue;
+  bool first = true;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    if (runs[k].empty()) continue;
     if (line.empty()) {
-      line = run;
+      line = runs[k];
       continue;
     }
-    join_crossing(line, run);
+    const bool last = std::all_of(runs.begin() + static_cast<std::ptrdiff_t>(k) + 1, runs.end(),
+                                  [](const std::vector<Point3>& run) { return run.empty(); });
+    join_crossing(line, runs[k], first, last);
+    first = false;
   }
   return line;
 }
 
 std::vector<Point3> lane_line(std::span<const Point3> line) {
   const std::vector<std::vector<Point3>> runs = lane_runs(line);
-  if (runs.size() == 1) return runs.front();
-  return joined_runs(runs);
+  return without_tiny_stretches(runs.size() == 1 ? runs.front() : joined_runs(runs));
 }
 
 }  // namespace korvane::exports

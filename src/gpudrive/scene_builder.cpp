@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -48,9 +49,39 @@ struct AgentPath {
   std::vector<double> lengths;           // cumulative plan length at each point
 };
 
+// Whether `next` goes on from `lane` into the road's next lane section in their way of travel,
+// where the plan view may turn at the section's start.
+bool next_section(const core::Lane& lane, const core::Lane& next) {
+  if (next.road != lane.road || next.direction != lane.direction) return false;
+  return lane.direction == core::Direction::Forward ? next.section == lane.section + 1
+                                                    : next.section + 1 == lane.section;
+}
+
 support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
                                                      const std::vector<LaneId>& route) {
+  // Lanes that go on through the sections of one road are written as one line (export/
+  // lane_line.hpp), which does not run back where the plan view turns, within a lane or where
+  // one lane steps back to the next (a section that starts at a joint); one line follows
+  // another as it is. Each point's height is replaced by how far along the lanes it lies, which
+  // the lines carry along, so that they say where each lane begins on the path.
   AgentPath path;
+  std::vector<double> heights;
+  std::vector<core::Point3> joined;
+  const auto flush = [&] {
+    for (const core::Point3& p : exports::lane_line(joined)) {
+      const Vector2 point{p.x, p.y};
+      if (!path.points.empty() && plan_distance(path.points.back(), point) <= kSamePoint) {
+        continue;
+      }
+      path.points.push_back(point);
+      heights.push_back(p.z);
+    }
+    joined.clear();
+  };
+  std::vector<double> begins;
+  double along = 0;
+  std::optional<core::Point3> last;
+  const core::Lane* previous = nullptr;
   const double step = map.metadata.sampling.max_segment_length;
   for (const LaneId& id : route) {
     const core::Lane* lane = map.lanes.get(id);
@@ -59,19 +90,23 @@ support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
     if (!sampled) {
       return fail(said_at(GpuDriveError(sampled.error()), exports::lane_place(*lane)));
     }
-    // The lane as its element is written: not running back where the plan view turns.
-    const std::vector<core::Point3> centre = exports::lane_line(*sampled);
-    std::size_t start = path.points.size();
-    if (!path.points.empty() && !centre.empty() &&
-        plan_distance(path.points.back(), {centre.front().x, centre.front().y}) <= kSamePoint) {
-      --start;
+    if (previous != nullptr && !next_section(*previous, *lane)) flush();
+    previous = lane;
+    for (std::size_t k = 0; k < sampled->size(); ++k) {
+      const core::Point3& p = (*sampled)[k];
+      if (last) along += core::plan_distance(*last, p);
+      if (k == 0) begins.push_back(along);
+      joined.push_back({p.x, p.y, along});
+      last = p;
     }
-    path.lane_starts.push_back(start);
-    for (const core::Point3& p : centre) {
-      const Vector2 point{p.x, p.y};
-      if (!path.points.empty() && plan_distance(path.points.back(), point) <= kSamePoint) continue;
-      path.points.push_back(point);
-    }
+    if (sampled->empty()) begins.push_back(along);
+  }
+  flush();
+  // Each lane begins at the first point at or past where it begins along the lanes.
+  for (const double begin : begins) {
+    const auto at = std::lower_bound(heights.begin(), heights.end(), begin - kSamePoint);
+    const auto index = static_cast<std::size_t>(at - heights.begin());
+    path.lane_starts.push_back(std::min(index, std::max<std::size_t>(heights.size(), 1) - 1));
   }
   path.lengths.reserve(path.points.size());
   double length = 0;

@@ -1,7 +1,9 @@
 """One OpenDRIVE file of another program read and exported to every format, each export
 handed to the tool that reads it: netconvert builds the SUMO set, lanelet2 loads the Lanelet2
 map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene and the ClipGT clip
-(every layer read back with pyarrow, every ego frame finite) are written; the OpenDRIVE file
+(every layer read back with pyarrow, every ego frame finite) are written; no SUMO or GPUDrive
+lane turns back by more than 120 degrees between steps of 1 cm or more, save on roads the
+reader warns have lanes that fold over (lane_turns.py); the OpenDRIVE file
 and the CARLA package's .xodr name no road, junction or lane they do not hold. A file that does
 not read into a map that validates gives one problem, "read: ..." or "validate: ...", and
 nothing is exported. Run as a script, in a process of its own per file (test_corpus_exports.py
@@ -21,6 +23,7 @@ import pyarrow.parquet as pq
 
 import korvane
 from consumers import lanelet2_projector, load_lanelet2, netconvert_config, osmium_tool
+from lane_turns import lanes_turning_back
 from opendrive_references import dangling_references
 
 
@@ -48,8 +51,10 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
         except Exception as e:
             found.append(f"{name}: {type(e).__name__}: {e}")
 
+    written = {}
+
     def sumo():
-        prefix = m.export_sumo(directory / "sumo")
+        prefix = written["sumo"] = m.export_sumo(directory / "sumo")
         run = netconvert_config(directory / "sumo", f"{prefix}.netccfg")
         if run.returncode != 0 or run.errors:
             found.append(f"netconvert: exit {run.returncode}: " + " | ".join(run.errors[:5]))
@@ -87,7 +92,18 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
         osmium_tool(directory / "plain.osm")
 
     attempt("osm", osm)
-    attempt("gpudrive", lambda: m.export_gpudrive(directory / "scene.json"))
+    def gpudrive():
+        m.export_gpudrive(directory / "scene.json")
+        written["gpudrive"] = directory / "scene.json"
+
+    attempt("gpudrive", gpudrive)
+
+    def lanes():
+        sumo_dir = directory / "sumo" if "sumo" in written else None
+        found.extend(f"lanes: {text}" for text in lanes_turning_back(
+            m, path, sumo_dir, written.get("sumo"), written.get("gpudrive")))
+
+    attempt("lanes", lanes)
     attempt("clipgt", clipgt)
     attempt("opendrive", opendrive)
     attempt("carla", carla)

@@ -3,7 +3,8 @@
 skipped, saying so), each folder walked whole, read and exported to every format, as a user
 converting them would, each export taken by the tool that reads it: netconvert builds the SUMO
 set with no error, lanelet2 loads the Lanelet2 map with none, osmium-tool takes the
-OpenStreetMap file as it is, the GPUDrive scene is written, the ClipGT clip is written with
+OpenStreetMap file as it is, the GPUDrive scene is written, no SUMO or GPUDrive lane turns
+back (save on roads the reader warns have lanes that fold over), the ClipGT clip is written with
 every layer reading back and every ego frame finite, the CARLA package is written, and neither
 the OpenDRIVE file nor the package's .xodr names a road, junction or lane it does not hold
 (corpus_exports.py does one file). Every map that validates is written by every export, which

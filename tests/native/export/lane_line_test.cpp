@@ -4,6 +4,7 @@
 // to the joint taken in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,59 @@ TEST(LaneLine, RunsCutAtTheirCrossingOnTheInsideAndLeftAsTheyAreElsewhere) {
         {2.005, -0.1, 0}, {4, -0.1, 0}},
        2,
        {{0, 0, 0}, {2, 0, 0}, {2.005, -0.1, 0}, {4, -0.1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lane_runs(c.line).size(), c.runs);
+    expect_line(lane_line(c.line), c.written);
+  }
+}
+
+// Where the line starts or ends at a joint, or just beside it, as a lane section that starts or
+// ends there has it. A joint turning 30 degrees left at the origin (the next piece's way t, its
+// left n), the lane 1 m to the left: on the next piece its line runs from n.
+TEST(LaneLine, JointsAtTheLineEnds) {
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  const auto next = [&](double along) { return Point3{-s + along * c, c + along * s, 0}; };
+  // The runs cross tan(15 deg) from the joint on either piece.
+  const double cross = std::tan(M_PI / 12);
+  // A 135-degree turn, the lane 1 m to its inside, the next piece sampled every 2 m: its runs
+  // cross tan(67.5 deg) from the joint.
+  const double c3 = std::cos(3 * M_PI / 4), s3 = std::sin(3 * M_PI / 4);
+  const auto sharp = [&](double along) { return Point3{-s3 + along * c3, c3 + along * s3, 0}; };
+  const struct {
+    std::string name;
+    Line line;
+    std::size_t runs;
+    Line written;
+  } cases[] = {
+      // A section starting at the joint holds the point of its lane on the piece before: left
+      // out, the line starts on its own piece.
+      {"starting at the joint", {{0, 1, 0}, next(0), next(2), next(4)}, 2,
+       {next(0), next(2), next(4)}},
+      // One ending at the joint holds the point on the piece after: left out.
+      {"ending at the joint", {{-4, 1, 0}, {-2, 1, 0}, {0, 1, 0}, next(0)}, 2,
+       {{-4, 1, 0}, {-2, 1, 0}, {0, 1, 0}}},
+      // A last piece of 0.5 m: the runs cross on it, and are cut there.
+      {"a short last piece", {{-4, 1, 0}, {-2, 1, 0}, {0, 1, 0}, next(0), next(0.5)}, 2,
+       {{-4, 1, 0}, {-2, 1, 0}, {-cross, 1, 0}, next(0.5)}},
+      // Its first piece 0.1 m long: too short to reach the crossing or to come level with the
+      // next piece's run, left out.
+      {"a short first piece", {{-0.1, 1, 0}, {0, 1, 0}, next(0), next(2)}, 2, {next(0), next(2)}},
+      // A line that starts with a run and steps back 11 m from it to the next: that is the step,
+      // not the first run; the first run, too short to come level, is left out.
+      {"a long step after a first run", {{0, 0, 0}, {1, 0, 0}, {-10, -1, 0}, {-9, -1, 0}}, 2,
+       {{-10, -1, 0}, {-9, -1, 0}}},
+      // The next piece's run goes back against the way the line came, but its 2 m steps are
+      // not the step: both runs are cut at their crossing.
+      {"a turn of 135 degrees", {{-4, 1, 0}, {-2, 1, 0}, {0, 1, 0}, sharp(0), sharp(2), sharp(4)},
+       2, {{-4, 1, 0}, {-std::tan(3 * M_PI / 8), 1, 0}, sharp(4)}},
+      // A width step up, a millimetre along, then out across the gap of a joint on the outside
+      // of a turn: the millimetre is taken into the width step, which reaches to its end.
+      {"a width step a millimetre from a joint",
+       {{-4, 0, 0}, {-2, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0.001, 1, 0}, {0.2, 1.1, 0},
+        {2.2, 2.1, 0}},
+       1, {{-4, 0, 0}, {-2, 0, 0}, {0, 0, 0}, {0.001, 1, 0}, {0.2, 1.1, 0}, {2.2, 2.1, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
