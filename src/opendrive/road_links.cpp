@@ -108,9 +108,8 @@ std::optional<core::JunctionId> junction_entered(const core::Map& map,
       if (junction == *preferred) return junction;
     }
   }
-  const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-    return a.second < b.second;
-  });
+  const auto most = std::max_element(
+      counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return most->first;
 }
 
