@@ -195,11 +195,18 @@ def poly3_document(pieces) -> str:
 
 
 # Four pieces meeting tangent, bending either way; the joint at s = 40 is where the pieces
-# either side were written turned from each other.
-FOUR_PIECES = [(0.0, -0.00004, 30.0), (-0.002, 0.00014, 10.0), (0.0005, -0.00016, 30.0),
-               (0.0025, -0.00009, 10.0)]
+# either side were written turned from each other. In the second, the first two pieces' walked
+# ends lie a few nanometres apart (as the file's numbers place them): the export wrote each
+# piece apart, meeting 0.0012 rad turned at s = 58.36.
+FOUR_PIECES = {
+    "four_pieces": [(0.0, -0.00004, 30.0), (-0.002, 0.00014, 10.0), (0.0005, -0.00016, 30.0),
+                    (0.0025, -0.00009, 10.0)],
+    "four_pieces_apart": [(0.0034, 4.68e-05, 54.4), (-0.00029, 0.0001738, 26.1),
+                          (0.00199, -1.14e-05, 25.5), (-0.00035, -0.0002778, 23.5)],
+}
 SHARED_POLY3 = REPRO / "conversions" / "poly3_reference_line.xodr" if REPRO else None
-POLY3_FILES = ["four_pieces"] + (["shared"] if SHARED_POLY3 and SHARED_POLY3.is_file() else [])
+POLY3_FILES = list(FOUR_PIECES) + (
+    ["shared"] if SHARED_POLY3 and SHARED_POLY3.is_file() else [])
 
 
 @pytest.mark.parametrize("source", POLY3_FILES)
@@ -207,8 +214,8 @@ def test_a_poly3_line_is_read_back_without_a_turn_it_does_not_have(tmp_path, sou
     if source == "shared":
         path = SHARED_POLY3
     else:
-        path = tmp_path / "four.xodr"
-        path.write_text(poly3_document(FOUR_PIECES), encoding="utf-8")
+        path = tmp_path / f"{source}.xodr"
+        path.write_text(poly3_document(FOUR_PIECES[source]), encoding="utf-8")
     m = korvane.read_opendrive(path)
     again = tmp_path / "again.xodr"
     m.export_opendrive(again)
