@@ -181,16 +181,19 @@ JunctionConnections junction_connections(const core::Map& map,
         any = any || owner.has_value();
         owners.push_back(owner);
       }
-      // A connecting road that only lane links enter keeps its junction's first connection
-      // from a road outside junctions.
+      // A connecting road that only lane links enter keeps its first connection in its
+      // junction, one from a road outside junctions before one a reader finds leading on from
+      // another connecting road: the junction is written, and the road as one of it.
       if (!any) {
-        for (std::size_t k = 0; k < groups.size(); ++k) {
+        std::optional<std::size_t> kept;
+        for (std::size_t k = 0; k < groups.size() && !kept; ++k) {
           const core::Road* incoming = map.roads.get(groups[k].incoming);
-          if (incoming != nullptr && !incoming->junction) {
-            owners[k] = junction.id;
-            break;
-          }
+          if (incoming != nullptr && !incoming->junction) kept = k;
         }
+        for (std::size_t k = 0; k < groups.size() && !kept; ++k) {
+          if (incoming_end_found(map, links, *connecting, groups[k], junction.id)) kept = k;
+        }
+        if (kept) owners[*kept] = junction.id;
       }
       for (std::size_t k = 0; k < groups.size(); ++k) {
         if (!owners[k]) continue;

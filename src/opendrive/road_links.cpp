@@ -235,9 +235,11 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     }
     Link& link = links_[q][slot(end)];
     if (touches.out.size() >= 2) {
-      const auto junction = named_junction(own) != nullptr
-                                ? std::optional<core::JunctionId>(*named_junction(own))
-                                : junction_entered(map, touches.out, nullptr);
+      // Leading on into connecting roads: the junction its end names, else the one those
+      // roads belong to. A reader follows movements into other roads through a junction only
+      // where those roads name this one, which they do not: the map's link is kept.
+      std::optional<core::JunctionId> junction = junction_entered(map, touches.out, nullptr);
+      if (junction && named_junction(own) != nullptr) junction = *named_junction(own);
       link = junction ? Link(core::LinkTarget{*junction}) : own;
     } else if (touches.out.size() == 1) {
       const core::RoadEndpoint& target = touches.out.front();
