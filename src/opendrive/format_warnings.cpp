@@ -147,42 +147,34 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     }
   }
 
-  // The lane connections the junction records hold, and for each connecting road how many
-  // connections enter it and how many of those from road ends its own links do not name
-  // there (a reader following links from the connecting road does not find those).
+  // The lane connections the junction records hold, and how many connections enter each
+  // connecting road from road ends its own links do not name (a reader following its links
+  // back does not find those): more than one breaks OpenDRIVE 1.7's rule.
   const JunctionConnections junction_records = junction_connections(map, connections, links);
   std::unordered_set<const core::LaneConnection*> held;
-  std::unordered_map<core::RoadId, std::pair<std::size_t, std::size_t>> entered;
+  std::unordered_map<core::RoadId, std::size_t> entering;
   for (const auto& [junction, list] : junction_records) {
     for (const JunctionConnection& connection : list) {
       for (const ConnectionGroup::Link& link : connection.group.links) {
         held.insert(link.connection);
       }
       // Those leaving the connecting road, written the other way round, enter it nowhere.
-      const ConnectionGroup& group = connection.group;
-      if (group.links.empty() || !(group.links.front().connection->to.lane ==
-                                   group.links.front().to->id)) {
-        continue;
-      }
-      auto& [all, unnamed] = entered[connection.connecting->id];
-      ++all;
-      const auto& named = links.at(*connection.connecting, group.contact);
-      const auto* end = named ? std::get_if<core::RoadEndpoint>(&*named) : nullptr;
-      if (end == nullptr || !(*end == core::RoadEndpoint{group.incoming, group.leaves})) {
-        ++unnamed;
+      const ConnectionGroup::Link& first = connection.group.links.front();
+      if (first.connection->to.lane == first.to->id && !connection.said) {
+        ++entering[connection.connecting->id];
       }
     }
   }
   for (const core::Junction& junction : map.junctions) {
     for (const core::RoadId& id : junction.connecting_roads) {
-      const auto found = entered.find(id);
-      if (found == entered.end()) continue;
-      const auto [all, unnamed] = found->second;
-      if (all < 2 || unnamed == 0) continue;
+      const auto found = entering.find(id);
+      if (found == entering.end() || found->second < 2) continue;
+      const std::size_t written = found->second;
       out.push_back(support::format(
-          "connecting road {} of junction {} is entered at {} that its own links do not name; "
-          "OpenDRIVE 1.7 allows one connection per connecting road, and all {} are written",
-          id, junction.id, support::counted(unnamed, "road end", "road ends"), all));
+          "connecting road {} of junction {} is entered at {} road ends that its own links do "
+          "not name; OpenDRIVE 1.7 allows one connection per connecting road, and all {} are "
+          "written",
+          id, junction.id, written, written));
     }
   }
 

@@ -57,6 +57,16 @@ std::optional<core::JunctionId> entered_junction(const core::Map& map, const Roa
   return *junction;
 }
 
+// Whether the lane links the connecting road writes at the group's end say every movement of
+// the group (lane_link_resolves).
+bool said_by_connecting_road(const core::Map& map, const RoadLinks& links,
+                             const core::Road& connecting, const ConnectionGroup& group) {
+  return std::all_of(group.links.begin(), group.links.end(), [&](const ConnectionGroup::Link& l) {
+    return lane_link_resolves(map, links, connecting, *l.to, group.contact, *l.from,
+                              l.connection->from.end);
+  });
+}
+
 bool names(const std::optional<core::LinkTarget>& link, const core::JunctionId& junction) {
   const auto* named = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
   return named != nullptr && *named == junction;
@@ -195,22 +205,38 @@ JunctionConnections junction_connections(const core::Map& map,
         }
         if (kept) owners[*kept] = junction.id;
       }
+      // A chain leading on from a connecting road whose end a reader of the connection would
+      // not find is taken the other way round.
+      std::vector<std::size_t> placed;
       for (std::size_t k = 0; k < groups.size(); ++k) {
         if (!owners[k]) continue;
-        ConnectionGroup& group = groups[k];
-        const core::JunctionId& owner = *owners[k];
-        const core::Road* incoming = map.roads.get(group.incoming);
-        // A chain leading on from a connecting road whose end a reader of the connection
-        // would not find is taken the other way round.
+        const core::Road* incoming = map.roads.get(groups[k].incoming);
         if (incoming != nullptr && incoming->junction &&
-            !incoming_end_found(map, links, *connecting, group, owner)) {
-          for (const ConnectionGroup::Link& link : group.links) {
+            !incoming_end_found(map, links, *connecting, groups[k], *owners[k])) {
+          for (const ConnectionGroup::Link& link : groups[k].links) {
             reversed.add(map, *link.connection);
           }
           continue;
         }
+        placed.push_back(k);
+      }
+      // OpenDRIVE 1.7 has one connection per connecting road: in each junction, a group whose
+      // movements the connecting road's own links say is left out while another is written
+      // (a reader following a road into the junction takes any connection of the connecting
+      // road to it, and follows its links back to that road), the first kept when all are.
+      std::vector<bool> said(groups.size(), false);
+      for (const std::size_t k : placed) {
+        said[k] = said_by_connecting_road(map, links, *connecting, groups[k]);
+      }
+      for (const std::size_t k : placed) {
+        const core::JunctionId& owner = *owners[k];
+        const auto same = [&](std::size_t j) { return *owners[j] == owner; };
+        const bool another = std::any_of(placed.begin(), placed.end(), [&](std::size_t j) {
+          return same(j) && (!said[j] || j < k);
+        });
+        if (said[k] && another) continue;
         (owner == junction.id ? own : others)[owner].push_back(
-            JunctionConnection{connecting, std::move(group)});
+            JunctionConnection{connecting, std::move(groups[k]), said[k]});
       }
       // Its exits to ordinary roads that no lane link says.
       for (const core::Lane* lane : core::road_lanes(map, connecting->id)) {

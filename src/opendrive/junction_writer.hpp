@@ -46,6 +46,9 @@ struct ConnectionGroup {
 struct JunctionConnection {
   const core::Road* connecting = nullptr;
   ConnectionGroup group;
+  // Whether the connecting road's own links say every movement of the group, back to the
+  // incoming road (lane_link_resolves).
+  bool said = false;
 };
 
 using JunctionConnections =

@@ -119,13 +119,13 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSai
   EXPECT_TRUE(opendrive_format_warnings(lone).empty());
 }
 
-TEST(JunctionRecord, EveryRoadLinkedToTheJunctionHasItsConnectionThere) {
+TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
   // Connecting road c runs both ways: a's lane enters it at its start, b's backward lane at
-  // its end, and a and b link to the junction. A reader follows each into the junction and
-  // looks there for a connection from it: both are written, whatever c's own links say, and c
-  // is written linked to the ends its movements join (a's end, b's start), with its lane links.
-  // (Crossed: c's links name a's and b's ends the other way round; FarEnd: c's end names b's
-  // far end, past a second section of b.)
+  // its end, and a and b link to the junction. c is written linked to the ends its movements
+  // join (a's end, b's start), whatever its own links say (crossed, naming b's far end past a
+  // second section of b, or none), with its lane links. OpenDRIVE 1.7 has one connection per
+  // connecting road: a reader following a or b into the junction takes c's connection there
+  // and follows c's links back to the road it came from, so one connection is written.
   enum class Links { Both, None, FarEnd, Crossed };
   for (const Links links : {Links::Both, Links::None, Links::FarEnd, Links::Crossed}) {
     SCOPED_TRACE(static_cast<int>(links));
@@ -160,8 +160,7 @@ TEST(JunctionRecord, EveryRoadLinkedToTheJunctionHasItsConnectionThere) {
     for (const OdrElement* c : all(junction, "connection")) {
       written.emplace_back(text(*c, "incomingRoad"), text(*c, "contactPoint"));
     }
-    EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"0", "start"},
-                                                                          {"1", "end"}}));
+    EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"0", "start"}}));
     const OdrElement& c = *nth(document.root, "road", 2);
     EXPECT_EQ(text(*at(c, {"link", "predecessor"}), "elementId"), "0");
     EXPECT_EQ(text(*at(c, {"link", "predecessor"}), "contactPoint"), "end");
@@ -177,26 +176,30 @@ TEST(JunctionRecord, EveryRoadLinkedToTheJunctionHasItsConnectionThere) {
   }
 }
 
-TEST(JunctionRecord, TwoRoadsEnteringAConnectingRoadThroughTheJunctionAreSaidSo) {
-  // a and e both link to the junction and enter connecting road c at its start: c names one
-  // of them (a, the first), and both connections are written, with the sentence naming the
-  // one a reader following c's links does not find.
+TEST(JunctionRecord, RoadsEnteringAConnectingRoadItsLinksDoNotNameHaveTheirConnections) {
+  // a, e and f all link to the junction and enter connecting road c at its start: c names
+  // one of them (a, the first), whose movement its links say; e's and f's are written as
+  // connections of their own, with the sentence.
   Crossing x;
   core::Road& e = add_road(x.map, "e", line({40, -3.5, 0}, {40, -40, 0}));
   const core::LaneId e1 = add_lane(x.map, e, Side::Left, 1, core::Direction::Backward).id;
   e.link.predecessor = kJ;
+  core::Road& f = add_road(x.map, "f", line({40, 3.5, 0}, {40, 40, 0}));
+  const core::LaneId f1 = add_lane(x.map, f, Side::Left, 1, core::Direction::Backward).id;
+  f.link.predecessor = kJ;
   add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
   add_connection(x.map, e1, End::Start, x.c2, End::Start, kJ);
+  add_connection(x.map, f1, End::Start, x.c2, End::Start, kJ);
   const OpenDriveDocument document = export_document(x.map);
   std::vector<std::pair<std::string, std::string>> written;
   for (const OdrElement* c : all(*nth(document.root, "junction"), "connection")) {
     written.emplace_back(text(*c, "incomingRoad"), text(*c, "connectingRoad"));
   }
-  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"0", "2"}, {"4", "2"}}));
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"4", "2"}, {"5", "2"}}));
   EXPECT_EQ(text(*at(*nth(document.root, "road", 2), {"link", "predecessor"}), "elementId"), "0");
   EXPECT_EQ(opendrive_format_warnings(x.map),
             (std::vector<std::string>{
-                "connecting road road/c of junction junction/j is entered at 1 road end that "
+                "connecting road road/c of junction junction/j is entered at 2 road ends that "
                 "its own links do not name; OpenDRIVE 1.7 allows one connection per connecting "
                 "road, and all 2 are written"}));
 }
