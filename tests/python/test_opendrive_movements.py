@@ -8,6 +8,7 @@ from __future__ import annotations
 import json
 import math
 import pathlib
+import re
 
 import pytest
 
@@ -65,15 +66,21 @@ def connection_ids(m: korvane.Map, tmp_path: pathlib.Path):
 def test_every_movement_of_a_knotted_network_is_written(tmp_path):
     """Muehlhausen chains connecting roads of one junction into those of another, names some
     incoming roads only in the junctions' connections and leads some connecting roads on to
-    several roads at one end: all 62 movements come back, and CARLA's parser joins at least as
-    many pairs of roads on the export as it did on earlier exports (30)."""
+    several roads at one end: 59 of its 62 movements come back. The other 3 join lane ends
+    82 to 86 m apart (the file's junctions give them from the far end of a road whose near end
+    leads into their junction): written, a reader would take that near end, so they are not,
+    and the format warnings name them."""
     if MUEHLHAUSEN is None or not MUEHLHAUSEN.is_file():
         pytest.skip("no ../shared/corpus/opendrive beside the checkout")
     m = korvane.read_opendrive(MUEHLHAUSEN)
     assert len(m.connections()) == 62
-    lost, exported = movements_lost(m, tmp_path)
-    assert lost == []
-    assert len(carla_joined_roads(exported)) >= 30
+    lost, _ = movements_lost(m, tmp_path)
+    ids = connection_ids(m, tmp_path)
+    named = sorted(ids[movement] for movement in lost)
+    assert named == ["connection/2/30_1/34_1", "connection/2/68_1/34_1",
+                     "connection/8/37_1/63_1"]
+    said = [w for w in m.format_warnings() if w.startswith("3 lane connections in junctions")]
+    assert len(said) == 1 and sorted(said[0].rsplit(": ", 1)[1].split(", ")) == named
 
 
 # Junction 100 joins road 0 to road 4 through connecting road 10, whose lane links lead to both
@@ -129,6 +136,69 @@ def test_a_connecting_road_named_only_by_its_junction_keeps_its_movements(tmp_pa
     joined = carla_joined_roads(exported)
     assert (written["road/0"], written["road/10"]) in joined
     assert (written["road/10"], written["road/4"]) in joined
+
+
+def left_hand_pair(tmp_path: pathlib.Path) -> pathlib.Path | None:
+    """The corpus's zero_width_lanes_map with rule="LHT" on its roads 1 and 3, as its publisher
+    also ships it: road 3 runs from road 1's end back to it, and under left-hand traffic one
+    movement joins road 1's end to road 3's start, the other road 1's end to road 3's end."""
+    source = CORPUS / "commonroad__odr2cr__zero_width_lanes_map.xodr" if CORPUS else None
+    if source is None or not source.is_file():
+        return None
+    text = re.sub(r'(<road [^>]*junction="-1")>', r'\1 rule="LHT">',
+                  source.read_text(encoding="utf-8"))
+    path = tmp_path / "zero_width_lanes_map_lht.xodr"
+    path.write_text(text, encoding="utf-8")
+    return path
+
+
+# Each file and the pairs of roads its map's movements join (by the map's road ids).
+CARLA_FOLLOWS = {
+    # Road 1's link names connecting road 10, road 3 enters it through junction 100.
+    "road_link_into_connecting_road": {("road/1", "road/10"), ("road/3", "road/10"),
+                                       ("road/10", "road/2")},
+    # Connecting road 10 of junction 100 leads on into connecting roads 20 and 22 of 200.
+    "connecting_road_chain": {("road/1", "road/10"), ("road/10", "road/20"),
+                              ("road/10", "road/22"), ("road/20", "road/2"),
+                              ("road/5", "road/21"), ("road/21", "road/6"),
+                              ("road/22", "road/7")},
+    "zero_width_lanes_map_lht": {("road/1", "road/3"), ("road/3", "road/1")},
+    "DEU_Muehlhausen": None,  # its 56
+}
+
+
+def carla_source(name: str, tmp_path: pathlib.Path) -> pathlib.Path | None:
+    if name == "zero_width_lanes_map_lht":
+        return left_hand_pair(tmp_path)
+    if name == "DEU_Muehlhausen":
+        return MUEHLHAUSEN
+    return REPRO / "conversions" / f"{name}.xodr" if REPRO else None
+
+
+@pytest.mark.parametrize("name", CARLA_FOLLOWS)
+def test_carla_joins_every_pair_of_roads_the_map_joins_and_no_other(name, tmp_path):
+    """CARLA's parser, in a child process, follows a movement out of a road only through that
+    road's link: a road link with its lane links, or a junction holding a connection of the
+    road entered, whose own link names the road the movement leaves. On the export it joins
+    exactly the pairs of roads the map's movements join."""
+    path = carla_source(name, tmp_path)
+    if path is None or not path.is_file():
+        pytest.skip("no ../shared/corpus/opendrive or ../shared/repro beside the checkout")
+    m = korvane.read_opendrive(path)
+    exported = tmp_path / "export.xodr"
+    _, roads = numbering(m, exported)
+    written = {road: odr for odr, road in roads.items()}
+
+    def road(lane: str) -> str:
+        return "road/" + lane[len("lane/"):].rsplit("/", 1)[0]
+
+    held = {(road(a), road(b)) for a, b in m.connections() if road(a) != road(b)}
+    if CARLA_FOLLOWS[name] is not None:
+        assert held == CARLA_FOLLOWS[name]
+    else:
+        assert len(held) == 56
+    joined = carla_joined_roads(exported)
+    assert sorted(joined) == sorted((written[a], written[b]) for a, b in held)
 
 
 def held_files():
