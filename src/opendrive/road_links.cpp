@@ -210,15 +210,20 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
   }
   if (several.empty()) return;
 
-  // Where the roads of several a road end joins cannot all be named, the one a reader finds
-  // only through this end is: a road end that leads on to several roads names a junction.
-  // An end not decided yet names a junction when it leads on to several roads.
+  // Such an end can name one of the road ends it joins. A road entering it whose own link
+  // names a junction is found by a reader only when this end names it back; a movement out
+  // of it only when this end names the road entered, or, where it leads on into several
+  // connecting roads, a junction (which those roads name back). An end of these not decided
+  // yet is taken to name a junction where it will.
+  const auto leads_on = [&](const EndTouches& touches) {
+    return touches.out.size() >= 2 && junction_entered(map, touches.out, nullptr).has_value();
+  };
   std::vector<std::array<bool, 2>> undecided(n, {false, false});
   for (const auto& [q, end] : several) undecided[q][slot(end)] = true;
   const auto names_a_junction = [&](const core::RoadEndpoint& end) {
     const auto q = map.roads.position_of(end.road);
     if (!q) return false;
-    if (undecided[*q][slot(end.end)]) return touched[*q][slot(end.end)].out.size() >= 2;
+    if (undecided[*q][slot(end.end)]) return leads_on(touched[*q][slot(end.end)]);
     return named_junction(links_[*q][slot(end.end)]) != nullptr;
   };
   const EndPairs pairs = end_pairs(map);
@@ -227,8 +232,7 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     const EndTouches& touches = touched[q][slot(end)];
     const Link& own = own_link(road, end);
     const core::RoadEndpoint here{road.id, end};
-    // The roads entering here that a reader reaches only through their junction's connection
-    // into this road, which needs this end to name them.
+    // The roads entering here through a junction, which need this end to name them.
     std::vector<core::RoadEndpoint> needing;
     for (const core::RoadEndpoint& source : touches.in) {
       if (names_a_junction(source)) needing.push_back(source);
@@ -236,11 +240,15 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     Link& link = links_[q][slot(end)];
     if (touches.out.size() >= 2) {
       // Leading on into connecting roads: the junction its end names, else the one those
-      // roads belong to. A reader follows movements into other roads through a junction only
-      // where those roads name this one, which they do not: the map's link is kept.
-      std::optional<core::JunctionId> junction = junction_entered(map, touches.out, nullptr);
-      if (junction && named_junction(own) != nullptr) junction = *named_junction(own);
-      link = junction ? Link(core::LinkTarget{*junction}) : own;
+      // roads belong to. Into roads outside junctions, which name a junction of their own,
+      // no reader follows them through a junction: the map's link is kept.
+      if (leads_on(touches)) {
+        link = named_junction(own) != nullptr
+                   ? core::LinkTarget{*named_junction(own)}
+                   : core::LinkTarget{*junction_entered(map, touches.out, nullptr)};
+      } else {
+        link = own;
+      }
     } else if (touches.out.size() == 1) {
       const core::RoadEndpoint& target = touches.out.front();
       if (needing.empty() || holds(needing, target)) {
