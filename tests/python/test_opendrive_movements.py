@@ -152,6 +152,33 @@ def left_hand_pair(tmp_path: pathlib.Path) -> pathlib.Path | None:
     return path
 
 
+def loop_lane(number: int, link: str = "") -> str:
+    return (f'<lane id="{number}" type="driving">{link}'
+            '<width sOffset="0" a="3.25" b="0" c="0" d="0"/></lane>')
+
+
+# The same kind of pair written small: road 3 a circle of 20π m from road 1's end back to it,
+# under left-hand traffic; road 1's lane -2 leads into road 3's lane -1 at its start, and road
+# 3's lane -1 into road 1's lane 1 at its end.
+LEFT_HAND_LOOP = f"""<?xml version="1.0" encoding="UTF-8"?>
+<OpenDRIVE><header revMajor="1" revMinor="4" name="left-hand loop"/>
+<road id="1" length="30" junction="-1" rule="LHT">
+<link><successor elementType="road" elementId="3" contactPoint="start"/></link>
+<planView><geometry s="0" x="0" y="0" hdg="0" length="30"><line/></geometry></planView>
+<lanes><laneSection s="0"><left>{loop_lane(1)}</left><center><lane id="0" type="none"/></center>
+<right>{loop_lane(-1)}{loop_lane(-2, '<link><successor id="-1"/></link>')}</right></laneSection>
+</lanes></road>
+<road id="3" length="{20 * math.pi!r}" junction="-1" rule="LHT">
+<link><predecessor elementType="road" elementId="1" contactPoint="end"/>
+<successor elementType="road" elementId="1" contactPoint="end"/></link>
+<planView><geometry s="0" x="30" y="0" hdg="0" length="{20 * math.pi!r}"><arc curvature="0.1"/>
+</geometry></planView>
+<lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
+<right>{loop_lane(-1, '<link><successor id="1"/></link>')}</right></laneSection></lanes></road>
+</OpenDRIVE>
+"""
+
+
 # Each file and the pairs of roads its map's movements join (by the map's road ids).
 CARLA_FOLLOWS = {
     # Road 1's link names connecting road 10, road 3 enters it through junction 100.
@@ -163,6 +190,7 @@ CARLA_FOLLOWS = {
                               ("road/5", "road/21"), ("road/21", "road/6"),
                               ("road/22", "road/7")},
     "zero_width_lanes_map_lht": {("road/1", "road/3"), ("road/3", "road/1")},
+    "left_hand_loop": {("road/1", "road/3"), ("road/3", "road/1")},
     "DEU_Muehlhausen": None,  # its 56
 }
 
@@ -170,6 +198,10 @@ CARLA_FOLLOWS = {
 def carla_source(name: str, tmp_path: pathlib.Path) -> pathlib.Path | None:
     if name == "zero_width_lanes_map_lht":
         return left_hand_pair(tmp_path)
+    if name == "left_hand_loop":
+        path = tmp_path / "left_hand_loop.xodr"
+        path.write_text(LEFT_HAND_LOOP, encoding="utf-8")
+        return path
     if name == "DEU_Muehlhausen":
         return MUEHLHAUSEN
     return REPRO / "conversions" / f"{name}.xodr" if REPRO else None
