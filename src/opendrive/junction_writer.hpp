@@ -57,13 +57,15 @@ using JunctionConnections =
 // The connections every junction that has any writes. A group is the connection of the
 // junction its incoming road's written link names at the end it leaves by (road_links.hpp),
 // where a reader following that link looks for it: so are movements from a road into the
-// connecting roads of another junction, and a chain of connecting roads. A group whose
-// incoming road's link names the connecting road itself is said by its lane links and left
-// out, unless no other group enters that connecting road (then the first is its junction's
-// connection); one that neither says is its connecting road's junction's, where a reader finds
-// the incoming road's end (for a connecting road coming in, taken the other way round
-// otherwise). Each junction's list: those of its own connecting roads in their order, each
-// lane's in its order, then those that come from the connecting roads of other junctions.
+// connecting roads of another junction, and chains of connecting roads. A group whose
+// incoming road's link names the connecting road itself is said by lane links and left out,
+// unless nothing but lane links enters that connecting road (then the first is its junction's
+// connection, so that the junction is written); one that no link says is its connecting
+// road's junction's. Either only where a reader finds the incoming road's end (a connecting
+// road coming in is taken the other way round otherwise). In each junction a connecting road
+// has one connection where its own links say the movements of the others (said), as
+// OpenDRIVE 1.7 allows. Each junction's list: those of its own connecting roads in their
+// order, each lane's in its order, then those of connecting roads of other junctions.
 JunctionConnections junction_connections(const core::Map& map,
                                          const ConnectionIndex& connections,
                                          const RoadLinks& links);
