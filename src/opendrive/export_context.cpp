@@ -60,7 +60,8 @@ void TraceLinks::append(TraceLinks&& more) {
 ExportContext ExportContext::on_another_thread() const {
   return ExportContext{map,         options,         ids,
                        controllers, buildings_by_road, connections,
-                       objects_by_road, unwritten_junctions, TraceLinks(trace.kept())};
+                       links,       objects_by_road, unwritten_junctions,
+                       TraceLinks(trace.kept())};
 }
 
 void push_object_link(ExportContext& context, const core::ObjectId& object,

@@ -19,6 +19,7 @@
 #include "opendrive/controllers.hpp"
 #include "opendrive/opendrive_ids.hpp"
 #include "opendrive/options.hpp"
+#include "opendrive/road_links.hpp"
 #include "trace/export_trace.hpp"
 
 namespace korvane::opendrive {
@@ -68,6 +69,8 @@ struct ExportTables {
   std::shared_ptr<const OpenDriveNumbering> numbering;
   std::unordered_map<core::RoadId, std::vector<const core::Building*>> buildings_by_road;
   ConnectionIndex connections;
+  // The road links written at every road's ends.
+  RoadLinks links;
   // The objects whose first lane lies on each road, in objects-arena order.
   std::unordered_map<core::RoadId, std::vector<const core::MapObject*>> objects_by_road;
   // The junctions that hold no connection (junction_writer.hpp), which are not written: no
@@ -82,6 +85,7 @@ struct ExportContext {
   const std::vector<Controller>& controllers;
   const std::unordered_map<core::RoadId, std::vector<const core::Building*>>& buildings_by_road;
   const ConnectionIndex& connections;
+  const RoadLinks& links;
   const std::unordered_map<core::RoadId, std::vector<const core::MapObject*>>& objects_by_road;
   const std::unordered_set<core::JunctionId>& unwritten_junctions;
   TraceLinks trace;

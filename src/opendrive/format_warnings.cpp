@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 
@@ -72,11 +73,13 @@ std::optional<double> lanes_moved(const core::Map& map, const core::Road& road) 
 }  // namespace
 
 std::vector<std::string> opendrive_format_warnings(const core::Map& map) {
-  return opendrive_format_warnings(map, ConnectionIndex(map));
+  const ConnectionIndex connections(map);
+  return opendrive_format_warnings(map, connections, RoadLinks(map, connections));
 }
 
 std::vector<std::string> opendrive_format_warnings(const core::Map& map,
-                                                   const ConnectionIndex& connections) {
+                                                   const ConnectionIndex& connections,
+                                                   const RoadLinks& links) {
   std::vector<std::string> out;
   const std::size_t tins = map.tin_surfaces.size();
   const std::size_t covers = map.land_covers.size();
@@ -144,24 +147,29 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     }
   }
 
-  // The lane connections the junction records hold.
-  const JunctionConnections junction_records = junction_connections(map, connections);
+  // The lane connections the junction records hold, and how many connections enter each
+  // connecting road from road ends its own links do not name (a reader following its links
+  // back does not find those): more than one breaks OpenDRIVE 1.7's rule.
+  const JunctionConnections junction_records = junction_connections(map, connections, links);
   std::unordered_set<const core::LaneConnection*> held;
+  std::unordered_map<core::RoadId, std::size_t> entering;
   for (const auto& [junction, list] : junction_records) {
     for (const JunctionConnection& connection : list) {
       for (const ConnectionGroup::Link& link : connection.group.links) {
         held.insert(link.connection);
       }
+      // Those leaving the connecting road, written the other way round, enter it nowhere.
+      const ConnectionGroup::Link& first = connection.group.links.front();
+      if (first.connection->to.lane == first.to->id && !connection.said) {
+        ++entering[connection.connecting->id];
+      }
     }
   }
   for (const core::Junction& junction : map.junctions) {
     for (const core::RoadId& id : junction.connecting_roads) {
-      const core::Road* connecting = map.roads.get(id);
-      if (connecting == nullptr) continue;
-      const std::vector<ConnectionGroup> groups = connection_groups(map, connections, *connecting);
-      const auto written = static_cast<std::size_t>(std::count_if(
-          groups.begin(), groups.end(), [](const ConnectionGroup& g) { return g.written; }));
-      if (written < 2) continue;
+      const auto found = entering.find(id);
+      if (found == entering.end() || found->second < 2) continue;
+      const std::size_t written = found->second;
       out.push_back(support::format(
           "connecting road {} of junction {} is entered at {} road ends that its own links do "
           "not name; OpenDRIVE 1.7 allows one connection per connecting road, and all {} are "
@@ -175,7 +183,7 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
   std::vector<const core::LaneConnection*> unsaid;
   std::vector<const core::LaneConnection*> unsaid_in_junctions;
   for (const core::LaneConnection& c : map.connections) {
-    if (held.contains(&c) || said_by_a_lane_link(map, connections, c)) continue;
+    if (held.contains(&c) || said_by_a_lane_link(map, links, c)) continue;
     if (!c.junction) {
       unsaid.push_back(&c);
     } else if (leaves_a_connecting_road(map, c)) {

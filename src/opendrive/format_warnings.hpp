@@ -6,6 +6,7 @@
 
 #include "core/map/map.hpp"
 #include "opendrive/connection_index.hpp"
+#include "opendrive/road_links.hpp"
 
 namespace korvane::opendrive {
 
@@ -16,8 +17,9 @@ namespace korvane::opendrive {
 // cannot hold although roads name them, then roads whose polyline reference line moves their
 // lanes as written.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map);
-// The same with the map's connection index made already.
+// The same with the map's connection index and the links written made already.
 std::vector<std::string> opendrive_format_warnings(const core::Map& map,
-                                                   const ConnectionIndex& connections);
+                                                   const ConnectionIndex& connections,
+                                                   const RoadLinks& links);
 
 }  // namespace korvane::opendrive

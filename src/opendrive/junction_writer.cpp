@@ -25,66 +25,46 @@ namespace {
 
 using Error = OpenDriveExportError;
 
-// The lane connections into the connecting road that an ordinary road's lane makes, each
-// with its incoming lane, and those that lead on from another connecting road where neither
-// road's lane links say them (a connecting road whose end leads on to several roads): the
-// junction's connection names that road as the one they come from.
-// With `said`, those from connecting roads whose lane links say them instead.
-template <class Visit>
-void incoming_connections(const core::Map& map, const ConnectionIndex& connections,
-                          const core::Road& connecting, bool said, Visit&& visit) {
+// The movements into the connecting road from other roads as groups, each keyed by incoming
+// road, the end they leave it by and the contact end, in the order found.
+std::vector<ConnectionGroup> grouped(const core::Map& map, const ConnectionIndex& connections,
+                                     const core::Road& connecting) {
+  std::vector<ConnectionGroup> groups;
   for (const core::Lane* lane : core::road_lanes(map, connecting.id)) {
     for (const core::LaneConnection* c : connections.to(*lane)) {
       const core::Lane* from = map.lanes.get(c->from.lane);
-      if (from == nullptr) continue;
-      const core::Road* from_road = map.roads.get(from->road);
-      const bool chained = from_road != nullptr && from_road->junction;
-      if ((chained && said_by_a_lane_link(map, connections, *c)) != said) continue;
-      if (!visit(*lane, *from, *c)) return;
+      if (from == nullptr || from->road == connecting.id) continue;
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const ConnectionGroup& g) {
+        return g.incoming == from->road && g.contact == c->to.end && g.leaves == c->from.end;
+      });
+      if (group == groups.end()) {
+        groups.push_back(ConnectionGroup{from->road, c->to.end, c->from.end, {}});
+        group = std::prev(groups.end());
+      }
+      group->links.push_back(ConnectionGroup::Link{from, lane, c});
     }
   }
-}
-
-// The movements into the connecting road as groups, each keyed by incoming road and contact
-// end, in the order found.
-std::vector<ConnectionGroup> grouped(const core::Map& map, const ConnectionIndex& connections,
-                                     const core::Road& connecting, bool said) {
-  std::vector<ConnectionGroup> groups;
-  incoming_connections(
-      map, connections, connecting, said,
-      [&](const core::Lane& lane, const core::Lane& from, const core::LaneConnection& c) {
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const ConnectionGroup& g) {
-          return g.incoming == from.road && g.contact == c.to.end;
-        });
-        if (group == groups.end()) {
-          groups.push_back(ConnectionGroup{from.road, c.to.end, c.from.end, {}, true});
-          group = std::prev(groups.end());
-        }
-        group->links.push_back(ConnectionGroup::Link{&from, &lane, &c});
-        return true;
-      });
   return groups;
-}
-
-// Whether the lane links the connecting road writes of its lanes at the group's end say every
-// movement of the group, read back through its own link there (lane_sections.hpp).
-bool said_by_lane_links(const core::Map& map, const ConnectionIndex& connections,
-                        const core::Road& connecting, const ConnectionGroup& group) {
-  return std::all_of(group.links.begin(), group.links.end(), [&](const ConnectionGroup::Link& l) {
-    return lane_link_resolves(map, connections, connecting, *l.to, group.contact, *l.from,
-                              l.connection->from.end);
-  });
 }
 
 // The junction the road's written link names at its `end` (road_links.hpp), when the map
 // holds it.
-std::optional<core::JunctionId> entered_junction(const core::Map& map,
-                                                 const ConnectionIndex& connections,
+std::optional<core::JunctionId> entered_junction(const core::Map& map, const RoadLinks& links,
                                                  const core::Road& road, core::End end) {
-  const auto link = written_road_link(map, connections, road, end);
+  const auto& link = links.at(road, end);
   const auto* junction = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
   if (junction == nullptr || map.junctions.get(*junction) == nullptr) return std::nullopt;
   return *junction;
+}
+
+// Whether the lane links the connecting road writes at the group's end say every movement of
+// the group (lane_link_resolves).
+bool said_by_connecting_road(const core::Map& map, const RoadLinks& links,
+                             const core::Road& connecting, const ConnectionGroup& group) {
+  return std::all_of(group.links.begin(), group.links.end(), [&](const ConnectionGroup::Link& l) {
+    return lane_link_resolves(map, links, connecting, *l.to, group.contact, *l.from,
+                              l.connection->from.end);
+  });
 }
 
 bool names(const std::optional<core::LinkTarget>& link, const core::JunctionId& junction) {
@@ -95,15 +75,13 @@ bool names(const std::optional<core::LinkTarget>& link, const core::JunctionId& 
 // Whether a reader of the group as a connection of `junction` finds the end of its incoming
 // road that the movements touch: the end whose written link names the junction when one alone
 // does, else the end nearer the connecting road's end.
-bool incoming_end_found(const core::Map& map, const ConnectionIndex& connections,
+bool incoming_end_found(const core::Map& map, const RoadLinks& links,
                         const core::Road& connecting, const ConnectionGroup& group,
                         const core::JunctionId& junction) {
   const core::Road* incoming = map.roads.get(group.incoming);
   if (incoming == nullptr) return false;
-  const bool at_start =
-      names(written_road_link(map, connections, *incoming, core::End::Start), junction);
-  const bool at_end =
-      names(written_road_link(map, connections, *incoming, core::End::End), junction);
+  const bool at_start = names(links.at(*incoming, core::End::Start), junction);
+  const bool at_end = names(links.at(*incoming, core::End::End), junction);
   if (at_start != at_end) return group.leaves == (at_start ? core::End::Start : core::End::End);
   const core::Point3 contact = group.contact == core::End::Start
                                    ? core::Curve::start(connecting.reference_line)
@@ -128,7 +106,7 @@ class ReversedGroups {
         index_.try_emplace(std::make_tuple(from->road, to->road, c.from.end, c.to.end),
                            groups_.size());
     if (added) {
-      groups_.push_back({from->road, ConnectionGroup{to->road, c.from.end, c.to.end, {}, true}});
+      groups_.push_back({from->road, ConnectionGroup{to->road, c.from.end, c.to.end, {}}});
     }
     groups_[at->second].second.links.push_back(ConnectionGroup::Link{to, from, &c});
   }
@@ -148,8 +126,9 @@ bool is_connecting_road(const core::Junction& junction, const core::RoadId& road
 }  // namespace
 
 JunctionLookups::JunctionLookups(const core::Map& map, const ConnectionIndex& index,
+                                 const RoadLinks& links,
                                  std::span<const Controller> controller_list)
-    : connections(junction_connections(map, index)) {
+    : connections(junction_connections(map, index, links)) {
   for (std::size_t i = 0; i < map.rules.size(); ++i) {
     const auto* rule = std::get_if<core::RightOfWayRule>(&map.rules[i]);
     if (rule == nullptr) continue;
@@ -166,25 +145,6 @@ JunctionLookups::JunctionLookups(const core::Map& map, const ConnectionIndex& in
   for (const Controller& controller : controller_list) {
     if (controller.junction) controllers[*controller.junction].push_back(&controller);
   }
-}
-
-std::vector<ConnectionGroup> connection_groups(const core::Map& map,
-                                               const ConnectionIndex& connections,
-                                               const core::Road& connecting) {
-  std::vector<ConnectionGroup> groups = grouped(map, connections, connecting, false);
-  // OpenDRIVE 1.7 has one connection per connecting road: a group whose movements the
-  // connecting road's own links say is left out of the junction, the first group kept when
-  // all are.
-  if (groups.size() > 1) {
-    for (ConnectionGroup& group : groups) {
-      group.written = !said_by_lane_links(map, connections, connecting, group);
-    }
-    if (std::none_of(groups.begin(), groups.end(),
-                     [](const ConnectionGroup& g) { return g.written; })) {
-      groups.front().written = true;
-    }
-  }
-  return groups;
 }
 
 std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
@@ -204,7 +164,8 @@ std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
 }
 
 JunctionConnections junction_connections(const core::Map& map,
-                                         const ConnectionIndex& connections) {
+                                         const ConnectionIndex& connections,
+                                         const RoadLinks& links) {
   JunctionConnections own;
   JunctionConnections others;
   ReversedGroups reversed;
@@ -212,23 +173,70 @@ JunctionConnections junction_connections(const core::Map& map,
     for (const core::RoadId& id : junction.connecting_roads) {
       const core::Road* connecting = map.roads.get(id);
       if (connecting == nullptr) continue;
-      for (ConnectionGroup& group : connection_groups(map, connections, *connecting)) {
-        if (!group.written) continue;
+      std::vector<ConnectionGroup> groups = grouped(map, connections, *connecting);
+      // Where each group is written: the junction its incoming road's link names; its
+      // connecting road's junction when no link says it; nowhere when a lane link does.
+      std::vector<std::optional<core::JunctionId>> owners;
+      bool any = false;
+      for (const ConnectionGroup& group : groups) {
         const core::Road* incoming = map.roads.get(group.incoming);
-        if (incoming == nullptr || !incoming->junction) {
-          own[junction.id].push_back(JunctionConnection{connecting, std::move(group)});
+        std::optional<core::JunctionId> owner;
+        if (incoming != nullptr) owner = entered_junction(map, links, *incoming, group.leaves);
+        if (!owner && !std::all_of(group.links.begin(), group.links.end(),
+                                   [&](const ConnectionGroup::Link& l) {
+                                     return said_by_a_lane_link(map, links, *l.connection);
+                                   })) {
+          owner = junction.id;
+        }
+        any = any || owner.has_value();
+        owners.push_back(owner);
+      }
+      // A connecting road that only lane links enter keeps its first connection in its
+      // junction, one from a road outside junctions before one a reader finds leading on from
+      // another connecting road: the junction is written, and the road as one of it.
+      if (!any) {
+        std::optional<std::size_t> kept;
+        for (std::size_t k = 0; k < groups.size() && !kept; ++k) {
+          const core::Road* incoming = map.roads.get(groups[k].incoming);
+          if (incoming != nullptr && !incoming->junction) kept = k;
+        }
+        for (std::size_t k = 0; k < groups.size() && !kept; ++k) {
+          if (incoming_end_found(map, links, *connecting, groups[k], junction.id)) kept = k;
+        }
+        if (kept) owners[*kept] = junction.id;
+      }
+      // A chain leading on from a connecting road whose end a reader of the connection would
+      // not find is taken the other way round.
+      std::vector<std::size_t> placed;
+      for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (!owners[k]) continue;
+        const core::Road* incoming = map.roads.get(groups[k].incoming);
+        if (incoming != nullptr && incoming->junction &&
+            !incoming_end_found(map, links, *connecting, groups[k], *owners[k])) {
+          for (const ConnectionGroup::Link& link : groups[k].links) {
+            reversed.add(map, *link.connection);
+          }
           continue;
         }
-        // Leading on from another connecting road: the connection of the junction that road's
-        // end enters, where a reader finds that end; taken the other way round otherwise.
-        const core::JunctionId owner =
-            entered_junction(map, connections, *incoming, group.leaves).value_or(junction.id);
-        if (incoming_end_found(map, connections, *connecting, group, owner)) {
-          (owner == junction.id ? own : others)[owner].push_back(
-              JunctionConnection{connecting, std::move(group)});
-        } else {
-          for (const ConnectionGroup::Link& link : group.links) reversed.add(map, *link.connection);
-        }
+        placed.push_back(k);
+      }
+      // OpenDRIVE 1.7 has one connection per connecting road: in each junction, a group whose
+      // movements the connecting road's own links say is left out while another is written
+      // (a reader following a road into the junction takes any connection of the connecting
+      // road to it, and follows its links back to that road), the first kept when all are.
+      std::vector<bool> said(groups.size(), false);
+      for (const std::size_t k : placed) {
+        said[k] = said_by_connecting_road(map, links, *connecting, groups[k]);
+      }
+      for (const std::size_t k : placed) {
+        const core::JunctionId& owner = *owners[k];
+        const auto same = [&](std::size_t j) { return *owners[j] == owner; };
+        const bool another = std::any_of(placed.begin(), placed.end(), [&](std::size_t j) {
+          return same(j) && (!said[j] || j < k);
+        });
+        if (said[k] && another) continue;
+        (owner == junction.id ? own : others)[owner].push_back(
+            JunctionConnection{connecting, std::move(groups[k]), said[k]});
       }
       // Its exits to ordinary roads that no lane link says.
       for (const core::Lane* lane : core::road_lanes(map, connecting->id)) {
@@ -236,29 +244,11 @@ JunctionConnections junction_connections(const core::Map& map,
           const core::Lane* to = map.lanes.get(c->to.lane);
           const core::Road* to_road = to != nullptr ? map.roads.get(to->road) : nullptr;
           if (to_road == nullptr || to_road->junction ||
-              said_by_a_lane_link(map, connections, *c)) {
+              said_by_a_lane_link(map, links, *c)) {
             continue;
           }
           reversed.add(map, *c);
         }
-      }
-    }
-  }
-  // A junction whose movements lane links say all the same is written with those leading on
-  // from connecting roads that a reader finds: a junction is left out only with none.
-  for (const core::Junction& junction : map.junctions) {
-    if (own.contains(junction.id) || others.contains(junction.id)) continue;
-    for (const core::RoadId& id : junction.connecting_roads) {
-      const core::Road* connecting = map.roads.get(id);
-      if (connecting == nullptr) continue;
-      for (ConnectionGroup& group : grouped(map, connections, *connecting, true)) {
-        const core::Road* incoming = map.roads.get(group.incoming);
-        if (incoming == nullptr ||
-            entered_junction(map, connections, *incoming, group.leaves) != junction.id ||
-            !incoming_end_found(map, connections, *connecting, group, junction.id)) {
-          continue;
-        }
-        own[junction.id].push_back(JunctionConnection{connecting, std::move(group)});
       }
     }
   }
@@ -267,9 +257,9 @@ JunctionConnections junction_connections(const core::Map& map,
     const core::Road* connecting = map.roads.get(connecting_id);
     const core::Road* incoming = map.roads.get(group.incoming);
     if (connecting == nullptr || incoming == nullptr || !connecting->junction) continue;
-    const core::JunctionId owner = entered_junction(map, connections, *incoming, group.leaves)
+    const core::JunctionId owner = entered_junction(map, links, *incoming, group.leaves)
                                        .value_or(*connecting->junction);
-    if (!incoming_end_found(map, connections, *connecting, group, owner)) continue;
+    if (!incoming_end_found(map, links, *connecting, group, owner)) continue;
     others[owner].push_back(JunctionConnection{connecting, std::move(group)});
   }
   for (auto& [junction, list] : others) {
@@ -280,13 +270,19 @@ JunctionConnections junction_connections(const core::Map& map,
 }
 
 std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
-                                                         const ConnectionIndex& connections) {
-  const JunctionConnections written = junction_connections(map, connections);
+                                                         const ConnectionIndex& connections,
+                                                         const RoadLinks& links) {
+  const JunctionConnections written = junction_connections(map, connections, links);
   std::unordered_set<core::JunctionId> out;
   for (const core::Junction& junction : map.junctions) {
     if (!written.contains(junction.id)) out.insert(junction.id);
   }
   return out;
+}
+
+std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
+                                                         const ConnectionIndex& connections) {
+  return unwritten_junctions(map, connections, RoadLinks(map, connections));
 }
 
 support::Result<void, Error> write_junction(ExportContext& context, const JunctionLookups& lookups,

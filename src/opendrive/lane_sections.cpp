@@ -12,7 +12,6 @@
 #include "core/map/queries.hpp"
 #include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
-#include "opendrive/road_links.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -41,15 +40,15 @@ std::string lane_ref(std::string_view road, std::uint64_t section, std::int64_t 
 
 }  // namespace
 
-bool lane_link_resolves(const core::Map& map, const ConnectionIndex& connections,
-                        const core::Road& road, const core::Lane& lane, core::End touched,
-                        const core::Lane& other, core::End other_end) {
+bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core::Road& road,
+                        const core::Lane& lane, core::End touched, const core::Lane& other,
+                        core::End other_end) {
   const bool start = touched == core::End::Start;
   const bool inner = start ? lane.section > 0 : lane.section + 1 < road.sections.size();
   if (inner) {
     return other.road == road.id && other.section == (start ? lane.section - 1 : lane.section + 1);
   }
-  const auto link = written_road_link(map, connections, road, touched);
+  const auto& link = links.at(road, touched);
   const auto* target = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
   if (target == nullptr || target->road != other.road || target->end != other_end) return false;
   const core::Road* other_road = map.roads.get(other.road);
@@ -60,25 +59,23 @@ bool lane_link_resolves(const core::Map& map, const ConnectionIndex& connections
   return other.section == end_section;
 }
 
-bool writes_lane_link(const core::Map& map, const ConnectionIndex& connections,
-                      const core::Road& road, const core::Lane& lane,
-                      const core::LaneConnection& connection, core::End touched,
-                      const core::Lane& other) {
+bool writes_lane_link(const core::Map& map, const RoadLinks& links, const core::Road& road,
+                      const core::Lane& lane, const core::LaneConnection& connection,
+                      core::End touched, const core::Lane& other) {
   // The connection's end on `other`: the one it does not touch `lane` with.
   const bool from_lane = connection.from.lane == lane.id && connection.from.end == touched;
   const core::End other_end = from_lane ? connection.to.end : connection.from.end;
-  return (road.junction || !connection.junction) &&
-         lane_link_resolves(map, connections, road, lane, touched, other, other_end);
+  return lane_link_resolves(map, links, road, lane, touched, other, other_end);
 }
 
-bool said_by_a_lane_link(const core::Map& map, const ConnectionIndex& connections,
+bool said_by_a_lane_link(const core::Map& map, const RoadLinks& links,
                          const core::LaneConnection& c) {
   const core::Lane* from = map.lanes.get(c.from.lane);
   const core::Lane* to = map.lanes.get(c.to.lane);
   if (from == nullptr || to == nullptr) return true;
   const auto says = [&](const core::Lane& lane, core::End end, const core::Lane& other) {
     const core::Road* road = map.roads.get(lane.road);
-    return road != nullptr && writes_lane_link(map, connections, *road, lane, c, end, other);
+    return road != nullptr && writes_lane_link(map, links, *road, lane, c, end, other);
   };
   return says(*from, c.from.end, *to) || says(*to, c.to.end, *from);
 }
@@ -94,8 +91,7 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
                         core::End touched) -> support::Result<void, OpenDriveExportError> {
     const core::Lane* other = context.map.lanes.get(other_id);
     if (other == nullptr ||
-        !writes_lane_link(context.map, context.connections, road, lane, connection, touched,
-                          *other)) {
+        !writes_lane_link(context.map, context.links, road, lane, connection, touched, *other)) {
       return {};
     }
     auto number = context.ids.require_lane(*other);

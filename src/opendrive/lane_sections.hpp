@@ -10,6 +10,7 @@
 #include "opendrive/record_out.hpp"
 #include "opendrive/export_context.hpp"
 #include "opendrive/export_error.hpp"
+#include "opendrive/road_links.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -32,21 +33,20 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
 // end (a link to the other end of a road of one section finds the lane but joins another pair
 // of ends, which may run against the lanes' ways). Other lane connections are not written as
 // lane links.
-bool lane_link_resolves(const core::Map& map, const ConnectionIndex& connections,
-                        const core::Road& road, const core::Lane& lane, core::End touched,
-                        const core::Lane& other, core::End other_end);
+bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core::Road& road,
+                        const core::Lane& lane, core::End touched, const core::Lane& other,
+                        core::End other_end);
 
 // Whether `road` writes the lane connection as a lane link from its `lane` past its `touched`
-// end to `other`: a connecting road's lanes every connection, an ordinary road's those outside
-// junctions, each where lane_link_resolves.
-bool writes_lane_link(const core::Map& map, const ConnectionIndex& connections,
-                      const core::Road& road, const core::Lane& lane,
-                      const core::LaneConnection& connection, core::End touched,
-                      const core::Lane& other);
+// end to `other`: where lane_link_resolves, whatever junction the movement belongs to (a road
+// link is written with the lane links of the movements through it).
+bool writes_lane_link(const core::Map& map, const RoadLinks& links, const core::Road& road,
+                      const core::Lane& lane, const core::LaneConnection& connection,
+                      core::End touched, const core::Lane& other);
 
 // Whether the lane link of either lane of the connection says it (writes_lane_link); a
 // connection naming a lane not on the map is no movement and counts as said.
-bool said_by_a_lane_link(const core::Map& map, const ConnectionIndex& connections,
+bool said_by_a_lane_link(const core::Map& map, const RoadLinks& links,
                          const core::LaneConnection& connection);
 
 // The lane's width profile as cubic pieces from its range start (pieces_from_start): the piece

@@ -16,6 +16,11 @@ namespace {
 
 using core::Point3;
 
+// Polylines whose ends lie this close follow one another: as near as a reader takes pieces of
+// a plan view to meet, and walked pieces of one file, whose numbers place each piece's start a
+// few nanometres from where the one before ends, lie nearer.
+constexpr double kPolylinesMeet = 0.001;
+
 PlanRecord geometry(double s, const Point3& start, double hdg, double length) {
   return PlanRecord{.s = s, .x = start.x, .y = start.y, .hdg = hdg, .length = length,
                       .shape = PlanLine{}};
@@ -122,9 +127,9 @@ class PlanWriter {
 
   // Each piece sampled afresh at its own station; a polyline piece meets the pieces beside
   // it on their headings where they are near its own. Polylines that follow one another
-  // end to end are written as one, so that they meet on the heading the line has there (that
-  // of the circle through the joint and the points either side) and turn at the joint only as
-  // the map's line does.
+  // end to end (kPolylinesMeet) are written as one, from the first one's end on, so that they
+  // meet on the heading the line has there (that of the circle through the joint and the
+  // points either side) and turn at the joint only as the map's line does.
   support::Result<Point3, core::GeometryError> composite(
       const core::CompositeCurve& c, std::span<const core::CurveSample> samples, double s) {
     std::optional<Point3> written_end;
@@ -142,8 +147,7 @@ class PlanWriter {
           auto more = core::Curve::sample(pieces[next], step_);
           if (!more) return support::fail(more.error());
           if (more->empty() || run.empty() ||
-              !(core::plan_distance(more->front().point, run.back().point) <=
-                core::kPointEpsilon)) {
+              !(core::plan_distance(more->front().point, run.back().point) <= kPolylinesMeet)) {
             break;
           }
           for (std::size_t i = 1; i < more->size(); ++i) {

@@ -1,100 +1,284 @@
 #include "opendrive/road_links.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <variant>
 
 #include "core/map/queries.hpp"
+#include "opendrive/opendrive_ids.hpp"
 
 namespace korvane::opendrive {
 
 namespace {
 
+using Link = std::optional<core::LinkTarget>;
+
+std::size_t slot(core::End end) { return end == core::End::Start ? 0 : 1; }
+
 core::End other_end(core::End end) {
   return end == core::End::Start ? core::End::End : core::End::Start;
 }
 
-const std::optional<core::LinkTarget>& own_link(const core::Road& road, core::End end) {
+const Link& own_link(const core::Road& road, core::End end) {
   return end == core::End::Start ? road.link.predecessor : road.link.successor;
 }
 
-bool is_road_end(const std::optional<core::LinkTarget>& link) {
-  return link && std::holds_alternative<core::RoadEndpoint>(*link);
+std::uint64_t end_section(const core::Road& road, core::End end) {
+  return end == core::End::Start || road.sections.empty() ? 0 : road.sections.size() - 1;
 }
 
-// What the movements through one end of a road join: the one road end, at the section of that
-// road the end begins, when there is one; the one junction whose connecting roads they all
-// lead to or come from, when there is one.
-struct EndJoins {
-  std::optional<core::RoadEndpoint> road_end;
-  std::optional<core::JunctionId> junction;
+const core::RoadEndpoint* named_road_end(const Link& link) {
+  return link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+}
+
+const core::JunctionId* named_junction(const Link& link) {
+  return link ? std::get_if<core::JunctionId>(&*link) : nullptr;
+}
+
+void add_once(std::vector<core::RoadEndpoint>& list, const core::RoadEndpoint& end) {
+  if (std::find(list.begin(), list.end(), end) == list.end()) list.push_back(end);
+}
+
+bool holds(const std::vector<core::RoadEndpoint>& list, const core::RoadEndpoint& end) {
+  return std::find(list.begin(), list.end(), end) != list.end();
+}
+
+// The other road ends that the movements through one end of a road join, each once in the
+// order met (the end section's lanes in road order, each lane's movements out, then in): all
+// of them, those the movements leaving the road there enter, and those the movements
+// entering it leave. A movement into a lane that does not begin or end its road there, or
+// into the same end of the same road, is one no road link can say, and is not counted.
+struct EndTouches {
+  std::vector<core::RoadEndpoint> all;
+  std::vector<core::RoadEndpoint> out;
+  std::vector<core::RoadEndpoint> in;
 };
 
-EndJoins end_joins(const core::Map& map, const ConnectionIndex& connections,
-                   const core::Road& road, core::End end) {
-  EndJoins joins;
-  bool one_end = true;
-  bool one_junction = true;
-  bool any = false;
-  const auto take = [&](const core::LaneEndpoint& other) {
+EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
+                       const core::Road& road, core::End end) {
+  EndTouches touches;
+  if (road.sections.empty()) return touches;
+  const auto take = [&](const core::LaneEndpoint& other, bool out) {
     const core::Lane* lane = map.lanes.get(other.lane);
     const core::Road* other_road = lane != nullptr ? map.roads.get(lane->road) : nullptr;
-    if (other_road == nullptr || other_road->id == road.id) {
-      one_end = one_junction = false;
-      return;
-    }
-    if (!any) {
-      joins.junction = other_road->junction;
-      any = true;
-    } else if (other_road->junction != joins.junction) {
-      one_junction = false;
-    }
-    const std::uint64_t end_section =
-        other.end == core::End::Start || other_road->sections.empty()
-            ? 0
-            : other_road->sections.size() - 1;
+    if (other_road == nullptr || lane->section != end_section(*other_road, other.end)) return;
+    if (other_road->id == road.id && other.end == end) return;
     const core::RoadEndpoint target{other_road->id, other.end};
-    if (lane->section != end_section || (joins.road_end && !(*joins.road_end == target))) {
-      one_end = false;
-    } else {
-      joins.road_end = target;
-    }
+    add_once(touches.all, target);
+    add_once(out ? touches.out : touches.in, target);
   };
-  const std::uint64_t section = end == core::End::Start ? 0 : road.sections.size() - 1;
-  for (const core::Lane* lane : core::section_lanes(map, road.id, section)) {
+  for (const core::Lane* lane : core::section_lanes(map, road.id, end_section(road, end))) {
     for (const core::LaneConnection* c : connections.from(*lane)) {
-      if (c->from.end == end) take(c->to);
+      if (c->from.end == end) take(c->to, true);
     }
     for (const core::LaneConnection* c : connections.to(*lane)) {
-      if (c->to.end == end) take(c->from);
+      if (c->to.end == end) take(c->from, false);
     }
   }
-  if (!one_end) joins.road_end.reset();
-  if (!one_junction) joins.junction.reset();
-  return joins;
+  return touches;
+}
+
+// The junction whose connecting roads the listed road ends belong to, when any of them is a
+// connecting road of a junction on the map: `preferred` when it is one of those junctions,
+// else the one most of them belong to (the first met of equals).
+std::optional<core::JunctionId> junction_entered(const core::Map& map,
+                                                 const std::vector<core::RoadEndpoint>& ends,
+                                                 const core::JunctionId* preferred) {
+  std::vector<std::pair<core::JunctionId, std::size_t>> counts;
+  for (const core::RoadEndpoint& end : ends) {
+    const core::Road* road = map.roads.get(end.road);
+    if (road == nullptr || !road->junction || map.junctions.get(*road->junction) == nullptr) {
+      continue;
+    }
+    auto found = std::find_if(counts.begin(), counts.end(),
+                              [&](const auto& c) { return c.first == *road->junction; });
+    if (found == counts.end()) {
+      counts.emplace_back(*road->junction, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  if (counts.empty()) return std::nullopt;
+  if (preferred != nullptr) {
+    for (const auto& [junction, n] : counts) {
+      if (junction == *preferred) return junction;
+    }
+  }
+  const auto most = std::max_element(
+      counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most->first;
+}
+
+// The end of road `named` that the movements join, those leaving the road first: the one end
+// they join of it, when they join only one.
+std::optional<core::End> joined_end_of(const EndTouches& touches, const core::RoadId& named) {
+  for (const auto* list : {&touches.out, &touches.in}) {
+    std::optional<core::End> found;
+    bool one = true;
+    for (const core::RoadEndpoint& end : *list) {
+      if (end.road != named) continue;
+      if (found && *found != end.end) one = false;
+      found = end.end;
+    }
+    if (found) return one ? found : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// A road outside junctions: the map's link, at the end its movements join of the road it
+// names; where it names no road and its movements enter connecting roads, the junction they
+// belong to (the map's own where that is one of them).
+Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
+                   const EndTouches& touches) {
+  const Link& own = own_link(road, end);
+  if (const core::RoadEndpoint* named = named_road_end(own)) {
+    if (const auto joined = joined_end_of(touches, named->road)) {
+      return core::LinkTarget{core::RoadEndpoint{named->road, *joined}};
+    }
+    return own;
+  }
+  if (const auto junction = junction_entered(map, touches.out, named_junction(own))) {
+    return core::LinkTarget{*junction};
+  }
+  return own;
+}
+
+// The road pairs (from, to) the map's movements join, each with the pairs of road ends they
+// join them at.
+using EndPairs = std::map<std::pair<core::RoadId, core::RoadId>,
+                          std::set<std::pair<core::End, core::End>>>;
+
+EndPairs end_pairs(const core::Map& map) {
+  EndPairs pairs;
+  for (const core::LaneConnection& c : map.connections) {
+    const core::Lane* from = map.lanes.get(c.from.lane);
+    const core::Lane* to = map.lanes.get(c.to.lane);
+    if (from == nullptr || to == nullptr || from->road == to->road) continue;
+    pairs[{from->road, to->road}].emplace(c.from.end, c.to.end);
+  }
+  return pairs;
+}
+
+// Whether the map joins road `from` to road `to` at some pair of ends other than these.
+bool joined_elsewhere(const EndPairs& pairs, const core::RoadEndpoint& from,
+                      const core::RoadEndpoint& to) {
+  const auto found = pairs.find({from.road, to.road});
+  if (found == pairs.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(), [&](const auto& ends) {
+    return ends != std::make_pair(from.end, to.end);
+  });
 }
 
 }  // namespace
 
-std::optional<core::LinkTarget> written_road_link(const core::Map& map,
-                                                  const ConnectionIndex& connections,
-                                                  const core::Road& road, core::End end) {
-  const std::optional<core::LinkTarget>& own = own_link(road, end);
-  if (!road.junction || road.sections.empty() || is_road_end(own)) return own;
-  const EndJoins joins = end_joins(map, connections, road, end);
-  if (joins.road_end) {
-    // Both ends on the same end of one road would be a road folded back on itself: neither
-    // link is implied then.
-    const std::optional<core::LinkTarget>& far = own_link(road, other_end(end));
-    const std::optional<core::RoadEndpoint> far_end =
-        is_road_end(far) ? std::get<core::RoadEndpoint>(*far)
-                         : end_joins(map, connections, road, other_end(end)).road_end;
-    if (!(far_end && *far_end == *joins.road_end)) return core::LinkTarget{*joins.road_end};
+RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) : map_(&map) {
+  const std::size_t n = map.roads.size();
+  links_.resize(n);
+  std::vector<std::array<EndTouches, 2>> touched(n);
+  // Ends of connecting roads that several road ends join, decided once the rest are.
+  std::vector<std::pair<std::size_t, core::End>> several;
+  std::size_t p = 0;
+  for (const core::Road& road : map.roads) {
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      touched[p][slot(end)] = end_touches(map, connections, road, end);
+    }
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      const EndTouches& touches = touched[p][slot(end)];
+      Link& link = links_[p][slot(end)];
+      if (!road.junction) {
+        link = ordinary_link(map, road, end, touches);
+      } else if (touches.all.size() == 1) {
+        // A connecting road whose end joins one end of one road names it, unless its other
+        // end joins that same road end alone too (a road folded back on itself).
+        const EndTouches& far = touched[p][slot(other_end(end))];
+        const core::RoadEndpoint* far_named = named_road_end(own_link(road, other_end(end)));
+        const bool folded = far.all.size() == 1 ? far.all.front() == touches.all.front()
+                                                : far_named != nullptr &&
+                                                      *far_named == touches.all.front();
+        link = folded ? own_link(road, end) : Link(core::LinkTarget{touches.all.front()});
+      } else if (touches.all.empty()) {
+        link = own_link(road, end);
+      } else {
+        several.emplace_back(p, end);
+      }
+    }
+    ++p;
   }
-  // An end that leads on to several connecting roads of one junction enters that junction.
-  if (!own && joins.junction && map.junctions.get(*joins.junction) != nullptr) {
-    return core::LinkTarget{*joins.junction};
+  if (several.empty()) return;
+
+  // Such an end can name one of the road ends it joins. A road entering it whose own link
+  // names a junction is found by a reader only when this end names it back; a movement out
+  // of it only when this end names the road entered, or, where it leads on into several
+  // connecting roads, a junction (which those roads name back). An end of these not decided
+  // yet is taken to name a junction where it will.
+  const auto leads_on = [&](const EndTouches& touches) {
+    return touches.out.size() >= 2 && junction_entered(map, touches.out, nullptr).has_value();
+  };
+  std::vector<std::array<bool, 2>> undecided(n, {false, false});
+  for (const auto& [q, end] : several) undecided[q][slot(end)] = true;
+  const auto names_a_junction = [&](const core::RoadEndpoint& end) {
+    const auto q = map.roads.position_of(end.road);
+    if (!q) return false;
+    if (undecided[*q][slot(end.end)]) return leads_on(touched[*q][slot(end.end)]);
+    return named_junction(links_[*q][slot(end.end)]) != nullptr;
+  };
+  const EndPairs pairs = end_pairs(map);
+  for (const auto& [q, end] : several) {
+    const core::Road& road = map.roads[q];
+    const EndTouches& touches = touched[q][slot(end)];
+    const Link& own = own_link(road, end);
+    const core::RoadEndpoint here{road.id, end};
+    // The roads entering here through a junction, which need this end to name them.
+    std::vector<core::RoadEndpoint> needing;
+    for (const core::RoadEndpoint& source : touches.in) {
+      if (names_a_junction(source)) needing.push_back(source);
+    }
+    Link& link = links_[q][slot(end)];
+    if (touches.out.size() >= 2) {
+      // Leading on into connecting roads: the junction its end names, else the one those
+      // roads belong to. Into roads outside junctions, which name a junction of their own,
+      // no reader follows them through a junction: the map's link is kept.
+      if (leads_on(touches)) {
+        link = named_junction(own) != nullptr
+                   ? core::LinkTarget{*named_junction(own)}
+                   : core::LinkTarget{*junction_entered(map, touches.out, nullptr)};
+      } else {
+        link = own;
+      }
+    } else if (touches.out.size() == 1) {
+      const core::RoadEndpoint& target = touches.out.front();
+      if (needing.empty() || holds(needing, target)) {
+        link = core::LinkTarget{target};
+      } else if (joined_elsewhere(pairs, needing.front(), here) &&
+                 !joined_elsewhere(pairs, here, target) &&
+                 junction_entered(map, touches.out, named_junction(own))) {
+        // The road entering here is joined to this one at other ends too, the one it leaves
+        // into only here: the way on is kept, through a junction.
+        link = core::LinkTarget{*junction_entered(map, touches.out, named_junction(own))};
+      } else {
+        link = core::LinkTarget{needing.front()};
+      }
+    } else if (!needing.empty()) {
+      link = core::LinkTarget{needing.front()};
+    } else {
+      link = own;
+    }
+    undecided[q][slot(end)] = false;
   }
-  return own;
+}
+
+const std::optional<core::LinkTarget>& RoadLinks::at(const core::Road& road,
+                                                     core::End end) const {
+  auto position = held_position(map_->roads, road);
+  if (!position) position = map_->roads.position_of(road.id);
+  if (!position || *position >= links_.size() || !(map_->roads[*position].id == road.id)) {
+    return own_link(road, end);
+  }
+  return links_[*position][slot(end)];
 }
 
 }  // namespace korvane::opendrive

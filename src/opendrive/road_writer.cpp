@@ -15,7 +15,6 @@
 #include "opendrive/opendrive_words.hpp"
 #include "opendrive/plan_view.hpp"
 #include "opendrive/polyline_plan.hpp"
-#include "opendrive/road_links.hpp"
 #include "opendrive/road_objects.hpp"
 #include "opendrive/signal_writer.hpp"
 #include "support/try.hpp"
@@ -55,8 +54,7 @@ struct LinkTarget {
 support::Result<std::optional<LinkTarget>, Error> link_target(const ExportContext& context,
                                                               const core::Road& road,
                                                               bool predecessor) {
-  const auto target = written_road_link(context.map, context.connections, road,
-                                        predecessor ? core::End::Start : core::End::End);
+  const auto& target = context.links.at(road, predecessor ? core::End::Start : core::End::End);
   if (!target) return std::optional<LinkTarget>{};
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*target)) {
     KORVANE_TRY_ASSIGN(const std::string_view id, context.ids.require_road(other->road));

@@ -93,7 +93,8 @@ support::Result<void, exports::ExportError> emit_opendrive(ExportContext& contex
     KORVANE_TRY(out.written());
   }
   std::swap(context.trace, controller_links);
-  const JunctionLookups lookups(context.map, context.connections, context.controllers);
+  const JunctionLookups lookups(context.map, context.connections, context.links,
+                                context.controllers);
   KORVANE_TRY(out.junctions(context, lookups));
   context.trace.append(std::move(controller_links));
   return {};
@@ -210,11 +211,13 @@ struct StreamOut {
 
 ExportTables export_tables(const core::Map& map) {
   ConnectionIndex connections(map);
-  std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, connections);
+  RoadLinks links(map, connections);
+  std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, connections, links);
   return ExportTables{
       .numbering = opendrive_numbering(map),
       .buildings_by_road = buildings_by_road(map),
       .connections = std::move(connections),
+      .links = std::move(links),
       .objects_by_road = objects_by_road(map),
       .unwritten_junctions = std::move(unwritten),
   };
@@ -256,11 +259,13 @@ ExportTables export_tables(const core::Map& map, const OpenDriveOptions& options
     numbering = std::make_shared<const OpenDriveNumbering>(
         OpenDriveNumbering{std::move(*ids), std::move(controllers)});
   }
-  std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, *connections);
+  RoadLinks links(map, *connections);
+  std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, *connections, links);
   return ExportTables{
       .numbering = std::move(numbering),
       .buildings_by_road = std::move(buildings),
       .connections = std::move(*connections),
+      .links = std::move(links),
       .objects_by_road = std::move(objects),
       .unwritten_junctions = std::move(unwritten),
   };
@@ -276,6 +281,7 @@ ExportContext export_context(const core::Map& map, const OpenDriveOptions& optio
       .controllers = tables.numbering->controllers,
       .buildings_by_road = tables.buildings_by_road,
       .connections = tables.connections,
+      .links = tables.links,
       .objects_by_road = tables.objects_by_road,
       .unwritten_junctions = tables.unwritten_junctions,
       .trace = TraceLinks(links),
@@ -341,7 +347,8 @@ support::Result<exports::ExportOutput, exports::ExportError> write_opendrive(
     if (trace != nullptr) {
       trace->links.append(std::move(context.trace.take().links));
     }
-    for (std::string& sentence : opendrive_format_warnings(map, context.connections)) {
+    for (std::string& sentence :
+         opendrive_format_warnings(map, context.connections, context.links)) {
       warnings.push_back(std::move(sentence));
     }
     return {};

@@ -333,15 +333,26 @@ print(json.dumps(sorted({(a.road_id, b.road_id) for a, b in found.get_topology()
 """
 
 
-def carla_joined_roads(path: pathlib.Path) -> set[tuple[str, str]]:
-    """The pairs of roads (their OpenDRIVE ids) that CARLA's parser joins in its topology: a
-    lane end of the first leads into a lane of the second. Skips the test when the wheel is not
-    installed; fails when the parser does."""
-    pytest.importorskip("carla")
+def carla_topology(path: pathlib.Path) -> tuple[set[tuple[str, str]] | None, str]:
+    """The pairs of roads (their OpenDRIVE ids) that CARLA's parser joins in its topology, a
+    lane end of the first leading into a lane of the second, or None when the parser does not
+    read the file (or the wheel is not installed); and the parser's output."""
     done = subprocess.run([sys.executable, "-c", _CARLA_TOPOLOGY, path.stem, str(path)],
                           capture_output=True, text=True, timeout=600)
-    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
-    return {(str(a), str(b)) for a, b in json.loads(done.stdout.splitlines()[-1]) if a != b}
+    output = done.stdout[-2000:] + done.stderr[-2000:]
+    lines = done.stdout.splitlines()
+    if done.returncode != 0 or not lines:
+        return None, output
+    return {(str(a), str(b)) for a, b in json.loads(lines[-1]) if a != b}, output
+
+
+def carla_joined_roads(path: pathlib.Path) -> set[tuple[str, str]]:
+    """carla_topology's pairs. Skips the test when the wheel is not installed; fails when the
+    parser does not read the file."""
+    pytest.importorskip("carla")
+    joined, output = carla_topology(path)
+    assert joined is not None, output
+    return joined
 
 
 def read_xml(path: pathlib.Path) -> etree._Element:

@@ -4,7 +4,9 @@ map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene and t
 (every layer read back with pyarrow, every ego frame finite) are written; no SUMO or GPUDrive
 lane turns back by more than 120 degrees between steps of 1 cm or more, save on roads the
 reader warns have lanes that fold over (lane_turns.py); the OpenDRIVE file
-and the CARLA package's .xodr name no road, junction or lane they do not hold. A file that does
+and the CARLA package's .xodr name no road, junction or lane they do not hold, and CARLA's
+parser, where it reads the file, reads the OpenDRIVE export and joins on it every pair of roads
+it joins on the file and the map holds, and none the map does not hold. A file that does
 not read into a map that validates gives one problem, "read: ..." or "validate: ...", and
 nothing is exported. Run as a script, in a process of its own per file (test_corpus_exports.py
 runs several at once):
@@ -22,9 +24,47 @@ import sys
 import pyarrow.parquet as pq
 
 import korvane
-from consumers import lanelet2_projector, load_lanelet2, netconvert_config, osmium_tool
+from consumers import (carla_topology, lanelet2_projector, load_lanelet2, netconvert_config,
+                       osmium_tool)
 from lane_turns import lanes_turning_back
 from opendrive_references import dangling_references
+
+
+def trace_roads(trace: pathlib.Path) -> dict[str, str]:
+    """Each map road's id in the traced file, from its trace."""
+    links = json.loads(trace.read_text(encoding="utf-8"))["links"]
+    return {link["ir"]: link["ref"][len("road:"):] for link in links
+            if link["ir"].startswith("road/") and link["ref"].startswith("road:")}
+
+
+def carla_movements(m: korvane.Map, source: pathlib.Path, written: pathlib.Path,
+                    read_trace: pathlib.Path) -> list[str]:
+    """CARLA's parser on the file and on its OpenDRIVE export, the roads of each paired with
+    the map's through the read trace and the export's: the pairs of roads the map's movements
+    join that it joins on the file and not on the export, and those it joins on the export
+    that no movement of the map joins. Nothing when it does not read the file."""
+    original, _ = carla_topology(source)
+    if original is None:
+        return []
+    exported, output = carla_topology(written)
+    if exported is None:
+        return [f"carla: CARLA's parser reads the file but not its export: {output[-500:]}"]
+    in_file = trace_roads(read_trace)
+    in_export = trace_roads(pathlib.Path(f"{written}.trace.json"))
+    def road(lane: str) -> str:
+        return "road/" + lane[len("lane/"):].rsplit("/", 1)[0]
+
+    held = {(road(a), road(b)) for a, b in m.connections() if road(a) != road(b)}
+    lost = sorted(f"{a} -> {b}" for a, b in held
+                  if all(r in in_file and r in in_export for r in (a, b))
+                  and (in_file[a], in_file[b]) in original
+                  and (in_export[a], in_export[b]) not in exported)
+    of_map = {ref: ir for ir, ref in in_export.items()}
+    invented = sorted(f"{of_map[x]} -> {of_map[y]}" for x, y in exported
+                      if x in of_map and y in of_map and (of_map[x], of_map[y]) not in held)
+    return ([f"carla: CARLA's parser loses on the export {' | '.join(lost)}"] if lost else []) + (
+        [f"carla: CARLA's parser joins on the export {' | '.join(invented)}"] if invented
+        else [])
 
 
 def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
@@ -74,6 +114,8 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
     def opendrive():
         m.export_opendrive(directory / "map.xodr")
         references("opendrive", directory / "map.xodr")
+        read_trace = pathlib.Path(m.write_read_trace(directory / "read.trace.json"))
+        found.extend(carla_movements(m, path, directory / "map.xodr", read_trace))
 
     def clipgt():
         clip = m.export_clipgt(directory / "clip")

@@ -8,6 +8,7 @@ from __future__ import annotations
 import json
 import math
 import pathlib
+import re
 
 import pytest
 
@@ -65,15 +66,21 @@ def connection_ids(m: korvane.Map, tmp_path: pathlib.Path):
 def test_every_movement_of_a_knotted_network_is_written(tmp_path):
     """Muehlhausen chains connecting roads of one junction into those of another, names some
     incoming roads only in the junctions' connections and leads some connecting roads on to
-    several roads at one end: all 62 movements come back, and CARLA's parser joins at least as
-    many pairs of roads on the export as it did on earlier exports (30)."""
+    several roads at one end: 59 of its 62 movements come back. The other 3 join lane ends
+    82 to 86 m apart (the file's junctions give them from the far end of a road whose near end
+    leads into their junction): written, a reader would take that near end, so they are not,
+    and the format warnings name them."""
     if MUEHLHAUSEN is None or not MUEHLHAUSEN.is_file():
         pytest.skip("no ../shared/corpus/opendrive beside the checkout")
     m = korvane.read_opendrive(MUEHLHAUSEN)
     assert len(m.connections()) == 62
-    lost, exported = movements_lost(m, tmp_path)
-    assert lost == []
-    assert len(carla_joined_roads(exported)) >= 30
+    lost, _ = movements_lost(m, tmp_path)
+    ids = connection_ids(m, tmp_path)
+    named = sorted(ids[movement] for movement in lost)
+    assert named == ["connection/2/30_1/34_1", "connection/2/68_1/34_1",
+                     "connection/8/37_1/63_1"]
+    said = [w for w in m.format_warnings() if w.startswith("3 lane connections in junctions")]
+    assert len(said) == 1 and sorted(said[0].rsplit(": ", 1)[1].split(", ")) == named
 
 
 # Junction 100 joins road 0 to road 4 through connecting road 10, whose lane links lead to both
@@ -129,6 +136,101 @@ def test_a_connecting_road_named_only_by_its_junction_keeps_its_movements(tmp_pa
     joined = carla_joined_roads(exported)
     assert (written["road/0"], written["road/10"]) in joined
     assert (written["road/10"], written["road/4"]) in joined
+
+
+def left_hand_pair(tmp_path: pathlib.Path) -> pathlib.Path | None:
+    """The corpus's zero_width_lanes_map with rule="LHT" on its roads 1 and 3, as its publisher
+    also ships it: road 3 runs from road 1's end back to it, and under left-hand traffic one
+    movement joins road 1's end to road 3's start, the other road 1's end to road 3's end."""
+    source = CORPUS / "commonroad__odr2cr__zero_width_lanes_map.xodr" if CORPUS else None
+    if source is None or not source.is_file():
+        return None
+    text = re.sub(r'(<road [^>]*junction="-1")>', r'\1 rule="LHT">',
+                  source.read_text(encoding="utf-8"))
+    path = tmp_path / "zero_width_lanes_map_lht.xodr"
+    path.write_text(text, encoding="utf-8")
+    return path
+
+
+def loop_lane(number: int, link: str = "") -> str:
+    return (f'<lane id="{number}" type="driving">{link}'
+            '<width sOffset="0" a="3.25" b="0" c="0" d="0"/></lane>')
+
+
+# The same kind of pair written small: road 3 a circle of 20π m from road 1's end back to it,
+# under left-hand traffic; road 1's lane -2 leads into road 3's lane -1 at its start, and road
+# 3's lane -1 into road 1's lane 1 at its end.
+LEFT_HAND_LOOP = f"""<?xml version="1.0" encoding="UTF-8"?>
+<OpenDRIVE><header revMajor="1" revMinor="4" name="left-hand loop"/>
+<road id="1" length="30" junction="-1" rule="LHT">
+<link><successor elementType="road" elementId="3" contactPoint="start"/></link>
+<planView><geometry s="0" x="0" y="0" hdg="0" length="30"><line/></geometry></planView>
+<lanes><laneSection s="0"><left>{loop_lane(1)}</left><center><lane id="0" type="none"/></center>
+<right>{loop_lane(-1)}{loop_lane(-2, '<link><successor id="-1"/></link>')}</right></laneSection>
+</lanes></road>
+<road id="3" length="{20 * math.pi!r}" junction="-1" rule="LHT">
+<link><predecessor elementType="road" elementId="1" contactPoint="end"/>
+<successor elementType="road" elementId="1" contactPoint="end"/></link>
+<planView><geometry s="0" x="30" y="0" hdg="0" length="{20 * math.pi!r}"><arc curvature="0.1"/>
+</geometry></planView>
+<lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
+<right>{loop_lane(-1, '<link><successor id="1"/></link>')}</right></laneSection></lanes></road>
+</OpenDRIVE>
+"""
+
+
+# Each file and the pairs of roads its map's movements join (by the map's road ids).
+CARLA_FOLLOWS = {
+    # Road 1's link names connecting road 10, road 3 enters it through junction 100.
+    "road_link_into_connecting_road": {("road/1", "road/10"), ("road/3", "road/10"),
+                                       ("road/10", "road/2")},
+    # Connecting road 10 of junction 100 leads on into connecting roads 20 and 22 of 200.
+    "connecting_road_chain": {("road/1", "road/10"), ("road/10", "road/20"),
+                              ("road/10", "road/22"), ("road/20", "road/2"),
+                              ("road/5", "road/21"), ("road/21", "road/6"),
+                              ("road/22", "road/7")},
+    "zero_width_lanes_map_lht": {("road/1", "road/3"), ("road/3", "road/1")},
+    "left_hand_loop": {("road/1", "road/3"), ("road/3", "road/1")},
+    "DEU_Muehlhausen": None,  # its 56
+}
+
+
+def carla_source(name: str, tmp_path: pathlib.Path) -> pathlib.Path | None:
+    if name == "zero_width_lanes_map_lht":
+        return left_hand_pair(tmp_path)
+    if name == "left_hand_loop":
+        path = tmp_path / "left_hand_loop.xodr"
+        path.write_text(LEFT_HAND_LOOP, encoding="utf-8")
+        return path
+    if name == "DEU_Muehlhausen":
+        return MUEHLHAUSEN
+    return REPRO / "conversions" / f"{name}.xodr" if REPRO else None
+
+
+@pytest.mark.parametrize("name", CARLA_FOLLOWS)
+def test_carla_joins_every_pair_of_roads_the_map_joins_and_no_other(name, tmp_path):
+    """CARLA's parser, in a child process, follows a movement out of a road only through that
+    road's link: a road link with its lane links, or a junction holding a connection of the
+    road entered, whose own link names the road the movement leaves. On the export it joins
+    exactly the pairs of roads the map's movements join."""
+    path = carla_source(name, tmp_path)
+    if path is None or not path.is_file():
+        pytest.skip("no ../shared/corpus/opendrive or ../shared/repro beside the checkout")
+    m = korvane.read_opendrive(path)
+    exported = tmp_path / "export.xodr"
+    _, roads = numbering(m, exported)
+    written = {road: odr for odr, road in roads.items()}
+
+    def road(lane: str) -> str:
+        return "road/" + lane[len("lane/"):].rsplit("/", 1)[0]
+
+    held = {(road(a), road(b)) for a, b in m.connections() if road(a) != road(b)}
+    if CARLA_FOLLOWS[name] is not None:
+        assert held == CARLA_FOLLOWS[name]
+    else:
+        assert len(held) == 56
+    joined = carla_joined_roads(exported)
+    assert sorted(joined) == sorted((written[a], written[b]) for a, b in held)
 
 
 def held_files():
@@ -195,11 +297,18 @@ def poly3_document(pieces) -> str:
 
 
 # Four pieces meeting tangent, bending either way; the joint at s = 40 is where the pieces
-# either side were written turned from each other.
-FOUR_PIECES = [(0.0, -0.00004, 30.0), (-0.002, 0.00014, 10.0), (0.0005, -0.00016, 30.0),
-               (0.0025, -0.00009, 10.0)]
+# either side were written turned from each other. In the second, the first two pieces' walked
+# ends lie a few nanometres apart (as the file's numbers place them): the export wrote each
+# piece apart, meeting 0.0012 rad turned at s = 58.36.
+FOUR_PIECES = {
+    "four_pieces": [(0.0, -0.00004, 30.0), (-0.002, 0.00014, 10.0), (0.0005, -0.00016, 30.0),
+                    (0.0025, -0.00009, 10.0)],
+    "four_pieces_apart": [(0.0034, 4.68e-05, 54.4), (-0.00029, 0.0001738, 26.1),
+                          (0.00199, -1.14e-05, 25.5), (-0.00035, -0.0002778, 23.5)],
+}
 SHARED_POLY3 = REPRO / "conversions" / "poly3_reference_line.xodr" if REPRO else None
-POLY3_FILES = ["four_pieces"] + (["shared"] if SHARED_POLY3 and SHARED_POLY3.is_file() else [])
+POLY3_FILES = list(FOUR_PIECES) + (
+    ["shared"] if SHARED_POLY3 and SHARED_POLY3.is_file() else [])
 
 
 @pytest.mark.parametrize("source", POLY3_FILES)
@@ -207,8 +316,8 @@ def test_a_poly3_line_is_read_back_without_a_turn_it_does_not_have(tmp_path, sou
     if source == "shared":
         path = SHARED_POLY3
     else:
-        path = tmp_path / "four.xodr"
-        path.write_text(poly3_document(FOUR_PIECES), encoding="utf-8")
+        path = tmp_path / f"{source}.xodr"
+        path.write_text(poly3_document(FOUR_PIECES[source]), encoding="utf-8")
     m = korvane.read_opendrive(path)
     again = tmp_path / "again.xodr"
     m.export_opendrive(again)

@@ -28,11 +28,17 @@ NOISE = 1e-9  # metres
 
 def late_records(text: str) -> list[str]:
     """Every record of the document that starts after its road or lane section (the first of
-    its kind there with a station other than 0), and every station within NOISE of the start
-    but not on it, or before it."""
+    its kind there with a station other than 0), every station within NOISE of the start but
+    not on it, or before it, and every station of the road past its length."""
     found = []
     for road in etree.fromstring(text.encode()).iter("road"):
         where = f"road {road.get('id')}"
+        length = float(road.get("length"))
+        for element in road.iter("geometry", "elevation", "superelevation", "laneOffset",
+                                 "laneSection", "object", "signal", "bridge", "tunnel"):
+            if float(element.get("s")) > length + NOISE:
+                found.append(f"{where}: {element.tag} at s={element.get('s')} past its "
+                             f"length {road.get('length')}")
 
         def first(parent, tag, attribute, place):
             records = parent.findall(tag) if parent is not None else []
@@ -121,6 +127,35 @@ def test_carla_takes_an_export_whose_records_started_past_their_road(case, tmp_p
     m.export_opendrive(written)
     assert late_records(written.read_text(encoding="utf-8")) == []
     assert_same_waypoints(carla_waypoints(written), carla_waypoints(expected))
+
+
+ZERO_FIRST = REPRO / "contradictions" / "zero_length_first_piece.xodr" if REPRO else None
+
+
+@pytest.mark.skipif(ZERO_FIRST is None or not ZERO_FIRST.is_file(),
+                    reason="no repro files beside the checkout (../shared/repro)")
+def test_a_road_whose_plan_view_starts_past_zero_is_written_from_its_own_start(tmp_path):
+    """The file's plan view starts at s = 5 (its first piece has no length), its lane sections
+    at 0 and 42: the road is 40 m long from there, its sections written at 0 and 37, and CARLA
+    reads the export with every waypoint on the lanes where the file has them."""
+    from consumers import distance_to_polyline
+    m = korvane.read_opendrive(ZERO_FIRST)
+    written = tmp_path / "written.xodr"
+    m.export_opendrive(written)
+    text = written.read_text(encoding="utf-8")
+    (road,) = etree.fromstring(text.encode()).iter("road")
+    assert float(road.get("length")) == 40
+    assert [float(s.get("s")) for s in road.iter("laneSection")] == [0, 37]
+    assert late_records(text) == []
+    # The map's lane centres run from x = 5, where the file's plan view does.
+    centres = [m.lane_centerline(lane) for lane in m.lane_ids()]
+    assert min(p[0] for line in centres for p in line) == pytest.approx(5)
+    found = carla_waypoints(written)
+    assert found.returncode == 0, found.output
+    assert found.waypoints
+    lines = [[p[:2] for p in line] for line in centres]
+    assert max(min(distance_to_polyline((x, -y), line) for line in lines)
+               for x, y, _ in found.waypoints) <= 0.01
 
 
 FIELD = REPRO / "foreign" / "field_noround.xodr" if REPRO else None

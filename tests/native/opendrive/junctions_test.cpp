@@ -121,11 +121,11 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSai
 
 TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
   // Connecting road c runs both ways: a's lane enters it at its start, b's backward lane at
-  // its end. OpenDRIVE 1.7 has one connection per connecting road: where c's own links lead
-  // its lane links to a's and b's lanes, the second is left to them; where they do not, both
-  // are written and the format warnings say so. (A link naming b's far end, past a second
-  // section of b, finds another lane there: the movement stays in the junction. Where c has
-  // no links, it is written linked to where each end's one movement leads.)
+  // its end, and a and b link to the junction. c is written linked to the ends its movements
+  // join (a's end, b's start), whatever its own links say (crossed, naming b's far end past a
+  // second section of b, or none), with its lane links. OpenDRIVE 1.7 has one connection per
+  // connecting road: a reader following a or b into the junction takes c's connection there
+  // and follows c's links back to the road it came from, so one connection is written.
   enum class Links { Both, None, FarEnd, Crossed };
   for (const Links links : {Links::Both, Links::None, Links::FarEnd, Links::Crossed}) {
     SCOPED_TRACE(static_cast<int>(links));
@@ -136,7 +136,6 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
                                      Side::Left, 1, core::Direction::Backward)
                                 .id;
     if (links == Links::Crossed) {
-      // c's links name a's and b's ends the other way round: neither says a movement.
       core::Road& c = *x.map.roads.get_mut(core::RoadId("road/c"));
       c.link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), End::Start};
       c.link.successor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
@@ -161,38 +160,48 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
     for (const OdrElement* c : all(junction, "connection")) {
       written.emplace_back(text(*c, "incomingRoad"), text(*c, "contactPoint"));
     }
-    const std::pair<std::string, std::string> from_a{"0", "start"}, from_b{"1", "end"};
+    EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"0", "start"}}));
+    const OdrElement& c = *nth(document.root, "road", 2);
+    EXPECT_EQ(text(*at(c, {"link", "predecessor"}), "elementId"), "0");
+    EXPECT_EQ(text(*at(c, {"link", "predecessor"}), "contactPoint"), "end");
+    EXPECT_EQ(text(*at(c, {"link", "successor"}), "elementId"), "1");
+    EXPECT_EQ(text(*at(c, {"link", "successor"}), "contactPoint"), "start");
+    EXPECT_EQ(integer(*at(c, {"lanes", "laneSection", "right", "lane", "link", "predecessor"}),
+                      "id"),
+              -1);
+    EXPECT_EQ(integer(*at(c, {"lanes", "laneSection", "left", "lane", "link", "successor"}), "id"),
+              1);
     const auto warnings = opendrive_format_warnings(x.map);
-    switch (links) {
-      case Links::Both: {
-        EXPECT_EQ(written, (std::vector{from_a}));
-        EXPECT_TRUE(warnings.empty()) << warnings.front();
-        // c's lane at its end names b's lane: the movement the junction leaves out.
-        const OdrElement* c = nth(document.root, "road", 2);
-        const OdrElement* lane = at(*c, {"lanes", "laneSection", "left", "lane"});
-        ASSERT_NE(lane, nullptr);
-        EXPECT_EQ(integer(*at(*lane, {"link", "successor"}), "id"), 1);
-        break;
-      }
-      case Links::None:
-        // c's ends are written linked to where their one movement each leads, as in Both.
-        EXPECT_EQ(written, (std::vector{from_a}));
-        EXPECT_TRUE(warnings.empty()) << warnings.front();
-        break;
-      case Links::Crossed:
-        EXPECT_EQ(written, (std::vector{from_a, from_b}));
-        EXPECT_EQ(warnings, (std::vector<std::string>{
-                                "connecting road road/c of junction junction/j is entered at 2 "
-                                "road ends that its own links do not name; OpenDRIVE 1.7 allows "
-                                "one connection per connecting road, and all 2 are written"}));
-        break;
-      case Links::FarEnd:
-        // a's movement is c's lane link; b's, which no lane link can say, the junction's.
-        EXPECT_EQ(written, (std::vector{from_b}));
-        EXPECT_TRUE(warnings.empty()) << warnings.front();
-        break;
-    }
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
   }
+}
+
+TEST(JunctionRecord, RoadsEnteringAConnectingRoadItsLinksDoNotNameHaveTheirConnections) {
+  // a, e and f all link to the junction and enter connecting road c at its start: c names
+  // one of them (a, the first), whose movement its links say; e's and f's are written as
+  // connections of their own, with the sentence.
+  Crossing x;
+  core::Road& e = add_road(x.map, "e", line({40, -3.5, 0}, {40, -40, 0}));
+  const core::LaneId e1 = add_lane(x.map, e, Side::Left, 1, core::Direction::Backward).id;
+  e.link.predecessor = kJ;
+  core::Road& f = add_road(x.map, "f", line({40, 3.5, 0}, {40, 40, 0}));
+  const core::LaneId f1 = add_lane(x.map, f, Side::Left, 1, core::Direction::Backward).id;
+  f.link.predecessor = kJ;
+  add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
+  add_connection(x.map, e1, End::Start, x.c2, End::Start, kJ);
+  add_connection(x.map, f1, End::Start, x.c2, End::Start, kJ);
+  const OpenDriveDocument document = export_document(x.map);
+  std::vector<std::pair<std::string, std::string>> written;
+  for (const OdrElement* c : all(*nth(document.root, "junction"), "connection")) {
+    written.emplace_back(text(*c, "incomingRoad"), text(*c, "connectingRoad"));
+  }
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"4", "2"}, {"5", "2"}}));
+  EXPECT_EQ(text(*at(*nth(document.root, "road", 2), {"link", "predecessor"}), "elementId"), "0");
+  EXPECT_EQ(opendrive_format_warnings(x.map),
+            (std::vector<std::string>{
+                "connecting road road/c of junction junction/j is entered at 2 road ends that "
+                "its own links do not name; OpenDRIVE 1.7 allows one connection per connecting "
+                "road, and all 2 are written"}));
 }
 
 TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnections) {

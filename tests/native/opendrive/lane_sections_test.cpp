@@ -91,7 +91,8 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   road.speed_limit = core::SpeedLimit{20};
   lane.speed_limit = core::SpeedLimit{10};
   ExportContext context{map, OpenDriveOptions{}, OpenDriveIds::assign(map), {}, {},
-                        ConnectionIndex(map), {}, {}, TraceLinks()};
+                        ConnectionIndex(map), RoadLinks(map, ConnectionIndex(map)), {}, {},
+                        TraceLinks()};
 
   const auto record = lane_record(context, road, lane);
   ASSERT_TRUE(record.has_value());
@@ -134,7 +135,8 @@ TEST(LaneRecord, ALaterSectionCountsFromItsOwnStart) {
   lane.width = *core::WidthProfile::make({{20, 3}, {60, 4}}, core::Taper::Linear);
   lane.height = core::LaneHeight{{core::HeightKnot{35, 0.1, 0.2}, core::HeightKnot{50, 0.3, 0.4}}};
   ExportContext context{map, OpenDriveOptions{}, OpenDriveIds::assign(map), {}, {},
-                        ConnectionIndex(map), {}, {}, TraceLinks()};
+                        ConnectionIndex(map), RoadLinks(map, ConnectionIndex(map)), {}, {},
+                        TraceLinks()};
   const auto record = lane_record(context, road, lane);
   ASSERT_TRUE(record.has_value());
   const auto widths = all(*record, "width");
@@ -233,45 +235,34 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
                 "connection/1 lane:2/0/-1 collapsed predecessor"}));
 }
 
-TEST(LaneLinks, WrittenWhereAReaderFollowingTheRoadLinkFindsTheOtherLane) {
+TEST(LaneLinks, WrittenWithTheRoadLinkAtTheEndTheMovementJoins) {
   // a's end joins b's lane at b's start. A reader follows a's link to the end of b it names and
-  // looks the lane number up in the section there: where the link names b's start the lane
-  // joined is there, and the link is written; where it names b's end, a one-section b has the
-  // lane there but the reader would join a's end to b's end, against both lanes' way, and b cut
-  // at 20 m has another lane of that number there: no link is written.
-  const struct {
-    core::End named;
-    bool cut;
-    bool written;
-  } cases[] = {
-      {core::End::Start, false, true},
-      {core::End::Start, true, true},
-      {core::End::End, false, false},
-      {core::End::End, true, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.named == core::End::Start ? "start" : "end") << c.cut);
-    core::Map map;
-    const core::LaneId a1 =
-        add_lane(map, add_road(map, "a", line({0, 0, 0}, {40, 0, 0})), Side::Right, 1).id;
-    core::Road& b = add_road(map, "b", line({40, 0, 0}, {80, 0, 0}));
-    const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
-    if (c.cut) {
-      core::Lane& later = add_lane(map, b, Side::Right, 1);
-      b.sections.front().lanes.pop_back();
-      b.sections.push_back(core::CrossSection{20, {later.id}});
-      later.section = 1;
-      later.station_range = {20, 40};
-      map.lanes.get_mut(b1)->station_range = {0, 20};
-    }
-    map.roads.get_mut(core::RoadId("road/a"))->link.successor =
-        core::RoadEndpoint{core::RoadId("road/b"), c.named};
-    add_connection(map, a1, core::End::End, b1, core::End::Start);
-    const OpenDriveDocument document = export_document(map);
-    const OdrElement* link = at(first_section(document), {"right", "lane", "link"});
-    if (!c.written) {
-      EXPECT_EQ(link, nullptr);
-    } else {
+  // looks the lane number up in the section there: a's link is written naming b's start, where
+  // the movement joins, whichever end of b the map's own link names, and the lane link with it
+  // (b cut at 20 m has another lane of that number at its end).
+  for (const core::End named : {core::End::Start, core::End::End}) {
+    for (const bool cut : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (named == core::End::Start ? "start" : "end") << cut);
+      core::Map map;
+      const core::LaneId a1 =
+          add_lane(map, add_road(map, "a", line({0, 0, 0}, {40, 0, 0})), Side::Right, 1).id;
+      core::Road& b = add_road(map, "b", line({40, 0, 0}, {80, 0, 0}));
+      const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
+      if (cut) {
+        core::Lane& later = add_lane(map, b, Side::Right, 1);
+        b.sections.front().lanes.pop_back();
+        b.sections.push_back(core::CrossSection{20, {later.id}});
+        later.section = 1;
+        later.station_range = {20, 40};
+        map.lanes.get_mut(b1)->station_range = {0, 20};
+      }
+      map.roads.get_mut(core::RoadId("road/a"))->link.successor =
+          core::RoadEndpoint{core::RoadId("road/b"), named};
+      add_connection(map, a1, core::End::End, b1, core::End::Start);
+      const OpenDriveDocument document = export_document(map);
+      const OdrElement& a = *nth(document.root, "road");
+      EXPECT_EQ(text(*at(a, {"link", "successor"}), "contactPoint"), "start");
+      const OdrElement* link = at(first_section(document), {"right", "lane", "link"});
       ASSERT_NE(link, nullptr);
       EXPECT_EQ(integer(*nth(*link, "successor"), "id"), -1);
     }

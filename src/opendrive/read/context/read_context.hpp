@@ -73,6 +73,16 @@ struct ReadContext {
   // The roads left out whole (left_out_roads.hpp): the later steps pass over their links,
   // connections, furniture and structures.
   std::unordered_map<core::RoadId, LeftOutRoad> left_out_roads;
+  // Where the plan view of each road starts that does not start at s = 0 (its first piece
+  // does not, or pieces of no length before it are left out): the map's stations run from
+  // there, and every station the file gives along the road is the map's plus this.
+  std::unordered_map<core::RoadId, double> plan_starts;
 };
+
+// The map's station of the file's station `s` along the road (ReadContext::plan_starts).
+inline double map_station(const ReadContext& context, const core::RoadId& road, double s) {
+  const auto found = context.plan_starts.find(road);
+  return found == context.plan_starts.end() ? s : s - found->second;
+}
 
 }  // namespace korvane::opendrive

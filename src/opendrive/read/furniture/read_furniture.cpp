@@ -63,9 +63,13 @@ support::Result<std::vector<LaneValidity>, OpenDriveReadError> validity_of(
   return out;
 }
 
-support::Result<FurniturePlacement, OpenDriveReadError> placement_of(const XmlElement& element) {
+// Stations along `road` as the map measures them (map_station).
+support::Result<FurniturePlacement, OpenDriveReadError> placement_of(const ReadContext& context,
+                                                                     const core::RoadId& road,
+                                                                     const XmlElement& element) {
   FurniturePlacement placement;
-  KORVANE_TRY_ASSIGN(placement.s, number(element, "s"));
+  KORVANE_TRY_ASSIGN(const double s, number(element, "s"));
+  placement.s = map_station(context, road, s);
   KORVANE_TRY_ASSIGN(placement.t, number_or(element, "t", 0));
   KORVANE_TRY_ASSIGN(placement.z_offset, number_or(element, "zOffset", 0));
   KORVANE_TRY_ASSIGN(placement.width, optional_number(element, "width"));
@@ -153,7 +157,7 @@ support::Result<void, OpenDriveReadError> read_signal(ReadContext& context, Tabl
     kind = core::TrafficSignObject{sign_code(type.value_or(""), attribute_text(signal, "subtype"))};
   }
 
-  KORVANE_TRY_ASSIGN(const FurniturePlacement placement, placement_of(signal));
+  KORVANE_TRY_ASSIGN(const FurniturePlacement placement, placement_of(context, road, signal));
   KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> validity, validity_of(signal));
   Lanes lanes;
   if (references == nullptr || !validity.empty()) {
@@ -163,7 +167,8 @@ support::Result<void, OpenDriveReadError> read_signal(ReadContext& context, Tabl
     for (const auto& [other, reference] : *references) {
       KORVANE_TRY_ASSIGN(const double s, number(*reference, "s"));
       KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> own, validity_of(*reference));
-      append_new(lanes, governed_lanes(context, other, s, own, orientation_of(*reference)));
+      append_new(lanes, governed_lanes(context, other, map_station(context, other, s), own,
+                                       orientation_of(*reference)));
     }
   }
   if (light) lanes = light_lanes(context, lanes);
@@ -203,9 +208,12 @@ void note_unsupported(ReadContext& context, const std::optional<std::string>& ty
                         ", so {n} of them {is|are} not read");
 }
 
-support::Result<OutlineFrame, OpenDriveReadError> outline_frame(const XmlElement& object) {
+support::Result<OutlineFrame, OpenDriveReadError> outline_frame(const ReadContext& context,
+                                                                const core::RoadId& road,
+                                                                const XmlElement& object) {
   OutlineFrame frame;
-  KORVANE_TRY_ASSIGN(frame.s, number(object, "s"));
+  KORVANE_TRY_ASSIGN(const double s, number(object, "s"));
+  frame.s = map_station(context, road, s);
   KORVANE_TRY_ASSIGN(frame.t, number_or(object, "t", 0));
   KORVANE_TRY_ASSIGN(frame.z_offset, number_or(object, "zOffset", 0));
   KORVANE_TRY_ASSIGN(frame.hdg, number_or(object, "hdg", 0));
@@ -213,7 +221,7 @@ support::Result<OutlineFrame, OpenDriveReadError> outline_frame(const XmlElement
 }
 
 support::Result<std::vector<OutlineCorner>, OpenDriveReadError> corners_of(
-    const XmlElement& outline) {
+    const ReadContext& context, const core::RoadId& road, const XmlElement& outline) {
   std::vector<OutlineCorner> out;
   for (const XmlElement& child : outline.children) {
     OutlineCorner corner;
@@ -224,7 +232,8 @@ support::Result<std::vector<OutlineCorner>, OpenDriveReadError> corners_of(
       KORVANE_TRY_ASSIGN(corner.z, number_or(child, "z", 0));
     } else if (child.name == "cornerRoad") {
       corner.kind = OutlineCorner::Kind::Road;
-      KORVANE_TRY_ASSIGN(corner.a, number(child, "s"));
+      KORVANE_TRY_ASSIGN(const double s, number(child, "s"));
+      corner.a = map_station(context, road, s);
       KORVANE_TRY_ASSIGN(corner.b, number(child, "t"));
       KORVANE_TRY_ASSIGN(corner.z, number_or(child, "dz", 0));
     } else {
@@ -275,11 +284,12 @@ support::Result<void, OpenDriveReadError> read_building(ReadContext& context, Ta
                                 ? name->substr(kPrefix.size())
                                 : id;
   const core::BuildingId building = building_id(context.map, tables, label);
-  KORVANE_TRY_ASSIGN(const OutlineFrame frame, outline_frame(object));
+  KORVANE_TRY_ASSIGN(const OutlineFrame frame, outline_frame(context, road.id, object));
 
   std::vector<core::BuildingPart> parts;
   for (std::size_t i = 0; i < outlines.size(); ++i) {
-    KORVANE_TRY_ASSIGN(const std::vector<OutlineCorner> corners, corners_of(*outlines[i]));
+    KORVANE_TRY_ASSIGN(const std::vector<OutlineCorner> corners,
+                       corners_of(context, road.id, *outlines[i]));
     KORVANE_TRY_ASSIGN(const std::vector<CornerPoint> points,
                        outline_points(context, road, frame, corners));
     double height = 0;
@@ -338,8 +348,9 @@ support::Result<void, OpenDriveReadError> read_crosswalk(ReadContext& context,
     context.warnings.note("{n} {crosswalk has|crosswalks have} no outline and {is|are} not read");
     return {};
   }
-  KORVANE_TRY_ASSIGN(const OutlineFrame frame, outline_frame(object));
-  KORVANE_TRY_ASSIGN(const std::vector<OutlineCorner> corners, corners_of(*outline));
+  KORVANE_TRY_ASSIGN(const OutlineFrame frame, outline_frame(context, road.id, object));
+  KORVANE_TRY_ASSIGN(const std::vector<OutlineCorner> corners,
+                     corners_of(context, road.id, *outline));
   KORVANE_TRY_ASSIGN(std::vector<CornerPoint> points,
                      outline_points(context, road, frame, corners));
   if (points.size() >= 2 && core::distance(points.back().point, points.front().point) <= 1e-6) {
@@ -386,7 +397,8 @@ support::Result<void, OpenDriveReadError> read_object(ReadContext& context, Tabl
   const std::optional<std::string> name = attribute_text(object, "name");
   if (type == "roadMark" && (names_stop_line(subtype) || names_stop_line(name))) {
     KORVANE_TRY_ASSIGN(const std::string id, required_text(object, "id"));
-    KORVANE_TRY_ASSIGN(const FurniturePlacement placement, placement_of(object));
+    KORVANE_TRY_ASSIGN(const FurniturePlacement placement,
+                       placement_of(context, road.id, object));
     KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> validity, validity_of(object));
     Lanes lanes = governed_lanes(context, road.id, placement.s, validity, orientation_of(object));
     KORVANE_TRY_ASSIGN(const std::optional<core::ObjectId> placed,

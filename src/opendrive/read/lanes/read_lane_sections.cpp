@@ -66,6 +66,28 @@ LaidRoad lay_out_road(ReadContext& own, RoadRead& read) {
   return laid;
 }
 
+// The road and its lanes measured from where its plan view starts, as its reference line is
+// (ReadContext::plan_starts): they were laid out along the file's stations.
+void measure_from(double start, core::Road& road, std::vector<core::Lane>& lanes) {
+  for (core::CrossSection& section : road.sections) section.station -= start;
+  for (core::Poly3Piece& piece : road.lane_offset.pieces) piece.station -= start;
+  for (core::Poly3Piece& piece : road.superelevation.pieces) piece.station -= start;
+  for (auto& span : road.pavement.spans) span.first -= start;
+  for (core::StructureSpan& span : road.structure.spans) {
+    span.from -= start;
+    span.to -= start;
+  }
+  for (core::Lane& lane : lanes) {
+    lane.station_range.first -= start;
+    lane.station_range.second -= start;
+    // A constant width is one knot at 0 wherever its lane lies.
+    if (lane.width.knots.size() > 1) {
+      for (core::WidthKnot& knot : lane.width.knots) knot.station -= start;
+    }
+    for (core::HeightKnot& knot : lane.height.knots) knot.station -= start;
+  }
+}
+
 // The road and its lanes entered into the map, in the order one thread enters them.
 support::Result<void, OpenDriveReadError> enter_road(ReadContext& context, RoadRead& read,
                                                      LaidRoad& laid) {
@@ -78,6 +100,10 @@ support::Result<void, OpenDriveReadError> enter_road(ReadContext& context, RoadR
   if (laid.error) return support::fail(std::move(*laid.error));
   context.trace.links.append(std::move(laid.links));
   for (auto& [key, lane] : laid.lane_ids) context.lane_ids.insert_or_assign(key, lane);
+  if (const double start = read.plan.start(); start != 0) {
+    measure_from(start, road, laid.lanes);
+    context.plan_starts.insert_or_assign(road.id, start);
+  }
   const core::RoadId road_id = road.id;
   const FilePlace& place = laid.place;
   if (context.map.roads.insert(road_id, std::move(road))) {
@@ -111,7 +137,8 @@ support::Result<void, OpenDriveReadError> read_lane_sections(ReadContext& contex
         // Only the metadata, document and options are read of the read's context here; the
         // thread entering roads writes none of them.
         ReadContext own{core::Map(context.map.metadata), ReadWarnings::log(), {},
-                        context.document, context.options, {}, {}, {}, std::nullopt, {}, 0, {}};
+                        context.document, context.options, {}, {}, {}, std::nullopt, {}, 0, {},
+                        {}};
         std::vector<LaidRoad> run;
         run.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i) {

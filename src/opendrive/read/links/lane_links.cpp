@@ -116,7 +116,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
   starts.reserve(sections.size());
   for (const XmlElement* section : sections) {
     KORVANE_TRY_ASSIGN(const double start, number(*section, "s"));
-    starts.push_back(start);
+    starts.push_back(map_station(context, road_id, start));
   }
   // A section starting before the road's first is read from where that one starts
   // (lane_sections.hpp), when it runs on past it; one that ends there or before holds nothing.

@@ -123,11 +123,14 @@ support::Result<core::TunnelSpec, OpenDriveReadError> tunnel_spec(const XmlEleme
   return spec;
 }
 
-support::Result<core::RoadSpan, OpenDriveReadError> stretch(const core::RoadId& road,
+// Stations along the road as the map measures them (map_station).
+support::Result<core::RoadSpan, OpenDriveReadError> stretch(const ReadContext& context,
+                                                            const core::RoadId& road,
                                                             const XmlElement& element) {
   KORVANE_TRY_ASSIGN(const double s, number(element, "s"));
   KORVANE_TRY_ASSIGN(const double length, number(element, "length"));
-  return core::RoadSpan{road, s, s + length};
+  const double from = map_station(context, road, s);
+  return core::RoadSpan{road, from, from + length};
 }
 
 std::string stretches_text(const std::vector<core::RoadSpan>& spans) {
@@ -153,14 +156,14 @@ support::Result<void, OpenDriveReadError> read_structures(ReadContext& context) 
     const core::RoadId road_id = core::RoadId::named(id);
     if (context.left_out_roads.contains(road_id)) continue;
     for (const XmlElement* bridge : children_named(*objects, "bridge")) {
-      KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(road_id, *bridge));
+      KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(context, road_id, *bridge));
       const std::optional<std::string> name = structure_name(*bridge);
       if (!name) ++tally.unnamed_bridges;
       any_bridge = true;
       groups.add(true, name, std::move(span), bridge_spec(*bridge));
     }
     for (const XmlElement* tunnel : children_named(*objects, "tunnel")) {
-      KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(road_id, *tunnel));
+      KORVANE_TRY_ASSIGN(core::RoadSpan span, stretch(context, road_id, *tunnel));
       KORVANE_TRY_ASSIGN(const core::TunnelSpec spec, tunnel_spec(*tunnel, tally));
       groups.add(false, structure_name(*tunnel), std::move(span), spec);
     }

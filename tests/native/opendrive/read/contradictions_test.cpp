@@ -16,6 +16,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
 #include "core/geometry/width_profile.hpp"
+#include "core/map/queries.hpp"
 #include "core/validation/validate_map.hpp"
 #include "opendrive/read/read_fixtures.hpp"
 #include "support/format.hpp"
@@ -666,6 +667,73 @@ TEST(ReadContradictions, ASectionOrPieceOutsideThePlanViewCostsOnlyItself) {
     // The lanes of the sections read are linked to the next, one movement each.
     EXPECT_EQ(read.network.connections.size(), c.starts.size() - 1);
     EXPECT_EQ(core::Curve::length(road.reference_line), 100);
+    EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
+              std::vector<core::ValidationIssue>{});
+  }
+}
+
+TEST(ReadContradictions, ARoadWhosePlanViewStartsPastZeroIsMeasuredFromWhereItStarts) {
+  // A 40 m line from x = 5 whose plan view starts at s = 5 (after a first piece of no length,
+  // or at its only piece), with lane sections at 0 and 42, a lane offset of 0.5 from s = 10
+  // (0 before), lane -1
+  // widening in the second section and linked on, a sign at s = 15, a stop line at s = 30 and
+  // a bridge over s = 20..30; road 2 goes on from its end, lane -1 into lane -1. The map
+  // measures stations along its reference line: every one of them is the file's less 5, and
+  // each thing lies where the file has it (at x = s).
+  const std::string widening =
+      "<lane id=\"-1\" type=\"driving\"><link><successor id=\"-1\"/></link><width "
+      "sOffset=\"0\" a=\"3.5\" b=\"0.1\" c=\"0\" d=\"0\"/></lane>";
+  const std::string lanes_of_road =
+      "<lanes><laneOffset s=\"0\" a=\"0\" b=\"0\" c=\"0\" d=\"0\"/>"
+      "<laneOffset s=\"10\" a=\"0.5\" b=\"0\" c=\"0\" d=\"0\"/>" +
+      testing::section(0, testing::lane(1), testing::lane(-1, "<successor id=\"-1\"/>")) +
+      testing::section(42, testing::lane(1), widening) + "</lanes>" +
+      "<objects><object id=\"stop\" type=\"roadMark\" subtype=\"stopLine\" s=\"30\" "
+      "t=\"-1.75\" width=\"3\"><validity fromLane=\"-1\" toLane=\"-1\"/></object>"
+      "<bridge s=\"20\" length=\"10\"/></objects>"
+      "<signals><signal id=\"sign\" s=\"15\" t=\"-3\" zOffset=\"2\" type=\"274\">"
+      "<validity fromLane=\"-1\" toLane=\"-1\"/></signal></signals>";
+  const std::string link =
+      "<link>" + testing::link_to("successor", "road", "2", "start") + "</link>";
+  const std::string road_2 = testing::road(
+      "2", 45, 0, 0, 20, testing::section(0, testing::lane(1), testing::lane(-1)),
+      testing::link_to("predecessor", "road", "1", "end"));
+  for (const bool empty_first : {true, false}) {
+    SCOPED_TRACE(empty_first);
+    const std::string plan =
+        (empty_first ? geometry(0, 0, 0, 0, 0) : std::string()) + geometry(5, 5, 0, 0, 40);
+    const ReadMap read = read_ok(road_with("1", plan, lanes_of_road, link) + road_2);
+    const core::Road& road = road_of(read);
+    EXPECT_EQ(core::Curve::length(road.reference_line), 40);
+    ASSERT_EQ(road.sections.size(), 2u);
+    EXPECT_EQ(road.sections[0].station, 0);
+    EXPECT_EQ(road.sections[1].station, 37);
+    ASSERT_EQ(road.lane_offset.pieces.size(), 2u);
+    EXPECT_EQ(road.lane_offset.pieces[1].station, 5);
+    for (const std::uint64_t k : {0u, 1u}) {
+      for (const core::Lane* lane : core::section_lanes(read.network, road.id, k)) {
+        EXPECT_EQ(lane->station_range, k == 0 ? std::make_pair(0.0, 37.0)
+                                              : std::make_pair(37.0, 40.0))
+            << lane->id.text();
+        // A constant width is one knot at 0, as every constant width is.
+        const double first = lane->width.knots.size() == 1 ? 0.0 : k == 0 ? 0.0 : 37.0;
+        EXPECT_EQ(lane->width.knots.front().station, first) << lane->id.text();
+      }
+    }
+    const core::Lane& wide = *core::section_lanes(read.network, road.id, 1).front();
+    EXPECT_NEAR(core::WidthProfile::width_at(wide.width, 40), 3.8, 1e-9);
+    // The sign and the stop line where the file has them, on the lane of the section there.
+    const core::MapObject& sign = *read.network.objects.get(core::ObjectId("object/sign"));
+    EXPECT_NEAR(std::get<core::PointGeometry>(sign.geometry).point.x, 15, 1e-9);
+    ASSERT_EQ(sign.lanes.size(), 1u);
+    EXPECT_EQ(read.network.lanes.get(sign.lanes.front())->section, 0u);
+    const core::MapObject& stop = *read.network.objects.get(core::ObjectId("object/stop"));
+    EXPECT_NEAR(core::Curve::start(std::get<core::LineGeometry>(stop.geometry).line).x, 30, 1e-9);
+    ASSERT_EQ(read.network.structures.size(), 1u);
+    const core::RoadSpan& span = read.network.structures[0].carries.front();
+    EXPECT_EQ(std::make_pair(span.from, span.to), std::make_pair(15.0, 25.0));
+    // Lane -1 is linked on across the sections and into road 2.
+    EXPECT_EQ(read.network.connections.size(), 2u);
     EXPECT_EQ(core::validate_map(read.network, core::ValidationOptions{.read_map = true}),
               std::vector<core::ValidationIssue>{});
   }

@@ -45,7 +45,7 @@ struct Fixture {
     element = read_opendrive_xml(text).value();
     read = testing::read_text(text).value();
     context.emplace(ReadContext{read.network, {}, {}, element, options, {}, {}, {},
-                                std::nullopt, {}, 0, {}});
+                                std::nullopt, {}, 0, {}, {}});
   }
 
   // Each lane as "section:number".
@@ -240,7 +240,8 @@ struct Network {
   explicit Network(std::vector<std::pair<std::string, std::string>> roads,
                    std::vector<std::pair<std::string, std::string>> movements) {
     context.emplace(
-        ReadContext{core::Map{}, {}, {}, element, options, {}, {}, {}, std::nullopt, {}, 0, {}});
+        ReadContext{core::Map{}, {}, {}, element, options, {}, {}, {}, std::nullopt, {}, 0, {},
+                    {}});
     core::Map& map = context->map;
     for (const auto& [name, junction] : roads) {
       core::Road road;
