@@ -12,6 +12,7 @@
 #include "core/map/queries.hpp"
 #include "sumo/crossed_edge_ends.hpp"
 #include "sumo/curve_pieces.hpp"
+#include "sumo/node_passes.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -107,6 +108,7 @@ bool unique_way_to_junction(const SumoNetwork& network, LaneSlot at) {
 
 // Step 3 for one crossing: a candidate offset, or a note.
 support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& distances,
+                                       const NodeReaches& reaches,
                                        const core::ObjectId& stop_line, bool mixed,
                                        const StopLineCrossing& crossing,
                                        const std::set<core::LaneId>& assigned,
@@ -128,7 +130,8 @@ support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& 
         std::min(length_3d(edge.lanes[crossing.lane_index].shape), length_3d(edge.shape)) - 0.1;
     if (crossing.offset >= limit) {
       note(network, StopLineReason::BeyondEdgeLength, stop_line, &crossing.lane);
-    } else if (crossing.offset >= last_part_length(edge, crossing.lane_index) - 0.1) {
+    } else if (crossing.offset >= last_part_length(edge, crossing.lane_index,
+                                                     edge_ends(reaches, edge)) - 0.1) {
       note(network, StopLineReason::BeyondLastHalfTurn, stop_line, &crossing.lane);
     } else {
       candidates[LaneSlot{crossing.edge, crossing.lane_index}].emplace_back(
@@ -270,6 +273,7 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
   const StopLineLanes rule_lanes = rule_lanes_by_stop_line(map);
   const std::set<core::LaneId> no_lanes;
   JunctionDistances distances(map);
+  const NodeReaches reaches = node_reaches(network);
   Candidates candidates;
 
   for (const core::MapObject& object : map.objects) {
@@ -325,7 +329,7 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
       return c.side != crossings.front().side;
     });
     for (const StopLineCrossing& crossing : crossings) {
-      KORVANE_TRY(judge(network, distances, object.id, mixed, crossing, assigned, candidates));
+      KORVANE_TRY(judge(network, distances, reaches, object.id, mixed, crossing, assigned, candidates));
     }
   }
   choose_offsets(network, candidates);

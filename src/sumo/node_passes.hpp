@@ -1,0 +1,69 @@
+// Where an edge is cut so that netconvert builds each of its lanes whole. netconvert ends a
+// lane where its line crosses the outline it draws for the lane's end node, and starts it
+// where the line last crosses the start node's outline, wherever along the lane that is: a
+// lane that passes over or close beside a node it starts or ends at, away from that end (a
+// road whose end comes back beside its start, a piece of a winding road that passes its own
+// joint again), is built a fraction of its length. Such a stretch is cut between the pass
+// and the end whose node it passes, at the middle of the way between them, and each part is
+// looked at again with the new node between them.
+//
+// A node's outline lies within its reach: a disc in plan about the node that holds the ends
+// of all its edges across their width. A stretch passes its node where its shape comes within
+// that reach, widened by how far its lanes lie from the shape and by kPassMargin.
+//
+//   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
+//   its end node just after it begins:
+//     node_pass_cuts(shape, {{0, 231}}, ends) -> {{0, 117.6}, {117.6, 231}}
+//
+// Stations are plan metres from the edge shape's start.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+// How far beside a node's outline a lane's line may pass before the edge is cut there.
+inline constexpr double kPassMargin = 1.0;
+
+// A disc in plan about a node that holds its outline.
+struct NodeReach {
+  core::Point3 centre;
+  double radius = 0;
+};
+
+// The reach of every node an edge starts or ends at, by node id: the farthest an edge's end
+// lies from the node, plus half that edge's width.
+using NodeReaches = std::unordered_map<std::string, NodeReach>;
+NodeReaches node_reaches(const SumoNetwork& network);
+
+// How far a lane's line lies from the edge's shape in plan: the farthest a lane's ends lie
+// from the shape's.
+double lane_spread(const SumoEdge& edge);
+
+// The reaches of an edge's own two nodes.
+struct EdgeEnds {
+  NodeReach from;
+  NodeReach to;
+};
+
+// Those of the edge's nodes; zero reaches at the ends' own points for a node not in the table.
+EdgeEnds edge_ends(const NodeReaches& reaches, const SumoEdge& edge);
+
+// The intervals (ascending, end to end, covering the edge shape) cut further wherever one
+// passes the node it starts or ends at: the first interval's start node is `ends.from`, the
+// last one's end node `ends.to`, and between two intervals lies a node whose reach is half the
+// edge's width about the shape's point there. Intervals that pass no node are kept whole.
+std::vector<std::pair<double, double>> node_pass_cuts(
+    const SumoEdge& edge, const std::vector<std::pair<double, double>>& intervals,
+    const EdgeEnds& ends);
+
+}  // namespace korvane::sumo
