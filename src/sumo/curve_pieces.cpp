@@ -190,7 +190,7 @@ std::vector<std::pair<double, double>> without_slivers(
 
 // The stretches the edge is written as: at the speeds its bends allow under an acceleration a,
 // else whole; a stretch that winds round onto itself in parts (unwound), the edge being cut
-// into `parts` (edge_parts); and, where the ends' reaches are given, a stretch that passes a
+// into `parts` (edge_parts); and, where the outlines of its nodes are given, a stretch that passes a
 // node of its own cut again (node_pass_cuts). z: 0.1 m before the edge's most upstream stop
 // line, which the last stretch holds. Whether a stretch passes a node of its own is said in
 // `passes`.
@@ -237,7 +237,7 @@ std::vector<double> lane_cuts(const SumoEdge& edge, std::size_t lane, const Plan
 }
 
 // The edge's pieces, cut into the stretches of edge_intervals. Without stop offsets (an edge
-// not yet in the network), no stop line holds the last piece; without the reaches of its
+// not yet in the network), no stop line holds the last piece; without the outlines of its
 // nodes, no stretch is looked at for passing them.
 support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
     const std::map<LaneSlot, StopOffset>* stop_offsets, const SumoEdge& edge, std::uint64_t index,
@@ -420,11 +420,11 @@ support::Result<void, SumoError> check_pieces(const SumoEdge& edge, std::optiona
 }
 
 support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
-  const NodeReaches reaches = node_reaches(network);
+  const NodeOutlines outlines = node_outlines(network);
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     SumoEdge& edge = network.edges[e];
     const std::size_t parts = edge_parts(edge);
-    const EdgeEnds ends = edge_ends(reaches, edge);
+    const EdgeEnds ends = edge_ends(outlines, edge);
     if (!network.curve_lateral_acceleration && parts == 1 &&
         node_pass_cuts(edge, {{0.0, plan_length(edge.shape)}}, ends).size() == 1) {
       edge.pieces = {whole_edge(edge)};

@@ -53,7 +53,7 @@ std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& pro
 
 // The 3-D length of the lane's part in the edge's last piece when the edge is cut whatever the
 // acceleration: where it winds round onto itself (edge_parts above 1, winding_cuts) or passes a
-// node of its own, whose reaches are `ends` (node_pass_cuts). From where the edge is cut last
+// node of its own, whose outlines are `ends` (node_pass_cuts). From where the edge is cut last
 // to the lane's end; the lane's whole length on an edge not so cut.
 double last_part_length(const SumoEdge& edge, std::size_t lane, const EdgeEnds& ends);
 

@@ -7,9 +7,10 @@
 // and the end whose node it passes, at the middle of the way between them, and each part is
 // looked at again with the new node between them.
 //
-// A node's outline lies within its reach: a disc in plan about the node that holds the ends
-// of all its edges across their width. A stretch passes its node where its shape comes within
-// that reach, widened by how far its lanes lie from the shape and by kPassMargin.
+// A node's outline is taken as netconvert draws it: the ends of all its edges across their
+// width. A stretch passes its node where its shape comes within
+// kPassMargin of that outline, widened by how far its lanes lie from the shape; the shape is
+// looked at every tenth of a metre.
 //
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
 //   its end node just after it begins:
@@ -32,36 +33,38 @@
 namespace korvane::sumo {
 
 // How far beside a node's outline a lane's line may pass before the edge is cut there.
-inline constexpr double kPassMargin = 1.0;
+inline constexpr double kPassMargin = 0.2;
 
-// A disc in plan about a node that holds its outline.
-struct NodeReach {
+// What netconvert draws a node as, in plan: the ends of its edges across their width, each a
+// segment square to its edge (`ends`, two points a segment), and a disc about the node that
+// holds them.
+struct NodeOutline {
   core::Point3 centre;
   double radius = 0;
+  std::vector<core::Point3> ends;
 };
 
-// The reach of every node an edge starts or ends at, by node id: the farthest an edge's end
-// lies from the node, plus half that edge's width.
-using NodeReaches = std::unordered_map<std::string, NodeReach>;
-NodeReaches node_reaches(const SumoNetwork& network);
+// The outline of every node an edge starts or ends at, by node id.
+using NodeOutlines = std::unordered_map<std::string, NodeOutline>;
+NodeOutlines node_outlines(const SumoNetwork& network);
 
 // How far a lane's line lies from the edge's shape in plan: the farthest a lane's ends lie
 // from the shape's.
 double lane_spread(const SumoEdge& edge);
 
-// The reaches of an edge's own two nodes.
+// The outlines of an edge's own two nodes.
 struct EdgeEnds {
-  NodeReach from;
-  NodeReach to;
+  NodeOutline from;
+  NodeOutline to;
 };
 
-// Those of the edge's nodes; zero reaches at the ends' own points for a node not in the table.
-EdgeEnds edge_ends(const NodeReaches& reaches, const SumoEdge& edge);
+// Those of the edge's nodes; the ends' own points for a node not in the table.
+EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge);
 
 // The intervals (ascending, end to end, covering the edge shape) cut further wherever one
 // passes the node it starts or ends at: the first interval's start node is `ends.from`, the
-// last one's end node `ends.to`, and between two intervals lies a node whose reach is half the
-// edge's width about the shape's point there. Intervals that pass no node are kept whole.
+// last one's end node `ends.to`, and between two intervals lies a node whose outline is the
+// edge's cross-section there. Intervals that pass no node are kept whole.
 std::vector<std::pair<double, double>> node_pass_cuts(
     const SumoEdge& edge, const std::vector<std::pair<double, double>>& intervals,
     const EdgeEnds& ends);
