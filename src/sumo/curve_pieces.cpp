@@ -432,6 +432,13 @@ support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
     }
     auto cut = pieces_of(&network.stop_offsets, edge, e, network.curve_lateral_acceleration, parts,
                          &ends);
+    // The edge was checked whole and where it winds (check_pieces); a cut beside a node that
+    // the geometry cannot make leaves the edge as netconvert would have it, not the export
+    // refused.
+    if (!cut) {
+      cut = pieces_of(&network.stop_offsets, edge, e, network.curve_lateral_acceleration, parts,
+                      nullptr);
+    }
     if (!cut) return support::fail(said_at(cut.error(), edge_place(network.map, edge)));
     std::vector<EdgePiece> pieces = std::move(*cut);
     for (std::size_t k = 1; k < pieces.size(); ++k) {

@@ -21,6 +21,11 @@ constexpr std::size_t kMostCuts = 64;
 // and pieces so short would be lost in netconvert's junction there.
 constexpr double kLeastRoom = 1.0;
 
+// An edge end farther than this from its node is left out of the node's outline: no junction
+// spans so far, and netconvert draws no outline round a lane laid kilometres off its road (a
+// runaway lane offset in a file), metres.
+constexpr double kFarthestEnd = 100.0;
+
 // How often a shape is looked at for passing a node's outline, metres.
 constexpr double kProbe = 0.1;
 
@@ -62,10 +67,10 @@ double to_segment(const core::Point3& p, const core::Point3& a, const core::Poin
   return std::hypot(p.x - a.x - dx * t, p.y - a.y - dy * t);
 }
 
-// How far p lies from the outline in plan: from the nearest of its edges' cross-sections.
+// How far p lies from the outline in plan: from the nearest of its edges' cross-sections;
+// +inf from an outline of none.
 double to_outline(const NodeOutline& outline, const core::Point3& p) {
   const auto& ends = outline.ends;
-  if (ends.empty()) return core::plan_distance(p, outline.centre);
   double least = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
     least = std::min(least, to_segment(p, ends[i], ends[i + 1]));
@@ -184,6 +189,7 @@ NodeOutlines node_outlines(const SumoNetwork& network) {
       const auto node = network.nodes.find(id);
       if (node == network.nodes.end()) continue;
       const NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
+      if (core::plan_distance(end.centre, node->second.position) > kFarthestEnd) continue;
       auto [at, added] = outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}});
       for (const core::Point3& p : end.ends) {
         at->second.radius = std::max(at->second.radius, core::plan_distance(p, at->second.centre));
@@ -199,8 +205,7 @@ EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge) {
     if (const auto found = outlines.find(id); found != outlines.end()) return found->second;
     const auto& points = edge.shape.points;
     if (points.empty()) return NodeOutline{};
-    const core::Point3 p = front ? points.front() : points.back();
-    return NodeOutline{p, 0, {p, p}};
+    return NodeOutline{front ? points.front() : points.back(), 0, {}};
   };
   return EdgeEnds{outline(edge.from, true), outline(edge.to, false)};
 }

@@ -37,7 +37,8 @@ inline constexpr double kPassMargin = 0.2;
 
 // What netconvert draws a node as, in plan: the ends of its edges across their width, each a
 // segment square to its edge (`ends`, two points a segment), and a disc about the node that
-// holds them.
+// holds them. An edge end farther than 100 m from the node (a lane laid kilometres off its
+// road by a runaway offset) is left out.
 struct NodeOutline {
   core::Point3 centre;
   double radius = 0;
@@ -58,7 +59,8 @@ struct EdgeEnds {
   NodeOutline to;
 };
 
-// Those of the edge's nodes; the ends' own points for a node not in the table.
+// Those of the edge's nodes; an outline of no cross-section, which nothing passes, for a node
+// not in the table.
 EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge);
 
 // The intervals (ascending, end to end, covering the edge shape) cut further wherever one
