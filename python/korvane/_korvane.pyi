@@ -491,12 +491,12 @@ class Map:
         plan) or whose edge starts and ends at one node (a ring): whatever
         `curve_lateral_acceleration` is, such an edge is cut where it has turned through each
         half turn, into two pieces at least, named as above ("<edge>", "<edge>.p1",
-        "<edge>.p2", ...). So is an edge, or a piece of one, whose lanes pass over or within
-        0.2 m of the outline netconvert draws for a node it starts or ends at (a road
-        whose end comes back beside its start): netconvert would cut the lanes there and build
-        them a fraction of their length, so the edge is cut midway between the pass and that
-        node. sumo_warnings() names each road so cut and its pieces, and sumo_lane_ids() names
-        its lanes on the first piece."""
+        "<edge>.p2", ...). So is an edge, or a piece of one, whose lanes go 2 m or more from
+        the outline netconvert draws for a node it starts or ends at and come back to pass over
+        or within 0.2 m of it (a road whose end comes back beside its start): netconvert would
+        cut the lanes there and build them a fraction of their length, so the edge is cut
+        midway between the pass and that node. sumo_warnings() names each road so cut and its
+        pieces, and sumo_lane_ids() names its lanes on the first piece."""
     def sumo_warnings(self) -> list[str]:
         """What a SUMO export loses.
 

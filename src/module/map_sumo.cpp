@@ -110,12 +110,12 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "plan) or whose edge starts and ends at one node (a ring): whatever\n"
     "`curve_lateral_acceleration` is, such an edge is cut where it has turned through each\n"
     "half turn, into two pieces at least, named as above (\"<edge>\", \"<edge>.p1\",\n"
-    "\"<edge>.p2\", ...). So is an edge, or a piece of one, whose lanes pass over or within\n"
-    "0.2 m of the outline netconvert draws for a node it starts or ends at (a road\n"
-    "whose end comes back beside its start): netconvert would cut the lanes there and build\n"
-    "them a fraction of their length, so the edge is cut midway between the pass and that\n"
-    "node. sumo_warnings() names each road so cut and its pieces, and sumo_lane_ids() names\n"
-    "its lanes on the first piece.");
+    "\"<edge>.p2\", ...). So is an edge, or a piece of one, whose lanes go 2 m or more from\n"
+    "the outline netconvert draws for a node it starts or ends at and come back to pass over\n"
+    "or within 0.2 m of it (a road whose end comes back beside its start): netconvert would\n"
+    "cut the lanes there and build them a fraction of their length, so the edge is cut\n"
+    "midway between the pass and that node. sumo_warnings() names each road so cut and its\n"
+    "pieces, and sumo_lane_ids() names its lanes on the first piece.");
 
 const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
     bind::returns("list[str]"),

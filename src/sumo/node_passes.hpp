@@ -8,9 +8,11 @@
 // looked at again with the new node between them.
 //
 // A node's outline is taken as netconvert draws it: the ends of all its edges across their
-// width. A stretch passes its node where its shape comes within
-// kPassMargin of that outline, widened by how far its lanes lie from the shape; the shape is
-// looked at every tenth of a metre.
+// width. A stretch passes its node where its shape, having gone 2 m or more from that outline,
+// comes back within kPassMargin of it, widened by how far its lanes lie from the shape; the
+// shape is looked at every tenth of a metre. Nearer than 2 m it has not left the node (a lane
+// beside a neighbouring edge's end at a junction's mouth), and a pass that leaves less than
+// a metre before the end it passes is a lane wandering about its end, not coming back to it.
 //
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
 //   its end node just after it begins:
