@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <set>
-#include <span>
 #include <tuple>
 
-#include "core/geometry/curve_from_points.hpp"
 #include "core/map/junction.hpp"
+#include "sumo/node_passes.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "sumo/winding_cuts.hpp"
@@ -188,14 +188,60 @@ std::vector<std::pair<double, double>> without_slivers(
   return out;
 }
 
-// The edge's pieces: at the speeds its bends allow under an acceleration a, else whole; a
-// stretch that winds round onto itself in parts (unwound), the edge being cut into `parts`
-// (edge_parts). On an edge that winds, points are placed on its lanes in 3-D, since the plan
-// alone cannot tell its turns apart.
-// Without stop offsets (an edge not yet in the network), no stop line holds the last piece.
+// The stretches the edge is written as: at the speeds its bends allow under an acceleration a,
+// else whole; a stretch that winds round onto itself in parts (unwound), the edge being cut
+// into `parts` (edge_parts); and, where the outlines of its nodes are given, a stretch that passes a
+// node of its own cut again (node_pass_cuts). z: 0.1 m before the edge's most upstream stop
+// line, which the last stretch holds. Whether a stretch passes a node of its own is said in
+// `passes`.
+support::Result<std::vector<std::pair<double, double>>, SumoError> edge_intervals(
+    const SumoEdge& edge, const StationTable& edge_table, std::optional<double> a, double z,
+    std::size_t parts, const EdgeEnds* ends, bool* passes) {
+  std::vector<std::pair<double, double>> intervals{{0.0, edge_table.length()}};
+  if (a) {
+    double reference = edge.speed;
+    for (const SumoLane& lane : edge.lanes) {
+      reference = std::max(reference, lane.speed.value_or(edge.speed));
+    }
+    intervals = curve_runs(speed_profile(edge_table, *a), edge_table.length(), reference, z);
+  }
+  if (parts > 1) {
+    KORVANE_TRY_ASSIGN(intervals, unwound(edge, edge_table, intervals, z, parts));
+  }
+  if (ends) {
+    const std::size_t before = intervals.size();
+    intervals = node_pass_cuts(edge, intervals, *ends);
+    if (passes) *passes = intervals.size() > before;
+  }
+  return without_slivers(intervals);
+}
+
+// Where each cut lies on each lane, the edge's stations `cuts` ascending: projected in plan;
+// on an edge that winds or passes a node of its own, followed along the lane from its start
+// (LaneFollower), since the plan alone cannot tell its turns apart.
+std::vector<double> lane_cuts(const SumoEdge& edge, std::size_t lane, const PlanProjector& plan,
+                              bool follow, const std::vector<double>& cuts) {
+  std::vector<double> out;
+  out.reserve(cuts.size());
+  const StationTable edge_table = station_table(edge.shape);
+  std::optional<LaneFollower> follower;
+  if (follow) {
+    follower.emplace(edge.shape, edge.lanes[lane].shape,
+                     std::numbers::pi * lane_spread(edge) + kPassMargin);
+  }
+  for (const double cut : cuts) {
+    out.push_back(follower ? follower->station(cut)
+                           : plan.station(point_at_station(edge_table, cut)));
+  }
+  return out;
+}
+
+// The edge's pieces, cut into the stretches of edge_intervals. Without stop offsets (an edge
+// not yet in the network), no stop line holds the last piece; without the outlines of its
+// nodes, no stretch is looked at for passing them.
 support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
     const std::map<LaneSlot, StopOffset>* stop_offsets, const SumoEdge& edge, std::uint64_t index,
-    std::optional<double> a, std::size_t parts) {
+    std::optional<double> a, std::size_t parts, const EdgeEnds* ends) {
   const bool winds = parts > 1;
   const StationTable edge_table = station_table(edge.shape);
   std::vector<StationTable> lane_tables;
@@ -213,28 +259,21 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
     z = std::min(z, winds ? nearest_station_3d(edge.shape, q) : plan_station(edge.shape, q));
   }
 
-  std::vector<std::pair<double, double>> intervals{{0.0, edge_table.length()}};
-  if (a) {
-    double reference = edge.speed;
-    for (const SumoLane& lane : edge.lanes) {
-      reference = std::max(reference, lane.speed.value_or(edge.speed));
-    }
-    intervals = curve_runs(speed_profile(edge_table, *a), edge_table.length(), reference, z);
-  }
-  if (winds) {
-    KORVANE_TRY_ASSIGN(intervals, unwound(edge, edge_table, intervals, z, parts));
-  }
-  intervals = without_slivers(intervals);
+  bool passes = false;
+  KORVANE_TRY_ASSIGN(const auto intervals,
+                     edge_intervals(edge, edge_table, a, z, parts, ends, &passes));
+  std::vector<double> cuts;
+  for (std::size_t k = 1; k < intervals.size(); ++k) cuts.push_back(intervals[k].first);
 
   // Where each piece starts on each lane.
   std::vector<std::vector<double>> lane_stations(edge.lanes.size());
   for (std::size_t l = 0; l < edge.lanes.size(); ++l) {
-    const PlanProjector lane(edge.lanes[l].shape);
     std::vector<double>& stations = lane_stations[l];
     stations.push_back(0);
-    for (std::size_t k = 1; k < intervals.size(); ++k) {
-      const core::Point3 q = point_at_station(edge_table, intervals[k].first);
-      stations.push_back(winds ? nearest_station_3d(edge.lanes[l].shape, q) : lane.station(q));
+    if (!cuts.empty()) {
+      const PlanProjector plan(edge.lanes[l].shape);
+      const std::vector<double> on_lane = lane_cuts(edge, l, plan, winds || passes, cuts);
+      stations.insert(stations.end(), on_lane.begin(), on_lane.end());
     }
     stations.push_back(lane_tables[l].length());
   }
@@ -305,47 +344,6 @@ EdgePiece whole_edge(const SumoEdge& edge) {
 
 }  // namespace
 
-StationTable station_table(const core::Polyline3& polyline) {
-  StationTable table{{0}, &polyline};
-  const auto& p = polyline.points;
-  for (std::size_t i = 1; i < p.size(); ++i) {
-    table.stations.push_back(table.stations.back() + std::hypot(p[i].x - p[i - 1].x,
-                                                                p[i].y - p[i - 1].y));
-  }
-  return table;
-}
-
-core::Point3 point_at_station(const StationTable& table, double s) {
-  const auto& stations = table.stations;
-  const auto& points = table.polyline->points;
-  if (points.empty()) return {};
-  const std::size_t j = static_cast<std::size_t>(
-      std::lower_bound(stations.begin(), stations.end(), s) - stations.begin());
-  if (j == 0) return points.front();
-  if (j >= points.size()) return points.back();
-  const double s0 = stations[j - 1], s1 = stations[j];
-  const double t = s0 < s1 ? (s - s0) / (s1 - s0) : 0;
-  const core::Point3& a = points[j - 1];
-  const core::Point3& b = points[j];
-  return core::Point3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
-support::Result<core::Polyline3, core::GeometryError> polyline_between(const StationTable& table,
-                                                                       double a, double b) {
-  std::vector<core::Point3> points{point_at_station(table, a)};
-  // The stations ascend: the vertices strictly between a and b are one run.
-  const std::size_t n = std::min(table.stations.size(), table.polyline->points.size());
-  const auto stations = std::span(table.stations).first(n);
-  const auto first = std::upper_bound(stations.begin(), stations.end(), a);
-  const auto last = std::lower_bound(first, stations.end(), b);
-  for (auto it = first; it < last; ++it) {
-    points.push_back(table.polyline->points[static_cast<std::size_t>(it - stations.begin())]);
-  }
-  points.push_back(point_at_station(table, b));
-  KORVANE_TRY_ASSIGN(core::Curve curve, core::polyline_through(points));
-  return std::get<core::Polyline3>(std::move(curve.shape));
-}
-
 double curvature_at(const StationTable& table, double s, double w) {
   const double lo = std::max(s - w, 0.0);
   const double hi = std::min(s + w, table.length());
@@ -382,15 +380,21 @@ std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& pro
   return runs.intervals(length);
 }
 
-double last_part_length(const SumoEdge& edge, std::size_t lane) {
+double last_part_length(const SumoEdge& edge, std::size_t lane, const EdgeEnds& ends) {
   const core::Polyline3& shape = edge.lanes[lane].shape;
   const std::size_t parts = edge_parts(edge);
-  if (parts == 1) return length_3d(shape);
   const StationTable edge_table = station_table(edge.shape);
+  bool passes = false;
+  const auto intervals =
+      edge_intervals(edge, edge_table, std::nullopt, kInfinity, parts, &ends, &passes);
+  if (!intervals) return 0.0;
+  if (intervals->size() < 2) return length_3d(shape);
+  std::vector<double> cuts;
+  for (std::size_t k = 1; k < intervals->size(); ++k) cuts.push_back((*intervals)[k].first);
   const StationTable lane_table = station_table(shape);
-  const core::Point3 cut = point_at_station(edge_table, winding_cuts(edge.shape, parts).back());
-  const auto last = polyline_between(lane_table, nearest_station_3d(shape, cut),
-                                     lane_table.length());
+  const double from =
+      lane_cuts(edge, lane, PlanProjector(shape), parts > 1 || passes, cuts).back();
+  const auto last = polyline_between(lane_table, from, lane_table.length());
   return last ? length_3d(*last) : 0.0;
 }
 
@@ -411,19 +415,30 @@ std::optional<double> curve_speed(const core::Polyline3& polyline, double a) {
 support::Result<void, SumoError> check_pieces(const SumoEdge& edge, std::optional<double> a) {
   const std::size_t parts = edge_parts(edge);
   if (!a && parts == 1) return {};
-  KORVANE_TRY(pieces_of(nullptr, edge, 0, a, parts));
+  KORVANE_TRY(pieces_of(nullptr, edge, 0, a, parts, nullptr));
   return {};
 }
 
 support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
+  const NodeOutlines outlines = node_outlines(network);
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
     SumoEdge& edge = network.edges[e];
     const std::size_t parts = edge_parts(edge);
-    if (!network.curve_lateral_acceleration && parts == 1) {
+    const EdgeEnds ends = edge_ends(outlines, edge);
+    if (!network.curve_lateral_acceleration && parts == 1 &&
+        node_pass_cuts(edge, {{0.0, plan_length(edge.shape)}}, ends).size() == 1) {
       edge.pieces = {whole_edge(edge)};
       continue;
     }
-    auto cut = pieces_of(&network.stop_offsets, edge, e, network.curve_lateral_acceleration, parts);
+    auto cut = pieces_of(&network.stop_offsets, edge, e, network.curve_lateral_acceleration, parts,
+                         &ends);
+    // The edge was checked whole and where it winds (check_pieces); a cut beside a node that
+    // the geometry cannot make leaves the edge as netconvert would have it, not the export
+    // refused.
+    if (!cut) {
+      cut = pieces_of(&network.stop_offsets, edge, e, network.curve_lateral_acceleration, parts,
+                      nullptr);
+    }
     if (!cut) return support::fail(said_at(cut.error(), edge_place(network.map, edge)));
     std::vector<EdgePiece> pieces = std::move(*cut);
     for (std::size_t k = 1; k < pieces.size(); ++k) {

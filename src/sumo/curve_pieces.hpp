@@ -8,7 +8,10 @@
 // cut where they pass over their end nodes in plan. Such an edge (or such a piece of it) is cut
 // into parts that share its turning, two at least, each turning through half a turn at most
 // (winding_cuts.hpp); the last starts no later than where it would no longer hold the edge's
-// stop lines.
+// stop lines. Whatever the acceleration, a stretch (a whole edge, a piece of one) that passes
+// over or close beside a node it starts or ends at, where netconvert would cut its lanes
+// short, is cut again between the two (node_passes.hpp). On an edge cut for either reason,
+// the cuts are placed on its lanes by following them along from their start.
 //
 // All stations here are horizontal metres from a polyline's start.
 #pragma once
@@ -22,6 +25,8 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
 #include "sumo/sumo_error.hpp"
+#include "sumo/node_passes.hpp"
+#include "sumo/polyline_measures.hpp"
 #include "sumo/sumo_network.hpp"
 #include "support/result.hpp"
 
@@ -30,24 +35,6 @@ namespace korvane::sumo {
 // The lowest speed ever written for a lane or a connection: a lower one would stop vehicles
 // there for good.
 inline constexpr double kLeastCurveSpeed = 0.1;
-
-// The cumulative plan length of a polyline at each vertex ([0] for no point); it refers to the
-// polyline, which must outlive it.
-struct StationTable {
-  std::vector<double> stations;
-  const core::Polyline3* polyline = nullptr;
-
-  double length() const { return stations.back(); }
-};
-
-StationTable station_table(const core::Polyline3& polyline);
-
-// The point at station s, clamped to the polyline's ends; x, y and z interpolated.
-core::Point3 point_at_station(const StationTable& table, double s);
-
-// The stretch from station a to b: its two ends and the vertices strictly between.
-support::Result<core::Polyline3, core::GeometryError> polyline_between(const StationTable& table,
-                                                                       double a, double b);
 
 // The inverse radius of the circle through the points w before, at and w after s (clamped to
 // the polyline); 0 when the polyline is shorter than w or the points are (nearly) in a line.
@@ -64,10 +51,11 @@ std::vector<std::pair<double, double>> curve_runs(const std::vector<double>& pro
                                                   double length, double reference_speed,
                                                   double z);
 
-// The 3-D length of the lane's part in the edge's last piece when the edge winds round onto
-// itself (edge_parts above 1): from where the edge is cut last (winding_cuts) to the lane's end.
-// The lane's whole length on an edge that does not wind.
-double last_part_length(const SumoEdge& edge, std::size_t lane);
+// The 3-D length of the lane's part in the edge's last piece when the edge is cut whatever the
+// acceleration: where it winds round onto itself (edge_parts above 1, winding_cuts) or passes a
+// node of its own, whose outlines are `ends` (node_pass_cuts). From where the edge is cut last
+// to the lane's end; the lane's whole length on an edge not so cut.
+double last_part_length(const SumoEdge& edge, std::size_t lane, const EdgeEnds& ends);
 
 // The speed the sharpest bend of the polyline allows, floored to 0.1 m/s and never below
 // kLeastCurveSpeed; nothing for a polyline under 3 m or without a bend.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+
+#include "core/geometry/curve_from_points.hpp"
+#include "support/try.hpp"
 
 namespace korvane::sumo {
 
@@ -17,6 +21,47 @@ struct Nearest {
 };
 
 }  // namespace
+
+StationTable station_table(const core::Polyline3& polyline) {
+  StationTable table{{0}, &polyline};
+  const auto& p = polyline.points;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    table.stations.push_back(table.stations.back() + std::hypot(p[i].x - p[i - 1].x,
+                                                                p[i].y - p[i - 1].y));
+  }
+  return table;
+}
+
+core::Point3 point_at_station(const StationTable& table, double s) {
+  const auto& stations = table.stations;
+  const auto& points = table.polyline->points;
+  if (points.empty()) return {};
+  const std::size_t j = static_cast<std::size_t>(
+      std::lower_bound(stations.begin(), stations.end(), s) - stations.begin());
+  if (j == 0) return points.front();
+  if (j >= points.size()) return points.back();
+  const double s0 = stations[j - 1], s1 = stations[j];
+  const double t = s0 < s1 ? (s - s0) / (s1 - s0) : 0;
+  const core::Point3& a = points[j - 1];
+  const core::Point3& b = points[j];
+  return core::Point3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+support::Result<core::Polyline3, core::GeometryError> polyline_between(const StationTable& table,
+                                                                       double a, double b) {
+  std::vector<core::Point3> points{point_at_station(table, a)};
+  // The stations ascend: the vertices strictly between a and b are one run.
+  const std::size_t n = std::min(table.stations.size(), table.polyline->points.size());
+  const auto stations = std::span(table.stations).first(n);
+  const auto first = std::upper_bound(stations.begin(), stations.end(), a);
+  const auto last = std::lower_bound(first, stations.end(), b);
+  for (auto it = first; it < last; ++it) {
+    points.push_back(table.polyline->points[static_cast<std::size_t>(it - stations.begin())]);
+  }
+  points.push_back(point_at_station(table, b));
+  KORVANE_TRY_ASSIGN(core::Curve curve, core::polyline_through(points));
+  return std::get<core::Polyline3>(std::move(curve.shape));
+}
 
 double length_3d(const core::Polyline3& polyline) {
   double length = 0;
@@ -147,6 +192,46 @@ double nearest_station_3d(const core::Polyline3& polyline, const core::Point3& p
     along += plan;
   }
   return best.station;
+}
+
+LaneFollower::LaneFollower(const core::Polyline3& edge, const core::Polyline3& lane,
+                           double reach)
+    : edge_(station_table(edge)), lane_(station_table(lane)), reach_(reach) {}
+
+double LaneFollower::station(double edge_station) {
+  const auto& points = edge_.polyline->points;
+  while (next_vertex_ < points.size() && edge_.stations[next_vertex_] < edge_station) {
+    step_to(edge_.stations[next_vertex_], points[next_vertex_]);
+    ++next_vertex_;
+  }
+  step_to(edge_station, point_at_station(edge_, edge_station));
+  given_ = std::max(given_, lane_at_);
+  return given_;
+}
+
+void LaneFollower::step_to(double edge_station, const core::Point3& p) {
+  const auto& points = lane_.polyline->points;
+  const auto& stations = lane_.stations;
+  if (points.size() < 2) return;
+  const double from = lane_at_ - reach_;
+  const double to = lane_at_ + std::max(edge_station - edge_at_, 0.0) + reach_;
+  // The segments that reach into [from, to]: the first one ending past `from` on.
+  auto first = std::upper_bound(stations.begin(), stations.end(), from);
+  std::size_t i = first == stations.begin() ? 0 : static_cast<std::size_t>(first - stations.begin()) - 1;
+  Nearest best;
+  for (; i + 1 < points.size() && stations[i] <= to; ++i) {
+    const core::Point3 d = points[i + 1] - points[i];
+    const double length_squared = core::dot(d, d);
+    const double t =
+        length_squared > 0 ? std::clamp(core::dot(p - points[i], d) / length_squared, 0.0, 1.0)
+                           : 0.0;
+    const double distance = core::distance(p, points[i] + d * t);
+    if (distance < best.distance) {
+      best = Nearest{distance, i, stations[i] + t * (stations[i + 1] - stations[i])};
+    }
+  }
+  if (best.distance < std::numeric_limits<double>::infinity()) lane_at_ = best.station;
+  edge_at_ = edge_station;
 }
 
 }  // namespace korvane::sumo

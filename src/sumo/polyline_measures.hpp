@@ -1,13 +1,34 @@
-// Measures of shapes shared by the stop offsets and the curve pieces.
+// Measures of shapes shared by the stop offsets, the curve pieces and the cuts beside nodes.
+// Stations are plan metres from a polyline's start.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "core/errors/geometry_error.hpp"
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
+#include "support/result.hpp"
 
 namespace korvane::sumo {
+
+// The cumulative plan length of a polyline at each vertex ([0] for no point); it refers to the
+// polyline, which must outlive it.
+struct StationTable {
+  std::vector<double> stations;
+  const core::Polyline3* polyline = nullptr;
+
+  double length() const { return stations.back(); }
+};
+
+StationTable station_table(const core::Polyline3& polyline);
+
+// The point at station s, clamped to the polyline's ends; x, y and z interpolated.
+core::Point3 point_at_station(const StationTable& table, double s);
+
+// The stretch from station a to b: its two ends and the vertices strictly between.
+support::Result<core::Polyline3, core::GeometryError> polyline_between(const StationTable& table,
+                                                                       double a, double b);
 
 // The sum of the segments' 3-D lengths.
 double length_3d(const core::Polyline3& polyline);
@@ -45,5 +66,30 @@ double plan_station(const core::Polyline3& polyline, const core::Point3& p);
 // plan (a ramp that winds round), only the heights tell its turns apart. Every segment is
 // looked at: for the few points of an edge that winds.
 double nearest_station_3d(const core::Polyline3& polyline, const core::Point3& p);
+
+// Follows an edge's shape onto one of its lanes: the lane's station beside each edge station,
+// the edge stations asked in ascending order. The lane's point nearest the edge's point in 3-D
+// is looked for only a little way on from the last one found, the edge walked vertex by
+// vertex, so that a lane that passes over itself in plan, flat or winding round above itself,
+// is never taken on another turn. `reach` is how far the lane may gain on the edge, or fall
+// behind it, from one of the edge's vertices to the next: more than its lanes' spread about it
+// turns through in a corner. The stations found never go back.
+class LaneFollower {
+ public:
+  LaneFollower(const core::Polyline3& edge, const core::Polyline3& lane, double reach);
+
+  double station(double edge_station);
+
+ private:
+  void step_to(double edge_station, const core::Point3& p);
+
+  StationTable edge_;
+  StationTable lane_;
+  double reach_;
+  std::size_t next_vertex_ = 1;  // the edge's first vertex not yet walked past
+  double edge_at_ = 0;
+  double lane_at_ = 0;
+  double given_ = 0;  // the last station answered
+};
 
 }  // namespace korvane::sumo

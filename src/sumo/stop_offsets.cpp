@@ -12,7 +12,9 @@
 #include "core/map/queries.hpp"
 #include "sumo/crossed_edge_ends.hpp"
 #include "sumo/curve_pieces.hpp"
+#include "sumo/node_passes.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "sumo/winding_cuts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -107,6 +109,7 @@ bool unique_way_to_junction(const SumoNetwork& network, LaneSlot at) {
 
 // Step 3 for one crossing: a candidate offset, or a note.
 support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& distances,
+                                       const NodeOutlines& outlines,
                                        const core::ObjectId& stop_line, bool mixed,
                                        const StopLineCrossing& crossing,
                                        const std::set<core::LaneId>& assigned,
@@ -128,8 +131,12 @@ support::Result<void, SumoError> judge(SumoNetwork& network, JunctionDistances& 
         std::min(length_3d(edge.lanes[crossing.lane_index].shape), length_3d(edge.shape)) - 0.1;
     if (crossing.offset >= limit) {
       note(network, StopLineReason::BeyondEdgeLength, stop_line, &crossing.lane);
-    } else if (crossing.offset >= last_part_length(edge, crossing.lane_index) - 0.1) {
-      note(network, StopLineReason::BeyondLastHalfTurn, stop_line, &crossing.lane);
+    } else if (crossing.offset >= last_part_length(edge, crossing.lane_index,
+                                                     edge_ends(outlines, edge)) - 0.1) {
+      note(network,
+           edge_parts(edge) > 1 ? StopLineReason::BeyondLastHalfTurn
+                                : StopLineReason::BeyondLastPass,
+           stop_line, &crossing.lane);
     } else {
       candidates[LaneSlot{crossing.edge, crossing.lane_index}].emplace_back(
           std::max(crossing.offset, 0.0), stop_line);
@@ -192,6 +199,10 @@ std::string_view stop_line_reason_text(StopLineReason reason) {
       return "it is further back from the junction than the last piece of the edge reaches: "
              "the edge winds round onto itself and is cut into pieces of half a turn at most, "
              "as netconvert needs, and only the last holds a stop offset";
+    case StopLineReason::BeyondLastPass:
+      return "it is further back from the junction than the last piece of the edge reaches: "
+             "the edge passes over or close beside a node it starts or ends at and is cut "
+             "between the two, as netconvert needs, and only the last piece holds a stop offset";
     case StopLineReason::OnCrossing:
       return "it lies on the crosswalk, which is written as a crossing inside the junction, so "
              "the lane ends where the crosswalk begins and a vehicle stops there, short of it";
@@ -270,6 +281,7 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
   const StopLineLanes rule_lanes = rule_lanes_by_stop_line(map);
   const std::set<core::LaneId> no_lanes;
   JunctionDistances distances(map);
+  const NodeOutlines outlines = node_outlines(network);
   Candidates candidates;
 
   for (const core::MapObject& object : map.objects) {
@@ -325,7 +337,7 @@ support::Result<void, SumoError> place_stop_offsets(SumoNetwork& network) {
       return c.side != crossings.front().side;
     });
     for (const StopLineCrossing& crossing : crossings) {
-      KORVANE_TRY(judge(network, distances, object.id, mixed, crossing, assigned, candidates));
+      KORVANE_TRY(judge(network, distances, outlines, object.id, mixed, crossing, assigned, candidates));
     }
   }
   choose_offsets(network, candidates);

@@ -40,6 +40,9 @@ namespace korvane::sumo {
 //   BeyondLastHalfTurn "it is further back from the junction than the last piece of the
 //                      edge reaches: the edge winds round onto itself and is cut into pieces
 //                      of half a turn at most, ..." (curve_pieces.hpp, winding_cuts.hpp)
+//   BeyondLastPass    "it is further back from the junction than the last piece of the
+//                      edge reaches: the edge passes over or close beside a node it starts
+//                      or ends at and is cut between the two, ..." (node_passes.hpp)
 //   NearerStopLine    "a stop line nearer the junction holds the lane's one stop offset"
 //   OnCrossing        "it lies on the crosswalk, which is written as a crossing inside the
 //                      junction, so the lane ends where the crosswalk begins ..."

@@ -185,6 +185,7 @@ enum class StopLineReason : std::uint8_t {
   NearerStopLine = 7,
   OnCrossing = 8,
   BeyondLastHalfTurn = 9,
+  BeyondLastPass = 10,
 };
 
 // The lowest limit the speed-limit rules give a lane, and the rules (positions in the map's

@@ -269,6 +269,59 @@ def signed_turning(points, chord=5.0) -> float:
                for a, b in zip(headings, headings[1:]))
 
 
+def joined_again(directory: pathlib.Path, prefix: str, edges: list[str],
+                 into: pathlib.Path) -> dict[str, dict[str, tuple[float, float]]]:
+    """The export with each of `edges` written whole again (its pieces' shapes joined, the
+    movements between them dropped), as netconvert builds it: for each of those edges, each
+    lane's written and built length."""
+    into.mkdir()
+    for path in directory.iterdir():
+        (into / path.name).write_bytes(path.read_bytes())
+    whole_of = lambda piece: re.sub(r"\.p\d+$", "", piece)  # noqa: E731
+    tree = ElementTree.parse(into / f"{prefix}.edg.xml")
+    root = tree.getroot()
+    for edge in edges:
+        pieces = [e for e in root.iter("edge") if whole_of(e.get("id")) == edge]
+        first, last = pieces[0], pieces[-1]
+        first.set("to", last.get("to"))
+        first.set("shape", " ".join(e.get("shape") for e in pieces))
+        for lane in first.iter("lane"):
+            lane.set("shape", " ".join(e.find(f"lane[@index='{lane.get('index')}']").get("shape")
+                                       for e in pieces))
+        for piece in pieces[1:]:
+            root.remove(piece)
+    tree.write(into / f"{prefix}.edg.xml")
+    for kind in ("con", "tll"):
+        path = into / f"{prefix}.{kind}.xml"
+        if not path.exists():
+            continue
+        tree = ElementTree.parse(path)
+        for parent in tree.getroot().iter():
+            for c in list(parent.findall("connection")):
+                start, end = whole_of(c.get("from", "")), whole_of(c.get("to", ""))
+                if start in edges and start == end:
+                    parent.remove(c)
+                    continue
+                for key, value in (("from", start), ("to", end)):
+                    if value in edges:
+                        c.set(key, value)
+        tree.write(path)
+    run = netconvert_config(into, f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    def length(shape):
+        points = [tuple(float(v) for v in p.split(",")[:2]) for p in shape.split()]
+        return sum(math.dist(a, b) for a, b in zip(points, points[1:]))
+    written = {f"{e.get('id')}_{lane.get('index')}": length(lane.get("shape"))
+               for e in ElementTree.parse(into / f"{prefix}.edg.xml").getroot().iter("edge")
+               if e.get("id") in edges for lane in e.iter("lane")}
+    out = {edge: {} for edge in edges}
+    for lane in read_xml(into / f"{prefix}.net.xml").iter("lane"):
+        if lane.get("id") in written:
+            out[lane.get("id").rsplit("_", 1)[0]][lane.get("id")] = (
+                written[lane.get("id")], float(lane.get("length")))
+    return out
+
+
 CORPUS = {str(path.relative_to(root.parent)): path
           for root in (FOLDER, REPRO) if root is not None for path in sorted(root.rglob("*.xodr"))}
 
@@ -298,9 +351,18 @@ def test_every_map_that_validates_is_written_and_only_winding_roads_are_cut(name
     lanes_of = {}
     for lane, sumo in m.sumo_lane_ids():
         lanes_of.setdefault(sumo.rsplit("_", 1)[0], []).append(lane)
-    # An edge is cut into pieces only where its lanes turn through half a turn or more, or
-    # where it would start and end at one node.
+    # An edge is cut into pieces only where its lanes turn through half a turn or more, where
+    # it would start and end at one node, or where netconvert, given it whole, builds its
+    # lanes short: they pass over or close beside a node it starts or ends at.
+    passing = []
     for edge, (start, end, cut) in ends.items():
         if cut and start != end:
             turning = max(abs(signed_turning(m.lane_centerline(lane))) for lane in lanes_of[edge])
-            assert turning > 0.75 * math.pi, (edge, turning)
+            if turning <= 0.75 * math.pi:
+                passing.append(edge)
+    if passing:
+        whole = joined_again(tmp_path / "sumo", prefix, passing, tmp_path / "whole")
+        for edge in passing:
+            assert whole[edge], edge
+            for lane, (written, built) in whole[edge].items():
+                assert built < written - max(0.05 * written, 3.0), (lane, written, built)

@@ -381,6 +381,7 @@ WOUND = {
     "helix_ramp.xodr": ({"1.fwd": 4, "1.bwd": 4}, "winds round over itself"),
     "helix": ({"1.fwd": 4, "1.bwd": 4}, "winds round over itself"),
     "ring": ({"1.fwd": 2, "1.bwd": 2}, "starts and ends at one node"),
+    "ring_road.xodr": ({"1.fwd": 2, "1.bwd": 2}, "starts and ends at one node"),
     "one_sided_link": ({}, None),
 }
 

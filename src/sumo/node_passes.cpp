@@ -1,0 +1,226 @@
+#include "sumo/node_passes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <limits>
+#include <string>
+
+#include "sumo/polyline_measures.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+// No more cuts than this are made in one edge: each is made at the middle of a stretch clear
+// of the node passed, so a shape needs as many passes as this to reach it.
+constexpr std::size_t kMostCuts = 64;
+
+// Stretches shorter than this between a pass and the end it passes are not cut: a lane that
+// wanders about its own end (a step back at a joint just before it) is not passing the node,
+// and pieces so short would be lost in netconvert's junction there.
+constexpr double kLeastRoom = 1.0;
+
+// An edge end farther than this from its node is left out of the node's outline: no junction
+// spans so far, and netconvert draws no outline round a lane laid kilometres off its road (a
+// runaway lane offset in a file), metres.
+constexpr double kFarthestEnd = 100.0;
+
+// How often a shape is looked at for passing a node's outline, metres.
+constexpr double kProbe = 0.1;
+
+// How far a shape goes from a node's outline before coming back to it counts as passing it,
+// metres: nearer, it has not left the node (a lane beside a neighbouring edge's end at a
+// junction's mouth, a step back at a joint just before its end).
+constexpr double kAway = 2.0;
+
+using Interval = std::pair<double, double>;
+
+double half_width(const SumoEdge& edge) {
+  double width = 0;
+  for (const SumoLane& lane : edge.lanes) width += lane.width;
+  return width / 2;
+}
+
+}  // namespace
+
+double lane_spread(const SumoEdge& edge) {
+  const auto& shape = edge.shape.points;
+  double spread = 0;
+  if (shape.empty()) return spread;
+  for (const SumoLane& lane : edge.lanes) {
+    if (lane.shape.points.empty()) continue;
+    spread = std::max({spread, core::plan_distance(lane.shape.points.front(), shape.front()),
+                       core::plan_distance(lane.shape.points.back(), shape.back())});
+  }
+  return spread;
+}
+
+namespace {
+
+double to_segment(const core::Point3& p, const core::Point3& a, const core::Point3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length_squared = dx * dx + dy * dy;
+  const double t = length_squared > 0
+                       ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared, 0.0, 1.0)
+                       : 0.0;
+  return std::hypot(p.x - a.x - dx * t, p.y - a.y - dy * t);
+}
+
+// How far p lies from the outline in plan: from the nearest of its edges' cross-sections;
+// +inf from an outline of none.
+double to_outline(const NodeOutline& outline, const core::Point3& p) {
+  const auto& ends = outline.ends;
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+    least = std::min(least, to_segment(p, ends[i], ends[i + 1]));
+  }
+  return least;
+}
+
+// The shape's distance from the outline every kProbe metres from a to b, and at b; +inf
+// where the shape lies farther than `reach` from it.
+struct Probe {
+  double station;
+  double distance;
+};
+
+std::vector<Probe> probes(const StationTable& table, double a, double b,
+                          const NodeOutline& outline, double reach) {
+  std::vector<Probe> out;
+  const auto steps = static_cast<std::size_t>(std::ceil(std::max(b - a, 0.0) / kProbe));
+  out.reserve(steps + 1);
+  for (std::size_t i = 0; i <= steps; ++i) {
+    const double s = i == steps ? b : a + static_cast<double>(i) * kProbe;
+    const core::Point3 p = point_at_station(table, s);
+    const bool within = core::plan_distance(p, outline.centre) <= outline.radius + reach;
+    out.push_back({s, within ? to_outline(outline, p) : std::numeric_limits<double>::infinity()});
+  }
+  return out;
+}
+
+// Walking the probes from the end the node stands at: the stretch between the last probe
+// near the node before the shape goes kAway from it and the first near it again after, when
+// the shape comes back; none when it does not. Probes near the node before the shape has
+// gone kAway (a neighbouring edge's end beside its own) are still the node's.
+template <typename It>
+std::optional<Interval> first_return(It from, It to, double widen) {
+  if (from == to) return std::nullopt;
+  double left = from->station;
+  bool gone = false;
+  for (It it = from; it != to; ++it) {
+    if (it->distance >= kAway) gone = true;
+    if (it->distance >= widen) continue;
+    if (gone) return Interval{left, it->station};
+    left = it->station;
+  }
+  return std::nullopt;
+}
+
+// The edge's cross-section at station s of its shape: the segment across its width, square
+// to the shape there.
+NodeOutline cross_section(const StationTable& table, double s, double half) {
+  const double length = table.length();
+  const double before = std::clamp(s - kProbe, 0.0, length);
+  const double after = std::clamp(s + kProbe, 0.0, length);
+  const core::Point3 p = point_at_station(table, s);
+  const core::Point3 a = point_at_station(table, before), b = point_at_station(table, after);
+  const double dx = b.x - a.x, dy = b.y - a.y, norm = std::hypot(dx, dy);
+  if (!(norm > 0)) return NodeOutline{p, half, {p, p}};
+  const core::Point3 across{-dy / norm * half, dx / norm * half, 0};
+  return NodeOutline{p, half, {p - across, p + across}};
+}
+
+struct Cutter {
+  const StationTable& table;
+  double half_width;  // of the edge: its cross-section is the outline of a node between pieces
+  double widen;       // how far beside an outline a pass counts
+  std::size_t cuts = 0;
+  std::vector<Interval> out;
+
+  NodeOutline joint_at(double station) const {
+    return cross_section(table, station, half_width);
+  }
+
+  // Where [a, b] is cut so that it no longer passes `from`, the node it starts at: midway
+  // between where it leaves that node and where it comes back; none when it does not.
+  std::optional<double> from_cut(double a, double b, const NodeOutline& from) const {
+    const auto looked = probes(table, a, b, from, std::max(widen, kAway));
+    const auto gap = first_return(looked.begin(), looked.end(), widen);
+    if (!gap || gap->second - gap->first < kLeastRoom) return std::nullopt;
+    return (gap->first + gap->second) / 2;
+  }
+
+  // The same for `to`, the node it ends at, walking back from its end.
+  std::optional<double> to_cut(double a, double b, const NodeOutline& to) const {
+    const auto looked = probes(table, a, b, to, std::max(widen, kAway));
+    const auto gap = first_return(looked.rbegin(), looked.rend(), widen);
+    if (!gap || gap->first - gap->second < kLeastRoom) return std::nullopt;
+    return (gap->first + gap->second) / 2;
+  }
+
+  void cut(double a, double b, const NodeOutline& from, const NodeOutline& to) {
+    std::optional<double> at;
+    if (cuts < kMostCuts) {
+      at = from_cut(a, b, from);
+      if (!at) at = to_cut(a, b, to);
+    }
+    if (!at) {
+      out.emplace_back(a, b);
+      return;
+    }
+    ++cuts;
+    const NodeOutline joint = joint_at(*at);
+    cut(a, *at, from, joint);
+    cut(*at, b, joint, to);
+  }
+};
+
+}  // namespace
+
+NodeOutlines node_outlines(const SumoNetwork& network) {
+  NodeOutlines outlines;
+  for (const SumoEdge& edge : network.edges) {
+    if (edge.shape.points.size() < 2) continue;
+    const StationTable table = station_table(edge.shape);
+    const double half = half_width(edge);
+    for (const bool front : {true, false}) {
+      const std::string& id = front ? edge.from : edge.to;
+      const auto node = network.nodes.find(id);
+      if (node == network.nodes.end()) continue;
+      const NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
+      if (core::plan_distance(end.centre, node->second.position) > kFarthestEnd) continue;
+      auto [at, added] = outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}});
+      for (const core::Point3& p : end.ends) {
+        at->second.radius = std::max(at->second.radius, core::plan_distance(p, at->second.centre));
+        at->second.ends.push_back(p);
+      }
+    }
+  }
+  return outlines;
+}
+
+EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge) {
+  const auto outline = [&](const std::string& id, bool front) {
+    if (const auto found = outlines.find(id); found != outlines.end()) return found->second;
+    const auto& points = edge.shape.points;
+    if (points.empty()) return NodeOutline{};
+    return NodeOutline{front ? points.front() : points.back(), 0, {}};
+  };
+  return EdgeEnds{outline(edge.from, true), outline(edge.to, false)};
+}
+
+std::vector<std::pair<double, double>> node_pass_cuts(
+    const SumoEdge& edge, const std::vector<std::pair<double, double>>& intervals,
+    const EdgeEnds& ends) {
+  const StationTable table = station_table(edge.shape);
+  Cutter cutter{table, half_width(edge), lane_spread(edge) + kPassMargin, 0, {}};
+  for (std::size_t k = 0; k < intervals.size(); ++k) {
+    const auto [a, b] = intervals[k];
+    cutter.cut(a, b, k == 0 ? ends.from : cutter.joint_at(a),
+               k + 1 == intervals.size() ? ends.to : cutter.joint_at(b));
+  }
+  return std::move(cutter.out);
+}
+
+}  // namespace korvane::sumo

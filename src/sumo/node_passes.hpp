@@ -1,0 +1,76 @@
+// Where an edge is cut so that netconvert builds each of its lanes whole. netconvert ends a
+// lane where its line crosses the outline it draws for the lane's end node, and starts it
+// where the line last crosses the start node's outline, wherever along the lane that is: a
+// lane that passes over or close beside a node it starts or ends at, away from that end (a
+// road whose end comes back beside its start, a piece of a winding road that passes its own
+// joint again), is built a fraction of its length. Such a stretch is cut between the pass
+// and the end whose node it passes, at the middle of the way between them, and each part is
+// looked at again with the new node between them.
+//
+// A node's outline is taken as netconvert draws it: the ends of all its edges across their
+// width. A stretch passes its node where its shape, having gone 2 m or more from that outline,
+// comes back within kPassMargin of it, widened by how far its lanes lie from the shape; the
+// shape is looked at every tenth of a metre. Nearer than 2 m it has not left the node (a lane
+// beside a neighbouring edge's end at a junction's mouth), and a pass that leaves less than
+// a metre before the end it passes is a lane wandering about its end, not coming back to it.
+//
+//   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
+//   its end node just after it begins:
+//     node_pass_cuts(shape, {{0, 231}}, ends) -> {{0, 117.6}, {117.6, 231}}
+//
+// Stations are plan metres from the edge shape's start.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+// How far beside a node's outline a lane's line may pass before the edge is cut there.
+inline constexpr double kPassMargin = 0.2;
+
+// What netconvert draws a node as, in plan: the ends of its edges across their width, each a
+// segment square to its edge (`ends`, two points a segment), and a disc about the node that
+// holds them. An edge end farther than 100 m from the node (a lane laid kilometres off its
+// road by a runaway offset) is left out.
+struct NodeOutline {
+  core::Point3 centre;
+  double radius = 0;
+  std::vector<core::Point3> ends;
+};
+
+// The outline of every node an edge starts or ends at, by node id.
+using NodeOutlines = std::unordered_map<std::string, NodeOutline>;
+NodeOutlines node_outlines(const SumoNetwork& network);
+
+// How far a lane's line lies from the edge's shape in plan: the farthest a lane's ends lie
+// from the shape's.
+double lane_spread(const SumoEdge& edge);
+
+// The outlines of an edge's own two nodes.
+struct EdgeEnds {
+  NodeOutline from;
+  NodeOutline to;
+};
+
+// Those of the edge's nodes; an outline of no cross-section, which nothing passes, for a node
+// not in the table.
+EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge);
+
+// The intervals (ascending, end to end, covering the edge shape) cut further wherever one
+// passes the node it starts or ends at: the first interval's start node is `ends.from`, the
+// last one's end node `ends.to`, and between two intervals lies a node whose outline is the
+// edge's cross-section there. Intervals that pass no node are kept whole.
+std::vector<std::pair<double, double>> node_pass_cuts(
+    const SumoEdge& edge, const std::vector<std::pair<double, double>>& intervals,
+    const EdgeEnds& ends);
+
+}  // namespace korvane::sumo

@@ -1,0 +1,168 @@
+"""Polyline roads whose lanes pass over or close beside a node they start or end at, in the
+SUMO export. netconvert ends a lane where its line crosses the outline it draws for the lane's
+end node, and starts it where the line last crosses its start node's, wherever along the lane
+that is: a road whose end comes back beside its start was built a fraction of its length, with
+no word anywhere. The export cuts such an edge between the pass and the node, so that
+netconvert builds every lane of the map, its pieces and the lanes between them taken together,
+at the map lane's length; sumo_warnings() names each road so cut. Roads the winding rule cuts
+into pieces are held to the same, their cuts placed on each lane where that lane is, not on
+another turn of a road that passes over itself.
+"""
+
+from __future__ import annotations
+
+import ast
+import math
+import pathlib
+import random
+
+import pytest
+
+import korvane
+from consumers import netconvert_config, read_xml
+from korvane import Lane, Map
+from test_read_opendrive_corpus import REPRO
+
+LANES = {
+    "backward": lambda: [Lane(3.0, "backward")],
+    "forward": lambda: [Lane(3.25)],
+    "two_way": lambda: [Lane(3.5, "forward"), Lane(3.5, "backward")],
+    "two_forward": lambda: [Lane(3.5), Lane(3.5), Lane(3.5, "backward")],
+}
+
+
+def polyline(seed: int) -> list[tuple[float, float, float]]:
+    """2 to 40 points 0.8 to 30 m apart from the origin, mostly turning one way by up to 1.2
+    rad at a point, never more than a corner between its neighbours can be rounded in."""
+    rng = random.Random(seed)
+    n = rng.randint(2, 40)
+    x = y = 0.0
+    heading = rng.uniform(-math.pi, math.pi)
+    points = [(0.0, 0.0, 0.0)]
+    sign = rng.choice([-1, 1])
+    steps = [rng.uniform(0.8, 30) for _ in range(n - 1)]
+    for i, step in enumerate(steps):
+        if i:
+            most = min(1.2, 2 * math.atan(min(steps[i - 1], step) / 2 / 8.0))
+            heading += rng.uniform(-0.4 * most, most) * sign
+        x, y = x + step * math.cos(heading), y + step * math.sin(heading)
+        points.append((round(x, 3), round(y, 3), 0.0))
+    return points
+
+
+def repro_points() -> list[tuple[float, float, float]]:
+    """The points of ../shared/repro/generated/road_back_past_its_start.py."""
+    if REPRO is None:
+        pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
+                    "KORVANE_OPENDRIVE_REPRO names none")
+    script = (REPRO / "generated" / "road_back_past_its_start.py").read_text(encoding="utf-8")
+    return next(ast.literal_eval(node.value) for node in ast.walk(ast.parse(script))
+                if isinstance(node, ast.Assign) and getattr(node.targets[0], "id", "") == "points")
+
+
+def built_lane_lengths(directory: pathlib.Path, prefix: str) -> dict[str, float]:
+    """Each SUMO lane named on its edge's first piece, as netconvert built it: its own length,
+    then each later piece's lane at the same index and the internal lanes between them."""
+    net = read_xml(directory / f"{prefix}.net.xml")
+    length = {lane.get("id"): float(lane.get("length")) for lane in net.iter("lane")}
+    via = {(c.get("from"), c.get("fromLane"), c.get("to")): c.get("via")
+           for c in net.iter("connection")}
+    out = {}
+    for lane in length:
+        edge, index = lane.rsplit("_", 1)
+        if lane.startswith(":") or ".p" in edge:
+            continue
+        total, before, k = length[lane], edge, 1
+        while f"{edge}.p{k}_{index}" in length:
+            after = f"{edge}.p{k}"
+            inside = via.get((before, index, after))
+            while inside:
+                total += length[inside]
+                inside = via.get((*inside.rsplit("_", 1), after))
+            total += length[f"{after}_{index}"]
+            before, k = after, k + 1
+        out[lane] = total
+    return out
+
+
+def plan_length(points) -> float:
+    return sum(math.dist(a[:2], b[:2]) for a, b in zip(points, points[1:]))
+
+
+# Each road: its points, its lanes, and the edges cut where a lane passes a node of its own
+# (the edges cut where they wind are not listed).
+CASES = {
+    # The repro: its one lane passes 1.4 m from its end node just after it begins; its 231 m
+    # lane was built 4 m long.
+    "road_back_past_its_start": ("repro", "backward", {"a.bwd": 2}),
+    # Lanes that pass 0.2 to 6 m from a node of their own, built 1 to 95 m long of 190 to
+    # 400 m.
+    "seed 99": (99, "two_way", {"a.bwd": 2}),
+    "seed 184": (184, "two_way", {"a.bwd": 2}),
+    "seed 340": (340, "two_way", {"a.fwd": 2}),
+    "seed 354": (354, "backward", {"a.bwd": 2}),
+    "seed 675": (675, "forward", {"a.fwd": 2}),
+    "seed 753": (753, "two_way", {"a.bwd": 2}),
+    "seed 891": (891, "forward", {"a.fwd": 2}),
+    "seed 3737": (3737, "two_way", {"a.bwd": 2}),
+    # Roads the winding rule cuts into 4 or 5 pieces, two lanes a way: the pieces of the lane
+    # the edge's line is not drawn on were placed on other turns, written 24 % too long (a
+    # 636 m lane as 793 m) and built 6 % short.
+    "seed 424": (424, "two_forward", {}),
+    "seed 681": (681, "two_forward", {}),
+    "seed 935": (935, "two_forward", {}),
+    "seed 1659": (1659, "two_forward", {}),
+    "seed 1789": (1789, "two_forward", {}),
+}
+
+
+@pytest.mark.parametrize("case", list(CASES))
+def test_netconvert_builds_every_lane_at_its_length(case, tmp_path):
+    seed, lanes, passing = CASES[case]
+    m = Map(name="passing")
+    m.add_road(LANES[lanes](), points=repro_points() if seed == "repro" else polyline(seed),
+               name="a")
+    m.validate()
+    prefix = m.export_sumo(tmp_path)
+    run = netconvert_config(tmp_path, f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    built = built_lane_lengths(tmp_path, prefix)
+    for lane, sumo in m.sumo_lane_ids():
+        whole = plan_length(m.lane_centerline(lane))
+        assert built[sumo] == pytest.approx(whole, rel=0.05, abs=3.0), (lane, sumo)
+    # Each edge cut where it passes a node of its own is written in pieces named after it, and
+    # the road is named with them.
+    written = [e.get("id") for e in read_xml(tmp_path / f"{prefix}.edg.xml").iter("edge")]
+    said = [w for w in m.sumo_warnings() if "passes over or close beside a node" in w]
+    if not passing:
+        assert said == []
+        return
+    for edge, pieces in passing.items():
+        assert [e for e in written if e == edge or e.startswith(edge + ".p")] == (
+            [edge] + [f"{edge}.p{k}" for k in range(1, pieces)])
+    assert len(said) == 1 and said[0].startswith("road/a passes over or close beside a node "
+                                                 "it starts or ends at"), said
+
+
+def test_a_road_cut_beside_its_own_node_is_named_with_its_pieces(tmp_path):
+    m = Map(name="passing")
+    m.add_road(LANES["backward"](), points=repro_points(), name="a")
+    assert [w for w in m.sumo_warnings() if "SUMO edge" in w or "netconvert would" in w] == [
+        "road/a passes over or close beside a node it starts or ends at, where netconvert "
+        "would cut its lanes short: whatever the curve lateral acceleration, its edge is cut "
+        "between where it passes the node and the node, each piece written as an edge of its "
+        "own, the first keeping the edge's id and the others named \"<edge>.p1\", \"<edge>.p2\" "
+        "and so on: a.bwd into a.bwd, a.bwd.p1. sumo_lane_ids() names each of its lanes on the "
+        "first piece of its edge, where its traffic enters, and the later pieces carry it at "
+        "the same index"]
+    assert m.sumo_lane_ids() == [("lane/a/0", "a.bwd_0")]
+    # Whatever the acceleration; a two-way road's two edges are named in one sentence.
+    prefix = m.export_sumo(tmp_path, curve_lateral_acceleration=2.0)
+    assert "a.bwd.p1" in [e.get("id") for e in read_xml(tmp_path / f"{prefix}.edg.xml").iter("edge")]
+    two_way = Map(name="passing")
+    two_way.add_road(LANES["two_way"](), points=polyline(354), name="a")
+    said = [w for w in two_way.sumo_warnings() if "netconvert would" in w]
+    assert len(said) == 1 and "its edges are cut between where they pass the node" in said[0]
+    for method, words in ((korvane.Map.export_sumo, "come back to pass over or within 0.2 m of it"),
+                          (korvane.Map.sumo_warnings, "pass over or close beside a node")):
+        assert words in " ".join(method.__doc__.split()), method.__name__
