@@ -20,6 +20,21 @@ struct Nearest {
   double station = 0;
 };
 
+// The point of segment a → b nearest to p in 3-D: its fraction t of the way along, and how
+// far p lies from it.
+struct OnSegment {
+  double t;
+  double distance;
+};
+
+OnSegment nearest_on_segment(const core::Point3& a, const core::Point3& b, const core::Point3& p) {
+  const core::Point3 d = b - a;
+  const double length_squared = core::dot(d, d);
+  const double t =
+      length_squared > 0 ? std::clamp(core::dot(p - a, d) / length_squared, 0.0, 1.0) : 0.0;
+  return {t, core::distance(p, a + d * t)};
+}
+
 }  // namespace
 
 StationTable station_table(const core::Polyline3& polyline) {
@@ -181,13 +196,8 @@ double nearest_station_3d(const core::Polyline3& polyline, const core::Point3& p
   Nearest best;
   double along = 0;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const core::Point3 d = points[i + 1] - points[i];
-    const double length_squared = core::dot(d, d);
-    const double t =
-        length_squared > 0 ? std::clamp(core::dot(p - points[i], d) / length_squared, 0.0, 1.0)
-                           : 0.0;
-    const double distance = core::distance(p, points[i] + d * t);
-    const double plan = std::hypot(d.x, d.y);
+    const auto [t, distance] = nearest_on_segment(points[i], points[i + 1], p);
+    const double plan = std::hypot(points[i + 1].x - points[i].x, points[i + 1].y - points[i].y);
     if (distance < best.distance) best = Nearest{distance, i, along + t * plan};
     along += plan;
   }
@@ -220,12 +230,7 @@ void LaneFollower::step_to(double edge_station, const core::Point3& p) {
   std::size_t i = first == stations.begin() ? 0 : static_cast<std::size_t>(first - stations.begin()) - 1;
   Nearest best;
   for (; i + 1 < points.size() && stations[i] <= to; ++i) {
-    const core::Point3 d = points[i + 1] - points[i];
-    const double length_squared = core::dot(d, d);
-    const double t =
-        length_squared > 0 ? std::clamp(core::dot(p - points[i], d) / length_squared, 0.0, 1.0)
-                           : 0.0;
-    const double distance = core::distance(p, points[i] + d * t);
+    const auto [t, distance] = nearest_on_segment(points[i], points[i + 1], p);
     if (distance < best.distance) {
       best = Nearest{distance, i, stations[i] + t * (stations[i + 1] - stations[i])};
     }

@@ -17,7 +17,7 @@ import pytest
 import korvane
 from consumers import netconvert_config, read_xml
 from lane_turns import MOST_TURN, turn_back
-from test_lanes_at_plan_turns import repro, shape_points
+from test_lanes_at_plan_turns import line_pieces, repro, shape_points
 
 
 def lane_element(lane_id: int, kind: str, records: list[tuple[float, float]], inner,
@@ -41,14 +41,7 @@ def joint_road(lengths: list[float], turns: list[float], sections, kind: str = "
     turns[k] degrees (to the left) at the joint after piece k; `sections` lists each lane
     section as (s, left lanes, right lanes), the lanes innermost first, each its width records
     (sOffset, width)."""
-    x = y = heading = s = 0.0
-    geometries = ""
-    for k, length in enumerate(lengths):
-        geometries += (f'<geometry s="{s!r}" x="{x!r}" y="{y!r}" hdg="{heading!r}" '
-                       f'length="{length!r}"><line/></geometry>')
-        x, y, s = x + length * math.cos(heading), y + length * math.sin(heading), s + length
-        if k < len(turns):
-            heading += math.radians(turns[k])
+    geometries, s = line_pieces(lengths, [math.radians(turn) for turn in turns])
     text = ""
     for n, (start, left, right) in enumerate(sections):
         ends = dict(before=n > 0, after=n + 1 < len(sections))

@@ -34,11 +34,10 @@ def width_records(widths: list[float], spacing: float) -> str:
                    for j, w in enumerate(widths))
 
 
-def polyline_road(lengths: list[float], turns: list[float], left: list[list[float]],
-                  right: list[list[float]], spacing: float = 0.86) -> str:
-    """Road 1 of <line> pieces of the given lengths from the origin heading +x, turning by
-    turns[k] (radians, to the left) at the joint after piece k; its left lanes 1, 2, ... and
-    right lanes -1, -2, ... (outwards) with width records `spacing` metres apart."""
+def line_pieces(lengths: list[float], turns: list[float]) -> tuple[str, float]:
+    """The <geometry> elements of <line> pieces of the given lengths from the origin heading
+    +x, turning by turns[k] (radians, to the left) at the joint after piece k, and their
+    length."""
     x = y = heading = s = 0.0
     geometries = ""
     for k, length in enumerate(lengths):
@@ -47,6 +46,15 @@ def polyline_road(lengths: list[float], turns: list[float], left: list[list[floa
         x, y, s = x + length * math.cos(heading), y + length * math.sin(heading), s + length
         if k < len(turns):
             heading += turns[k]
+    return geometries, s
+
+
+def polyline_road(lengths: list[float], turns: list[float], left: list[list[float]],
+                  right: list[list[float]], spacing: float = 0.86) -> str:
+    """Road 1 of <line> pieces of the given lengths from the origin heading +x, turning by
+    turns[k] (radians, to the left) at the joint after piece k; its left lanes 1, 2, ... and
+    right lanes -1, -2, ... (outwards) with width records `spacing` metres apart."""
+    geometries, s = line_pieces(lengths, turns)
     lefts = "".join(f'<lane id="{i + 1}" type="driving">{width_records(w, spacing)}</lane>'
                     for i, w in reversed(list(enumerate(left))))
     rights = "".join(f'<lane id="{-i - 1}" type="driving">{width_records(w, spacing)}</lane>'
