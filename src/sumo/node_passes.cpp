@@ -90,11 +90,22 @@ std::vector<Probe> probes(const StationTable& table, double a, double b,
   std::vector<Probe> out;
   const auto steps = static_cast<std::size_t>(std::ceil(std::max(b - a, 0.0) / kProbe));
   out.reserve(steps + 1);
-  for (std::size_t i = 0; i <= steps; ++i) {
+  for (std::size_t i = 0; i <= steps;) {
     const double s = i == steps ? b : a + static_cast<double>(i) * kProbe;
     const core::Point3 p = point_at_station(table, s);
-    const bool within = core::plan_distance(p, outline.centre) <= outline.radius + reach;
-    out.push_back({s, within ? to_outline(outline, p) : std::numeric_limits<double>::infinity()});
+    const double beyond = core::plan_distance(p, outline.centre) - (outline.radius + reach);
+    if (beyond <= 0) {
+      out.push_back({s, to_outline(outline, p)});
+      ++i;
+      continue;
+    }
+    out.push_back({s, std::numeric_limits<double>::infinity()});
+    // A shape moves no farther in plan than along its stations, so the probes closer than
+    // `beyond` lie out of reach too, and one probe out of reach stands for a run of them;
+    // the last probe, at b, is always looked at.
+    const double skipped = std::max(1.0, std::ceil((beyond - 1e-9) / kProbe));
+    i = skipped >= static_cast<double>(steps - i) ? steps + (i == steps)
+                                                  : i + static_cast<std::size_t>(skipped);
   }
   return out;
 }
