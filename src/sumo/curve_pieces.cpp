@@ -219,19 +219,17 @@ support::Result<std::vector<std::pair<double, double>>, SumoError> edge_interval
 // Where each cut lies on each lane, the edge's stations `cuts` ascending: projected in plan;
 // on an edge that winds or passes a node of its own, followed along the lane from its start
 // (LaneFollower), since the plan alone cannot tell its turns apart.
-std::vector<double> lane_cuts(const SumoEdge& edge, std::size_t lane, const PlanProjector& plan,
-                              bool follow, const std::vector<double>& cuts) {
+std::vector<double> lane_cuts(const SumoEdge& edge, const StationTable& edge_table,
+                              std::size_t lane, bool follow, const std::vector<double>& cuts) {
   std::vector<double> out;
   out.reserve(cuts.size());
-  const StationTable edge_table = station_table(edge.shape);
-  std::optional<LaneFollower> follower;
+  const core::Polyline3& shape = edge.lanes[lane].shape;
   if (follow) {
-    follower.emplace(edge.shape, edge.lanes[lane].shape,
-                     std::numbers::pi * lane_spread(edge) + kPassMargin);
-  }
-  for (const double cut : cuts) {
-    out.push_back(follower ? follower->station(cut)
-                           : plan.station(point_at_station(edge_table, cut)));
+    LaneFollower follower(edge.shape, shape, std::numbers::pi * lane_spread(edge) + kPassMargin);
+    for (const double cut : cuts) out.push_back(follower.station(cut));
+  } else {
+    const PlanProjector plan(shape);
+    for (const double cut : cuts) out.push_back(plan.station(point_at_station(edge_table, cut)));
   }
   return out;
 }
@@ -271,8 +269,7 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
     std::vector<double>& stations = lane_stations[l];
     stations.push_back(0);
     if (!cuts.empty()) {
-      const PlanProjector plan(edge.lanes[l].shape);
-      const std::vector<double> on_lane = lane_cuts(edge, l, plan, winds || passes, cuts);
+      const std::vector<double> on_lane = lane_cuts(edge, edge_table, l, winds || passes, cuts);
       stations.insert(stations.end(), on_lane.begin(), on_lane.end());
     }
     stations.push_back(lane_tables[l].length());
@@ -392,8 +389,7 @@ double last_part_length(const SumoEdge& edge, std::size_t lane, const EdgeEnds& 
   std::vector<double> cuts;
   for (std::size_t k = 1; k < intervals->size(); ++k) cuts.push_back((*intervals)[k].first);
   const StationTable lane_table = station_table(shape);
-  const double from =
-      lane_cuts(edge, lane, PlanProjector(shape), parts > 1 || passes, cuts).back();
+  const double from = lane_cuts(edge, edge_table, lane, parts > 1 || passes, cuts).back();
   const auto last = polyline_between(lane_table, from, lane_table.length());
   return last ? length_3d(*last) : 0.0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "opendrive/merged_records.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/context/record_reach.hpp"
 #include "support/format.hpp"
@@ -33,9 +34,9 @@ class PieceCursor {
     while (next_ < pieces_.size() && pieces_[next_].station <= x) ++next_;
     if (next_ == 0) return core::Poly3Piece{from, pieces_.front().a, 0, 0, 0};
     const core::Poly3Piece& piece = pieces_[next_ - 1];
-    const double d = from - piece.station;
-    return core::Poly3Piece{from, piece.at(from), piece.b + d * (2 * piece.c + 3 * d * piece.d),
-                            piece.c + 3 * d * piece.d, piece.d};
+    core::Poly3Piece restated = shifted_piece(piece, from - piece.station);
+    restated.station = from;
+    return restated;
   }
 
  private:
