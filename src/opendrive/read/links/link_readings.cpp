@@ -1,6 +1,7 @@
 #include "opendrive/read/links/link_readings.hpp"
 
 #include "core/geometry/curve.hpp"
+#include "core/map/junction.hpp"
 
 namespace korvane::opendrive {
 
@@ -45,17 +46,19 @@ bool joins_lanes(const core::Map& map, const LaneEndPairs& pairs) {
 }
 
 std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> readings) {
-  if (readings.empty() || readings.front().empty() || joins_lanes(map, readings.front())) {
+  if (readings.empty()) return 0;
+  const std::optional<double> stated = reading_gap(map, readings.front());
+  if (!stated || !(*stated > core::kJointTolerance) || joins_lanes(map, readings.front())) {
     return 0;
   }
   std::size_t chosen = 0;
-  std::optional<double> closest;
+  double closest = *stated;
   for (std::size_t k = 1; k < readings.size(); ++k) {
     if (readings[k].empty() || !joins_lanes(map, readings[k])) continue;
     const std::optional<double> gap = reading_gap(map, readings[k]);
-    if (!closest || *gap < *closest) {
+    if (*gap < closest) {
       chosen = k;
-      closest = gap;
+      closest = *gap;
     }
   }
   return chosen;

@@ -1,8 +1,8 @@
 // Which ends of two roads a link joins. A road link or a junction connection names an end of a
 // road (its contact point); converters sometimes name the wrong one. A link is read at the ends
-// it names unless its lane links cannot join the lanes there (their ends lie apart, or both
-// leave or both enter) and can at another end of the roads: then it is read there, where the
-// file's lanes plainly join.
+// it names unless its lane links cannot join the lanes there (their ends lie apart, beyond the
+// joint tolerance, and further than kLaneEndsMeet or both leaving or both entering) and can at
+// another end of the roads, nearer: then it is read there, where the file's lanes plainly join.
 //
 //   readings = {stated, other end, ...};         // each the lane ends its lane links join
 //   chosen = meeting_reading(map, readings);     // 0 unless the stated one cannot join its
@@ -46,9 +46,10 @@ std::optional<double> reading_gap(const core::Map& map, const LaneEndPairs& pair
 // kLaneEndsMeet, one where traffic leaves its lane and the other where it enters.
 bool joins_lanes(const core::Map& map, const LaneEndPairs& pairs);
 
-// The reading a link is read by: the first (the file's) unless it cannot join its lanes and
-// another can, then the one of those whose lanes lie closest (the first of equals). A reading
-// with no pairs is never taken over the first.
+// The reading a link is read by: the first (the file's) unless its lanes lie apart (further
+// than the joint tolerance) and it cannot join them, and another, whose lanes lie nearer, can;
+// then the one of those whose lanes lie closest (the first of equals). A reading with no pairs
+// is never taken over the first.
 std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> readings);
 
 }  // namespace korvane::opendrive
