@@ -55,8 +55,34 @@ def to_junction(which, junction_id):
     return f'<{which} elementType="junction" elementId="{junction_id}"/>'
 
 
+def beyond(gap: float) -> str:
+    """Road 2 straight on from road 1, `gap` m past its end, linked both ways, with road 1's
+    lane -1 linked to road 2's."""
+    return document(road(1, 0, 0, 0, 20, link("successor", 2, "start"),
+                         right='<successor id="-1"/>'),
+                    road(2, 20 + gap, 0, 0, 20, link("predecessor", 1, "end")))
+
+
+def ends_apart(gap: float) -> str:
+    """The warning on the ends of `beyond`'s roads."""
+    return ("2 road links do not meet, or are not linked back, in the file, and are read as "
+            "they stand ({}: road road/1 (end) and road road/2 (start) are linked but do not "
+            f"meet: endpoints are {gap:.6f} m apart; road road/2 (start) and road road/1 (end) "
+            f"are linked but do not meet: endpoints are {gap:.6f} m apart)")
+
+
 PI = math.pi
-SUCCESSORS = ('<successor id="-1"/>', '<successor id="1"/>')  # lanes 1 and -1, head to head
+
+
+def facing(contact: str, x: float, length: float) -> str:
+    """Road 2 from `x` back towards road 1 (along -x), road 1's successor road 2 at `contact`,
+    its lanes 1 and -1 linked to road 2's -1 and 1."""
+    return document(road(1, 0, 0, 0, 20, link("successor", 2, contact), '<successor id="-1"/>',
+                         '<successor id="1"/>'),
+                    road(2, x, 0, PI, length))
+
+
+FACING = [("1/0/-1", "2/0/1"), ("2/0/-1", "1/0/1")]  # the movements of facing roads
 
 # name: (document, movements as (from, to) lanes "road/section/lane" of the file, the read
 # warnings but the georeference's, each with "{}" where the file's path goes)
@@ -64,9 +90,7 @@ CASES = {
     # Road 2 faces road 1 and its end meets road 1's end; the link names road 2's start, 20 m
     # away, with lane links that fit the ends that meet.
     "head_to_head_start_named": (
-        document(road(1, 0, 0, 0, 20, link("successor", 2, "start"), *SUCCESSORS),
-                 road(2, 40, 0, PI, 20)),
-        [("1/0/-1", "2/0/1"), ("2/0/-1", "1/0/1")],
+        facing("start", 40, 20), FACING,
         ["1 road link names an end of a road where its lanes lie apart, and is read at that "
          "road's other end, where they meet ({}: line 4, road 1 to 2: its start (lanes 20.0 m "
          "apart) read as its end (0.0 m))",
@@ -77,9 +101,7 @@ CASES = {
     # lies 0.7 m from road 1's, its lanes meeting there one way, and is read as named though
     # the other end lies nearer (its lanes would both leave).
     "stated_end_joins_the_other_nearer": (
-        document(road(1, 0, 0, 0, 20, link("successor", 2, "end"), *SUCCESSORS),
-                 road(2, 19.9, 0, PI, 0.6)),
-        [("1/0/-1", "2/0/1"), ("2/0/-1", "1/0/1")],
+        facing("end", 19.9, 0.6), FACING,
         ["2 road links do not meet, or are not linked back, in the file, and are read as they "
          "stand ({}: road road/1 links its end end to the end end of road road/2, which does "
          "not link back: endpoints are 0.700000 m apart; road road/1 (end) and road road/2 "
@@ -94,25 +116,14 @@ CASES = {
     # Road 2 starts 20 m past road 1's end, its own end 40 m: no end of it joins, so the lane
     # link is read as named, and left out.
     "no_end_joins": (
-        document(road(1, 0, 0, 0, 20, link("successor", 2, "start"), right='<successor id="-1"/>'),
-                 road(2, 40, 0, 0, 20, link("predecessor", 1, "end"))),
-        [],
+        beyond(20), [],
         ["1 lane link joins lane ends more than 10 m apart, which no reading of the file joins, "
          "and is left out ({}: line 4, road 1, lane -1 of section 0: lane/1/0 to lane/2/0, "
-         "20.0 m apart)",
-         "2 road links do not meet, or are not linked back, in the file, and are read as they "
-         "stand ({}: road road/1 (end) and road road/2 (start) are linked but do not meet: "
-         "endpoints are 20.000000 m apart; road road/2 (start) and road road/1 (end) are linked "
-         "but do not meet: endpoints are 20.000000 m apart)"]),
+         "20.0 m apart)", ends_apart(20)]),
     # 5 m apart, as a converter's rounding never leaves but a few metres are read as today.
     "a_few_metres_apart": (
-        document(road(1, 0, 0, 0, 20, link("successor", 2, "start"), right='<successor id="-1"/>'),
-                 road(2, 25, 0, 0, 20, link("predecessor", 1, "end"))),
-        [("1/0/-1", "2/0/-1")],
-        ["2 road links do not meet, or are not linked back, in the file, and are read as they "
-         "stand ({}: road road/1 (end) and road road/2 (start) are linked but do not meet: "
-         "endpoints are 5.000000 m apart; road road/2 (start) and road road/1 (end) are linked "
-         "but do not meet: endpoints are 5.000000 m apart)",
+        beyond(5), [("1/0/-1", "2/0/-1")],
+        [ends_apart(5),
          "1 movement joins lanes that lie apart in the file, and is read as it stands ({}: "
          "connection connection/1_0/2_0 joins lanes that are 5.000000 m apart)",
          "1 line breaks off in the file, and is read as it stands ({}: the lane boundaries of "
