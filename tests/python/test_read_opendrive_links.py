@@ -1,7 +1,8 @@
 """read_opendrive of road links and junction connections that name the wrong end of a road, a
 station along it or the road itself: each is read where the file's lanes plainly join (at the
 other end of a road, where its lanes meet and run one way, rather than the end named), no
-movement joins lane ends more than 10 m apart or leads a lane into itself, and each such
+movement joins lane ends more than 10 m apart or leads a lane back across its road into
+itself (a ring whose ends meet goes round, test_sumo_read_maps.py), and each such
 reading is named in the read warnings with its line, both ends and how far apart the lanes
 lie. CARLA's parser joins on the OpenDRIVE export every pair of lanes it joins on the file.
 
@@ -170,9 +171,10 @@ CASES = {
                  'connectingRoad="3" contactPoint="start"><laneLink from="-1" to="-1"/>'
                  "</connection></junction>"),
         [("1/0/-1", "3/0/-1"), ("3/0/1", "1/0/1")],
-        ["2 lane links lead a lane into itself (its road is linked to itself), and are dropped: "
-         "a lane does not follow itself ({}: line 5, road 3, lane 1 of section 0; line 5, road "
-         "3, lane -1 of section 0)",
+        ["2 lane links lead a lane into itself where its ends lie apart (its road is linked to "
+         "itself), and are dropped: a lane follows itself only round a ring ({}: line 5, road "
+         "3, lane 1 of section 0: 10.0 m apart; line 5, road 3, lane -1 of section 0: 10.0 m "
+         "apart)",
          "1 road link does not meet, or is not linked back, in the file, and is read as it "
          "stands ({}: road road/3 links its end end to the start end of road road/3, which does "
          "not link back: endpoints are 10.000000 m apart)"]),
@@ -233,8 +235,8 @@ REPRO_CASES = {
     "connecting_road_links_itself": (
         [("lane/1/0", "lane/3/0"), ("lane/3/1", "lane/1/1")],
         [("lane/3/0", "lane/3/0"), ("lane/3/1", "lane/3/1")],
-        ["2 lane links lead a lane into itself", "line 14, road 3, lane 1 of section 0",
-         "endpoints are 10.000000 m apart"]),
+        ["2 lane links lead a lane into itself where its ends lie apart",
+         "line 14, road 3, lane 1 of section 0: 10.0 m apart", "endpoints are 10.000000 m apart"]),
 }
 REPRO_FILES = [name for name in REPRO_CASES if SHARED and (SHARED / f"{name}.xodr").is_file()]
 

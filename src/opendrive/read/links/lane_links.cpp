@@ -50,8 +50,8 @@ constexpr const char* kConnectionElsewhere =
     "{n} junction {connection names|connections name} road ends where {its lanes lie|their "
     "lanes lie} apart, and {is|are} read at the ends where they meet";
 constexpr const char* kIntoItself =
-    "{n} lane {link leads|links lead} a lane into itself (its road is linked to itself), and "
-    "{is|are} dropped: a lane does not follow itself";
+    "{n} lane {link leads|links lead} a lane into itself where its ends lie apart (its road is "
+    "linked to itself), and {is|are} dropped: a lane follows itself only round a ring";
 constexpr const char* kFarApart =
     "{n} lane {link joins|links join} lane ends more than 10 m apart, which no reading of the "
     "file joins, and {is|are} left out";
@@ -439,9 +439,17 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
   const core::Lane* lane_a = context.map.lanes.get(a.lane);
   const core::Lane* lane_b = context.map.lanes.get(b.lane);
   if (lane_a == nullptr || lane_b == nullptr) return;
+  const FilePlace& here = context.warnings.current();
   if (a.lane == b.lane) {
-    context.warnings.note(kIntoItself);
-    return;
+    // A ring (a road whose ends meet, linked to itself) goes round; a lane leaping back across
+    // its road does not.
+    const std::optional<double> gap = lane_end_gap(context.map, a, b);
+    if (!gap || !(*gap <= kLaneEndsMeet)) {
+      context.warnings.note(
+          kIntoItself, FilePlace{here.line, support::format("{}: {:.1} m apart", here.element,
+                                                            gap.value_or(0.0))});
+      return;
+    }
   }
   const bool a_enters = a.end == entry_end(*lane_a);
   const bool b_enters = b.end == entry_end(*lane_b);
@@ -453,7 +461,6 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
   const core::LaneEndpoint& to = a_enters ? a : b;
   if (const std::optional<double> gap = lane_end_gap(context.map, from, to);
       gap && !(*gap <= kFarthestMovement)) {
-    const FilePlace& here = context.warnings.current();
     context.warnings.note(
         kFarApart, FilePlace{here.line, support::format("{}: {} to {}, {:.1} m apart",
                                                         here.element, from.lane, to.lane, *gap)});
