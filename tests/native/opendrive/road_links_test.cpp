@@ -31,7 +31,7 @@ void add_junction(core::Map& map, const core::JunctionId& id,
 
 // (elementType, elementId, contactPoint) of a road's link at one end, "" for none.
 std::string link_of(const OpenDriveDocument& document, std::size_t road, const char* end) {
-  const OdrElement* link = at(*nth(document.root, "road", road), {"link", end});
+  const OdrElement* link = at(present(nth(document.root, "road", road)), {"link", end});
   if (link == nullptr) return "";
   std::string out = text(*link, "elementType") + " " + text(*link, "elementId");
   if (link->find("contactPoint") != nullptr) out += " " + text(*link, "contactPoint");
@@ -51,7 +51,7 @@ std::vector<std::string> connections_of(const OpenDriveDocument& document, std::
 }
 
 std::int64_t lane_link(const OpenDriveDocument& document, std::size_t road, const char* end) {
-  const OdrElement* link = at(*nth(document.root, "road", road),
+  const OdrElement* link = at(present(nth(document.root, "road", road)),
                               {"lanes", "laneSection", "right", "lane", "link", end});
   return link == nullptr ? 0 : integer(*link, "id");
 }
@@ -120,7 +120,7 @@ TEST(RoadLinks, AChainOfConnectingRoadsIsWrittenInTheJunctionTheFirstRoadsEndNam
     EXPECT_EQ(link_of(document, g, "predecessor"), "road 2 end") << g;
     EXPECT_EQ(lane_link(document, g, "predecessor"), -1) << g;
   }
-  EXPECT_EQ(text(*nth(document.root, "junction"), "id"), "5");
+  EXPECT_EQ(text(present(nth(document.root, "junction")), "id"), "5");
   EXPECT_EQ(connections_of(document),
             (std::vector<std::string>{"0 1 start", "2 3 start", "2 4 start"}));
 }
