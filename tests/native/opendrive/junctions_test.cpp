@@ -211,6 +211,58 @@ TEST(JunctionRecord, RoadsEnteringAConnectingRoadItsLinksDoNotNameHaveTheirConne
                 "road, and all 2 are written"}));
 }
 
+TEST(JunctionRecord, AConnectingRoadEnteredAtOneRoadEndItsLinksDoNotNameBreaksNoRule) {
+  // Connecting road c of junction j is entered at its start by a, whose link names j, and by
+  // connecting road h of junction k, whose end leads on into c and into g of junction m and
+  // names m. c names a's end, whose connection its links say, written in j; h's connections
+  // are m's. Only h's enters c at a road end c's links do not name: one connection, as
+  // OpenDRIVE 1.7 allows, and no sentence.
+  core::Map map;
+  const core::JunctionId k("junction/k");
+  const core::JunctionId m("junction/m");
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {40, 0, 0}));
+  a.link.successor = kJ;
+  const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
+  core::Road& c = add_road(map, "c", line({40, 0, 0}, {60, 0, 0}));
+  c.junction = kJ;
+  const core::LaneId c1 = add_lane(map, c, Side::Right, 1).id;
+  core::Road& e = add_road(map, "e", line({40, 40, 0}, {40, 20, 0}));
+  e.link.successor = k;
+  const core::LaneId e1 = add_lane(map, e, Side::Right, 1).id;
+  core::Road& h = add_road(map, "h", line({40, 20, 0}, {40, 0, 0}));
+  h.junction = k;
+  h.link.successor = m;
+  const core::LaneId h1 = add_lane(map, h, Side::Right, 1).id;
+  core::Road& g = add_road(map, "g", line({40, 0, 0}, {40, -20, 0}));
+  g.junction = m;
+  const core::LaneId g1 = add_lane(map, g, Side::Right, 1).id;
+  for (const auto& [id, connecting] :
+       {std::pair{kJ, "road/c"}, std::pair{k, "road/h"}, std::pair{m, "road/g"}}) {
+    map.junctions.insert(id, core::Junction{id, std::nullopt, {}, {core::RoadId(connecting)},
+                                            std::nullopt});
+  }
+  add_connection(map, a1, End::End, c1, End::Start, kJ);
+  add_connection(map, e1, End::End, h1, End::Start, k);
+  add_connection(map, h1, End::End, c1, End::Start, k);
+  add_connection(map, h1, End::End, g1, End::Start, k);
+  const OpenDriveDocument document = export_document(map);
+  // Each junction's id and its connections as "incoming connecting contact".
+  std::vector<std::string> written;
+  for (const OdrElement* junction : all(document.root, "junction")) {
+    written.push_back(text(*junction, "id"));
+    for (const OdrElement* connection : all(*junction, "connection")) {
+      written.push_back(text(*connection, "incomingRoad") + " " +
+                        text(*connection, "connectingRoad") + " " +
+                        text(*connection, "contactPoint"));
+    }
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"5", "0 1 start", "6", "2 3 start", "7",
+                                               "3 4 start", "3 1 start"}));
+  const OdrElement& written_c = present(nth(document.root, "road", 1));
+  EXPECT_EQ(text(present(at(written_c, {"link", "predecessor"})), "elementId"), "0");
+  EXPECT_EQ(opendrive_format_warnings(map), std::vector<std::string>{});
+}
+
 TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnections) {
   // c's end leads on to b's and e's starts, both linked to the junction, and c has no links:
   // no road link can say both, so each is written as a connection of the road entered into c

@@ -271,5 +271,63 @@ TEST(LaneLinks, WrittenWithTheRoadLinkAtTheEndTheMovementJoins) {
   }
 }
 
+// Each lane of each section of the first road as "id: p<predecessors> s<successors>".
+std::vector<std::string> section_links(const OpenDriveDocument& document) {
+  std::vector<std::string> out;
+  const OdrElement& lanes = present(at(present(nth(document.root, "road")), {"lanes"}));
+  for (const OdrElement* section : all(lanes, "laneSection")) {
+    for (const char* side : {"left", "right"}) {
+      const OdrElement* group = nth(*section, side);
+      if (group == nullptr) continue;
+      for (const OdrElement* lane : all(*group, "lane")) {
+        std::string line = std::to_string(integer(*lane, "id")) + ":";
+        if (const OdrElement* link = nth(*lane, "link")) {
+          for (const OdrElement& end : link->children) {
+            line += " " + std::string(end.name == "predecessor" ? "p" : "s") +
+                    std::to_string(integer(end, "id"));
+          }
+        }
+        out.push_back(line);
+      }
+    }
+    out.emplace_back("|");
+  }
+  return out;
+}
+
+TEST(LaneLinks, BetweenTheSectionsOfOneRoadBothWays) {
+  // Sections at 0, 20 and 40 m: two right lanes merge into one and split again, and a left
+  // lane runs back through all three. Each lane links to the section before and after it.
+  core::Map map;
+  core::Road& road = add_road(map, "r", line({0, 0, 0}, {60, 0, 0}));
+  road.sections = {core::CrossSection{0, {}}, core::CrossSection{20, {}},
+                   core::CrossSection{40, {}}};
+  const auto lane = [&](std::size_t section, Side side, std::uint64_t ordinal) {
+    core::Lane& added = add_lane(map, road, side, ordinal,
+                                 side == Side::Left ? core::Direction::Backward
+                                                    : core::Direction::Forward);
+    road.sections.front().lanes.pop_back();
+    road.sections[section].lanes.push_back(added.id);
+    added.section = section;
+    added.station_range = {20.0 * static_cast<double>(section), 20.0 * (section + 1.0)};
+    return added.id;
+  };
+  const core::LaneId r01 = lane(0, Side::Right, 1), r02 = lane(0, Side::Right, 2),
+                     l0 = lane(0, Side::Left, 1), r11 = lane(1, Side::Right, 1),
+                     l1 = lane(1, Side::Left, 1), r21 = lane(2, Side::Right, 1),
+                     r22 = lane(2, Side::Right, 2), l2 = lane(2, Side::Left, 1);
+  using core::End;
+  add_connection(map, r01, End::End, r11, End::Start);
+  add_connection(map, r02, End::End, r11, End::Start);
+  add_connection(map, r11, End::End, r21, End::Start);
+  add_connection(map, r11, End::End, r22, End::Start);
+  add_connection(map, l2, End::Start, l1, End::End);
+  add_connection(map, l1, End::Start, l0, End::End);
+  EXPECT_EQ(section_links(export_document(map)),
+            (std::vector<std::string>{"1: s1", "-1: s-1", "-2: s-1", "|",         //
+                                      "1: p1 s1", "-1: p-1 p-2 s-1 s-2", "|",   //
+                                      "1: p1", "-1: p-1", "-2: p-1", "|"}));
+}
+
 }  // namespace
 }  // namespace korvane::opendrive
