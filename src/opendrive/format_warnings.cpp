@@ -227,9 +227,9 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         "and the export writes none (CARLA's parser refuses a file holding one): the {} is "
         "written linked to the {}, so a reader following its links does not find the {} into "
         "the others: {}",
-        split.junction, road_end(split.at), support::counted(split.entered.size(), "road end",
-                                                             "road ends"),
-        entered, road_end(split.at), road_end(split.named),
+        split.junction, road_end(split.at),
+        support::counted(split.entered.size(), "road end", "road ends"), entered,
+        road_end(split.at), road_end(split.named),
         support::counted(split.unfollowed.size(), "movement", "movements"),
         named(split.unfollowed)));
   }
