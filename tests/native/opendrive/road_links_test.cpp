@@ -30,6 +30,12 @@ void add_junction(core::Map& map, const core::JunctionId& id,
                                           std::nullopt});
 }
 
+// A lane each way on the road: lane 1 on its right (forward), then lane 1 on its left.
+std::pair<core::LaneId, core::LaneId> two_way(core::Map& map, core::Road& road) {
+  const core::LaneId right = add_lane(map, road, Side::Right, 1).id;
+  return {right, add_lane(map, road, Side::Left, 1, core::Direction::Backward).id};
+}
+
 // (elementType, elementId, contactPoint) of a road's link at one end, "" for none.
 std::string link_of(const OpenDriveDocument& document, std::size_t road, const char* end) {
   const OdrElement* link = at(present(nth(document.root, "road", road)), {"link", end});
@@ -159,12 +165,10 @@ TEST(RoadLinks, RoadsJoinedAtADirectJunctionAreLinkedToTheRoadEndsTheirMovements
   core::Map map;
   core::Road& a = add_road(map, "a", line({0, 0, 0}, {50, 0, 0}));
   a.link.successor = kJ;
-  const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
-  const core::LaneId a2 = add_lane(map, a, Side::Left, 1, core::Direction::Backward).id;
+  const auto [a1, a2] = two_way(map, a);
   core::Road& b = add_road(map, "b", line({50, 0, 0}, {100, 0, 0}));
   b.link.predecessor = kJ;
-  const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
-  const core::LaneId b2 = add_lane(map, b, Side::Left, 1, core::Direction::Backward).id;
+  const auto [b1, b2] = two_way(map, b);
   map.junctions.insert(kJ, core::Junction{kJ, std::nullopt,
                                           {core::RoadId("road/a"), core::RoadId("road/b")}, {},
                                           std::nullopt});
@@ -229,14 +233,12 @@ TEST(RoadLinks, NoLinkNamesItsOwnRoadNorAConnectingRoadsOwnJunction) {
   core::Map map;
   core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
   a.link.successor = kJ;
-  const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
-  const core::LaneId a2 = add_lane(map, a, Side::Left, 1, core::Direction::Backward).id;
+  const auto [a1, a2] = two_way(map, a);
   core::Road& c = add_road(map, "c", line({20, 0, 0}, {30, 0, 0}));
   c.junction = kJ;
   c.link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
   c.link.successor = core::RoadEndpoint{core::RoadId("road/c"), End::Start};
-  const core::LaneId c1 = add_lane(map, c, Side::Right, 1).id;
-  const core::LaneId c2 = add_lane(map, c, Side::Left, 1, core::Direction::Backward).id;
+  const auto [c1, c2] = two_way(map, c);
   core::Road& r = add_road(map, "r", line({0, 50, 0}, {20, 50, 0}));
   r.link.successor = core::RoadEndpoint{core::RoadId("road/r"), End::Start};
   const core::LaneId r1 = add_lane(map, r, Side::Right, 1).id;
