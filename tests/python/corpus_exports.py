@@ -167,7 +167,9 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
 
     def sumo():
         prefix = written["sumo"] = m.export_sumo(directory / "sumo")
-        run = netconvert_config(directory / "sumo", f"{prefix}.netccfg")
+        # Written to the millimetre, as the export writes, so that the internal lanes follow
+        # the connections' shapes as written (lane_turns.py).
+        run = netconvert_config(directory / "sumo", f"{prefix}.netccfg", "--precision", "3")
         if run.returncode != 0 or run.errors:
             found.append(f"netconvert: exit {run.returncode}: " + " | ".join(run.errors[:5]))
         found.extend(f"sumo: {text}" for text in junction_nodes_astray(

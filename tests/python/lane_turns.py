@@ -87,9 +87,12 @@ def roads_read_to_fold(source: pathlib.Path, roads) -> set[str]:
 
 def sumo_turning_back(m, sumo_dir: pathlib.Path, prefix: str,
                       least: float) -> list[tuple[list[str], str]]:
-    """The SUMO lanes, connection shapes and (where netconvert has built the set) internal
-    lanes that turn back, each with the map lanes it stands for: a lane its own, a connection
-    and its internal lanes those of the junction it passes through (or the two it joins)."""
+    """The SUMO lanes, connection shapes and (where netconvert has built the set, best with
+    `--precision 3`, at which it writes our shapes as we do) internal lanes that turn back,
+    each with the map lanes it stands for: a lane its own, a connection and its internal lanes
+    those of the junction it passes through (or the two it joins). An internal lane is judged
+    along the shape of its connection, between the ends netconvert joins it to the lanes it
+    built; one whose connection has no shape netconvert draws by itself."""
     found = []
     lanes = {sumo: lane for lane, sumo in m.sumo_lane_ids()}
     for edge in etree.parse(str(sumo_dir / f"{prefix}.edg.xml")).getroot().iter("edge"):
@@ -109,9 +112,13 @@ def sumo_turning_back(m, sumo_dir: pathlib.Path, prefix: str,
         start, end = key.split(">")
         return through.get(key) or [lanes.get(start, start), lanes.get(end, end)]
 
+    shaped = {}
     for c in etree.parse(str(sumo_dir / f"{prefix}.con.xml")).getroot().iter("connection"):
         key = f"{c.get('from')}_{c.get('fromLane')}>{c.get('to')}_{c.get('toLane')}"
-        if c.get("shape") and (turn := turn_back(shape_points(c.get("shape")), least)) > MOST_TURN:
+        if not c.get("shape"):
+            continue
+        shaped[key] = shape_points(c.get("shape"))
+        if (turn := turn_back(shaped[key], least)) > MOST_TURN:
             found.append((stands_for(key), f"SUMO connection {key} turns back {turn:.1f} deg"))
     net = sumo_dir / f"{prefix}.net.xml"
     if not net.exists():
@@ -137,9 +144,19 @@ def sumo_turning_back(m, sumo_dir: pathlib.Path, prefix: str,
             continue
         for lane in edge.iter("lane"):
             name = lane.get("id")
-            if (turn := turn_back(shape_points(lane.get("shape")), least)) > MOST_TURN:
-                key = key_of.get(name)
-                found.append((stands_for(key) if key else [],
+            key = key_of.get(name)
+            if key not in shaped:
+                continue
+            # Its ends where netconvert ends the lanes it joins, not where the shape ends.
+            points = shape_points(lane.get("shape"))
+            if math.dist(points[0][:2], shaped[key][0][:2]) > least:
+                points = points[1:]
+            if points and math.dist(points[-1][:2], shaped[key][-1][:2]) > least:
+                points = points[:-1]
+            if len(points) < 3:
+                continue
+            if (turn := turn_back(points, least)) > MOST_TURN:
+                found.append((stands_for(key),
                               f"internal lane {name} ({key}) turns back {turn:.1f} deg"))
     return found
 
