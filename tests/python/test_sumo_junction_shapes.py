@@ -8,21 +8,13 @@ it). Each is shown on a file of the repro folder and on a small file of the test
 from __future__ import annotations
 
 import math
-import pathlib
 
 import pytest
 
 import korvane
 from consumers import netconvert_config, read_xml
 from lane_turns import MOST_TURN, shape_points, turn_back
-from test_read_opendrive_corpus import REPRO
-
-
-def repro(name: str) -> pathlib.Path:
-    if REPRO is None:
-        pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
-                    "KORVANE_OPENDRIVE_REPRO names none")
-    return REPRO / name
+from test_lanes_at_plan_turns import plan_length, repro
 
 
 def lanes(count: int, links: str = "") -> str:
@@ -69,10 +61,6 @@ def shallow_merge() -> str:
         '<laneLink from="-1" to="-1"/><laneLink from="-2" to="-2"/></connection>'
         '<connection id="1" incomingRoad="2" connectingRoad="11" contactPoint="start">'
         '<laneLink from="-1" to="-1"/></connection></junction>')
-
-
-def plan_length(points) -> float:
-    return sum(math.dist(a[:2], b[:2]) for a, b in zip(points, points[1:]))
 
 
 # The file, the node of its junction and where it stands (the middle of the approach ends),
