@@ -63,6 +63,28 @@ def shallow_merge() -> str:
         '<laneLink from="-1" to="-1"/></connection></junction>')
 
 
+def built_lengths(net) -> dict[str, float]:
+    """Each lane as netconvert built it, measured along its shape: on its edge's first piece,
+    then the internal lanes to the next piece's lane at its index and that lane, and so on."""
+    shapes = {lane.get("id"): plan_length(shape_points(lane.get("shape")))
+              for lane in net.iter("lane")}
+    via = {(c.get("from"), c.get("fromLane"), c.get("to")): c.get("via")
+           for c in net.iter("connection")}
+    out = {}
+    for lane, length in shapes.items():
+        edge, index = lane.rsplit("_", 1)
+        before, k = edge, 1
+        while f"{edge}.p{k}_{index}" in shapes:
+            inside = via.get((before, index, f"{edge}.p{k}"))
+            while inside:
+                length += shapes[inside]
+                inside = via.get((*inside.rsplit("_", 1), f"{edge}.p{k}"))
+            length += shapes[f"{edge}.p{k}_{index}"]
+            before, k = f"{edge}.p{k}", k + 1
+        out[lane] = length
+    return out
+
+
 # The file, the node of its junction and where it stands (the middle of the approach ends),
 # and the road whose lanes netconvert built short with the node at the approaches' meeting
 # point.
@@ -92,8 +114,7 @@ def test_a_junction_node_stands_within_the_junction(case, tmp_path):
     assert nodes[node] == pytest.approx(where, abs=1e-3)
     run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
     assert (run.returncode, run.errors) == (0, []), run.output
-    built = {lane.get("id"): plan_length(shape_points(lane.get("shape")))
-             for lane in read_xml(tmp_path / "sumo" / f"{prefix}.net.xml").iter("lane")}
+    built = built_lengths(read_xml(tmp_path / "sumo" / f"{prefix}.net.xml"))
     merged_into = [(lane, sumo) for lane, sumo in m.sumo_lane_ids()
                    if lane.startswith(f"lane/{road_id}/")]
     assert len(merged_into) == 3
