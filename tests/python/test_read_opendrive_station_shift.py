@@ -59,7 +59,8 @@ def numbers_apart(a, b, path: str = "") -> list[str]:
     if isinstance(a, list) and isinstance(b, list):
         if len(a) != len(b):
             return [f"{path}: {len(a)} items against {len(b)}"]
-        return [d for i, (x, y) in enumerate(zip(a, b)) for d in numbers_apart(x, y, f"{path}[{i}]")]
+        return [d for i, (x, y) in enumerate(zip(a, b))
+                for d in numbers_apart(x, y, f"{path}[{i}]")]
     if isinstance(a, float) or isinstance(b, float):
         return [] if abs(a - b) <= NOISE else [f"{path}: {a} against {b}"]
     return [] if a == b else [f"{path}: {a!r} against {b!r}"]
@@ -204,7 +205,8 @@ def road_document(kind: str, layout: str, start: float) -> str:
 <elevation s="{at(12)}" a="1.12" b="0.01" c="0.0005" d="0"/></elevationProfile>
 <lateralProfile><superelevation s="{at(0)}" a="0" b="0.001" c="0" d="0"/>
 <superelevation s="{at(17)}" a="0.017" b="0" c="0" d="0"/></lateralProfile>
-<lanes><laneOffset s="{at(0)}" a="0" b="0" c="0" d="0"/><laneOffset s="{at(6)}" a="0" b="0.02" c="0" d="0"/>
+<lanes><laneOffset s="{at(0)}" a="0" b="0" c="0" d="0"/>
+<laneOffset s="{at(6)}" a="0" b="0.02" c="0" d="0"/>
 <laneOffset s="{at(16)}" a="0.2" b="0" c="0" d="0"/>{lanes}</lanes>
 <objects><object id="7" type="roadMark" subtype="stopLine" s="{at(15)}" t="-1.75" zOffset="0"
  orientation="+" length="0.3" width="3.5"/>
@@ -232,7 +234,8 @@ def test_a_road_starting_past_zero_reads_as_its_twin_from_zero(kind, layout, tmp
     assert centre_misses(late, twin) == []
     # Sections and lane station ranges, and every record the export writes: profiles,
     # sections, the stop line, crosswalk and sign where they stand along the road.
-    assert numbers_apart(ir_of(late, tmp_path / "late.json"), ir_of(twin, tmp_path / "twin.json")) == []
+    assert numbers_apart(ir_of(late, tmp_path / "late.json"),
+                         ir_of(twin, tmp_path / "twin.json")) == []
     assert numbers_apart(exported(late), exported(twin)) == []
     # The plan view is as long as the road says.
     assert not [w for w in late.read_warnings() if "`length`" in w]
@@ -278,7 +281,8 @@ def test_a_shared_road_past_zero_reads_as_its_twin_from_zero(name, tmp_path):
     assert late.issues() == []
     assert late.lane_ids() == twin.lane_ids() and late.lane_ids()
     assert centre_misses(late, twin) == []
-    assert numbers_apart(ir_of(late, tmp_path / "late.json"), ir_of(twin, tmp_path / "twin.json")) == []
+    assert numbers_apart(ir_of(late, tmp_path / "late.json"),
+                         ir_of(twin, tmp_path / "twin.json")) == []
 
 
 CORPUS = sorted(FOLDER.glob("*.xodr")) if FOLDER else []
@@ -288,8 +292,9 @@ CORPUS = sorted(FOLDER.glob("*.xodr")) if FOLDER else []
                     "(../shared/corpus/opendrive)")
 @pytest.mark.parametrize("path", CORPUS, ids=[p.stem for p in CORPUS])
 def test_a_corpus_file_with_every_station_moved_on_reads_as_it_was(path, tmp_path):
-    # Before, CARLA's towns, netconvert's networks and fabriksgatan lost a quarter to two
-    # thirds of their roads, and fade_roadmarks was refused.
+    # Before, CARLA's towns, netconvert's networks and fabriksgatan lost roads (netconvert's
+    # rand 489 of 676), fade_roadmarks was refused, and the poly3 and paramPoly3 roads of
+    # others (e6mini-lht, merge_parampoly ...) had their last lanes end short of the road.
     text = path.read_text(encoding="utf-8")
     moved, original = read_both(tmp_path, shifted(text, 10), text)
     assert moved.road_ids() == original.road_ids()
