@@ -303,4 +303,17 @@ std::vector<Point3> lane_line(std::span<const Point3> line) {
   return without_tiny_stretches(runs.size() == 1 ? runs.front() : joined_runs(runs));
 }
 
+void append_line(std::vector<Point3>& line, std::span<const Point3> next) {
+  if (next.empty()) return;
+  if (!line.empty()) {
+    const Plan step = plan(line.back(), next.front());
+    if (length(step) > kSamePlace && against(step, way_beside(line, line.size() - 1, true)) &&
+        against(step, way_beside(next, 0, false))) {
+      join_crossing(line, std::vector<Point3>(next.begin(), next.end()), false, false);
+      return;
+    }
+  }
+  line.insert(line.end(), next.begin(), next.end());
+}
+
 }  // namespace korvane::exports

@@ -22,6 +22,14 @@
 //                      stretch shorter than a centimetre between a width step and a joint is
 //                      taken into the width step (the lines are written to the millimetre)
 //
+//   append_line(line, next)
+//                      a line that follows another (the next lane of a route, the next lane of
+//                      a movement through a junction) appended to it: as it is, save where its
+//                      start steps back against the way both lines run there (the lanes a
+//                      movement joins lying apart); then the two are joined as a lane's runs
+//                      are, cut at their crossing or bridged where they come level, neither
+//                      left out however short
+//
 // A width step (a step square to the line's way beyond it) never stands for the line's way, and
 // the runs are not cut on one. Points are compared in plan; heights follow the runs they lie on,
 // and may carry any measure that runs along the line (a route's length, say) instead.
@@ -39,5 +47,7 @@ std::vector<std::vector<core::Point3>> lane_runs(std::span<const core::Point3> l
 std::vector<core::Point3> joined_runs(std::span<const std::vector<core::Point3>> runs);
 
 std::vector<core::Point3> lane_line(std::span<const core::Point3> line);
+
+void append_line(std::vector<core::Point3>& line, std::span<const core::Point3> next);
 
 }  // namespace korvane::exports

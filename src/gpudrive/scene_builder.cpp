@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -57,24 +58,40 @@ bool next_section(const core::Lane& lane, const core::Lane& next) {
                                                     : next.section + 1 == lane.section;
 }
 
+// For each lane of the route, whether it follows the one before by one of the map's movements.
+std::vector<bool> movement_joins(const core::Map& map, const std::vector<LaneId>& route) {
+  std::unordered_map<LaneId, std::vector<std::size_t>> followed_at;  // lane -> k after it
+  for (std::size_t k = 1; k < route.size(); ++k) followed_at[route[k - 1]].push_back(k);
+  std::vector<bool> joins(route.size(), false);
+  for (const core::LaneConnection& connection : map.connections) {
+    const auto found = followed_at.find(connection.from.lane);
+    if (found == followed_at.end()) continue;
+    for (const std::size_t k : found->second) {
+      if (route[k] == connection.to.lane) joins[k] = true;
+    }
+  }
+  return joins;
+}
+
 support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
                                                      const std::vector<LaneId>& route) {
   // Lanes that go on through the sections of one road are written as one line (export/
   // lane_line.hpp), which does not run back where the plan view turns, within a lane or where
-  // one lane steps back to the next (a section that starts at a joint); one line follows
-  // another as it is. Each point's height is replaced by how far along the lanes it lies, which
-  // the lines carry along, so that they say where each lane begins on the path.
-  AgentPath path;
-  std::vector<double> heights;
+  // one lane steps back to the next (a section that starts at a joint). One line follows
+  // another as it is, but through a movement, where it does not step back either when the
+  // next starts behind the last one's end (lanes a movement joins lying apart: append_line).
+  // Each point's height is replaced by how far along the lanes it lies, which the lines carry
+  // along, so that they say where each lane begins on the path.
+  const std::vector<bool> joins = movement_joins(map, route);
+  std::vector<core::Point3> drawn;
   std::vector<core::Point3> joined;
+  bool through_movement = false;  // whether `joined` follows `drawn` through a movement
   const auto flush = [&] {
-    for (const core::Point3& p : exports::lane_line(joined)) {
-      const Vector2 point{p.x, p.y};
-      if (!path.points.empty() && plan_distance(path.points.back(), point) <= kSamePoint) {
-        continue;
-      }
-      path.points.push_back(point);
-      heights.push_back(p.z);
+    const std::vector<core::Point3> line = exports::lane_line(joined);
+    if (through_movement) {
+      exports::append_line(drawn, line);
+    } else {
+      drawn.insert(drawn.end(), line.begin(), line.end());
     }
     joined.clear();
   };
@@ -83,14 +100,18 @@ support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
   std::optional<core::Point3> last;
   const core::Lane* previous = nullptr;
   const double step = map.metadata.sampling.max_segment_length;
-  for (const LaneId& id : route) {
+  for (std::size_t r = 0; r < route.size(); ++r) {
+    const LaneId& id = route[r];
     const core::Lane* lane = map.lanes.get(id);
     if (lane == nullptr) return fail(GpuDriveError::no_route(core::missing_route_lane(id)));
     auto sampled = core::lane_centerline_along_travel(*lane, step);
     if (!sampled) {
       return fail(said_at(GpuDriveError(sampled.error()), exports::lane_place(*lane)));
     }
-    if (previous != nullptr && !next_section(*previous, *lane)) flush();
+    if (previous != nullptr && !next_section(*previous, *lane)) {
+      flush();
+      through_movement = joins[r];
+    }
     previous = lane;
     for (std::size_t k = 0; k < sampled->size(); ++k) {
       const core::Point3& p = (*sampled)[k];
@@ -102,6 +123,14 @@ support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
     if (sampled->empty()) begins.push_back(along);
   }
   flush();
+  AgentPath path;
+  std::vector<double> heights;
+  for (const core::Point3& p : drawn) {
+    const Vector2 point{p.x, p.y};
+    if (!path.points.empty() && plan_distance(path.points.back(), point) <= kSamePoint) continue;
+    path.points.push_back(point);
+    heights.push_back(p.z);
+  }
   // Each lane begins at the first point at or past where it begins along the lanes.
   for (const double begin : begins) {
     const auto at = std::lower_bound(heights.begin(), heights.end(), begin - kSamePoint);

@@ -1,6 +1,9 @@
 // A scene of the map and a scenario: each agent drives its route's lane centre lines at a
 // constant speed from the route's start, one sample per timestep, and stands at the route's
-// end once it gets there; then the map's road elements (gpudrive/road_elements.hpp).
+// end once it gets there; then the map's road elements (gpudrive/road_elements.hpp). The
+// lines are written as the lanes are (export/lane_line.hpp): never running back where the
+// plan view turns, nor where a movement joins lanes that lie apart and the next starts behind
+// the last one's end.
 //
 // Refused, in this order, as NoRoute: a time step that is not positive and finite, no
 // timesteps, more than 10,000,000 samples (agents x steps), and per agent a speed that is

@@ -50,6 +50,11 @@ std::string named(const std::vector<const core::LaneConnection*>& list) {
   return out;
 }
 
+// "start of road/1", "end of road/1".
+std::string road_end(const core::RoadEndpoint& end) {
+  return support::format("{} of {}", end.end == core::End::Start ? "start" : "end", end.road);
+}
+
 // Whether the connection leaves a lane of a road in a junction.
 bool leaves_a_connecting_road(const core::Map& map, const core::LaneConnection& c) {
   const core::Lane* from = map.lanes.get(c.from.lane);
@@ -210,9 +215,31 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         named(unsaid_in_junctions)));
   }
 
+  // Road ends that a direct junction leads into several roads (road_links.hpp).
+  for (const RoadLinks::Split& split : links.splits()) {
+    std::string entered;
+    for (const core::RoadEndpoint& end : split.entered) {
+      if (!entered.empty()) entered += ", ";
+      entered += road_end(end);
+    }
+    out.push_back(support::format(
+        "junction {} leads the {} straight into {} ({}), which only a direct junction can say, "
+        "and the export writes none (CARLA's parser refuses a file holding one): the {} is "
+        "written linked to the {}, so a reader following its links does not find the {} into "
+        "the others: {}",
+        split.junction, road_end(split.at),
+        support::counted(split.entered.size(), "road end", "road ends"), entered,
+        road_end(split.at), road_end(split.named),
+        support::counted(split.unfollowed.size(), "movement", "movements"),
+        named(split.unfollowed)));
+  }
+
+  // Junctions that roads name or hold and that hold no connection, except those joining
+  // roads straight (a direct junction), whose movements are written as road links.
   const std::unordered_set<core::JunctionId> linked = named_junctions(map);
   for (const core::Junction& junction : map.junctions) {
-    if (!linked.contains(junction.id) || junction_records.contains(junction.id)) {
+    if (!linked.contains(junction.id) || junction_records.contains(junction.id) ||
+        links.joins_roads_directly(junction.id)) {
       continue;
     }
     out.push_back(support::format(

@@ -49,49 +49,65 @@ bool holds(const std::vector<core::RoadEndpoint>& list, const core::RoadEndpoint
 
 // The other road ends that the movements through one end of a road join, each once in the
 // order met (the end section's lanes in road order, each lane's movements out, then in): all
-// of them, those the movements leaving the road there enter, and those the movements
-// entering it leave. A movement into a lane that does not begin or end its road there, or
-// into the same end of the same road, is one no road link can say, and is not counted.
+// of them, those the movements leaving the road there enter (with those movements), and those
+// the movements entering it leave. A movement into a lane that does not begin or end its road
+// there, or into the same road, is one no road link can say (a road link naming its own road
+// leads a reader round in it), and is not counted.
 struct EndTouches {
   std::vector<core::RoadEndpoint> all;
   std::vector<core::RoadEndpoint> out;
   std::vector<core::RoadEndpoint> in;
+  // By position in `out`, the movements into that road end.
+  std::vector<std::vector<const core::LaneConnection*>> out_movements;
 };
 
 EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
                        const core::Road& road, core::End end) {
   EndTouches touches;
   if (road.sections.empty()) return touches;
-  const auto take = [&](const core::LaneEndpoint& other, bool out) {
+  const auto take = [&](const core::LaneConnection& c, const core::LaneEndpoint& other,
+                        bool out) {
     const core::Lane* lane = map.lanes.get(other.lane);
     const core::Road* other_road = lane != nullptr ? map.roads.get(lane->road) : nullptr;
     if (other_road == nullptr || lane->section != end_section(*other_road, other.end)) return;
-    if (other_road->id == road.id && other.end == end) return;
+    if (other_road->id == road.id) return;
     const core::RoadEndpoint target{other_road->id, other.end};
     add_once(touches.all, target);
-    add_once(out ? touches.out : touches.in, target);
+    if (!out) {
+      add_once(touches.in, target);
+      return;
+    }
+    const auto at = std::find(touches.out.begin(), touches.out.end(), target);
+    if (at == touches.out.end()) {
+      touches.out.push_back(target);
+      touches.out_movements.push_back({&c});
+    } else {
+      touches.out_movements[static_cast<std::size_t>(at - touches.out.begin())].push_back(&c);
+    }
   };
   for (const core::Lane* lane : core::section_lanes(map, road.id, end_section(road, end))) {
     for (const core::LaneConnection* c : connections.from(*lane)) {
-      if (c->from.end == end) take(c->to, true);
+      if (c->from.end == end) take(*c, c->to, true);
     }
     for (const core::LaneConnection* c : connections.to(*lane)) {
-      if (c->to.end == end) take(c->from, false);
+      if (c->to.end == end) take(*c, c->from, false);
     }
   }
   return touches;
 }
 
 // The junction whose connecting roads the listed road ends belong to, when any of them is a
-// connecting road of a junction on the map: `preferred` when it is one of those junctions,
-// else the one most of them belong to (the first met of equals).
-std::optional<core::JunctionId> junction_entered(const core::Map& map,
+// connecting road of a junction on the map other than `from`'s own: `preferred` when it is one
+// of those junctions, else the one most of them belong to (the first met of equals). A road of
+// a junction does not lead into that junction.
+std::optional<core::JunctionId> junction_entered(const core::Map& map, const core::Road& from,
                                                  const std::vector<core::RoadEndpoint>& ends,
                                                  const core::JunctionId* preferred) {
   std::vector<std::pair<core::JunctionId, std::size_t>> counts;
   for (const core::RoadEndpoint& end : ends) {
     const core::Road* road = map.roads.get(end.road);
-    if (road == nullptr || !road->junction || map.junctions.get(*road->junction) == nullptr) {
+    if (road == nullptr || !road->junction || map.junctions.get(*road->junction) == nullptr ||
+        road->junction == from.junction) {
       continue;
     }
     auto found = std::find_if(counts.begin(), counts.end(),
@@ -129,11 +145,58 @@ std::optional<core::End> joined_end_of(const EndTouches& touches, const core::Ro
   return std::nullopt;
 }
 
+bool outside_junctions(const core::Map& map, const core::RoadEndpoint& end) {
+  const core::Road* road = map.roads.get(end.road);
+  return road != nullptr && !road->junction;
+}
+
+// Where a road end outside junctions whose map link names `junction` has movements straight
+// into or from roads outside junctions (a direct junction, which the export does not write),
+// the road end its link names so that a reader following it finds them: the one most of the
+// movements leaving it enter (the first met of equals), else, with none leaving, the one they
+// come from when there is one. Records the junction as joining roads directly, and, where the
+// movements leaving enter several road ends, the split.
+std::optional<core::RoadEndpoint> direct_target(const core::Map& map, const core::Road& road,
+                                                core::End end, const EndTouches& touches,
+                                                const core::JunctionId& junction,
+                                                RoadLinks::Direct& direct) {
+  std::vector<std::size_t> leaving;
+  for (std::size_t k = 0; k < touches.out.size(); ++k) {
+    if (outside_junctions(map, touches.out[k])) leaving.push_back(k);
+  }
+  if (leaving.empty()) {
+    std::vector<core::RoadEndpoint> entering;
+    for (const core::RoadEndpoint& from : touches.in) {
+      if (outside_junctions(map, from)) entering.push_back(from);
+    }
+    if (!entering.empty()) direct.junctions.insert(junction);
+    if (entering.size() != 1) return std::nullopt;
+    return entering.front();
+  }
+  direct.junctions.insert(junction);
+  std::size_t most = leaving.front();
+  for (const std::size_t k : leaving) {
+    if (touches.out_movements[k].size() > touches.out_movements[most].size()) most = k;
+  }
+  if (leaving.size() >= 2) {
+    RoadLinks::Split split{{road.id, end}, junction, touches.out[most], {}, {}};
+    for (const std::size_t k : leaving) {
+      split.entered.push_back(touches.out[k]);
+      if (k == most) continue;
+      const auto& movements = touches.out_movements[k];
+      split.unfollowed.insert(split.unfollowed.end(), movements.begin(), movements.end());
+    }
+    direct.splits.push_back(std::move(split));
+  }
+  return touches.out[most];
+}
+
 // A road outside junctions: the map's link, at the end its movements join of the road it
 // names; where it names no road and its movements enter connecting roads, the junction they
-// belong to (the map's own where that is one of them).
+// belong to (the map's own where that is one of them); where it names a junction and its
+// movements join roads outside junctions straight, the road end direct_target gives.
 Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
-                   const EndTouches& touches) {
+                   const EndTouches& touches, RoadLinks::Direct& direct) {
   const Link& own = own_link(road, end);
   if (const core::RoadEndpoint* named = named_road_end(own)) {
     if (const auto joined = joined_end_of(touches, named->road)) {
@@ -141,10 +204,28 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
     }
     return own;
   }
-  if (const auto junction = junction_entered(map, touches.out, named_junction(own))) {
+  if (const auto junction = junction_entered(map, road, touches.out, named_junction(own))) {
     return core::LinkTarget{*junction};
   }
+  if (const core::JunctionId* junction = named_junction(own)) {
+    if (const auto target = direct_target(map, road, end, touches, *junction, direct)) {
+      return core::LinkTarget{*target};
+    }
+  }
   return own;
+}
+
+// The link as written: never naming its own road (a reader would go round in it) nor, from a
+// connecting road, its own junction (a road of a junction does not lead into it); such a link
+// is left out.
+Link sound(const core::Road& road, const Link& link) {
+  const core::RoadEndpoint* named = named_road_end(link);
+  const core::JunctionId* junction = named_junction(link);
+  if ((named != nullptr && named->road == road.id) ||
+      (junction != nullptr && road.junction == *junction)) {
+    return std::nullopt;
+  }
+  return link;
 }
 
 // The road pairs (from, to) the map's movements join, each with the pairs of road ends they
@@ -190,7 +271,7 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
       const EndTouches& touches = touched[p][slot(end)];
       Link& link = links_[p][slot(end)];
       if (!road.junction) {
-        link = ordinary_link(map, road, end, touches);
+        link = sound(road, ordinary_link(map, road, end, touches, direct_));
       } else if (touches.all.size() == 1) {
         // A connecting road whose end joins one end of one road names it, unless its other
         // end joins that same road end alone too (a road folded back on itself).
@@ -199,9 +280,10 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
         const bool folded = far.all.size() == 1 ? far.all.front() == touches.all.front()
                                                 : far_named != nullptr &&
                                                       *far_named == touches.all.front();
-        link = folded ? own_link(road, end) : Link(core::LinkTarget{touches.all.front()});
+        link = sound(road, folded ? own_link(road, end)
+                                  : Link(core::LinkTarget{touches.all.front()}));
       } else if (touches.all.empty()) {
-        link = own_link(road, end);
+        link = sound(road, own_link(road, end));
       } else {
         several.emplace_back(p, end);
       }
@@ -213,24 +295,25 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
   // Such an end can name one of the road ends it joins. A road entering it whose own link
   // names a junction is found by a reader only when this end names it back; a movement out
   // of it only when this end names the road entered, or, where it leads on into several
-  // connecting roads, a junction (which those roads name back). An end of these not decided
-  // yet is taken to name a junction where it will.
-  const auto leads_on = [&](const EndTouches& touches) {
-    return touches.out.size() >= 2 && junction_entered(map, touches.out, nullptr).has_value();
+  // connecting roads of another junction, a junction (which those roads name back). An end of
+  // these not decided yet is taken to name a junction where it will.
+  const auto leads_on = [&](const core::Road& road, const EndTouches& touches) {
+    return touches.out.size() >= 2 &&
+           junction_entered(map, road, touches.out, nullptr).has_value();
   };
   std::vector<std::array<bool, 2>> undecided(n, {false, false});
   for (const auto& [q, end] : several) undecided[q][slot(end)] = true;
   const auto names_a_junction = [&](const core::RoadEndpoint& end) {
     const auto q = map.roads.position_of(end.road);
     if (!q) return false;
-    if (undecided[*q][slot(end.end)]) return leads_on(touched[*q][slot(end.end)]);
+    if (undecided[*q][slot(end.end)]) return leads_on(map.roads[*q], touched[*q][slot(end.end)]);
     return named_junction(links_[*q][slot(end.end)]) != nullptr;
   };
   const EndPairs pairs = end_pairs(map);
   for (const auto& [q, end] : several) {
     const core::Road& road = map.roads[q];
     const EndTouches& touches = touched[q][slot(end)];
-    const Link& own = own_link(road, end);
+    const Link own = sound(road, own_link(road, end));
     const core::RoadEndpoint here{road.id, end};
     // The roads entering here through a junction, which need this end to name them.
     std::vector<core::RoadEndpoint> needing;
@@ -242,23 +325,23 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
       // Leading on into connecting roads: the junction its end names, else the one those
       // roads belong to. Into roads outside junctions, which name a junction of their own,
       // no reader follows them through a junction: the map's link is kept.
-      if (leads_on(touches)) {
+      if (leads_on(road, touches)) {
         link = named_junction(own) != nullptr
                    ? core::LinkTarget{*named_junction(own)}
-                   : core::LinkTarget{*junction_entered(map, touches.out, nullptr)};
+                   : core::LinkTarget{*junction_entered(map, road, touches.out, nullptr)};
       } else {
         link = own;
       }
     } else if (touches.out.size() == 1) {
       const core::RoadEndpoint& target = touches.out.front();
+      const auto through = junction_entered(map, road, touches.out, named_junction(own));
       if (needing.empty() || holds(needing, target)) {
         link = core::LinkTarget{target};
       } else if (joined_elsewhere(pairs, needing.front(), here) &&
-                 !joined_elsewhere(pairs, here, target) &&
-                 junction_entered(map, touches.out, named_junction(own))) {
+                 !joined_elsewhere(pairs, here, target) && through) {
         // The road entering here is joined to this one at other ends too, the one it leaves
         // into only here: the way on is kept, through a junction.
-        link = core::LinkTarget{*junction_entered(map, touches.out, named_junction(own))};
+        link = core::LinkTarget{*through};
       } else {
         link = core::LinkTarget{needing.front()};
       }
@@ -269,6 +352,10 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     }
     undecided[q][slot(end)] = false;
   }
+}
+
+bool RoadLinks::joins_roads_directly(const core::JunctionId& junction) const {
+  return direct_.junctions.contains(junction);
 }
 
 const std::optional<core::LinkTarget>& RoadLinks::at(const core::Road& road,

@@ -11,12 +11,17 @@
 // connections of that junction, junction_writer.hpp); one entered from several roads names
 // the road that enters it through a junction. A road outside junctions keeps the map's link,
 // except that one entering connecting roads is linked to the junction they belong to.
+// A road outside junctions whose map link names a junction it does not enter through
+// connecting roads (a direct junction, which the export does not write) names the road end
+// its movements there lead straight into, or come from. No written link names its own road,
+// nor, from a connecting road, its own junction.
 // Contact points are the ends the movements join, whatever the map's own link says.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/map/map.hpp"
@@ -34,8 +39,32 @@ class RoadLinks {
   // road the map does not hold.
   const std::optional<core::LinkTarget>& at(const core::Road& road, core::End end) const;
 
+  // A road end outside junctions whose map link names a junction and whose lanes lead
+  // straight into several road ends outside junctions, which only a direct junction can say:
+  // its link names the one most of those movements enter, and a reader following it does not
+  // find the movements into the others.
+  struct Split {
+    core::RoadEndpoint at;
+    core::JunctionId junction;
+    core::RoadEndpoint named;                 // the road end its link names
+    std::vector<core::RoadEndpoint> entered;  // every road end entered, first met first
+    std::vector<const core::LaneConnection*> unfollowed;  // those into the others, in order
+  };
+  struct Direct {
+    // The junctions a road end outside junctions links to in the map and whose movements
+    // there join roads outside junctions straight.
+    std::unordered_set<core::JunctionId> junctions;
+    std::vector<Split> splits;  // in road order, each road's start first
+  };
+
+  // Whether the map links a road end to the junction where its movements join roads outside
+  // junctions straight (a direct junction).
+  bool joins_roads_directly(const core::JunctionId& junction) const;
+  const std::vector<Split>& splits() const { return direct_.splits; }
+
  private:
   const core::Map* map_;
+  Direct direct_;
   // By road position, the predecessor then the successor.
   std::vector<std::array<std::optional<core::LinkTarget>, 2>> links_;
 };

@@ -9,6 +9,7 @@
 
 #include "core/geometry/curve_from_points.hpp"
 #include "core/map/lane_lines.hpp"
+#include "export/lane_line.hpp"
 #include "sumo/connection_registry.hpp"
 #include "support/try.hpp"
 
@@ -57,11 +58,17 @@ support::Result<std::optional<core::Polyline3>, SumoError> via_shape(
     KORVANE_TRY_ASSIGN(core::LaneLines lines, core::lane_centerline(*lane, network.sampling_step));
     KORVANE_TRY_ASSIGN(core::Polyline3 centre,
                        core::Curve::to_polyline(lines.centre, network.sampling_step));
-    for (const core::Point3& point : centre.points) {
-      if (!points.empty() && core::distance(points.back(), point) < 0.001) continue;
-      points.push_back(point);
-    }
+    // Written as the lanes are: never running back where the plan view turns, nor where one
+    // lane of the way starts behind the last one's end.
+    exports::append_line(points, exports::lane_line(centre.points));
   }
+  std::vector<core::Point3> kept;
+  kept.reserve(points.size());
+  for (const core::Point3& point : points) {
+    if (!kept.empty() && core::distance(kept.back(), point) < 0.001) continue;
+    kept.push_back(point);
+  }
+  points = std::move(kept);
   if (points.size() < 2) return std::optional<core::Polyline3>();
   KORVANE_TRY_ASSIGN(core::Curve shape, core::polyline_through(points));
   return std::optional<core::Polyline3>(std::get<core::Polyline3>(std::move(shape.shape)));

@@ -20,9 +20,11 @@
 
 namespace korvane::sumo {
 
-// The via shape of a way: the chain lanes' centre lines one after another, a point within
-// 1 mm of the last one kept dropped; nothing with fewer than two points. Unbuilt
-// ("connector lane {}") for a chain lane the map does not hold.
+// The via shape of a way: the chain lanes' centre lines one after another, each written as a
+// lane is, never running back where the plan view turns (export/lane_line.hpp: lane_line),
+// and each following on from the last without stepping back where it starts behind the last
+// one's end (append_line); a point within 1 mm of the last one kept dropped; nothing with
+// fewer than two points. Unbuilt ("connector lane {}") for a chain lane the map does not hold.
 support::Result<std::optional<core::Polyline3>, SumoError> via_shape(
     const SumoNetwork& network, const std::vector<core::LaneId>& chain);
 

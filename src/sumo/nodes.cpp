@@ -1,7 +1,11 @@
 #include "sumo/nodes.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/keywords/road_words.hpp"
 #include "core/map/queries.hpp"
@@ -33,6 +37,70 @@ std::string joint_node(SumoNetwork& network, const core::Road& road, core::End e
   return add_node(network, std::move(id), at, SumoNode::Kind::Plain, false, std::nullopt);
 }
 
+bool linked_to(const std::optional<core::LinkTarget>& link, const core::JunctionId& junction) {
+  const auto* id = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
+  return id != nullptr && *id == junction;
+}
+
+// Whether the point lies within the convex hull of `area` in plan: the directions from it to
+// the area's points leave no gap wider than half a turn.
+bool within_hull(const core::Point3& point, const std::vector<core::Point3>& area) {
+  std::vector<double> bearings;
+  bearings.reserve(area.size());
+  for (const core::Point3& p : area) {
+    // A point of the area itself is within it.
+    if (core::plan_distance(point, p) <= 1e-9) return true;
+    bearings.push_back(std::atan2(p.y - point.y, p.x - point.x));
+  }
+  if (bearings.empty()) return false;
+  std::sort(bearings.begin(), bearings.end());
+  double widest = bearings.front() + 2 * std::numbers::pi - bearings.back();
+  for (std::size_t k = 1; k < bearings.size(); ++k) {
+    widest = std::max(widest, bearings[k] - bearings[k - 1]);
+  }
+  return widest <= std::numbers::pi + 1e-9;
+}
+
+// Where the junction's node stands: the approaches' meeting point where it lies within the area
+// the junction covers (its connecting roads' lanes across their width, and the approach ends),
+// else the middle of the approach ends. Two roads merging at a shallow angle meet far down one
+// of them, where netconvert would draw the junction's outline out to, cutting that road's lanes
+// short. A junction without connecting roads covers no area to judge by: its meeting point
+// stands.
+core::Point3 within_junction(const SumoNetwork& network, const core::JunctionId& junction,
+                             const core::Point3& meeting) {
+  const core::Map& map = network.map;
+  const core::Junction* record = map.junctions.get(junction);
+  if (record == nullptr || record->connecting_roads.empty()) return meeting;
+  std::vector<core::Point3> ends;
+  for (const core::RoadId& id : record->incoming_roads) {
+    const core::Road* road = map.roads.get(id);
+    if (road == nullptr || road->junction) continue;
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      if (linked_to(end == core::End::Start ? road->link.predecessor : road->link.successor,
+                    junction)) {
+        ends.push_back(end_point(*road, end));
+      }
+    }
+  }
+  std::vector<core::Point3> area = ends;
+  for (const core::RoadId& id : record->connecting_roads) {
+    for (const core::Lane* lane : core::road_lanes(map, id)) {
+      for (const core::Curve* side : {&lane->left_boundary, &lane->right_boundary}) {
+        // A boundary that cannot be sampled fails the connection search, which samples the
+        // lanes; here it covers nothing.
+        auto line = core::Curve::to_polyline(*side, network.sampling_step);
+        if (line) area.insert(area.end(), line->points.begin(), line->points.end());
+      }
+    }
+  }
+  if (area.size() == ends.size() || within_hull(meeting, area)) return meeting;
+  const std::vector<core::Point3>& middle_of = ends.empty() ? area : ends;
+  core::Point3 sum;
+  for (const core::Point3& p : middle_of) sum = sum + p;
+  return sum / static_cast<double>(middle_of.size());
+}
+
 std::string junction_node(SumoNetwork& network, const core::Road& road, core::End end,
                           const core::JunctionId& junction, const JunctionCentres* centres) {
   std::string id = "j_" + sumo_junction_name(network.names, junction);
@@ -44,7 +112,8 @@ std::string junction_node(SumoNetwork& network, const core::Road& road, core::En
   } else {
     centre = core::junction_centre(network.map.roads, junction);
   }
-  const core::Point3 at = centre.value_or(end_point(road, end));
+  const core::Point3 at =
+      centre ? within_junction(network, junction, *centre) : end_point(road, end);
   const SumoNode::Kind kind = network.signal_junctions.contains(junction)
                                   ? SumoNode::Kind::TrafficLight
                                   : SumoNode::Kind::Plain;

@@ -34,7 +34,11 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
 //   pairs, halfway between the two end points (this end point when the other road is missing);
 // - a junction: "j_{junction}" at the junction's meeting point (else this end point), a
 //   traffic-light node when the junction is signalised, with edge priority when a
-//   right-of-way rule leads into it.
+//   right-of-way rule leads into it. A meeting point outside the area the junction covers
+//   (the convex hull of its connecting roads' lanes across their width and the approach
+//   ends), as where two roads merge at a shallow angle and their lines meet far down one of
+//   them, gives way to the middle of the approach ends: netconvert draws the junction's
+//   outline out to its node, and would cut the lanes of the road it lies on short.
 // With `centres` (core::junction_centres of the map's roads), the meeting points are looked up
 // there instead of worked out again.
 using JunctionCentres = std::unordered_map<core::JunctionId, std::optional<core::Point3>>;

@@ -3,8 +3,10 @@ handed to the tool that reads it: netconvert builds the SUMO set, lanelet2 loads
 map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene and the ClipGT clip
 (every layer read back with pyarrow, every ego frame finite) are written; no SUMO or GPUDrive
 lane turns back by more than 120 degrees between steps of 1 cm or more, save on roads the
-reader warns have lanes that fold over (lane_turns.py); no movement of the map joins lane
-ends more than 10 m apart; the OpenDRIVE file and the CARLA package's .xodr name no road,
+reader warns have lanes that fold over (lane_turns.py: SUMO lanes, connection shapes and the
+internal lanes netconvert builds, GPUDrive lanes and agent tracks); no SUMO junction node stands
+more than 15 m beyond the reach of its junction's connecting roads; no movement of the map joins
+lane ends more than 10 m apart; the OpenDRIVE file and the CARLA package's .xodr name no road,
 junction or lane they do not hold, and CARLA's parser, where it reads the file, reads the
 OpenDRIVE export and joins on it every pair of roads it joins on the file and the map holds,
 none the map does not hold, and every pair of lanes meeting within 0.5 m it joins on the file
@@ -27,7 +29,7 @@ import pyarrow.parquet as pq
 
 import korvane
 from consumers import (carla_lanes, lane_pairs_lost, lanelet2_projector, load_lanelet2,
-                       netconvert_config, osmium_tool)
+                       netconvert_config, osmium_tool, read_xml)
 from lane_turns import lanes_turning_back
 from opendrive_references import dangling_references
 
@@ -90,6 +92,76 @@ def movements_apart(m: korvane.Map) -> list[str]:
             for a, b in m.connections() if math.dist(end(a, True), end(b, False)) > 10.0]
 
 
+# How far beyond its junction's connecting roads a SUMO junction node may stand.
+MOST_NODE_ASTRAY = 15.0
+
+
+def convex_hull(points):
+    """The convex hull in plan, anticlockwise (monotone chain); the points themselves, sorted,
+    when there are two or fewer."""
+    pts = sorted(set(points))
+    if len(pts) <= 2:
+        return pts
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def beyond_hull(p, hull) -> float:
+    """How far the point lies outside the convex hull, in plan; 0 inside it."""
+    edges = list(zip(hull, hull[1:] + hull[:1]))
+    if len(hull) >= 3 and all((b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]) >= 0
+                              for a, b in edges):
+        return 0.0
+
+    def to_segment(a, b):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
+
+    return min((to_segment(a, b) for a, b in edges if a != b),
+               default=math.dist(p, hull[0]))
+
+
+def junction_nodes_astray(m: korvane.Map, sumo_dir: pathlib.Path, prefix: str,
+                          ir: pathlib.Path) -> list[str]:
+    """The SUMO nodes of junctions that stand more than MOST_NODE_ASTRAY beyond the convex hull
+    of their junction's connecting roads' lane centre lines (the junctions by the map's IR
+    dump written to `ir`, their nodes by the SUMO trace)."""
+    m.export_ir(ir)
+    dump = json.loads(ir.read_text(encoding="utf-8"))
+    trace = json.loads((sumo_dir / f"{prefix}.sumo.trace.json").read_text(encoding="utf-8"))
+    node_of = {link["ir"]: link["ref"].removeprefix("node:") for link in trace["links"]
+               if link["ir"].startswith("junction/") and link["ref"].startswith("node:")}
+    nodes = {node.get("id"): (float(node.get("x")), float(node.get("y")))
+             for node in read_xml(sumo_dir / f"{prefix}.nod.xml").iter("node")}
+    lanes_of = {}
+    for lane in dump["lanes"]:
+        lanes_of.setdefault(lane["road"], []).append(lane["id"])
+    astray = []
+    for junction in dump["junctions"]:
+        at = nodes.get(node_of.get(junction["id"]))
+        points = [tuple(p[:2]) for road in junction["connecting"]
+                  for lane in lanes_of.get(road, []) for p in m.lane_centerline(lane)]
+        if at is None or not points:
+            continue
+        if (far := beyond_hull(at, convex_hull(points))) > MOST_NODE_ASTRAY:
+            astray.append(f"node {node_of[junction['id']]} of {junction['id']} stands "
+                          f"{far:.1f} m beyond its connecting roads")
+    return astray
+
+
 def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
     """What went wrong, one text per step that failed; empty when every export was written
     and taken."""
@@ -102,7 +174,8 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
     except ValueError as e:
         return [f"validate: {e}"]
     apart = movements_apart(m)
-    found = [f"movements: lane ends more than 10 m apart: {' | '.join(apart[:10])}"] if apart else []
+    found = ([f"movements: lane ends more than 10 m apart: {' | '.join(apart[:10])}"]
+             if apart else [])
 
     def references(name: str, xodr) -> None:
         dangling = dangling_references(pathlib.Path(xodr).read_text(encoding="utf-8"))
@@ -119,9 +192,13 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
 
     def sumo():
         prefix = written["sumo"] = m.export_sumo(directory / "sumo")
-        run = netconvert_config(directory / "sumo", f"{prefix}.netccfg")
+        # Written to the millimetre, as the export writes, so that the internal lanes follow
+        # the connections' shapes as written (lane_turns.py).
+        run = netconvert_config(directory / "sumo", f"{prefix}.netccfg", "--precision", "3")
         if run.returncode != 0 or run.errors:
             found.append(f"netconvert: exit {run.returncode}: " + " | ".join(run.errors[:5]))
+        found.extend(f"sumo: {text}" for text in junction_nodes_astray(
+            m, directory / "sumo", prefix, directory / "ir.json"))
 
     def lanelet2():
         m.export_lanelet2(directory / "map.osm")

@@ -297,6 +297,48 @@ def test_numbers_out_of_reach_are_null_free():
         ValueError, ["while processing 'speed'"])
 
 
+def lanes_apart(back: float, aside: float) -> str:
+    """Road 1 (20 m along +x from the origin, lane -1 of 3.5 m) linked to road 2, which starts
+    `back` metres behind road 1's end and `aside` to the left of it, as a file may have a
+    movement between lanes that lie apart."""
+    def road(number: int, x: float, y: float, link: str, lane_link: str) -> str:
+        return (f'<road id="{number}" junction="-1" length="20"><link>{link}</link><planView>'
+                f'<geometry s="0" x="{x!r}" y="{y!r}" hdg="0" length="20"><line/></geometry>'
+                '</planView><lanes><laneSection s="0"><center><lane id="0" type="none"/>'
+                f'</center><right><lane id="-1" type="driving"><link>{lane_link}</link>'
+                '<width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right></laneSection>'
+                '</lanes></road>')
+    return ('<?xml version="1.0"?><OpenDRIVE><header revMajor="1" revMinor="7" name="apart"/>'
+            + road(1, 0, 0, '<successor elementType="road" elementId="2" contactPoint="start"/>',
+                   '<successor id="-1"/>')
+            + road(2, 20 - back, aside, '<predecessor elementType="road" elementId="1" '
+                   'contactPoint="end"/>', '<predecessor id="-1"/>')
+            + "</OpenDRIVE>")
+
+
+# The next lane's start behind the first one's end and beside it (metres), as the reader
+# keeps such a movement: the track stepped back there (139 degrees for the first).
+@pytest.mark.parametrize("back, aside", [(0.4, 0.35), (0.09, 0.52)])
+def test_an_agent_crosses_a_movement_between_lanes_lying_apart_without_stepping_back(
+        back, aside, tmp_path):
+    from korvane import read_opendrive
+    from lane_turns import MOST_TURN, turn_back
+    path = tmp_path / "apart.xodr"
+    path.write_text(lanes_apart(back, aside), encoding="utf-8")
+    m = read_opendrive(path)
+    assert m.connections() == [("lane/1/0", "lane/2/0")]
+    # 0.25 m a step for 91 steps: 22.5 m, over the join.
+    m.export_gpudrive(tmp_path / "scene.json", speed=2.5)
+    [agent] = json.loads((tmp_path / "scene.json").read_text(encoding="utf-8"))["objects"]
+    track = [(p["x"], p["y"]) for p in agent["position"]]
+    assert turn_back(track, 0.01) < MOST_TURN
+    # The lanes cut halfway back and bridged across: at 20 m the agent is half the step back
+    # up the bridge, and it ends as far along road 2 as the bridge's width takes from it.
+    bridge = 20 - back / 2
+    assert track[80] == pytest.approx((bridge, -1.75 + back / 2), abs=1e-9)
+    assert track[-1] == pytest.approx((22.5 - aside, aside - 1.75), abs=1e-9)
+
+
 def test_docstrings_and_signatures():
     assert Map.export_gpudrive.__text_signature__ == (
         "($self, path, scenario=None, name=None, scenario_id=None, steps=None, time_step=None, "

@@ -164,7 +164,8 @@ CASES = {
     # Connecting road 3 names its own start as its successor.
     "linked_to_itself": (
         document(road(1, 0, 0, 0, 20, to_junction("successor", 100)),
-                 road(3, 20, 0, 0, 10, link("predecessor", 1, "end") + link("successor", 3, "start"),
+                 road(3, 20, 0, 0, 10,
+                      link("predecessor", 1, "end") + link("successor", 3, "start"),
                       '<predecessor id="1"/><successor id="1"/>',
                       '<predecessor id="-1"/><successor id="-1"/>', junction="100"),
                  '<junction id="100" name=""><connection id="0" incomingRoad="1" '

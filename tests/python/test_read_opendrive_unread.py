@@ -159,28 +159,39 @@ def test_every_include_is_named_and_a_road_it_would_give_lanes_is_read_without(t
     exported_everywhere(m, path, tmp_path)
 
 
-PLAN_INCLUDE = road("1", 0, 80, "<lanes>" + section(0, right=lane(-1, 3.5)) + "</lanes>").replace(
-    '<geometry s="0" x="0" y="0" hdg="0" length="80"><line/></geometry>',
-    '<include file="plan_part.xml"/>')
+PLAN_ROAD = road("1", 0, 80, "<lanes>" + section(0, right=lane(-1, 3.5)) + "</lanes>")
+PLAN_VIEW = ('<planView><geometry s="0" x="0" y="0" hdg="0" length="80"><line/></geometry>'
+             '</planView>')
+# Road 1's plan view from another file: named inside its `<planView>`, or beside an empty one
+# directly under the `<road>`.
+PLAN_INCLUDES = {
+    "in_plan_view": PLAN_ROAD.replace(PLAN_VIEW, '<planView><include file="plan_part.xml"/>'
+                                                 '</planView>'),
+    "under_road": PLAN_ROAD.replace(PLAN_VIEW, '<include file="plan_part.xml"/><planView/>'),
+}
 
 
+@pytest.mark.parametrize("where", PLAN_INCLUDES)
 @pytest.mark.parametrize("beside", [False, True], ids=["alone", "beside_a_road"])
-def test_a_road_whose_plan_view_an_include_would_give_is_left_out_naming_it(tmp_path, beside):
+def test_a_road_whose_plan_view_an_include_would_give_is_left_out_naming_it(tmp_path, beside,
+                                                                              where):
     # Before, the file was refused as contradicting itself: "road 1 has no plan-view geometry".
-    text = opendrive("plan_include", PLAN_INCLUDE + (
+    text = opendrive("plan_include", PLAN_INCLUDES[where] + (
         road("2", 20, 40, "<lanes>" + section(0, right=lane(-1, 3.5)) + "</lanes>")
         if beside else ""))
     path = written(tmp_path, "plan_include", text)
     why = (f"road 1: it has no plan-view geometry but the `<include>` of plan_part.xml at line "
            f"{line_of(text, '<include')}, which is not read")
     place = f"({path}: line {line_of(text, '<road id')}, road 1)"
+    try:
+        m, refused = korvane.read_opendrive(path), None
+    except ValueError as error:
+        m, refused = None, str(error)
     if not beside:
-        with pytest.raises(ValueError) as refused:
-            korvane.read_opendrive(path)
-        assert str(refused.value) == ("nothing of the document is left to read: every road is "
-                                      f"left out, {why.replace(': it', ' because it')} {place}")
+        assert refused == ("nothing of the document is left to read: every road is left out, "
+                           f"{why.replace(': it', ' because it')} {place}")
         return
-    m = korvane.read_opendrive(path)
+    assert refused is None
     assert m.road_ids() == ["road/2"]
     assert f"{why}, so the road is left out, with its lanes and furniture and the links and " \
         f"junction connections that lead to it {place}" in said(m)

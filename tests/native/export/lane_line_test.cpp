@@ -161,5 +161,77 @@ TEST(LaneLine, JointsAtTheLineEnds) {
   }
 }
 
+// A lane on the inside of a joint turning 30 degrees left (1 m to the left of the road), then
+// round a half turn to run back the way it came, where its width steps 0.4 m in at a joint and
+// it steps 0.4 m back there: the first two runs cut at their crossing, the last two bridged
+// halfway back, the line that ran past that point on its way out kept whole.
+TEST(LaneLine, AStepBackAfterTheLineHasTurnedRound) {
+  const double turn = M_PI / 6;
+  Line line;
+  for (double x = 0; x <= 20; x += 4) line.push_back({x, 1, 0});
+  Point3 p{20 - std::sin(turn), std::cos(turn), 0};
+  Line out{p};
+  for (int k = 0; k < 3; ++k) out.push_back(p = p + Point3{4 * std::cos(turn), 4 * std::sin(turn), 0});
+  const Point3 centre = p + Point3{-10 * std::sin(turn), 10 * std::cos(turn), 0};
+  for (int k = 1; k <= 10; ++k) {
+    const double a = turn + (M_PI - turn) * k / 10;
+    out.push_back(centre + Point3{10 * std::sin(a), -10 * std::cos(a), 0});
+  }
+  for (int k = 0; k < 3; ++k) out.push_back(out.back() + Point3{-4, 0, 0});
+  Line back;
+  for (int k = 0; k < 4; ++k) back.push_back(out.back() + Point3{0.4 - 4 * k, -0.4, 0});
+  Line whole = line;
+  whole.insert(whole.end(), out.begin(), out.end());
+  whole.insert(whole.end(), back.begin(), back.end());
+
+  // The runs cross tan(15 deg) before the joint; the bridge stands 0.2 m behind the step.
+  Line want(line.begin(), line.end() - 1);
+  want.push_back({20 - std::tan(turn / 2), 1, 0});
+  want.insert(want.end(), out.begin() + 1, out.end() - 1);
+  const double bridge = out.back().x + 0.2;
+  want.push_back({bridge, out.back().y, 0});
+  want.push_back({bridge, back.front().y, 0});
+  want.insert(want.end(), back.begin() + 1, back.end());
+  EXPECT_EQ(lane_runs(whole).size(), 3u);
+  expect_line(lane_line(whole), want);
+}
+
+// A line appended to another it follows through a movement: as it is, save where it starts
+// behind the other's end against the way both run there.
+TEST(LaneLine, ALineFollowingAnother) {
+  const struct {
+    std::string name;
+    Line line, next, written;
+  } cases[] = {
+      // Lanes lying apart, the next 0.4 m behind the end and 0.35 m to the left: bridged
+      // halfway back, heights (or a measure along the lanes) taken along each.
+      {"behind and beside",
+       {{-5, 0, 0}, {0, 0, 0}},
+       {{-0.4, 0.35, 1}, {5, 0.35, 2}},
+       {{-5, 0, 0}, {-0.2, 0, 0}, {-0.2, 0.35, 1 + 0.2 / 5.4}, {5, 0.35, 2}}},
+      // Crossing: cut where they cross.
+      {"behind, crossing",
+       {{-5, 0, 0}, {0, 0, 0}},
+       {{-0.5, 0.5, 0}, {0.5, -0.5, 0}, {5, -0.5, 0}},
+       {{-5, 0, 0}, {0, 0, 0}, {0.5, -0.5, 0}, {5, -0.5, 0}}},
+      // Ahead across a gap, and a turn round into a lane beside: as they are.
+      {"ahead",
+       {{-5, 0, 0}, {0, 0, 0}},
+       {{0.4, 0.35, 0}, {5, 0.35, 0}},
+       {{-5, 0, 0}, {0, 0, 0}, {0.4, 0.35, 0}, {5, 0.35, 0}}},
+      {"turning round",
+       {{-5, 0, 0}, {0, 0, 0}},
+       {{-0.1, 3.5, 0}, {-5, 3.5, 0}},
+       {{-5, 0, 0}, {0, 0, 0}, {-0.1, 3.5, 0}, {-5, 3.5, 0}}},
+      {"after nothing", {}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Line line = c.line;
+    append_line(line, c.next);
+    expect_line(line, c.written);
+  }
+}
+
 }  // namespace
 }  // namespace korvane::exports

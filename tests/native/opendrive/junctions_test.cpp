@@ -50,7 +50,7 @@ TEST(JunctionRecord, GroupsLaneConnectionsByIncomingRoadAndContactPoint) {
   add_connection(x.map, x.c1, End::End, x.b1, End::Start, kJ);  // a connecting road's exit
   add_connection(x.map, x.a2, End::End, x.d1, End::Start, kJ);
   const OpenDriveDocument document = export_document(x.map);
-  const OdrElement& junction = *nth(document.root, "junction");
+  const OdrElement& junction = present(nth(document.root, "junction"));
   EXPECT_EQ(text(junction, "id"), "4");
   EXPECT_EQ(text(junction, "name"), "main");
   const auto connections = all(junction, "connection");
@@ -78,6 +78,7 @@ TEST(JunctionRecord, GroupsLaneConnectionsByIncomingRoadAndContactPoint) {
     EXPECT_EQ(links, expected[i].links) << i;
   }
   const auto lines = link_lines(document.trace);
+  ASSERT_GE(lines.size(), 5u);
   const std::vector<std::string> tail(lines.end() - 5, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"junction/j junction:4 exact",
                                             "connection/0 connection:4/0 merged",
@@ -93,20 +94,21 @@ TEST(JunctionRecord, AJunctionNoOrdinaryRoadEntersIsLeftOutNamedByNoRecordAndSai
   EXPECT_EQ(nth(document.root, "junction"), nullptr);
   // No record names it: roads a and b lead to it alone, and its connecting roads are in none.
   for (const std::size_t road : {0u, 1u}) {
-    EXPECT_EQ(nth(*nth(document.root, "road", road), "link"), nullptr) << road;
+    EXPECT_EQ(nth(present(nth(document.root, "road", road)), "link"), nullptr) << road;
   }
-  EXPECT_EQ(text(*nth(document.root, "road", 2), "junction"), "-1");
-  EXPECT_EQ(text(*nth(document.root, "road", 3), "junction"), "-1");
+  EXPECT_EQ(text(present(nth(document.root, "road", 2)), "junction"), "-1");
+  EXPECT_EQ(text(present(nth(document.root, "road", 3)), "junction"), "-1");
   for (const std::string& line : link_lines(document.trace)) {
     EXPECT_EQ(line.find("junction"), std::string::npos) << line;
   }
   // The movement is c's lane link: c's end, which the map links to nothing, is written
   // linked to b's start, where its one movement leads.
-  const OdrElement* c = nth(document.root, "road", 2);
-  EXPECT_EQ(text(*at(*c, {"link", "successor"}), "elementId"), "1");
-  EXPECT_EQ(text(*at(*c, {"link", "successor"}), "contactPoint"), "start");
-  EXPECT_EQ(integer(*at(*c, {"lanes", "laneSection", "right", "lane", "link", "successor"}), "id"),
-            -1);
+  const OdrElement& c = present(nth(document.root, "road", 2));
+  EXPECT_EQ(text(present(at(c, {"link", "successor"})), "elementId"), "1");
+  EXPECT_EQ(text(present(at(c, {"link", "successor"})), "contactPoint"), "start");
+  EXPECT_EQ(
+      integer(present(at(c, {"lanes", "laneSection", "right", "lane", "link", "successor"})), "id"),
+      -1);
   EXPECT_EQ(opendrive_format_warnings(x.map),
             (std::vector<std::string>{
                 "junction junction/j has no connection from a road outside it, and an OpenDRIVE "
@@ -154,22 +156,25 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
     add_connection(x.map, x.a1, End::End, x.c1, End::Start, kJ);
     add_connection(x.map, b2, End::Start, c3, End::End, kJ);
     const OpenDriveDocument document = export_document(x.map);
-    const OdrElement& junction = *nth(document.root, "junction");
+    const OdrElement& junction = present(nth(document.root, "junction"));
     // (incoming road, contact point) of each connection written.
     std::vector<std::pair<std::string, std::string>> written;
     for (const OdrElement* c : all(junction, "connection")) {
       written.emplace_back(text(*c, "incomingRoad"), text(*c, "contactPoint"));
     }
     EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"0", "start"}}));
-    const OdrElement& c = *nth(document.root, "road", 2);
-    EXPECT_EQ(text(*at(c, {"link", "predecessor"}), "elementId"), "0");
-    EXPECT_EQ(text(*at(c, {"link", "predecessor"}), "contactPoint"), "end");
-    EXPECT_EQ(text(*at(c, {"link", "successor"}), "elementId"), "1");
-    EXPECT_EQ(text(*at(c, {"link", "successor"}), "contactPoint"), "start");
-    EXPECT_EQ(integer(*at(c, {"lanes", "laneSection", "right", "lane", "link", "predecessor"}),
+    const OdrElement& c = present(nth(document.root, "road", 2));
+    EXPECT_EQ(text(present(at(c, {"link", "predecessor"})), "elementId"), "0");
+    EXPECT_EQ(text(present(at(c, {"link", "predecessor"})), "contactPoint"), "end");
+    EXPECT_EQ(text(present(at(c, {"link", "successor"})), "elementId"), "1");
+    EXPECT_EQ(text(present(at(c, {"link", "successor"})), "contactPoint"), "start");
+    EXPECT_EQ(integer(present(at(c, {"lanes", "laneSection", "right", "lane", "link",
+                                     "predecessor"})),
                       "id"),
               -1);
-    EXPECT_EQ(integer(*at(c, {"lanes", "laneSection", "left", "lane", "link", "successor"}), "id"),
+    EXPECT_EQ(integer(present(at(c, {"lanes", "laneSection", "left", "lane", "link",
+                                     "successor"})),
+                      "id"),
               1);
     const auto warnings = opendrive_format_warnings(x.map);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
@@ -192,16 +197,70 @@ TEST(JunctionRecord, RoadsEnteringAConnectingRoadItsLinksDoNotNameHaveTheirConne
   add_connection(x.map, f1, End::Start, x.c2, End::Start, kJ);
   const OpenDriveDocument document = export_document(x.map);
   std::vector<std::pair<std::string, std::string>> written;
-  for (const OdrElement* c : all(*nth(document.root, "junction"), "connection")) {
+  for (const OdrElement* c : all(present(nth(document.root, "junction")), "connection")) {
     written.emplace_back(text(*c, "incomingRoad"), text(*c, "connectingRoad"));
   }
   EXPECT_EQ(written, (std::vector<std::pair<std::string, std::string>>{{"4", "2"}, {"5", "2"}}));
-  EXPECT_EQ(text(*at(*nth(document.root, "road", 2), {"link", "predecessor"}), "elementId"), "0");
+  EXPECT_EQ(text(present(at(present(nth(document.root, "road", 2)), {"link", "predecessor"})),
+                 "elementId"),
+            "0");
   EXPECT_EQ(opendrive_format_warnings(x.map),
             (std::vector<std::string>{
                 "connecting road road/c of junction junction/j is entered at 2 road ends that "
                 "its own links do not name; OpenDRIVE 1.7 allows one connection per connecting "
                 "road, and all 2 are written"}));
+}
+
+TEST(JunctionRecord, AConnectingRoadEnteredAtOneRoadEndItsLinksDoNotNameBreaksNoRule) {
+  // Connecting road c of junction j is entered at its start by a, whose link names j, and by
+  // connecting road h of junction k, whose end leads on into c and into g of junction m and
+  // names m. c names a's end, whose connection its links say, written in j; h's connections
+  // are m's. Only h's enters c at a road end c's links do not name: one connection, as
+  // OpenDRIVE 1.7 allows, and no sentence.
+  core::Map map;
+  const core::JunctionId k("junction/k");
+  const core::JunctionId m("junction/m");
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {40, 0, 0}));
+  a.link.successor = kJ;
+  const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
+  core::Road& c = add_road(map, "c", line({40, 0, 0}, {60, 0, 0}));
+  c.junction = kJ;
+  const core::LaneId c1 = add_lane(map, c, Side::Right, 1).id;
+  core::Road& e = add_road(map, "e", line({40, 40, 0}, {40, 20, 0}));
+  e.link.successor = k;
+  const core::LaneId e1 = add_lane(map, e, Side::Right, 1).id;
+  core::Road& h = add_road(map, "h", line({40, 20, 0}, {40, 0, 0}));
+  h.junction = k;
+  h.link.successor = m;
+  const core::LaneId h1 = add_lane(map, h, Side::Right, 1).id;
+  core::Road& g = add_road(map, "g", line({40, 0, 0}, {40, -20, 0}));
+  g.junction = m;
+  const core::LaneId g1 = add_lane(map, g, Side::Right, 1).id;
+  for (const auto& [id, connecting] :
+       {std::pair{kJ, "road/c"}, std::pair{k, "road/h"}, std::pair{m, "road/g"}}) {
+    map.junctions.insert(id, core::Junction{id, std::nullopt, {}, {core::RoadId(connecting)},
+                                            std::nullopt});
+  }
+  add_connection(map, a1, End::End, c1, End::Start, kJ);
+  add_connection(map, e1, End::End, h1, End::Start, k);
+  add_connection(map, h1, End::End, c1, End::Start, k);
+  add_connection(map, h1, End::End, g1, End::Start, k);
+  const OpenDriveDocument document = export_document(map);
+  // Each junction's id and its connections as "incoming connecting contact".
+  std::vector<std::string> written;
+  for (const OdrElement* junction : all(document.root, "junction")) {
+    written.push_back(text(*junction, "id"));
+    for (const OdrElement* connection : all(*junction, "connection")) {
+      written.push_back(text(*connection, "incomingRoad") + " " +
+                        text(*connection, "connectingRoad") + " " +
+                        text(*connection, "contactPoint"));
+    }
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"5", "0 1 start", "6", "2 3 start", "7",
+                                               "3 4 start", "3 1 start"}));
+  const OdrElement& written_c = present(nth(document.root, "road", 1));
+  EXPECT_EQ(text(present(at(written_c, {"link", "predecessor"})), "elementId"), "0");
+  EXPECT_EQ(opendrive_format_warnings(map), std::vector<std::string>{});
 }
 
 TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnections) {
@@ -219,14 +278,14 @@ TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnecti
   ASSERT_NE(junction, nullptr);
   std::vector<std::vector<std::string>> written;
   for (const OdrElement* c : all(*junction, "connection")) {
-    const OdrElement& link = *nth(*c, "laneLink");
+    const OdrElement& link = present(nth(*c, "laneLink"));
     written.push_back({text(*c, "incomingRoad"), text(*c, "connectingRoad"),
                        text(*c, "contactPoint"), std::to_string(integer(link, "from")),
                        std::to_string(integer(link, "to"))});
   }
   EXPECT_EQ(written, (std::vector<std::vector<std::string>>{{"1", "2", "end", "-1", "-1"},
                                                             {"4", "2", "end", "-1", "-2"}}));
-  EXPECT_EQ(nth(*nth(document.root, "road", 2), "link"), nullptr);
+  EXPECT_EQ(nth(present(nth(document.root, "road", 2)), "link"), nullptr);
   EXPECT_TRUE(opendrive_format_warnings(x.map).empty());
 }
 
@@ -241,12 +300,14 @@ TEST(JunctionRecord, PrioritiesFromRightOfWayRules) {
   // Its yielding lane enters nothing here.
   x.map.rules.push_back(core::RightOfWayRule{{x.a1}, {x.b1}, std::nullopt});
   const OpenDriveDocument document = export_document(x.map);
-  const OdrElement& junction = *nth(document.root, "junction");
+  const OdrElement& junction = present(nth(document.root, "junction"));
   const auto priorities = all(junction, "priority");
   ASSERT_EQ(priorities.size(), 1u);
   EXPECT_EQ(text(*priorities[0], "high"), "2");
   EXPECT_EQ(text(*priorities[0], "low"), "3");
-  EXPECT_EQ(link_lines(document.trace).back(), "rule/1 junction:4 merged priority");
+  const auto lines = link_lines(document.trace);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "rule/1 junction:4 merged priority");
 }
 
 core::MapObject& add_light(core::Map& map, std::string_view name, std::vector<core::LaneId> lanes) {
@@ -302,13 +363,14 @@ TEST(Controllers, AreWrittenBeforeTheJunctionsThatReferToThem) {
   for (const OdrElement& e : document.root.children) top.push_back(e.name);
   EXPECT_EQ(top, (std::vector<std::string>{"header", "road", "road", "road", "road", "controller",
                                            "controller", "junction"}));
-  const OdrElement& first = *nth(document.root, "controller");
+  const OdrElement& first = present(nth(document.root, "controller"));
   EXPECT_EQ(text(first, "name"), "object/l1");
-  EXPECT_EQ(text(*nth(first, "control"), "signalId"), "1");
-  const auto refs = all(*nth(document.root, "junction"), "controller");
+  EXPECT_EQ(text(present(nth(first, "control")), "signalId"), "1");
+  const auto refs = all(present(nth(document.root, "junction")), "controller");
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_EQ(text(*refs[1], "id"), "1");
   const auto lines = link_lines(document.trace);
+  ASSERT_GE(lines.size(), 3u);
   const std::vector<std::string> tail(lines.end() - 3, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"object/l1 controller:0 merged controller",
                                             "rule/0 controller:0 exact controller",

@@ -12,7 +12,7 @@ using namespace testing;
 using core::Side;
 
 const OdrElement& first_section(const OpenDriveDocument& document, std::size_t road = 0) {
-  return *at(*nth(document.root, "road", road), {"lanes", "laneSection"});
+  return present(at(present(nth(document.root, "road", road)), {"lanes", "laneSection"}));
 }
 
 std::vector<std::int64_t> ids_of(const OdrElement* group) {
@@ -35,10 +35,10 @@ TEST(LaneSection, OrdersLanesOutwardAndTakesTheCentreMarkFromTheInnerRightLane) 
   const OdrElement& section = first_section(document);
   EXPECT_EQ(ids_of(nth(section, "left")), (std::vector<std::int64_t>{2, 1}));
   EXPECT_EQ(ids_of(nth(section, "right")), (std::vector<std::int64_t>{-1, -2}));
-  const OdrElement& centre = *at(section, {"center", "lane"});
+  const OdrElement& centre = present(at(section, {"center", "lane"}));
   EXPECT_EQ(integer(centre, "id"), 0);
   EXPECT_EQ(text(centre, "type"), "none");
-  const OdrElement& mark = *nth(centre, "roadMark");
+  const OdrElement& mark = present(nth(centre, "roadMark"));
   EXPECT_EQ(text(mark, "type"), "solid broken");
   EXPECT_EQ(text(mark, "color"), "yellow");
   EXPECT_DOUBLE_EQ(real(mark, "width"), 0.13);
@@ -57,11 +57,11 @@ TEST(LaneSection, OnlyRightLanesOrNoLanesAtAll) {
   const OpenDriveDocument document = export_document(map);
   const OdrElement& a = first_section(document, 0);
   EXPECT_EQ(nth(a, "left"), nullptr);
-  EXPECT_EQ(text(*at(a, {"center", "lane", "roadMark"}), "type"), "broken solid");
+  EXPECT_EQ(text(present(at(a, {"center", "lane", "roadMark"})), "type"), "broken solid");
   const OdrElement& b = first_section(document, 1);
   EXPECT_EQ(nth(b, "left"), nullptr);
   EXPECT_EQ(nth(b, "right"), nullptr);
-  const OdrElement& mark = *at(b, {"center", "lane", "roadMark"});
+  const OdrElement& mark = present(at(b, {"center", "lane", "roadMark"}));
   EXPECT_EQ(text(mark, "type"), "none");
   EXPECT_EQ(text(mark, "color"), "white");
   EXPECT_EQ(mark.find("width"), nullptr);
@@ -109,7 +109,7 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   EXPECT_DOUBLE_EQ(real(*heights[0], "sOffset"), 0);
   EXPECT_DOUBLE_EQ(real(*heights[1], "sOffset"), 15);
   EXPECT_DOUBLE_EQ(real(*heights[1], "outer"), 0.2);
-  EXPECT_DOUBLE_EQ(real(*nth(*record, "speed"), "max"), 10);
+  EXPECT_DOUBLE_EQ(real(present(nth(*record, "speed")), "max"), 10);
   const auto materials = all(*record, "material");
   ASSERT_EQ(materials.size(), 2u);
   EXPECT_EQ(text(*materials[0], "surface"), "concrete");
@@ -123,7 +123,7 @@ TEST(LaneRecord, WidthsHeightsSpeedAndMaterials) {
   EXPECT_EQ(nth(*bare, "speed"), nullptr);
   EXPECT_EQ(nth(*bare, "height"), nullptr);
   EXPECT_EQ(all(*bare, "width").size(), 1u);
-  EXPECT_EQ(text(*nth(*bare, "roadMark"), "type"), "none");
+  EXPECT_EQ(text(present(nth(*bare, "roadMark")), "type"), "none");
 }
 
 TEST(LaneRecord, ALaterSectionCountsFromItsOwnStart) {
@@ -200,14 +200,16 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
   // is written linked there, and its lane link with it.
   const OpenDriveDocument unlinked = export_document(map);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(at(*nth(unlinked.root, "road", i), {"lanes", "laneSection", "right", "lane", "link"}),
+    EXPECT_EQ(at(present(nth(unlinked.root, "road", i)),
+                 {"lanes", "laneSection", "right", "lane", "link"}),
               nullptr)
         << i;
   }
-  const OdrElement& implied = *nth(unlinked.root, "road", 2);
-  EXPECT_EQ(text(*at(implied, {"link", "predecessor"}), "elementId"), "1");
-  EXPECT_EQ(text(*at(implied, {"link", "predecessor"}), "contactPoint"), "end");
-  EXPECT_EQ(integer(*at(implied, {"lanes", "laneSection", "right", "lane", "link", "predecessor"}),
+  const OdrElement& implied = present(nth(unlinked.root, "road", 2));
+  EXPECT_EQ(text(present(at(implied, {"link", "predecessor"})), "elementId"), "1");
+  EXPECT_EQ(text(present(at(implied, {"link", "predecessor"})), "contactPoint"), "end");
+  EXPECT_EQ(integer(present(at(implied, {"lanes", "laneSection", "right", "lane", "link",
+                                          "predecessor"})),
                     "id"),
             -1);
   road("road/a").link.successor = core::RoadEndpoint{core::RoadId("road/b"), core::End::Start};
@@ -215,16 +217,16 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
   road("road/c").link.predecessor = core::RoadEndpoint{core::RoadId("road/b"), core::End::End};
 
   const OpenDriveDocument document = export_document(map);
-  const auto link_of = [&](std::size_t road) {
-    return at(*nth(document.root, "road", road),
-              {"lanes", "laneSection", "right", "lane", "link"});
+  const auto link_of = [&](std::size_t road) -> const OdrElement& {
+    return present(at(present(nth(document.root, "road", road)),
+                      {"lanes", "laneSection", "right", "lane", "link"}));
   };
-  EXPECT_EQ(integer(*nth(*link_of(0), "successor"), "id"), -1);
-  EXPECT_EQ(nth(*link_of(0), "predecessor"), nullptr);
-  const OdrElement& b_link = *link_of(1);
-  EXPECT_EQ(integer(*nth(b_link, "predecessor"), "id"), -1);
+  EXPECT_EQ(integer(present(nth(link_of(0), "successor")), "id"), -1);
+  EXPECT_EQ(nth(link_of(0), "predecessor"), nullptr);
+  const OdrElement& b_link = link_of(1);
+  EXPECT_EQ(integer(present(nth(b_link, "predecessor")), "id"), -1);
   EXPECT_EQ(nth(b_link, "successor"), nullptr);
-  EXPECT_EQ(integer(*nth(*link_of(2), "predecessor"), "id"), -1);
+  EXPECT_EQ(integer(present(nth(link_of(2), "predecessor")), "id"), -1);
 
   EXPECT_EQ(link_lines(document.trace),
             (std::vector<std::string>{
@@ -260,13 +262,71 @@ TEST(LaneLinks, WrittenWithTheRoadLinkAtTheEndTheMovementJoins) {
           core::RoadEndpoint{core::RoadId("road/b"), named};
       add_connection(map, a1, core::End::End, b1, core::End::Start);
       const OpenDriveDocument document = export_document(map);
-      const OdrElement& a = *nth(document.root, "road");
-      EXPECT_EQ(text(*at(a, {"link", "successor"}), "contactPoint"), "start");
+      const OdrElement& a = present(nth(document.root, "road"));
+      EXPECT_EQ(text(present(at(a, {"link", "successor"})), "contactPoint"), "start");
       const OdrElement* link = at(first_section(document), {"right", "lane", "link"});
       ASSERT_NE(link, nullptr);
-      EXPECT_EQ(integer(*nth(*link, "successor"), "id"), -1);
+      EXPECT_EQ(integer(present(nth(*link, "successor")), "id"), -1);
     }
   }
+}
+
+// Each lane of each section of the first road as "id: p<predecessors> s<successors>".
+std::vector<std::string> section_links(const OpenDriveDocument& document) {
+  std::vector<std::string> out;
+  const OdrElement& lanes = present(at(present(nth(document.root, "road")), {"lanes"}));
+  for (const OdrElement* section : all(lanes, "laneSection")) {
+    for (const char* side : {"left", "right"}) {
+      const OdrElement* group = nth(*section, side);
+      if (group == nullptr) continue;
+      for (const OdrElement* lane : all(*group, "lane")) {
+        std::string line = std::to_string(integer(*lane, "id")) + ":";
+        if (const OdrElement* link = nth(*lane, "link")) {
+          for (const OdrElement& end : link->children) {
+            line += " " + std::string(end.name == "predecessor" ? "p" : "s") +
+                    std::to_string(integer(end, "id"));
+          }
+        }
+        out.push_back(line);
+      }
+    }
+    out.emplace_back("|");
+  }
+  return out;
+}
+
+TEST(LaneLinks, BetweenTheSectionsOfOneRoadBothWays) {
+  // Sections at 0, 20 and 40 m: two right lanes merge into one and split again, and a left
+  // lane runs back through all three. Each lane links to the section before and after it.
+  core::Map map;
+  core::Road& road = add_road(map, "r", line({0, 0, 0}, {60, 0, 0}));
+  road.sections = {core::CrossSection{0, {}}, core::CrossSection{20, {}},
+                   core::CrossSection{40, {}}};
+  const auto lane = [&](std::size_t section, Side side, std::uint64_t ordinal) {
+    core::Lane& added = add_lane(map, road, side, ordinal,
+                                 side == Side::Left ? core::Direction::Backward
+                                                    : core::Direction::Forward);
+    road.sections.front().lanes.pop_back();
+    road.sections[section].lanes.push_back(added.id);
+    added.section = section;
+    added.station_range = {20.0 * static_cast<double>(section), 20.0 * (section + 1.0)};
+    return added.id;
+  };
+  const core::LaneId r01 = lane(0, Side::Right, 1), r02 = lane(0, Side::Right, 2),
+                     l0 = lane(0, Side::Left, 1), r11 = lane(1, Side::Right, 1),
+                     l1 = lane(1, Side::Left, 1), r21 = lane(2, Side::Right, 1),
+                     r22 = lane(2, Side::Right, 2), l2 = lane(2, Side::Left, 1);
+  using core::End;
+  add_connection(map, r01, End::End, r11, End::Start);
+  add_connection(map, r02, End::End, r11, End::Start);
+  add_connection(map, r11, End::End, r21, End::Start);
+  add_connection(map, r11, End::End, r22, End::Start);
+  add_connection(map, l2, End::Start, l1, End::End);
+  add_connection(map, l1, End::Start, l0, End::End);
+  EXPECT_EQ(section_links(export_document(map)),
+            (std::vector<std::string>{"1: s1", "-1: s-1", "-2: s-1", "|",         //
+                                      "1: p1 s1", "-1: p-1 p-2 s-1 s-2", "|",   //
+                                      "1: p1", "-1: p-1", "-2: p-1", "|"}));
 }
 
 }  // namespace

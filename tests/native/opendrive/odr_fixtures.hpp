@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,12 +85,14 @@ inline void expect_written_as_tree(const core::Map& map, const OpenDriveOptions&
   EXPECT_EQ(*text, *tree_text);
 }
 
-// The document tree, its text checked against the export's.
+// The document tree, its text checked against the export's; an empty one, the test failed,
+// where the export fails.
 inline OpenDriveDocument export_document(const core::Map& map,
                                          const OpenDriveOptions& options = {}) {
   auto document = build_opendrive_document(map, options);
   EXPECT_TRUE(document.ok()) << (document.ok() ? "" : document.error().message());
-  if (document.ok()) expect_written_as_tree(map, options, document->root);
+  if (!document.ok()) return {};
+  expect_written_as_tree(map, options, document->root);
   return std::move(document).value();
 }
 
@@ -115,6 +118,16 @@ inline const OdrElement* nth(const OdrElement& parent, std::string_view name, st
     if (child.name == name && n-- == 0) return &child;
   }
   return nullptr;
+}
+
+// The element looked up, or, where there is none, a failure of the test at the caller's line
+// and an empty element, so that the test goes on to fail its assertions rather than crash.
+inline const OdrElement& present(const OdrElement* found,
+                                 std::source_location where = std::source_location::current()) {
+  static const OdrElement kNone;
+  if (found != nullptr) return *found;
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no such element";
+  return kNone;
 }
 
 inline std::vector<const OdrElement*> all(const OdrElement& parent, std::string_view name) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "opendrive/format_warnings.hpp"
 #include "opendrive/odr_fixtures.hpp"
 
 namespace korvane::opendrive {
@@ -29,9 +30,15 @@ void add_junction(core::Map& map, const core::JunctionId& id,
                                           std::nullopt});
 }
 
+// A lane each way on the road: lane 1 on its right (forward), then lane 1 on its left.
+std::pair<core::LaneId, core::LaneId> two_way(core::Map& map, core::Road& road) {
+  const core::LaneId right = add_lane(map, road, Side::Right, 1).id;
+  return {right, add_lane(map, road, Side::Left, 1, core::Direction::Backward).id};
+}
+
 // (elementType, elementId, contactPoint) of a road's link at one end, "" for none.
 std::string link_of(const OpenDriveDocument& document, std::size_t road, const char* end) {
-  const OdrElement* link = at(*nth(document.root, "road", road), {"link", end});
+  const OdrElement* link = at(present(nth(document.root, "road", road)), {"link", end});
   if (link == nullptr) return "";
   std::string out = text(*link, "elementType") + " " + text(*link, "elementId");
   if (link->find("contactPoint") != nullptr) out += " " + text(*link, "contactPoint");
@@ -50,9 +57,12 @@ std::vector<std::string> connections_of(const OpenDriveDocument& document, std::
   return out;
 }
 
-std::int64_t lane_link(const OpenDriveDocument& document, std::size_t road, const char* end) {
-  const OdrElement* link = at(*nth(document.root, "road", road),
-                              {"lanes", "laneSection", "right", "lane", "link", end});
+std::int64_t lane_link(const OpenDriveDocument& document, std::size_t road, const char* end,
+                       const char* side = "right", std::size_t lane = 0) {
+  const OdrElement* group =
+      at(present(nth(document.root, "road", road)), {"lanes", "laneSection", side});
+  const OdrElement* written = group != nullptr ? nth(*group, "lane", lane) : nullptr;
+  const OdrElement* link = written != nullptr ? at(*written, {"link", end}) : nullptr;
   return link == nullptr ? 0 : integer(*link, "id");
 }
 
@@ -120,7 +130,7 @@ TEST(RoadLinks, AChainOfConnectingRoadsIsWrittenInTheJunctionTheFirstRoadsEndNam
     EXPECT_EQ(link_of(document, g, "predecessor"), "road 2 end") << g;
     EXPECT_EQ(lane_link(document, g, "predecessor"), -1) << g;
   }
-  EXPECT_EQ(text(*nth(document.root, "junction"), "id"), "5");
+  EXPECT_EQ(text(present(nth(document.root, "junction")), "id"), "5");
   EXPECT_EQ(connections_of(document),
             (std::vector<std::string>{"0 1 start", "2 3 start", "2 4 start"}));
 }
@@ -146,6 +156,114 @@ TEST(RoadLinks, ARoadEndJoiningBothEndsOfAnotherNamesTheOneItsMovementEnters) {
   EXPECT_EQ(lane_link(document, 0, "successor"), -1);
   EXPECT_EQ(link_of(document, 1, "predecessor"), "road 0 end");
   EXPECT_EQ(lane_link(document, 1, "predecessor"), 1);
+}
+
+TEST(RoadLinks, RoadsJoinedAtADirectJunctionAreLinkedToTheRoadEndsTheirMovementsJoin) {
+  // Junction j has no connecting road: a and b link to it, and their lanes join end to start
+  // straight, one each way. A junction of no connection is not written: a and b name each
+  // other, each with the lane links of the movements through its end, and nothing is lost.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {50, 0, 0}));
+  a.link.successor = kJ;
+  const auto [a1, a2] = two_way(map, a);
+  core::Road& b = add_road(map, "b", line({50, 0, 0}, {100, 0, 0}));
+  b.link.predecessor = kJ;
+  const auto [b1, b2] = two_way(map, b);
+  map.junctions.insert(kJ, core::Junction{kJ, std::nullopt,
+                                          {core::RoadId("road/a"), core::RoadId("road/b")}, {},
+                                          std::nullopt});
+  add_connection(map, a1, End::End, b1, End::Start);
+  add_connection(map, b2, End::Start, a2, End::End);
+  const OpenDriveDocument document = export_document(map);
+  EXPECT_EQ(link_of(document, 0, "successor"), "road 1 start");
+  EXPECT_EQ(link_of(document, 1, "predecessor"), "road 0 end");
+  EXPECT_EQ(lane_link(document, 0, "successor"), -1);
+  EXPECT_EQ(lane_link(document, 0, "successor", "left"), 1);
+  EXPECT_EQ(lane_link(document, 1, "predecessor"), -1);
+  EXPECT_EQ(lane_link(document, 1, "predecessor", "left"), 1);
+  EXPECT_EQ(nth(document.root, "junction"), nullptr);
+  EXPECT_EQ(opendrive_format_warnings(map), std::vector<std::string>{});
+}
+
+TEST(RoadLinks, ARoadEndADirectJunctionLeadsIntoSeveralRoadsNamesTheOneMostEnter) {
+  // Junction j leads a's lanes -1 and -2 into b and its lane -3 into c, straight. A road link
+  // names one road: a's end names b's start, with the lane links of its two movements; b and
+  // c name a's end back with theirs. A reader following a's link does not find the movement
+  // into c, and the format warnings say so.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {50, 0, 0}));
+  a.link.successor = kJ;
+  std::vector<core::LaneId> a_lanes;
+  for (std::uint64_t k = 1; k <= 3; ++k) a_lanes.push_back(add_lane(map, a, Side::Right, k).id);
+  core::Road& b = add_road(map, "b", line({50, 0, 0}, {100, 0, 0}));
+  b.link.predecessor = kJ;
+  const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
+  const core::LaneId b2 = add_lane(map, b, Side::Right, 2).id;
+  core::Road& c = add_road(map, "c", line({50, -7, 0}, {100, -20, 0}));
+  c.link.predecessor = kJ;
+  const core::LaneId c1 = add_lane(map, c, Side::Right, 1).id;
+  map.junctions.insert(kJ, core::Junction{kJ, std::nullopt, {}, {}, std::nullopt});
+  add_connection(map, a_lanes[0], End::End, b1, End::Start);
+  add_connection(map, a_lanes[2], End::End, c1, End::Start);
+  add_connection(map, a_lanes[1], End::End, b2, End::Start);
+  const OpenDriveDocument document = export_document(map);
+  EXPECT_EQ(link_of(document, 0, "successor"), "road 1 start");
+  EXPECT_EQ(lane_link(document, 0, "successor", "right", 0), -1);
+  EXPECT_EQ(lane_link(document, 0, "successor", "right", 1), -2);
+  EXPECT_EQ(lane_link(document, 0, "successor", "right", 2), 0);
+  EXPECT_EQ(link_of(document, 1, "predecessor"), "road 0 end");
+  EXPECT_EQ(lane_link(document, 1, "predecessor", "right", 1), -2);
+  EXPECT_EQ(link_of(document, 2, "predecessor"), "road 0 end");
+  EXPECT_EQ(lane_link(document, 2, "predecessor"), -3);
+  EXPECT_EQ(opendrive_format_warnings(map),
+            (std::vector<std::string>{
+                "junction junction/j leads the end of road/a straight into 2 road ends (start of "
+                "road/b, start of road/c), which only a direct junction can say, and the export "
+                "writes none (CARLA's parser refuses a file holding one): the end of road/a is "
+                "written linked to the start of road/b, so a reader following its links does "
+                "not find the 1 movement into the others: connection/1"}));
+}
+
+TEST(RoadLinks, NoLinkNamesItsOwnRoadNorAConnectingRoadsOwnJunction) {
+  // Connecting road c of junction j links its start to a's end and its end to its own start,
+  // and its lanes lead from its end back into its start; road r links its end to its own
+  // start, its lane likewise. Neither names itself, nor c its own junction: c's start names
+  // a's end, where its movements to and from a join, and the movements into themselves are
+  // named as not written.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
+  a.link.successor = kJ;
+  const auto [a1, a2] = two_way(map, a);
+  core::Road& c = add_road(map, "c", line({20, 0, 0}, {30, 0, 0}));
+  c.junction = kJ;
+  c.link.predecessor = core::RoadEndpoint{core::RoadId("road/a"), End::End};
+  c.link.successor = core::RoadEndpoint{core::RoadId("road/c"), End::Start};
+  const auto [c1, c2] = two_way(map, c);
+  core::Road& r = add_road(map, "r", line({0, 50, 0}, {20, 50, 0}));
+  r.link.successor = core::RoadEndpoint{core::RoadId("road/r"), End::Start};
+  const core::LaneId r1 = add_lane(map, r, Side::Right, 1).id;
+  add_junction(map, kJ, {core::RoadId("road/c")});
+  add_connection(map, a1, End::End, c1, End::Start, kJ);
+  add_connection(map, c2, End::Start, a2, End::End, kJ);
+  add_connection(map, c1, End::End, c1, End::Start, kJ);
+  add_connection(map, c2, End::Start, c2, End::End, kJ);
+  add_connection(map, r1, End::End, r1, End::Start);
+  const OpenDriveDocument document = export_document(map);
+  EXPECT_EQ(link_of(document, 0, "successor"), "junction 3");
+  EXPECT_EQ(link_of(document, 1, "predecessor"), "road 0 end");
+  EXPECT_EQ(lane_link(document, 1, "predecessor"), -1);
+  EXPECT_EQ(lane_link(document, 1, "predecessor", "left"), 1);
+  EXPECT_EQ(link_of(document, 1, "successor"), "");
+  EXPECT_EQ(link_of(document, 2, "successor"), "");
+  EXPECT_EQ(connections_of(document), (std::vector<std::string>{"0 1 start"}));
+  EXPECT_EQ(opendrive_format_warnings(map),
+            (std::vector<std::string>{
+                "1 lane connection outside a junction joins lanes whose roads' links do not lead "
+                "to each other there, so no lane link can say it and it is not written: "
+                "connection/4",
+                "2 lane connections in junctions lead on from a connecting road to a lane its "
+                "road's links do not lead to, and no junction connection a reader can follow "
+                "says them, so they are not written: connection/2, connection/3"}));
 }
 
 }  // namespace

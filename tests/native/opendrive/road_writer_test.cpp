@@ -31,14 +31,14 @@ TEST(PlanView, AStraightRoadRisingFiveMetres) {
   core::Map map;
   add_road(map, "r", line({0, 0, 0}, {100, 0, 5}));
   const OpenDriveDocument document = export_document(map);
-  const OdrElement& road = *nth(document.root, "road");
+  const OdrElement& road = present(nth(document.root, "road"));
   EXPECT_DOUBLE_EQ(real(road, "length"), 100);
-  const auto geometry = all(*nth(road, "planView"), "geometry");
+  const auto geometry = all(present(nth(road, "planView")), "geometry");
   ASSERT_EQ(geometry.size(), 1u);
   EXPECT_DOUBLE_EQ(real(*geometry[0], "hdg"), 0);
   EXPECT_DOUBLE_EQ(real(*geometry[0], "length"), 100);
   EXPECT_NE(nth(*geometry[0], "line"), nullptr);
-  const auto elevation = all(*nth(road, "elevationProfile"), "elevation");
+  const auto elevation = all(present(nth(road, "elevationProfile")), "elevation");
   ASSERT_EQ(elevation.size(), 1u);
   EXPECT_DOUBLE_EQ(real(*elevation[0], "a"), 0);
   EXPECT_NEAR(real(*elevation[0], "b"), 0.05, 1e-15);
@@ -65,7 +65,7 @@ TEST(PlanView, ACompositeStartsEachPieceAtItsStation) {
   EXPECT_NE(nth(records[0], "line"), nullptr);
   EXPECT_DOUBLE_EQ(real(records[1], "s"), 30);
   EXPECT_DOUBLE_EQ(real(records[1], "x"), 30);
-  EXPECT_DOUBLE_EQ(real(*nth(records[1], "arc"), "curvature"), 0.02);
+  EXPECT_DOUBLE_EQ(real(present(nth(records[1], "arc")), "curvature"), 0.02);
   EXPECT_DOUBLE_EQ(real(records[1], "length"), 25);
 }
 
@@ -74,7 +74,7 @@ TEST(PlanView, AClothoidIsOneSpiral) {
   const auto records = geometries_of(clothoid);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_DOUBLE_EQ(real(records[0], "hdg"), 0.5);
-  EXPECT_DOUBLE_EQ(real(*nth(records[0], "spiral"), "curvEnd"), 0.04);
+  EXPECT_DOUBLE_EQ(real(present(nth(records[0], "spiral")), "curvEnd"), 0.04);
 }
 
 TEST(PlanView, ABeziersParamPoly3MeetsTheCurve) {
@@ -83,7 +83,7 @@ TEST(PlanView, ABeziersParamPoly3MeetsTheCurve) {
   const auto records = geometries_of(core::Curve{*bezier});
   ASSERT_EQ(records.size(), 1u);
   const OdrElement& g = records[0];
-  const OdrElement& poly = *nth(g, "paramPoly3");
+  const OdrElement& poly = present(nth(g, "paramPoly3"));
   EXPECT_EQ(text(poly, "pRange"), "normalized");
   const double hdg = real(g, "hdg");
   for (const double p : {0.0, 0.25, 0.5, 0.75, 1.0}) {
@@ -139,26 +139,26 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   add_connection(map, c1, core::End::End, b1, core::End::Start, j);
 
   const OpenDriveDocument document = export_document(map);
-  const OdrElement& ra = *nth(document.root, "road", 0);
-  const OdrElement& rb = *nth(document.root, "road", 1);
+  const OdrElement& ra = present(nth(document.root, "road", 0));
+  const OdrElement& rb = present(nth(document.root, "road", 1));
   EXPECT_EQ(text(ra, "junction"), "-1");
   EXPECT_EQ(text(rb, "junction"), "3");
   EXPECT_EQ(text(ra, "rule"), "RHT");
-  const OdrElement& link = *nth(ra, "link");
+  const OdrElement& link = present(nth(ra, "link"));
   ASSERT_EQ(link.children.size(), 1u);
   EXPECT_EQ(text(link.children[0], "elementId"), "1");
   EXPECT_EQ(text(link.children[0], "contactPoint"), "end");
   // b, linked to nothing in the map, is written linked to where its one movement comes from.
-  const OdrElement& b_link = *nth(rb, "link");
+  const OdrElement& b_link = present(nth(rb, "link"));
   ASSERT_EQ(b_link.children.size(), 1u);
   EXPECT_EQ(b_link.children[0].name, "predecessor");
   EXPECT_EQ(text(b_link.children[0], "elementId"), "2");
   EXPECT_EQ(text(b_link.children[0], "contactPoint"), "end");
-  EXPECT_DOUBLE_EQ(real(*at(ra, {"type", "speed"}), "max"), 13.5);
+  EXPECT_DOUBLE_EQ(real(present(at(ra, {"type", "speed"})), "max"), 13.5);
   EXPECT_EQ(at(rb, {"type", "speed"}), nullptr);
-  EXPECT_EQ(all(*nth(ra, "lateralProfile"), "superelevation").size(), 3u);
+  EXPECT_EQ(all(present(nth(ra, "lateralProfile")), "superelevation").size(), 3u);
   EXPECT_EQ(nth(rb, "lateralProfile"), nullptr);
-  EXPECT_DOUBLE_EQ(real(*at(ra, {"lanes", "laneOffset"}), "a"), 0.5);
+  EXPECT_DOUBLE_EQ(real(present(at(ra, {"lanes", "laneOffset"})), "a"), 0.5);
   EXPECT_EQ(at(rb, {"lanes", "laneOffset"}), nullptr);
   EXPECT_EQ(nth(ra, "objects"), nullptr);
   EXPECT_EQ(nth(ra, "signals"), nullptr);
@@ -181,7 +181,7 @@ TEST(RecordStarts, EveryRecordStartsWhereItsRoadOrSectionDoes) {
   add_object(map, "sign", core::TrafficSignObject{"274"}, core::PointGeometry{{1e-12, -3, 0}},
              {lane.id});
   const OpenDriveDocument document = export_document(map);
-  const OdrElement& road = *nth(document.root, "road");
+  const OdrElement& road = present(nth(document.root, "road"));
 
   struct Case {
     std::string_view what;
@@ -190,16 +190,16 @@ TEST(RecordStarts, EveryRecordStartsWhereItsRoadOrSectionDoes) {
     std::vector<double> stations;
     std::vector<double> a;  // empty: not checked
   };
-  const OdrElement& section = *at(road, {"lanes", "laneSection"});
-  const OdrElement& lane_record = *at(section, {"right", "lane"});
+  const OdrElement& section = present(at(road, {"lanes", "laneSection"}));
+  const OdrElement& lane_record = present(at(section, {"right", "lane"}));
   const std::vector<Case> cases = {
-      {"laneOffset", all(*nth(road, "lanes"), "laneOffset"), "s", {0, 20}, {0.25, 0.25}},
-      {"superelevation", all(*nth(road, "lateralProfile"), "superelevation"), "s", {0, 10},
+      {"laneOffset", all(present(nth(road, "lanes")), "laneOffset"), "s", {0, 20}, {0.25, 0.25}},
+      {"superelevation", all(present(nth(road, "lateralProfile")), "superelevation"), "s", {0, 10},
        {0.02, 0.02}},
-      {"laneSection", all(*nth(road, "lanes"), "laneSection"), "s", {0}, {}},
+      {"laneSection", all(present(nth(road, "lanes")), "laneSection"), "s", {0}, {}},
       {"width", all(lane_record, "width"), "sOffset", {0}, {3.5}},
       {"material", all(lane_record, "material"), "sOffset", {0}, {}},
-      {"signal", all(*nth(road, "signals"), "signal"), "s", {0}, {}},
+      {"signal", all(present(nth(road, "signals")), "signal"), "s", {0}, {}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.records.size(), c.stations.size()) << c.what;

@@ -46,7 +46,8 @@ std::string ElementPlaces::lane_words(const core::LaneId& lane) const {
     return support::format("lane {}", key.lane);
   }
   return support::format("lane {} of the section at s={}", key.lane,
-                         station_shown(road->sections[key.section].station));
+                         station_shown(file_station(context_, road->id,
+                                                    road->sections[key.section].station)));
 }
 
 FilePlace ElementPlaces::lane(const core::LaneId& lane) const {

@@ -85,4 +85,10 @@ inline double map_station(const ReadContext& context, const core::RoadId& road, 
   return found == context.plan_starts.end() ? s : s - found->second;
 }
 
+// The file's station of the map's station `s` along the road: map_station undone.
+inline double file_station(const ReadContext& context, const core::RoadId& road, double s) {
+  const auto found = context.plan_starts.find(road);
+  return found == context.plan_starts.end() ? s : s + found->second;
+}
+
 }  // namespace korvane::opendrive

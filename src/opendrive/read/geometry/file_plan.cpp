@@ -152,8 +152,12 @@ std::vector<core::CurveSample> file_samples(const FilePlan& plan,
     const bool last = i + 1 == plan.pieces.size();
     PieceWalk walk(piece);
     std::optional<PlanPoint> end;
+    // A station within kStationSlack of the next piece's start is that joint, whichever side
+    // of it rounding put the station (a piece's end s + length may fall a hair short of the
+    // next one's s): it is taken at the next piece, the one before ending there.
     for (bool first = true;
-         next < stations.size() && (last || stations[next] < plan.pieces[i + 1].s);
+         next < stations.size() &&
+         (last || stations[next] < plan.pieces[i + 1].s - kStationSlack);
          ++next, first = false) {
       const double s = stations[next];
       const PlanPoint at = walk.at(s - piece.s);

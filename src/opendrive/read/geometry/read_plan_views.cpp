@@ -35,6 +35,23 @@ std::optional<RoadRead> leave_out(ReadContext& context, const XmlElement& elemen
   return std::nullopt;
 }
 
+// A stated `length` against the plan view's own: from where it starts (past s = 0 on a road
+// measured from there) to where it ends.
+void note_stated_length(ReadContext& context, const std::string& id, double stated,
+                        const PlanEntries& plan) {
+  const double start = plan.start();
+  const double end = plan.end();
+  if (std::fabs(stated - (end - start)) <= kLengthSlack) return;
+  const std::string runs =
+      start == 0 ? support::format("ends at s={}", end)
+                 : support::format("runs {} m, from s={} to s={}", station_shown(end - start),
+                                   station_shown(start), station_shown(end));
+  context.warnings.push_plain(support::format(
+      "road {}: its `length` is {} m, but its plan view {}; the road is read as long as its "
+      "plan view",
+      id, stated, runs));
+}
+
 support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
     ReadContext& context, const XmlElement& element, UndescribedJunctions& undescribed) {
   RoadRead read;
@@ -59,16 +76,11 @@ support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
     }
   }
   if (plan.pieces.empty() && plan.stated && !plan.left_out) return leave_out(context, element, id);
-  // The plan view is the road: its lanes, profiles and export run to where it ends, whatever
-  // length the road states.
+  // The plan view is the road: its lanes, profiles and export run from where it starts to
+  // where it ends, whatever length the road states.
   const double end = plan.end();
   KORVANE_TRY_ASSIGN(const std::optional<double> stated, optional_number(element, "length"));
-  if (stated && !plan.pieces.empty() && std::fabs(*stated - end) > kLengthSlack) {
-    context.warnings.push_plain(support::format(
-        "road {}: its `length` is {} m, but its plan view ends at s={}; the road is read as "
-        "long as its plan view",
-        id, *stated, end));
-  }
+  if (stated && !plan.pieces.empty()) note_stated_length(context, id, *stated, plan);
   KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(context, element, id, end));
   KORVANE_TRY_ASSIGN(std::optional<core::Curve> line,
                      read_reference_line(context, id, read.plan.elevation, plan,

@@ -1,8 +1,9 @@
 // The plan-view step of a read: every `road` of the document, in document order, as the Road
-// it becomes without its lanes. Per road: 1 plan-view pieces by station, whose end is where
-// the road ends (a stated `length` that disagrees is said in a warning), 2 elevation records,
-// 3 the reference line, 4 lane offset, 5 lateral profile, 6 road type and speed, 7 junction
-// membership, 8 links, 9 pavement. A road none of whose plan view has length is left out
+// it becomes without its lanes. Per road: 1 plan-view pieces by station, from whose start to
+// whose end the road runs (a stated `length` other than that extent is said in a warning; a
+// road starting past s = 0 is measured from there, lanes/read_lane_sections.hpp), 2 elevation
+// records, 3 the reference line, 4 lane offset, 5 lateral profile, 6 road type and speed,
+// 7 junction membership, 8 links, 9 pavement. A road none of whose plan view has length is left out
 // (context/left_out_roads.hpp), said in a warning, and so is one whose plan view an unread
 // `<include>` would give (context/includes.hpp), and one whose lane offset carries its lanes
 // further than any road's lie (context/record_reach.hpp). The lane offset and pavement are

@@ -39,7 +39,8 @@ struct PlanEntries {
   // piece is left.
   std::optional<OpenDriveReadError> left_out;
 
-  // Where the last piece ends: the road's end.
+  // Where the first piece starts and the last one ends: the road runs between them.
+  double start() const { return pieces.empty() ? 0 : pieces.front().record.s; }
   double end() const { return pieces.empty() ? 0 : pieces.back().record.end(); }
 };
 

@@ -66,8 +66,26 @@ bool RoadJoints::at(double station) const {
 }
 
 const core::RoadFrameLocator& RoadJoints::frames() {
-  if (!frames_) frames_.emplace(road_, step_);
-  return *frames_;
+  if (frames_) return *frames_;
+  const double start = plan_.start();
+  if (start == 0) return frames_.emplace(road_, step_);
+  // Its reference line and superelevation as the road is entered (lanes/read_lane_sections).
+  measured_.emplace();
+  measured_->reference_line = road_.reference_line;
+  measured_->superelevation = road_.superelevation;
+  for (core::Poly3Piece& piece : measured_->superelevation.pieces) piece.station -= start;
+  return frames_.emplace(*measured_, step_);
+}
+
+support::Result<core::Frame, core::GeometryError> RoadJoints::frame_at(double station) {
+  return frames().frame_at(station - plan_.start());
+}
+
+support::Result<core::CurveSample, core::GeometryError> RoadJoints::sample_at(double station) {
+  const double start = plan_.start();
+  KORVANE_TRY_ASSIGN(core::CurveSample sample, frames().sample_at(station - start));
+  sample.station += start;
+  return sample;
 }
 
 support::Result<std::vector<core::Lane>, core::GeometryError> lay_out_fitting(
@@ -85,10 +103,10 @@ support::Result<std::vector<core::Lane>, core::GeometryError> lay_out_fitting(
     const double station =
         at_start ? lanes.front().station_range.first : lanes.front().station_range.second;
     if (!joints.at(station)) continue;
-    KORVANE_TRY_ASSIGN(const core::Frame frame, joints.frames().frame_at(station));
+    KORVANE_TRY_ASSIGN(const core::Frame frame, joints.frame_at(station));
     const std::string unfit = misfits(lanes, section, at_start, frame);
     if (unfit.empty()) continue;
-    KORVANE_TRY_ASSIGN(core::CurveSample sample, joints.frames().sample_at(station));
+    KORVANE_TRY_ASSIGN(core::CurveSample sample, joints.sample_at(station));
     KORVANE_TRY_ASSIGN(ends[at_start ? 0 : 1],
                        core::road_frames_of({std::move(sample)}, road.superelevation));
     said[at_start ? 0 : 1] = support::format(

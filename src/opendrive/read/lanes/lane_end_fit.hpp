@@ -37,6 +37,9 @@ using LayOutSection =
 // A road's plan-view joints and the map's frames there, for all of its sections: a joint
 // found by binary search, the reference line located once, at the first section end on a
 // joint (a road of many pieces, a section at each, is not walked again for every one).
+// Stations are the file's, as the sections are laid out along them; the map's reference line
+// runs from 0 where the plan view starts (ReadContext::plan_starts), and the road's profiles
+// are measured from there too once it is entered.
 class RoadJoints {
  public:
   // `road` (its reference line and superelevation) and `plan` must outlive it.
@@ -44,13 +47,20 @@ class RoadJoints {
   // Whether a station is where one of the plan view's pieces starts, after the first: the
   // only places its frames can turn or step.
   bool at(double station) const;
-  // The map's frames along the road (core::road_frame_at's, bit for bit).
-  const core::RoadFrameLocator& frames();
+  // The map's frame at the file's station, as core::road_frame_at gives it on the road
+  // entered (bit for bit).
+  support::Result<core::Frame, core::GeometryError> frame_at(double station);
+  // The map's reference line there, its sample at the file's station.
+  support::Result<core::CurveSample, core::GeometryError> sample_at(double station);
 
  private:
+  const core::RoadFrameLocator& frames();
+
   const core::Road& road_;
   const FilePlan& plan_;
   double step_ = 0;
+  // The road measured from where its plan view starts, when that is not s = 0.
+  std::optional<core::Road> measured_;
   std::optional<core::RoadFrameLocator> frames_;
 };
 

@@ -131,11 +131,12 @@ support::Result<std::vector<core::Lane>, OpenDriveReadError> lay_out_lanes(
   // Beziers' segments, a little apart from the file's length along the curve: the last
   // section's lanes end where the map's measure of the reference line ends, which is where
   // the file's curve ends, so that the map's own frame there is the one at the lanes' ends.
+  // Stations here are the file's: the map's measure runs from where the plan view starts.
   const bool measured = std::any_of(plan.pieces.begin(), plan.pieces.end(), [](const FilePiece& p) {
     return p.kind == FilePiece::Kind::ParamPoly3 || p.kind == FilePiece::Kind::Poly3;
   });
   if (measured && sections.back().end >= plan.end() - kStationSlack) {
-    const double end = core::Curve::length(road.reference_line);
+    const double end = plan.start() + core::Curve::length(road.reference_line);
     for (std::size_t n = lanes.size() - road.sections.back().lanes.size(); n < lanes.size(); ++n) {
       lanes[n].station_range.second = end;
     }

@@ -116,7 +116,8 @@ std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks&
                                      const core::Road& target, core::End end) {
   LaneEndPairs pairs;
   for (const auto& [own, number] : links) {
-    const auto found = context.lane_ids.find(DocumentLane{target.id, section_at(target, end), number});
+    const auto found =
+        context.lane_ids.find(DocumentLane{target.id, section_at(target, end), number});
     if (found == context.lane_ids.end()) return std::nullopt;
     pairs.emplace_back(own, core::LaneEndpoint{found->second, end});
   }

@@ -88,6 +88,19 @@ TEST(ReadLeftOutRoads, ARoadWhoseLaneDoesNotFitGoesWholeAndTheRestStays) {
   EXPECT_TRUE(read_links(context).ok());
 }
 
+TEST(ReadLeftOutRoads, ALaneIsNamedAtItsSectionsStationInTheFile) {
+  // Road 2's plan view and section start at s = 12.5 in the file; the map measures it from
+  // there, its section at 0.
+  TwoRoads two;
+  two.misplace_end("lane/2/0");
+  two.context->plan_starts.insert_or_assign(core::RoadId("road/2"), 12.5);
+  leave_out_unfit_roads(*two.context);
+  const std::vector<std::string> said = two.context->warnings.finish();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].substr(0, 59),
+            "road 2: its lane -1 of the section at s=12.5 cannot be laid");
+}
+
 TEST(ReadLeftOutRoads, AFileLeftWithNoRoadIsRefusedNamingTheFirst) {
   TwoRoads two;
   two.misplace_end("lane/2/0");
