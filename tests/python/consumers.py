@@ -329,21 +329,69 @@ _CARLA_TOPOLOGY = """
 import json, sys
 import carla
 found = carla.Map(sys.argv[1], open(sys.argv[2], encoding="utf-8").read())
-print(json.dumps(sorted({(a.road_id, b.road_id) for a, b in found.get_topology()})))
+def ends(w):
+    # Followed 0.5 m at a time to its last point on its road (next_until_lane_end can crash
+    # the parser where a lane ends inside a road); in plan, y as OpenDRIVE has it.
+    e = w
+    for _ in range(100000):
+        ahead = [n for n in e.next(0.5) if n.road_id == w.road_id]
+        if not ahead:
+            break
+        e = ahead[0]
+    return [[p.transform.location.x, -p.transform.location.y] for p in (w, e)]
+pairs = [(a, b) for a, b in found.get_topology() if a.road_id != b.road_id]
+print(json.dumps({"roads": sorted({(a.road_id, b.road_id) for a, b in pairs}),
+                  "lanes": [ends(a) + ends(b) for a, b in pairs]}))
 """
 
 
-def carla_topology(path: pathlib.Path) -> tuple[set[tuple[str, str]] | None, str]:
-    """The pairs of roads (their OpenDRIVE ids) that CARLA's parser joins in its topology, a
-    lane end of the first leading into a lane of the second, or None when the parser does not
-    read the file (or the wheel is not installed); and the parser's output."""
+@dataclass
+class CarlaTopology:
+    roads: set[tuple[str, str]]  # the pairs of roads (OpenDRIVE ids) a lane end leads between
+    # Each such pair of lanes as four points in plan: where the first lane starts and ends,
+    # where the second starts and ends.
+    lanes: list[tuple[tuple[float, float], ...]]
+
+
+def carla_lanes(path: pathlib.Path) -> tuple[CarlaTopology | None, str]:
+    """CARLA's parser's topology of the file, in a process of its own, or None when it does
+    not read the file (or the wheel is not installed); and the parser's output."""
     done = subprocess.run([sys.executable, "-c", _CARLA_TOPOLOGY, path.stem, str(path)],
                           capture_output=True, text=True, timeout=600)
     output = done.stdout[-2000:] + done.stderr[-2000:]
     lines = done.stdout.splitlines()
     if done.returncode != 0 or not lines:
         return None, output
-    return {(str(a), str(b)) for a, b in json.loads(lines[-1]) if a != b}, output
+    found = json.loads(lines[-1])
+    return CarlaTopology({(str(a), str(b)) for a, b in found["roads"]},
+                         [tuple(tuple(p) for p in pair) for pair in found["lanes"]]), output
+
+
+def carla_topology(path: pathlib.Path) -> tuple[set[tuple[str, str]] | None, str]:
+    """The pairs of roads (their OpenDRIVE ids) that CARLA's parser joins in its topology, a
+    lane end of the first leading into a lane of the second, or None when the parser does not
+    read the file (or the wheel is not installed); and the parser's output."""
+    found, output = carla_lanes(path)
+    return (found.roads if found else None), output
+
+
+def lane_pairs_lost(original: CarlaTopology, again: CarlaTopology,
+                    tolerance: float = 0.5) -> list[tuple[tuple[float, float], ...]]:
+    """The pairs of lanes CARLA's parser joins in `original` whose lanes meet (the first's end
+    within `tolerance` of the second's start) and that `again` has nowhere: no pair of it with
+    all four points within `tolerance`. Roads are never matched by id."""
+    cells: dict[tuple[int, int], list[tuple[tuple[float, float], ...]]] = {}
+    for pair in again.lanes:
+        cells.setdefault((math.floor(pair[1][0]), math.floor(pair[1][1])), []).append(pair)
+
+    def held(pair) -> bool:
+        cx, cy = math.floor(pair[1][0]), math.floor(pair[1][1])
+        return any(all(math.dist(p, q) < tolerance for p, q in zip(pair, other))
+                   for dx in (-1, 0, 1) for dy in (-1, 0, 1)
+                   for other in cells.get((cx + dx, cy + dy), []))
+
+    return [pair for pair in original.lanes
+            if math.dist(pair[1], pair[2]) < tolerance and not held(pair)]
 
 
 def carla_joined_roads(path: pathlib.Path) -> set[tuple[str, str]]:

@@ -5,10 +5,12 @@ map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene and t
 lane turns back by more than 120 degrees between steps of 1 cm or more, save on roads the
 reader warns have lanes that fold over (lane_turns.py: SUMO lanes, connection shapes and the
 internal lanes netconvert builds, GPUDrive lanes and agent tracks); no SUMO junction node stands
-more than 15 m beyond the reach of its junction's connecting roads; the OpenDRIVE file
-and the CARLA package's .xodr name no road, junction or lane they do not hold, and CARLA's
-parser, where it reads the file, reads the OpenDRIVE export and joins on it every pair of roads
-it joins on the file and the map holds, and none the map does not hold. A file that does
+more than 15 m beyond the reach of its junction's connecting roads; no movement of the map joins
+lane ends more than 10 m apart; the OpenDRIVE file and the CARLA package's .xodr name no road,
+junction or lane they do not hold, and CARLA's parser, where it reads the file, reads the
+OpenDRIVE export and joins on it every pair of roads it joins on the file and the map holds,
+none the map does not hold, and every pair of lanes meeting within 0.5 m it joins on the file
+(paired by where the lanes lie, not by road id). A file that does
 not read into a map that validates gives one problem, "read: ..." or "validate: ...", and
 nothing is exported. Run as a script, in a process of its own per file (test_corpus_exports.py
 runs several at once):
@@ -26,8 +28,8 @@ import sys
 import pyarrow.parquet as pq
 
 import korvane
-from consumers import (carla_topology, lanelet2_projector, load_lanelet2, netconvert_config,
-                       osmium_tool, read_xml)
+from consumers import (carla_lanes, lane_pairs_lost, lanelet2_projector, load_lanelet2,
+                       netconvert_config, osmium_tool, read_xml)
 from lane_turns import lanes_turning_back
 from opendrive_references import dangling_references
 
@@ -44,13 +46,16 @@ def carla_movements(m: korvane.Map, source: pathlib.Path, written: pathlib.Path,
     """CARLA's parser on the file and on its OpenDRIVE export, the roads of each paired with
     the map's through the read trace and the export's: the pairs of roads the map's movements
     join that it joins on the file and not on the export, and those it joins on the export
-    that no movement of the map joins. Nothing when it does not read the file."""
-    original, _ = carla_topology(source)
-    if original is None:
+    that no movement of the map joins; and, by where the lanes lie alone, the pairs of lanes
+    that meet which it joins on the file and nowhere on the export. Nothing when it does not
+    read the file."""
+    found, _ = carla_lanes(source)
+    if found is None:
         return []
-    exported, output = carla_topology(written)
-    if exported is None:
+    again, output = carla_lanes(written)
+    if again is None:
         return [f"carla: CARLA's parser reads the file but not its export: {output[-500:]}"]
+    original, exported = found.roads, again.roads
     in_file = trace_roads(read_trace)
     in_export = trace_roads(pathlib.Path(f"{written}.trace.json"))
     def road(lane: str) -> str:
@@ -64,9 +69,27 @@ def carla_movements(m: korvane.Map, source: pathlib.Path, written: pathlib.Path,
     of_map = {ref: ir for ir, ref in in_export.items()}
     invented = sorted(f"{of_map[x]} -> {of_map[y]}" for x, y in exported
                       if x in of_map and y in of_map and (of_map[x], of_map[y]) not in held)
+    lanes_lost = lane_pairs_lost(found, again)
     return ([f"carla: CARLA's parser loses on the export {' | '.join(lost)}"] if lost else []) + (
         [f"carla: CARLA's parser joins on the export {' | '.join(invented)}"] if invented
-        else [])
+        else []) + (
+        ["carla: CARLA's parser loses on the export the lanes meeting at "
+         + " | ".join(f"({pair[1][0]:.1f}, {pair[1][1]:.1f})" for pair in lanes_lost[:10])]
+        if lanes_lost else [])
+
+
+def movements_apart(m: korvane.Map) -> list[str]:
+    """The map's movements whose lane ends lie more than 10 m apart."""
+    ends = {}
+
+    def end(lane: str, last: bool):
+        if lane not in ends:
+            line = m.lane_centerline(lane)
+            ends[lane] = (line[0], line[-1])
+        return ends[lane][1 if last else 0]
+
+    return [f"{a} -> {b} ({math.dist(end(a, True), end(b, False)):.1f} m)"
+            for a, b in m.connections() if math.dist(end(a, True), end(b, False)) > 10.0]
 
 
 # How far beyond its junction's connecting roads a SUMO junction node may stand.
@@ -150,7 +173,9 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
         m.validate()
     except ValueError as e:
         return [f"validate: {e}"]
-    found = []
+    apart = movements_apart(m)
+    found = ([f"movements: lane ends more than 10 m apart: {' | '.join(apart[:10])}"]
+             if apart else [])
 
     def references(name: str, xodr) -> None:
         dangling = dangling_references(pathlib.Path(xodr).read_text(encoding="utf-8"))

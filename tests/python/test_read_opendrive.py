@@ -449,7 +449,7 @@ def test_a_read_map_is_held_to_what_its_file_holds(tmp_path):
     assert [w for w in read.read_warnings() if "not linked back" in w] == [
         f"2 road links do not meet, or are not linked back, in the file, and are read as they "
         f"stand ({odd}: road road/1 links its end end to the start end of road road/2, which "
-        f"does not link back: endpoints are 0.000000 m apart; road road/1 (end) and road "
+        f"does not link back: endpoints are 50.990195 m apart; road road/1 (end) and road "
         f"road/2 (start) are linked but do not meet: endpoints are 50.990195 m apart)"]
     assert read.write_read_trace() == pathlib.Path(f"{odd}.read.trace.json")
 

@@ -243,10 +243,26 @@ def test_netconvert_output_has_the_source_networks_lanes_and_connections(tmp_pat
                     "grid", "spider"):
             assert not departed, (name, departed)  # networks of straight edges
         # Every connection between matched lanes is a movement, through the connecting road
-        # netconvert wrote for it, unless that road was left out above.
+        # netconvert wrote for it, unless that road was left out above or the document puts
+        # the lanes it joins more than 10 m apart, which no movement joins (highway's lane
+        # -3 of road 396 starts 10.6 m from where road 382's ends).
         onward = {}
         for one, other in m.connections():
             onward.setdefault(one, set()).add(other)
+
+        def apart(one: str, via_lane: str, other: str) -> bool:
+            # Through netconvert's road of the internal lane: of its n lanes, SUMO's k (from
+            # the right) is the road's -(n - k).
+            via, number = via_lane.rsplit("_", 1) if via_lane else ("", "0")
+            road = tree.find(f"road[@id='{names.get(via)}']")
+            lanes = len(road.findall("lanes/laneSection/right/lane")) if road is not None else 0
+            through = (names.get(via), int(number) - lanes)
+            ends = [travel_ends(document, document_lane(tree, one))[1],
+                    *(travel_ends(document, through) if via_lane and through in document
+                      else ()),
+                    travel_ends(document, document_lane(tree, other))[0]]
+            return any(math.dist(a, b) > 10.0 for a, b in zip(ends[::2], ends[1::2]))
+
         for edge in source.getEdges():
             for lane in edge.getLanes():
                 for link in lane.getOutgoing():
@@ -257,7 +273,8 @@ def test_netconvert_output_has_the_source_networks_lanes_and_connections(tmp_pat
                     reached = {one}
                     for _ in range(3):
                         reached |= {b for a in reached for b in onward.get(a, ())}
-                    assert other in reached, (name, lane.getID(), link.getToLane().getID())
+                    assert (other in reached) != apart(one, link.getViaLaneID(), other), (
+                        name, lane.getID(), link.getToLane().getID())
 
 
 def test_scenariogeneration_junctions_have_a_movement_for_every_lane_link(tmp_path):

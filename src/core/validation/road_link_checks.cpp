@@ -47,16 +47,16 @@ void check_link(const Map& map, const Road& road, End end, const LinkTarget& tar
       returned = road.junction.has_value();
     }
   }
+  const double gap = distance(point_at(road.reference_line, end),
+                              point_at(other->reference_line, other_end));
   if (!returned) {
     issues.push_back(I::EndpointGap{
         format("road {} links its {} end to the {} end of road {}, which does not link back",
                road.id, end_word(end), end_word(other_end), other_id),
-        0.0});
+        gap});
   }
 
   if (road.junction || other->junction) return;
-  const double gap = distance(point_at(road.reference_line, end),
-                              point_at(other->reference_line, other_end));
   if (gap > tolerance) {
     issues.push_back(I::EndpointGap{format("road {} ({}) and road {} ({}) are linked but do not meet",
                                            road.id, end_word(end), other_id, end_word(other_end)),

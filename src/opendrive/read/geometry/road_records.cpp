@@ -85,6 +85,18 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
         place);
     return std::optional<core::LinkTarget>();
   }
+  // A link to a station along the road (OpenDRIVE 1.8's elementS and elementDir) joins no end
+  // of it: the map links road ends only.
+  const std::optional<std::string> station = attribute_text(link, "elementS");
+  if (station || attribute_text(link, "elementDir")) {
+    context.warnings.note_str(
+        "{n} road {link names|links name} a station along a road (`elementS`), not one of its "
+        "ends, and {is|are} read as leading nowhere: the map links road ends only",
+        FilePlace{link.line, station ? support::format("road {} to {} at s={}", road_id, id,
+                                                       *station)
+                                     : place.element});
+    return std::optional<core::LinkTarget>();
+  }
   const std::optional<std::string> contact = attribute_text(link, "contactPoint");
   const std::optional<core::End> end = contact ? core::kEnds.parse(*contact, core::kOpenDrive) : std::nullopt;
   if (!end) {

@@ -9,10 +9,12 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/ids/names.hpp"
+#include "core/keywords/road_words.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/station_order.hpp"
+#include "opendrive/read/links/link_readings.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -41,10 +43,18 @@ constexpr const char* kLeftOut =
 constexpr const char* kNearerEnd =
     "{n} junction {connection comes|connections come} from a road whose links do not name the "
     "junction; the end nearer the connecting road is taken";
-
-core::End entry_end(const core::Lane& lane) {
-  return lane.direction == core::Direction::Forward ? core::End::Start : core::End::End;
-}
+constexpr const char* kRoadLinkElsewhere =
+    "{n} road {link names|links name} an end of a road where {its lanes lie|their lanes lie} "
+    "apart, and {is|are} read at that road's other end, where they meet";
+constexpr const char* kConnectionElsewhere =
+    "{n} junction {connection names|connections name} road ends where {its lanes lie|their "
+    "lanes lie} apart, and {is|are} read at the ends where they meet";
+constexpr const char* kIntoItself =
+    "{n} lane {link leads|links lead} a lane into itself where its ends lie apart (its road is "
+    "linked to itself), and {is|are} dropped: a lane follows itself only round a ring";
+constexpr const char* kFarApart =
+    "{n} lane {link joins|links join} lane ends more than 10 m apart, which no reading of the "
+    "file joins, and {is|are} left out";
 
 std::optional<core::JunctionId> junction_of_lane(const core::Map& map, const core::Lane& lane) {
   const core::Road* road = map.roads.get(lane.road);
@@ -95,6 +105,63 @@ std::optional<LinkTargetSection> link_target(const ReadContext& context, const c
   return LinkTargetSection{end->road, section_at(*target, end->end), end->end};
 }
 
+// The lane links of a road's first section's lanes to their predecessors (at its Start) or of
+// its last section's to their successors (at its End): each lane end and the lane number it
+// names on the road beyond.
+using EndLinks = std::vector<std::pair<core::LaneEndpoint, std::int64_t>>;
+
+// The lane ends `links` join on `target` at its end `end`: nothing when a lane they name is not
+// there.
+std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks& links,
+                                     const core::Road& target, core::End end) {
+  LaneEndPairs pairs;
+  for (const auto& [own, number] : links) {
+    const auto found =
+        context.lane_ids.find(DocumentLane{target.id, section_at(target, end), number});
+    if (found == context.lane_ids.end()) return std::nullopt;
+    pairs.emplace_back(own, core::LaneEndpoint{found->second, end});
+  }
+  return pairs;
+}
+
+std::string lanes_apart(const core::Map& map, const LaneEndPairs& pairs) {
+  return support::format("{:.1} m", reading_gap(map, pairs).value_or(0.0));
+}
+
+// A road link at the road's end `end` whose lanes lie apart at the end of the other road it
+// names and meet at that road's other end is read there (the road's link with it), and said.
+// A road linked to itself is never read at the very end that links.
+void settle_road_end(ReadContext& context, const XmlElement& element, std::string_view id,
+                     const core::RoadId& road_id, core::End end, const EndLinks& links) {
+  core::Road* road = context.map.roads.get_mut(road_id);
+  if (links.empty() || road == nullptr) return;
+  const std::optional<core::LinkTarget>& link =
+      end == core::End::Start ? road->link.predecessor : road->link.successor;
+  const auto* named = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+  const core::Road* target = named ? context.map.roads.get(named->road) : nullptr;
+  if (target == nullptr) return;
+  const core::End stated = named->end;
+  const core::End other = stated == core::End::Start ? core::End::End : core::End::Start;
+  if (target->id == road_id && other == end) return;
+  std::optional<LaneEndPairs> as_stated = pairs_at(context, links, *target, stated);
+  std::optional<LaneEndPairs> elsewhere = pairs_at(context, links, *target, other);
+  if (!as_stated || !elsewhere) return;
+  const LaneEndPairs readings[] = {*as_stated, *elsewhere};
+  if (meeting_reading(context.map, readings) == 0) return;
+  const XmlElement* said = element.child("link");
+  said = said ? said->child(end == core::End::Start ? "predecessor" : "successor") : nullptr;
+  const std::string target_doc =
+      said ? attribute_text(*said, "elementId").value_or("") : target->id.str();
+  context.warnings.note(
+      kRoadLinkElsewhere,
+      FilePlace{said ? said->line : element.line,
+                support::format("road {} to {}: its {} (lanes {} apart) read as its {} ({})", id,
+                                target_doc, core::end_word(stated),
+                                lanes_apart(context.map, *as_stated), core::end_word(other),
+                                lanes_apart(context.map, *elsewhere))});
+  road->link.set_end(end, core::LinkTarget(core::RoadEndpoint{target->id, other}));
+}
+
 support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& context,
                                                                SeenMovements& seen,
                                                                const XmlElement& element) {
@@ -125,10 +192,38 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
     const bool runs_on = s + 1 == starts.size() || starts[s + 1] > first + kNoSectionLength;
     return starts[s] < first && runs_on ? first : starts[s];
   };
+  // Each <laneSection>'s section of the map, and the links of its lanes that pass the road's
+  // ends, gathered first: a road link is read where those lanes meet.
+  std::vector<std::optional<std::uint64_t>> in_map(sections.size());
+  EndLinks at_start, at_end;
   for (std::uint64_t s = 0; s < sections.size(); ++s) {
-    const auto in_map = by_station.find(in_map_at(s));
-    if (in_map == by_station.end()) continue;
-    const std::uint64_t m = in_map->second;
+    const auto found = by_station.find(in_map_at(s));
+    if (found == by_station.end()) continue;
+    const std::uint64_t m = in_map[s].emplace(found->second);
+    if (m != 0 && m != last) continue;
+    for (const XmlElement* lane : section_lanes_of(*sections[s])) {
+      const XmlElement* link = lane->child("link");
+      if (link == nullptr) continue;
+      KORVANE_TRY_ASSIGN(const std::int64_t number, integer(*lane, "id"));
+      const auto own = context.lane_ids.find(DocumentLane{road_id, m, number});
+      if (own == context.lane_ids.end()) continue;
+      for (const bool predecessors : {true, false}) {
+        if (m != (predecessors ? 0 : last)) continue;
+        for (const XmlElement* entry :
+             children_named(*link, predecessors ? "predecessor" : "successor")) {
+          KORVANE_TRY_ASSIGN(const std::int64_t other, integer(*entry, "id"));
+          const core::End own_end = predecessors ? core::End::Start : core::End::End;
+          (predecessors ? at_start : at_end).emplace_back(core::LaneEndpoint{own->second, own_end},
+                                                          other);
+        }
+      }
+    }
+  }
+  settle_road_end(context, element, id, road_id, core::End::Start, at_start);
+  settle_road_end(context, element, id, road_id, core::End::End, at_end);
+  for (std::uint64_t s = 0; s < sections.size(); ++s) {
+    if (!in_map[s]) continue;
+    const std::uint64_t m = *in_map[s];
     for (const XmlElement* lane : section_lanes_of(*sections[s])) {
       const XmlElement* link = lane->child("link");
       if (link == nullptr) continue;
@@ -174,16 +269,93 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
 }
 
 // The incoming road's end at the junction: the one whose link names the junction, else
-// (none or both) the one nearer the connecting road's contact point.
-core::End incoming_end(ReadContext& context, const core::Road& incoming,
-                       const core::JunctionId& junction, const core::Point3& contact) {
+// (none or both) the one nearer the connecting road's contact point; and whether its links
+// name the junction at neither end.
+struct IncomingEnd {
+  core::End end = core::End::Start;
+  bool unnamed = false;
+};
+
+IncomingEnd incoming_end(const core::Road& incoming, const core::JunctionId& junction,
+                         const core::Point3& contact) {
   const bool start = names_junction(incoming.link.predecessor, junction);
   const bool end = names_junction(incoming.link.successor, junction);
-  if (start != end) return start ? core::End::Start : core::End::End;
-  if (!start) context.warnings.note(kNearerEnd);
+  if (start != end) return {start ? core::End::Start : core::End::End, false};
   const double to_start = core::distance(core::Curve::start(incoming.reference_line), contact);
   const double to_end = core::distance(core::Curve::end(incoming.reference_line), contact);
-  return to_end < to_start ? core::End::End : core::End::Start;
+  return {to_end < to_start ? core::End::End : core::End::Start, !start};
+}
+
+core::End other_end(core::End end) {
+  return end == core::End::Start ? core::End::End : core::End::Start;
+}
+
+// A connection's `laneLink`: its line and the lane numbers it joins.
+struct ConnectionLaneLink {
+  const XmlElement* element = nullptr;
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+};
+
+// The ends a connection is read at: the incoming road's, then the connecting road's.
+using ConnectionEnds = std::pair<core::End, core::End>;
+
+// The ends a connection's lane links join read at `ends`; nothing when a lane they name is not
+// there.
+std::optional<LaneEndPairs> connection_pairs(const ReadContext& context,
+                                             const std::vector<ConnectionLaneLink>& links,
+                                             const core::Road& incoming,
+                                             const core::Road& connecting, ConnectionEnds ends) {
+  LaneEndPairs pairs;
+  for (const ConnectionLaneLink& link : links) {
+    const auto from =
+        connection_lane(context, incoming.id, section_at(incoming, ends.first), link.from);
+    const auto to =
+        connection_lane(context, connecting.id, section_at(connecting, ends.second), link.to);
+    if (!from || !to) return std::nullopt;
+    pairs.emplace_back(core::LaneEndpoint{*from, ends.first},
+                       core::LaneEndpoint{*to, ends.second});
+  }
+  return pairs;
+}
+
+// The ends a connection is read at: those it names (its contact point on the connecting road,
+// the incoming road's end as incoming_end finds it) unless its lanes lie apart there and meet
+// at other ends of the two roads (a road joining itself never at one end), which are said.
+ConnectionEnds connection_ends(ReadContext& context, const std::vector<ConnectionLaneLink>& links,
+                               const core::Road& incoming, const core::Road& connecting,
+                               const ConnectionEnds& stated, std::string_view incoming_doc,
+                               std::string_view connecting_doc) {
+  const ConnectionEnds flipped[] = {{stated.first, other_end(stated.second)},
+                                    {other_end(stated.first), stated.second},
+                                    {other_end(stated.first), other_end(stated.second)}};
+  const std::optional<LaneEndPairs> as_stated =
+      connection_pairs(context, links, incoming, connecting, stated);
+  if (!as_stated) return stated;
+  std::vector<ConnectionEnds> ends{stated};
+  std::vector<LaneEndPairs> readings{*as_stated};
+  for (const ConnectionEnds& other : flipped) {
+    if (incoming.id == connecting.id && other.first == other.second) continue;
+    if (auto pairs = connection_pairs(context, links, incoming, connecting, other)) {
+      ends.push_back(other);
+      readings.push_back(std::move(*pairs));
+    }
+  }
+  const std::size_t chosen = meeting_reading(context.map, readings);
+  if (chosen == 0) return stated;
+  const auto named = [&](const ConnectionEnds& at) {
+    return support::format("road {}'s {} and road {}'s {}", connecting_doc,
+                           core::end_word(at.second), incoming_doc, core::end_word(at.first));
+  };
+  const FilePlace& here = context.warnings.current();
+  context.warnings.note(
+      kConnectionElsewhere,
+      FilePlace{here.line, support::format("{}: {} (lanes {} apart) read as {} ({})",
+                                           here.element, named(stated),
+                                           lanes_apart(context.map, readings.front()),
+                                           named(ends[chosen]),
+                                           lanes_apart(context.map, readings[chosen]))});
+  return ends[chosen];
 }
 
 support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
@@ -217,33 +389,41 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
     context.warnings.note(kNoRoad);
     return {};
   }
-  const core::End connecting_end =
+  const core::End contact_end =
       attribute_text(connection, "contactPoint") == "end" ? core::End::End : core::End::Start;
-  const std::uint64_t connecting_section = section_at(*connecting, connecting_end);
   const core::Road* incoming = context.map.roads.get(incoming_id);
   if (incoming == nullptr) {
     context.warnings.note(kNoRoad);
     return {};
   }
-  const core::Point3 contact = connecting_end == core::End::Start
+  const core::Point3 contact = contact_end == core::End::Start
                                    ? core::Curve::start(connecting->reference_line)
                                    : core::Curve::end(connecting->reference_line);
-  const core::End end = incoming_end(context, *incoming, junction_id, contact);
-  const std::uint64_t incoming_section = section_at(*incoming, end);
+  const IncomingEnd named = incoming_end(*incoming, junction_id, contact);
+  std::vector<ConnectionLaneLink> links;
   for (const XmlElement* lane_link : children_named(connection, "laneLink")) {
     KORVANE_TRY_ASSIGN(const std::int64_t from_number, integer(*lane_link, "from"));
     KORVANE_TRY_ASSIGN(const std::int64_t to_number, integer(*lane_link, "to"));
+    links.push_back({lane_link, from_number, to_number});
+  }
+  const ConnectionEnds stated{named.end, contact_end};
+  const auto [end, connecting_end] = connection_ends(context, links, *incoming, *connecting,
+                                                     stated, *incoming_doc, *connecting_doc);
+  if (named.unnamed && end == named.end) context.warnings.note(kNearerEnd);
+  const std::uint64_t incoming_section = section_at(*incoming, end);
+  const std::uint64_t connecting_section = section_at(*connecting, connecting_end);
+  for (const ConnectionLaneLink& link : links) {
     const std::optional<core::LaneId> from =
-        connection_lane(context, incoming_id, incoming_section, from_number);
+        connection_lane(context, incoming_id, incoming_section, link.from);
     const std::optional<core::LaneId> to =
-        connection_lane(context, connecting_id, connecting_section, to_number);
+        connection_lane(context, connecting_id, connecting_section, link.to);
     if (!from || !to) {
       context.warnings.note(
-          kNoLane, FilePlace{lane_link->line,
+          kNoLane, FilePlace{link.element->line,
                              support::format("junction {}, connection {}, lane {} to lane {}",
                                              junction_doc_id,
                                              attribute_text(connection, "id").value_or(""),
-                                             from_number, to_number)});
+                                             link.from, link.to)});
       continue;
     }
     connect_lane_ends(context, seen, core::LaneEndpoint{*from, end},
@@ -260,6 +440,18 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
   const core::Lane* lane_a = context.map.lanes.get(a.lane);
   const core::Lane* lane_b = context.map.lanes.get(b.lane);
   if (lane_a == nullptr || lane_b == nullptr) return;
+  const FilePlace& here = context.warnings.current();
+  if (a.lane == b.lane) {
+    // A ring (a road whose ends meet, linked to itself) goes round; a lane leaping back across
+    // its road does not.
+    const std::optional<double> gap = lane_end_gap(context.map, a, b);
+    if (!gap || !(*gap <= kLaneEndsMeet)) {
+      context.warnings.note(
+          kIntoItself, FilePlace{here.line, support::format("{}: {:.1} m apart", here.element,
+                                                            gap.value_or(0.0))});
+      return;
+    }
+  }
   const bool a_enters = a.end == entry_end(*lane_a);
   const bool b_enters = b.end == entry_end(*lane_b);
   if (a_enters == b_enters) {
@@ -268,6 +460,13 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
   }
   const core::LaneEndpoint& from = a_enters ? b : a;
   const core::LaneEndpoint& to = a_enters ? a : b;
+  if (const std::optional<double> gap = lane_end_gap(context.map, from, to);
+      gap && !(*gap <= kFarthestMovement)) {
+    context.warnings.note(
+        kFarApart, FilePlace{here.line, support::format("{}: {} to {}, {:.1} m apart",
+                                                        here.element, from.lane, to.lane, *gap)});
+    return;
+  }
   if (!seen.emplace(from.lane, to.lane).second) return;
   std::optional<core::JunctionId> junction =
       junction_of_lane(context.map, a_enters ? *lane_b : *lane_a);

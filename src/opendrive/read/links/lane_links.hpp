@@ -30,7 +30,9 @@ struct LanePairHash {
 using SeenMovements = std::unordered_set<std::pair<core::LaneId, core::LaneId>, LanePairHash>;
 
 // At most one movement between the two ends as a link states them; a pair of two entries or
-// two exits is counted and dropped, a lane not on the map ignored. Never fails.
+// two exits, of lane ends more than kFarthestMovement apart, or of a lane's own two ends lying
+// apart (more than kLaneEndsMeet: no ring) is counted and dropped, a lane not on the map
+// ignored. Never fails.
 void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::LaneEndpoint& a,
                        const core::LaneEndpoint& b);
 

@@ -205,7 +205,7 @@ TEST(ValidateRoadLinks, LinkThatIsNotReturned) {
   road_of(map, RoadId("road/b")).link.predecessor.reset();
   EXPECT_EQ(validate(map),
             (Strings{"road road/a links its end end to the start end of road road/b, which does "
-                     "not link back: endpoints are 0.000000 m apart",
+                     "not link back: endpoints are 0.500000 m apart",
                      "road road/a (end) and road road/b (start) are linked but do not meet: "
                      "endpoints are 0.500000 m apart"}));
 }
@@ -220,7 +220,7 @@ TEST(ValidateRoadLinks, LinkBackToTheOtherEnd) {
             "back: endpoints are 0.000000 m apart");
   EXPECT_EQ(issues[1],
             "road road/b links its start end to the start end of road road/a, which does not "
-            "link back: endpoints are 0.000000 m apart");
+            "link back: endpoints are 100.000000 m apart");
   EXPECT_EQ(issues[2],
             "road road/b (start) and road road/a (start) are linked but do not meet: endpoints "
             "are 100.000000 m apart");
