@@ -1,0 +1,35 @@
+// The reference line of a connecting road: a cubic Bezier leaving one lane end and entering
+// another, each handle along its lane's way into the junction.
+#pragma once
+
+#include <optional>
+
+#include "core/errors/geometry_error.hpp"
+#include "core/geometry/curve.hpp"
+#include "core/geometry/point.hpp"
+#include "support/result.hpp"
+
+namespace korvane::core {
+
+// The two lane ends a connecting road joins: each point with the unit plan direction pointing
+// out of its lane into the junction, and the connecting lane's width there.
+struct ConnectingEnds {
+  Point3 from;
+  Point3 from_out;
+  double from_width = 0;
+  Point3 to;
+  Point3 to_out;
+  double to_width = 0;
+};
+
+// The Bezier from `ends.from` to `ends.to` with handles a third of the ends' distance long,
+// where that curve runs forward: its centre line neither stops nor turns back, and its samples
+// at the sampling step turn by at most 60 degrees from one to the next (steps under a
+// centimetre passed over). Otherwise the fairest curve of other handle lengths that runs
+// forward and leaves the lane's half width on the inside of every bend, so that neither of
+// its edges folds back either (the least bending against its length); none where no handle
+// lengths give one. Bezier3::make's errors for the first curve pass through.
+support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const ConnectingEnds& ends,
+                                                                          double step);
+
+}  // namespace korvane::core
