@@ -47,10 +47,10 @@ constexpr const char* kConnectDoc =
     "\"end\"; left out, the end of `a` meets the start of `b`. A junction whose approaches\n"
     "all point at the centre meets roads end to end, which only `ends` can say. Through a\n"
     "`junction` only driving and biking lanes are paired, and each movement is built as a\n"
-    "connecting lane that runs forward from end to end, bending nowhere tighter than its\n"
-    "half width; where none can (lane ends too close for the turn with a lane that wide), the\n"
-    "map's next build (its validation, an inspection or an export) raises ValueError naming\n"
-    "both roads, their ends and the lanes. Returns the movements created, as\n"
+    "connecting lane that runs forward from end to end; where none can (lane ends too close\n"
+    "for the turn with a lane that wide, or one behind the other), the map's next build (its\n"
+    "validation, an inspection or an export) raises ValueError naming both roads, their ends\n"
+    "and the lanes. Returns the movements created, as\n"
     "(from_lane_id, to_lane_id) pairs in the order of `a`'s lanes.";
 
 constexpr const char* kConnectLanesDoc =

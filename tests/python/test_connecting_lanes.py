@@ -83,29 +83,34 @@ def test_movements_round_to_an_end_behind_loop_forward(tmp_path):
         assert (written[f"road/{loop}"], written[f"road/{b}"]) in joined
 
 
-def u_turn(across: float) -> Map:
-    """Road a runs north to the origin; road b starts `across` metres east of it, running
-    south: the movement from a into b turns back, its lane ends `across` - 3.5 m apart."""
-    m = Map(name="u_turn")
+def a_into_b(start, heading: float) -> Map:
+    """Road a runs north to the origin; road b runs 100 m from `start` heading `heading`
+    degrees; one forward lane of 3.5 m each, a's end joined to b's start."""
+    m = Map(name="a_into_b")
     a = m.add_road([Lane(3.5, "forward")], points=[(0, -100, 0), (0, 0, 0)], name="a")
-    b = m.add_road([Lane(3.5, "forward")], points=[(across, 0, 0), (across, -100, 0)], name="b")
+    toward = (math.cos(math.radians(heading)), math.sin(math.radians(heading)))
+    b = m.add_road([Lane(3.5, "forward")],
+                   points=[(*start, 0), (start[0] + 100 * toward[0], start[1] + 100 * toward[1], 0)],
+                   name="b")
     m.connect(a, b, junction=m.add_junction("j"))
     return m
 
 
-def test_a_turn_too_tight_for_the_lane_is_refused_naming_both_roads():
+def test_a_lane_that_cannot_run_forward_is_refused_naming_both_roads(tmp_path):
+    # b starts 3 m behind a's end and 1 m beside it, the same way: a lane from the one into
+    # the other would have to loop round in 3 m.
     refusal = ("cannot connect road/a to road/b: through junction/j, no lane 3.50 m wide runs "
                "forward from lane/a/0 at the end of road/a into lane/b/0 at the start of road/b, "
-               "as their ends are 2.000 m apart and the turn between them is too tight for its "
+               "as their ends are 3.162 m apart and the turn between them is too tight for its "
                "width; give the junction more room between the two road ends, or turn them to "
                "face each other")
-    m = u_turn(5.5)
-    for call in (m.validate, m.issues, lambda: m.export_opendrive("never.xodr")):
+    m = a_into_b((1, -3), 90)
+    for call in (m.validate, m.issues, lambda: m.export_opendrive(tmp_path / "m.xodr")):
         assert raised(call) == (ValueError, refusal, ["while building road/j/a_0_b_0"])
-    # With room for the turn, the lane is laid.
-    m = u_turn(12.0)
+    # Ahead of a's end instead, the lane is laid.
+    m = a_into_b((1, 30), 90)
     m.validate()
-    assert list(connecting_turns(m)) == ["lane/j/a_0_b_0/0"]
+    assert max(connecting_turns(m).values()) < 1.0
 
 
 def random_pair(seed: int):

@@ -31,9 +31,10 @@ constexpr int kBisections = 48;
 // How much the tangent may turn over a measuring step beyond what the lane's half width allows
 // over the step's chord (the arc is a little longer than its chord).
 constexpr double kTurnAllowance = 1.01;
-// The most a lane's centre line turns from one of its samples to the next (60 degrees), and
-// the shortest step between samples counted for it: closer ones stand for one point.
-constexpr double kMostSampleTurn = 1.0471975511965976;
+// The most a lane's centre line turns from one of its samples to the next (80 degrees: short of
+// turning back, which is more than 90), and the shortest step between samples counted for it:
+// closer ones stand for one point.
+constexpr double kMostSampleTurn = 1.3962634015954636;
 constexpr double kShortestStep = 0.01;
 
 Point3 plan_of(const Point3& p) { return {p.x, p.y, 0}; }
@@ -96,13 +97,14 @@ bool samples_turn_gently(const Bezier3& bezier) {
 }
 
 // How a lane of the given widths at its ends runs on a curve, measured at dense parameter
-// steps and where its speed is least: whether it runs forward, its centre line neither
-// stopping nor turning back (a cusp) and no bend tighter than its half width, so that its
+// steps and where its speed is least: forward when its centre line neither stops nor turns
+// back (a cusp); clear when, besides, no bend is tighter than its half width, so that its
 // inner edge runs forward too; and the curve's bending against its length (the integral of
 // its squared curvature, plus its length over the square of `reach`), which the fairest curve
 // has least of: neither a tight turn nor a wide detour.
 struct Fit {
   bool forward = false;
+  bool clear = false;
   double bending = 0;
 };
 
@@ -134,17 +136,17 @@ Fit fit_of(const Bezier3& bezier, double from_width, double to_width, double rea
   const auto half_width = [&](std::size_t j) {
     return (from_width + (to_width - from_width) * (stations[j] / length)) / 2;
   };
-  Fit fit{true, length / (reach * reach)};
+  Fit fit{true, true, length / (reach * reach)};
   for (std::size_t j = 0; j < probes.size(); ++j) {
     const Probe& p = probes[j];
-    if (!(p.curvature * half_width(j) <= 1)) return {};
+    if (!(p.curvature * half_width(j) <= 1)) fit.clear = false;
     if (j == 0) continue;
     // Between two probes the tangent turns no more than the tightest bend allowed turns it
     // over the chord.
     const Probe& q = probes[j - 1];
     const double chord = stations[j] - stations[j - 1];
     const double room = std::min(half_width(j), half_width(j - 1));
-    if (turn_between(q.velocity, p.velocity) > kTurnAllowance * chord / room) return {};
+    if (turn_between(q.velocity, p.velocity) > kTurnAllowance * chord / room) fit.clear = false;
     fit.bending += (q.curvature * q.curvature + p.curvature * p.curvature) / 2 * chord;
   }
   return fit;
@@ -173,6 +175,7 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
   if (fit(*third).forward && samples_turn_gently(*third)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
+  // The fairest of the other handle lengths on which the lane runs clear.
   std::optional<Bezier3> best;
   double least = 0;
   for (const double from_factor : kHandleFactors) {
@@ -180,7 +183,7 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
       const auto c = control(from_factor * reach, to_factor * reach);
       // Measured first on the control points alone: sampled only when it would be chosen.
       const Fit tried = fit(Bezier3::unmeasured(c, 1));
-      if (!tried.forward || (best && !(tried.bending < least))) continue;
+      if (!tried.clear || (best && !(tried.bending < least))) continue;
       auto bezier = made(c);
       // Handles so long that the curve would take too many samples are no candidate.
       if (!bezier || !samples_turn_gently(*bezier)) continue;

@@ -22,13 +22,14 @@ struct ConnectingEnds {
   double to_width = 0;
 };
 
-// The Bezier from `ends.from` to `ends.to` whose lane runs forward from end to end: its centre
-// line neither stops nor turns back, no bend is tighter than the lane's half width there (so
-// that neither edge folds back either), and its samples at the sampling step turn by at most
-// 60 degrees from one to the next (steps under a centimetre passed over). Handles a third of
-// the ends' distance long where they give one; otherwise the fairest of the other handle
-// lengths that do (the least bending against its length); none where none do. Bezier3::make's
-// errors for the first curve pass through.
+// The Bezier from `ends.from` to `ends.to` on which the lane runs forward from end to end.
+// Handles a third of the ends' distance long where the lane's centre line neither stops nor
+// turns back on that curve and its samples at the sampling step turn by at most 80 degrees
+// from one to the next (steps under a centimetre passed over), as every connecting road had
+// them. Otherwise the fairest curve of other handle lengths (the least bending against its
+// length) on which, besides, no bend is tighter than the lane's half width, so that neither
+// of its edges folds back either; none where none is. Bezier3::make's errors for the first
+// curve pass through.
 support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const ConnectingEnds& ends,
                                                                           double step);
 

@@ -220,21 +220,23 @@ MapDescription a_into_b(Point3 start, double heading) {
 }
 
 // A third of the ends' distance for each handle serves where the lane it lays runs forward
-// with room for its width (b ahead and to the right). Where it does not (b behind a's end, or
-// beside it facing back), other handles lay the lane forward, bending nowhere tighter than its
-// half width; where none do, the movement is refused naming both roads, their ends and why.
+// (b ahead and to the right, or beside a's end facing back). Where that lane would turn back (b
+// behind a's end), other handles lay it forward, bending nowhere tighter than its half width;
+// where none do, the movement is refused naming both roads, their ends and why.
 TEST(ConnectingRoad, RunsForwardFromEndToEndOrIsRefused) {
   const struct {
     Point3 start;
     double heading;
     double from_handle, to_handle;  // 0: refused
+    bool third;                     // the handles a third of the ends' distance
     double apart;                   // the lane ends' distance, for the refusal
   } cases[] = {
-      {{20, 20, 0}, 0, 8.6031325044363278, 8.6031325044363278, 0},  // a third of 25.8 m
-      {{10, -30, 0}, 0, 104.97390151842507, 131.21737689803132, 0},  // a loop round to the left
-      {{12, 0, 0}, -90, 6.8000000000000007, 6.8000000000000007, 0},  // turning back 8.5 m across
-      {{5.5, 0, 0}, -90, 0, 0, 2},                                   // turning back 2 m across
-      {{10, -50, 0}, 90, 0, 0, 50.990195135927848},  // 50 m behind, the same way
+      {{20, 20, 0}, 0, 8.6031325044363278, 8.6031325044363278, true, 0},
+      {{12, 0, 0}, -90, 2.8333333333333335, 2.8333333333333335, true, 0},  // back, 8.5 m across
+      {{10, -30, 0}, 0, 104.97390151842507, 131.21737689803132, false, 0},  // looping left
+      {{2, -1, 0}, 0, 11.200000000000001, 14, false, 0},                   // looping left
+      {{1, -3, 0}, 90, 0, 0, false, 3.1622776601683795},  // 3 m behind, the same way
+      {{0, -50, 0}, 90, 0, 0, false, 50},                 // 50 m behind, the same way
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "b from (" << c.start.x << ", " << c.start.y << ")");
@@ -264,12 +266,16 @@ TEST(ConnectingRoad, RunsForwardFromEndToEndOrIsRefused) {
     EXPECT_NEAR(p[1].y - p[0].y, c.from_handle, 1e-9);
     EXPECT_NEAR(distance(p[2], p[3] - Point3{std::cos(angle), std::sin(angle), 0} * c.to_handle),
                 0, 1e-9);
-    EXPECT_LE(sharpest_bend(*bezier), 1 / 1.75 * 1.01);
+    if (c.third) {
+      EXPECT_NEAR(c.from_handle, distance(p[0], p[3]) / 3, 1e-9);
+    } else {
+      EXPECT_LE(sharpest_bend(*bezier), 1 / 1.75 * 1.01);
+    }
     const Lane* lane = built->lanes.get(LaneId("lane/j/a_0_b_0/0"));
     ASSERT_NE(lane, nullptr);
     auto line = Curve::to_polyline(lane->centerline, 2);
     ASSERT_TRUE(line.ok());
-    EXPECT_LE(sharpest_turn(line->points), std::numbers::pi / 3);
+    EXPECT_LE(sharpest_turn(line->points), std::numbers::pi * 4 / 9);
   }
 }
 
