@@ -24,8 +24,7 @@ struct ValidationOptions {
   bool read_map = false;
   // A map the builder made from a description (set by `generate`): the connecting lanes it
   // lays inside junctions must each run forward from end to end. Off for a map read from a
-  // file, which keeps the file's connecting roads as they are, its reader warning of lanes
-  // that fold over.
+  // file, which keeps the file's connecting roads as the file has them.
   bool built_map = false;
 
   friend bool operator==(const ValidationOptions&, const ValidationOptions&) = default;
