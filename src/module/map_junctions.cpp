@@ -46,7 +46,11 @@ constexpr const char* kConnectDoc =
     "`ends` is a tuple of two words, the end of `a` then the end of `b`, each \"start\" or\n"
     "\"end\"; left out, the end of `a` meets the start of `b`. A junction whose approaches\n"
     "all point at the centre meets roads end to end, which only `ends` can say. Through a\n"
-    "`junction` only driving and biking lanes are paired. Returns the movements created, as\n"
+    "`junction` only driving and biking lanes are paired, and each movement is built as a\n"
+    "connecting lane that runs forward from end to end; where none can (lane ends too close\n"
+    "for the turn with a lane that wide, or one behind the other), the map's next build (its\n"
+    "validation, an inspection or an export) raises ValueError naming both roads, their ends\n"
+    "and the lanes. Returns the movements created, as\n"
     "(from_lane_id, to_lane_id) pairs in the order of `a`'s lanes.";
 
 constexpr const char* kConnectLanesDoc =

@@ -54,6 +54,7 @@ support::Result<Generated, GenerateError> generate(const Project& project,
     step = "validation";
     ValidationOptions checks = options;
     checks.read_map = is_read(project);
+    checks.built_map = !checks.read_map;
     out.issues = validate_map(out.map, checks, cancellation);
     // The build's working state and the checks' lists are gone: what they left free in whole
     // pages goes back to the system rather than staying with the process beside the map.

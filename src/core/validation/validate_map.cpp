@@ -8,6 +8,7 @@
 
 #include "core/validation/banking_check.hpp"
 #include "core/validation/building_checks.hpp"
+#include "core/validation/connecting_lane_checks.hpp"
 #include "core/validation/connection_checks.hpp"
 #include "core/validation/furniture_checks.hpp"
 #include "core/validation/junction_checks.hpp"
@@ -58,7 +59,10 @@ std::vector<ValidationIssue> validate_map(const Map& map, const ValidationOption
         check_lanes_named_by_rules(map, out);
         check_objects_named_by_rules(map, out);
       },
-      [&](auto& out) { check_lane_geometry(map, options.width_tolerance, out); },  // 7
+      [&](auto& out) {                                                          // 7
+        check_lane_geometry(map, options.width_tolerance, out);
+        if (options.built_map) check_connecting_lanes(map, out);
+      },
       [&](auto& out) { check_banking(map, out); },                              // 8
       [&](auto& out) { check_road_links(map, tolerance, out); },                // 9
       [&](auto& out) { check_lane_connections(map, tolerance, out); },          // 10

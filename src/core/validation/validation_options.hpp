@@ -22,6 +22,10 @@ struct ValidationOptions {
   // that does not fit its roads), the reader says so in its read warnings and these checks
   // find no issue (see `held_to_file`).
   bool read_map = false;
+  // A map the builder made from a description (set by `generate`): the connecting lanes it
+  // lays inside junctions must each run forward from end to end. Off for a map read from a
+  // file, which keeps the file's connecting roads as the file has them.
+  bool built_map = false;
 
   friend bool operator==(const ValidationOptions&, const ValidationOptions&) = default;
 };

@@ -3,20 +3,24 @@
 // heights taken from the two lanes.
 #include "core/builder/junctions/connecting_roads.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/builder/junctions/connect_through_junction.hpp"
+#include "core/builder/junctions/connecting_curve.hpp"
 #include "core/builder/layout/frame_vectors.hpp"
 #include "core/builder/layout/lane_connections.hpp"
 #include "core/builder/layout/road_layout.hpp"
 #include "core/geometry/curve_locator.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/ids/names.hpp"
+#include "core/keywords/road_words.hpp"
 #include "core/map/queries.hpp"
 #include "support/fault.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::core {
@@ -149,6 +153,20 @@ RoadFrames end_samples(const RoadFrames& frames) {
                     {frames.up[0], frames.up[last]}};
 }
 
+// The refusal of a movement whose connecting lane cannot run forward from end to end.
+MapEditError folds_back(const JunctionId& junction, const Lane& a, End a_end, const Lane& b,
+                        End b_end, const ConnectingEnds& ends) {
+  return MapEditError::cannot_connect(
+      a.road.text(), b.road.text(),
+      support::format(
+          "through {}, no lane {:.2} m wide runs forward from {} at the {} of {} into {} at the "
+          "{} of {}, as their ends are {:.3} m apart and the turn between them is too tight for "
+          "its width; give the junction more room between the two road ends, or turn them to "
+          "face each other",
+          junction, std::max(ends.from_width, ends.to_width), a.id, end_word(a_end), a.road, b.id,
+          end_word(b_end), b.road, distance(ends.from, ends.to)));
+}
+
 std::optional<double> speed_of(const std::optional<SpeedLimit>& limit) {
   if (!limit) return std::nullopt;
   return limit->value;
@@ -190,13 +208,15 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
   // the road leaving it, against the road entering it.
   KORVANE_TRY_ASSIGN(auto from, lane_end_point(a, a_end, from_road, from_road.sign));
   KORVANE_TRY_ASSIGN(auto to, lane_end_point(b, b_end, to_road, -to_road.sign));
-  const Point3 p0 = from.point;
-  const Point3 p3 = to.point;
-  const double d = distance(p0, p3);
-  if (d < kPointEpsilon) return fail(MapEditError::from(GeometryError::no_horizontal_extent()));
-  KORVANE_TRY_ASSIGN(auto bezier, Bezier3::make(p0, p0 + from.direction * (d / 3),
-                                                p3 + to.direction * (d / 3), p3, step));
-  const Curve line{std::move(bezier)};
+  if (distance(from.point, to.point) < kPointEpsilon) {
+    return fail(MapEditError::from(GeometryError::no_horizontal_extent()));
+  }
+  KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
+  KORVANE_TRY_ASSIGN(auto w_b, end_width(b, b_end));
+  const ConnectingEnds ends{from.point, from.direction, w_a, to.point, to.direction, w_b};
+  KORVANE_TRY_ASSIGN(auto bezier, connecting_bezier(ends, step));
+  if (!bezier) return fail(folds_back(junction, a, a_end, b, b_end, ends));
+  const Curve line{std::move(*bezier)};
 
   // The Bezier is sampled once: its last station is its length, added up segment by segment
   // as Curve::length adds it, while the stations ascend (no sort has moved that sample).
@@ -207,8 +227,6 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
   KORVANE_TRY_ASSIGN(auto frames,
                      connecting_frames(std::move(samples), banking, from_road, to_road));
 
-  KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
-  KORVANE_TRY_ASSIGN(auto w_b, end_width(b, b_end));
   KORVANE_TRY_ASSIGN(auto widths, WidthProfile::tapered(0, length, w_a, w_b, Taper::Linear));
 
   const EdgeHeights h_a = centred_heights(a, a_end, a_end == End::Start);

@@ -39,7 +39,10 @@ Strings build_and_validate(const MapDescription& description) {
   auto built = build_map(description);
   EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message());
   if (!built.ok()) return {"did not build"};
-  return fixtures::messages(validate_map(*built, ValidationOptions{}));
+  // Held to what a map the builder made is held to, its connecting lanes included.
+  ValidationOptions options;
+  options.built_map = true;
+  return fixtures::messages(validate_map(*built, options));
 }
 
 TEST(BuildThenValidate, StraightTwoWayRoad) {

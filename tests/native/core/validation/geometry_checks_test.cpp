@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -137,6 +138,54 @@ TEST(ValidateLaneGeometry, PolylinesReportWhatSamplingThemReports) {
     failing += sampled ? 0 : 1;
   }
   EXPECT_EQ(failing, 4u);
+}
+
+// ---- connecting lanes ----
+
+// A connecting road inside junction/j (or, with `in_junction` false, a road of its own) whose
+// forward lane's centre line runs through `points`.
+Map connecting_lane_through(std::vector<Point3> points, bool in_junction = true) {
+  Map map;
+  const RoadId in = add_two_way_road(map, "in", {-50, 0, 0}, {0, 0, 0});
+  const RoadId inner = add_two_way_road(map, "j_in_out", {0, 0, 0}, {10, 0, 0});
+  lane_of(map, inner, 1).centerline = Curve{Polyline3{std::move(points)}};
+  if (!in_junction) return map;
+  const JunctionId j("junction/j");
+  map.junctions.insert(j, Junction{j, std::nullopt, {in}, {inner}, std::nullopt});
+  road_of(map, in).link.successor = j;
+  road_of(map, inner).junction = j;
+  road_of(map, inner).link.predecessor = RoadEndpoint{in, End::End};
+  return map;
+}
+
+// The builder's connecting lanes run forward: a centre line that turns back by more than 90
+// degrees between steps of a centimetre or more is reported, on a map the builder made; a map
+// read from a file keeps its connecting roads as they are, and other roads are not asked.
+TEST(ValidateConnectingLanes, ACentreLineThatTurnsBackIsReported) {
+  const std::vector<Point3> folded{{0, -1.75, 0}, {10, -1.75, 0}, {4, -1.2, 0}};
+  const struct {
+    std::vector<Point3> line;
+    bool in_junction;
+    bool built;
+    Strings issues;
+  } cases[] = {
+      {folded, true, true,
+       {"lane lane/j_in_out/1 has an invalid boundary: its centerline turns back by 174.8 "
+        "degrees at (10.000, -1.750), so the connecting lane folds over itself"}},
+      {folded, true, false, {}},
+      {folded, false, true, {}},
+      // Turning by 80 degrees, and back by 5 mm only: neither runs back.
+      {{{0, -1.75, 0}, {10, -1.75, 0}, {10 + std::cos(1.396), -1.75 + std::sin(1.396), 0}},
+       true,
+       true,
+       {}},
+      {{{0, -1.75, 0}, {10, -1.75, 0}, {9.995, -1.75, 0}, {12, -1.75, 0}}, true, true, {}},
+  };
+  for (const auto& c : cases) {
+    ValidationOptions options;
+    options.built_map = c.built;
+    EXPECT_EQ(validate(connecting_lane_through(c.line, c.in_junction), options), c.issues);
+  }
 }
 
 // ---- banking ----

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/builder/build_map.hpp"
 #include "core/builder/junctions/connecting_roads.hpp"
 #include "fixtures/junctions.hpp"
+#include "support/format.hpp"
 
 namespace korvane::core {
 namespace {
@@ -168,6 +171,112 @@ TEST(ConnectingRoad, LaneEndsThatCoincideHaveNoHorizontalExtent) {
   auto map = build_map(std::move(description));
   ASSERT_FALSE(map.ok());
   EXPECT_EQ(map.error().message(), "the curve has no extent in the horizontal plane");
+}
+
+// The sharpest bend of a plan curve, as the turn between consecutive chords of `steps` equal
+// parameter steps over the mean of their lengths; and the sharpest turn between consecutive
+// steps of a line, passing over steps under a centimetre.
+double sharpest_bend(const Bezier3& bezier, int steps = 4000) {
+  std::vector<Point3> points;
+  for (int i = 0; i <= steps; ++i) {
+    const Point3 p = Bezier3::point_at(bezier, static_cast<double>(i) / steps);
+    points.push_back({p.x, p.y, 0});
+  }
+  double sharpest = 0;
+  for (std::size_t i = 2; i < points.size(); ++i) {
+    const Point3 u = points[i - 1] - points[i - 2];
+    const Point3 v = points[i] - points[i - 1];
+    const double turn = std::atan2(std::fabs(plan_cross(u, v)), plan_dot(u, v));
+    sharpest = std::max(sharpest, turn / ((norm(u) + norm(v)) / 2));
+  }
+  return sharpest;
+}
+
+double sharpest_turn(const std::vector<Point3>& line) {
+  std::vector<Point3> kept{line.front()};
+  for (const Point3& p : line) {
+    if (std::hypot(p.x - kept.back().x, p.y - kept.back().y) >= 0.01) kept.push_back(p);
+  }
+  double sharpest = 0;
+  for (std::size_t i = 2; i < kept.size(); ++i) {
+    const Point3 u = kept[i - 1] - kept[i - 2];
+    const Point3 v = kept[i] - kept[i - 1];
+    sharpest = std::max(sharpest, std::atan2(std::fabs(plan_cross(u, v)), plan_dot(u, v)));
+  }
+  return sharpest;
+}
+
+// Road a runs north to the origin and road b runs 100 m from `start` heading `heading`
+// degrees, one forward lane of 3.5 m each: a movement from a's end into b's start.
+MapDescription a_into_b(Point3 start, double heading) {
+  MapDescription description = new_map_description(MapMetadata{});
+  const RoadId a = add_road(description, "a", {0, -100, 0}, {0, 0, 0}, {driving(3.5)});
+  const double angle = heading * std::numbers::pi / 180;
+  const Point3 end = start + Point3{std::cos(angle), std::sin(angle), 0} * 100;
+  const RoadId b = add_road(description, "b", start, end, {driving(3.5)});
+  const JunctionId j = description.add_junction("j");
+  EXPECT_TRUE(description.connect_lanes({a, 0}, {b, 0}, j).ok());
+  return description;
+}
+
+// A third of the ends' distance for each handle serves where the lane it lays runs forward
+// (b ahead and to the right, or beside a's end facing back). Where that lane would turn back (b
+// behind a's end), other handles lay it forward, bending nowhere tighter than its half width;
+// where none do, the movement is refused naming both roads, their ends and why.
+TEST(ConnectingRoad, RunsForwardFromEndToEndOrIsRefused) {
+  const struct {
+    Point3 start;
+    double heading;
+    double from_handle, to_handle;  // 0: refused
+    bool third;                     // the handles a third of the ends' distance
+    double apart;                   // the lane ends' distance, for the refusal
+  } cases[] = {
+      {{20, 20, 0}, 0, 8.6031325044363278, 8.6031325044363278, true, 0},
+      {{12, 0, 0}, -90, 2.8333333333333335, 2.8333333333333335, true, 0},  // back, 8.5 m across
+      {{10, -30, 0}, 0, 104.97390151842507, 131.21737689803132, false, 0},  // looping left
+      {{2, -1, 0}, 0, 11.200000000000001, 14, false, 0},                   // looping left
+      {{1, -3, 0}, 90, 0, 0, false, 3.1622776601683795},  // 3 m behind, the same way
+      {{0, -50, 0}, 90, 0, 0, false, 50},                 // 50 m behind, the same way
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "b from (" << c.start.x << ", " << c.start.y << ")");
+    auto built = build_map(a_into_b(c.start, c.heading));
+    if (c.from_handle == 0) {
+      ASSERT_FALSE(built.ok());
+      EXPECT_EQ(built.error().element, "road/j/a_0_b_0");
+      EXPECT_EQ(built.error().message(),
+                support::format(
+                    "cannot connect road/a to road/b: through junction/j, no lane 3.50 m wide runs "
+                    "forward from lane/a/0 at the end of road/a into lane/b/0 at the start of "
+                    "road/b, as their ends are {:.3} m apart and the turn between them is too "
+                    "tight for its width; give the junction more room between the two road ends, "
+                    "or turn them to face each other",
+                    c.apart));
+      continue;
+    }
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    const Road* road = built->roads.get(RoadId("road/j/a_0_b_0"));
+    ASSERT_NE(road, nullptr);
+    const auto* bezier = std::get_if<Bezier3>(&road->reference_line.shape);
+    ASSERT_NE(bezier, nullptr);
+    const auto& p = bezier->control();
+    // Each handle along its lane's way: on north out of a, back against b's way into b.
+    const double angle = c.heading * std::numbers::pi / 180;
+    EXPECT_NEAR(p[1].x - p[0].x, 0, 1e-12);
+    EXPECT_NEAR(p[1].y - p[0].y, c.from_handle, 1e-9);
+    EXPECT_NEAR(distance(p[2], p[3] - Point3{std::cos(angle), std::sin(angle), 0} * c.to_handle),
+                0, 1e-9);
+    if (c.third) {
+      EXPECT_NEAR(c.from_handle, distance(p[0], p[3]) / 3, 1e-9);
+    } else {
+      EXPECT_LE(sharpest_bend(*bezier), 1 / 1.75 * 1.01);
+    }
+    const Lane* lane = built->lanes.get(LaneId("lane/j/a_0_b_0/0"));
+    ASSERT_NE(lane, nullptr);
+    auto line = Curve::to_polyline(lane->centerline, 2);
+    ASSERT_TRUE(line.ok());
+    EXPECT_LE(sharpest_turn(line->points), std::numbers::pi * 4 / 9);
+  }
 }
 
 TEST(ConnectingRoad, TheSameMovementDescribedTwiceIsBuiltOnce) {

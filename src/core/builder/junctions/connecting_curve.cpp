@@ -1,0 +1,197 @@
+// A connecting road's Bezier: handles a third of the ends' distance long where its lane runs
+// forward on that curve, else the fairest handle lengths on which it does.
+#include "core/builder/junctions/connecting_curve.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/bezier_derivative.hpp"
+
+namespace korvane::core {
+
+namespace {
+
+// The handle lengths tried when a third of the distance does not serve, as fractions of the
+// larger of the ends' distance and the lane's width, from short handles (a tight S between
+// close ends) to long ones (a wide loop round to an end behind).
+constexpr double kHandleFactors[] = {0.02, 0.03, 0.04, 0.05, 0.07, 0.1,  0.13, 0.17, 0.22,
+                                     0.28, 1.0 / 3, 0.4, 0.5, 0.65, 0.8, 1.0,  1.25, 1.6,
+                                     2.0,  2.5,  3.2, 4.0, 5.0,  6.5,  8.0, 10.0};
+
+// Parameter steps the curve is measured over, besides the points where its speed is least.
+constexpr std::size_t kMeasureSteps = 256;
+// Bisection steps to the parameter where the speed is least.
+constexpr int kBisections = 48;
+// How much the tangent may turn over a measuring step beyond what the lane's half width allows
+// over the step's chord (the arc is a little longer than its chord).
+constexpr double kTurnAllowance = 1.01;
+// The most a lane's centre line turns from one of its samples to the next (80 degrees: short of
+// turning back, which is more than 90), and the shortest step between samples counted for it:
+// closer ones stand for one point.
+constexpr double kMostSampleTurn = 1.3962634015954636;
+constexpr double kShortestStep = 0.01;
+
+Point3 plan_of(const Point3& p) { return {p.x, p.y, 0}; }
+
+Point3 second_derivative(const std::array<Point3, 4>& p, double t) {
+  return 6 * (1 - t) * (p[2] - 2 * p[1] + p[0]) + 6 * t * (p[3] - 2 * p[2] + p[1]);
+}
+
+// The plan angle between two directions, 0 to pi.
+double turn_between(const Point3& u, const Point3& v) {
+  return std::atan2(std::fabs(plan_cross(u, v)), plan_dot(u, v));
+}
+
+// The curve at one parameter, in plan: its point, velocity and curvature.
+struct Probe {
+  double t;
+  Point3 point;
+  Point3 velocity;
+  double curvature;
+};
+
+Probe probe_at(const Bezier3& bezier, double t) {
+  const std::array<Point3, 4>& c = bezier.control();
+  const Point3 v = plan_of(bezier_derivative(c, t));
+  const Point3 a = plan_of(second_derivative(c, t));
+  const double speed = std::hypot(v.x, v.y);
+  const double curvature = std::fabs(plan_cross(v, a)) / (speed * speed * speed);
+  return {t, plan_of(Bezier3::point_at(bezier, t)), v, curvature};
+}
+
+// Whether the speed has a least value strictly inside (t0, t1), and where: the plan speed's
+// square falls at t0 and rises at t1.
+std::optional<double> slowest_between(const std::array<Point3, 4>& c, double t0, double t1) {
+  const auto falling = [&](double t) {
+    return plan_dot(bezier_derivative(c, t), second_derivative(c, t)) < 0;
+  };
+  if (!falling(t0) || falling(t1)) return std::nullopt;
+  for (int i = 0; i < kBisections; ++i) {
+    const double mid = (t0 + t1) / 2;
+    (falling(mid) ? t0 : t1) = mid;
+  }
+  return (t0 + t1) / 2;
+}
+
+// Whether the lane's centre line, as sampled at the Bezier's own parameter steps, turns by at
+// most kMostSampleTurn from one step of at least kShortestStep to the next.
+bool samples_turn_gently(const Bezier3& bezier) {
+  const std::uint32_t n = bezier.segments();
+  Point3 kept = plan_of(Bezier3::point_at(bezier, 0));
+  std::optional<Point3> before;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    const Point3 p = plan_of(Bezier3::point_at(bezier, static_cast<double>(i) / n));
+    const Point3 step = p - kept;
+    if (std::hypot(step.x, step.y) < kShortestStep) continue;
+    if (before && turn_between(*before, step) > kMostSampleTurn) return false;
+    before = step;
+    kept = p;
+  }
+  return true;
+}
+
+// How a lane of the given widths at its ends runs on a curve, measured at dense parameter
+// steps and where its speed is least: forward when its centre line neither stops nor turns
+// back (a cusp); clear when, besides, no bend is tighter than its half width, so that its
+// inner edge runs forward too; and the curve's bending against its length (the integral of
+// its squared curvature, plus its length over the square of `reach`), which the fairest curve
+// has least of: neither a tight turn nor a wide detour.
+struct Fit {
+  bool forward = false;
+  bool clear = false;
+  double bending = 0;
+};
+
+Fit fit_of(const Bezier3& bezier, double from_width, double to_width, double reach) {
+  const std::array<Point3, 4>& c = bezier.control();
+  // Speeds are compared with the control polygon's size: below this share it has stopped.
+  const double size = distance(c[0], c[1]) + distance(c[1], c[2]) + distance(c[2], c[3]);
+  const double slowest = size * 1e-9;
+  std::vector<Probe> probes;
+  probes.reserve(kMeasureSteps + 8);
+  for (std::size_t j = 0; j <= kMeasureSteps; ++j) {
+    const double t = static_cast<double>(j) / kMeasureSteps;
+    if (j > 0) {
+      if (auto slow = slowest_between(c, probes.back().t, t)) {
+        probes.push_back(probe_at(bezier, *slow));
+      }
+    }
+    probes.push_back(probe_at(bezier, t));
+  }
+  for (const Probe& p : probes) {
+    if (!(std::hypot(p.velocity.x, p.velocity.y) > slowest)) return {};
+  }
+  std::vector<double> stations(probes.size(), 0.0);
+  for (std::size_t j = 1; j < probes.size(); ++j) {
+    stations[j] = stations[j - 1] + plan_distance(probes[j - 1].point, probes[j].point);
+  }
+  const double length = stations.back();
+  if (!(length > 0)) return {};
+  const auto half_width = [&](std::size_t j) {
+    return (from_width + (to_width - from_width) * (stations[j] / length)) / 2;
+  };
+  Fit fit{true, true, length / (reach * reach)};
+  for (std::size_t j = 0; j < probes.size(); ++j) {
+    const Probe& p = probes[j];
+    if (!(p.curvature * half_width(j) <= 1)) fit.clear = false;
+    if (j == 0) continue;
+    // Between two probes the tangent turns no more than the tightest bend allowed turns it
+    // over the chord.
+    const Probe& q = probes[j - 1];
+    const double chord = stations[j] - stations[j - 1];
+    const double room = std::min(half_width(j), half_width(j - 1));
+    if (turn_between(q.velocity, p.velocity) > kTurnAllowance * chord / room) fit.clear = false;
+    fit.bending += (q.curvature * q.curvature + p.curvature * p.curvature) / 2 * chord;
+  }
+  return fit;
+}
+
+}  // namespace
+
+support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const ConnectingEnds& ends,
+                                                                          double step) {
+  const Point3& p0 = ends.from;
+  const Point3& p3 = ends.to;
+  const auto control = [&](double from_handle, double to_handle) {
+    return std::array<Point3, 4>{p0, p0 + ends.from_out * from_handle,
+                                 p3 + ends.to_out * to_handle, p3};
+  };
+  const auto made = [&](const std::array<Point3, 4>& c) {
+    return Bezier3::make(c[0], c[1], c[2], c[3], step);
+  };
+  const double d = distance(p0, p3);
+  const double reach = std::max({d, ends.from_width, ends.to_width});
+  const auto fit = [&](const Bezier3& bezier) {
+    return fit_of(bezier, ends.from_width, ends.to_width, reach);
+  };
+  auto third = made(control(d / 3, d / 3));
+  if (!third) return support::fail(third.error());
+  if (fit(*third).forward && samples_turn_gently(*third)) {
+    return std::optional<Bezier3>(std::move(third).value());
+  }
+  // The fairest of the other handle lengths on which the lane runs clear.
+  std::optional<Bezier3> best;
+  double least = 0;
+  for (const double from_factor : kHandleFactors) {
+    for (const double to_factor : kHandleFactors) {
+      const auto c = control(from_factor * reach, to_factor * reach);
+      // Measured first on the control points alone: sampled only when it would be chosen.
+      const Fit tried = fit(Bezier3::unmeasured(c, 1));
+      if (!tried.clear || (best && !(tried.bending < least))) continue;
+      auto bezier = made(c);
+      // Handles so long that the curve would take too many samples are no candidate.
+      if (!bezier || !samples_turn_gently(*bezier)) continue;
+      least = tried.bending;
+      best = std::move(bezier).value();
+    }
+  }
+  return best;
+}
+
+}  // namespace korvane::core
