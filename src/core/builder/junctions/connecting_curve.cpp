@@ -36,6 +36,9 @@ constexpr double kTurnAllowance = 1.01;
 // closer ones stand for one point.
 constexpr double kMostSampleTurn = 1.3962634015954636;
 constexpr double kShortestStep = 0.01;
+// Where no other curve leaves its lane room, the first one is still kept while its centre line
+// turns by no more than a right angle from one sample to the next: it does not run back there.
+constexpr double kRightAngle = 1.5707963267948966;
 
 Point3 plan_of(const Point3& p) { return {p.x, p.y, 0}; }
 
@@ -80,8 +83,8 @@ std::optional<double> slowest_between(const std::array<Point3, 4>& c, double t0,
 }
 
 // Whether the lane's centre line, as sampled at the Bezier's own parameter steps, turns by at
-// most kMostSampleTurn from one step of at least kShortestStep to the next.
-bool samples_turn_gently(const Bezier3& bezier) {
+// most `most` from one step of at least kShortestStep to the next.
+bool samples_turn_gently(const Bezier3& bezier, double most = kMostSampleTurn) {
   const std::uint32_t n = bezier.segments();
   Point3 kept = plan_of(Bezier3::point_at(bezier, 0));
   std::optional<Point3> before;
@@ -89,7 +92,7 @@ bool samples_turn_gently(const Bezier3& bezier) {
     const Point3 p = plan_of(Bezier3::point_at(bezier, static_cast<double>(i) / n));
     const Point3 step = p - kept;
     if (std::hypot(step.x, step.y) < kShortestStep) continue;
-    if (before && turn_between(*before, step) > kMostSampleTurn) return false;
+    if (before && turn_between(*before, step) > most) return false;
     before = step;
     kept = p;
   }
@@ -172,7 +175,8 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
   };
   auto third = made(control(d / 3, d / 3));
   if (!third) return support::fail(third.error());
-  if (fit(*third).forward && samples_turn_gently(*third)) {
+  const bool third_forward = fit(*third).forward;
+  if (third_forward && samples_turn_gently(*third)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
   // The fairest of the other handle lengths on which the lane runs clear.
@@ -190,6 +194,9 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
       least = tried.bending;
       best = std::move(bezier).value();
     }
+  }
+  if (!best && third_forward && samples_turn_gently(*third, kRightAngle)) {
+    return std::optional<Bezier3>(std::move(third).value());
   }
   return best;
 }

@@ -28,8 +28,9 @@ struct ConnectingEnds {
 // from one to the next (steps under a centimetre passed over), as every connecting road had
 // them. Otherwise the fairest curve of other handle lengths (the least bending against its
 // length) on which, besides, no bend is tighter than the lane's half width, so that neither
-// of its edges folds back either; none where none is. Bezier3::make's errors for the first
-// curve pass through.
+// of its edges folds back either. Where none is, the first curve still while its samples turn
+// by no more than a right angle (its lane does not run back); none past that. Bezier3::make's
+// errors for the first curve pass through.
 support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const ConnectingEnds& ends,
                                                                           double step);
 
