@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "sumo/polyline_measures.hpp"
@@ -111,25 +112,25 @@ std::vector<Probe> probes(const StationTable& table, double a, double b,
 }
 
 // Walking the probes from the end the node stands at: the stretch between the last probe
-// near the node before the shape goes kAway from it and the first near it again after, when
-// the shape comes back; none when it does not. Probes near the node before the shape has
-// gone kAway (a neighbouring edge's end beside its own) are still the node's.
+// near the node before the line goes kAway from it and the first near it again after, when
+// the line comes back; none when it does not. Probes near the node before the line has gone
+// kAway (a neighbouring edge's end beside its own) are still the node's.
 template <typename It>
-std::optional<Interval> first_return(It from, It to, double widen) {
+std::optional<Interval> first_return(It from, It to) {
   if (from == to) return std::nullopt;
   double left = from->station;
   bool gone = false;
   for (It it = from; it != to; ++it) {
     if (it->distance >= kAway) gone = true;
-    if (it->distance >= widen) continue;
+    if (it->distance >= kPassMargin) continue;
     if (gone) return Interval{left, it->station};
     left = it->station;
   }
   return std::nullopt;
 }
 
-// The edge's cross-section at station s of its shape: the segment across its width, square
-// to the shape there.
+// The edge's cross-section at station s of its shape: the segment `half` to either side,
+// square to the shape there.
 NodeOutline cross_section(const StationTable& table, double s, double half) {
   const double length = table.length();
   const double before = std::clamp(s - kProbe, 0.0, length);
@@ -137,45 +138,102 @@ NodeOutline cross_section(const StationTable& table, double s, double half) {
   const core::Point3 p = point_at_station(table, s);
   const core::Point3 a = point_at_station(table, before), b = point_at_station(table, after);
   const double dx = b.x - a.x, dy = b.y - a.y, norm = std::hypot(dx, dy);
-  if (!(norm > 0)) return NodeOutline{p, half, {p, p}};
+  if (!(norm > 0)) return NodeOutline{p, half, {p, p}, true};
   const core::Point3 across{-dy / norm * half, dx / norm * half, 0};
-  return NodeOutline{p, half, {p - across, p + across}};
+  return NodeOutline{p, half, {p - across, p + across}, true};
 }
 
+// The half width netconvert draws an edge's end with where its lanes are cut at a node where
+// traffic goes on.
+double border_half(const SumoEdge& edge) { return (1 + 2 * kBorderReach) * half_width(edge); }
+
+// Takes an edge end's segment into a node's outline.
+void add_ends(NodeOutline& outline, const NodeOutline& end) {
+  for (const core::Point3& p : end.ends) {
+    outline.radius = std::max(outline.radius, core::plan_distance(p, outline.centre));
+    outline.ends.push_back(p);
+  }
+}
+
+// Where a lane passes a node: the stretch of the edge, in its stations, from where the lane
+// leaves the node to where it comes back, and the station between them where the edge is cut.
+struct Pass {
+  double back;
+  double cut;
+};
+
 struct Cutter {
+  const SumoEdge& edge;
   const StationTable& table;
-  double half_width;  // of the edge: its cross-section is the outline of a node between pieces
-  double widen;       // how far beside an outline a pass counts
+  std::vector<StationTable> lanes;
+  double reach;  // of the lane follower
   std::size_t cuts = 0;
   std::vector<Interval> out;
 
   NodeOutline joint_at(double station) const {
-    return cross_section(table, station, half_width);
+    return cross_section(table, station, border_half(edge));
   }
 
-  // Where [a, b] is cut so that it no longer passes `from`, the node it starts at: midway
-  // between where it leaves that node and where it comes back; none when it does not.
-  std::optional<double> from_cut(double a, double b, const NodeOutline& from) const {
-    const auto looked = probes(table, a, b, from, std::max(widen, kAway));
-    const auto gap = first_return(looked.begin(), looked.end(), widen);
-    if (!gap || gap->second - gap->first < kLeastRoom) return std::nullopt;
-    return (gap->first + gap->second) / 2;
+  // The lane's station beside edge station s, as the cuts are placed on it (lane_cuts).
+  double on_lane(std::size_t lane, double s) const {
+    if (s <= 0) return 0;
+    if (s >= table.length()) return lanes[lane].length();
+    LaneFollower follower(edge.shape, edge.lanes[lane].shape, reach);
+    return follower.station(s);
   }
 
-  // The same for `to`, the node it ends at, walking back from its end.
-  std::optional<double> to_cut(double a, double b, const NodeOutline& to) const {
-    const auto looked = probes(table, a, b, to, std::max(widen, kAway));
-    const auto gap = first_return(looked.rbegin(), looked.rend(), widen);
-    if (!gap || gap->first - gap->second < kLeastRoom) return std::nullopt;
-    return (gap->first + gap->second) / 2;
+  // The edge station in [a, b] beside lane station m: between the edge's vertices, where the
+  // lane's stations beside them take it in, in proportion.
+  double on_edge(std::size_t lane, double m, double a, double b) const {
+    LaneFollower follower(edge.shape, edge.lanes[lane].shape, reach);
+    double s0 = a, m0 = a <= 0 ? 0 : follower.station(a);
+    const auto& stations = table.stations;
+    const auto first = std::upper_bound(stations.begin(), stations.end(), a);
+    for (auto it = first;; ++it) {
+      const double s1 = it == stations.end() || *it >= b ? b : *it;
+      const double m1 = s1 >= table.length() ? lanes[lane].length() : follower.station(s1);
+      if (m1 >= m) return m1 > m0 ? s0 + (s1 - s0) * (m - m0) / (m1 - m0) : s1;
+      if (s1 >= b) return b;
+      s0 = s1;
+      m0 = m1;
+    }
+  }
+
+  // Where lane l's stretch of [a, b] passes `node` again, walking from its start (or, with
+  // `backwards`, from its end): midway between where it leaves the node and where it comes
+  // back, in edge stations; none when it does not.
+  std::optional<Pass> pass(std::size_t l, double a, double b, const NodeOutline& node,
+                           bool backwards) const {
+    const double la = on_lane(l, a), lb = on_lane(l, b);
+    const auto looked = probes(lanes[l], la, lb, node, kAway);
+    const auto gap = backwards ? first_return(looked.rbegin(), looked.rend())
+                               : first_return(looked.begin(), looked.end());
+    if (!gap || std::fabs(gap->second - gap->first) < kLeastRoom) return std::nullopt;
+    const double cut = on_edge(l, (gap->first + gap->second) / 2, a, b);
+    if (!(cut > a && cut < b)) return std::nullopt;
+    return Pass{on_edge(l, gap->second, a, b), cut};
+  }
+
+  // Where [a, b] is cut so that no lane of it passes `from`, the node it starts at, where its
+  // lanes first come back to it, or else `to`, where they last do walking back from its end.
+  std::optional<double> cut_at(double a, double b, const NodeOutline& from,
+                               const NodeOutline& to) const {
+    for (const bool backwards : {false, true}) {
+      std::optional<Pass> first;
+      for (std::size_t l = 0; l < lanes.size(); ++l) {
+        const auto found = pass(l, a, b, backwards ? to : from, backwards);
+        if (found && (!first || (backwards ? found->back > first->back
+                                           : found->back < first->back))) {
+          first = found;
+        }
+      }
+      if (first) return first->cut;
+    }
+    return std::nullopt;
   }
 
   void cut(double a, double b, const NodeOutline& from, const NodeOutline& to) {
-    std::optional<double> at;
-    if (cuts < kMostCuts) {
-      at = from_cut(a, b, from);
-      if (!at) at = to_cut(a, b, to);
-    }
+    const std::optional<double> at = cuts < kMostCuts ? cut_at(a, b, from, to) : std::nullopt;
     if (!at) {
       out.emplace_back(a, b);
       return;
@@ -201,31 +259,46 @@ NodeOutlines node_outlines(const SumoNetwork& network) {
       if (node == network.nodes.end()) continue;
       const NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
       if (core::plan_distance(end.centre, node->second.position) > kFarthestEnd) continue;
-      auto [at, added] = outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}});
-      for (const core::Point3& p : end.ends) {
-        at->second.radius = std::max(at->second.radius, core::plan_distance(p, at->second.centre));
-        at->second.ends.push_back(p);
-      }
+      const bool goes_on = node->second.kind != SumoNode::Kind::DeadEnd;
+      auto [at, added] =
+          outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}, goes_on});
+      add_ends(at->second, end);
     }
   }
   return outlines;
 }
 
 EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge) {
+  const auto& points = edge.shape.points;
   const auto outline = [&](const std::string& id, bool front) {
-    if (const auto found = outlines.find(id); found != outlines.end()) return found->second;
-    const auto& points = edge.shape.points;
-    if (points.empty()) return NodeOutline{};
-    return NodeOutline{front ? points.front() : points.back(), 0, {}};
+    const auto found = outlines.find(id);
+    if (found == outlines.end()) {
+      if (points.empty()) return NodeOutline{};
+      return NodeOutline{front ? points.front() : points.back(), 0, {}, false};
+    }
+    NodeOutline out = found->second;
+    if (out.goes_on && points.size() >= 2) {
+      const StationTable table = station_table(edge.shape);
+      const NodeOutline end =
+          cross_section(table, front ? 0.0 : table.length(), border_half(edge));
+      if (core::plan_distance(end.centre, out.centre) <= kFarthestEnd) add_ends(out, end);
+    }
+    return out;
   };
   return EdgeEnds{outline(edge.from, true), outline(edge.to, false)};
+}
+
+double follow_reach(const SumoEdge& edge) {
+  return std::numbers::pi * lane_spread(edge) + kPassMargin;
 }
 
 std::vector<std::pair<double, double>> node_pass_cuts(
     const SumoEdge& edge, const std::vector<std::pair<double, double>>& intervals,
     const EdgeEnds& ends) {
   const StationTable table = station_table(edge.shape);
-  Cutter cutter{table, half_width(edge), lane_spread(edge) + kPassMargin, 0, {}};
+  Cutter cutter{edge, table, {}, follow_reach(edge), 0, {}};
+  cutter.lanes.reserve(edge.lanes.size());
+  for (const SumoLane& lane : edge.lanes) cutter.lanes.push_back(station_table(lane.shape));
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const auto [a, b] = intervals[k];
     cutter.cut(a, b, k == 0 ? ends.from : cutter.joint_at(a),
