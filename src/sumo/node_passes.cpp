@@ -30,6 +30,12 @@ constexpr double kFarthestEnd = 100.0;
 // How often a shape is looked at for passing a node's outline, metres.
 constexpr double kProbe = 0.1;
 
+// How far netconvert draws a lane on past an end, along its segment there, looking for the
+// border it stops at where the lane ends short of it (by more than a few millimetres, as
+// rounding may leave it): a lane whose line so drawn on crosses the border of its other end
+// is ended there instead, metres.
+constexpr double kOverrun = 200.0;
+
 // How far a shape goes from a node's outline before coming back to it counts as passing it,
 // metres: nearer, it has not left the node (a lane beside a neighbouring edge's end at a
 // junction's mouth, a step back at a joint just before its end).
@@ -75,6 +81,31 @@ double to_outline(const NodeOutline& outline, const core::Point3& p) {
   double least = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
     least = std::min(least, to_segment(p, ends[i], ends[i + 1]));
+  }
+  return least;
+}
+
+double cross(const core::Point3& o, const core::Point3& a, const core::Point3& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// How far apart segments pq and ab lie in plan: 0 where they cross.
+double between_segments(const core::Point3& p, const core::Point3& q, const core::Point3& a,
+                        const core::Point3& b) {
+  const double d1 = cross(a, b, p), d2 = cross(a, b, q), d3 = cross(p, q, a), d4 = cross(p, q, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+    return 0;
+  }
+  return std::min({to_segment(p, a, b), to_segment(q, a, b), to_segment(a, p, q),
+                   to_segment(b, p, q)});
+}
+
+// How far segment pq lies from the outline in plan.
+double to_outline(const NodeOutline& outline, const core::Point3& p, const core::Point3& q) {
+  const auto& ends = outline.ends;
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+    least = std::min(least, between_segments(p, q, ends[i], ends[i + 1]));
   }
   return least;
 }
@@ -214,10 +245,49 @@ struct Cutter {
     return Pass{on_edge(l, gap->second, a, b), cut};
   }
 
+  // Whether lane l's stretch of [a, b], drawn on past an end along its segment there, crosses
+  // the cross-section of a joint between pieces at its other end: the `from` joint where
+  // `from_joint`, the `to` joint where `to_joint`. netconvert draws a joint's border from the
+  // outer lanes, which the lanes between may stop a few millimetres short of; it then ends such
+  // a lane where the lane so drawn on crosses the border, which a stretch that turns back can
+  // put far from its end.
+  bool overruns(std::size_t l, double a, double b, const NodeOutline* from_joint,
+                const NodeOutline* to_joint) const {
+    const StationTable& lane = lanes[l];
+    const double la = on_lane(l, a), lb = on_lane(l, b);
+    const auto& points = lane.polyline->points;
+    const auto& stations = lane.stations;
+    if (points.size() < 2 || !(lb > la)) return false;
+    const core::Point3 start = point_at_station(lane, la), end = point_at_station(lane, lb);
+    const auto drawn_on = [](const core::Point3& from, const core::Point3& to) {
+      const double dx = to.x - from.x, dy = to.y - from.y, norm = std::hypot(dx, dy);
+      return norm > 0 ? core::Point3{to.x + dx / norm * kOverrun, to.y + dy / norm * kOverrun,
+                                     to.z}
+                      : to;
+    };
+    if (to_joint) {
+      // The start drawn back along the segment to the first vertex past it.
+      const auto after = std::upper_bound(stations.begin(), stations.end(), la);
+      const core::Point3 second =
+          after != stations.end() && *after < lb ? points[after - stations.begin()] : end;
+      if (to_outline(*to_joint, start, drawn_on(second, start)) < kPassMargin) return true;
+    }
+    if (from_joint) {
+      const auto before = std::lower_bound(stations.begin(), stations.end(), lb);
+      const core::Point3 last_but_one =
+          before != stations.begin() && *(before - 1) > la
+              ? points[before - 1 - stations.begin()]
+              : start;
+      if (to_outline(*from_joint, end, drawn_on(last_but_one, end)) < kPassMargin) return true;
+    }
+    return false;
+  }
+
   // Where [a, b] is cut so that no lane of it passes `from`, the node it starts at, where its
-  // lanes first come back to it, or else `to`, where they last do walking back from its end.
-  std::optional<double> cut_at(double a, double b, const NodeOutline& from,
-                               const NodeOutline& to) const {
+  // lanes first come back to it, or else `to`, where they last do walking back from its end;
+  // else at its middle where a lane drawn on past an end crosses a joint at its other end.
+  std::optional<double> cut_at(double a, double b, const NodeOutline& from, bool from_joint,
+                               const NodeOutline& to, bool to_joint) const {
     for (const bool backwards : {false, true}) {
       std::optional<Pass> first;
       for (std::size_t l = 0; l < lanes.size(); ++l) {
@@ -229,19 +299,28 @@ struct Cutter {
       }
       if (first) return first->cut;
     }
+    if ((from_joint || to_joint) && b - a >= 2 * kLeastRoom) {
+      for (std::size_t l = 0; l < lanes.size(); ++l) {
+        if (overruns(l, a, b, from_joint ? &from : nullptr, to_joint ? &to : nullptr)) {
+          return (a + b) / 2;
+        }
+      }
+    }
     return std::nullopt;
   }
 
-  void cut(double a, double b, const NodeOutline& from, const NodeOutline& to) {
-    const std::optional<double> at = cuts < kMostCuts ? cut_at(a, b, from, to) : std::nullopt;
+  void cut(double a, double b, const NodeOutline& from, bool from_joint, const NodeOutline& to,
+           bool to_joint) {
+    const std::optional<double> at =
+        cuts < kMostCuts ? cut_at(a, b, from, from_joint, to, to_joint) : std::nullopt;
     if (!at) {
       out.emplace_back(a, b);
       return;
     }
     ++cuts;
     const NodeOutline joint = joint_at(*at);
-    cut(a, *at, from, joint);
-    cut(*at, b, joint, to);
+    cut(a, *at, from, from_joint, joint, true);
+    cut(*at, b, joint, true, to, to_joint);
   }
 };
 
@@ -301,8 +380,9 @@ std::vector<std::pair<double, double>> node_pass_cuts(
   for (const SumoLane& lane : edge.lanes) cutter.lanes.push_back(station_table(lane.shape));
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const auto [a, b] = intervals[k];
-    cutter.cut(a, b, k == 0 ? ends.from : cutter.joint_at(a),
-               k + 1 == intervals.size() ? ends.to : cutter.joint_at(b));
+    const bool first = k == 0, last = k + 1 == intervals.size();
+    cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first,
+               last ? ends.to : cutter.joint_at(b), !last);
   }
   return std::move(cutter.out);
 }
