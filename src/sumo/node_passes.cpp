@@ -381,8 +381,8 @@ std::vector<std::pair<double, double>> node_pass_cuts(
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const auto [a, b] = intervals[k];
     const bool first = k == 0, last = k + 1 == intervals.size();
-    cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first,
-               last ? ends.to : cutter.joint_at(b), !last);
+    cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first || !ends.from.goes_on,
+               last ? ends.to : cutter.joint_at(b), !last || !ends.to.goes_on);
   }
   return std::move(cutter.out);
 }
