@@ -246,13 +246,14 @@ struct Cutter {
   }
 
   // Whether lane l's stretch of [a, b], drawn on past an end along its segment there, crosses
-  // the cross-section of a joint between pieces at its other end: the `from` joint where
-  // `from_joint`, the `to` joint where `to_joint`. netconvert draws a joint's border from the
-  // outer lanes, which the lanes between may stop a few millimetres short of; it then ends such
-  // a lane where the lane so drawn on crosses the border, which a stretch that turns back can
-  // put far from its end.
-  bool overruns(std::size_t l, double a, double b, const NodeOutline* from_joint,
-                const NodeOutline* to_joint) const {
+  // the outline at its other end, where that end is one a lane stopping short of is drawn on
+  // to: `from_drawn` (the stretch's start), `to_drawn` (its end), each a joint between pieces
+  // or a dead end. netconvert draws a joint's border from the outer lanes, which the lanes
+  // between may stop a few millimetres short of (and the lanes at a dead end short of its
+  // outline); it then ends such a lane where the lane so drawn on crosses the border, which a
+  // stretch that turns back can put far from its end.
+  bool overruns(std::size_t l, double a, double b, const NodeOutline* from_drawn,
+                const NodeOutline* to_drawn) const {
     const StationTable& lane = lanes[l];
     const double la = on_lane(l, a), lb = on_lane(l, b);
     const auto& points = lane.polyline->points;
@@ -265,29 +266,30 @@ struct Cutter {
                                      to.z}
                       : to;
     };
-    if (to_joint) {
+    if (to_drawn) {
       // The start drawn back along the segment to the first vertex past it.
       const auto after = std::upper_bound(stations.begin(), stations.end(), la);
       const core::Point3 second =
           after != stations.end() && *after < lb ? points[after - stations.begin()] : end;
-      if (to_outline(*to_joint, start, drawn_on(second, start)) < kPassMargin) return true;
+      if (to_outline(*to_drawn, start, drawn_on(second, start)) < kPassMargin) return true;
     }
-    if (from_joint) {
+    if (from_drawn) {
       const auto before = std::lower_bound(stations.begin(), stations.end(), lb);
       const core::Point3 last_but_one =
           before != stations.begin() && *(before - 1) > la
               ? points[before - 1 - stations.begin()]
               : start;
-      if (to_outline(*from_joint, end, drawn_on(last_but_one, end)) < kPassMargin) return true;
+      if (to_outline(*from_drawn, end, drawn_on(last_but_one, end)) < kPassMargin) return true;
     }
     return false;
   }
 
   // Where [a, b] is cut so that no lane of it passes `from`, the node it starts at, where its
   // lanes first come back to it, or else `to`, where they last do walking back from its end;
-  // else at its middle where a lane drawn on past an end crosses a joint at its other end.
-  std::optional<double> cut_at(double a, double b, const NodeOutline& from, bool from_joint,
-                               const NodeOutline& to, bool to_joint) const {
+  // else at its middle where a lane drawn on past an end crosses the outline at its other end
+  // (overruns).
+  std::optional<double> cut_at(double a, double b, const NodeOutline& from, bool from_drawn,
+                               const NodeOutline& to, bool to_drawn) const {
     for (const bool backwards : {false, true}) {
       std::optional<Pass> first;
       for (std::size_t l = 0; l < lanes.size(); ++l) {
@@ -299,9 +301,9 @@ struct Cutter {
       }
       if (first) return first->cut;
     }
-    if ((from_joint || to_joint) && b - a >= 2 * kLeastRoom) {
+    if ((from_drawn || to_drawn) && b - a >= 2 * kLeastRoom) {
       for (std::size_t l = 0; l < lanes.size(); ++l) {
-        if (overruns(l, a, b, from_joint ? &from : nullptr, to_joint ? &to : nullptr)) {
+        if (overruns(l, a, b, from_drawn ? &from : nullptr, to_drawn ? &to : nullptr)) {
           return (a + b) / 2;
         }
       }
@@ -309,18 +311,18 @@ struct Cutter {
     return std::nullopt;
   }
 
-  void cut(double a, double b, const NodeOutline& from, bool from_joint, const NodeOutline& to,
-           bool to_joint) {
+  void cut(double a, double b, const NodeOutline& from, bool from_drawn, const NodeOutline& to,
+           bool to_drawn) {
     const std::optional<double> at =
-        cuts < kMostCuts ? cut_at(a, b, from, from_joint, to, to_joint) : std::nullopt;
+        cuts < kMostCuts ? cut_at(a, b, from, from_drawn, to, to_drawn) : std::nullopt;
     if (!at) {
       out.emplace_back(a, b);
       return;
     }
     ++cuts;
     const NodeOutline joint = joint_at(*at);
-    cut(a, *at, from, from_joint, joint, true);
-    cut(*at, b, joint, true, to, to_joint);
+    cut(a, *at, from, from_drawn, joint, true);
+    cut(*at, b, joint, true, to, to_drawn);
   }
 };
 
@@ -380,6 +382,7 @@ std::vector<std::pair<double, double>> node_pass_cuts(
   for (const SumoLane& lane : edge.lanes) cutter.lanes.push_back(station_table(lane.shape));
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const auto [a, b] = intervals[k];
+    // A lane is drawn on to the border of a joint between pieces or of a dead end.
     const bool first = k == 0, last = k + 1 == intervals.size();
     cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first || !ends.from.goes_on,
                last ? ends.to : cutter.joint_at(b), !last || !ends.to.goes_on);

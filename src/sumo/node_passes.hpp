@@ -19,6 +19,11 @@
 // than a metre before the end it passes is a lane wandering about its end, not coming back to
 // it.
 //
+// A lane that stops a few millimetres short of the border at a joint between pieces (drawn
+// there from the outer lanes) or at a dead end is ended by netconvert where the lane, drawn on
+// straight past its other end, crosses that border; on a stretch that turns back that lies far
+// from the lane's end. Such a stretch is cut in two at its middle.
+//
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
 //   its end node just after it begins:
 //     node_pass_cuts(edge, {{0, 231}}, ends) -> {{0, 117.6}, {117.6, 231}}

@@ -219,6 +219,11 @@ def test_a_road_cut_beside_its_own_node_is_named_with_its_pieces(tmp_path):
     two_way.add_road(LANES["two_way"](), points=polyline(354), name="a")
     said = [w for w in two_way.sumo_warnings() if "netconvert would" in w]
     assert len(said) == 1 and "its edges are cut between where they pass the node" in said[0]
-    for method, words in ((korvane.Map.export_sumo, "come back to pass over or within 0.2 m of it"),
-                          (korvane.Map.sumo_warnings, "pass over or close beside a node")):
+    for method, words in ((korvane.Map.export_sumo, "any one of whose lanes goes 2 m or more "
+                           "from the outline netconvert draws for a node it starts or ends at "
+                           "and comes back to pass over or within 0.2 m of it"),
+                          (korvane.Map.export_sumo, "the edge's own end drawn on past either "
+                           "side by the edge's width"),
+                          (korvane.Map.sumo_warnings, "one any lane of which passes over or "
+                           "close beside a node it starts or ends at")):
         assert words in " ".join(method.__doc__.split()), method.__name__
