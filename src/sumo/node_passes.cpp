@@ -110,52 +110,38 @@ double to_outline(const NodeOutline& outline, const core::Point3& p, const core:
   return least;
 }
 
-// The shape's distance from the outline every kProbe metres from a to b, and at b; +inf
-// where the shape lies farther than `reach` from it.
-struct Probe {
-  double station;
-  double distance;
-};
-
-std::vector<Probe> probes(const StationTable& table, double a, double b,
-                          const NodeOutline& outline, double reach) {
-  std::vector<Probe> out;
+// Walking the line every kProbe metres (and at its far end) from the end the node stands at,
+// `backwards` from b: the stretch between the last probe near the node (within kPassMargin of
+// its outline) before the line goes kAway from it and the first near it again after, when the
+// line comes back; none when it does not. Probes near the node before the line has gone kAway
+// (a neighbouring edge's end beside its own) are still the node's. A line moves no farther in
+// plan than along its stations, so once it has gone, the probes it cannot have come back near
+// the node by are passed over; and beyond the disc that holds the outline by kAway, the
+// distance from the disc's rim stands for the distance from the outline, which it bounds.
+std::optional<Interval> first_return(const StationTable& table, double a, double b,
+                                     const NodeOutline& outline, bool backwards) {
   const auto steps = static_cast<std::size_t>(std::ceil(std::max(b - a, 0.0) / kProbe));
-  out.reserve(steps + 1);
-  for (std::size_t i = 0; i <= steps;) {
-    const double s = i == steps ? b : a + static_cast<double>(i) * kProbe;
-    const core::Point3 p = point_at_station(table, s);
-    const double beyond = core::plan_distance(p, outline.centre) - (outline.radius + reach);
-    if (beyond <= 0) {
-      out.push_back({s, to_outline(outline, p)});
-      ++i;
-      continue;
-    }
-    out.push_back({s, std::numeric_limits<double>::infinity()});
-    // A shape moves no farther in plan than along its stations, so the probes closer than
-    // `beyond` lie out of reach too, and one probe out of reach stands for a run of them;
-    // the last probe, at b, is always looked at.
-    const double skipped = std::max(1.0, std::ceil((beyond - 1e-9) / kProbe));
-    i = skipped >= static_cast<double>(steps - i) ? steps + (i == steps)
-                                                  : i + static_cast<std::size_t>(skipped);
-  }
-  return out;
-}
-
-// Walking the probes from the end the node stands at: the stretch between the last probe
-// near the node before the line goes kAway from it and the first near it again after, when
-// the line comes back; none when it does not. Probes near the node before the line has gone
-// kAway (a neighbouring edge's end beside its own) are still the node's.
-template <typename It>
-std::optional<Interval> first_return(It from, It to) {
-  if (from == to) return std::nullopt;
-  double left = from->station;
+  const auto station = [&](std::size_t i) {
+    return i == steps ? b : a + static_cast<double>(i) * kProbe;
+  };
+  double left = station(backwards ? steps : 0);
   bool gone = false;
-  for (It it = from; it != to; ++it) {
-    if (it->distance >= kAway) gone = true;
-    if (it->distance >= kPassMargin) continue;
-    if (gone) return Interval{left, it->station};
-    left = it->station;
+  for (std::size_t k = 0; k <= steps;) {
+    const double s = station(backwards ? steps - k : k);
+    const core::Point3 p = point_at_station(table, s);
+    const double rim = core::plan_distance(p, outline.centre) - outline.radius;
+    const double distance = rim > kAway ? rim : to_outline(outline, p);
+    if (distance >= kAway) gone = true;
+    if (distance < kPassMargin) {
+      if (gone) return Interval{left, s};
+      left = s;
+    }
+    // The probes within `distance - kPassMargin` of this one along the line (the one at its
+    // far end included) lie kPassMargin or more from the outline.
+    const double clear = gone ? std::floor((distance - kPassMargin - 1e-9) / kProbe) : 0.0;
+    k = clear >= static_cast<double>(steps - k)
+            ? steps + 1
+            : k + 1 + static_cast<std::size_t>(std::max(clear, 0.0));
   }
   return std::nullopt;
 }
@@ -236,9 +222,7 @@ struct Cutter {
   std::optional<Pass> pass(std::size_t l, double a, double b, const NodeOutline& node,
                            bool backwards) const {
     const double la = on_lane(l, a), lb = on_lane(l, b);
-    const auto looked = probes(lanes[l], la, lb, node, kAway);
-    const auto gap = backwards ? first_return(looked.rbegin(), looked.rend())
-                               : first_return(looked.begin(), looked.end());
+    const auto gap = first_return(lanes[l], la, lb, node, backwards);
     if (!gap || std::fabs(gap->second - gap->first) < kLeastRoom) return std::nullopt;
     const double cut = on_edge(l, (gap->first + gap->second) / 2, a, b);
     if (!(cut > a && cut < b)) return std::nullopt;
