@@ -89,25 +89,51 @@ double cross(const core::Point3& o, const core::Point3& a, const core::Point3& b
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// How far apart segments pq and ab lie in plan: 0 where they cross.
-double between_segments(const core::Point3& p, const core::Point3& q, const core::Point3& a,
-                        const core::Point3& b) {
+// The point of segment pq nearest segment ab in plan, with how far apart they lie there:
+// where they cross, the crossing and 0.
+struct Nearest2 {
+  core::Point3 at;
+  double apart;
+};
+
+Nearest2 nearest_between(const core::Point3& p, const core::Point3& q, const core::Point3& a,
+                         const core::Point3& b) {
   const double d1 = cross(a, b, p), d2 = cross(a, b, q), d3 = cross(p, q, a), d4 = cross(p, q, b);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
-    return 0;
+    return {p + (q - p) * (d1 / (d1 - d2)), 0};
   }
-  return std::min({to_segment(p, a, b), to_segment(q, a, b), to_segment(a, p, q),
-                   to_segment(b, p, q)});
+  // Else the nearest pair has an end of one of them: ab's ends taken onto pq, or pq's ends.
+  const auto onto_pq = [&](const core::Point3& c) {
+    const double dx = q.x - p.x, dy = q.y - p.y, length_squared = dx * dx + dy * dy;
+    const double t = length_squared > 0
+                         ? std::clamp(((c.x - p.x) * dx + (c.y - p.y) * dy) / length_squared,
+                                      0.0, 1.0)
+                         : 0.0;
+    const core::Point3 at = p + (q - p) * t;
+    return Nearest2{at, core::plan_distance(at, c)};
+  };
+  Nearest2 best = onto_pq(a);
+  for (const Nearest2& other : {onto_pq(b), Nearest2{p, to_segment(p, a, b)},
+                                Nearest2{q, to_segment(q, a, b)}}) {
+    if (other.apart < best.apart) best = other;
+  }
+  return best;
 }
 
-// How far segment pq lies from the outline in plan.
-double to_outline(const NodeOutline& outline, const core::Point3& p, const core::Point3& q) {
+// Where segment pq comes within kPassMargin of the outline in plan, nearest p; none where it
+// keeps farther.
+std::optional<core::Point3> meets_outline(const NodeOutline& outline, const core::Point3& p,
+                                          const core::Point3& q) {
   const auto& ends = outline.ends;
-  double least = std::numeric_limits<double>::infinity();
+  std::optional<core::Point3> found;
   for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-    least = std::min(least, between_segments(p, q, ends[i], ends[i + 1]));
+    const Nearest2 near = nearest_between(p, q, ends[i], ends[i + 1]);
+    if (near.apart < kPassMargin &&
+        (!found || core::plan_distance(p, near.at) < core::plan_distance(p, *found))) {
+      found = near.at;
+    }
   }
-  return least;
+  return found;
 }
 
 // Walking the line every kProbe metres (and at its far end) from the end the node stands at,
@@ -230,12 +256,13 @@ struct Cutter {
   }
 
   // Whether lane l's stretch of [a, b], drawn on past an end along its segment there, crosses
-  // the outline at its other end, where that end is one a lane stopping short of is drawn on
-  // to: `from_drawn` (the stretch's start), `to_drawn` (its end), each a joint between pieces
-  // or a dead end. netconvert draws a joint's border from the outer lanes, which the lanes
-  // between may stop a few millimetres short of (and the lanes at a dead end short of its
-  // outline); it then ends such a lane where the lane so drawn on crosses the border, which a
-  // stretch that turns back can put far from its end.
+  // the outline at its other end more than kLeastRoom from the lane's own end there, where
+  // that end is one a lane stopping short of is drawn on to: `from_drawn` (the stretch's
+  // start), `to_drawn` (its end), each a joint between pieces or a dead end. netconvert draws
+  // a joint's border from the outer lanes, which the lanes between may stop a few millimetres
+  // short of (and the lanes at a dead end short of its outline); it then ends such a lane
+  // where the lane so drawn on crosses the border, which a stretch that turns back can put far
+  // from its end.
   bool overruns(std::size_t l, double a, double b, const NodeOutline* from_drawn,
                 const NodeOutline* to_drawn) const {
     const StationTable& lane = lanes[l];
@@ -244,18 +271,21 @@ struct Cutter {
     const auto& stations = lane.stations;
     if (points.size() < 2 || !(lb > la)) return false;
     const core::Point3 start = point_at_station(lane, la), end = point_at_station(lane, lb);
-    const auto drawn_on = [](const core::Point3& from, const core::Point3& to) {
+    // From `to` on, `from` drawn on past `to`, the `other` end's outline crossed far from it.
+    const auto crosses = [](const core::Point3& from, const core::Point3& to,
+                            const NodeOutline& outline, const core::Point3& other) {
       const double dx = to.x - from.x, dy = to.y - from.y, norm = std::hypot(dx, dy);
-      return norm > 0 ? core::Point3{to.x + dx / norm * kOverrun, to.y + dy / norm * kOverrun,
-                                     to.z}
-                      : to;
+      if (!(norm > 0)) return false;
+      const core::Point3 far{to.x + dx / norm * kOverrun, to.y + dy / norm * kOverrun, to.z};
+      const auto met = meets_outline(outline, to, far);
+      return met && core::plan_distance(*met, other) > kLeastRoom;
     };
     if (to_drawn) {
       // The start drawn back along the segment to the first vertex past it.
       const auto after = std::upper_bound(stations.begin(), stations.end(), la);
       const core::Point3 second =
           after != stations.end() && *after < lb ? points[after - stations.begin()] : end;
-      if (to_outline(*to_drawn, start, drawn_on(second, start)) < kPassMargin) return true;
+      if (crosses(second, start, *to_drawn, end)) return true;
     }
     if (from_drawn) {
       const auto before = std::lower_bound(stations.begin(), stations.end(), lb);
@@ -263,7 +293,7 @@ struct Cutter {
           before != stations.begin() && *(before - 1) > la
               ? points[before - 1 - stations.begin()]
               : start;
-      if (to_outline(*from_drawn, end, drawn_on(last_but_one, end)) < kPassMargin) return true;
+      if (crosses(last_but_one, end, *from_drawn, start)) return true;
     }
     return false;
   }
