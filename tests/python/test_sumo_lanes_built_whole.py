@@ -34,21 +34,26 @@ LANES = {
 
 
 def polyline(seed: int) -> list[tuple[float, float, float]]:
-    """2 to 40 points 0.8 to 30 m apart from the origin, mostly turning one way by up to 1.2
-    rad at a point, never more than a corner between its neighbours can be rounded in."""
+    """2 to 40 points 0.8 to 30 m apart from the origin (polyline_from)."""
     rng = random.Random(seed)
-    n = rng.randint(2, 40)
-    x = y = 0.0
-    heading = rng.uniform(-math.pi, math.pi)
-    points = [(0.0, 0.0, 0.0)]
+    count = rng.randint(2, 40)
+    return polyline_from(rng, count, (0.0, 0.0, 0.0), rng.uniform(-math.pi, math.pi))
+
+
+def polyline_from(rng, count: int, start, heading: float) -> list[tuple[float, float, float]]:
+    """`count` points 0.8 to 30 m apart from `start`, the first leg along `heading`; mostly
+    turning one way by up to 1.2 rad at a point, never more than a corner between its
+    neighbours can be rounded in."""
+    x, y, z = start
+    points = [start]
     sign = rng.choice([-1, 1])
-    steps = [rng.uniform(0.8, 30) for _ in range(n - 1)]
+    steps = [rng.uniform(0.8, 30) for _ in range(count - 1)]
     for i, step in enumerate(steps):
         if i:
             most = min(1.2, 2 * math.atan(min(steps[i - 1], step) / 2 / 8.0))
             heading += rng.uniform(-0.4 * most, most) * sign
         x, y = x + step * math.cos(heading), y + step * math.sin(heading)
-        points.append((round(x, 3), round(y, 3), 0.0))
+        points.append((round(x, 3), round(y, 3), z))
     return points
 
 
@@ -67,8 +72,7 @@ def built_lane_lengths(directory: pathlib.Path, prefix: str) -> dict[str, float]
     its shape: its own, then each later piece's lane at the same index and the internal lanes
     between them. (netconvert gives all lanes of an edge one `length`, their mean.)"""
     net = read_xml(directory / f"{prefix}.net.xml")
-    length = {lane.get("id"): plan_length([tuple(map(float, p.split(",")))
-                                           for p in lane.get("shape").split()])
+    length = {lane.get("id"): plan_length(points_of(lane.get("shape")))
               for lane in net.iter("lane")}
     via = {(c.get("from"), c.get("fromLane"), c.get("to")): c.get("via")
            for c in net.iter("connection")}
@@ -88,6 +92,18 @@ def built_lane_lengths(directory: pathlib.Path, prefix: str) -> dict[str, float]
             before, k = after, k + 1
         out[lane] = total
     return out
+
+
+def points_of(shape: str) -> list[tuple[float, ...]]:
+    return [tuple(map(float, p.split(","))) for p in shape.split()]
+
+
+def turned(points) -> float:
+    """How far a line turns from its first step to its last, radians anticlockwise: the turns
+    between its steps of a millimetre or more added up."""
+    headings = [math.atan2(b[1] - a[1], b[0] - a[0]) for a, b in zip(points, points[1:])
+                if math.dist(a[:2], b[:2]) >= 1e-3]
+    return sum(math.remainder(h1 - h0, math.tau) for h0, h1 in zip(headings, headings[1:]))
 
 
 def plan_length(points) -> float:
@@ -190,6 +206,14 @@ def test_netconvert_builds_every_lane_at_its_length(case, tmp_path):
     for edge, count in pieces.items():
         assert [e for e in written if e == edge or e.startswith(edge + ".p")] == (
             [edge] + [f"{edge}.p{k}" for k in range(1, count)])
+    # Each piece's lanes turn through what its edge line turns through, to within the chords
+    # their samples take: every lane is cut where it has turned as far as the edge has, across
+    # the edge where the edge is cut.
+    for edge in read_xml(tmp_path / f"{prefix}.edg.xml").iter("edge"):
+        turn = turned(points_of(edge.get("shape")))
+        for lane in edge.iter("lane"):
+            assert turned(points_of(lane.get("shape"))) == pytest.approx(turn, abs=0.25), (
+                edge.get("id"), lane.get("index"))
     road = m.road_ids()[0]
     said = [w for w in m.sumo_warnings() if w.startswith(f"{road} ")
             and "passes over or close beside a node" in w or "winds round over itself" in w]

@@ -17,8 +17,9 @@ import random
 import pytest
 
 from consumers import netconvert_config, read_xml
-from korvane import Lane, Map
-from test_sumo_lanes_built_whole import built_lane_lengths, plan_length
+from korvane import Map
+from test_junctions import random_lanes
+from test_sumo_lanes_built_whole import built_lane_lengths, plan_length, polyline_from
 
 SEEDS = range(300)
 BATCH = 25
@@ -30,38 +31,8 @@ CUT = ("passes over or close beside a node it starts or ends at", "winds round o
 
 
 def polyline(rng, start, heading):
-    """2 to 40 points 0.8 to 30 m apart from `start`, the first leg along `heading`; each turn
-    mostly one way, by up to 1.2 rad, never more than a corner between its legs can be rounded
-    in."""
-    n = rng.randint(2, 40)
-    x, y, z = start
-    points = [start]
-    sign = rng.choice([-1, 1])
-    steps = [rng.uniform(0.8, 30) for _ in range(n - 1)]
-    for i, step in enumerate(steps):
-        if i:
-            most = min(1.2, 2 * math.atan(min(steps[i - 1], step) / 2 / 8.0))
-            heading += rng.uniform(-0.4 * most, most) * sign
-        x, y = x + step * math.cos(heading), y + step * math.sin(heading)
-        points.append((round(x, 3), round(y, 3), z))
-    return points
-
-
-def lanes(rng, length):
-    """0 to 4 lanes a side (one at least) of 2.5 to 4 m, some tapering to another width."""
-    out = []
-    while not out:
-        for direction in ("forward", "backward"):
-            for _ in range(rng.randint(0, 4)):
-                width = rng.uniform(2.5, 4.0)
-                if rng.random() < 0.3:
-                    s0 = rng.uniform(0.0, length / 2)
-                    s1 = rng.uniform(s0 + 0.5, length)
-                    out.append(Lane(width, direction, taper=rng.choice(("linear", "smooth")),
-                                    width_profile=[(s0, width), (s1, rng.uniform(2.5, 4.0))]))
-                else:
-                    out.append(Lane(width, direction))
-    return out
+    """2 to 40 points from `start`, the first leg along `heading` (polyline_from)."""
+    return polyline_from(rng, rng.randint(2, 40), start, heading)
 
 
 def roads(seed: int, joined: bool):
@@ -71,7 +42,7 @@ def roads(seed: int, joined: bool):
     rng = random.Random(seed * 2 + joined)
     while True:
         points = polyline(rng, (0.0, 0.0, 0.0), rng.uniform(-math.pi, math.pi))
-        drawn = [(lanes(rng, plan_length(points)), points)]
+        drawn = [(random_lanes(rng, plan_length(points)), points)]
         if joined:
             (x0, y0, _), (x1, y1, _) = points[-2], points[-1]
             heading = math.atan2(y1 - y0, x1 - x0) + rng.uniform(-1.0, 1.0)
@@ -79,7 +50,7 @@ def roads(seed: int, joined: bool):
             start = (round(x1 + gap * math.cos(heading), 3),
                      round(y1 + gap * math.sin(heading), 3), 0.0)
             points = polyline(rng, start, heading + rng.uniform(-1.0, 1.0))
-            drawn.append((lanes(rng, plan_length(points)), points))
+            drawn.append((random_lanes(rng, plan_length(points)), points))
         try:
             one = Map(name="one")
             place(one, seed, drawn, 0.0)
