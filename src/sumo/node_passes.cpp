@@ -89,14 +89,14 @@ double cross(const core::Point3& o, const core::Point3& a, const core::Point3& b
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// The point of segment pq nearest segment ab in plan, with how far apart they lie there:
+// Where segment pq comes nearest segment ab in plan, and how far apart they lie there:
 // where they cross, the crossing and 0.
-struct Nearest2 {
+struct Approach {
   core::Point3 at;
   double apart;
 };
 
-Nearest2 nearest_between(const core::Point3& p, const core::Point3& q, const core::Point3& a,
+Approach nearest_between(const core::Point3& p, const core::Point3& q, const core::Point3& a,
                          const core::Point3& b) {
   const double d1 = cross(a, b, p), d2 = cross(a, b, q), d3 = cross(p, q, a), d4 = cross(p, q, b);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
@@ -110,11 +110,11 @@ Nearest2 nearest_between(const core::Point3& p, const core::Point3& q, const cor
                                       0.0, 1.0)
                          : 0.0;
     const core::Point3 at = p + (q - p) * t;
-    return Nearest2{at, core::plan_distance(at, c)};
+    return Approach{at, core::plan_distance(at, c)};
   };
-  Nearest2 best = onto_pq(a);
-  for (const Nearest2& other : {onto_pq(b), Nearest2{p, to_segment(p, a, b)},
-                                Nearest2{q, to_segment(q, a, b)}}) {
+  Approach best = onto_pq(a);
+  for (const Approach& other : {onto_pq(b), Approach{p, to_segment(p, a, b)},
+                                Approach{q, to_segment(q, a, b)}}) {
     if (other.apart < best.apart) best = other;
   }
   return best;
@@ -127,7 +127,7 @@ std::optional<core::Point3> meets_outline(const NodeOutline& outline, const core
   const auto& ends = outline.ends;
   std::optional<core::Point3> found;
   for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-    const Nearest2 near = nearest_between(p, q, ends[i], ends[i + 1]);
+    const Approach near = nearest_between(p, q, ends[i], ends[i + 1]);
     if (near.apart < kPassMargin &&
         (!found || core::plan_distance(p, near.at) < core::plan_distance(p, *found))) {
       found = near.at;
