@@ -495,20 +495,25 @@ class Map:
         plan) or whose edge starts and ends at one node (a ring): whatever
         `curve_lateral_acceleration` is, such an edge is cut where it has turned through each
         half turn, into two pieces at least, named as above ("<edge>", "<edge>.p1",
-        "<edge>.p2", ...). So is an edge, or a piece of one, whose lanes go 2 m or more from
-        the outline netconvert draws for a node it starts or ends at and come back to pass over
-        or within 0.2 m of it (a road whose end comes back beside its start): netconvert would
-        cut the lanes there and build them a fraction of their length, so the edge is cut
-        midway between the pass and that node. sumo_warnings() names each road so cut and its
-        pieces, and sumo_lane_ids() names its lanes on the first piece."""
+        "<edge>.p2", ...). So is an edge, or a piece of one, any one of whose lanes goes 2 m
+        or more from the outline netconvert draws for a node it starts or ends at and comes
+        back to pass over or within 0.2 m of it (a road whose end comes back beside its start):
+        that outline is the ends of the node's edges across their width and, at a node where
+        traffic goes on (a junction, a joint between pieces), the edge's own end drawn on past
+        either side by the edge's width. netconvert would cut the lane there and build it a
+        fraction of its length, so the edge is cut midway between the pass and that node; and
+        a piece ending at a joint or a dead end is cut in two where one of its lanes, drawn on
+        straight past its other end, crosses that end's outline (netconvert ends a lane that
+        stops short of a joint there). sumo_warnings() names each road so cut and its pieces,
+        and sumo_lane_ids() names its lanes on the first piece."""
     def sumo_warnings(self) -> list[str]:
         """What a SUMO export loses.
 
         One sentence per kind of loss that applies to this map, with the counts and element
         ids that make it concrete; the first, on lane markings, always applies. Each road
         whose edges are cut into pieces whatever the curve lateral acceleration (one that winds
-        round over itself, a ring, one whose lanes pass over or close beside a node they start
-        or end at) is named with its edges and their pieces."""
+        round over itself, a ring, one any lane of which passes over or close beside a node it
+        starts or ends at) is named with its edges and their pieces."""
     def sumo_lane_ids(self) -> list[tuple[str, str]]:
         """Where each lane of the map ended up in the SUMO network, as the
         `<edge>_<index>` identifier the built network gives it.
@@ -518,8 +523,8 @@ class Map:
         only way back from a lane of the map to a lane of the network. Sorted by the map's lane
         identifier. No curve lateral acceleration is applied here, so an edge is cut only where
         its road winds round over itself, it starts and ends at one node (a car park's helix,
-        a ring) or its lanes pass over or close beside a node they start or end at: it is then
-        written in pieces "<edge>", "<edge>.p1", "<edge>.p2", ...
+        a ring) or any of its lanes passes over or close beside a node it starts or ends at: it
+        is then written in pieces "<edge>", "<edge>.p1", "<edge>.p2", ...
         (sumo_warnings() names them), and a lane of such a road is named on the first piece,
         "<edge>_<index>", where its traffic enters; the later pieces carry it on at the same
         index, "<edge>.p1_<index>" and so on."""

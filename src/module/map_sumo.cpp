@@ -110,12 +110,17 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "plan) or whose edge starts and ends at one node (a ring): whatever\n"
     "`curve_lateral_acceleration` is, such an edge is cut where it has turned through each\n"
     "half turn, into two pieces at least, named as above (\"<edge>\", \"<edge>.p1\",\n"
-    "\"<edge>.p2\", ...). So is an edge, or a piece of one, whose lanes go 2 m or more from\n"
-    "the outline netconvert draws for a node it starts or ends at and come back to pass over\n"
-    "or within 0.2 m of it (a road whose end comes back beside its start): netconvert would\n"
-    "cut the lanes there and build them a fraction of their length, so the edge is cut\n"
-    "midway between the pass and that node. sumo_warnings() names each road so cut and its\n"
-    "pieces, and sumo_lane_ids() names its lanes on the first piece.");
+    "\"<edge>.p2\", ...). So is an edge, or a piece of one, any one of whose lanes goes 2 m\n"
+    "or more from the outline netconvert draws for a node it starts or ends at and comes\n"
+    "back to pass over or within 0.2 m of it (a road whose end comes back beside its start):\n"
+    "that outline is the ends of the node's edges across their width and, at a node where\n"
+    "traffic goes on (a junction, a joint between pieces), the edge's own end drawn on past\n"
+    "either side by the edge's width. netconvert would cut the lane there and build it a\n"
+    "fraction of its length, so the edge is cut midway between the pass and that node; and\n"
+    "a piece ending at a joint or a dead end is cut in two where one of its lanes, drawn on\n"
+    "straight past its other end, crosses that end's outline (netconvert ends a lane that\n"
+    "stops short of a joint there). sumo_warnings() names each road so cut and its pieces,\n"
+    "and sumo_lane_ids() names its lanes on the first piece.");
 
 const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
     bind::returns("list[str]"),
@@ -123,8 +128,8 @@ const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings
     "One sentence per kind of loss that applies to this map, with the counts and element\n"
     "ids that make it concrete; the first, on lane markings, always applies. Each road\n"
     "whose edges are cut into pieces whatever the curve lateral acceleration (one that winds\n"
-    "round over itself, a ring, one whose lanes pass over or close beside a node they start\n"
-    "or end at) is named with its edges and their pieces.");
+    "round over itself, a ring, one any lane of which passes over or close beside a node it\n"
+    "starts or ends at) is named with its edges and their pieces.");
 
 const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
     bind::returns("list[tuple[str, str]]"),
@@ -135,8 +140,8 @@ const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>
     "only way back from a lane of the map to a lane of the network. Sorted by the map's lane\n"
     "identifier. No curve lateral acceleration is applied here, so an edge is cut only where\n"
     "its road winds round over itself, it starts and ends at one node (a car park's helix,\n"
-    "a ring) or its lanes pass over or close beside a node they start or end at: it is then\n"
-    "written in pieces \"<edge>\", \"<edge>.p1\", \"<edge>.p2\", ...\n"
+    "a ring) or any of its lanes passes over or close beside a node it starts or ends at: it\n"
+    "is then written in pieces \"<edge>\", \"<edge>.p1\", \"<edge>.p2\", ...\n"
     "(sumo_warnings() names them), and a lane of such a road is named on the first piece,\n"
     "\"<edge>_<index>\", where its traffic enters; the later pieces carry it on at the same\n"
     "index, \"<edge>.p1_<index>\" and so on.");

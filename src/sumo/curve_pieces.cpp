@@ -225,7 +225,7 @@ std::vector<double> lane_cuts(const SumoEdge& edge, const StationTable& edge_tab
   out.reserve(cuts.size());
   const core::Polyline3& shape = edge.lanes[lane].shape;
   if (follow) {
-    LaneFollower follower(edge.shape, shape, std::numbers::pi * lane_spread(edge) + kPassMargin);
+    LaneFollower follower(edge.shape, shape, follow_reach(edge));
     for (const double cut : cuts) out.push_back(follower.station(cut));
   } else {
     const PlanProjector plan(shape);

@@ -8,10 +8,11 @@
 // cut where they pass over their end nodes in plan. Such an edge (or such a piece of it) is cut
 // into parts that share its turning, two at least, each turning through half a turn at most
 // (winding_cuts.hpp); the last starts no later than where it would no longer hold the edge's
-// stop lines. Whatever the acceleration, a stretch (a whole edge, a piece of one) that passes
-// over or close beside a node it starts or ends at, where netconvert would cut its lanes
-// short, is cut again between the two (node_passes.hpp). On an edge cut for either reason,
-// the cuts are placed on its lanes by following them along from their start.
+// stop lines. Whatever the acceleration, a stretch (a whole edge, a piece of one) any lane of
+// which passes over or close beside a node it starts or ends at, where netconvert would cut
+// that lane short, is cut again between the two (node_passes.hpp). On an edge cut for either
+// reason, the cuts are placed on its lanes by following them along from their start, so that
+// each lane is cut across the edge where the edge is.
 //
 // All stations here are horizontal metres from a polyline's start.
 #pragma once

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "sumo/polyline_measures.hpp"
@@ -28,6 +29,12 @@ constexpr double kFarthestEnd = 100.0;
 
 // How often a shape is looked at for passing a node's outline, metres.
 constexpr double kProbe = 0.1;
+
+// How far netconvert draws a lane on past an end, along its segment there, looking for the
+// border it stops at where the lane ends short of it (by more than a few millimetres, as
+// rounding may leave it): a lane whose line so drawn on crosses the border of its other end
+// is ended there instead, metres.
+constexpr double kOverrun = 200.0;
 
 // How far a shape goes from a node's outline before coming back to it counts as passing it,
 // metres: nearer, it has not left the node (a lane beside a neighbouring edge's end at a
@@ -78,58 +85,95 @@ double to_outline(const NodeOutline& outline, const core::Point3& p) {
   return least;
 }
 
-// The shape's distance from the outline every kProbe metres from a to b, and at b; +inf
-// where the shape lies farther than `reach` from it.
-struct Probe {
-  double station;
-  double distance;
-};
-
-std::vector<Probe> probes(const StationTable& table, double a, double b,
-                          const NodeOutline& outline, double reach) {
-  std::vector<Probe> out;
-  const auto steps = static_cast<std::size_t>(std::ceil(std::max(b - a, 0.0) / kProbe));
-  out.reserve(steps + 1);
-  for (std::size_t i = 0; i <= steps;) {
-    const double s = i == steps ? b : a + static_cast<double>(i) * kProbe;
-    const core::Point3 p = point_at_station(table, s);
-    const double beyond = core::plan_distance(p, outline.centre) - (outline.radius + reach);
-    if (beyond <= 0) {
-      out.push_back({s, to_outline(outline, p)});
-      ++i;
-      continue;
-    }
-    out.push_back({s, std::numeric_limits<double>::infinity()});
-    // A shape moves no farther in plan than along its stations, so the probes closer than
-    // `beyond` lie out of reach too, and one probe out of reach stands for a run of them;
-    // the last probe, at b, is always looked at.
-    const double skipped = std::max(1.0, std::ceil((beyond - 1e-9) / kProbe));
-    i = skipped >= static_cast<double>(steps - i) ? steps + (i == steps)
-                                                  : i + static_cast<std::size_t>(skipped);
-  }
-  return out;
+double cross(const core::Point3& o, const core::Point3& a, const core::Point3& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Walking the probes from the end the node stands at: the stretch between the last probe
-// near the node before the shape goes kAway from it and the first near it again after, when
-// the shape comes back; none when it does not. Probes near the node before the shape has
-// gone kAway (a neighbouring edge's end beside its own) are still the node's.
-template <typename It>
-std::optional<Interval> first_return(It from, It to, double widen) {
-  if (from == to) return std::nullopt;
-  double left = from->station;
+// Where segment pq comes nearest segment ab in plan, and how far apart they lie there:
+// where they cross, the crossing and 0.
+struct Approach {
+  core::Point3 at;
+  double apart;
+};
+
+Approach nearest_between(const core::Point3& p, const core::Point3& q, const core::Point3& a,
+                         const core::Point3& b) {
+  const double d1 = cross(a, b, p), d2 = cross(a, b, q), d3 = cross(p, q, a), d4 = cross(p, q, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+    return {p + (q - p) * (d1 / (d1 - d2)), 0};
+  }
+  // Else the nearest pair has an end of one of them: ab's ends taken onto pq, or pq's ends.
+  const auto onto_pq = [&](const core::Point3& c) {
+    const double dx = q.x - p.x, dy = q.y - p.y, length_squared = dx * dx + dy * dy;
+    const double t = length_squared > 0
+                         ? std::clamp(((c.x - p.x) * dx + (c.y - p.y) * dy) / length_squared,
+                                      0.0, 1.0)
+                         : 0.0;
+    const core::Point3 at = p + (q - p) * t;
+    return Approach{at, core::plan_distance(at, c)};
+  };
+  Approach best = onto_pq(a);
+  for (const Approach& other : {onto_pq(b), Approach{p, to_segment(p, a, b)},
+                                Approach{q, to_segment(q, a, b)}}) {
+    if (other.apart < best.apart) best = other;
+  }
+  return best;
+}
+
+// Where segment pq comes within kPassMargin of the outline in plan, nearest p; none where it
+// keeps farther.
+std::optional<core::Point3> meets_outline(const NodeOutline& outline, const core::Point3& p,
+                                          const core::Point3& q) {
+  const auto& ends = outline.ends;
+  std::optional<core::Point3> found;
+  for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+    const Approach near = nearest_between(p, q, ends[i], ends[i + 1]);
+    if (near.apart < kPassMargin &&
+        (!found || core::plan_distance(p, near.at) < core::plan_distance(p, *found))) {
+      found = near.at;
+    }
+  }
+  return found;
+}
+
+// Walking the line every kProbe metres (and at its far end) from the end the node stands at,
+// `backwards` from b: the stretch between the last probe near the node (within kPassMargin of
+// its outline) before the line goes kAway from it and the first near it again after, when the
+// line comes back; none when it does not. Probes near the node before the line has gone kAway
+// (a neighbouring edge's end beside its own) are still the node's. A line moves no farther in
+// plan than along its stations, so once it has gone, the probes it cannot have come back near
+// the node by are passed over; and beyond the disc that holds the outline by kAway, the
+// distance from the disc's rim stands for the distance from the outline, which it bounds.
+std::optional<Interval> first_return(const StationTable& table, double a, double b,
+                                     const NodeOutline& outline, bool backwards) {
+  const auto steps = static_cast<std::size_t>(std::ceil(std::max(b - a, 0.0) / kProbe));
+  const auto station = [&](std::size_t i) {
+    return i == steps ? b : a + static_cast<double>(i) * kProbe;
+  };
+  double left = station(backwards ? steps : 0);
   bool gone = false;
-  for (It it = from; it != to; ++it) {
-    if (it->distance >= kAway) gone = true;
-    if (it->distance >= widen) continue;
-    if (gone) return Interval{left, it->station};
-    left = it->station;
+  for (std::size_t k = 0; k <= steps;) {
+    const double s = station(backwards ? steps - k : k);
+    const core::Point3 p = point_at_station(table, s);
+    const double rim = core::plan_distance(p, outline.centre) - outline.radius;
+    const double distance = rim > kAway ? rim : to_outline(outline, p);
+    if (distance >= kAway) gone = true;
+    if (distance < kPassMargin) {
+      if (gone) return Interval{left, s};
+      left = s;
+    }
+    // The probes within `distance - kPassMargin` of this one along the line (the one at its
+    // far end included) lie kPassMargin or more from the outline.
+    const double clear = gone ? std::floor((distance - kPassMargin - 1e-9) / kProbe) : 0.0;
+    k = clear >= static_cast<double>(steps - k)
+            ? steps + 1
+            : k + 1 + static_cast<std::size_t>(std::max(clear, 0.0));
   }
   return std::nullopt;
 }
 
-// The edge's cross-section at station s of its shape: the segment across its width, square
-// to the shape there.
+// The edge's cross-section at station s of its shape: the segment `half` to either side,
+// square to the shape there.
 NodeOutline cross_section(const StationTable& table, double s, double half) {
   const double length = table.length();
   const double before = std::clamp(s - kProbe, 0.0, length);
@@ -137,53 +181,162 @@ NodeOutline cross_section(const StationTable& table, double s, double half) {
   const core::Point3 p = point_at_station(table, s);
   const core::Point3 a = point_at_station(table, before), b = point_at_station(table, after);
   const double dx = b.x - a.x, dy = b.y - a.y, norm = std::hypot(dx, dy);
-  if (!(norm > 0)) return NodeOutline{p, half, {p, p}};
+  if (!(norm > 0)) return NodeOutline{p, half, {p, p}, true};
   const core::Point3 across{-dy / norm * half, dx / norm * half, 0};
-  return NodeOutline{p, half, {p - across, p + across}};
+  return NodeOutline{p, half, {p - across, p + across}, true};
 }
 
+// The half width netconvert draws an edge's end with where its lanes are cut at a node where
+// traffic goes on.
+double border_half(const SumoEdge& edge) { return (1 + 2 * kBorderReach) * half_width(edge); }
+
+// Takes an edge end's segment into a node's outline.
+void add_ends(NodeOutline& outline, const NodeOutline& end) {
+  for (const core::Point3& p : end.ends) {
+    outline.radius = std::max(outline.radius, core::plan_distance(p, outline.centre));
+    outline.ends.push_back(p);
+  }
+}
+
+// Where a lane passes a node: the stretch of the edge, in its stations, from where the lane
+// leaves the node to where it comes back, and the station between them where the edge is cut.
+struct Pass {
+  double back;
+  double cut;
+};
+
 struct Cutter {
+  const SumoEdge& edge;
   const StationTable& table;
-  double half_width;  // of the edge: its cross-section is the outline of a node between pieces
-  double widen;       // how far beside an outline a pass counts
+  std::vector<StationTable> lanes;
+  double reach;  // of the lane follower
   std::size_t cuts = 0;
   std::vector<Interval> out;
 
   NodeOutline joint_at(double station) const {
-    return cross_section(table, station, half_width);
+    return cross_section(table, station, border_half(edge));
   }
 
-  // Where [a, b] is cut so that it no longer passes `from`, the node it starts at: midway
-  // between where it leaves that node and where it comes back; none when it does not.
-  std::optional<double> from_cut(double a, double b, const NodeOutline& from) const {
-    const auto looked = probes(table, a, b, from, std::max(widen, kAway));
-    const auto gap = first_return(looked.begin(), looked.end(), widen);
-    if (!gap || gap->second - gap->first < kLeastRoom) return std::nullopt;
-    return (gap->first + gap->second) / 2;
+  // The lane's station beside edge station s, as the cuts are placed on it (lane_cuts).
+  double on_lane(std::size_t lane, double s) const {
+    if (s <= 0) return 0;
+    if (s >= table.length()) return lanes[lane].length();
+    LaneFollower follower(edge.shape, edge.lanes[lane].shape, reach);
+    return follower.station(s);
   }
 
-  // The same for `to`, the node it ends at, walking back from its end.
-  std::optional<double> to_cut(double a, double b, const NodeOutline& to) const {
-    const auto looked = probes(table, a, b, to, std::max(widen, kAway));
-    const auto gap = first_return(looked.rbegin(), looked.rend(), widen);
-    if (!gap || gap->first - gap->second < kLeastRoom) return std::nullopt;
-    return (gap->first + gap->second) / 2;
-  }
-
-  void cut(double a, double b, const NodeOutline& from, const NodeOutline& to) {
-    std::optional<double> at;
-    if (cuts < kMostCuts) {
-      at = from_cut(a, b, from);
-      if (!at) at = to_cut(a, b, to);
+  // The edge station in [a, b] beside lane station m: between the edge's vertices, where the
+  // lane's stations beside them take it in, in proportion.
+  double on_edge(std::size_t lane, double m, double a, double b) const {
+    LaneFollower follower(edge.shape, edge.lanes[lane].shape, reach);
+    double s0 = a, m0 = a <= 0 ? 0 : follower.station(a);
+    const auto& stations = table.stations;
+    const auto first = std::upper_bound(stations.begin(), stations.end(), a);
+    for (auto it = first;; ++it) {
+      const double s1 = it == stations.end() || *it >= b ? b : *it;
+      const double m1 = s1 >= table.length() ? lanes[lane].length() : follower.station(s1);
+      if (m1 >= m) return m1 > m0 ? s0 + (s1 - s0) * (m - m0) / (m1 - m0) : s1;
+      if (s1 >= b) return b;
+      s0 = s1;
+      m0 = m1;
     }
+  }
+
+  // Where lane l's stretch of [a, b] passes `node` again, walking from its start (or, with
+  // `backwards`, from its end): midway between where it leaves the node and where it comes
+  // back, in edge stations; none when it does not.
+  std::optional<Pass> pass(std::size_t l, double a, double b, const NodeOutline& node,
+                           bool backwards) const {
+    const double la = on_lane(l, a), lb = on_lane(l, b);
+    const auto gap = first_return(lanes[l], la, lb, node, backwards);
+    if (!gap || std::fabs(gap->second - gap->first) < kLeastRoom) return std::nullopt;
+    const double cut = on_edge(l, (gap->first + gap->second) / 2, a, b);
+    if (!(cut > a && cut < b)) return std::nullopt;
+    return Pass{on_edge(l, gap->second, a, b), cut};
+  }
+
+  // Whether lane l's stretch of [a, b], drawn on past an end along its segment there, crosses
+  // the outline at its other end more than kLeastRoom from the lane's own end there, where
+  // that end is one a lane stopping short of is drawn on to: `from_drawn` (the stretch's
+  // start), `to_drawn` (its end), each a joint between pieces or a dead end. netconvert draws
+  // a joint's border from the outer lanes, which the lanes between may stop a few millimetres
+  // short of (and the lanes at a dead end short of its outline); it then ends such a lane
+  // where the lane so drawn on crosses the border, which a stretch that turns back can put far
+  // from its end.
+  bool overruns(std::size_t l, double a, double b, const NodeOutline* from_drawn,
+                const NodeOutline* to_drawn) const {
+    const StationTable& lane = lanes[l];
+    const double la = on_lane(l, a), lb = on_lane(l, b);
+    const auto& points = lane.polyline->points;
+    const auto& stations = lane.stations;
+    if (points.size() < 2 || !(lb > la)) return false;
+    const core::Point3 start = point_at_station(lane, la), end = point_at_station(lane, lb);
+    // From `to` on, `from` drawn on past `to`, the `other` end's outline crossed far from it.
+    const auto crosses = [](const core::Point3& from, const core::Point3& to,
+                            const NodeOutline& outline, const core::Point3& other) {
+      const double dx = to.x - from.x, dy = to.y - from.y, norm = std::hypot(dx, dy);
+      if (!(norm > 0)) return false;
+      const core::Point3 far{to.x + dx / norm * kOverrun, to.y + dy / norm * kOverrun, to.z};
+      const auto met = meets_outline(outline, to, far);
+      return met && core::plan_distance(*met, other) > kLeastRoom;
+    };
+    if (to_drawn) {
+      // The start drawn back along the segment to the first vertex past it.
+      const auto after = std::upper_bound(stations.begin(), stations.end(), la);
+      const core::Point3 second =
+          after != stations.end() && *after < lb ? points[after - stations.begin()] : end;
+      if (crosses(second, start, *to_drawn, end)) return true;
+    }
+    if (from_drawn) {
+      const auto before = std::lower_bound(stations.begin(), stations.end(), lb);
+      const core::Point3 last_but_one =
+          before != stations.begin() && *(before - 1) > la
+              ? points[before - 1 - stations.begin()]
+              : start;
+      if (crosses(last_but_one, end, *from_drawn, start)) return true;
+    }
+    return false;
+  }
+
+  // Where [a, b] is cut so that no lane of it passes `from`, the node it starts at, where its
+  // lanes first come back to it, or else `to`, where they last do walking back from its end;
+  // else at its middle where a lane drawn on past an end crosses the outline at its other end
+  // (overruns).
+  std::optional<double> cut_at(double a, double b, const NodeOutline& from, bool from_drawn,
+                               const NodeOutline& to, bool to_drawn) const {
+    for (const bool backwards : {false, true}) {
+      std::optional<Pass> first;
+      for (std::size_t l = 0; l < lanes.size(); ++l) {
+        const auto found = pass(l, a, b, backwards ? to : from, backwards);
+        if (found && (!first || (backwards ? found->back > first->back
+                                           : found->back < first->back))) {
+          first = found;
+        }
+      }
+      if (first) return first->cut;
+    }
+    if ((from_drawn || to_drawn) && b - a >= 2 * kLeastRoom) {
+      for (std::size_t l = 0; l < lanes.size(); ++l) {
+        if (overruns(l, a, b, from_drawn ? &from : nullptr, to_drawn ? &to : nullptr)) {
+          return (a + b) / 2;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  void cut(double a, double b, const NodeOutline& from, bool from_drawn, const NodeOutline& to,
+           bool to_drawn) {
+    const std::optional<double> at =
+        cuts < kMostCuts ? cut_at(a, b, from, from_drawn, to, to_drawn) : std::nullopt;
     if (!at) {
       out.emplace_back(a, b);
       return;
     }
     ++cuts;
     const NodeOutline joint = joint_at(*at);
-    cut(a, *at, from, joint);
-    cut(*at, b, joint, to);
+    cut(a, *at, from, from_drawn, joint, true);
+    cut(*at, b, joint, true, to, to_drawn);
   }
 };
 
@@ -201,35 +354,52 @@ NodeOutlines node_outlines(const SumoNetwork& network) {
       if (node == network.nodes.end()) continue;
       const NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
       if (core::plan_distance(end.centre, node->second.position) > kFarthestEnd) continue;
-      auto [at, added] = outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}});
-      for (const core::Point3& p : end.ends) {
-        at->second.radius = std::max(at->second.radius, core::plan_distance(p, at->second.centre));
-        at->second.ends.push_back(p);
-      }
+      const bool goes_on = node->second.kind != SumoNode::Kind::DeadEnd;
+      auto [at, added] =
+          outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}, goes_on});
+      add_ends(at->second, end);
     }
   }
   return outlines;
 }
 
 EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge) {
+  const auto& points = edge.shape.points;
   const auto outline = [&](const std::string& id, bool front) {
-    if (const auto found = outlines.find(id); found != outlines.end()) return found->second;
-    const auto& points = edge.shape.points;
-    if (points.empty()) return NodeOutline{};
-    return NodeOutline{front ? points.front() : points.back(), 0, {}};
+    const auto found = outlines.find(id);
+    if (found == outlines.end()) {
+      if (points.empty()) return NodeOutline{};
+      return NodeOutline{front ? points.front() : points.back(), 0, {}, false};
+    }
+    NodeOutline out = found->second;
+    if (out.goes_on && points.size() >= 2) {
+      const StationTable table = station_table(edge.shape);
+      const NodeOutline end =
+          cross_section(table, front ? 0.0 : table.length(), border_half(edge));
+      if (core::plan_distance(end.centre, out.centre) <= kFarthestEnd) add_ends(out, end);
+    }
+    return out;
   };
   return EdgeEnds{outline(edge.from, true), outline(edge.to, false)};
+}
+
+double follow_reach(const SumoEdge& edge) {
+  return std::numbers::pi * lane_spread(edge) + kPassMargin;
 }
 
 std::vector<std::pair<double, double>> node_pass_cuts(
     const SumoEdge& edge, const std::vector<std::pair<double, double>>& intervals,
     const EdgeEnds& ends) {
   const StationTable table = station_table(edge.shape);
-  Cutter cutter{table, half_width(edge), lane_spread(edge) + kPassMargin, 0, {}};
+  Cutter cutter{edge, table, {}, follow_reach(edge), 0, {}};
+  cutter.lanes.reserve(edge.lanes.size());
+  for (const SumoLane& lane : edge.lanes) cutter.lanes.push_back(station_table(lane.shape));
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const auto [a, b] = intervals[k];
-    cutter.cut(a, b, k == 0 ? ends.from : cutter.joint_at(a),
-               k + 1 == intervals.size() ? ends.to : cutter.joint_at(b));
+    // A lane is drawn on to the border of a joint between pieces or of a dead end.
+    const bool first = k == 0, last = k + 1 == intervals.size();
+    cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first || !ends.from.goes_on,
+               last ? ends.to : cutter.joint_at(b), !last || !ends.to.goes_on);
   }
   return std::move(cutter.out);
 }

@@ -1,22 +1,32 @@
 // Where an edge is cut so that netconvert builds each of its lanes whole. netconvert ends a
-// lane where its line crosses the outline it draws for the lane's end node, and starts it
-// where the line last crosses the start node's outline, wherever along the lane that is: a
-// lane that passes over or close beside a node it starts or ends at, away from that end (a
-// road whose end comes back beside its start, a piece of a winding road that passes its own
-// joint again), is built a fraction of its length. Such a stretch is cut between the pass
-// and the end whose node it passes, at the middle of the way between them, and each part is
-// looked at again with the new node between them.
+// lane where its line first crosses the border it draws for the lane's end node, and starts it
+// where the line last crosses its start node's, wherever along the lane that is: a lane that
+// passes over or close beside a node it starts or ends at, away from that end (a road whose end
+// comes back beside its start, a piece of a winding road that passes its own joint again), is
+// built a fraction of its length. Such a stretch is cut between the pass and the end whose node
+// it passes, at the middle of the way between them, and each part is looked at again with the
+// new node between them.
 //
-// A node's outline is taken as netconvert draws it: the ends of all its edges across their
-// width. A stretch passes its node where its shape, having gone 2 m or more from that outline,
-// comes back within kPassMargin of it, widened by how far its lanes lie from the shape; the
-// shape is looked at every tenth of a metre. Nearer than 2 m it has not left the node (a lane
-// beside a neighbouring edge's end at a junction's mouth), and a pass that leaves less than
-// a metre before the end it passes is a lane wandering about its end, not coming back to it.
+// Each lane of an edge is looked at on its own line: the lanes of a wide edge lie metres apart,
+// and any one of them may pass the border where the others do not. A node's outline is taken
+// as netconvert draws it: the ends of all its edges across their width; at a node where traffic
+// goes on (anything but a dead end, so every node between pieces too) netconvert cuts an
+// edge's lanes along the edge's own end drawn on past either side by the edge's whole width,
+// which a lane of a wide edge that turns back crosses metres beside the edge. A lane passes its
+// node where, having gone 2 m or more from that outline, it comes back within kPassMargin of
+// it; each lane is looked at every tenth of a metre. Nearer than 2 m it has not left the node
+// (a lane beside a neighbouring edge's end at a junction's mouth), and a pass that leaves less
+// than a metre before the end it passes is a lane wandering about its end, not coming back to
+// it.
+//
+// A lane that stops a few millimetres short of the border at a joint between pieces (drawn
+// there from the outer lanes) or at a dead end is ended by netconvert where the lane, drawn on
+// straight past its other end, crosses that border; on a stretch that turns back that lies far
+// from the lane's end. Such a stretch is cut in two at its middle.
 //
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
 //   its end node just after it begins:
-//     node_pass_cuts(shape, {{0, 231}}, ends) -> {{0, 117.6}, {117.6, 231}}
+//     node_pass_cuts(edge, {{0, 231}}, ends) -> {{0, 117.6}, {117.6, 231}}
 //
 // Stations are plan metres from the edge shape's start.
 #pragma once
@@ -37,14 +47,20 @@ namespace korvane::sumo {
 // How far beside a node's outline a lane's line may pass before the edge is cut there.
 inline constexpr double kPassMargin = 0.2;
 
+// How far past either side of an edge netconvert draws the edge's end where it cuts the edge's
+// lanes at a node where traffic goes on, in the edge's widths.
+inline constexpr double kBorderReach = 1.0;
+
 // What netconvert draws a node as, in plan: the ends of its edges across their width, each a
 // segment square to its edge (`ends`, two points a segment), and a disc about the node that
 // holds them. An edge end farther than 100 m from the node (a lane laid kilometres off its
-// road by a runaway offset) is left out.
+// road by a runaway offset) is left out. `goes_on`: the node is no dead end, so that each edge's
+// own end is drawn on past its sides (kBorderReach) where its lanes are cut (edge_ends).
 struct NodeOutline {
   core::Point3 centre;
   double radius = 0;
   std::vector<core::Point3> ends;
+  bool goes_on = false;
 };
 
 // The outline of every node an edge starts or ends at, by node id.
@@ -55,7 +71,13 @@ NodeOutlines node_outlines(const SumoNetwork& network);
 // from the shape's.
 double lane_spread(const SumoEdge& edge);
 
-// The outlines of an edge's own two nodes.
+// How far a lane may gain on its edge, or fall behind it, from one of the edge's vertices to
+// the next, as LaneFollower takes it: what the lanes' spread about the edge turns through in a
+// corner, and the pass margin.
+double follow_reach(const SumoEdge& edge);
+
+// The outlines of an edge's own two nodes, as its lanes are cut at them: each node's outline,
+// and where the node is no dead end, the edge's own end drawn on past its sides.
 struct EdgeEnds {
   NodeOutline from;
   NodeOutline to;
@@ -65,10 +87,12 @@ struct EdgeEnds {
 // not in the table.
 EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge);
 
-// The intervals (ascending, end to end, covering the edge shape) cut further wherever one
-// passes the node it starts or ends at: the first interval's start node is `ends.from`, the
+// The intervals (ascending, end to end, covering the edge shape) cut further wherever a lane of
+// one passes the node it starts or ends at: the first interval's start node is `ends.from`, the
 // last one's end node `ends.to`, and between two intervals lies a node whose outline is the
-// edge's cross-section there. Intervals that pass no node are kept whole.
+// edge's cross-section there, drawn on past its sides. Each lane's stretch of an interval is
+// the one LaneFollower finds beside it. Intervals no lane of which passes a node are kept
+// whole.
 std::vector<std::pair<double, double>> node_pass_cuts(
     const SumoEdge& edge, const std::vector<std::pair<double, double>>& intervals,
     const EdgeEnds& ends);
