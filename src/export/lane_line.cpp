@@ -122,14 +122,17 @@ std::optional<std::pair<double, double>> crossing(const Point3& a0, const Point3
 // Joins `run` onto `line`, whose end steps back to the run's start: cut at their crossing when
 // they cross within reach of the joint, each on a step that runs along its own way there (a
 // crossing on a width step, next to another width step, would leave a spike), else both cut
-// where they come level along the joint's way and bridged across. A first run (`line` is the
-// line's first) or a last run (`run` is its last) too short to come level, as where a lane
-// section starts or ends at the joint or just beside it, is left out: the line starts with the
-// run, or ends with the line as it is.
-void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run, bool first,
-                   bool last) {
+// where they come level along the joint's way and bridged across. The way the line comes in is
+// that of `coming`, the run (or line) it ends with as it was before any joint of its own was
+// cut: where the line has turned at the joint before, the stretch since is its way, not a step
+// across the way it had before that joint. A first run (`line` is the line's first) or a last
+// run (`run` is its last) too short to come level, as where a lane section starts or ends at
+// the joint or just beside it, is left out: the line starts with the run, or ends with the line
+// as it is.
+void join_crossing(std::vector<Point3>& line, std::span<const Point3> coming,
+                   const std::vector<Point3>& run, bool first, bool last) {
   const double reach = kReachInSteps * length(plan(line.back(), run.front()));
-  const std::optional<Plan> in = way_beside(line, line.size() - 1, true),
+  const std::optional<Plan> in = way_beside(coming, coming.size() - 1, true),
                             out = way_beside(run, 0, false);
   double along_line = 0;
   for (std::size_t a = line.size() - 1; a-- > 0 && along_line <= reach;) {
@@ -284,15 +287,19 @@ std::vector<std::vector<Point3>> lane_runs(std::span<const Point3> line) {
 std::vector<Point3> joined_runs(std::span<const std::vector<Point3>> runs) {
   std::vector<Point3> line;
   bool first = true;
+  // The run the line ends with.
+  std::size_t coming = 0;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (runs[k].empty()) continue;
     if (line.empty()) {
       line = runs[k];
+      coming = k;
       continue;
     }
     const bool last = std::all_of(runs.begin() + static_cast<std::ptrdiff_t>(k) + 1, runs.end(),
                                   [](const std::vector<Point3>& run) { return run.empty(); });
-    join_crossing(line, runs[k], first, last);
+    join_crossing(line, runs[coming], runs[k], first, last);
+    coming = k;
     first = false;
   }
   return line;
@@ -309,7 +316,7 @@ void append_line(std::vector<Point3>& line, std::span<const Point3> next) {
     const Plan step = plan(line.back(), next.front());
     if (length(step) > kSamePlace && against(step, way_beside(line, line.size() - 1, true)) &&
         against(step, way_beside(next, 0, false))) {
-      join_crossing(line, std::vector<Point3>(next.begin(), next.end()), false, false);
+      join_crossing(line, line, std::vector<Point3>(next.begin(), next.end()), false, false);
       return;
     }
   }
