@@ -62,9 +62,12 @@ std::size_t step_back_end(std::span<const Point3> line, std::size_t i, bool at_e
     const Plan next = plan(line[j], line[j + 1]);
     const double next_length = length(next);
     if (next_length > kSamePlace) {
-      // A step sampled in pieces goes straight on; other steps back count against the first.
+      // A step sampled in pieces goes straight on; other steps back count against the first,
+      // and none of them runs back against the first: past a turn of more than a right angle
+      // the next piece's run goes back against the way the line came, but not with the step.
       const bool straight_on = plan_dot(next, first) >= kStraight * next_length * first_length;
-      if (!against(next, before) || (!straight_on && further + next_length > first_length)) {
+      if (!against(next, before) || against(next, first) ||
+          (!straight_on && further + next_length > first_length)) {
         break;
       }
       if (!straight_on) further += next_length;
