@@ -196,6 +196,6 @@ def test_the_lanes_of_a_square_follow_it_round(tmp_path):
 
 
 # Ten roads a netconvert run.
-@pytest.mark.parametrize("first", range(0, 300, 10))
+@pytest.mark.parametrize("first", range(0, 400, 10))
 def test_the_lanes_of_polygon_roads_follow_them_round(first, tmp_path):
     assert_follow({seed: polygon(seed) for seed in range(first, first + 10)}, tmp_path)
