@@ -126,15 +126,16 @@ std::optional<std::pair<double, double>> crossing(const Point3& a0, const Point3
 // they cross within reach of the joint, each on a step that runs along its own way there (a
 // crossing on a width step, next to another width step, would leave a spike), else both cut
 // where they come level along the joint's way and bridged across. The way the line comes in is
-// that of `coming`, the run (or line) it ends with as it was before any joint of its own was
-// cut: where the line has turned at the joint before, the stretch since is its way, not a step
-// across the way it had before that joint. A first run (`line` is the line's first) or a last
-// run (`run` is its last) too short to come level, as where a lane section starts or ends at
-// the joint or just beside it, is left out: the line starts with the run, or ends with the line
-// as it is.
-void join_crossing(std::vector<Point3>& line, std::span<const Point3> coming,
-                   const std::vector<Point3>& run, bool first, bool last) {
+// taken on its last run alone, from line[from] on: where the line has turned at the joint
+// before, the stretch since is its way, not a step across the way it had before that joint. A
+// first run (`line` is the line's first) or a last run (`run` is its last) too short to come
+// level, as where a lane section starts or ends at the joint or just beside it, is left out: the
+// line starts with the run, or ends with the line as it is. Returns where the run starts in the
+// line joined.
+std::size_t join_crossing(std::vector<Point3>& line, std::size_t from,
+                          const std::vector<Point3>& run, bool first, bool last) {
   const double reach = kReachInSteps * length(plan(line.back(), run.front()));
+  const std::span<const Point3> coming = std::span<const Point3>(line).subspan(from);
   const std::optional<Plan> in = way_beside(coming, coming.size() - 1, true),
                             out = way_beside(run, 0, false);
   double along_line = 0;
@@ -148,8 +149,9 @@ void join_crossing(std::vector<Point3>& line, std::span<const Point3> coming,
         const Point3 on_run = between(run[b], run[b + 1], hit->second);
         line.resize(a + 1);
         push(line, Point3{on_line.x, on_line.y, (on_line.z + on_run.z) / 2});
+        const std::size_t start = line.size() - 1;
         for (std::size_t k = b + 1; k < run.size(); ++k) push(line, run[k]);
-        return;
+        return start;
       }
       along_run += length(plan(run[b], run[b + 1]));
     }
@@ -163,7 +165,7 @@ void join_crossing(std::vector<Point3>& line, std::span<const Point3> coming,
   const double middle = (level(line.back()) + level(run.front())) / 2;
   if (first && level(line.front()) >= middle) {
     line = run;
-    return;
+    return 0;
   }
   // The line back to where it comes level with the middle, the run from there on.
   std::size_t a = line.size() - 1;
@@ -221,14 +223,16 @@ void join_crossing(std::vector<Point3>& line, std::span<const Point3> coming,
       }
     }
     if (b == run.size()) {
-      if (last) return;
+      if (last) return line.size() - 1;
       run_cut = run[--b];
     }
   }
   line.resize(a + 1);
   push(line, line_cut);
   push(line, run_cut);
+  const std::size_t start = line.size() - 1;
   for (std::size_t k = b; k < run.size(); ++k) push(line, run[k]);
+  return start;
 }
 
 // A stretch of the line shorter than kTiny in all between a step across it (a width step,
@@ -290,19 +294,17 @@ std::vector<std::vector<Point3>> lane_runs(std::span<const Point3> line) {
 std::vector<Point3> joined_runs(std::span<const std::vector<Point3>> runs) {
   std::vector<Point3> line;
   bool first = true;
-  // The run the line ends with.
-  std::size_t coming = 0;
+  // Where the run the line ends with starts in it.
+  std::size_t from = 0;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (runs[k].empty()) continue;
     if (line.empty()) {
       line = runs[k];
-      coming = k;
       continue;
     }
     const bool last = std::all_of(runs.begin() + static_cast<std::ptrdiff_t>(k) + 1, runs.end(),
                                   [](const std::vector<Point3>& run) { return run.empty(); });
-    join_crossing(line, runs[coming], runs[k], first, last);
-    coming = k;
+    from = join_crossing(line, from, runs[k], first, last);
     first = false;
   }
   return line;
@@ -319,7 +321,7 @@ void append_line(std::vector<Point3>& line, std::span<const Point3> next) {
     const Plan step = plan(line.back(), next.front());
     if (length(step) > kSamePlace && against(step, way_beside(line, line.size() - 1, true)) &&
         against(step, way_beside(next, 0, false))) {
-      join_crossing(line, line, std::vector<Point3>(next.begin(), next.end()), false, false);
+      join_crossing(line, 0, std::vector<Point3>(next.begin(), next.end()), false, false);
       return;
     }
   }
