@@ -166,9 +166,10 @@ def check(cases, tmp_path: pathlib.Path) -> dict[int, list[str]]:
 # nodes the lanes pass beside, not for the lines written: each edge of a road that passes close
 # beside a node it starts or ends at is to be cut on its own, for every lane that passes.
 BUILT_SHORT = {
-    # The road's ends meet: both edges are cut where they have turned, and the inner lanes pass
-    # 5.25 m from the node at the ends (every lane built 14 m short, 1.bwd_0 11 m of 28.5).
-    "square": "the edges' cuts round the node both ends of the road stand at",
+    # The road's ends meet at one node, whose junction netconvert draws out 7 m along the
+    # lanes at both ends, and the inner lanes pass 5.25 m from it; both edges are cut where
+    # they have turned (every lane built 14 to 17.5 m short, 1.bwd_0 11 m of 28.5).
+    "square": "the nodes and edges' cuts of a road whose lanes pass beside its ends' node",
     # The backward lanes pass 3.1 to 6 m beside the start node, and the edge is not cut (lanes
     # 1.bwd_0 and 1.bwd_1 built 27.8 of 77.5 m and 26.4 of 93.1 m).
     37: "no cut of an edge whose lanes pass beside the node it ends at",
