@@ -62,9 +62,12 @@ std::size_t step_back_end(std::span<const Point3> line, std::size_t i, bool at_e
     const Plan next = plan(line[j], line[j + 1]);
     const double next_length = length(next);
     if (next_length > kSamePlace) {
-      // A step sampled in pieces goes straight on; other steps back count against the first.
+      // A step sampled in pieces goes straight on; other steps back count against the first,
+      // and none of them runs back against the first: past a turn of more than a right angle
+      // the next piece's run goes back against the way the line came, but not with the step.
       const bool straight_on = plan_dot(next, first) >= kStraight * next_length * first_length;
-      if (!against(next, before) || (!straight_on && further + next_length > first_length)) {
+      if (!against(next, before) || against(next, first) ||
+          (!straight_on && further + next_length > first_length)) {
         break;
       }
       if (!straight_on) further += next_length;
@@ -122,14 +125,18 @@ std::optional<std::pair<double, double>> crossing(const Point3& a0, const Point3
 // Joins `run` onto `line`, whose end steps back to the run's start: cut at their crossing when
 // they cross within reach of the joint, each on a step that runs along its own way there (a
 // crossing on a width step, next to another width step, would leave a spike), else both cut
-// where they come level along the joint's way and bridged across. A first run (`line` is the
-// line's first) or a last run (`run` is its last) too short to come level, as where a lane
-// section starts or ends at the joint or just beside it, is left out: the line starts with the
-// run, or ends with the line as it is.
-void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run, bool first,
-                   bool last) {
+// where they come level along the joint's way and bridged across. The way the line comes in is
+// taken on its last run alone, from line[from] on: where the line has turned at the joint
+// before, the stretch since is its way, not a step across the way it had before that joint. A
+// first run (`line` is the line's first) or a last run (`run` is its last) too short to come
+// level, as where a lane section starts or ends at the joint or just beside it, is left out: the
+// line starts with the run, or ends with the line as it is. Returns where the run starts in the
+// line joined.
+std::size_t join_crossing(std::vector<Point3>& line, std::size_t from,
+                          const std::vector<Point3>& run, bool first, bool last) {
   const double reach = kReachInSteps * length(plan(line.back(), run.front()));
-  const std::optional<Plan> in = way_beside(line, line.size() - 1, true),
+  const std::span<const Point3> coming = std::span<const Point3>(line).subspan(from);
+  const std::optional<Plan> in = way_beside(coming, coming.size() - 1, true),
                             out = way_beside(run, 0, false);
   double along_line = 0;
   for (std::size_t a = line.size() - 1; a-- > 0 && along_line <= reach;) {
@@ -142,8 +149,9 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run, bo
         const Point3 on_run = between(run[b], run[b + 1], hit->second);
         line.resize(a + 1);
         push(line, Point3{on_line.x, on_line.y, (on_line.z + on_run.z) / 2});
+        const std::size_t start = line.size() - 1;
         for (std::size_t k = b + 1; k < run.size(); ++k) push(line, run[k]);
-        return;
+        return start;
       }
       along_run += length(plan(run[b], run[b + 1]));
     }
@@ -157,7 +165,7 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run, bo
   const double middle = (level(line.back()) + level(run.front())) / 2;
   if (first && level(line.front()) >= middle) {
     line = run;
-    return;
+    return 0;
   }
   // The line back to where it comes level with the middle, the run from there on.
   std::size_t a = line.size() - 1;
@@ -215,14 +223,16 @@ void join_crossing(std::vector<Point3>& line, const std::vector<Point3>& run, bo
       }
     }
     if (b == run.size()) {
-      if (last) return;
+      if (last) return line.size() - 1;
       run_cut = run[--b];
     }
   }
   line.resize(a + 1);
   push(line, line_cut);
   push(line, run_cut);
+  const std::size_t start = line.size() - 1;
   for (std::size_t k = b; k < run.size(); ++k) push(line, run[k]);
+  return start;
 }
 
 // A stretch of the line shorter than kTiny in all between a step across it (a width step,
@@ -284,6 +294,8 @@ std::vector<std::vector<Point3>> lane_runs(std::span<const Point3> line) {
 std::vector<Point3> joined_runs(std::span<const std::vector<Point3>> runs) {
   std::vector<Point3> line;
   bool first = true;
+  // Where the run the line ends with starts in it.
+  std::size_t from = 0;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (runs[k].empty()) continue;
     if (line.empty()) {
@@ -292,7 +304,7 @@ std::vector<Point3> joined_runs(std::span<const std::vector<Point3>> runs) {
     }
     const bool last = std::all_of(runs.begin() + static_cast<std::ptrdiff_t>(k) + 1, runs.end(),
                                   [](const std::vector<Point3>& run) { return run.empty(); });
-    join_crossing(line, runs[k], first, last);
+    from = join_crossing(line, from, runs[k], first, last);
     first = false;
   }
   return line;
@@ -309,7 +321,7 @@ void append_line(std::vector<Point3>& line, std::span<const Point3> next) {
     const Plan step = plan(line.back(), next.front());
     if (length(step) > kSamePlace && against(step, way_beside(line, line.size() - 1, true)) &&
         against(step, way_beside(next, 0, false))) {
-      join_crossing(line, std::vector<Point3>(next.begin(), next.end()), false, false);
+      join_crossing(line, 0, std::vector<Point3>(next.begin(), next.end()), false, false);
       return;
     }
   }

@@ -6,18 +6,21 @@
 // the gap stays bridged by the step, as offset lines are joined at a corner.
 //
 //   lane_runs(line)    the line split at every step back (one segment, a step sampled in
-//                      pieces, or a few each running back, the first the longest) that runs
-//                      against the line's way on both sides, that way taken both next to the
-//                      step and over a stretch as long as the step (or what there is of the line
-//                      there), past any width step within that stretch: one run per piece, the
-//                      step's own points left out. A line that starts or ends at the step (a
-//                      lane section starting or ending at the joint) has one side to judge by
-//   joined_runs(runs)  the runs joined again: cut at their crossing within reach of the joint,
-//                      or, where they do not cross (a width that steps at the joint too), both
-//                      cut where they come level along the joint's way and bridged across; the
-//                      bridge takes in a width step beside it that would step back across it. A
-//                      first or last run too short to come level (a section that starts or ends
-//                      at the joint or just beside it) is left out
+//                      pieces, or a few each running back, the first the longest and none
+//                      running back against it, as the next piece's run does past a turn of
+//                      more than a right angle) that runs against the line's way on both
+//                      sides, that way taken both next to the step and over a stretch as long
+//                      as the step (or what there is of the line there), past any width step
+//                      within that stretch: one run per piece, the step's own points left out.
+//                      A line that starts or ends at the step (a lane section starting or
+//                      ending at the joint) has one side to judge by
+//   joined_runs(runs)  the runs joined again, the way each comes into its joint taken on that
+//                      run alone: cut at their crossing within reach of the joint, or, where
+//                      they do not cross (a width that steps at the joint too), both cut where
+//                      they come level along the joint's way and bridged across; the bridge
+//                      takes in a width step beside it that would step back across it. A first
+//                      or last run too short to come level (a section that starts or ends at
+//                      the joint or just beside it) is left out
 //   lane_line(line)    both; a line without such a step comes back as it was, save that a
 //                      stretch shorter than a centimetre between a width step and a joint is
 //                      taken into the width step (the lines are written to the millimetre)
@@ -30,8 +33,10 @@
 //                      are, cut at their crossing or bridged where they come level, neither
 //                      left out however short
 //
-// A width step (a step square to the line's way beyond it) never stands for the line's way, and
-// the runs are not cut on one. Points are compared in plan; heights follow the runs they lie on,
+// A width step (a step square to the line's way beyond it, over as long a stretch as the step
+// where the line runs on there without stepping back) never stands for the line's way, and the
+// runs are not cut on one. A run of a piece square to the way the line took before the joint
+// it turned at is no width step. Points are compared in plan; heights follow the runs they lie on,
 // and may carry any measure that runs along the line (a route's length, say) instead.
 #pragma once
 

@@ -21,13 +21,40 @@ std::optional<Plan> way_after(std::span<const Point3> line, std::size_t j, doubl
   return std::nullopt;
 }
 
+namespace {
+
+// The way the line runs on beyond line[k] (before it or after it) over a stretch of `reach`:
+// none where the line is shorter there, or where it steps back within that stretch (a step of
+// it running against the one before), as where the stretch reaches past a joint the line turns
+// at: the line then runs no one way there.
+std::optional<Plan> way_running_on(std::span<const Point3> line, std::size_t k, bool before,
+                                   double reach) {
+  std::optional<Plan> last;
+  for (std::size_t n = k; before ? n > 0 : n + 1 < line.size();) {
+    const std::size_t m = before ? n - 1 : n + 1;
+    const Plan d = before ? plan(line[m], line[n]) : plan(line[n], line[m]);
+    if (length(d) > kSamePlace) {
+      if (last && against(d, last)) return std::nullopt;
+      last = d;
+    }
+    if (const Plan way = before ? plan(line[m], line[k]) : plan(line[k], line[m]);
+        length(way) >= reach) {
+      return way;
+    }
+    n = m;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::size_t past_width_steps(std::span<const Point3> line, std::size_t i, bool before) {
   for (std::size_t k = i; before ? k > 0 : k + 1 < line.size();) {
     const std::size_t m = before ? k - 1 : k + 1;
     const Plan d = before ? plan(line[m], line[k]) : plan(line[k], line[m]);
     const double l = length(d);
     if (l > kSamePlace) {
-      const std::optional<Plan> beyond = before ? way_before(line, m, l) : way_after(line, m, l);
+      const std::optional<Plan> beyond = way_running_on(line, m, before, l);
       if (!beyond || std::abs(plan_dot(d, *beyond)) >= kSquare * l * length(*beyond)) return k;
     }
     k = m;
@@ -107,9 +134,12 @@ std::size_t past_near_width_steps(std::span<const Point3> line, std::size_t k, b
   std::size_t far = k;
   double along = 0;
   for (std::size_t n = k; (after ? n + 1 < line.size() : n > 0) && along <= reach;) {
-    const std::size_t end =
-        width_step_end(line, n, after, n == k ? near : step_beside(line, n, !after));
-    far = after ? std::max(far, end) : std::min(far, end);
+    // Only a width step moves the point on: a stretch with none stays the line's way.
+    if (const std::size_t end =
+            width_step_end(line, n, after, n == k ? near : step_beside(line, n, !after));
+        end != n) {
+      far = after ? std::max(far, end) : std::min(far, end);
+    }
     const std::size_t m = after ? n + 1 : n - 1;
     along += length(plan(line[n], line[m]));
     n = m;

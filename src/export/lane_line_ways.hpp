@@ -37,8 +37,9 @@ std::optional<Plan> way_before(std::span<const Point3> line, std::size_t i, doub
 std::optional<Plan> way_after(std::span<const Point3> line, std::size_t j, double reach);
 
 // The point next to line[i], before it or after it, past the width steps there: steps square
-// to the way the line takes beyond them, over as long a stretch as the step. A width step runs
-// across the line and never stands for its way.
+// to the way the line takes beyond them, over as long a stretch as the step where the line runs
+// on without stepping back (a stretch reaching past the next joint of a turning line is no way
+// of it). A width step runs across the line and never stands for its way.
 std::size_t past_width_steps(std::span<const Point3> line, std::size_t i, bool before);
 
 // The unit way of the line's nearest step next to line[i], before it or after it, that has a

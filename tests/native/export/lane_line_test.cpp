@@ -196,6 +196,113 @@ TEST(LaneLine, AStepBackAfterTheLineHasTurnedRound) {
   expect_line(lane_line(whole), want);
 }
 
+// A lane of a road whose plan view is a polygon of pieces, as the map lays it: on each piece the
+// lane runs `offset` to the left of it (right where negative), from the piece's start to a
+// micrometre past its end, where the map samples the joint; the next piece's lane starts on
+// that piece's own frame. turns[k] (degrees, to the left) is the turn at the end of piece k.
+Line polygon_lane(const std::vector<double>& lengths, const std::vector<double>& turns,
+                  double offset) {
+  Line line;
+  Point3 at{0, 0, 0};
+  double heading = 0;
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    const Point3 way{std::cos(heading), std::sin(heading), 0}, left{-way.y, way.x, 0};
+    line.push_back(at + left * offset);
+    at = at + way * lengths[k];
+    line.push_back(at + left * offset);
+    if (k < turns.size()) {
+      line.push_back(at + way * 1e-6 + left * offset);
+      heading += turns[k] * M_PI / 180;
+    }
+  }
+  return line;
+}
+
+// The same lane as it is to be written, worked out as offset lines: on the inside of a turn the
+// lines of the two pieces' lanes meet where they cross; on the outside the lane steps across
+// the gap from one piece's end to the next one's start.
+Line polygon_offset(const std::vector<double>& lengths, const std::vector<double>& turns,
+                    double offset) {
+  Line line;
+  Point3 at{0, 0, 0};
+  double heading = 0;
+  line.push_back({0, offset, 0});
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    const Point3 way{std::cos(heading), std::sin(heading), 0}, left{-way.y, way.x, 0};
+    at = at + way * lengths[k];
+    if (k == turns.size()) {
+      line.push_back(at + left * offset);
+      break;
+    }
+    const double turn = turns[k] * M_PI / 180;
+    const Point3 next_left{-std::sin(heading + turn), std::cos(heading + turn), 0};
+    if (turn * offset > 0) {
+      // Both lines pass offset / cos(turn / 2) from the joint along the bisector of their normals.
+      const Point3 bisector = (left + next_left) * (0.5 / std::pow(std::cos(turn / 2), 2));
+      line.push_back(at + bisector * offset);
+    } else {
+      line.push_back(at + left * offset);
+      line.push_back(at + next_left * offset);
+    }
+    heading += turn;
+  }
+  return line;
+}
+
+// The line's points, each at least 10 micrometres past the last one kept.
+Line apart(const Line& line) {
+  Line kept;
+  for (const Point3& p : line) {
+    if (kept.empty() || std::hypot(p.x - kept.back().x, p.y - kept.back().y) >= 1e-5) {
+      kept.push_back(p);
+    }
+  }
+  return kept;
+}
+
+// Within the micrometre the map's joints are sampled to.
+void expect_near_line(const Line& got, const Line& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 2e-6) << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 2e-6) << i;
+  }
+}
+
+// Lanes round a polygon of pieces turned by up to 100 degrees, each lane as far out as it goes
+// without its piece's run vanishing between two cuts, written driven either way (a backward
+// lane runs the pieces in turn from the road's end, the micrometre past each joint at the start
+// of its runs): the line follows the lane round every turn.
+TEST(LaneLine, ALaneRoundAPolygonOfPieces) {
+  const struct {
+    std::string name;
+    std::vector<double> lengths, turns, offsets;
+  } cases[] = {
+      // Four 15 m pieces each turned a right angle to the left: a stretch the lane has turned
+      // onto, square to the way it came, is no width step at the next joint.
+      {"a square", {15, 15, 15, 15}, {90, 90, 90}, {1.75, 5.25, -1.75, -5.25}},
+      // Two right angles the same way: the middle piece's run, square to the lane beyond it,
+      // is no width step, the way beyond it reaching over the next joint.
+      {"a U", {10, 10, 20}, {-90, -90}, {-1.75, 1.75}},
+      // Past a right angle the next piece's run goes back against the way the lane came, but
+      // it is no part of the step back.
+      {"100 degrees and back", {20, 10, 10}, {100, -100}, {1.75, -1.75, 5.25, -5.25}},
+      // A step back 16 m long at a turn of 80 degrees, the next run 10.5 m: the way the lane
+      // takes beyond the step is measured next to it, not from as far as the step is long.
+      {"a long step back", {20, 14, 8, 8}, {80, 10, 50}, {12.5, -12.5}},
+  };
+  for (const auto& c : cases) {
+    for (const double offset : c.offsets) {
+      SCOPED_TRACE(c.name + ", offset " + std::to_string(offset));
+      const Line line = polygon_lane(c.lengths, c.turns, offset);
+      const Line want = polygon_offset(c.lengths, c.turns, offset);
+      expect_near_line(apart(lane_line(line)), want);
+      const Line back(line.rbegin(), line.rend());
+      expect_near_line(apart(lane_line(back)), Line(want.rbegin(), want.rend()));
+    }
+  }
+}
+
 // A line appended to another it follows through a movement: as it is, save where it starts
 // behind the other's end against the way both run there.
 TEST(LaneLine, ALineFollowingAnother) {
