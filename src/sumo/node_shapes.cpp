@@ -185,11 +185,14 @@ std::vector<core::Point3> star_outline(const std::vector<Mouth>& mouths, const c
     }
   }
   close(ring);
-  // Each side turns less than half a turn about c, or the ring is no star about it.
+  // Each side turns anticlockwise about c by less than half a turn, or steps straight out or
+  // in where the farthest mouth changes; else the ring is no star about it.
   for (std::size_t k = 0; k < ring.size(); ++k) {
-    const core::Point3& p = ring[k];
-    const core::Point3& q = ring[(k + 1) % ring.size()];
-    if (core::plan_cross(p - c, q - c) <= 0) return {};
+    const core::Point3 p = ring[k] - c;
+    const core::Point3 q = ring[(k + 1) % ring.size()] - c;
+    const double turn = core::plan_cross(p, q);
+    const double scale = std::hypot(p.x, p.y) * std::hypot(q.x, q.y);
+    if (turn < -1e-9 * scale || (turn <= 1e-9 * scale && core::plan_dot(p, q) <= 0)) return {};
   }
   return simple(ring) ? ring : std::vector<core::Point3>{};
 }
