@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -10,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry/curve.hpp"
 #include "core/geometry/rings.hpp"
+#include "sumo/crossed_edge_ends.hpp"
 #include "sumo/node_passes.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "support/fault.hpp"
 
 namespace korvane::sumo {
 
@@ -43,10 +47,21 @@ core::Point3 plan_unit(const core::Point3& v) {
 
 core::Point3 left_of(const core::Point3& v) { return {-v.y, v.x, 0}; }
 
+// Where the edge's road ends at the edge's end (`at_end`) or start: the end of its reference
+// line that the edge's traffic leaves by or enters from there.
+core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end) {
+  const core::Road* road = map.roads.get(edge.road);
+  KORVANE_ASSERT(road != nullptr, "an edge is made for a road of the map");
+  return (edge.direction == core::Direction::Forward) == at_end
+             ? core::Curve::end(road->reference_line)
+             : core::Curve::start(road->reference_line);
+}
+
 // The mouth of the edge at its end (`at_end`) or its start; none for an edge with no lane
-// drawn, whose lanes point no way into the junction there, or whose end lies farther than
-// kFarthestEnd from the node (a lane laid kilometres off its road by a runaway offset).
-std::optional<Mouth> mouth_of(const SumoEdge& edge, bool at_end, const core::Point3& node) {
+// drawn, whose lanes point no way into the junction there, or one of whose lanes ends farther
+// than kFarthestEnd from its road's end (laid kilometres off its road by a runaway offset).
+std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end) {
+  const core::Point3 road = road_end(map, edge, at_end);
   std::vector<const SumoLane*> lanes;
   core::Point3 into;
   for (const SumoLane& lane : edge.lanes) {
@@ -54,7 +69,7 @@ std::optional<Mouth> mouth_of(const SumoEdge& edge, bool at_end, const core::Poi
     if (points.size() < 2) continue;
     const core::Point3& end = at_end ? points.back() : points.front();
     const core::Point3& before = at_end ? points[points.size() - 2] : points[1];
-    if (core::plan_distance(end, node) > kFarthestEnd) return std::nullopt;
+    if (core::plan_distance(end, road) > kFarthestEnd) return std::nullopt;
     into = into + plan_unit(end - before);
     lanes.push_back(&lane);
   }
@@ -219,16 +234,19 @@ std::vector<core::Point3> outline(std::vector<Mouth> mouths, const core::Point3&
 // Whether netconvert, drawing a dead end's border through the node square to an edge's lanes
 // there, would end one of the edge's lanes more than kDeadEndSlack from its end: a lane that
 // turns across its road just before it ends (where its width steps), whose last stretch points
-// elsewhere than the road's end is square to. Each lane's direction is taken over its last
-// kEndLook metres.
-bool ends_askew(const SumoEdge& edge, bool at_end, const core::Point3& node) {
-  for (const SumoLane& lane : edge.lanes) {
-    if (lane.shape.points.size() < 2) continue;
-    const StationTable table = station_table(lane.shape);
+// elsewhere than the road's end is square to. Each lane is taken as the map has it (with what a
+// crossing took from its end put back), its direction over its last kEndLook metres.
+bool ends_askew(const SumoNetwork& network, std::uint64_t e, bool at_end) {
+  const SumoEdge& edge = network.edges[e];
+  const core::Point3& node = network.nodes.at(at_end ? edge.to : edge.from).position;
+  for (std::uint64_t l = 0; l < edge.lanes.size(); ++l) {
+    if (edge.lanes[l].shape.points.size() < 2) continue;
+    const core::Polyline3 line = with_cut_stretches(network, LaneSlot{e, l}, edge.lanes[l].shape);
+    const StationTable table = station_table(line);
     const double length = table.length();
-    const core::Point3 end = at_end ? lane.shape.points.back() : lane.shape.points.front();
-    const core::Point3 back =
-        point_at_station(table, at_end ? std::max(length - kEndLook, 0.0) : std::min(kEndLook, length));
+    const core::Point3 end = at_end ? line.points.back() : line.points.front();
+    const core::Point3 back = point_at_station(
+        table, at_end ? std::max(length - kEndLook, 0.0) : std::min(kEndLook, length));
     const core::Point3 along = plan_unit(end - back);
     if (std::fabs(core::plan_dot(end - node, along)) > kDeadEndSlack) return true;
   }
@@ -256,9 +274,17 @@ std::vector<core::Point3> dead_end_outline(const std::vector<Mouth>& mouths) {
 }  // namespace
 
 void shape_nodes(SumoNetwork& network) {
-  std::unordered_map<std::string, std::vector<Mouth>> mouths;
-  std::unordered_map<std::string, bool> askew;
-  for (const SumoEdge& edge : network.edges) {
+  // The mouths of each junction's node and dead end; a node one of whose edges gives none
+  // (its lanes pointing no way there, or ending farther than kFarthestEnd off) is left to
+  // netconvert, and so is a dead end none of whose lanes ends askew.
+  struct Found {
+    std::vector<Mouth> mouths;
+    bool whole = true;
+    bool askew = false;
+  };
+  std::unordered_map<std::string, Found> found;
+  for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
+    const SumoEdge& edge = network.edges[e];
     for (const bool at_end : {false, true}) {
       const std::string& id = at_end ? edge.to : edge.from;
       const auto node = network.nodes.find(id);
@@ -266,17 +292,22 @@ void shape_nodes(SumoNetwork& network) {
       const SumoNode& at = node->second;
       const bool dead_end = at.kind == SumoNode::Kind::DeadEnd && !at.junction;
       if (!at.junction && !dead_end) continue;
-      if (const auto mouth = mouth_of(edge, at_end, at.position)) mouths[id].push_back(*mouth);
-      if (dead_end && ends_askew(edge, at_end, at.position)) askew[id] = true;
+      Found& entry = found[id];
+      if (const auto mouth = mouth_of(network.map, edge, at_end)) {
+        entry.mouths.push_back(*mouth);
+      } else {
+        entry.whole = false;
+      }
+      entry.askew = entry.askew || (dead_end && ends_askew(network, e, at_end));
     }
   }
   for (auto& [id, node] : network.nodes) {
-    const auto found = mouths.find(id);
-    if (found == mouths.end()) continue;
+    const auto entry = found.find(id);
+    if (entry == found.end() || !entry->second.whole) continue;
     if (node.junction) {
-      node.shape.points = outline(std::move(found->second), node.position);
-    } else if (askew.contains(id)) {
-      node.shape.points = dead_end_outline(found->second);
+      node.shape.points = outline(std::move(entry->second.mouths), node.position);
+    } else if (entry->second.askew) {
+      node.shape.points = dead_end_outline(entry->second.mouths);
     }
   }
 }

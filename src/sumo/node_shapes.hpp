@@ -1,5 +1,6 @@
 // After the crossed edges are shortened, before the stop offsets: each junction's node is given
-// the junction's outline as its shape. Left to itself, netconvert draws a junction's outline
+// the junction's outline as its shape, and so is a dead end whose lanes turn across their road
+// just before it. Left to itself, netconvert draws a junction's outline
 // from the lines of the edges that meet there, drawn on past their ends until they clear one
 // another by its turning radius; where two roads join at an angle whose lines cross far down
 // one of them (a road ending in a bend that points along the other), that outline reaches
@@ -31,8 +32,15 @@ namespace korvane::sumo {
 inline constexpr double kMouthInset = 0.05;
 
 // Gives each node standing for a junction, with two mouths or more, its outline
-// (SumoNode::shape); a node with one mouth, or whose mouths make no outline with an area,
-// keeps none (netconvert draws its own). Cannot fail.
+// (SumoNode::shape); a node with one mouth, whose mouths make no outline with an area, or an
+// edge of which gives no mouth (its lanes pointing no way there, or one ending more than
+// kFarthestEnd from its road's end), keeps none: netconvert draws its own.
+//
+// A dead end is left to netconvert, which draws its border through the node square to each
+// edge, unless a lane there (as the map has it, with what a crossing took put back) turns
+// across its road in its last metre so that the border would end it more than 0.5 m from its
+// end (a lane whose width steps just there): such a dead end's outline is a strip across its
+// mouths, from kMouthInset into the road to as far past the lanes' ends. Cannot fail.
 void shape_nodes(SumoNetwork& network);
 
 }  // namespace korvane::sumo

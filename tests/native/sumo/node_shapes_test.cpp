@@ -22,7 +22,7 @@ struct LaneLine {
 };
 
 // Nodes and edges entered by hand: each edge's lanes in index order, its shape its first
-// lane's.
+// lane's, its road forward from its first lane's start to its end.
 struct Net {
   core::Map map;
   SumoNetwork network{map};
@@ -47,6 +47,12 @@ struct Net {
       edge.lanes.push_back(lane);
     }
     edge.shape = edge.lanes.front().shape;
+    core::Road road;
+    road.id = core::RoadId("road/" + id);
+    road.reference_line =
+        core::Curve{core::Line3{edge.shape.points.front(), edge.shape.points.back()}};
+    edge.road = road.id;
+    map.roads.insert(edge.road, std::move(road));
     network.edges.push_back(std::move(edge));
   }
   std::string shape(const std::string& node) const {
