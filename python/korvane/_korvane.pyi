@@ -473,6 +473,13 @@ class Map:
         road, say) gives no edge, and netconvert builds nothing from files without a node: it
         is refused with RuntimeError saying so, and nothing is written.
 
+        Each junction's node carries the junction's outline as its `shape`, which netconvert
+        takes as it is instead of drawing one from the lines of the roads that meet there
+        (that one can reach tens of metres along a road another's end points along, and
+        build its lanes short): the mouths of the junction's roads across their lanes, each
+        set 5 cm into its road, joined in turn round it. A dead end whose lanes turn across
+        their road in their last metre gets a strip across its mouth as its outline likewise.
+
         A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
         with the link index of every movement it controls; netconvert appends the links and
         clearances of pedestrian crossings, while the vehicle links and their indices stay the
@@ -497,9 +504,10 @@ class Map:
         half turn, into two pieces at least, named as above ("<edge>", "<edge>.p1",
         "<edge>.p2", ...). So is an edge, or a piece of one, any one of whose lanes goes 2 m
         or more from the outline netconvert draws for a node it starts or ends at and comes
-        back to pass over or within 0.2 m of it (a road whose end comes back beside its start):
-        that outline is the ends of the node's edges across their width and, at a node where
-        traffic goes on (a junction, a joint between pieces), the edge's own end drawn on past
+        back to pass over or within 0.2 m of it (a road whose end comes back beside its start,
+        or winds back across its junction): that outline is the one written for the node where
+        it has one, else the ends of the node's edges across their width and, at a node where
+        traffic goes on (a joint between pieces), the edge's own end drawn on past
         either side by the edge's width. netconvert would cut the lane there and build it a
         fraction of its length, so the edge is cut midway between the pass and that node; and
         a piece ending at a joint or a dead end is cut in two where one of its lanes, drawn on

@@ -22,11 +22,6 @@ constexpr std::size_t kMostCuts = 64;
 // and pieces so short would be lost in netconvert's junction there.
 constexpr double kLeastRoom = 1.0;
 
-// An edge end farther than this from its node is left out of the node's outline: no junction
-// spans so far, and netconvert draws no outline round a lane laid kilometres off its road (a
-// runaway lane offset in a file), metres.
-constexpr double kFarthestEnd = 100.0;
-
 // How often a shape is looked at for passing a node's outline, metres.
 constexpr double kProbe = 0.1;
 
@@ -189,6 +184,10 @@ NodeOutline cross_section(const StationTable& table, double s, double half) {
 // The half width netconvert draws an edge's end with where its lanes are cut at a node where
 // traffic goes on.
 double border_half(const SumoEdge& edge) { return (1 + 2 * kBorderReach) * half_width(edge); }
+
+// Whether netconvert draws a lane that stops short of the outline on to it: at a dead end,
+// whose outline it draws itself.
+bool drawn_to(const NodeOutline& outline) { return !outline.goes_on && !outline.own; }
 
 // Takes an edge end's segment into a node's outline.
 void add_ends(NodeOutline& outline, const NodeOutline& end) {
@@ -360,6 +359,17 @@ NodeOutlines node_outlines(const SumoNetwork& network) {
       add_ends(at->second, end);
     }
   }
+  // A node given an outline of its own is that outline, side by side.
+  for (const auto& [id, node] : network.nodes) {
+    const auto& ring = node.shape.points;
+    const auto found = outlines.find(id);
+    if (ring.size() < 3 || found == outlines.end()) continue;
+    NodeOutline own{node.position, 0, {}, false, true};
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      add_ends(own, NodeOutline{node.position, 0, {ring[i], ring[(i + 1) % ring.size()]}, false});
+    }
+    found->second = std::move(own);
+  }
   return outlines;
 }
 
@@ -398,8 +408,8 @@ std::vector<std::pair<double, double>> node_pass_cuts(
     const auto [a, b] = intervals[k];
     // A lane is drawn on to the border of a joint between pieces or of a dead end.
     const bool first = k == 0, last = k + 1 == intervals.size();
-    cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first || !ends.from.goes_on,
-               last ? ends.to : cutter.joint_at(b), !last || !ends.to.goes_on);
+    cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first || drawn_to(ends.from),
+               last ? ends.to : cutter.joint_at(b), !last || drawn_to(ends.to));
   }
   return std::move(cutter.out);
 }

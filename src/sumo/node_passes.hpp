@@ -51,16 +51,24 @@ inline constexpr double kPassMargin = 0.2;
 // lanes at a node where traffic goes on, in the edge's widths.
 inline constexpr double kBorderReach = 1.0;
 
+// An edge end farther than this from its node is left out of the node's outline: no junction
+// spans so far, and netconvert draws no outline round a lane laid kilometres off its road (a
+// runaway lane offset in a file), metres.
+inline constexpr double kFarthestEnd = 100.0;
+
 // What netconvert draws a node as, in plan: the ends of its edges across their width, each a
 // segment square to its edge (`ends`, two points a segment), and a disc about the node that
-// holds them. An edge end farther than 100 m from the node (a lane laid kilometres off its
-// road by a runaway offset) is left out. `goes_on`: the node is no dead end, so that each edge's
-// own end is drawn on past its sides (kBorderReach) where its lanes are cut (edge_ends).
+// holds them. An edge end farther than kFarthestEnd from the node is left out. `goes_on`: the
+// node is no dead end, so that each edge's own end is drawn on past its sides (kBorderReach)
+// where its lanes are cut (edge_ends). `own`: the node has an outline of its own
+// (SumoNode::shape, a junction's), whose sides `ends` then holds: netconvert cuts the lanes
+// where they cross it, drawing neither an edge's end on past its sides nor a lane on to it.
 struct NodeOutline {
   core::Point3 centre;
   double radius = 0;
   std::vector<core::Point3> ends;
   bool goes_on = false;
+  bool own = false;
 };
 
 // The outline of every node an edge starts or ends at, by node id.

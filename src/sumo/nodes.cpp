@@ -37,11 +37,6 @@ std::string joint_node(SumoNetwork& network, const core::Road& road, core::End e
   return add_node(network, std::move(id), at, SumoNode::Kind::Plain, false, std::nullopt);
 }
 
-bool linked_to(const std::optional<core::LinkTarget>& link, const core::JunctionId& junction) {
-  const auto* id = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
-  return id != nullptr && *id == junction;
-}
-
 // Whether the point lies within the convex hull of `area` in plan: the directions from it to
 // the area's points leave no gap wider than half a turn.
 bool within_hull(const core::Point3& point, const std::vector<core::Point3>& area) {
@@ -65,24 +60,14 @@ bool within_hull(const core::Point3& point, const std::vector<core::Point3>& are
 // the junction covers (its connecting roads' lanes across their width, and the approach ends),
 // else the middle of the approach ends. Two roads merging at a shallow angle meet far down one
 // of them, where netconvert would draw the junction's outline out to, cutting that road's lanes
-// short. A junction without connecting roads covers no area to judge by: its meeting point
-// stands.
+// short. A junction without connecting roads (two roads joined where no lane leads from one
+// into the other) covers the area between its approach ends alone, whose lines may meet as
+// far off.
 core::Point3 within_junction(const SumoNetwork& network, const core::JunctionId& junction,
-                             const core::Point3& meeting) {
+                             const core::Point3& meeting, const std::vector<core::Point3>& ends) {
   const core::Map& map = network.map;
   const core::Junction* record = map.junctions.get(junction);
-  if (record == nullptr || record->connecting_roads.empty()) return meeting;
-  std::vector<core::Point3> ends;
-  for (const core::RoadId& id : record->incoming_roads) {
-    const core::Road* road = map.roads.get(id);
-    if (road == nullptr || road->junction) continue;
-    for (const core::End end : {core::End::Start, core::End::End}) {
-      if (linked_to(end == core::End::Start ? road->link.predecessor : road->link.successor,
-                    junction)) {
-        ends.push_back(end_point(*road, end));
-      }
-    }
-  }
+  if (record == nullptr) return meeting;
   std::vector<core::Point3> area = ends;
   for (const core::RoadId& id : record->connecting_roads) {
     for (const core::Lane* lane : core::road_lanes(map, id)) {
@@ -94,7 +79,7 @@ core::Point3 within_junction(const SumoNetwork& network, const core::JunctionId&
       }
     }
   }
-  if (area.size() == ends.size() || within_hull(meeting, area)) return meeting;
+  if (area.empty() || within_hull(meeting, area)) return meeting;
   const std::vector<core::Point3>& middle_of = ends.empty() ? area : ends;
   core::Point3 sum;
   for (const core::Point3& p : middle_of) sum = sum + p;
@@ -102,18 +87,22 @@ core::Point3 within_junction(const SumoNetwork& network, const core::JunctionId&
 }
 
 std::string junction_node(SumoNetwork& network, const core::Road& road, core::End end,
-                          const core::JunctionId& junction, const JunctionCentres* centres) {
+                          const core::JunctionId& junction, const JunctionApproaches* given) {
   std::string id = "j_" + sumo_junction_name(network.names, junction);
   // The node stays as first registered, so its meeting point is worked out once.
   if (network.nodes.contains(id)) return id;
+  const JunctionApproaches worked = given ? JunctionApproaches{} : junction_approaches(network.map);
+  const JunctionApproaches& approaches = given ? *given : worked;
   std::optional<core::Point3> centre;
-  if (centres) {
-    if (const auto found = centres->find(junction); found != centres->end()) centre = found->second;
-  } else {
-    centre = core::junction_centre(network.map.roads, junction);
+  if (const auto found = approaches.centres.find(junction); found != approaches.centres.end()) {
+    centre = found->second;
   }
+  static const std::vector<core::Point3> kNoEnds;
+  const auto ends = approaches.ends.find(junction);
   const core::Point3 at =
-      centre ? within_junction(network, junction, *centre) : end_point(road, end);
+      centre ? within_junction(network, junction, *centre,
+                               ends == approaches.ends.end() ? kNoEnds : ends->second)
+             : end_point(road, end);
   const SumoNode::Kind kind = network.signal_junctions.contains(junction)
                                   ? SumoNode::Kind::TrafficLight
                                   : SumoNode::Kind::Plain;
@@ -122,6 +111,19 @@ std::string junction_node(SumoNetwork& network, const core::Road& road, core::En
 }
 
 }  // namespace
+
+JunctionApproaches junction_approaches(const core::Map& map) {
+  JunctionApproaches out{core::junction_centres(map.roads), {}};
+  for (const core::Road& road : map.roads) {
+    if (road.junction) continue;
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      const auto& link = end == core::End::Start ? road.link.predecessor : road.link.successor;
+      const auto* junction = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
+      if (junction != nullptr) out.ends[*junction].push_back(end_point(road, end));
+    }
+  }
+  return out;
+}
 
 std::string add_node(SumoNetwork& network, std::string id, const core::Point3& position,
                      SumoNode::Kind kind, bool edge_priority,
@@ -144,7 +146,7 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
 }
 
 std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end,
-                          const JunctionCentres* centres) {
+                          const JunctionApproaches* approaches) {
   const auto& link = end == core::End::Start ? road.link.predecessor : road.link.successor;
   if (!link) {
     return add_node(network,
@@ -155,7 +157,7 @@ std::string road_end_node(SumoNetwork& network, const core::Road& road, core::En
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*link)) {
     return joint_node(network, road, end, *other);
   }
-  return junction_node(network, road, end, std::get<core::JunctionId>(*link), centres);
+  return junction_node(network, road, end, std::get<core::JunctionId>(*link), approaches);
 }
 
 }  // namespace korvane::sumo

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
@@ -39,10 +40,19 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
 //   ends), as where two roads merge at a shallow angle and their lines meet far down one of
 //   them, gives way to the middle of the approach ends: netconvert draws the junction's
 //   outline out to its node, and would cut the lanes of the road it lies on short.
-// With `centres` (core::junction_centres of the map's roads), the meeting points are looked up
-// there instead of worked out again.
-using JunctionCentres = std::unordered_map<core::JunctionId, std::optional<core::Point3>>;
+// With `approaches` (junction_approaches of the map), the meeting points and the approach ends
+// are looked up there instead of worked out again.
+struct JunctionApproaches;
 std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end,
-                          const JunctionCentres* centres = nullptr);
+                          const JunctionApproaches* approaches = nullptr);
+
+// Each junction's approaches, worked out once for the map's roads: the point where they meet
+// (core::junction_centres), and where the roads outside any junction that are linked to it end
+// there (the start before the end of each road, in road order).
+struct JunctionApproaches {
+  std::unordered_map<core::JunctionId, std::optional<core::Point3>> centres;
+  std::unordered_map<core::JunctionId, std::vector<core::Point3>> ends;
+};
+JunctionApproaches junction_approaches(const core::Map& map);
 
 }  // namespace korvane::sumo

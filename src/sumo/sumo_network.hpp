@@ -102,6 +102,9 @@ struct SumoNode {
   core::Point3 position;
   Kind kind = Kind::Plain;
   bool edge_priority = false;  // right of way by edge priority
+  // The outline netconvert is to take for the node, a ring (node_shapes.hpp); no point:
+  // netconvert draws its own.
+  core::Polyline3 shape = {};
 
   friend bool operator==(const SumoNode&, const SumoNode&) = default;
 };

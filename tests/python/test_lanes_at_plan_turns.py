@@ -280,8 +280,9 @@ def signed_turning(points, chord=5.0) -> float:
 def joined_again(directory: pathlib.Path, prefix: str, edges: list[str],
                  into: pathlib.Path) -> dict[str, dict[str, tuple[float, float]]]:
     """The export with each of `edges` written whole again (its pieces' shapes joined, the
-    movements between them dropped), as netconvert builds it: for each of those edges, each
-    lane's written and built length."""
+    movements and `delete` rows between them dropped, those to and from them led to the whole
+    edge), as netconvert builds it: for each of those edges, each lane's written and built
+    length."""
     into.mkdir()
     for path in directory.iterdir():
         (into / path.name).write_bytes(path.read_bytes())
@@ -305,7 +306,7 @@ def joined_again(directory: pathlib.Path, prefix: str, edges: list[str],
             continue
         tree = ElementTree.parse(path)
         for parent in tree.getroot().iter():
-            for c in list(parent.findall("connection")):
+            for c in [c for c in list(parent) if c.tag in ("connection", "delete")]:
                 start, end = whole_of(c.get("from", "")), whole_of(c.get("to", ""))
                 if start in edges and start == end:
                     parent.remove(c)

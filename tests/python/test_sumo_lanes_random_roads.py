@@ -102,10 +102,9 @@ def test_netconvert_builds_every_lane_of_random_roads_at_its_length(seeds, tmp_p
     check_batch(seeds, False, tmp_path)
 
 
-@pytest.mark.xfail(reason="netconvert draws some junctions of these pairs out along a road, "
-                          "or pulls a road's end back from the junction by its turning radius, "
-                          "which the junction's node (written elsewhere) decides",
-                   strict=False)
 @pytest.mark.parametrize("seeds", batches(), ids=lambda r: f"{r.start}-{r.stop - 1}")
 def test_netconvert_builds_every_lane_of_random_road_pairs_at_its_length(seeds, tmp_path):
+    # netconvert, left to draw a junction's outline itself, drew some of these out tens of
+    # metres along a road whose line the other's end points along, and built that road's lanes
+    # short by as much: each junction's node now carries the junction's outline.
     check_batch(seeds, True, tmp_path)

@@ -19,6 +19,7 @@ FileText write_node_file(const SumoNetwork& network, support::TextSink* out) {
     if (const auto program = network.programs.find(id); program != network.programs.end()) {
       xml.attribute("tl", program->second.id);
     }
+    if (!node.shape.points.empty()) xml.shape("shape", node.shape);
     xml.end();
   }
   return xml_into_buffer(std::move(xml));

@@ -1,5 +1,6 @@
 // The node file: the location element, then one node per network node in id order, with its
-// type, its right of way by edge priority and its traffic-light program where it has them.
+// type, its right of way by edge priority, its traffic-light program and its outline (`shape`,
+// "x,y,z" points; a junction's node, node_shapes.hpp) where it has them.
 #pragma once
 
 #include "sumo/files/sumo_xml.hpp"

@@ -481,5 +481,23 @@ TEST(SumoNodes, FirstRegistrationHoldsAndAJunctionWithoutApproachesUsesTheRoadEn
   EXPECT_EQ(network.nodes.at("j_lonely").kind, SumoNode::Kind::Plain);
 }
 
+TEST(SumoNodes, AJunctionNoLaneCrossesStandsBetweenItsApproachEnds) {
+  // Road a ends at (50, 0) heading east and road b starts at (60, 10) heading north-east, both
+  // linked to a junction with no connecting road: their lines meet at (46.7, 0), on road a
+  // behind its end, where netconvert would draw the junction's outline out to along it. The
+  // node stands midway between their ends instead.
+  core::Map map;
+  const core::JunctionId empty = sketch_junction(map, "junction/empty");
+  const core::RoadId a = connector(map, "a", empty, {0, 0, 0}, {50, 0, 0});
+  const core::RoadId b = connector(map, "b", empty, {60, 10, 0}, {100, 40, 0});
+  map.roads.get_mut(a)->junction.reset();
+  map.roads.get_mut(a)->link.successor = empty;
+  map.roads.get_mut(b)->junction.reset();
+  map.roads.get_mut(b)->link.predecessor = empty;
+  SumoNetwork network(map);
+  EXPECT_EQ(road_end_node(network, *map.roads.get(a), core::End::End), "j_empty");
+  EXPECT_EQ(network.nodes.at("j_empty").position, (core::Point3{55, 5, 0}));
+}
+
 }  // namespace
 }  // namespace korvane::sumo

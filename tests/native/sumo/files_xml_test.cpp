@@ -89,7 +89,7 @@ TEST(SumoXml, LongTextComesInPieces) {
   EXPECT_TRUE(text.ends_with("    <edge id=\"a_rather_long_id\"/>\n</edges>\n"));
 }
 
-TEST(SumoNodeFile, NodesInIdOrderWithTypesAndPrograms) {
+TEST(SumoNodeFile, NodesInIdOrderWithTypesProgramsAndOutlines) {
   core::Map map;
   SumoNetwork network(map);
   network.location = {{"netOffset", "0.000,0.000"}, {"projParameter", "+proj=x"}};
@@ -99,6 +99,7 @@ TEST(SumoNodeFile, NodesInIdOrderWithTypesAndPrograms) {
   network.nodes.emplace("p", SumoNode{std::nullopt, {1, 1, 1}, SumoNode::Kind::Plain, false});
   network.programs["j_2"].id = "j_2";
   network.programs["p"].id = "p";  // a program names its node whatever the node's type
+  network.nodes.at("j_2").shape.points = {{0, -1, 2.5}, {2, -1, 2.5}, {1, 1.25, 2.5}};
   EXPECT_EQ(text_of(write_node_file(network)),
             std::string(kHead) +
                 "<nodes xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -106,7 +107,8 @@ TEST(SumoNodeFile, NodesInIdOrderWithTypesAndPrograms) {
                 "    <location netOffset=\"0.000,0.000\" projParameter=\"+proj=x\"/>\n"
                 "    <node id=\"j_10\" x=\"0.000\" y=\"0.000\" z=\"0.000\" type=\"traffic_light\"/>\n"
                 "    <node id=\"j_2\" x=\"1.000\" y=\"-0.000\" z=\"2.500\" type=\"traffic_light\" "
-                "rightOfWay=\"edgePriority\" tl=\"j_2\"/>\n"
+                "rightOfWay=\"edgePriority\" tl=\"j_2\" "
+                "shape=\"0.000,-1.000,2.500 2.000,-1.000,2.500 1.000,1.250,2.500\"/>\n"
                 "    <node id=\"n_a_end\" x=\"5.000\" y=\"6.000\" z=\"7.000\" type=\"dead_end\"/>\n"
                 "    <node id=\"p\" x=\"1.000\" y=\"1.000\" z=\"1.000\" tl=\"p\"/>\n"
                 "</nodes>\n");

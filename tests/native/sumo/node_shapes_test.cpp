@@ -1,0 +1,163 @@
+// The outlines the node file gives junctions' nodes and askew dead ends, and the edges cut where
+// a lane passes over such an outline away from its own end.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/rings.hpp"
+#include "sumo/files/sumo_xml.hpp"
+#include "sumo/node_passes.hpp"
+#include "sumo/node_shapes.hpp"
+#include "sumo/polyline_measures.hpp"
+
+namespace korvane::sumo {
+namespace {
+
+struct LaneLine {
+  std::vector<core::Point3> points;
+  double width = 3;
+};
+
+// Nodes and edges entered by hand: each edge's lanes in index order, its shape its first
+// lane's, its road forward from its first lane's start to its end.
+struct Net {
+  core::Map map;
+  SumoNetwork network{map};
+
+  void junction(const std::string& id, core::Point3 at) {
+    network.nodes.emplace(id, SumoNode{core::JunctionId("junction/" + id), at,
+                                       SumoNode::Kind::Plain, false});
+  }
+  void node(const std::string& id, core::Point3 at, SumoNode::Kind kind) {
+    network.nodes.emplace(id, SumoNode{std::nullopt, at, kind, false});
+  }
+  void edge(const std::string& id, const std::string& from, const std::string& to,
+            const std::vector<LaneLine>& lanes) {
+    SumoEdge edge;
+    edge.id = id;
+    edge.from = from;
+    edge.to = to;
+    for (const LaneLine& line : lanes) {
+      SumoLane lane;
+      lane.shape.points = line.points;
+      lane.width = line.width;
+      edge.lanes.push_back(lane);
+    }
+    edge.shape = edge.lanes.front().shape;
+    core::Road road;
+    road.id = core::RoadId("road/" + id);
+    road.reference_line =
+        core::Curve{core::Line3{edge.shape.points.front(), edge.shape.points.back()}};
+    edge.road = road.id;
+    map.roads.insert(edge.road, std::move(road));
+    network.edges.push_back(std::move(edge));
+  }
+  std::string shape(const std::string& node) const {
+    return sumo_shape_text(network.nodes.at(node).shape);
+  }
+};
+
+TEST(SumoNodeShapes, AJunctionsOutlineRunsRoundItsMouthsSetIntoTheirRoads) {
+  // Two lanes 3.5 m wide (z = 1) end at x = 8 heading east; one 3 m lane (z = 2) leaves at
+  // x = 12: each mouth 5 cm into its road, the junction on its left, in turn round the node.
+  Net net;
+  net.junction("j", {10, 0, 0});
+  net.node("w", {-20, 0, 0}, SumoNode::Kind::DeadEnd);
+  net.node("e", {40, 0, 0}, SumoNode::Kind::DeadEnd);
+  net.edge("a", "w", "j", {{{{-20, -1.75, 1}, {8, -1.75, 1}}, 3.5},
+                          {{{-20, 1.75, 1}, {8, 1.75, 1}}, 3.5}});
+  net.edge("b", "j", "e", {{{{12, 0, 2}, {40, 0, 2}}}});
+  shape_nodes(net.network);
+  EXPECT_EQ(net.shape("j"),
+            "12.050,-1.500,2.000 12.050,1.500,2.000 7.950,3.500,1.000 7.950,-3.500,1.000");
+  // The dead ends' lanes end square to their road: netconvert draws those itself.
+  EXPECT_EQ(net.shape("w"), "");
+  EXPECT_EQ(net.shape("e"), "");
+
+  // A junction with one mouth has no outline to give.
+  Net lone;
+  lone.junction("j", {10, 0, 0});
+  lone.node("w", {-20, 0, 0}, SumoNode::Kind::DeadEnd);
+  lone.edge("a", "w", "j", {{{{-20, 0, 0}, {8, 0, 0}}}});
+  shape_nodes(lone.network);
+  EXPECT_EQ(lone.shape("j"), "");
+}
+
+TEST(SumoNodeShapes, WhereMouthsOverlapTheOutlineTakesTheFarthestAboutTheirMiddle) {
+  // West and east mouths 8 m and 4 m wide, and a 10 m sidewalk-like mouth from the north at
+  // y = 3 that reaches past the west mouth's line: joined in turn, the sides would cross.
+  Net net;
+  net.junction("j", {0, 0, 0});
+  for (const char* id : {"w", "e", "n"}) net.node(id, {0, 50, 0}, SumoNode::Kind::DeadEnd);
+  net.edge("west", "w", "j", {{{{-30, 0, 0}, {-5, 0, 0}}, 8}});
+  net.edge("east", "e", "j", {{{{30, 0, 0}, {5, 0, 0}}, 4}});
+  net.edge("north", "n", "j", {{{{-4, 30, 0}, {-4, 3, 0}}, 10}});
+  shape_nodes(net.network);
+  const auto& ring = net.network.nodes.at("j").shape.points;
+  // Anticlockwise and simple; each mouth's corners on or within it.
+  EXPECT_GT(core::ring_signed_area(ring), 0);
+  // About the corners' middle (-1.33, 1.02): the east mouth, a straight side to the north
+  // mouth, along it until the west mouth's end lies farther, down the west mouth to where the
+  // north one crosses it, out along the north one, back in to the west mouth on the same
+  // bearing, down it, and a straight side back.
+  EXPECT_EQ(net.shape("j"),
+            "5.050,-2.000,0.000 5.050,2.000,0.000 1.000,3.050,0.000 -3.866,3.050,0.000 "
+            "-5.050,4.000,0.000 -5.050,3.050,0.000 -9.000,3.050,0.000 -5.050,2.002,0.000 "
+            "-5.050,-4.000,0.000");
+}
+
+TEST(SumoNodeShapes, ADeadEndWhoseLaneTurnsAcrossItsRoadJustBeforeItGetsItsMouth) {
+  // The lane ends 3 m right of the node; straight, it ends where netconvert's border through
+  // the node square to it runs, but jogging 1 m across in its last metre it would be drawn on
+  // 2 m: the dead end's outline is a strip across its mouth, from 5 cm into the road to 5 cm
+  // past the lane's end.
+  for (const bool jogs : {false, true}) {
+    Net net;
+    net.node("d", {0, 0, 0}, SumoNode::Kind::DeadEnd);
+    net.node("s", {-20, -4, 0}, SumoNode::Kind::DeadEnd);
+    std::vector<core::Point3> lane{{-20, -4, 0}, {-1, -4, 0}};
+    if (jogs) lane.push_back({-0.1, -3, 0});
+    lane.push_back({0, jogs ? -3.0 : -4.0, 0});
+    net.edge("x", "s", "d", {{lane}});
+    shape_nodes(net.network);
+    EXPECT_EQ(net.shape("d"), jogs ? "-0.050,-1.500,0.000 -0.050,-4.500,0.000 "
+                                     "0.050,-4.500,0.000 0.050,-1.500,0.000"
+                                   : "")
+        << jogs;
+  }
+}
+
+TEST(SumoNodeShapes, AnEdgeWhoseLanePassesOverAJunctionsOutlineIsCut) {
+  // Mouths west (x = -10), east (x = 10) and south (y = -10, the edge p's own); p comes down
+  // x = 5 across the junction's outline, far from every mouth and the borders netconvert
+  // would draw on past them, and round to end at its mouth. netconvert would cut p's lane
+  // where it first crosses the outline: p is cut between.
+  Net net;
+  net.junction("j", {0, 0, 0});
+  for (const char* id : {"w", "e", "top"}) net.node(id, {0, 60, 0}, SumoNode::Kind::DeadEnd);
+  net.edge("w", "w", "j", {{{{-40, 0, 0}, {-10, 0, 0}}}});
+  net.edge("e", "j", "e", {{{{10, 0, 0}, {40, 0, 0}}}});
+  net.edge("p", "top", "j",
+           {{{{5, 20, 0}, {5, -40, 0}, {-15, -40, 0}, {-15, -25, 0}, {0, -25, 0}, {0, -10, 0}}}});
+  shape_nodes(net.network);
+  const SumoEdge& p = net.network.edges[2];
+  const NodeOutlines outlines = node_outlines(net.network);
+  // The junction's outline is its own, side by side, and no border is drawn on past p's end.
+  const NodeOutline& own = outlines.at("j");
+  EXPECT_TRUE(own.own);
+  const std::size_t sides = net.network.nodes.at("j").shape.points.size();
+  EXPECT_EQ(own.ends.size(), 2 * sides);
+  EXPECT_EQ(edge_ends(outlines, p).to.ends.size(), 2 * sides);
+  const double length = plan_length(p.shape);
+  const auto cut = node_pass_cuts(p, {{0.0, length}}, edge_ends(outlines, p));
+  ASSERT_EQ(cut.size(), 2u);
+  // Midway between where the lane crosses the outline's side from the south mouth to the
+  // east one (5, -6.55), 26.5 m along, and where it leaves its own mouth.
+  EXPECT_NEAR(cut[0].second, (26.55 + length) / 2, 0.3);
+}
+
+}  // namespace
+}  // namespace korvane::sumo
