@@ -70,7 +70,7 @@ struct Net {
     made.reference_line =
         core::Curve{core::Line3{added.shape.points.front(), added.shape.points.back()}};
     made.sections.emplace_back();
-    map.roads.insert(made.id, std::move(made));
+    map.roads.insert(added.road, std::move(made));
   }
   std::string shape(const std::string& node) const {
     return sumo_shape_text(network.nodes.at(node).shape);
