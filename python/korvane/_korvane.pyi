@@ -478,7 +478,9 @@ class Map:
         (that one can reach tens of metres along a road another's end points along, and
         build its lanes short): the mouths of the junction's roads across their lanes, each
         set 5 cm into its road, joined in turn round it. A dead end whose lanes turn across
-        their road in their last metre gets a strip across its mouth as its outline likewise.
+        their road in their last metre gets a strip across its mouth as its outline likewise,
+        and a node where a road's start and end meet (a ring's own node) a strip across each
+        end's mouth, taken together.
 
         A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
         with the link index of every movement it controls; netconvert appends the links and

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "sumo/polyline_measures.hpp"
 
@@ -35,6 +36,17 @@ constexpr double kOverrun = 200.0;
 // metres: nearer, it has not left the node (a lane beside a neighbouring edge's end at a
 // junction's mouth, a step back at a joint just before its end).
 constexpr double kAway = 2.0;
+
+// A cut is made where the edge and each of its lanes run straight, side by side, this far or
+// more either way, the nearest such place to where the stretch would be cut: netconvert then
+// joins the pieces there as one line. Made where a lane turns (the inside of a polygon road's
+// corner, where its lane turns a right angle while the edge's outer lanes run on), the lane
+// meets the border netconvert draws square to the edge's end nearly along it, and is drawn on
+// past its end to wherever it crosses that border, metres away. Metres.
+constexpr double kStraightRun = 1.0;
+
+// How far a stretch may turn from its direction at a cut and still run straight, radians.
+constexpr double kStraightTurn = 0.05;
 
 using Interval = std::pair<double, double>;
 
@@ -167,6 +179,59 @@ std::optional<Interval> first_return(const StationTable& table, double a, double
   return std::nullopt;
 }
 
+// Whether the turn from direction u to v is within kStraightTurn (u a unit vector).
+bool along(const core::Point3& u, const core::Point3& v) {
+  return std::hypot(v.x, v.y) > 0 &&
+         std::atan2(std::fabs(core::plan_cross(u, v)), core::plan_dot(u, v)) <= kStraightTurn;
+}
+
+// How a polyline runs about a station: its direction there (that of the segment the station
+// lies on, the one after a vertex) and how far either way it runs on in that direction, every
+// step within kStraightTurn of it, up to `most`; no farther than its ends.
+struct Run {
+  core::Point3 direction;
+  double reach = 0;
+};
+
+Run straight_run(const StationTable& table, double s, double most) {
+  const auto& stations = table.stations;
+  const auto& points = table.polyline->points;
+  const std::size_t count = std::min(stations.size(), points.size());
+  const double length = table.length();
+  if (count < 2 || !(s > 0) || !(s < length)) return {};
+  // The segment [i - 1, i] that s lies on, ending past it.
+  auto i = static_cast<std::size_t>(
+      std::upper_bound(stations.begin(), stations.begin() + count, s) - stations.begin());
+  i = std::clamp<std::size_t>(i, 1, count - 1);
+  core::Point3 direction = points[i] - points[i - 1];
+  // A vertex twice over makes a segment of no length: the next one that has one, then.
+  std::size_t ahead = i;
+  while (ahead + 1 < count && core::plan_distance(points[ahead - 1], points[ahead]) < 1e-9) {
+    ++ahead;
+  }
+  direction = points[ahead] - points[ahead - 1];
+  const double norm = std::hypot(direction.x, direction.y);
+  if (!(norm > 0)) return {};
+  direction = core::Point3{direction.x / norm, direction.y / norm, 0};
+  double forward = length - s;
+  for (std::size_t k = i; k + 1 < count && stations[k] - s < most; ++k) {
+    const core::Point3 step = points[k + 1] - points[k];
+    if (core::plan_distance(points[k + 1], points[k]) >= 1e-9 && !along(direction, step)) {
+      forward = stations[k] - s;
+      break;
+    }
+  }
+  double backward = s;
+  for (std::size_t k = i - 1; k >= 1 && s - stations[k] < most; --k) {
+    const core::Point3 step = points[k] - points[k - 1];
+    if (core::plan_distance(points[k], points[k - 1]) >= 1e-9 && !along(direction, step)) {
+      backward = s - stations[k];
+      break;
+    }
+  }
+  return Run{direction, std::min({forward, backward, most})};
+}
+
 // The edge's cross-section at station s of its shape: the segment `half` to either side,
 // square to the shape there.
 NodeOutline cross_section(const StationTable& table, double s, double half) {
@@ -200,6 +265,7 @@ void add_ends(NodeOutline& outline, const NodeOutline& end) {
 // Where a lane passes a node: the stretch of the edge, in its stations, from where the lane
 // leaves the node to where it comes back, and the station between them where the edge is cut.
 struct Pass {
+  double leave;
   double back;
   double cut;
 };
@@ -251,7 +317,59 @@ struct Cutter {
     if (!gap || std::fabs(gap->second - gap->first) < kLeastRoom) return std::nullopt;
     const double cut = on_edge(l, (gap->first + gap->second) / 2, a, b);
     if (!(cut > a && cut < b)) return std::nullopt;
-    return Pass{on_edge(l, gap->second, a, b), cut};
+    return Pass{on_edge(l, gap->first, a, b), on_edge(l, gap->second, a, b), cut};
+  }
+
+  // Whether the edge and each lane run straight side by side kStraightRun or more either way
+  // about edge station s (straight_run), lane l's station beside it being `on[l]`: each lane
+  // running along the edge there and crossing its cross-section at s within kPassMargin of the
+  // lane's station.
+  bool straight_about(double s, const std::vector<double>& on) const {
+    const Run run = straight_run(table, s, kStraightRun);
+    if (run.reach < kStraightRun) return false;
+    const core::Point3 p = point_at_station(table, s);
+    for (std::size_t l = 0; l < lanes.size(); ++l) {
+      const Run lane = straight_run(lanes[l], on[l], kStraightRun);
+      if (lane.reach < kStraightRun || !along(run.direction, lane.direction) ||
+          std::fabs(core::plan_dot(point_at_station(lanes[l], on[l]) - p, run.direction)) >
+              kPassMargin) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The station of [lo, hi], kStraightRun or more inside [a, b], nearest `at` (looked at every
+  // kProbe metres, and at `at`) where the edge and its lanes run straight (straight_about);
+  // `at` where none does.
+  double straight_near(double at, double lo, double hi, double a, double b) const {
+    lo = std::max(lo, a + kStraightRun);
+    hi = std::min(hi, b - kStraightRun);
+    if (!(lo <= hi)) return at;
+    std::vector<double> stations{at};
+    const auto steps = static_cast<std::size_t>(std::floor((hi - lo) / kProbe));
+    for (std::size_t k = 0; k <= steps; ++k) {
+      stations.push_back(lo + static_cast<double>(k) * kProbe);
+    }
+    // The lanes are followed along the edge in ascending stations.
+    std::sort(stations.begin(), stations.end());
+    std::vector<LaneFollower> followers;
+    followers.reserve(lanes.size());
+    for (const SumoLane& lane : edge.lanes) followers.emplace_back(edge.shape, lane.shape, reach);
+    double best = at;
+    bool found = false;
+    std::vector<double> on(lanes.size());
+    for (const double s : stations) {
+      for (std::size_t l = 0; l < lanes.size(); ++l) {
+        on[l] = s <= 0 ? 0 : s >= table.length() ? lanes[l].length() : followers[l].station(s);
+      }
+      if (s < lo || s > hi || (found && std::fabs(s - at) >= std::fabs(best - at))) continue;
+      if (straight_about(s, on)) {
+        best = s;
+        found = true;
+      }
+    }
+    return best;
   }
 
   // Whether lane l's stretch of [a, b], drawn on past an end along its segment there, crosses
@@ -312,12 +430,15 @@ struct Cutter {
           first = found;
         }
       }
-      if (first) return first->cut;
+      if (first) {
+        return straight_near(first->cut, std::min(first->leave, first->back),
+                             std::max(first->leave, first->back), a, b);
+      }
     }
     if ((from_drawn || to_drawn) && b - a >= 2 * kLeastRoom) {
       for (std::size_t l = 0; l < lanes.size(); ++l) {
         if (overruns(l, a, b, from_drawn ? &from : nullptr, to_drawn ? &to : nullptr)) {
-          return (a + b) / 2;
+          return straight_near((a + b) / 2, a, b, a, b);
         }
       }
     }

@@ -5,7 +5,12 @@
 // comes back beside its start, a piece of a winding road that passes its own joint again), is
 // built a fraction of its length. Such a stretch is cut between the pass and the end whose node
 // it passes, at the middle of the way between them, and each part is looked at again with the
-// new node between them.
+// new node between them. Where the edge and its lanes run straight side by side somewhere on
+// the way the lane is away from the node, the cut is moved to where they do so farthest
+// either way (up to half the edge's width and a metre beyond), the nearest the middle of
+// those: cut where a lane turns (the inside of a corner) or just beside a corner, the border
+// netconvert draws at the cut meets the lanes askew, and a lane is started metres off where
+// it was cut.
 //
 // Each lane of an edge is looked at on its own line: the lanes of a wide edge lie metres apart,
 // and any one of them may pass the border where the others do not. A node's outline is taken

@@ -271,6 +271,104 @@ std::vector<core::Point3> dead_end_outline(const std::vector<Mouth>& mouths) {
   return ring;
 }
 
+// Whether p lies inside the convex ring (either way round) by more than a millimetre.
+bool well_inside(const std::vector<core::Point3>& ring, const core::Point3& p) {
+  const double sense = core::ring_signed_area(ring) > 0 ? 1.0 : -1.0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const core::Point3& a = ring[i];
+    const core::Point3& b = ring[(i + 1) % ring.size()];
+    const double side = core::plan_distance(a, b);
+    if (!(side > 0) || sense * core::plan_cross(b - a, p - a) / side <= kSamePoint) return false;
+  }
+  return true;
+}
+
+// The outline of convex rings that all hold c: star-shaped about c, it runs through each
+// ring's corners that lie in no other ring and where the rings' sides cross, in turn round c.
+// None where c lies in one of them by no more than a millimetre, or that makes no simple ring.
+std::vector<core::Point3> union_about(const std::vector<std::vector<core::Point3>>& rings,
+                                      const core::Point3& c) {
+  std::vector<core::Point3> points;
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    if (!well_inside(rings[i], c)) return {};
+    for (const core::Point3& p : rings[i]) {
+      bool covered = false;
+      for (std::size_t j = 0; j < rings.size() && !covered; ++j) {
+        covered = j != i && well_inside(rings[j], p);
+      }
+      if (!covered) points.push_back(p);
+    }
+    for (std::size_t j = i + 1; j < rings.size(); ++j) {
+      for (std::size_t a = 0; a < rings[i].size(); ++a) {
+        const core::Point3& p = rings[i][a];
+        const core::Point3& q = rings[i][(a + 1) % rings[i].size()];
+        for (std::size_t b = 0; b < rings[j].size(); ++b) {
+          const core::Point3& r = rings[j][b];
+          const core::Point3& t = rings[j][(b + 1) % rings[j].size()];
+          if (!core::segments_cross(plan(p), plan(q), plan(r), plan(t))) continue;
+          const core::Point3 e = q - p, f = t - r;
+          const double den = core::plan_cross(e, f);
+          if (std::fabs(den) < 1e-12) continue;
+          points.push_back(p + e * (core::plan_cross(r - p, f) / den));
+        }
+      }
+    }
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [&c](const core::Point3& a, const core::Point3& b) {
+                     return bearing(c, a) < bearing(c, b);
+                   });
+  std::vector<core::Point3> ring;
+  for (const core::Point3& p : points) append(ring, p);
+  close(ring);
+  if (ring.size() < 3 || !simple(ring) || std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
+  return ring;
+}
+
+// Which end of which road an edge's end (`at_end`) or start lies at, where it is the road's
+// own start or end rather than a joint between its sections.
+struct RoadEnd {
+  core::RoadId road;
+  bool end = false;
+
+  friend bool operator==(const RoadEnd&, const RoadEnd&) = default;
+};
+
+std::optional<RoadEnd> road_end_of(const core::Map& map, const SumoEdge& edge, bool at_end) {
+  const core::Road* road = map.roads.get(edge.road);
+  if (road == nullptr || road->sections.empty()) return std::nullopt;
+  const bool end = (edge.direction == core::Direction::Forward) == at_end;
+  if (edge.section != (end ? road->sections.size() - 1 : 0)) return std::nullopt;
+  return RoadEnd{edge.road, end};
+}
+
+// The outline of a node where a road's start and end meet (a ring's own node), standing for no
+// junction: a strip across each road end's mouths (dead_end_outline), all taken together.
+// Left to netconvert, it would draw the node from the edges' lines drawn on until they clear
+// one another, which where the ends meet at an angle reaches the roads' widths along each, and
+// build every lane short by as much. None where the node lies in no strip of them.
+std::vector<core::Point3> ring_end_outline(const std::vector<std::pair<RoadEnd, Mouth>>& mouths,
+                                           const core::Point3& node) {
+  std::vector<RoadEnd> ends;
+  for (const auto& [end, mouth] : mouths) {
+    if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
+  }
+  const bool ring = std::any_of(ends.begin(), ends.end(), [&ends](const RoadEnd& e) {
+    return e.end && std::find(ends.begin(), ends.end(), RoadEnd{e.road, false}) != ends.end();
+  });
+  if (!ring) return {};
+  std::vector<std::vector<core::Point3>> strips;
+  for (const RoadEnd& end : ends) {
+    std::vector<Mouth> of;
+    for (const auto& [at, mouth] : mouths) {
+      if (at == end) of.push_back(mouth);
+    }
+    strips.push_back(dead_end_outline(of));
+    if (strips.back().empty()) return {};
+  }
+  return union_about(strips, node);
+}
+
 }  // namespace
 
 void shape_nodes(SumoNetwork& network) {
@@ -281,6 +379,7 @@ void shape_nodes(SumoNetwork& network) {
     std::vector<Mouth> mouths;
     bool whole = true;
     bool askew = false;
+    std::vector<std::pair<RoadEnd, Mouth>> road_ends;  // at a node that stands for no junction
   };
   std::unordered_map<std::string, Found> found;
   for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
@@ -291,9 +390,13 @@ void shape_nodes(SumoNetwork& network) {
       if (node == network.nodes.end()) continue;
       const SumoNode& at = node->second;
       const bool dead_end = at.kind == SumoNode::Kind::DeadEnd && !at.junction;
-      if (!at.junction && !dead_end) continue;
       Found& entry = found[id];
-      if (const auto mouth = mouth_of(network.map, edge, at_end)) {
+      const auto mouth = mouth_of(network.map, edge, at_end);
+      if (!at.junction) {
+        const auto end = road_end_of(network.map, edge, at_end);
+        if (mouth && end) entry.road_ends.emplace_back(*end, *mouth);
+      }
+      if (mouth) {
         entry.mouths.push_back(*mouth);
       } else {
         entry.whole = false;
@@ -306,8 +409,14 @@ void shape_nodes(SumoNetwork& network) {
     if (entry == found.end() || !entry->second.whole) continue;
     if (node.junction) {
       node.shape.points = outline(std::move(entry->second.mouths), node.position);
-    } else if (entry->second.askew) {
-      node.shape.points = dead_end_outline(entry->second.mouths);
+    } else {
+      // Every mouth there at a road's own end: a ring's own node, perhaps.
+      if (entry->second.road_ends.size() == entry->second.mouths.size()) {
+        node.shape.points = ring_end_outline(entry->second.road_ends, node.position);
+      }
+      if (node.shape.points.empty() && entry->second.askew) {
+        node.shape.points = dead_end_outline(entry->second.mouths);
+      }
     }
   }
 }

@@ -40,7 +40,12 @@ inline constexpr double kMouthInset = 0.05;
 // edge, unless a lane there (as the map has it, with what a crossing took put back) turns
 // across its road in its last metre so that the border would end it more than 0.5 m from its
 // end (a lane whose width steps just there): such a dead end's outline is a strip across its
-// mouths, from kMouthInset into the road to as far past the lanes' ends. Cannot fail.
+// mouths, from kMouthInset into the road to as far past the lanes' ends. A node that stands for
+// no junction, where a road's start and end meet (a ring's own node; every edge there at a
+// road's own start or end), is given a strip so across each road end's mouths, all taken
+// together, where the node lies inside every strip: netconvert would draw it from the edges'
+// lines, which where the ends meet at an angle reaches the roads' widths out along each, and
+// build every lane short by as much. Cannot fail.
 void shape_nodes(SumoNetwork& network);
 
 }  // namespace korvane::sumo

@@ -162,31 +162,11 @@ def check(cases, tmp_path: pathlib.Path) -> dict[int, list[str]]:
     return wrong
 
 
-# Roads whose lanes netconvert builds short for where the edges are cut (or not) round the
-# nodes the lanes pass beside, not for the lines written: each edge of a road that passes close
-# beside a node it starts or ends at is to be cut on its own, for every lane that passes.
-BUILT_SHORT = {
-    # The road's ends meet at one node, whose junction netconvert draws out 7 m along the
-    # lanes at both ends, and the inner lanes pass 5.25 m from it; both edges are cut where
-    # they have turned (every lane built 14 to 17.5 m short, 1.bwd_0 11 m of 28.5).
-    "square": "the nodes and edges' cuts of a road whose lanes pass beside its ends' node",
-    # The backward lanes pass 3.1 to 6 m beside the start node, and the edge is not cut (lanes
-    # 1.bwd_0 and 1.bwd_1 built 27.8 of 77.5 m and 26.4 of 93.1 m).
-    37: "no cut of an edge whose lanes pass beside the node it ends at",
-}
-
-
 def assert_follow(cases: dict, tmp_path):
     """Every line written for the lanes of the roads (by a key each) follows them round, and
-    netconvert builds each lane at its length, save on the roads of BUILT_SHORT."""
+    netconvert builds each lane at its length."""
     wrong = dict(zip(cases, check(list(cases.values()), tmp_path).values()))
-    assert {key: [w for w in texts if " built " not in w] for key, texts in wrong.items()
-            if any(" built " not in w for w in texts)} == {}
-    short = {key: texts for key, texts in wrong.items() if texts}
-    assert {key: texts for key, texts in short.items() if key not in BUILT_SHORT} == {}
-    if short:
-        pytest.xfail("; ".join(f"{key}: {BUILT_SHORT[key]}: {texts}"
-                               for key, texts in short.items()))
+    assert {key: texts for key, texts in wrong.items() if texts} == {}
 
 
 def test_the_lanes_of_a_square_follow_it_round(tmp_path):

@@ -55,6 +55,23 @@ struct Net {
     map.roads.insert(edge.road, std::move(road));
     network.edges.push_back(std::move(edge));
   }
+  // An edge of road `road` (made at its first edge: one section, its reference line from the
+  // edge's first point to its last) in `direction`.
+  void road_edge(const std::string& id, const std::string& from, const std::string& to,
+                 const std::string& road, core::Direction direction,
+                 const std::vector<LaneLine>& lanes) {
+    edge(id, from, to, lanes);
+    SumoEdge& added = network.edges.back();
+    added.road = core::RoadId("road/" + road);
+    added.direction = direction;
+    if (map.roads.get(added.road) != nullptr) return;
+    core::Road made;
+    made.id = added.road;
+    made.reference_line =
+        core::Curve{core::Line3{added.shape.points.front(), added.shape.points.back()}};
+    made.sections.emplace_back();
+    map.roads.insert(added.road, std::move(made));
+  }
   std::string shape(const std::string& node) const {
     return sumo_shape_text(network.nodes.at(node).shape);
   }
@@ -127,6 +144,36 @@ TEST(SumoNodeShapes, ADeadEndWhoseLaneTurnsAcrossItsRoadJustBeforeItGetsItsMouth
                                      "0.050,-4.500,0.000 0.050,-1.500,0.000"
                                    : "")
         << jogs;
+  }
+}
+
+TEST(SumoNodeShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
+  // A square ring road, a 3.5 m lane each way, starting east from the node and ending south
+  // into it: left to netconvert, the node would reach 3.5 m out along both ends. Its outline is
+  // a strip across each end's mouths, 5 cm either side, the two making a cross about the node.
+  // Its end brought back 10 m beside its start instead, the node lies in no strip of that end
+  // and is left to netconvert.
+  for (const double beside : {0.0, 10.0}) {
+    Net net;
+    net.node("n", {0, 0, 0}, SumoNode::Kind::Plain);
+    net.road_edge("r.fwd", "n", "n", "r", core::Direction::Forward,
+                  {{{{0, -1.75, 0}, {20, -1.75, 0}, {20, 20, 0}, {beside - 1.75, 20, 0},
+                     {beside - 1.75, 0, 0}}, 3.5}});
+    net.road_edge("r.bwd", "n", "n", "r", core::Direction::Backward,
+                  {{{{beside + 1.75, 0, 0}, {beside + 1.75, 18, 0}, {18, 18, 0}, {18, 1.75, 0},
+                     {0, 1.75, 0}}, 3.5}});
+    shape_nodes(net.network);
+    const auto& ring = net.network.nodes.at("n").shape.points;
+    if (beside > 0) {
+      EXPECT_EQ(net.shape("n"), "");
+      continue;
+    }
+    EXPECT_EQ(net.shape("n"),
+              "-3.500,-0.050,0.000 -0.050,-0.050,0.000 -0.050,-3.500,0.000 "
+              "0.050,-3.500,0.000 0.050,-0.050,0.000 3.500,-0.050,0.000 3.500,0.050,0.000 "
+              "0.050,0.050,0.000 0.050,3.500,0.000 -0.050,3.500,0.000 -0.050,0.050,0.000 "
+              "-3.500,0.050,0.000");
+    EXPECT_NEAR(core::ring_signed_area(ring), 2 * 7 * 0.1 - 0.01, 1e-9);
   }
 }
 
