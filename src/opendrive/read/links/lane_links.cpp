@@ -72,6 +72,10 @@ bool names_junction(const std::optional<core::LinkTarget>& link, const core::Jun
   return junction != nullptr && *junction == id;
 }
 
+core::End other_end(core::End end) {
+  return end == core::End::Start ? core::End::End : core::End::Start;
+}
+
 std::vector<const XmlElement*> section_lanes_of(const XmlElement& section) {
   std::vector<const XmlElement*> out;
   for (const char* side : {"left", "right"}) {
@@ -116,10 +120,10 @@ std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks&
                                      const core::Road& target, core::End end) {
   LaneEndPairs pairs;
   for (const auto& [own, number] : links) {
-    const auto found =
-        context.lane_ids.find(DocumentLane{target.id, section_at(target, end), number});
-    if (found == context.lane_ids.end()) return std::nullopt;
-    pairs.emplace_back(own, core::LaneEndpoint{found->second, end});
+    const std::optional<core::LaneId> found =
+        connection_lane(context, target.id, section_at(target, end), number);
+    if (!found) return std::nullopt;
+    pairs.emplace_back(own, core::LaneEndpoint{*found, end});
   }
   return pairs;
 }
@@ -141,7 +145,7 @@ void settle_road_end(ReadContext& context, const XmlElement& element, std::strin
   const core::Road* target = named ? context.map.roads.get(named->road) : nullptr;
   if (target == nullptr) return;
   const core::End stated = named->end;
-  const core::End other = stated == core::End::Start ? core::End::End : core::End::Start;
+  const core::End other = other_end(stated);
   if (target->id == road_id && other == end) return;
   std::optional<LaneEndPairs> as_stated = pairs_at(context, links, *target, stated);
   std::optional<LaneEndPairs> elsewhere = pairs_at(context, links, *target, other);
@@ -284,10 +288,6 @@ IncomingEnd incoming_end(const core::Road& incoming, const core::JunctionId& jun
   const double to_start = core::distance(core::Curve::start(incoming.reference_line), contact);
   const double to_end = core::distance(core::Curve::end(incoming.reference_line), contact);
   return {to_end < to_start ? core::End::End : core::End::Start, !start};
-}
-
-core::End other_end(core::End end) {
-  return end == core::End::Start ? core::End::End : core::End::Start;
 }
 
 // A connection's `laneLink`: its line and the lane numbers it joins.
