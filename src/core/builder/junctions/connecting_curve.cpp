@@ -39,6 +39,8 @@ constexpr double kShortestStep = 0.01;
 // Where no other curve leaves its lane room, the first one is still kept while its centre line
 // turns by no more than a right angle from one sample to the next: it does not run back there.
 constexpr double kRightAngle = 1.5707963267948966;
+// A curve whose plan speed falls below this share of its control polygon's size has stopped.
+constexpr double kStopped = 1e-9;
 
 Point3 plan_of(const Point3& p) { return {p.x, p.y, 0}; }
 
@@ -68,16 +70,17 @@ Probe probe_at(const Bezier3& bezier, double t) {
   return {t, plan_of(Bezier3::point_at(bezier, t)), v, curvature};
 }
 
-// Whether the speed has a least value strictly inside (t0, t1), and where: the plan speed's
-// square falls at t0 and rises at t1.
-std::optional<double> slowest_between(const std::array<Point3, 4>& c, double t0, double t1) {
-  const auto falling = [&](double t) {
-    return plan_dot(bezier_derivative(c, t), second_derivative(c, t)) < 0;
-  };
-  if (!falling(t0) || falling(t1)) return std::nullopt;
+// Whether the plan speed's square falls at t.
+bool falling(const std::array<Point3, 4>& c, double t) {
+  return plan_dot(bezier_derivative(c, t), second_derivative(c, t)) < 0;
+}
+
+// Where the speed is least strictly inside (t0, t1), whose ends `falling` has been asked of:
+// the plan speed's square falls at t0 and rises at t1.
+double slowest_between(const std::array<Point3, 4>& c, double t0, double t1) {
   for (int i = 0; i < kBisections; ++i) {
     const double mid = (t0 + t1) / 2;
-    (falling(mid) ? t0 : t1) = mid;
+    (falling(c, mid) ? t0 : t1) = mid;
   }
   return (t0 + t1) / 2;
 }
@@ -99,47 +102,84 @@ bool samples_turn_gently(const Bezier3& bezier, double most = kMostSampleTurn) {
   return true;
 }
 
-// How a lane of the given widths at its ends runs on a curve, measured at dense parameter
-// steps and where its speed is least: forward when its centre line neither stops nor turns
-// back (a cusp); clear when, besides, no bend is tighter than its half width, so that its
-// inner edge runs forward too; and the curve's bending against its length (the integral of
-// its squared curvature, plus its length over the square of `reach`), which the fairest curve
-// has least of: neither a tight turn nor a wide detour.
+double control_size(const std::array<Point3, 4>& c) {
+  return distance(c[0], c[1]) + distance(c[1], c[2]) + distance(c[2], c[3]);
+}
+
+// A curve on which the lane runs forward, measured at kMeasureSteps parameter steps and where
+// its speed is least between them, with its plan stations. None where its centre line stops
+// or turns back (a cusp: its speed falls below kStopped of the control polygon's size) or has
+// no length.
+struct Measured {
+  std::vector<Probe> probes;
+  std::vector<double> stations;
+};
+
+std::optional<Measured> measured(const Bezier3& bezier) {
+  const std::array<Point3, 4>& c = bezier.control();
+  const double slowest = control_size(c) * kStopped;
+  Measured m;
+  m.probes.reserve(kMeasureSteps + 8);
+  bool was_falling = false;
+  for (std::size_t j = 0; j <= kMeasureSteps; ++j) {
+    const double t = static_cast<double>(j) / kMeasureSteps;
+    const bool falls = falling(c, t);
+    if (j > 0 && was_falling && !falls) {
+      m.probes.push_back(probe_at(bezier, slowest_between(c, m.probes.back().t, t)));
+    }
+    was_falling = falls;
+    m.probes.push_back(probe_at(bezier, t));
+  }
+  for (const Probe& p : m.probes) {
+    if (!(std::hypot(p.velocity.x, p.velocity.y) > slowest)) return std::nullopt;
+  }
+  m.stations.assign(m.probes.size(), 0.0);
+  for (std::size_t j = 1; j < m.probes.size(); ++j) {
+    m.stations[j] = m.stations[j - 1] + plan_distance(m.probes[j - 1].point, m.probes[j].point);
+  }
+  if (!(m.stations.back() > 0)) return std::nullopt;
+  return m;
+}
+
+// Whether `measured` would find the lane running forward, told from the control points alone
+// where they show it: where the plan steps between them all lead along one way u by more than
+// twice kStopped of the polygon's size, the velocity, a weighted mean of them, leads along u
+// by that much everywhere (the rounding of a probe's speed far short of the margin), and a
+// curve whose ends lie apart has length. False says nothing.
+bool surely_forward(const std::array<Point3, 4>& c) {
+  const Point3 way = plan_of(c[3] - c[0]);
+  const double apart = std::hypot(way.x, way.y);
+  if (!(apart > 0)) return false;
+  const Point3 u{way.x / apart, way.y / apart, 0};
+  const double least = std::min({plan_dot(u, c[1] - c[0]), plan_dot(u, c[2] - c[1]),
+                                 plan_dot(u, c[3] - c[2])});
+  return 3 * least > 2 * kStopped * control_size(c);
+}
+
+bool runs_forward(const Bezier3& bezier) {
+  return surely_forward(bezier.control()) || measured(bezier).has_value();
+}
+
+// How a lane of the given widths at its ends runs on a curve where it runs forward (as
+// `measured`): clear when no bend is tighter than its half width, so that its inner edge runs
+// forward too; and the curve's bending against its length (the integral of its squared
+// curvature, plus its length over the square of `reach`), which the fairest curve has least
+// of: neither a tight turn nor a wide detour. Nothing clear where it does not run forward.
 struct Fit {
-  bool forward = false;
   bool clear = false;
   double bending = 0;
 };
 
 Fit fit_of(const Bezier3& bezier, double from_width, double to_width, double reach) {
-  const std::array<Point3, 4>& c = bezier.control();
-  // Speeds are compared with the control polygon's size: below this share it has stopped.
-  const double size = distance(c[0], c[1]) + distance(c[1], c[2]) + distance(c[2], c[3]);
-  const double slowest = size * 1e-9;
-  std::vector<Probe> probes;
-  probes.reserve(kMeasureSteps + 8);
-  for (std::size_t j = 0; j <= kMeasureSteps; ++j) {
-    const double t = static_cast<double>(j) / kMeasureSteps;
-    if (j > 0) {
-      if (auto slow = slowest_between(c, probes.back().t, t)) {
-        probes.push_back(probe_at(bezier, *slow));
-      }
-    }
-    probes.push_back(probe_at(bezier, t));
-  }
-  for (const Probe& p : probes) {
-    if (!(std::hypot(p.velocity.x, p.velocity.y) > slowest)) return {};
-  }
-  std::vector<double> stations(probes.size(), 0.0);
-  for (std::size_t j = 1; j < probes.size(); ++j) {
-    stations[j] = stations[j - 1] + plan_distance(probes[j - 1].point, probes[j].point);
-  }
+  const auto m = measured(bezier);
+  if (!m) return {};
+  const std::vector<Probe>& probes = m->probes;
+  const std::vector<double>& stations = m->stations;
   const double length = stations.back();
-  if (!(length > 0)) return {};
   const auto half_width = [&](std::size_t j) {
     return (from_width + (to_width - from_width) * (stations[j] / length)) / 2;
   };
-  Fit fit{true, true, length / (reach * reach)};
+  Fit fit{true, length / (reach * reach)};
   for (std::size_t j = 0; j < probes.size(); ++j) {
     const Probe& p = probes[j];
     if (!(p.curvature * half_width(j) <= 1)) fit.clear = false;
@@ -175,7 +215,7 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
   };
   auto third = made(control(d / 3, d / 3));
   if (!third) return support::fail(third.error());
-  const bool third_forward = fit(*third).forward;
+  const bool third_forward = runs_forward(*third);
   if (third_forward && samples_turn_gently(*third)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
