@@ -203,13 +203,12 @@ Run straight_run(const StationTable& table, double s, double most) {
   auto i = static_cast<std::size_t>(
       std::upper_bound(stations.begin(), stations.begin() + count, s) - stations.begin());
   i = std::clamp<std::size_t>(i, 1, count - 1);
-  core::Point3 direction = points[i] - points[i - 1];
   // A vertex twice over makes a segment of no length: the next one that has one, then.
   std::size_t ahead = i;
   while (ahead + 1 < count && core::plan_distance(points[ahead - 1], points[ahead]) < 1e-9) {
     ++ahead;
   }
-  direction = points[ahead] - points[ahead - 1];
+  core::Point3 direction = points[ahead] - points[ahead - 1];
   const double norm = std::hypot(direction.x, direction.y);
   if (!(norm > 0)) return {};
   direction = core::Point3{direction.x / norm, direction.y / norm, 0};
