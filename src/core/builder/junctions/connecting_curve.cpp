@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/geometry/bezier_derivative.hpp"
+#include "core/geometry/line_turns.hpp"
 
 namespace korvane::core {
 
@@ -46,11 +47,6 @@ Point3 plan_of(const Point3& p) { return {p.x, p.y, 0}; }
 
 Point3 second_derivative(const std::array<Point3, 4>& p, double t) {
   return 6 * (1 - t) * (p[2] - 2 * p[1] + p[0]) + 6 * t * (p[3] - 2 * p[2] + p[1]);
-}
-
-// The plan angle between two directions, 0 to pi.
-double turn_between(const Point3& u, const Point3& v) {
-  return std::atan2(std::fabs(plan_cross(u, v)), plan_dot(u, v));
 }
 
 // The curve at one parameter, in plan: its point, velocity and curvature.
@@ -89,17 +85,13 @@ double slowest_between(const std::array<Point3, 4>& c, double t0, double t1) {
 // most `most` from one step of at least kShortestStep to the next.
 bool samples_turn_gently(const Bezier3& bezier, double most = kMostSampleTurn) {
   const std::uint32_t n = bezier.segments();
-  Point3 kept = plan_of(Bezier3::point_at(bezier, 0));
-  std::optional<Point3> before;
-  for (std::uint32_t i = 1; i <= n; ++i) {
-    const Point3 p = plan_of(Bezier3::point_at(bezier, static_cast<double>(i) / n));
-    const Point3 step = p - kept;
-    if (std::hypot(step.x, step.y) < kShortestStep) continue;
-    if (before && turn_between(*before, step) > most) return false;
-    before = step;
-    kept = p;
+  std::vector<Point3> samples;
+  samples.reserve(n + 1);
+  for (std::uint32_t i = 0; i <= n; ++i) {
+    samples.push_back(Bezier3::point_at(bezier, static_cast<double>(i) / n));
   }
-  return true;
+  const auto sharpest = sharpest_line_turn(samples, kShortestStep);
+  return !sharpest || sharpest->angle <= most;
 }
 
 double control_size(const std::array<Point3, 4>& c) {
@@ -189,7 +181,7 @@ Fit fit_of(const Bezier3& bezier, double from_width, double to_width, double rea
     const Probe& q = probes[j - 1];
     const double chord = stations[j] - stations[j - 1];
     const double room = std::min(half_width(j), half_width(j - 1));
-    if (turn_between(q.velocity, p.velocity) > kTurnAllowance * chord / room) fit.clear = false;
+    if (plan_angle(q.velocity, p.velocity) > kTurnAllowance * chord / room) fit.clear = false;
     fit.bending += (q.curvature * q.curvature + p.curvature * p.curvature) / 2 * chord;
   }
   return fit;

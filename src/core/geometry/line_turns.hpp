@@ -1,0 +1,26 @@
+// How a line turns in plan from one of its steps to the next.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "core/geometry/point.hpp"
+
+namespace korvane::core {
+
+// The plan angle between two directions, 0 to pi radians.
+double plan_angle(const Point3& u, const Point3& v);
+
+// A turn of a line: its angle (radians, 0 to pi) and the point the line turns at.
+struct LineTurn {
+  double angle = 0;
+  Point3 at;
+};
+
+// The sharpest turn of the plan line through `points` from one step to the next, the first of
+// them where several turn as sharply; steps shorter than `shortest_step` in plan are passed over
+// (points that close to the last one kept stand for it), and so are turns that cannot be measured
+// (a step not finite). None where the line has fewer than two such steps.
+std::optional<LineTurn> sharpest_line_turn(std::span<const Point3> points, double shortest_step);
+
+}  // namespace korvane::core
