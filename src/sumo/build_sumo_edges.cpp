@@ -11,6 +11,7 @@
 #include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
 #include "sumo/joined_nodes.hpp"
+#include "sumo/joint_shapes.hpp"
 #include "sumo/node_shapes.hpp"
 #include "sumo/location.hpp"
 #include "sumo/signal_programs.hpp"
@@ -37,6 +38,7 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   place_turn_waits(network);
   open_crossing_sight(network);
   shape_nodes(network);
+  shape_joints(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
   KORVANE_TRY(stop());

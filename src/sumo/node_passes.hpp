@@ -45,6 +45,7 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
+#include "sumo/node_mouths.hpp"
 #include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
@@ -55,11 +56,6 @@ inline constexpr double kPassMargin = 0.2;
 // How far past either side of an edge netconvert draws the edge's end where it cuts the edge's
 // lanes at a node where traffic goes on, in the edge's widths.
 inline constexpr double kBorderReach = 1.0;
-
-// An edge end farther than this from its node is left out of the node's outline: no junction
-// spans so far, and netconvert draws no outline round a lane laid kilometres off its road (a
-// runaway lane offset in a file), metres.
-inline constexpr double kFarthestEnd = 100.0;
 
 // What netconvert draws a node as, in plan: the ends of its edges across their width, each a
 // segment square to its edge (`ends`, two points a segment), and a disc about the node that

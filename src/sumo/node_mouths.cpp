@@ -1,0 +1,142 @@
+#include "sumo/node_mouths.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "support/fault.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+// Where the edge's road ends at the edge's end (`at_end`) or start: the end of its reference
+// line that the edge's traffic leaves by or enters from there.
+core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end) {
+  const core::Road* road = map.roads.get(edge.road);
+  KORVANE_ASSERT(road != nullptr, "an edge is made for a road of the map");
+  return (edge.direction == core::Direction::Forward) == at_end
+             ? core::Curve::end(road->reference_line)
+             : core::Curve::start(road->reference_line);
+}
+
+}  // namespace
+
+core::Point3 plan_unit(const core::Point3& v) {
+  const double length = std::hypot(v.x, v.y);
+  return length > core::kDirectionEpsilon ? core::Point3{v.x / length, v.y / length, 0}
+                                          : core::Point3{};
+}
+
+core::Point3 left_of(const core::Point3& v) { return {-v.y, v.x, 0}; }
+
+core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
+
+double bearing(const core::Point3& from, const core::Point3& to) {
+  return std::atan2(to.y - from.y, to.x - from.x);
+}
+
+std::optional<Mouth> lanes_mouth(std::span<const MouthLane> lanes, bool at_end) {
+  std::vector<const MouthLane*> drawn;
+  core::Point3 into;
+  for (const MouthLane& lane : lanes) {
+    const auto& points = lane.line->points;
+    if (points.size() < 2) continue;
+    const core::Point3& end = at_end ? points.back() : points.front();
+    const core::Point3& before = at_end ? points[points.size() - 2] : points[1];
+    into = into + plan_unit(end - before);
+    drawn.push_back(&lane);
+  }
+  const core::Point3 t = plan_unit(into);
+  if (drawn.empty() || (t.x == 0 && t.y == 0)) return std::nullopt;
+  const auto end_of = [at_end](const MouthLane& lane) {
+    return at_end ? lane.line->points.back() : lane.line->points.front();
+  };
+  const core::Point3 a = end_of(*drawn.front()), b = end_of(*drawn.back());
+  // Across the mouth, from the first lane towards the last; square to the lanes where they
+  // end at one point.
+  core::Point3 across = plan_unit(b - a);
+  if (core::plan_distance(a, b) <= 1e-6 || (across.x == 0 && across.y == 0)) {
+    across = left_of(t);
+  }
+  core::Point3 inward = left_of(across);
+  if (core::plan_dot(inward, t) < 0) inward = -inward;
+  const core::Point3 back = inward * -kMouthInset;
+  core::Point3 first = a - across * (drawn.front()->width / 2) + back;
+  core::Point3 second = b + across * (drawn.back()->width / 2) + back;
+  first.z = a.z;
+  second.z = b.z;
+  if (core::plan_cross(second - first, inward) < 0) std::swap(first, second);
+  return Mouth{first, second};
+}
+
+std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end) {
+  const core::Point3 road = road_end(map, edge, at_end);
+  std::vector<MouthLane> lanes;
+  lanes.reserve(edge.lanes.size());
+  for (const SumoLane& lane : edge.lanes) {
+    const auto& points = lane.shape.points;
+    if (points.size() < 2) continue;
+    if (core::plan_distance(at_end ? points.back() : points.front(), road) > kFarthestEnd) {
+      return std::nullopt;
+    }
+    lanes.push_back(MouthLane{&lane.shape, lane.width});
+  }
+  return lanes_mouth(lanes, at_end);
+}
+
+bool simple(const std::vector<core::Point3>& ring) {
+  const std::size_t n = ring.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j + 1 == n) continue;
+      if (core::segments_cross(plan(ring[i]), plan(ring[(i + 1) % n]), plan(ring[j]),
+                               plan(ring[(j + 1) % n]))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void append(std::vector<core::Point3>& ring, const core::Point3& p) {
+  if (ring.empty() || core::plan_distance(ring.back(), p) > kSamePoint) ring.push_back(p);
+}
+
+void close(std::vector<core::Point3>& ring) {
+  while (ring.size() > 1 && core::plan_distance(ring.back(), ring.front()) <= kSamePoint) {
+    ring.pop_back();
+  }
+}
+
+std::vector<core::Point3> plan_hull(std::vector<core::Point3> points) {
+  if (points.size() < 3) return points;
+  const auto lowest = std::min_element(
+      points.begin(), points.end(), [](const core::Point3& a, const core::Point3& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+      });
+  std::iter_swap(points.begin(), lowest);
+  // Anticlockwise about the lowest point, by bearing, the nearer first on one bearing.
+  const core::Point3 origin = points.front();
+  std::sort(points.begin() + 1, points.end(),
+            [&origin](const core::Point3& a, const core::Point3& b) {
+              const double turn = core::plan_cross(a - origin, b - origin);
+              if (turn != 0) return turn > 0;
+              return core::plan_distance(origin, a) < core::plan_distance(origin, b);
+            });
+  std::vector<core::Point3> hull;
+  for (const core::Point3& p : points) {
+    while (hull.size() >= 2 &&
+           core::plan_cross(hull.back() - hull[hull.size() - 2], p - hull[hull.size() - 2]) <= 0) {
+      hull.pop_back();
+    }
+    hull.push_back(p);
+  }
+  std::vector<core::Point3> ring;
+  for (const core::Point3& p : hull) append(ring, p);
+  close(ring);
+  return ring;
+}
+
+}  // namespace korvane::sumo
