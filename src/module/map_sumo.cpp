@@ -94,10 +94,14 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "takes as it is instead of drawing one from the lines of the roads that meet there\n"
     "(that one can reach tens of metres along a road another's end points along, and\n"
     "build its lanes short): the mouths of the junction's roads across their lanes, each\n"
-    "set 5 cm into its road, joined in turn round it. A dead end whose lanes turn across\n"
-    "their road in their last metre gets a strip across its mouth as its outline likewise,\n"
-    "and a node where a road's start and end meet (a ring's own node) a strip across each\n"
-    "end's mouth, taken together.\n\n"
+    "set 5 cm into its road, joined in turn round it. Every other node (a joint between\n"
+    "two roads or two lane sections, a dead end, a ring's own node, the node between two\n"
+    "pieces of an edge) carries a strip across its mouths, from 5 cm into each road to 5 cm\n"
+    "past its lanes' ends, those of the road ends that meet there taken together, so that\n"
+    "netconvert draws none of its own (that one reached metres along the roads where a lane\n"
+    "section adds a lane, and built every lane short by as much). Each connection's shape\n"
+    "begins where netconvert ends its incoming lane at its node's outline and ends where it\n"
+    "starts the outgoing one, so that the internal lane does not step back to a lane's end.\n\n"
     "A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`\n"
     "with the link index of every movement it controls; netconvert appends the links and\n"
     "clearances of pedestrian crossings, while the vehicle links and their indices stay the\n"
@@ -123,13 +127,11 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "back to pass over or within 0.2 m of it (a road whose end comes back beside its start,\n"
     "or winds back across its junction): that outline is the one written for the node where\n"
     "it has one, else the ends of the node's edges across their width and, at a node where\n"
-    "traffic goes on (a joint between pieces), the edge's own end drawn on past\n"
-    "either side by the edge's width. netconvert would cut the lane there and build it a\n"
-    "fraction of its length, so the edge is cut midway between the pass and that node; and\n"
-    "a piece ending at a joint or a dead end is cut in two where one of its lanes, drawn on\n"
-    "straight past its other end, crosses that end's outline (netconvert ends a lane that\n"
-    "stops short of a joint there). sumo_warnings() names each road so cut and its pieces,\n"
-    "and sumo_lane_ids() names its lanes on the first piece.");
+    "traffic goes on (a junction's node without an outline of its own), the edge's own end\n"
+    "drawn on past either side by the edge's width. netconvert would cut the lane there and\n"
+    "build it a fraction of its length, so the edge is cut midway between the pass and that\n"
+    "node, no piece shorter than 2 m. sumo_warnings() names each road so cut and its\n"
+    "pieces, and sumo_lane_ids() names its lanes on the first piece.");
 
 const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
     bind::returns("list[str]"),

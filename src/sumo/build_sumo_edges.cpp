@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "export/export_output.hpp"
+#include "sumo/connection_ends.hpp"
 #include "sumo/connection_search.hpp"
 #include "sumo/corner_crossings.hpp"
 #include "sumo/crossed_edge_ends.hpp"
@@ -41,6 +42,7 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   shape_joints(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
+  KORVANE_TRY(meet_connection_ends(network));
   KORVANE_TRY(stop());
   KORVANE_TRY_ASSIGN(
       LocationAttributes location,

@@ -15,7 +15,8 @@
 //   6. stop lines as lane stop offsets (stop_offsets.hpp)
 //   7. edges cut into constant-speed pieces, an edge that starts and ends at one node into
 //      two at least, the nodes between pieces given strips across their mouths
-//      (curve_pieces.hpp)
+//      (curve_pieces.hpp); each connection's shape then met to where netconvert ends and
+//      starts its lanes' pieces at the nodes' outlines (connection_ends.hpp)
 //   8. the location element (location.hpp)
 // The first error ends it; the caller then drops the network. With a cancellation, asked on the
 // caller's thread between the steps: told to stop, it ends as Stopped.

@@ -12,13 +12,16 @@ namespace korvane::sumo {
 namespace {
 
 // Where the edge's road ends at the edge's end (`at_end`) or start: the end of its reference
-// line that the edge's traffic leaves by or enters from there.
-core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end) {
+// line that the edge's traffic leaves by or enters from there; `node`, where the edge ends
+// between two of the road's lane sections instead (a section's node lies on the line).
+core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end,
+                      const core::Point3& node) {
   const core::Road* road = map.roads.get(edge.road);
   KORVANE_ASSERT(road != nullptr, "an edge is made for a road of the map");
-  return (edge.direction == core::Direction::Forward) == at_end
-             ? core::Curve::end(road->reference_line)
-             : core::Curve::start(road->reference_line);
+  const bool end = (edge.direction == core::Direction::Forward) == at_end;
+  const std::size_t sections = road->sections.size();
+  if (sections > 1 && edge.section != (end ? sections - 1 : 0)) return node;
+  return end ? core::Curve::end(road->reference_line) : core::Curve::start(road->reference_line);
 }
 
 }  // namespace
@@ -71,8 +74,9 @@ std::optional<Mouth> lanes_mouth(std::span<const MouthLane> lanes, bool at_end) 
   return Mouth{first, second};
 }
 
-std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end) {
-  const core::Point3 road = road_end(map, edge, at_end);
+std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end,
+                              const core::Point3& node) {
+  const core::Point3 road = road_end(map, edge, at_end, node);
   std::vector<MouthLane> lanes;
   lanes.reserve(edge.lanes.size());
   for (const SumoLane& lane : edge.lanes) {

@@ -50,10 +50,12 @@ struct MouthLane {
 // no lane has a line, or where they point no way there.
 std::optional<Mouth> lanes_mouth(std::span<const MouthLane> lanes, bool at_end);
 
-// The mouth of the edge at its end (`at_end`) or its start (lanes_mouth); none also where one
-// of its lanes ends farther than kFarthestEnd from its road's end there (laid kilometres off
-// its road by a runaway offset).
-std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end);
+// The mouth of the edge at its end (`at_end`) or its start (lanes_mouth), at the node at
+// `node`; none also where one of its lanes ends farther than kFarthestEnd from its road's end
+// there, or from the node where the edge ends between two of its road's lane sections (a lane
+// laid kilometres off its road by a runaway offset).
+std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end,
+                              const core::Point3& node);
 
 // The unit vector of v in plan (z 0); the zero vector for one of no length.
 core::Point3 plan_unit(const core::Point3& v);

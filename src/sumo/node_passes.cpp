@@ -96,7 +96,10 @@ double to_outline(const NodeOutline& outline, const core::Point3& p) {
 // `backwards` from b: the stretch between the last probe near the node (within kPassMargin of
 // its outline) before the line goes kAway from it and the first near it again after, when the
 // line comes back; none when it does not. Probes near the node before the line has gone kAway
-// (a neighbouring edge's end beside its own) are still the node's. A line moves no farther in
+// (a neighbouring edge's end beside its own) are still the node's, and so is the first probe
+// near it where the line's end lies off the outline (a junction's outline that leaves the
+// edge's mouth out, whose lanes netconvert draws on to it): the line has to have been at the
+// node before it can come back to it. A line moves no farther in
 // plan than along its stations, so once it has gone, the probes it cannot have come back near
 // the node by are passed over; and beyond the disc that holds the outline by kAway, the
 // distance from the disc's rim stands for the distance from the outline, which it bounds.
@@ -107,16 +110,17 @@ std::optional<Interval> first_return(const StationTable& table, double a, double
     return i == steps ? b : a + static_cast<double>(i) * kProbe;
   };
   double left = station(backwards ? steps : 0);
-  bool gone = false;
+  bool at = false, gone = false;
   for (std::size_t k = 0; k <= steps;) {
     const double s = station(backwards ? steps - k : k);
     const core::Point3 p = point_at_station(table, s);
     const double rim = core::plan_distance(p, outline.centre) - outline.radius;
     const double distance = rim > kAway ? rim : to_outline(outline, p);
-    if (distance >= kAway) gone = true;
+    if (at && distance >= kAway) gone = true;
     if (distance < kPassMargin) {
       if (gone) return Interval{left, s};
       left = s;
+      at = true;
     }
     // The probes within `distance - kPassMargin` of this one along the line (the one at its
     // far end included) lie kPassMargin or more from the outline.

@@ -137,7 +137,7 @@ void shape_nodes(SumoNetwork& network) {
       const auto node = network.nodes.find(id);
       if (node == network.nodes.end() || !node->second.junction) continue;
       Found& entry = found[id];
-      if (const auto mouth = mouth_of(network.map, edge, at_end)) {
+      if (const auto mouth = mouth_of(network.map, edge, at_end, node->second.position)) {
         entry.mouths.push_back(*mouth);
       } else {
         entry.whole = false;
