@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <numbers>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "core/geometry/curve_from_points.hpp"
+#include "core/geometry/line_turns.hpp"
 #include "export/lane_line.hpp"
 #include "sumo/polyline_measures.hpp"
 
@@ -22,6 +25,15 @@ constexpr double kLeastCut = 0.1;
 
 // Points of a shape nearer each other than this are one, metres.
 constexpr double kOnePoint = 1e-3;
+
+// A shape whose steps of a centimetre or more turn by more than this somewhere turns back.
+constexpr double kTurningBack = 2 * std::numbers::pi / 3;
+constexpr double kTurnStep = 0.01;
+
+double sharpest(std::span<const core::Point3> points) {
+  const auto turn = core::sharpest_line_turn(points, kTurnStep);
+  return turn ? turn->angle : 0.0;
+}
 
 // Where segment pq crosses the ring's side ab in plan, as a fraction of pq; none where it does
 // not (parallel sides never do).
@@ -81,7 +93,10 @@ std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bo
   if (!at || (at_end ? length - *at : *at) <= kLeastCut) return {};
   auto stretch = at_end ? polyline_between(table, *at, length) : polyline_between(table, 0, *at);
   if (!stretch) return {};
-  return std::move(stretch->points);
+  // Written as the connection's shape is: never running back (a lane read from a file may
+  // step back just before its end).
+  std::vector<core::Point3> line = exports::lane_line(stretch->points);
+  return line.size() >= 2 ? line : std::vector<core::Point3>{};
 }
 
 }  // namespace
@@ -108,6 +123,9 @@ support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network) {
     for (const core::Point3& p : points) {
       if (kept.empty() || core::distance(kept.back(), p) >= kOnePoint) kept.push_back(p);
     }
+    // A lane that folds back where netconvert cuts it (a file's lane turning about near its
+    // end) is no line to run a shape along: the shape stays as it was.
+    if (sharpest(kept) > std::max(sharpest(sources.via_shape->points), kTurningBack)) continue;
     auto shape = core::polyline_through(kept);
     if (!shape) {
       return support::fail(said_at(

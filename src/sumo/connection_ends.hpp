@@ -12,7 +12,8 @@
 // from its start to where netconvert starts it after it: the movement still runs from the map's
 // lane to the map's lane. A lane whose line does not cross its node's outline (one whose end
 // lies off a junction's outline, which netconvert draws on to it), or a node that has no
-// outline of our own, leaves the shape as it is; so does a connection without a shape, which
+// outline of our own, leaves the shape as it is, and so does a lane whose stretch would turn
+// the shape back by more than 120° (a file's lane that folds back near its end); so does a connection without a shape, which
 // netconvert draws itself. Where a turn waits inside the junction
 // (SumoNetwork::wait_positions), that place moves on with what was put before the shape.
 //

@@ -389,11 +389,16 @@ NodeOutlines node_outlines(const SumoNetwork& network) {
       const std::string& id = front ? edge.from : edge.to;
       const auto node = network.nodes.find(id);
       if (node == network.nodes.end()) continue;
-      const NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
-      if (core::plan_distance(end.centre, node->second.position) > kFarthestEnd) continue;
+      NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
+      const core::Point3& position = node->second.position;
+      if (core::plan_distance(end.centre, position) > kFarthestEnd) continue;
       const bool goes_on = node->second.kind != SumoNode::Kind::DeadEnd;
-      auto [at, added] =
-          outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}, goes_on});
+      // netconvert draws a dead end through its node, square to each edge there, however far
+      // off the edge ends (two roads whose links name one end though they end metres apart).
+      if (!goes_on) {
+        for (core::Point3& p : end.ends) p = p + (position - end.centre);
+      }
+      auto [at, added] = outlines.try_emplace(id, NodeOutline{position, 0, {}, goes_on});
       add_ends(at->second, end);
     }
   }

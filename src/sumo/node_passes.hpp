@@ -16,8 +16,8 @@
 // and any one of them may pass the border where the others do not. A node's outline is the one
 // written for it (a junction's, or the strip across every other node's mouths, that between
 // two pieces too: node_shapes.hpp, joint_shapes.hpp); a node without one is taken as netconvert
-// draws it: the ends of all its edges across their width, and where traffic goes on (a
-// junction's node) netconvert cuts an edge's lanes along the edge's own end drawn on past
+// draws it: the ends of all its edges across their width (at a dead end, each drawn through
+// the node), and where traffic goes on (a junction's node) netconvert cuts an edge's lanes along the edge's own end drawn on past
 // either side by the edge's whole width, which a lane of a wide edge that turns back crosses
 // metres beside the edge. A lane passes its node where, having been at it and gone 2 m or more
 // from that outline, it comes back within kPassMargin of it; each lane is looked at every
