@@ -159,6 +159,40 @@ def test_trips_across_a_line_the_router_ignores_arrive(tmp_path):
     assert "Teleporting" not in output, output
 
 
+UNLINKED_SECTIONS = """<?xml version="1.0" encoding="UTF-8"?>
+<OpenDRIVE>
+  <header revMajor="1" revMinor="7" name="unlinked"/>
+  <road name="r1" length="120" id="1" junction="-1">
+    <link/>
+    <planView><geometry s="0" x="0" y="0" hdg="0" length="120"><line/></geometry></planView>
+    <lanes>
+      <laneSection s="0">
+        <center><lane id="0" type="none" level="false"/></center>
+        <right><lane id="-1" type="driving" level="false">
+          <width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
+      </laneSection>
+      <laneSection s="70">
+        <center><lane id="0" type="none" level="false"/></center>
+        <right><lane id="-1" type="driving" level="false">
+          <width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></right>
+      </laneSection>
+    </lanes>
+  </road>
+</OpenDRIVE>
+"""
+
+
+def test_trips_keep_off_a_joint_the_network_does_not_cross(tmp_path):
+    # Two lane sections of one road whose lanes no link joins: the export writes no connection
+    # between their edges (and has netconvert guess none), so no trip is drawn across them.
+    import korvane
+    (tmp_path / "unlinked.xodr").write_text(UNLINKED_SECTIONS, encoding="utf-8")
+    m = korvane.read_opendrive(tmp_path / "unlinked.xodr")
+    prefix = built(m, tmp_path)
+    drawn, arrived, output = drive(tmp_path, prefix, seed=1, trips=50)
+    assert (drawn, arrived) == (50, 50), output
+
+
 @pytest.mark.skipif(FOLDER is None, reason="no corpus of OpenDRIVE files beside the checkout "
                     "(../shared/corpus/opendrive) and KORVANE_OPENDRIVE_CORPUS names none")
 def test_trips_drawn_on_carla_town03_all_arrive(tmp_path):
