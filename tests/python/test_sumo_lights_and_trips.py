@@ -100,11 +100,11 @@ def test_the_configuration_reads_the_files_unchecked_and_the_tests_check_them(tm
         checked.output
 
 
-def fork() -> Map:
+def fork(handedness: str) -> Map:
     """A two-lane road whose lanes, parted by a solid line, are entered from two roads, one
     each, and lead on to two others, one each, the other way round: a trip from a to x, or
     from b to y, must cross the line."""
-    m = Map(name="fork")
+    m = Map(name="fork", handedness=handedness)
     one = [Lane(3.5)]
     a = m.add_road(one, points=[(-300, 100, 0), (-100, 100, 0), (-30, 10, 0)], name="a")
     b = m.add_road(one, points=[(-300, -100, 0), (-100, -100, 0), (-30, -10, 0)], name="b")
@@ -150,10 +150,13 @@ def lifted_lanes(m: Map) -> list[str]:
     return re.findall(r"lane/\S+ \([a-z ]+\)", said[0]) if said else []
 
 
-def test_trips_across_a_line_the_router_ignores_arrive(tmp_path):
-    m = fork()
+@pytest.mark.parametrize("handedness, sides", [("rht", ("right", "left")),
+                                               ("lht", ("left", "right"))])
+def test_trips_across_a_line_the_router_ignores_arrive(handedness, sides, tmp_path):
+    m = fork(handedness)
     prefix = built(m, tmp_path)
-    assert lifted_lanes(m) == ["lane/mid/0 (to the right)", "lane/mid/1 (to the left)"]
+    assert lifted_lanes(m) == [f"lane/mid/0 (to the {sides[0]})",
+                               f"lane/mid/1 (to the {sides[1]})"]
     drawn, arrived, output = drive(tmp_path, prefix, seed=1)
     assert (drawn, arrived) == (200, 200), output
     assert "Teleporting" not in output, output
