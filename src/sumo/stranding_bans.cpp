@@ -1,5 +1,6 @@
 #include "sumo/stranding_bans.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -38,8 +39,11 @@ Ways ways_of(const SumoNetwork& network) {
     const SumoLane& to = network.edges[key.to_edge].lanes[key.to_lane];
     if (!passenger(from) || !passenger(to)) continue;
     ways.out[key.from_edge][key.from_lane].emplace_back(key.to_edge, key.to_lane);
-    auto& next = ways.next[key.from_edge];
-    if (next.empty() || next.back() != key.to_edge) next.push_back(key.to_edge);
+    ways.next[key.from_edge].push_back(key.to_edge);
+  }
+  for (auto& next : ways.next) {
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
   }
   return ways;
 }

@@ -14,7 +14,8 @@ namespace {
 // The lanes a link governed by a light counts as leaving or passing over: the lane it leaves,
 // the lanes of short sections merged into that one, and the lanes inside the junction it
 // passes over.
-std::vector<const core::LaneId*> link_lanes(const SumoNetwork& network, const ConnectionKey& key) {
+std::vector<const core::LaneId*> link_lanes(const SumoNetwork& network,
+                                            const ConnectionKey& key) {
   const SumoLane& from = network.edges[key.from_edge].lanes[key.from_lane];
   std::vector<const core::LaneId*> out{&from.lane};
   for (const core::LaneId& lane : from.merged) out.push_back(&lane);

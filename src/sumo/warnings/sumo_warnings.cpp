@@ -101,9 +101,9 @@ LightsCarried lights_carried(const SumoNetwork& network) {
     const auto lanes = network.light_lanes.find(object.id);
     const char* reason = "it stands on no lane";
     if (lanes != network.light_lanes.end() && !lanes->second.empty()) {
-      const bool into_junction =
-          std::any_of(lanes->second.begin(), lanes->second.end(),
-                      [&](const core::LaneId& lane) { return lane_junction(map, lane).has_value(); });
+      const bool into_junction = std::any_of(
+          lanes->second.begin(), lanes->second.end(),
+          [&](const core::LaneId& lane) { return lane_junction(map, lane).has_value(); });
       reason = into_junction ? "no movement leaves its lanes" : "its lanes lead into no junction";
     }
     out.left_out.push_back(format("{} ({})", object.id, reason));
@@ -117,8 +117,10 @@ std::vector<std::string> lifted_ban_sentences(const SumoNetwork& network) {
   std::vector<std::string> out;
   std::map<std::string, std::string_view> lanes;
   for (const auto& [slot, ban] : network.lifted_bans) {
-    lanes.emplace(std::string(network.edges[slot.edge].lanes[slot.lane].lane.str()),
-                  ban.left && ban.right ? "either way" : ban.left ? "to the left" : "to the right");
+    const std::string_view side = ban.left && ban.right ? "either way"
+                                  : ban.left              ? "to the left"
+                                                          : "to the right";
+    lanes.emplace(std::string(network.edges[slot.edge].lanes[slot.lane].lane.str()), side);
   }
   if (!lanes.empty()) {
     std::vector<std::string> items;
@@ -236,8 +238,8 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
     if (!lights.left_out.empty()) {
       out.push_back(format("a SUMO traffic light switches the movements across a node, so the {} "
                            "none of them {} not written: {}",
-                           support::counted(lights.left_out.size(),
-                                            "traffic light that governs", "traffic lights that govern"),
+                           support::counted(lights.left_out.size(), "traffic light that governs",
+                                            "traffic lights that govern"),
                            support::of_count(lights.left_out.size(), "is", "are"),
                            joined_list(lights.left_out)));
     }
