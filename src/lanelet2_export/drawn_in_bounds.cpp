@@ -23,9 +23,9 @@ core::Point3 left_of(const core::Point3& direction) { return {-direction.y, dire
 }  // namespace
 
 std::optional<DrawnInLine> drawn_in_line(const core::Polyline3& samples,
-                                      const core::Polyline3& centre,
-                                      std::span<const core::Point3> directions,
-                                      std::vector<double>* at) {
+                                         const core::Polyline3& centre,
+                                         std::span<const core::Point3> directions,
+                                         std::vector<double>* at) {
   const std::vector<core::Point3>& edge = samples.points;
   const std::vector<core::Point3>& middle = centre.points;
   const std::size_t n = edge.size();

@@ -7,6 +7,7 @@ left out, and so is a road whose corners cannot be rounded: each is drawn again,
 from the seed's own stream, so a seed always gives the same network.
 
     m, refused = network(seed)       # a Map that validates, and the pairs left out
+    m = turn_placement(90, 4.0, 2)   # two roads joined round one turn (tight_turn_lanelets.py)
 
 Each seed's map is small (a few hundred metres across) so that a table of them runs in seconds
 through a real consumer.
@@ -74,7 +75,8 @@ def _points(rng, start, start_heading, end, end_heading):
 
 
 def _draw(rng):
-    """The roads of one network: [(name, lanes, points, (junction or None, end))...]."""
+    """The roads of one network: [(name, lanes, points, ((end, junction), ...))], a road's
+    ends at junctions ("start" or "end", and the junction's number) last."""
     places = _junction_places(rng, rng.randint(*JUNCTIONS))
     arms: list[list[float]] = [[] for _ in places]
     roads = []
@@ -149,7 +151,8 @@ def network(seed: int) -> tuple[Map, list]:
     kept, refused = [], []
     for pair in _arm_pairs(roads):
         try:
-            _built([r for r in roads if r[0] in (pair[0][0], pair[1][0])], [pair], "pair").validate()
+            two = [r for r in roads if r[0] in (pair[0][0], pair[1][0])]
+            _built(two, [pair], "pair").validate()
         except ValueError:
             refused.append(pair)
             continue
@@ -157,3 +160,19 @@ def network(seed: int) -> tuple[Map, list]:
     m = _built(roads, kept, f"network{seed}")
     m.validate()
     return m, refused
+
+
+def turn_placement(turn: float, gap: float, lanes: int) -> Map:
+    """Two straight roads of `lanes` lanes a direction (3.5 m each) joined through junction j by
+    `connect`: road a runs 60 m east to (0, 0); road b starts `gap` metres from there along the
+    bisector of the turn and runs 60 m on at `turn` degrees (positive: a left-hand turn for a's
+    traffic, and a right-hand one for b's). Not yet built: `connect` may refuse it."""
+    m = Map(name="turn")
+    both = lambda: [Lane(3.5, "backward") for _ in range(lanes)] + [Lane(3.5) for _ in range(lanes)]
+    a = m.add_road(both(), start=(-60, 0, 0), end=(0, 0, 0), name="a")
+    heading = math.radians(turn)
+    x, y = gap * math.cos(heading / 2), gap * math.sin(heading / 2)
+    b = m.add_road(both(), start=(x, y, 0),
+                   end=(x + 60 * math.cos(heading), y + 60 * math.sin(heading), 0), name="b")
+    m.connect(a, b, junction=m.add_junction("j"), ends=("end", "start"))
+    return m
