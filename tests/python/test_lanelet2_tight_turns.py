@@ -1,8 +1,9 @@
 """Lanelet2 exports of maps built with `connect` whose connecting lanes turn tighter than they are
 wide, read back by lanelet2: its reader takes every lanelet the way its lane runs, and its
 vehicle routing graph follows every driving join of the map; the lane whose inner boundary is
-drawn in from past the turn's centre, and the movement no boundary can save, are named in the
-format warnings."""
+drawn in from past the turn's centre is named in the format warnings, and no movement is named
+as lost. (The sentence for a movement no boundary can save is pinned in the native format
+warnings table.)"""
 
 import math
 
