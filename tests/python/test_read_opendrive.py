@@ -165,7 +165,10 @@ def test_a_curved_connector_read_and_written_again_keeps_its_records(tmp_path):
 # PROJ forms a file may place itself with, each with a point of its road: UTM with and without
 # +south, as tmerc and as EPSG codes (WGS84 north and south, ETRS89), a transverse Mercator at
 # an origin and one with a false origin of its own, and an origin without a projection (read
-# as a tangent there).
+# as a tangent there); then grids on other datums (a sphere with the null grid, as web maps
+# write it; Bessel's ellipsoid shifted to WGS84 by seven parameters; a UTM zone on the
+# international ellipsoid shifted by three; a tangent on a sphere of radius 6371 km) and an
+# equidistant cylindrical grid.
 PROJ_FORMS = [
     ("+proj=utm +zone=32 +datum=WGS84", (691000, 5334000)),
     ("+proj=utm +zone=33 +south +datum=WGS84", (400000, 6334000)),
@@ -179,6 +182,14 @@ PROJ_FORMS = [
     ("EPSG:32632", (691000, 5334000)),
     ("EPSG:32733", (400000, 6334000)),
     ("EPSG:25832", (691000, 5334000)),
+    ("+proj=tmerc +a=6378137 +b=6378137 +lon_0=8.6121961962669307 +x_0=1.0621731827420435e-09 "
+     "+y_0=-5572023.3775849724 +k=1.0 +units=m +nadgrids=@null +wktext +no_defs", (40, 25)),
+    ("+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
+     "+towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7 +units=m +no_defs", (3500300, 5540200)),
+    ("+proj=utm +zone=32 +ellps=intl +towgs84=-87,-98,-121 +units=m +no_defs", (691000, 5334000)),
+    ("+proj=tmerc +lat_0=50 +lon_0=8.6 +k=1 +x_0=0 +y_0=0 +R=6371000 +units=m", (1200, -800)),
+    ("+proj=eqc +lat_ts=49.0050959 +lat_0=49.0050959 +lon_0=8.4374477 +x_0=0 +y_0=0 "
+     "+datum=WGS84 +units=m +no_defs", (1000, -700)),
 ]
 
 
@@ -224,14 +235,17 @@ def test_a_georeference_read_and_written_again_puts_every_point_where_it_was(
         assert geod.inv(lon, lat, lon_again, lat_again)[2] < 1e-3, (written, local)
 
 
-# The files that showed a UTM georeference moving a zone on export, with the forms above.
+# The files that showed a UTM georeference moving a zone on export, and a sphere's moving the
+# map 25 km north, with the forms above.
 REPRO_GEOREFERENCES = [REPRO / name if REPRO else None
-                       for name in ("georef_utm_zone.xodr", "georef_tmerc_utm.xodr")]
+                       for name in ("georef_utm_zone.xodr", "georef_tmerc_utm.xodr",
+                                    "georef_sphere_tmerc.xodr")]
 
 
 @pytest.mark.parametrize("source", [form for form, _ in PROJ_FORMS] + REPRO_GEOREFERENCES,
                          ids=[form for form, _ in PROJ_FORMS] + ["repro_utm_zone",
-                                                                 "repro_tmerc_utm"])
+                                                                 "repro_tmerc_utm",
+                                                                 "repro_sphere_tmerc"])
 def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, tmp_path):
     """The road's start, as Lanelet2 (its boundary's node), OSM (its way's first node), SUMO
     (its start node, in the network netconvert builds) and the CARLA package's OpenDRIVE
