@@ -5,10 +5,10 @@
 // with a false origin, an equidistant cylindrical grid, or one on another datum) has the
 // file's grid coordinates as its own: every export places it on that grid, through the grid's
 // datum to WGS84, whatever its origin and projection say, and a format that writes a
-// projection text writes the grid's, with the datum as the file stated it. Any other map goes by its projection: a UTM map on its
-// origin's zone and hemisphere, offset by the origin's grid position (not strict: points
-// beyond the zone stay in it; an origin outside the UTM band fails), and a local Cartesian or
-// MGRS one on the plane its format puts at the origin.
+// projection text writes the grid's, with the datum as the file stated it. Any other map goes
+// by its projection: a UTM map on its origin's zone and hemisphere, offset by the origin's
+// grid position (not strict: points beyond the zone stay in it; an origin outside the UTM
+// band fails), and a local Cartesian or MGRS one on the plane its format puts at the origin.
 #pragma once
 
 #include <cstdint>

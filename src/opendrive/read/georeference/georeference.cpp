@@ -255,7 +255,9 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   const FilePlace place = line_place(*georeference, "geoReference");
   if (auto reading = read_proj(text)) {
     warnings.push_plain(std::string(kAltitudeWarning), place);
-    for (std::string& note : reading->datum.not_applied) warnings.push_plain(std::move(note), place);
+    for (std::string& note : reading->datum.not_applied) {
+      warnings.push_plain(std::move(note), place);
+    }
     unused = unused_proj_parts(text, reading->datum.keys);
     return reading->origin;
   }

@@ -69,28 +69,28 @@ bool positive_length(std::optional<double> value) {
 std::optional<double> flattening_from(std::string_view key, double value, double a) {
   if (!std::isfinite(value)) return std::nullopt;
   if (key == "rf") return value > 0 ? std::optional(1 / value) : std::nullopt;
-  if (key == "f") return value >= 0 && value < 1 ? std::optional(value) : std::nullopt;
-  if (key == "es") return value >= 0 && value < 1 ? std::optional(1 - std::sqrt(1 - value)) : std::nullopt;
-  if (key == "e") {
-    return value >= 0 && value < 1 ? std::optional(1 - std::sqrt(1 - value * value)) : std::nullopt;
-  }
-  // "b"
-  return value > 0 && value <= a ? std::optional((a - value) / a) : std::nullopt;
+  if (key == "b") return value > 0 && value <= a ? std::optional((a - value) / a) : std::nullopt;
+  if (!(value >= 0 && value < 1)) return std::nullopt;
+  if (key == "f") return value;
+  // e² from "es", or from "e" squared; the flattening 1 - sqrt(1 - e²).
+  const double e2 = key == "es" ? value : value * value;
+  return 1 - std::sqrt(1 - e2);
 }
 
 struct Settled {
   geo::Ellipsoid ellipsoid;
   bool wgs84_datum = false;  // WGS84 by name or by saying nothing: no "+towgs84" applies
+  bool known = true;         // false: a name the reader does not know, read as WGS84
 };
 
 // The ellipsoid as PROJ settles it; nothing when PROJ refuses it. An unknown name costs a
 // note and leaves WGS84, as if nothing were said.
-std::optional<std::optional<Settled>> settle_ellipsoid(const ProjTable& table,
-                                                      std::vector<std::string>& notes) {
+std::optional<Settled> settle_ellipsoid(const ProjTable& table, std::vector<std::string>& notes) {
+  const Settled unknown{geo::kWgs84, true, false};
   if (table.contains("R")) {
     const std::optional<double> r = proj_param(table, "R");
     if (!positive_length(r)) return std::nullopt;
-    return std::optional(Settled{geo::Ellipsoid{*r, 0}, false});
+    return Settled{geo::Ellipsoid{*r, 0}, false};
   }
   Settled settled{geo::kWgs84, true};
   bool named = true;
@@ -101,7 +101,7 @@ std::optional<std::optional<Settled>> settle_ellipsoid(const ProjTable& table,
       notes.push_back(support::format("the `<geoReference>` names the datum {}, which the reader "
                                       "does not know, {}",
                                       quoted(datum->second), kPlacedOnWgs84));
-      return std::optional<Settled>();
+      return unknown;
     }
   } else if (const auto ellps = table.find("ellps"); ellps != table.end()) {
     const std::optional<geo::Ellipsoid> known = geo::named_ellipsoid(ellps->second);
@@ -109,7 +109,7 @@ std::optional<std::optional<Settled>> settle_ellipsoid(const ProjTable& table,
       notes.push_back(support::format("the `<geoReference>` names the ellipsoid {}, which the "
                                       "reader does not know, {}",
                                       quoted(ellps->second), kPlacedOnWgs84));
-      return std::optional<Settled>();
+      return unknown;
     }
     settled = Settled{*known, false};
   } else if (table.contains("a")) {
@@ -136,7 +136,7 @@ std::optional<std::optional<Settled>> settle_ellipsoid(const ProjTable& table,
     settled.wgs84_datum = false;
     break;
   }
-  return std::optional(settled);
+  return settled;
 }
 
 bool near_wgs84(const geo::Ellipsoid& ellipsoid) {
@@ -172,8 +172,8 @@ std::optional<ProjDatum> proj_datum(std::string_view text) {
         "its longitudes are counted from Greenwich",
         quoted(pm->second)));
   }
-  if (!*settled) return out;  // an unknown name: WGS84, as the text's numbers say
-  const Settled& at = **settled;
+  if (!settled->known) return out;  // WGS84, as the text's numbers say
+  const Settled& at = *settled;
 
   std::optional<std::array<double, 7>> shift;
   bool grids_stated = false;
