@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/keywords/lane_words.hpp"
 #include "core/map/queries.hpp"
+#include "export/map_projector.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
 #include "lanelet2_export/held_bounds.hpp"
 #include "lanelet2_export/joined_ends.hpp"
@@ -402,6 +404,9 @@ void append_folded_lanes(const core::Map& map, const JointPoints& joints,
 
 std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   std::vector<std::string> out;
+  if (auto change = exports::datum_change_warning(map.metadata, "Lanelet2")) {
+    out.push_back(std::move(*change));
+  }
   append_surroundings(map, out);
   if (map.metadata.projection == core::Projection::Mgrs && !append_mgrs_square(map, out)) {
     return out;

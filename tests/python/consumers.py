@@ -328,6 +328,25 @@ def carla_waypoints(path: pathlib.Path, distance: float = 2.0) -> CarlaWaypoints
     return CarlaWaypoints(done.returncode, waypoints, done.stdout[-2000:] + done.stderr[-2000:])
 
 
+_CARLA_GEOLOCATION = """
+import json, sys
+import carla
+found = carla.Map(sys.argv[1], open(sys.argv[2], encoding="utf-8").read())
+at = found.transform_to_geolocation(carla.Location(float(sys.argv[3]), -float(sys.argv[4]), 0))
+print(json.dumps([at.longitude, at.latitude]))
+"""
+
+
+def carla_geolocation(path: pathlib.Path, x: float, y: float) -> tuple[float, float]:
+    """(longitude, latitude) CARLA's parser gives the file's point (x, y), in a process of its
+    own. Skips the test when the wheel is not installed."""
+    pytest.importorskip("carla")
+    done = subprocess.run([sys.executable, "-c", _CARLA_GEOLOCATION, path.stem, str(path),
+                           repr(x), repr(y)], capture_output=True, text=True, timeout=600)
+    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
+    return tuple(json.loads(done.stdout.splitlines()[-1]))
+
+
 _CARLA_TOPOLOGY = """
 import json, sys
 import carla
