@@ -100,14 +100,16 @@ RULES: dict[str, tuple[str, ...]] = {
     # and parses with the words the writer writes with (opendrive), lays lanes out as the
     # builder does (core/builder), lays out structures and finds grade separations
     # (core/structure, whose layout takes a structure's description, core/description),
-    # keeps its trace links (trace) and reads the georeference's projection (geo). Nothing of
+    # keeps its trace links (trace) and reads the georeference's projection (geo), placing a
+    # grid's (0, 0) as every export places the grid (export's map projector). Nothing of
     # the builder, the exporters or the project includes it; the module calls it. Its steps
     # stand in layers: the context every step reads into (with its error, warnings and the
     # read map) at the bottom; the georeference, the numbers the map does without, the plan
     # views, the links and junctions, the furniture, the structures and the warnings over it; the lane sections over the plan
     # views; the driver (opendrive/read itself), which calls each step in order, on top.
     "opendrive/read/context": MAP + ("trace", "opendrive"),
-    "opendrive/read/georeference": MAP + ("trace", "opendrive", "geo", "opendrive/read/context"),
+    "opendrive/read/georeference": MAP + ("trace", "opendrive", "geo", "export",
+                                          "opendrive/read/context"),
     "opendrive/read/geometry": MAP + ("trace", "opendrive", "opendrive/read/context"),
     "opendrive/read/lanes": MAP + ("trace", "opendrive", "core/builder", "core/description",
                                    "opendrive/read/context", "opendrive/read/geometry"),

@@ -4,20 +4,13 @@
 #include <cmath>
 
 #include "geo/angles.hpp"
-#include "geo/transverse_mercator.hpp"
 
 namespace korvane::geo {
 
-namespace {
-
-constexpr double a = wgs84::kEquatorialRadius;
-constexpr double e2 = wgs84::kE2;
-constexpr double e4 = wgs84::kE4;
-constexpr double e2m = wgs84::kOneMinusE2;
-
-}  // namespace
-
-Geocentric geodetic_to_geocentric(const GeoPoint& p) {
+Geocentric geodetic_to_geocentric(const GeoPoint& p, const EllipsoidTerms& on) {
+  const double a = on.a;
+  const double e2 = on.e2;
+  const double e2m = on.e2m;
   const SinCos phi = sincos_degrees(p.latitude);
   const SinCos lam = sincos_degrees(p.longitude);
   const double n = a / std::sqrt(1 - e2 * phi.sin * phi.sin);
@@ -25,7 +18,11 @@ Geocentric geodetic_to_geocentric(const GeoPoint& p) {
           (n * e2m + p.altitude) * phi.sin};
 }
 
-GeoPoint geocentric_to_geodetic(const Geocentric& g) {
+GeoPoint geocentric_to_geodetic(const Geocentric& g, const EllipsoidTerms& on) {
+  const double a = on.a;
+  const double e2 = on.e2;
+  const double e4 = on.e4;
+  const double e2m = on.e2m;
   const double R = std::hypot(g.x, g.y);
   const double slam = R != 0 ? g.y / R : 0;
   const double clam = R != 0 ? g.x / R : 1;

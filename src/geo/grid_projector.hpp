@@ -1,27 +1,43 @@
-// A transverse Mercator grid of its own: a UTM zone in either hemisphere, or any other with
-// its own scale and false origin. Local x and y are the grid's easting and northing, not
-// shifted to an origin; z is the altitude, carried unchanged.
+// A grid of its own: a UTM zone in either hemisphere, any other transverse Mercator with its
+// own scale and false origin, or an equidistant cylindrical one, on WGS84 or on another
+// ellipsoid with its shift to WGS84. Local x and y are the grid's easting and northing, not
+// shifted to an origin; z is the altitude, carried unchanged. Latitudes and longitudes are
+// WGS84's: a point goes from the grid's own through the shift, as PROJ takes a georeference to
+// WGS84 (no shift: the grid's latitudes and longitudes are taken as WGS84's).
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "geo/ellipsoid.hpp"
+#include "geo/equidistant_cylindrical.hpp"
+#include "geo/helmert.hpp"
 #include "geo/projector.hpp"
 #include "geo/transverse_mercator.hpp"
 
 namespace korvane::geo {
 
-// Easting = x_0 + k·E and northing = y_0 + k·N, with E and N the metres east of the meridian
-// lon_0 and north of the parallel lat_0 (degrees), on WGS84.
-struct TransverseMercatorGrid {
+enum class GridMapping : std::uint8_t { TransverseMercator, EquidistantCylindrical };
+
+// Easting = x_0 + E and northing = y_0 + N, with E and N the mapped metres east of the
+// meridian lon_0 and north of the parallel lat_0 (degrees): scaled by k on a transverse
+// Mercator, true on the parallel lat_ts on an equidistant cylindrical one.
+struct ProjectedGrid {
+  GridMapping mapping = GridMapping::TransverseMercator;
   double lat_0 = 0;
   double lon_0 = 0;
   double k = 1;
   double x_0 = 0;
   double y_0 = 0;
+  double lat_ts = 0;
+  Ellipsoid ellipsoid;
+  std::optional<Helmert> to_wgs84;
 };
 
 class GridProjector final : public Projector {
  public:
   // `origin` is what local (0, 0) stands for, as the map says; the grid alone places points.
-  GridProjector(const TransverseMercatorGrid& grid, const GeoPoint& origin);
+  GridProjector(const ProjectedGrid& grid, const GeoPoint& origin);
 
   // Never fails; NaN in, NaN out.
   support::Result<LocalPoint, ProjectionError> forward(const GeoPoint& p) const override;
@@ -30,10 +46,14 @@ class GridProjector final : public Projector {
   GeoPoint origin() const override { return origin_; }
 
  private:
+  GridMapping mapping_;
   TransverseMercator params_;
+  EquidistantCylindrical cylinder_;
   double lon_0_ = 0;
   double x_0_ = 0;
   double shift_y_ = 0;  // the northing of the parallel lat_0 in the mapping, minus y_0
+  EllipsoidTerms terms_;
+  std::optional<Helmert> to_wgs84_;
   GeoPoint origin_;
 };
 

@@ -39,20 +39,52 @@ Complex clenshaw_sine_series(const std::array<double, 6>& c, double xi, double e
 
 }  // namespace
 
-double tau_prime(double tau) {
+TransverseMercator TransverseMercator::on_ellipsoid(const Ellipsoid& ellipsoid, double k0) {
+  if (ellipsoid == kWgs84) return wgs84_with_scale(k0);
+  // Krueger's series in the third flattening n to sixth order (Karney 2011, eqs. 14, 35, 36).
+  const EllipsoidTerms terms = ellipsoid_terms(ellipsoid);
+  const double n = ellipsoid.f / (2 - ellipsoid.f);
+  const double n2 = n * n;
+  const double n3 = n2 * n;
+  const double n4 = n3 * n;
+  const double n5 = n4 * n;
+  const double n6 = n5 * n;
+  TransverseMercator params;
+  params.k0 = k0;
+  params.e = terms.e;
+  params.e2m = terms.e2m;
+  params.A = ellipsoid.a / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+  params.alpha = {
+      n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800,
+      13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360,
+      61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440,
+      49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600,
+      34729 * n5 / 80640 - 3418889 * n6 / 1995840,
+      212378941 * n6 / 319334400};
+  params.beta = {
+      n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800,
+      n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720,
+      17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720,
+      4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600,
+      4583 * n5 / 161280 - 108847 * n6 / 3991680,
+      20648693 * n6 / 638668800};
+  return params;
+}
+
+double tau_prime(double tau, double e) {
   const double t1 = std::hypot(1.0, tau);
-  const double z = wgs84::kE * tau / t1;
+  const double z = e * tau / t1;
   const double atanh_z = 0.5 * std::log1p(2 * z / (1 - z));
-  const double sigma = std::sinh(wgs84::kE * atanh_z);
+  const double sigma = std::sinh(e * atanh_z);
   return std::hypot(1.0, sigma) * tau - sigma * t1;
 }
 
-double tau_from_tau_prime(double tau_prime_value) {
-  constexpr double m = wgs84::kOneMinusE2;
+double tau_from_tau_prime(double tau_prime_value, double e, double e2m) {
+  const double m = e2m;
   double tau = tau_prime_value / m;
   const double tolerance = 1.4901161193847657e-09 * std::fmax(1.0, std::fabs(tau_prime_value));
   for (int step = 0; step < 5; ++step) {
-    const double t = tau_prime(tau);
+    const double t = tau_prime(tau, e);
     const double d = (tau_prime_value - t) * (1 + m * tau * tau) /
                      (m * std::hypot(1.0, tau) * std::hypot(1.0, t));
     tau += d;
@@ -79,7 +111,7 @@ GridXY transverse_mercator_forward(const TransverseMercator& params, double lon0
   double etap = 0;
   if (lat != 90) {
     const double tau = phi.sin / phi.cos;
-    const double taup = tau_prime(tau);
+    const double taup = tau_prime(tau, params.e);
     xip = std::atan2(taup, lam.cos);
     etap = std::asinh(lam.sin / std::hypot(taup, lam.cos));
   }
@@ -111,7 +143,7 @@ LatLon transverse_mercator_reverse(const TransverseMercator& params, double lon0
   double lon = 0;
   if (r != 0) {
     lon = atan2_degrees(s, c);
-    lat = atan2_degrees(tau_from_tau_prime(std::sin(xip) / r), 1);
+    lat = atan2_degrees(tau_from_tau_prime(std::sin(xip) / r, params.e, params.e2m), 1);
   }
   lat *= xisign;
   if (backside) lon = 180 - lon;

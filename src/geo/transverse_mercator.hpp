@@ -1,38 +1,21 @@
-// The transverse Mercator mapping on WGS84: Krueger's series to sixth order in the third
-// flattening, summed by Clenshaw's recurrence, with Newton's method for the conformal latitude.
+// The transverse Mercator mapping: Krueger's series to sixth order in the third flattening,
+// summed by Clenshaw's recurrence, with Newton's method for the conformal latitude. On WGS84
+// its coefficients are stored constants; on any other ellipsoid (a sphere included) they are
+// the series' polynomials in the third flattening.
 #pragma once
 
 #include <array>
 
+#include "geo/ellipsoid.hpp"
+#include "geo/wgs84.hpp"
+
 namespace korvane::geo {
-
-// WGS84 and UTM constants, stored rather than computed.
-namespace wgs84 {
-inline constexpr double kEquatorialRadius = 6378137;
-inline constexpr double kFlattening = 1 / 298.257223563;
-inline constexpr double kE2 = 0.0066943799901413165;   // e squared
-inline constexpr double kE = 0.08181919084262149;      // first eccentricity
-inline constexpr double kOneMinusE2 = 0.9933056200098587;
-inline constexpr double kE4 = 4.481472345240445e-05;   // e to the fourth
-inline constexpr double kRectifyingRadius = 6367449.145823414;
-inline constexpr std::array<double, 6> kAlpha = {
-    0.0008377318206244698,  7.608527773572309e-07, 1.1976455033294525e-09,
-    2.429170607201359e-12,  5.711757677865804e-15, 1.4911177312583895e-17};
-inline constexpr std::array<double, 6> kBeta = {
-    0.0008377321640579486,  5.9058701522202026e-08, 1.6734826652839968e-10,
-    2.1647980400627056e-13, 3.787978046168606e-16,  7.2487488906941545e-19};
-}  // namespace wgs84
-
-namespace utm {
-inline constexpr double kScale = 0.9996;
-inline constexpr double kFalseEasting = 500000;
-inline constexpr double kFalseNorthingSouth = 10000000;
-}  // namespace utm
 
 // One mapping; the central meridian is passed to every call.
 struct TransverseMercator {
   double k0 = utm::kScale;
   double e = wgs84::kE;
+  double e2m = wgs84::kOneMinusE2;  // 1 - e squared
   double A = wgs84::kRectifyingRadius;
   std::array<double, 6> alpha = wgs84::kAlpha;
   std::array<double, 6> beta = wgs84::kBeta;
@@ -42,6 +25,8 @@ struct TransverseMercator {
     params.k0 = k0;
     return params;
   }
+  // WGS84's stored constants for WGS84 itself.
+  static TransverseMercator on_ellipsoid(const Ellipsoid& ellipsoid, double k0);
 };
 
 inline constexpr TransverseMercator kUtmMapping{};
@@ -56,11 +41,13 @@ struct LatLon {
   double lon = 0;
 };
 
-// tau' (tangent of the conformal latitude) from tau (tangent of the geographic latitude),
-// on WGS84.
-double tau_prime(double tau);
-// tau from tau' by Newton's method: at most five steps, the last one is the result.
-double tau_from_tau_prime(double tau_prime_value);
+// tau' (tangent of the conformal latitude) from tau (tangent of the geographic latitude), on
+// the ellipsoid of eccentricity e (WGS84's without one).
+double tau_prime(double tau, double e = wgs84::kE);
+// tau from tau' by Newton's method: at most five steps, the last one is the result. `e2m` is
+// 1 - e squared.
+double tau_from_tau_prime(double tau_prime_value, double e = wgs84::kE,
+                          double e2m = wgs84::kOneMinusE2);
 
 // Metres east of lon0 and north of the equator, scaled by k0. Never fails; NaN in, NaN out.
 GridXY transverse_mercator_forward(const TransverseMercator& params, double lon0, double lat,

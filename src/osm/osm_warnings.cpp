@@ -6,9 +6,11 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "core/geometry/spatial_grid.hpp"
+#include "export/map_projector.hpp"
 #include "osm/building_tags.hpp"
 #include "osm/geometry_queries.hpp"
 #include "osm/road_furniture.hpp"
@@ -152,6 +154,9 @@ std::vector<std::string> collect_osm_warnings(const core::Map& map) {
   out.emplace_back(
       "OSM has no lane geometry: a lane is a count in a tag, so lane widths, boundaries, "
       "markings and tapers are not written");
+  if (auto change = exports::datum_change_warning(map.metadata, "OSM")) {
+    out.push_back(std::move(*change));
+  }
   if (has_superelevation(map)) {
     out.emplace_back("OSM cannot express superelevation, so the banking is dropped");
   }

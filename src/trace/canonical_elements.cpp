@@ -17,10 +17,23 @@ void append_canonical(TextSink& sink, const core::SamplingConfig& sampling) {
   append_record(sink, "SamplingConfig", KORVANE_FIELD(max_segment_length));
 }
 
+void append_canonical(TextSink& sink, const core::GridDatum& datum) {
+  const auto& [a, f, to_wgs84, proj_text] = datum;
+  append_record(sink, "GridDatum", KORVANE_FIELD(a), KORVANE_FIELD(f), KORVANE_FIELD(to_wgs84),
+                KORVANE_FIELD(proj_text));
+}
+
 void append_canonical(TextSink& sink, const core::GridFrame& grid) {
-  const auto& [lat_0, lon_0, k, x_0, y_0] = grid;
+  const auto& [lat_0, lon_0, k, x_0, y_0, mapping, lat_ts, datum] = grid;
+  // The mapping and the datum are said only when they are not a transverse Mercator on WGS84:
+  // the text of every such grid is as it was.
+  if (mapping == core::GridMapping::TransverseMercator && !datum) {
+    return append_record(sink, "GridFrame", KORVANE_FIELD(lat_0), KORVANE_FIELD(lon_0),
+                         KORVANE_FIELD(k), KORVANE_FIELD(x_0), KORVANE_FIELD(y_0));
+  }
   append_record(sink, "GridFrame", KORVANE_FIELD(lat_0), KORVANE_FIELD(lon_0), KORVANE_FIELD(k),
-                KORVANE_FIELD(x_0), KORVANE_FIELD(y_0));
+                KORVANE_FIELD(x_0), KORVANE_FIELD(y_0), KORVANE_FIELD(mapping),
+                KORVANE_FIELD(lat_ts), KORVANE_FIELD(datum));
 }
 
 void append_canonical(TextSink& sink, const core::MapMetadata& metadata) {

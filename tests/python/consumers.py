@@ -283,12 +283,15 @@ class NetconvertRun:
                 if "Warning:" in line and any(n in line for n in needles)]
 
 
-def netconvert_config(directory: pathlib.Path, config: str, *extra: str) -> NetconvertRun:
+def netconvert_config(directory: pathlib.Path, config: str, *extra: str,
+                      validate: bool = True) -> NetconvertRun:
     """`netconvert -c config` run in the directory, SUMO's own schemas checking every input
-    file. ("always" would fetch the schemas from their web address, which this machine cannot
+    file: the configuration has netconvert read them unchecked, and the command line wins over
+    it. ("always" would fetch the schemas from their web address, which this machine cannot
     reach, and refuses even netconvert's own files here; "local" checks against the copies the
-    install ships.)"""
-    done = subprocess.run([str(NETCONVERT), "-c", config, "--xml-validation", "local", *extra],
+    install ships.) With `validate` false, netconvert runs as the configuration says."""
+    check = ["--xml-validation", "local"] if validate else []
+    done = subprocess.run([str(NETCONVERT), "-c", config, *check, *extra],
                           cwd=directory, capture_output=True, text=True, timeout=120,
                           env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin",
                                "PROJ_DATA": str(SUMO_HOME / "data" / "proj"),
@@ -323,6 +326,25 @@ def carla_waypoints(path: pathlib.Path, distance: float = 2.0) -> CarlaWaypoints
     waypoints = ([tuple(p) for p in json.loads(lines[-1])]
                  if done.returncode == 0 and lines else [])
     return CarlaWaypoints(done.returncode, waypoints, done.stdout[-2000:] + done.stderr[-2000:])
+
+
+_CARLA_GEOLOCATION = """
+import json, sys
+import carla
+found = carla.Map(sys.argv[1], open(sys.argv[2], encoding="utf-8").read())
+at = found.transform_to_geolocation(carla.Location(float(sys.argv[3]), -float(sys.argv[4]), 0))
+print(json.dumps([at.longitude, at.latitude]))
+"""
+
+
+def carla_geolocation(path: pathlib.Path, x: float, y: float) -> tuple[float, float]:
+    """(longitude, latitude) CARLA's parser gives the file's point (x, y), in a process of its
+    own. Skips the test when the wheel is not installed."""
+    pytest.importorskip("carla")
+    done = subprocess.run([sys.executable, "-c", _CARLA_GEOLOCATION, path.stem, str(path),
+                           repr(x), repr(y)], capture_output=True, text=True, timeout=600)
+    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
+    return tuple(json.loads(done.stdout.splitlines()[-1]))
 
 
 _CARLA_TOPOLOGY = """

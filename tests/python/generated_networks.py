@@ -1,286 +1,178 @@
-"""Generated road networks, one for every seed: 3 to 8 polyline roads of 1 to 4 lanes a
-direction (some with sidewalks) joined through 2 to 5 junctions with `connect`, every pair of a
-junction's arms, their arms at sharp angles among them.
+"""Road networks a user might build with `connect`, drawn from a seed: 2 to 5 junctions, 3 to 8
+polyline roads of 1 to 4 lanes a direction between them (or from one out to a dead end), each
+road end at a junction an arm pointing at its middle, the arms of a junction at any angles
+among them (sharp ones too), and every pair of arms at a junction joined through it with
+`connect`. A pair `connect` refuses (its lanes cannot turn in the room the road ends leave) is
+left out, and so is a road whose corners cannot be rounded: each is drawn again, or dropped,
+from the seed's own stream, so a seed always gives the same network.
 
-Each junction's arms leave its centre on headings 30° apart or more (two roads to one
-neighbour, or to neighbours in nearly one direction, leave 30 to 60° apart), straight for their
-first 20 to 40 m, from 8 m out or half as far as would keep neighbouring arms clear of each
-other (wide arms overlap near their ends); between junctions a
-road wanders through up to three points. A road may end away from any junction; one between
-junctions may be two roads of the same lanes joined directly at a joint, and a road may change
-its lanes (a lane more or one fewer) at a later cross-section. A pair of arms whose movement
-the build refuses is left out.
+    m, refused = network(seed)       # a Map that validates, and the pairs left out
+    m = turn_placement(90, 4.0, 2)   # two roads joined round one turn (tight_turn_lanelets.py)
 
-    spec = network(seed)             # a Network: its roads and the pairs joined
-    m = Map(name="table")
-    place(m, spec, dx=0.0)           # adds it to a map, `dx` metres along x
-
-Several networks may share one map (`dx` apart) so that one run of a consumer reads them all.
+Each seed's map is small (a few hundred metres across) so that a table of them runs in seconds
+through a real consumer.
 """
 
 from __future__ import annotations
 
 import math
 import random
-import re
-from dataclasses import dataclass, field
 
 from korvane import Lane, Map
 
-SLOT = math.radians(30.0)   # arms leave a junction on headings this far apart or more
-SLOTS = round(2 * math.pi / SLOT)
-EXTENT = 500.0              # metres: the square the junctions' centres lie in
-APART = 160.0               # metres between two junctions' centres at least
+JUNCTIONS = (2, 5)
+ROADS = (3, 8)
+LANES = (1, 4)          # a direction
+ARM_REACH = (4.0, 16.0)  # metres from a junction's middle to the end of an arm
+APART = 140.0           # metres between junctions, about
 
 
-@dataclass
-class Road:
-    name: str
-    lanes: list            # [(width, direction, type, side)]
-    points: list           # [(x, y, z)], from its start to its end
-    start: int | None      # the junction its start meets, if any
-    end: int | None        # the junction its end meets, if any
-    # A later cross-section: (station, lanes), a lane more or one fewer on one side.
-    section: tuple | None = None
-    joined_to: int | None = None  # the road its end is joined to directly (a joint), if any
+def _lanes(rng) -> list:
+    forward, backward = rng.randint(*LANES), rng.randint(*LANES)
+    width = lambda: round(rng.uniform(2.75, 3.75), 2)
+    return ([Lane(width(), "backward") for _ in range(backward)]
+            + [Lane(width(), "forward") for _ in range(forward)])
 
 
-@dataclass
-class Network:
-    seed: int
-    junctions: int
-    roads: list[Road] = field(default_factory=list)
-    # Arms joined through each junction: (junction, (road, end), (road, end)).
-    pairs: list = field(default_factory=list)
+def _junction_places(rng, count: int) -> list[tuple[float, float]]:
+    """Junction middles on a loose grid, APART metres or so from one another."""
+    cells = rng.sample([(i, j) for i in range(3) for j in range(2)], count)
+    return [(i * APART + rng.uniform(-25, 25), j * APART + rng.uniform(-25, 25))
+            for i, j in cells]
 
 
-def _lanes(rng):
-    lanes = [(rng.uniform(2.75, 3.75), "forward", "driving", None)
-             for _ in range(rng.randint(1, 4))]
-    lanes += [(rng.uniform(2.75, 3.75), "backward", "driving", None)
-              for _ in range(rng.randint(1, 4))]
-    if rng.random() < 0.25:
-        lanes += [(2.0, "forward", "sidewalk", side) for side in ("left", "right")]
-    return lanes
-
-
-def _half_width(lanes):
-    """Half the road's width: the wider of its two sides."""
-    sides = {"forward": 0.0, "backward": 0.0}
-    for width, direction, kind, side in lanes:
-        if kind == "sidewalk":
-            sides["backward" if side == "left" else "forward"] += width
+def _arm(rng, taken: list[float], toward: float | None) -> float:
+    """A heading for a new arm of a junction, `toward` another junction within a right angle or
+    so (anywhere when None), or close beside an arm the junction has (a sharp angle between
+    them), but never within 15 degrees of one."""
+    for _ in range(50):
+        if taken and rng.random() < 0.4:
+            heading = rng.choice(taken) + rng.choice((-1, 1)) * math.radians(rng.uniform(15, 45))
+        elif toward is None:
+            heading = rng.uniform(-math.pi, math.pi)
         else:
-            sides[direction] += width
-    return max(sides.values())
+            heading = toward + rng.uniform(-1.2, 1.2)
+        if all(abs(math.remainder(heading - t, math.tau)) > math.radians(15) for t in taken):
+            taken.append(heading)
+            return heading
+    raise LookupError("no room for another arm")
 
 
-def lane_objects(lanes) -> list[Lane]:
-    out = []
-    for width, direction, kind, side in lanes:
-        if kind == "sidewalk":
-            out.append(Lane(width, type_="sidewalk", side=side, height=(0.15, 0.15)))
-        else:
-            out.append(Lane(width, direction, left_marking="broken"))
-    return out
+def _points(rng, start, start_heading, end, end_heading):
+    """A polyline leaving `start` along `start_heading` and reaching `end` along `end_heading`,
+    through 0 to 2 points drawn between, its corners rounded by the builder."""
+    lead = rng.uniform(15, 30)
+    points = [start, (start[0] + lead * math.cos(start_heading),
+                      start[1] + lead * math.sin(start_heading))]
+    before_end = (end[0] - lead * math.cos(end_heading), end[1] - lead * math.sin(end_heading))
+    for k in range(rng.randint(0, 2)):
+        t = (k + 1) / 3
+        x = points[1][0] + (before_end[0] - points[1][0]) * t + rng.uniform(-12, 12)
+        y = points[1][1] + (before_end[1] - points[1][1]) * t + rng.uniform(-12, 12)
+        points.append((x, y))
+    points += [before_end, end]
+    return [(round(x, 3), round(y, 3), 0.0) for x, y in points]
 
 
-def _changed(rng, lanes):
-    """The lanes with a driving lane more or one fewer in one direction (never the last)."""
-    direction = rng.choice(["forward", "backward"])
-    ours = [k for k, lane in enumerate(lanes) if lane[1] == direction and lane[2] == "driving"]
-    out = list(lanes)
-    if len(ours) > 1 and rng.random() < 0.5:
-        del out[ours[-1]]
-    else:
-        added = (rng.uniform(2.75, 3.75), direction, "driving", None)
-        out.insert(ours[-1] + 1 if ours else 0, added)
-    return out
-
-
-def _length(points):
-    return sum(math.dist(a[:2], b[:2]) for a, b in zip(points, points[1:]))
-
-
-def add_roads(m: Map, net: "Network", dx: float = 0.0, prefix: str = "") -> list:
-    """Adds the network's roads to `m`, `dx` metres along x, named prefix + their names, and
-    joins the roads joined at a joint; their handles in the network's order."""
+def _draw(rng):
+    """The roads of one network: [(name, lanes, points, ((end, junction), ...))], a road's
+    ends at junctions ("start" or "end", and the junction's number) last."""
+    places = _junction_places(rng, rng.randint(*JUNCTIONS))
+    arms: list[list[float]] = [[] for _ in places]
     roads = []
-    for r in net.roads:
-        sections = [(r.section[0], lane_objects(r.section[1]))] if r.section else None
-        points = [(x + dx, y, z) for x, y, z in r.points]
-        roads.append(m.add_road(lane_objects(r.lanes), points=points, name=prefix + r.name,
-                                cross_sections=sections))
-    for i, r in enumerate(net.roads):
-        if r.joined_to is not None:
-            m.connect(roads[i], roads[r.joined_to])
+    count = max(rng.randint(*ROADS), len(places) - 1)
+    for r in range(count):
+        # A chain through every junction first, then roads between any two or out to an end.
+        if r < len(places) - 1:
+            a, b = r, r + 1
+        else:
+            a = rng.randrange(len(places))
+            b = rng.choice([k for k in range(len(places)) if k != a] + [None])
+        ends = []
+        for junction, other in ((a, b), (b, a)):
+            if junction is None:
+                ends.append(None)
+                continue
+            toward = None if other is None else math.atan2(
+                places[other][1] - places[junction][1], places[other][0] - places[junction][0])
+            heading = _arm(rng, arms[junction], toward)
+            reach = rng.uniform(*ARM_REACH)
+            mx, my = places[junction]
+            ends.append((junction, (mx + reach * math.cos(heading), my + reach * math.sin(heading)),
+                         heading))
+        _, start, out = ends[0]
+        if ends[1] is None:
+            heading = out + rng.uniform(-0.8, 0.8)
+            length = rng.uniform(50, 110)
+            end = (start[0] + length * math.cos(heading), start[1] + length * math.sin(heading))
+            points = _points(rng, start, out, end, heading)
+        else:
+            _, end, into = ends[1]
+            points = _points(rng, start, out, end, into + math.pi)
+        roads.append((f"r{r}", _lanes(rng), points,
+                      (("start", ends[0][0]),) + ((("end", ends[1][0]),) if ends[1] else ())))
     return roads
 
 
-def _centres(rng, count):
-    centres = []
-    while len(centres) < count:
-        p = (rng.uniform(0, EXTENT), rng.uniform(0, EXTENT))
-        if all(math.dist(p, q) >= APART for q in centres):
-            centres.append(p)
-    return centres
+def _built(roads, pairs, name):
+    m = Map(name=name)
+    handles = {}
+    for road_name, lanes, points, _ in roads:
+        handles[road_name] = m.add_road(lanes, points=points, name=road_name)
+    junctions = {}
+    for (a, end_a), (b, end_b), junction in pairs:
+        if junction not in junctions:
+            junctions[junction] = m.add_junction(f"j{junction}")
+        m.connect(handles[a], handles[b], junction=junctions[junction], ends=(end_a, end_b))
+    return m
 
 
-def _slot(taken, heading):
-    """The free slot of a junction nearest the heading, taken."""
-    want = round(heading / SLOT) % SLOTS
-    for k in sorted(range(SLOTS), key=lambda k: (min((k - want) % SLOTS, (want - k) % SLOTS), k)):
-        if k not in taken:
-            taken.add(k)
-            return k
-    raise AssertionError("a junction with more arms than slots")
+def _arm_pairs(roads):
+    """Every pair of arms meeting at a junction: ((road, end), (road, end), junction)."""
+    at: dict[int, list[tuple[str, str]]] = {}
+    for name, _, _, ends in roads:
+        for end, junction in ends:
+            at.setdefault(junction, []).append((name, end))
+    return [(x, y, junction) for junction in sorted(at)
+            for i, x in enumerate(at[junction]) for y in at[junction][i + 1:]]
 
 
-def _draw(rng, seed) -> Network:
-    count = rng.randint(2, 5)
-    centres = _centres(rng, count)
-    # Roads as (junction at the start, junction at the end or None): a chain through the
-    # junctions, a road more at each junction of one arm, then roads drawn at will.
-    ends = [(k, k + 1) for k in range(count - 1)]
-    total = rng.randint(max(3, count + 1), 8)
-    arms = [sum(k in e for e in ends) for k in range(count)]
-    for k in range(count):
-        if arms[k] < 2 and len(ends) < total:
-            other = rng.choice([None] + [j for j in range(count) if j != k])
-            ends.append((k, other))
-            arms[k] += 1
-            if other is not None:
-                arms[other] += 1
-    while len(ends) < total:
-        a = rng.randrange(count)
-        ends.append((a, rng.choice([None] + [j for j in range(count) if j != a])))
-    net = Network(seed, count)
-    taken = [set() for _ in range(count)]
-    drawn = []
-    for i, (a, b) in enumerate(ends):
-        lanes = _lanes(rng)
-        if b is None:
-            heading = rng.uniform(-math.pi, math.pi)
-            far = (centres[a][0] + rng.uniform(90, 200) * math.cos(heading),
-                   centres[a][1] + rng.uniform(90, 200) * math.sin(heading))
-        else:
-            far = centres[b]
-        toward = math.atan2(far[1] - centres[a][1], far[0] - centres[a][0])
-        slot_a = _slot(taken[a], toward + rng.uniform(-0.5, 0.5))
-        slot_b = None
-        if b is not None:
-            back = math.atan2(centres[a][1] - far[1], centres[a][0] - far[0])
-            slot_b = _slot(taken[b], back + rng.uniform(-0.5, 0.5))
-        drawn.append((a, b, slot_a, slot_b, far, lanes, rng.uniform(20, 40), rng.uniform(20, 40)))
-    # How far out each junction's arms end: half as far as would keep neighbouring arms, 30°
-    # apart, clear of each other, so that wide arms overlap near their ends.
-    radius = [8.0] * count
-    for a, b, slot_a, slot_b, far, lanes, _, _ in drawn:
-        for k in (a, b):
-            if k is not None:
-                radius[k] = max(radius[k], (_half_width(lanes) + 1) / (2 * math.sin(SLOT / 2)))
-    for i, (a, b, slot_a, slot_b, far, lanes, run_a, run_b) in enumerate(drawn):
-        ha = slot_a * SLOT
-        ca = centres[a]
-        points = [(ca[0] + radius[a] * math.cos(ha), ca[1] + radius[a] * math.sin(ha)),
-                  (ca[0] + (radius[a] + run_a) * math.cos(ha),
-                   ca[1] + (radius[a] + run_a) * math.sin(ha))]
-        if b is not None:
-            hb = slot_b * SLOT
-            cb = centres[b]
-            tail = [(cb[0] + (radius[b] + run_b) * math.cos(hb),
-                     cb[1] + (radius[b] + run_b) * math.sin(hb)),
-                    (cb[0] + radius[b] * math.cos(hb), cb[1] + radius[b] * math.sin(hb))]
-        else:
-            tail = [far]
-        # Up to three points between, each drawn off the straight way by up to a fifth of it.
-        (x0, y0), (x1, y1) = points[-1], tail[0]
-        span = math.dist((x0, y0), (x1, y1))
-        inner = rng.randint(0, 3) if span > 120 else 0
-        for k in range(1, inner + 1):
-            t = k / (inner + 1)
-            off = rng.uniform(-0.2, 0.2) * span
-            nx, ny = -(y1 - y0) / span, (x1 - x0) / span
-            points.append((x0 + (x1 - x0) * t + nx * off, y0 + (y1 - y0) * t + ny * off))
-        points = [(round(x, 3), round(y, 3), 0.0) for x, y in points + tail]
-        # A road between junctions may be two roads of the same lanes joined at a joint
-        # halfway; any road may change its lanes at a later cross-section.
-        if b is not None and rng.random() < 0.35:
-            (x0, y0, _), (x1, y1, _) = points[1], points[2]
-            half = (round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), 0.0)
-            first = Road(f"r{i}", lanes, points[:2] + [half], a, None,
-                         joined_to=len(net.roads) + 1)
-            net.roads.append(first)
-            net.roads.append(Road(f"r{i}b", lanes, [half] + points[2:], None, b))
-            continue
-        road = Road(f"r{i}", lanes, points, a, b)
-        if rng.random() < 0.35:
-            length = _length(points)
-            road.section = (round(rng.uniform(0.3, 0.7) * length, 3), _changed(rng, lanes))
-        net.roads.append(road)
-    for k in range(count):
-        at = [(i, "start") for i, r in enumerate(net.roads) if r.start == k]
-        at += [(i, "end") for i, r in enumerate(net.roads) if r.end == k]
-        for x in range(len(at)):
-            for y in range(x + 1, len(at)):
-                net.pairs.append((k, at[x], at[y]))
-    return net
-
-
-REFUSED = re.compile(r"cannot connect road/(\S+) to road/(\S+): through junction/(\S+),")
-
-
-def _joined(net: Network) -> bool:
-    """Leaves out the pairs whose movements the build refuses, one at a time; False where a
-    refusal names no pair left (a corner walkway between two arms' sidewalks)."""
-    while True:
-        m = Map(name="check")
-        place(m, net)
-        try:
-            m.issues()
-            return True
-        except ValueError as e:
-            refused = REFUSED.search(str(e))
-            if not refused:
-                raise
-            roads = {refused.group(1), refused.group(2)}
-            prefix = f"s{net.seed}"
-            kept = [(k, x, y) for k, x, y in net.pairs
-                    if not ({prefix + net.roads[x[0]].name, prefix + net.roads[y[0]].name}
-                            == roads and refused.group(3) == f"{prefix}j{k}")]
-            if len(kept) == len(net.pairs):
-                return False
-            net.pairs = kept
-
-
-def network(seed: int) -> Network:
-    """The seed's network, its pairs those `connect` joins: a pair whose movement the build
-    refuses is left out, and the rest built again. A network whose roads cannot be laid (a
-    corner that cannot be rounded), or whose build refuses what no pair makes, is drawn again
-    from the same stream."""
+def network(seed: int) -> tuple[Map, list]:
+    """The seed's network, built and validated, and the arm pairs left out because `connect`
+    refuses them."""
     rng = random.Random(seed)
     while True:
-        net = _draw(rng, seed)
         try:
-            m = Map(name="check")
-            add_roads(m, net)
-            m.issues()
-        except ValueError as e:
-            if "cannot be rounded" in str(e):
-                continue
-            raise
-        if _joined(net):
-            return net
+            roads = _draw(rng)
+            _built(roads, [], "roads").validate()
+        except (ValueError, LookupError):
+            continue  # a corner that cannot be rounded, or roads the map refuses: drawn again
+        break
+    kept, refused = [], []
+    for pair in _arm_pairs(roads):
+        try:
+            two = [r for r in roads if r[0] in (pair[0][0], pair[1][0])]
+            _built(two, [pair], "pair").validate()
+        except ValueError:
+            refused.append(pair)
+            continue
+        kept.append(pair)
+    m = _built(roads, kept, f"network{seed}")
+    m.validate()
+    return m, refused
 
 
-def place(m: Map, net: Network, dx: float = 0.0) -> dict[str, str]:
-    """Adds the network to `m`, `dx` metres along x, names prefixed "s{seed}": its roads
-    ("s{seed}r{i}") and junctions ("s{seed}j{k}") joined as its pairs say. Returns the road
-    names by the network's own ("r{i}")."""
-    roads = add_roads(m, net, dx, f"s{net.seed}")
-    junctions = {}
-    for k, (i, end_i), (j, end_j) in net.pairs:
-        if k not in junctions:
-            junctions[k] = m.add_junction(f"s{net.seed}j{k}")
-        m.connect(roads[i], roads[j], junction=junctions[k], ends=(end_i, end_j))
-    return {r.name: f"s{net.seed}{r.name}" for r in net.roads}
+def turn_placement(turn: float, gap: float, lanes: int) -> Map:
+    """Two straight roads of `lanes` lanes a direction (3.5 m each) joined through junction j by
+    `connect`: road a runs 60 m east to (0, 0); road b starts `gap` metres from there along the
+    bisector of the turn and runs 60 m on at `turn` degrees (positive: a left-hand turn for a's
+    traffic, and a right-hand one for b's). Not yet built: `connect` may refuse it."""
+    m = Map(name="turn")
+    both = lambda: [Lane(3.5, "backward") for _ in range(lanes)] + [Lane(3.5) for _ in range(lanes)]
+    a = m.add_road(both(), start=(-60, 0, 0), end=(0, 0, 0), name="a")
+    heading = math.radians(turn)
+    x, y = gap * math.cos(heading / 2), gap * math.sin(heading / 2)
+    b = m.add_road(both(), start=(x, y, 0),
+                   end=(x + 60 * math.cos(heading), y + 60 * math.sin(heading), 0), name="b")
+    m.connect(a, b, junction=m.add_junction("j"), ends=("end", "start"))
+    return m

@@ -14,8 +14,9 @@ import pytest
 import korvane
 from korvane import Lane, Map, Trace
 import maps
-from consumers import (assert_lanes_follow_map, exact_nodes, lanelet2_projector, load_lanelet2,
-                       netconvert, netconvert_config, read_net, read_osm)
+from consumers import (assert_lanes_follow_map, carla_geolocation, exact_nodes,
+                       lanelet2_projector, load_lanelet2, netconvert, netconvert_config, read_net,
+                       read_osm)
 from opendrive_eval import OpenDriveDoc, vertex_misses
 from test_opendrive_roads import MAPS, TAPERING
 from test_read_opendrive_corpus import REPRO
@@ -165,7 +166,14 @@ def test_a_curved_connector_read_and_written_again_keeps_its_records(tmp_path):
 # PROJ forms a file may place itself with, each with a point of its road: UTM with and without
 # +south, as tmerc and as EPSG codes (WGS84 north and south, ETRS89), a transverse Mercator at
 # an origin and one with a false origin of its own, and an origin without a projection (read
-# as a tangent there).
+# as a tangent there); then grids on other datums (a sphere with the null grid, as web maps
+# write it; Bessel's ellipsoid shifted to WGS84 by seven parameters; a UTM zone on the
+# international ellipsoid shifted by three; a tangent on a sphere of radius 6371 km) and an
+# equidistant cylindrical grid.
+# A transverse Mercator on a sphere with the null grid, as web maps write it (near Frankfurt).
+SPHERE = ("+proj=tmerc +a=6378137 +b=6378137 +lon_0=8.6121961962669307 "
+          "+x_0=1.0621731827420435e-09 +y_0=-5572023.3775849724 +k=1.0 +units=m +nadgrids=@null "
+          "+wktext +no_defs", (40, 25))
 PROJ_FORMS = [
     ("+proj=utm +zone=32 +datum=WGS84", (691000, 5334000)),
     ("+proj=utm +zone=33 +south +datum=WGS84", (400000, 6334000)),
@@ -179,6 +187,13 @@ PROJ_FORMS = [
     ("EPSG:32632", (691000, 5334000)),
     ("EPSG:32733", (400000, 6334000)),
     ("EPSG:25832", (691000, 5334000)),
+    SPHERE,
+    ("+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
+     "+towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7 +units=m +no_defs", (3500300, 5540200)),
+    ("+proj=utm +zone=32 +ellps=intl +towgs84=-87,-98,-121 +units=m +no_defs", (691000, 5334000)),
+    ("+proj=tmerc +lat_0=50 +lon_0=8.6 +k=1 +x_0=0 +y_0=0 +R=6371000 +units=m", (1200, -800)),
+    ("+proj=eqc +lat_ts=49.0050959 +lat_0=49.0050959 +lon_0=8.4374477 +x_0=0 +y_0=0 "
+     "+datum=WGS84 +units=m +no_defs", (1000, -700)),
 ]
 
 
@@ -224,14 +239,17 @@ def test_a_georeference_read_and_written_again_puts_every_point_where_it_was(
         assert geod.inv(lon, lat, lon_again, lat_again)[2] < 1e-3, (written, local)
 
 
-# The files that showed a UTM georeference moving a zone on export, with the forms above.
+# The files that showed a UTM georeference moving a zone on export, and a sphere's moving the
+# map 25 km north, with the forms above.
 REPRO_GEOREFERENCES = [REPRO / name if REPRO else None
-                       for name in ("georef_utm_zone.xodr", "georef_tmerc_utm.xodr")]
+                       for name in ("georef_utm_zone.xodr", "georef_tmerc_utm.xodr",
+                                    "georef_sphere_tmerc.xodr")]
 
 
 @pytest.mark.parametrize("source", [form for form, _ in PROJ_FORMS] + REPRO_GEOREFERENCES,
                          ids=[form for form, _ in PROJ_FORMS] + ["repro_utm_zone",
-                                                                 "repro_tmerc_utm"])
+                                                                 "repro_tmerc_utm",
+                                                                 "repro_sphere_tmerc"])
 def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, tmp_path):
     """The road's start, as Lanelet2 (its boundary's node), OSM (its way's first node), SUMO
     (its start node, in the network netconvert builds) and the CARLA package's OpenDRIVE
@@ -278,6 +296,39 @@ def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, t
     package = m.export_carla(tmp_path / "carla", furniture=False)
     lon_again, lat_again = to_lonlat(georeference_of(pathlib.Path(package["xodr"])))(*start)
     assert metres_off(lat_again, lon_again) < 1e-3
+
+
+# Georeferences whose grid a file of WGS84 latitudes and longitudes (Lanelet2, OSM) or CARLA,
+# which reads only +lat_0 and +lon_0, cannot hold, and ones they hold: each with its datum's
+# pieces when it is not WGS84.
+HELD = [
+    (*SPHERE, "+a=6378137 +b=6378137 +nadgrids=@null"),
+    ("+proj=utm +zone=32 +datum=WGS84", (691000, 5334000), None),
+    ("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +datum=WGS84", (1200, -800), None),
+    ("+proj=eqc +lat_ts=49 +lat_0=49.2 +lon_0=8.4 +datum=WGS84", (1000, -700), None),
+]
+
+
+@pytest.mark.parametrize("text, point, datum", HELD, ids=[t for t, _, _ in HELD])
+def test_what_a_file_cannot_hold_of_a_georeference_is_said(text, point, datum, tmp_path):
+    """Lanelet2's and OSM's warnings name a datum that is not WGS84; CARLA's name the
+    georeference whenever CARLA's own parser puts the package's (0, 0) more than a metre from
+    where pyproj does."""
+    pyproj = pytest.importorskip("pyproj")
+    m = korvane.read_opendrive(placed_file(tmp_path, text, point))
+    said = [w for w in m.format_warnings() + m.osm_warnings() if "not on WGS84" in w]
+    assert said == ([] if datum is None else [
+        f"the map's georeference is not on WGS84 ({datum}) and {name} holds WGS84 latitudes and "
+        "longitudes only, so every point is taken from it to WGS84 as PROJ takes it: distances "
+        "measured on the file's latitudes and longitudes are WGS84's, not those of the map's "
+        "own grid" for name in ("Lanelet2", "OSM")])
+
+    package = pathlib.Path(m.export_carla(tmp_path / "carla", furniture=False)["xodr"])
+    lon, lat = to_lonlat(text)(0, 0)
+    carla_lon, carla_lat = carla_geolocation(package, 0, 0)
+    off = pyproj.Geod(ellps="WGS84").inv(lon, lat, carla_lon, carla_lat)[2]
+    warned = [w for w in m.carla_warnings() if "`+lat_0` and `+lon_0`" in w]
+    assert len(warned) == (off > 1), (off, warned)
 
 
 def sg_files(folder: pathlib.Path) -> list[pathlib.Path]:

@@ -17,11 +17,14 @@
 #include "carla/furniture/furniture_build.hpp"
 #include "carla/map_logic.hpp"
 #include "carla/package/junction_overlaps.hpp"
+#include "carla/package/carla_package.hpp"
 #include "carla/package/map_meshes.hpp"
 #include "carla/texture_manifest.hpp"
+#include "geo/local_cartesian_projector.hpp"
 #include "opendrive/controllers.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 
 namespace korvane::carla {
 
@@ -320,6 +323,26 @@ void furniture_warnings(const core::Map& map, const CarlaExportOptions& options,
       counted(lights, "traffic light", "traffic lights"), counted(signs, "sign", "signs")));
 }
 
+// CARLA places a map by its georeference's lat_0 and lon_0 alone, taken as WGS84's latitude
+// and longitude of the map's (0, 0): a read map on a grid whose (0, 0) lies elsewhere (a false
+// origin), or on another datum, is geolocated by CARLA other than by PROJ.
+void georeference_warning(const core::Map& map, std::vector<std::string>& out) {
+  const auto& grid = map.metadata.grid;
+  if (!grid) return;
+  constexpr double kNear = 1;  // m
+  const core::GeoOrigin& zero = map.metadata.origin;
+  const geo::LocalCartesianProjector at_zero({zero.latitude, zero.longitude, 0});
+  const auto read = at_zero.forward({grid->lat_0, grid->lon_0, 0});
+  if (!grid->datum && read.ok() && std::hypot(read->x, read->y) <= kNear) return;
+  out.push_back(format(
+      "CARLA reads a `<geoReference>`'s `+lat_0` and `+lon_0` alone, as the WGS84 latitude and "
+      "longitude of the map's (0, 0), and no false origin, scale or datum: the package's "
+      "georeference ({}) puts (0, 0) at {:.7}, {:.7}, and CARLA's geolocation puts it at {}, {} "
+      "and every point by its own spherical Mercator about there",
+      carla_georeference(map), zero.latitude, zero.longitude, support::shortest(grid->lat_0),
+      support::shortest(grid->lon_0)));
+}
+
 }  // namespace
 
 std::vector<std::string> carla_warnings_text(const core::Map& map,
@@ -340,6 +363,7 @@ std::vector<std::string> carla_warnings_text(const core::Map& map,
   if (built.ground_limit) out.push_back(*built.ground_limit);
   road_warnings(map, options, built.meshes, out);
   furniture_warnings(map, options, out);
+  georeference_warning(map, out);
   constexpr std::array<std::uint32_t, 1> kAsphalt{0};
   const std::vector<TextureFetch> asphalt_files = texture_fetch_list(kAsphalt);
   if (std::any_of(asphalt_files.begin(), asphalt_files.end(),

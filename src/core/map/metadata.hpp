@@ -1,6 +1,7 @@
 // What a map says about itself: name, geographic origin, projection, traffic side, sampling.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,17 +38,40 @@ struct SamplingConfig {
   friend bool operator==(const SamplingConfig&, const SamplingConfig&) = default;
 };
 
-// The transverse Mercator grid a read file states its coordinates in, when that grid is a
-// zone of its own (a UTM zone in either hemisphere, or any other with a false origin): the
-// file's own numbers, so that the map is written back on the same grid and every point stays
-// where the file put it. Local (x, y) = (x_0 + k·E, y_0 + k·N), with E and N the metres east
-// of the meridian lon_0 and north of the parallel lat_0, on WGS84.
+// How a read file's georeference maps its grid: a transverse Mercator, or an equidistant
+// cylindrical mapping (plate carrée) true on the parallel `lat_ts`.
+enum class GridMapping : std::uint8_t { TransverseMercator = 0, EquidistantCylindrical = 1 };
+
+// A grid's ellipsoid and its shift to WGS84, when the georeference states one that is not
+// WGS84's (a sphere, Bessel's ellipsoid, a "+towgs84"): every export takes a point from the
+// grid to WGS84 through it, as PROJ does, and a format that writes a projection text writes
+// `proj_text`, the file's own pieces that state it.
+struct GridDatum {
+  double a = 6378137;  // equatorial radius, metres
+  double f = 0;        // flattening; 0 for a sphere
+  // "+towgs84": translations (m), rotations (seconds of arc, position vector), scale (ppm);
+  // none: the grid's latitudes and longitudes are taken as WGS84's.
+  std::optional<std::array<double, 7>> to_wgs84;
+  std::string proj_text;  // "+a=6378137 +b=6378137 +nadgrids=@null"
+
+  friend bool operator==(const GridDatum&, const GridDatum&) = default;
+};
+
+// The grid a read file states its coordinates in, when that grid is one of its own (a UTM
+// zone in either hemisphere, any other transverse Mercator with a false origin, an equidistant
+// cylindrical one, or any grid on another datum): the file's own numbers, so that the map is
+// written back on the same grid and every point stays where the file put it. Local (x, y) =
+// (x_0 + k·E, y_0 + k·N), with E and N the metres east of the meridian lon_0 and north of the
+// parallel lat_0 in the mapping, on WGS84 unless `datum` says otherwise.
 struct GridFrame {
   double lat_0 = 0;
   double lon_0 = 0;
   double k = 1;
   double x_0 = 0;
   double y_0 = 0;
+  GridMapping mapping = GridMapping::TransverseMercator;
+  double lat_ts = 0;  // the equidistant cylindrical mapping's parallel of true scale
+  std::optional<GridDatum> datum = std::nullopt;
 
   friend bool operator==(const GridFrame&, const GridFrame&) = default;
 };

@@ -111,4 +111,16 @@ TEST(MapProjector, GridText) {
   EXPECT_EQ(exports::grid_proj_text({48.5, -11.25, 1, -168184.60434, 10000000}),
             "+proj=tmerc +lat_0=48.5 +lon_0=-11.25 +k=1 +x_0=-168184.60434 +y_0=10000000 "
             "+datum=WGS84 +units=m +no_defs");
+  // Another datum is written as the file stated it, an equidistant cylindrical grid as such.
+  core::GridFrame sphere{0, 8.5, 1, 0, -5572023.5};
+  sphere.datum = core::GridDatum{6378137, 0, std::nullopt, "+R=6378137 +nadgrids=@null"};
+  EXPECT_EQ(exports::grid_proj_text(sphere),
+            "+proj=tmerc +lat_0=0 +lon_0=8.5 +k=1 +x_0=0 +y_0=-5572023.5 +R=6378137 "
+            "+nadgrids=@null +units=m +no_defs");
+  core::GridFrame plate{49.25, 8.5, 1, -200, 300};
+  plate.mapping = core::GridMapping::EquidistantCylindrical;
+  plate.lat_ts = 49;
+  EXPECT_EQ(exports::grid_proj_text(plate),
+            "+proj=eqc +lat_ts=49 +lat_0=49.25 +lon_0=8.5 +x_0=-200 +y_0=300 +datum=WGS84 "
+            "+units=m +no_defs");
 }

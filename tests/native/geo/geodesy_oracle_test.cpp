@@ -133,25 +133,39 @@ TEST(GeodesyOracle, LocalCartesianAndTransverseMercator) {
 }
 
 // A grid of its own (a UTM zone north and south, the form the OpenDRIVE export writes for a
-// UTM map, a false origin at a parallel off the equator): easting x_0 + E and northing
-// y_0 + N - N(lat_0), as GeographicLib's transverse Mercator at the grid's scale gives them,
-// over a few hundred km around the grid's meridian.
+// UTM map, a false origin at a parallel off the equator, a sphere, Bessel's ellipsoid):
+// easting x_0 + E and northing y_0 + N - N(lat_0), as GeographicLib's transverse Mercator on
+// the grid's ellipsoid at the grid's scale gives them, over a few hundred km around the
+// grid's meridian.
 TEST(GeodesyOracle, GridProjector) {
-  const TransverseMercatorGrid grids[] = {
-      {0, 9, 0.9996, 500000, 0},
-      {0, 15, 0.9996, 500000, 10000000},
-      {0, 9, 0.9996, -168184.60434, -5318235.61406},
-      {48, 11, 0.9999, 1000, -2000},
-      {-33.9, 18.4, 1.0002, 20000, 30000},
+  const auto tm = [](double lat_0, double lon_0, double k, double x_0, double y_0,
+                     Ellipsoid ellipsoid = kWgs84) {
+    ProjectedGrid grid;
+    grid.lat_0 = lat_0;
+    grid.lon_0 = lon_0;
+    grid.k = k;
+    grid.x_0 = x_0;
+    grid.y_0 = y_0;
+    grid.ellipsoid = ellipsoid;
+    return grid;
+  };
+  const ProjectedGrid grids[] = {
+      tm(0, 9, 0.9996, 500000, 0),
+      tm(0, 15, 0.9996, 500000, 10000000),
+      tm(0, 9, 0.9996, -168184.60434, -5318235.61406),
+      tm(48, 11, 0.9999, 1000, -2000),
+      tm(-33.9, 18.4, 1.0002, 20000, 30000),
+      tm(0, 8.6, 1, 0, -5572023.3775849724, {6378137, 0}),
+      tm(0, 9, 1, 3500000, 0, *named_ellipsoid("bessel")),
+      tm(-33.9, 18.4, 0.9999, 20000, 30000, {6371000, 0}),
   };
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> offset(-3, 3);
-  for (const TransverseMercatorGrid& grid : grids) {
+  for (const ProjectedGrid& grid : grids) {
     const GridProjector ours(grid, {1, 2, 3});
     EXPECT_EQ(ours.origin().latitude, 1);
     EXPECT_EQ(ours.origin().altitude, 3);
-    const GeographicLib::TransverseMercator theirs(GeographicLib::Constants::WGS84_a(),
-                                                   GeographicLib::Constants::WGS84_f(), grid.k);
+    const GeographicLib::TransverseMercator theirs(grid.ellipsoid.a, grid.ellipsoid.f, grid.k);
     double x = 0;
     double y_lat_0 = 0;
     theirs.Forward(grid.lon_0, grid.lat_0, grid.lon_0, x, y_lat_0);

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "core/keywords/metadata_words.hpp"
+#include "export/map_projector.hpp"
+#include "geo/grid_projector.hpp"
 #include "geo/transverse_mercator.hpp"
 #include "geo/utm.hpp"
 #include "opendrive/document_reader.hpp"
@@ -13,6 +15,7 @@
 #include "opendrive/opendrive_words.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/context/read_context.hpp"
+#include "opendrive/read/georeference/proj_datum.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
@@ -120,6 +123,88 @@ std::optional<ReadOrigin> epsg_origin(const ProjTable& table) {
   return std::nullopt;
 }
 
+// Where the grid puts the file's (0, 0), as every export places it; nothing off the globe.
+std::optional<core::GeoOrigin> grid_zero(const core::GridFrame& grid) {
+  const geo::GridProjector projector(exports::projected_grid(grid), {});
+  const auto at = projector.reverse({0, 0, 0});
+  if (!at || !valid_latlon(at->latitude, at->longitude)) return std::nullopt;
+  return core::GeoOrigin{at->latitude, at->longitude, 0};
+}
+
+// An equidistant cylindrical grid, true on the parallel lat_ts (0 without one).
+std::optional<ReadOrigin> eqc_origin(const ProjTable& table, double lat_0, double lon_0) {
+  const double lat_ts = proj_param(table, "lat_ts").value_or(0);
+  const double x_0 = proj_param(table, "x_0").value_or(0);
+  const double y_0 = proj_param(table, "y_0").value_or(0);
+  if (!valid_latlon(lat_0, lon_0) || !(std::fabs(lat_ts) < 90) || !std::isfinite(x_0) ||
+      !std::isfinite(y_0)) {
+    return std::nullopt;
+  }
+  core::GridFrame grid{lat_0, lon_0, 1, x_0, y_0};
+  grid.mapping = core::GridMapping::EquidistantCylindrical;
+  grid.lat_ts = lat_ts;
+  const std::optional<core::GeoOrigin> zero = grid_zero(grid);
+  if (!zero) return std::nullopt;
+  return ReadOrigin{*zero, core::Projection::LocalCartesian, grid};
+}
+
+// The origin of a PROJ text's forms on WGS84 (as its numbers are read before any datum).
+std::optional<ReadOrigin> form_origin(const ProjTable& table) {
+  const auto proj = table.find("proj");
+  if (proj != table.end() && proj->second == "utm") return utm_zone_origin(table);
+  const std::optional<double> lon_0 = proj_param(table, "lon_0");
+  if (!lon_0) return std::nullopt;
+  const double lat_0 = proj_param(table, "lat_0").value_or(0);
+  if (proj == table.end()) {
+    // No projection named, only its origin: a transverse Mercator tangent there.
+    if (!proj_param(table, "lat_0") || !valid_latlon(lat_0, *lon_0)) return std::nullopt;
+    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian, std::nullopt};
+  }
+  if (proj->second == "eqc") return eqc_origin(table, lat_0, *lon_0);
+  if (proj->second != "tmerc") return std::nullopt;
+  const double k = proj_param(table, "k").value_or(proj_param(table, "k_0").value_or(1));
+  const double x_0 = proj_param(table, "x_0").value_or(0);
+  const double y_0 = proj_param(table, "y_0").value_or(0);
+  if (std::fabs(k - 1) < kScaleTolerance && x_0 == 0 && y_0 == 0) {
+    if (!valid_latlon(lat_0, *lon_0)) return std::nullopt;
+    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian, std::nullopt};
+  }
+  if (std::fabs(k - kUtmScale) < kScaleTolerance && lat_0 == 0) {
+    return utm_origin(*lon_0, x_0, y_0);
+  }
+  return tmerc_origin(lat_0, *lon_0, k, x_0, y_0);
+}
+
+// A PROJ text's origin and its datum. A grid on a datum of its own (another ellipsoid, a
+// sphere, a shift to WGS84) keeps it, a tangent at an origin becoming that grid, and its
+// (0, 0) is where the datum puts it.
+struct ProjReading {
+  ReadOrigin origin;
+  ProjDatum datum;
+};
+
+std::optional<ProjReading> read_proj(std::string_view text) {
+  const ProjTable table = proj_table(text);
+  // An EPSG code states its own datum.
+  if (const std::optional<ReadOrigin> coded = epsg_origin(table)) return ProjReading{*coded, {}};
+  std::optional<ReadOrigin> origin = form_origin(table);
+  // Without a projection PROJ reads no datum either.
+  if (!origin) return std::nullopt;
+  if (!table.contains("proj")) return ProjReading{*origin, {}};
+  std::optional<ProjDatum> datum = proj_datum(text);
+  if (!datum) return std::nullopt;
+  if (datum->datum) {
+    core::GridFrame grid = origin->grid.value_or(
+        core::GridFrame{origin->origin.latitude, origin->origin.longitude, 1, 0, 0});
+    grid.datum = datum->datum;
+    const std::optional<core::GeoOrigin> zero = grid_zero(grid);
+    if (!zero) return std::nullopt;
+    origin->origin = *zero;
+    origin->grid = std::move(grid);
+  }
+  return ProjReading{*origin, std::move(*datum)};
+}
+
 // The element, when it has text: its text and CDATA children joined in order.
 const XmlElement* georeference_of(const XmlElement& document) {
   const XmlElement* header = document.child("header");
@@ -128,11 +213,14 @@ const XmlElement* georeference_of(const XmlElement& document) {
   return georeference;
 }
 
-// The keys of a PROJ text that the map uses: those its forms read, and those the OpenDRIVE
-// export writes itself.
-bool used_proj_key(std::string_view key) {
+// The keys of a PROJ text that the map uses: those its forms read, those the OpenDRIVE
+// export writes itself, and those its datum states when it has one of its own (`datum_keys`).
+bool used_proj_key(std::string_view key, const std::vector<std::string>& datum_keys) {
   for (const std::string_view used : {"proj", "lat_0", "lon_0", "k", "k_0", "x_0", "y_0", "zone",
-                                      "south", "init", "datum", "units", "no_defs"}) {
+                                      "south", "init", "datum", "units", "no_defs", "lat_ts"}) {
+    if (key == used) return true;
+  }
+  for (const std::string& used : datum_keys) {
     if (key == used) return true;
   }
   return support::ascii_lower(key).starts_with("epsg:");
@@ -140,10 +228,10 @@ bool used_proj_key(std::string_view key) {
 
 // The pieces of a PROJ text whose keys the map does not use, in the text's order, each
 // with one leading "+": "+geoidgrids=egm96_15.gtx +vunits=m".
-std::string unused_proj_parts(std::string_view text) {
+std::string unused_proj_parts(std::string_view text, const std::vector<std::string>& datum_keys) {
   std::string out;
   for (const auto& [key, piece] : proj_pieces(text)) {
-    if (used_proj_key(key)) continue;
+    if (used_proj_key(key, datum_keys)) continue;
     if (!out.empty()) out += ' ';
     out += '+';
     out += piece;
@@ -165,10 +253,13 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   }
   const std::string& text = *georeference->cdata;
   const FilePlace place = line_place(*georeference, "geoReference");
-  if (auto origin = proj_origin(text)) {
+  if (auto reading = read_proj(text)) {
     warnings.push_plain(std::string(kAltitudeWarning), place);
-    unused = unused_proj_parts(text);
-    return *origin;
+    for (std::string& note : reading->datum.not_applied) {
+      warnings.push_plain(std::move(note), place);
+    }
+    unused = unused_proj_parts(text, reading->datum.keys);
+    return reading->origin;
   }
   warnings.push_plain(support::format(
       "the `<geoReference>` {} is not one of the forms the reader knows, so the map is placed "
@@ -213,79 +304,10 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> proj_pieces(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> pieces;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    // Skip white space, then take the piece up to the next.
-    std::size_t next = at;
-    if (support::is_white_space(support::decode_utf8(text, next))) {
-      at = next;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < text.size()) {
-      std::size_t after = end;
-      if (support::is_white_space(support::decode_utf8(text, after))) break;
-      end = after;
-    }
-    std::string_view piece = text.substr(at, end - at);
-    at = end;
-    while (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
-    const std::size_t equals = piece.find('=');
-    pieces.emplace_back(std::string(piece.substr(0, equals)), std::string(piece));
-  }
-  return pieces;
-}
-
-ProjTable proj_table(std::string_view text) {
-  ProjTable table;
-  for (const auto& [key, piece] : proj_pieces(text)) {
-    const std::size_t equals = piece.find('=');
-    table.insert_or_assign(key, equals == std::string::npos ? std::string()
-                                                            : piece.substr(equals + 1));
-  }
-  return table;
-}
-
-std::optional<double> proj_param(const ProjTable& table, std::string_view key) {
-  const auto found = table.find(key);
-  if (found == table.end()) return std::nullopt;
-  const std::string& value = found->second;
-  // No surrounding spaces: decimal_number would trim them.
-  if (value.empty() || value.front() == ' ' || value.back() == ' ' || value.front() == '\t' ||
-      value.back() == '\t' || value.front() == '\n' || value.back() == '\n' ||
-      value.front() == '\r' || value.back() == '\r') {
-    return std::nullopt;
-  }
-  return decimal_number(value);
-}
-
 std::optional<ReadOrigin> proj_origin(std::string_view text) {
-  const ProjTable table = proj_table(text);
-  if (const std::optional<ReadOrigin> coded = epsg_origin(table)) return coded;
-  const auto proj = table.find("proj");
-  if (proj != table.end() && proj->second == "utm") return utm_zone_origin(table);
-  const std::optional<double> lon_0 = proj_param(table, "lon_0");
-  if (!lon_0) return std::nullopt;
-  const double lat_0 = proj_param(table, "lat_0").value_or(0);
-  if (proj == table.end()) {
-    // No projection named, only its origin: a transverse Mercator tangent there.
-    if (!proj_param(table, "lat_0") || !valid_latlon(lat_0, *lon_0)) return std::nullopt;
-    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian, std::nullopt};
-  }
-  if (proj->second != "tmerc") return std::nullopt;
-  const double k = proj_param(table, "k").value_or(proj_param(table, "k_0").value_or(1));
-  const double x_0 = proj_param(table, "x_0").value_or(0);
-  const double y_0 = proj_param(table, "y_0").value_or(0);
-  if (std::fabs(k - 1) < kScaleTolerance && x_0 == 0 && y_0 == 0) {
-    if (!valid_latlon(lat_0, *lon_0)) return std::nullopt;
-    return ReadOrigin{core::GeoOrigin{lat_0, *lon_0, 0}, core::Projection::LocalCartesian, std::nullopt};
-  }
-  if (std::fabs(k - kUtmScale) < kScaleTolerance && lat_0 == 0) {
-    return utm_origin(*lon_0, x_0, y_0);
-  }
-  return tmerc_origin(lat_0, *lon_0, k, x_0, y_0);
+  auto reading = read_proj(text);
+  if (!reading) return std::nullopt;
+  return reading->origin;
 }
 
 support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElement& document,

@@ -16,22 +16,10 @@
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
 #include "opendrive/read/context/read_options.hpp"
+#include "opendrive/read/georeference/proj_text.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
-
-// A PROJ text's pieces, split at white space, leading "+" removed, each with its key (before
-// the first "=", or the whole piece without one), in the text's order.
-std::vector<std::pair<std::string, std::string>> proj_pieces(std::string_view text);
-
-// A PROJ text's keys and values: its pieces' keys and the values after their first "=" (empty
-// without one); a key given again takes its last value.
-using ProjTable = std::map<std::string, std::string, std::less<>>;
-ProjTable proj_table(std::string_view text);
-
-// The key's value as a number (optional sign, digits, fraction, exponent, or inf, infinity,
-// nan in any case; no spaces); nothing when absent or not such a number.
-std::optional<double> proj_param(const ProjTable& table, std::string_view key);
 
 // The origin of a PROJ text: a transverse Mercator ("+proj=tmerc"; tangent at (lat_0, lon_0)
 // with scale 1 and no false easting or northing, local Cartesian; a UTM zone as the exporter

@@ -2,6 +2,7 @@
 // traffic side and the name.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -157,6 +158,110 @@ TEST(ReadGeoreference, AZonedGridIsKeptAndWrittenBack) {
         options);
     ASSERT_TRUE(read.ok()) << read.error().message();
     EXPECT_EQ(read->network.metadata.kept_proj, "") << callers;
+  }
+}
+
+// A georeference on a datum of its own keeps it with the grid, a tangent at an origin turning
+// into a grid too: the origin is where PROJ puts (0, 0) (pyproj's numbers), the datum's pieces
+// are written back in place of "+datum=WGS84", and what cannot be applied is said. An
+// ellipsoid within a millimetre of WGS84's with no shift, a shift the WGS84 datum overrides,
+// and names the reader does not know leave the map as it always was (on WGS84, the pieces
+// kept).
+TEST(ReadGeoreference, ADatumOfItsOwn) {
+  constexpr const char* kSphere = "+a=6378137 +b=6378137 +nadgrids=@null";
+  const auto grid_on = [](core::GridFrame grid, double a, double f,
+                          std::optional<std::array<double, 7>> shift, std::string text) {
+    grid.datum = core::GridDatum{a, f, shift, std::move(text)};
+    return grid;
+  };
+  core::GridFrame plate{49.0050959, 8.4374477, 1, -200, 300};
+  plate.mapping = core::GridMapping::EquidistantCylindrical;
+  plate.lat_ts = 49.0050959;
+  const double bessel_f = 1 / 299.1528128;
+  const struct {
+    std::string text;
+    std::optional<core::GridFrame> grid;
+    double latitude, longitude;
+    std::string written;  // the georeference written again
+    std::string not_applied = {};  // the warning after the altitude's
+  } cases[] = {
+      {"+proj=tmerc +a=6378137 +b=6378137 +lon_0=8.6121961962669307 +x_0=1.0621731827420435e-09 "
+       "+y_0=-5572023.3775849724 +k=1.0 +units=m +nadgrids=@null +wktext +no_defs",
+       grid_on({0, 8.6121961962669307, 1, 1.0621731827420435e-09, -5572023.3775849724},
+               6378137, 0, std::nullopt, kSphere),
+       50.054337635558575, 8.61219619626693,
+       "+proj=tmerc +lat_0=0 +lon_0=8.61219619626693 +k=1 +x_0=0.0000000010621731827420435 "
+       "+y_0=-5572023.377584972 +a=6378137 +b=6378137 +nadgrids=@null +units=m +wktext "
+       "+no_defs"},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +ellps=bessel "
+       "+towgs84=598.1,73.7,418.2",
+       grid_on({48, 11, 1, 0, 0}, 6377397.155, bessel_f,
+               std::array<double, 7>{598.1, 73.7, 418.2, 0, 0, 0, 0},
+               "+ellps=bessel +towgs84=598.1,73.7,418.2"),
+       47.99909365317759, 10.999440188374907,
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +ellps=bessel "
+       "+towgs84=598.1,73.7,418.2 +units=m +no_defs"},
+      {"+proj=eqc +lat_ts=49.0050959 +lat_0=49.0050959 +lon_0=8.4374477 +x_0=-200 +y_0=300 "
+       "+datum=WGS84",
+       plate, 49.002400954147646, 8.44018649991781,
+       "+proj=eqc +lat_ts=49.0050959 +lat_0=49.0050959 +lon_0=8.4374477 +x_0=-200 +y_0=300 "
+       "+datum=WGS84 +units=m +no_defs"},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +k=0.9999 +x_0=1000 +y_0=-2000 +ellps=bessel "
+       "+nadgrids=BETA2007.gsb",
+       grid_on({48, 11, 0.9999, 1000, -2000}, 6377397.155, bessel_f, std::nullopt,
+               "+ellps=bessel"),
+       std::nan(""), 0,
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=0.9999 +x_0=1000 +y_0=-2000 +ellps=bessel +units=m "
+       "+nadgrids=BETA2007.gsb +no_defs",
+       "the `<geoReference>` names the datum grid \"BETA2007.gsb\", which the reader cannot "
+       "apply, so the map is placed on its ellipsoid without that shift: it may lie some "
+       "hundred metres from where PROJ puts it with the grid"},
+      // WGS84 as it always was.
+      {"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +ellps=GRS80 "
+       "+towgs84=0,0,0,0,0,0,0",
+       core::GridFrame{0, 9, 0.9996, 500000, 0}, 0, 4.511256115612801,
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +datum=WGS84 +units=m "
+       "+ellps=GRS80 +towgs84=0,0,0,0,0,0,0 +no_defs"},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +datum=WGS84 +towgs84=100,0,0", std::nullopt, 48, 11,
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m "
+       "+towgs84=100,0,0 +no_defs"},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +datum=potsdam", std::nullopt, 48, 11,
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
+       "the `<geoReference>` names the datum \"potsdam\", which the reader does not know, so "
+       "the map is placed on WGS84 with the text's numbers: it may lie some hundred metres from "
+       "where PROJ puts it"},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +ellps=evrst30", std::nullopt, 48, 11,
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m "
+       "+ellps=evrst30 +no_defs",
+       "the `<geoReference>` names the ellipsoid \"evrst30\", which the reader does not know, "
+       "so the map is placed on WGS84 with the text's numbers: it may lie some hundred metres "
+       "from where PROJ puts it"},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +pm=ferro", std::nullopt, 48, 11,
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +pm=ferro "
+       "+no_defs",
+       "the `<geoReference>` names the prime meridian \"ferro\", which the reader does not "
+       "apply, so its longitudes are counted from Greenwich"},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_text(with_georeference(c.text));
+    ASSERT_TRUE(read.ok()) << c.text << ": " << read.error().message();
+    const core::MapMetadata& metadata = read->network.metadata;
+    EXPECT_EQ(metadata.grid, c.grid) << c.text;
+    if (!std::isnan(c.latitude)) {
+      EXPECT_NEAR(metadata.origin.latitude, c.latitude, 1e-9) << c.text;
+      EXPECT_NEAR(metadata.origin.longitude, c.longitude, 1e-9) << c.text;
+    }
+    EXPECT_EQ(georeference_text(metadata, {}).value(), c.written) << c.text;
+    std::vector<std::string> said{kAltitude};
+    if (!c.not_applied.empty()) said.push_back(c.not_applied);
+    std::vector<std::string> warnings;
+    for (const std::string& w : read->warnings) warnings.push_back(testing::without_place(w));
+    EXPECT_EQ(warnings, said) << c.text;
+  }
+  // A datum PROJ refuses is no form the reader knows.
+  for (const char* text : {"+proj=tmerc +lat_0=48 +lon_0=11 +ellps=bessel +towgs84=1,2",
+                           "+proj=tmerc +lat_0=48 +lon_0=11 +R=-5", "+proj=tmerc +lon_0=11 +a=0"}) {
+    EXPECT_EQ(proj_origin(text), std::nullopt) << text;
   }
 }
 
