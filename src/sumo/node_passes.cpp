@@ -5,9 +5,11 @@
 #include <optional>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/geometry/rings.hpp"
 #include "sumo/polyline_measures.hpp"
 
 namespace korvane::sumo {
@@ -27,7 +29,7 @@ constexpr double kLeastRoom = 1.0;
 // junction, whose outline spans the junction's mouths, a lane of a piece so short is left
 // with nothing to cross the outline by, and netconvert draws it on across the junction.
 // Left uncut, the lane loses less than this where netconvert cuts it at the pass. Metres.
-constexpr double kShortestPiece = 2.0;
+constexpr double kShortestPiece = 3.0;
 
 // How often a shape is looked at for passing a node's outline, metres.
 constexpr double kProbe = 0.1;
@@ -97,9 +99,9 @@ double to_outline(const NodeOutline& outline, const core::Point3& p) {
 // its outline) before the line goes kAway from it and the first near it again after, when the
 // line comes back; none when it does not. Probes near the node before the line has gone kAway
 // (a neighbouring edge's end beside its own) are still the node's, and so is the first probe
-// near it where the line's end lies off the outline (a junction's outline that leaves the
-// edge's mouth out, whose lanes netconvert draws on to it): the line has to have been at the
-// node before it can come back to it. A line moves no farther in
+// near it where the line's end lies outside an outline of the node's own (a junction's outline
+// that leaves the edge's mouth out, whose lanes netconvert draws on to it): the line has to
+// have been at the node before it can come back to it. A line moves no farther in
 // plan than along its stations, so once it has gone, the probes it cannot have come back near
 // the node by are passed over; and beyond the disc that holds the outline by kAway, the
 // distance from the disc's rim stands for the distance from the outline, which it bounds.
@@ -110,7 +112,11 @@ std::optional<Interval> first_return(const StationTable& table, double a, double
     return i == steps ? b : a + static_cast<double>(i) * kProbe;
   };
   double left = station(backwards ? steps : 0);
-  bool at = false, gone = false;
+  const core::Point3 end = point_at_station(table, left);
+  bool at = !outline.own || to_outline(outline, end) < kPassMargin ||
+            core::point_in_ring(core::PlanPoint{end.x, end.y},
+                                std::span<const core::Point3>(outline.ring));
+  bool gone = false;
   for (std::size_t k = 0; k <= steps;) {
     const double s = station(backwards ? steps - k : k);
     const core::Point3 p = point_at_station(table, s);
@@ -212,7 +218,7 @@ void add_ends(NodeOutline& outline, const NodeOutline& end) {
 
 // A ring as a node's own outline, side by side.
 NodeOutline own_outline(const core::Point3& centre, const std::vector<core::Point3>& ring) {
-  NodeOutline own{centre, 0, {}, false, true};
+  NodeOutline own{centre, 0, {}, false, true, ring};
   for (std::size_t i = 0; i < ring.size(); ++i) {
     add_ends(own, NodeOutline{centre, 0, {ring[i], ring[(i + 1) % ring.size()]}, false});
   }

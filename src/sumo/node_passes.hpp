@@ -19,11 +19,12 @@
 // draws it: the ends of all its edges across their width (at a dead end, each drawn through
 // the node), and where traffic goes on (a junction's node) netconvert cuts an edge's lanes along the edge's own end drawn on past
 // either side by the edge's whole width, which a lane of a wide edge that turns back crosses
-// metres beside the edge. A lane passes its node where, having been at it and gone 2 m or more
-// from that outline, it comes back within kPassMargin of it; each lane is looked at every
-// tenth of a metre. Nearer than 2 m it has not left the node (a lane beside a neighbouring
-// edge's end at a junction's mouth); a lane whose end lies off the outline (a junction's
-// outline that leaves its mouth out) is at the node only once it first comes near it; a pass
+// metres beside the edge. A lane passes its node where, having gone 2 m or more from that
+// outline, it comes back within kPassMargin of it; each lane is looked at every tenth of a
+// metre. Nearer than 2 m it has not left the node (a lane beside a neighbouring edge's end at
+// a junction's mouth); a lane whose end lies outside an outline of the node's own (a
+// junction's outline that leaves its mouth out) is at the node only once it first comes near
+// it; a pass
 // that leaves less than a metre before the end it passes is a lane wandering about its end,
 // not coming back to it; and no cut leaves a piece shorter than 2 m beside another cut or an
 // end of the edge, where a junction's outline would leave its lanes nothing to cross.
@@ -61,14 +62,15 @@ inline constexpr double kBorderReach = 1.0;
 // holds them. An edge end farther than kFarthestEnd from the node is left out. `goes_on`: the
 // node is no dead end, so that each edge's own end is drawn on past its sides (kBorderReach)
 // where its lanes are cut (edge_ends). `own`: the node has an outline of its own
-// (SumoNode::shape), whose sides `ends` then holds: netconvert cuts the lanes where they cross
-// it, drawing no edge's end on past its sides.
+// (SumoNode::shape), whose sides `ends` then holds, and `ring` the outline itself: netconvert
+// cuts the lanes where they cross it, drawing no edge's end on past its sides.
 struct NodeOutline {
   core::Point3 centre;
   double radius = 0;
   std::vector<core::Point3> ends;
   bool goes_on = false;
   bool own = false;
+  std::vector<core::Point3> ring = {};
 };
 
 // The outline of every node an edge starts or ends at, by node id.
