@@ -48,4 +48,9 @@ inline constexpr double kMouthInset = 0.05;
 // build every lane short by as much. Cannot fail.
 void shape_nodes(SumoNetwork& network);
 
+// Every node's outline as simple_outline (simple_outline.hpp) keeps it: a simple polygon, or
+// the hull of its points, or none. Run once every step that gives nodes outlines is done, and
+// before any step that reads them.
+void keep_outlines_simple(SumoNetwork& network);
+
 }  // namespace korvane::sumo
