@@ -195,6 +195,7 @@ std::vector<core::Point3> star_outline(const std::vector<Mouth>& mouths, const c
     const double scale = std::hypot(p.x, p.y) * std::hypot(q.x, q.y);
     if (turn < -1e-9 * scale || (turn <= 1e-9 * scale && core::plan_dot(p, q) <= 0)) return {};
   }
+  ring = cleaned_ring(std::move(ring));
   return simple_ring(ring) ? ring : std::vector<core::Point3>{};
 }
 
@@ -212,6 +213,7 @@ std::vector<core::Point3> outline(std::vector<Mouth> mouths, const core::Point3&
     middle = middle + mouth.first + mouth.second;
   }
   close(ring);
+  ring = without_repeats(std::move(ring));
   if (simple_ring(ring)) return ring;
   std::vector<core::Point3> star =
       star_outline(mouths, middle / (2.0 * static_cast<double>(mouths.size())));
@@ -309,6 +311,7 @@ std::vector<core::Point3> union_about(const std::vector<std::vector<core::Point3
   std::vector<core::Point3> ring;
   for (const core::Point3& p : points) append(ring, p);
   close(ring);
+  ring = cleaned_ring(std::move(ring));
   if (!simple_ring(ring)) return {};
   return ring;
 }

@@ -30,7 +30,42 @@ bool sides_meet(const core::Point3& a, const core::Point3& b, const core::Point3
                    to_segment(d, a, b)}) <= kOutlineTouch;
 }
 
+// Whether the ring turns straight back at b, coming from a and going on to c: c lies on the
+// side ab, or a on the side bc.
+bool turns_back(const core::Point3& a, const core::Point3& b, const core::Point3& c) {
+  return to_segment(c, a, b) <= kOutlineTouch || to_segment(a, b, c) <= kOutlineTouch;
+}
+
 }  // namespace
+
+std::vector<core::Point3> without_repeats(std::vector<core::Point3> ring) {
+  std::vector<core::Point3> kept;
+  kept.reserve(ring.size());
+  for (const core::Point3& p : ring) {
+    if (kept.empty() || core::plan_distance(kept.back(), p) > kOutlineTouch) kept.push_back(p);
+  }
+  while (kept.size() > 1 && core::plan_distance(kept.back(), kept.front()) <= kOutlineTouch) {
+    kept.pop_back();
+  }
+  return kept;
+}
+
+std::vector<core::Point3> cleaned_ring(std::vector<core::Point3> ring) {
+  ring = without_repeats(std::move(ring));
+  for (bool changed = true; changed && ring.size() >= 3;) {
+    changed = false;
+    for (std::size_t i = 0; i < ring.size() && ring.size() >= 3; ++i) {
+      const std::size_t next = (i + 1) % ring.size();
+      const std::size_t after = (i + 2) % ring.size();
+      if (core::plan_distance(ring[i], ring[next]) <= kOutlineTouch ||
+          turns_back(ring[i], ring[next], ring[after])) {
+        ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(next));
+        changed = true;
+      }
+    }
+  }
+  return ring;
+}
 
 bool simple_ring(std::span<const core::Point3> ring) {
   const std::size_t n = ring.size();
@@ -42,11 +77,8 @@ bool simple_ring(std::span<const core::Point3> ring) {
   for (std::size_t i = 0; i < n; ++i) {
     const core::Point3& a = ring[i];
     const core::Point3& b = ring[(i + 1) % n];
-    // The next side, from b: its far end must not lie back on this one.
-    const core::Point3& next = ring[(i + 2) % n];
-    if (to_segment(next, a, b) <= kOutlineTouch || to_segment(a, b, next) <= kOutlineTouch) {
-      return false;
-    }
+    // The next side, from b, must not come back along this one.
+    if (turns_back(a, b, ring[(i + 2) % n])) return false;
     for (std::size_t j = i + 2; j < n; ++j) {
       if (i == 0 && j + 1 == n) continue;  // the side before the first: a neighbour
       if (sides_meet(a, b, ring[j], ring[(j + 1) % n])) return false;
@@ -57,6 +89,7 @@ bool simple_ring(std::span<const core::Point3> ring) {
 
 std::vector<core::Point3> simple_outline(std::vector<core::Point3> ring) {
   if (ring.empty() || simple_ring(ring)) return ring;
+  if (std::vector<core::Point3> clean = cleaned_ring(ring); simple_ring(clean)) return clean;
   std::vector<core::PlanPoint> points;
   points.reserve(ring.size());
   for (const core::Point3& p : ring) points.push_back(plan(p));
@@ -68,6 +101,7 @@ std::vector<core::Point3> simple_outline(std::vector<core::Point3> ring) {
     });
     hull.push_back(core::Point3{corner.x, corner.y, at != ring.end() ? at->z : 0.0});
   }
+  hull = cleaned_ring(std::move(hull));
   if (!simple_ring(hull)) return {};
   return hull;
 }
