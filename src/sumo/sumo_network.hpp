@@ -320,11 +320,10 @@ bool footway_edge(const SumoEdge& edge);
 
 // What the network promises once `build_sumo_edges` has succeeded, one sentence per breach:
 // every edge's and piece's ends are nodes, two distinct ones for a piece, and every node is
-// the end of one; every node's outline, where it has one, is a simple polygon
-// (simple_outline.hpp); every lane slot
-// names a lane written for that map lane; every connection and crossing names existing edges
-// and lanes, and a connection's edges meet at one node; every edge has a piece. Empty when
-// all hold.
+// the end of one, its outline, where it has one, a simple polygon (simple_outline.hpp); every
+// lane slot names a lane written for that map lane; every connection and crossing names
+// existing edges and lanes, and a connection's edges meet at one node; every edge has a
+// piece. Empty when all hold.
 std::vector<std::string> check_invariants(const SumoNetwork& network);
 
 }  // namespace korvane::sumo
