@@ -154,6 +154,62 @@ class ClassNeighbours {
   std::unordered_map<std::size_t, std::set<std::size_t>> next_;
 };
 
+// Leads every edge, footway walk link and folded road to its class's node: the class's first
+// junction node, else its first node, with what the class holds besides.
+void lead_to_joined_nodes(SumoNetwork& network, NodeClasses& classes,
+                          const std::vector<std::pair<std::string, std::string>>& folded_ends) {
+  const std::size_t n = classes.size();
+  std::vector<std::size_t> chosen(n, kNone);
+  std::vector<std::size_t> members(n, 0);
+  std::vector<bool> light(n, false), priority(n, false);
+  std::vector<std::set<core::JunctionId>> junctions(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t r = classes.root(i);
+    const SumoNode& node = network.nodes.at(classes.id(i));
+    ++members[r];
+    light[r] = light[r] || node.kind == SumoNode::Kind::TrafficLight;
+    priority[r] = priority[r] || node.edge_priority;
+    if (node.junction) junctions[r].insert(*node.junction);
+    junctions[r].insert(node.joined_junctions.begin(), node.joined_junctions.end());
+    if (chosen[r] == kNone ||
+        (node.junction && !network.nodes.at(classes.id(chosen[r])).junction)) {
+      chosen[r] = i;
+    }
+  }
+  std::map<std::string, SumoNode, std::less<>> nodes;
+  std::vector<std::string> node_of(n);
+  for (std::size_t i = 0; i < n; ++i) node_of[i] = classes.id(chosen[classes.root(i)]);
+  const auto merged = [&](std::size_t r) {
+    SumoNode node = network.nodes.at(classes.id(chosen[r]));
+    if (members[r] < 2) return node;
+    if (node.kind == SumoNode::Kind::DeadEnd) node.kind = SumoNode::Kind::Plain;
+    if (light[r]) node.kind = SumoNode::Kind::TrafficLight;
+    node.edge_priority = priority[r];
+    if (node.junction) junctions[r].erase(*node.junction);
+    node.joined_junctions.assign(junctions[r].begin(), junctions[r].end());
+    return node;
+  };
+  for (SumoEdge& edge : network.edges) {
+    for (std::string* end : {&edge.from, &edge.to}) {
+      const std::size_t i = classes.index(*end);
+      *end = node_of[i];
+      if (!nodes.contains(*end)) nodes.emplace(*end, merged(classes.root(i)));
+    }
+  }
+  std::map<std::string, ConnectionSources, std::less<>> walk_sources;
+  for (auto& [node, sources] : network.walk_sources) {
+    ConnectionSources& entry = walk_sources[node_of[classes.index(node)]];
+    entry.connections.merge(sources.connections);
+    entry.via_lanes.merge(sources.via_lanes);
+  }
+  for (std::size_t k = 0; auto& [road, node] : network.folded_roads) {
+    node = node_of[classes.index(folded_ends[k++].first)];
+  }
+  // Last: the classes name the nodes by the network's own keys.
+  network.walk_sources = std::move(walk_sources);
+  network.nodes = std::move(nodes);
+}
+
 }  // namespace
 
 void join_nodes(SumoNetwork& network) {
@@ -213,57 +269,7 @@ void join_nodes(SumoNetwork& network) {
       joined = true;
     }
   }
-  if (!joined) return;
-
-  // Each class's node: its first junction node, else its first node; with what the class
-  // holds besides.
-  const std::size_t n = classes.size();
-  std::vector<std::size_t> chosen(n, kNone);
-  std::vector<std::size_t> members(n, 0);
-  std::vector<bool> light(n, false), priority(n, false);
-  std::vector<std::set<core::JunctionId>> junctions(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t r = classes.root(i);
-    const SumoNode& node = network.nodes.at(classes.id(i));
-    ++members[r];
-    light[r] = light[r] || node.kind == SumoNode::Kind::TrafficLight;
-    priority[r] = priority[r] || node.edge_priority;
-    if (node.junction) junctions[r].insert(*node.junction);
-    junctions[r].insert(node.joined_junctions.begin(), node.joined_junctions.end());
-    if (chosen[r] == kNone ||
-        (node.junction && !network.nodes.at(classes.id(chosen[r])).junction)) {
-      chosen[r] = i;
-    }
-  }
-  std::map<std::string, SumoNode, std::less<>> nodes;
-  std::vector<std::string> node_of(n);
-  for (std::size_t i = 0; i < n; ++i) node_of[i] = classes.id(chosen[classes.root(i)]);
-  const auto merged = [&](std::size_t r) {
-    SumoNode node = network.nodes.at(classes.id(chosen[r]));
-    if (members[r] < 2) return node;
-    if (node.kind == SumoNode::Kind::DeadEnd) node.kind = SumoNode::Kind::Plain;
-    if (light[r]) node.kind = SumoNode::Kind::TrafficLight;
-    node.edge_priority = priority[r];
-    if (node.junction) junctions[r].erase(*node.junction);
-    node.joined_junctions.assign(junctions[r].begin(), junctions[r].end());
-    return node;
-  };
-  for (SumoEdge& edge : network.edges) {
-    for (std::string* end : {&edge.from, &edge.to}) {
-      const std::size_t i = classes.index(*end);
-      *end = node_of[i];
-      if (!nodes.contains(*end)) nodes.emplace(*end, merged(classes.root(i)));
-    }
-  }
-  std::map<std::string, ConnectionSources, std::less<>> walk_sources;
-  for (auto& [node, sources] : network.walk_sources) {
-    ConnectionSources& entry = walk_sources[node_of[classes.index(node)]];
-    entry.connections.merge(sources.connections);
-    entry.via_lanes.merge(sources.via_lanes);
-  }
-  for (std::size_t k = 0; auto& [road, node] : network.folded_roads) {
-    node = node_of[classes.index(folded_ends[k++].first)];
-  }
+  if (joined) lead_to_joined_nodes(network, classes, folded_ends);
   // The connections left out, with the nodes their edges end and start at.
   for (const ConnectionKey& key : unmet) {
     const ConnectionSources& sources = network.connections.at(key);
@@ -275,9 +281,6 @@ void join_nodes(SumoNetwork& network) {
         to.from});
     network.connections.erase(key);
   }
-  // Last: the classes name the nodes by the network's own keys.
-  network.walk_sources = std::move(walk_sources);
-  network.nodes = std::move(nodes);
 }
 
 }  // namespace korvane::sumo
