@@ -9,7 +9,7 @@
 //   next, or directly) are one part;
 // - two such parts whose areas (the convex hulls of their road ends and their connecting roads'
 //   lanes across their width) come within kPartsApart of each other are one, unless a road
-//   runs between them, which one node would swallow;
+//   runs between them, which one node would swallow, however short;
 // - a road end no movement of the junction reaches joins the nearest part within kLoneReach
 //   (a road running between them aside); where there is none and the junction's connecting
 //   roads lie farther than kLoneReach from it, the end is no part of the junction at all: its
@@ -37,8 +37,9 @@
 
 namespace korvane::sumo {
 
-// How near two parts of a junction that movements join come before they are one part, metres.
-inline constexpr double kPartsApart = 3.0;
+// How near two parts of a junction that movements pass come before they are one part, metres:
+// farther apart, one outline round both would lie over whatever lies between them.
+inline constexpr double kPartsApart = 15.0;
 // How near a road end no movement reaches must lie to a part, or to the junction's connecting
 // roads, to belong to the junction, metres.
 inline constexpr double kLoneReach = 15.0;

@@ -86,13 +86,12 @@ TEST(SumoJunctionParts, AJunctionWhoseRoadsMeetInTwoPlacesFarApartIsANodeForEach
   EXPECT_EQ(parts.at(a, core::End::Start), nullptr);
   EXPECT_TRUE(parts.strays.empty());
 
-  // Brought within 3 m of each other (the connecting roads' lanes, drawn here without width,
-  // 2.5 m apart), the two places are one.
+  // Brought within 15 m of each other, the two places are one.
   Sketch near;
   const auto e = near.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
   const auto f = near.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
-  const auto g = near.road("c", {-50, 2.5, 0}, {-5, 2.5, 0}, false, true);
-  const auto h = near.road("d", {5, 2.5, 0}, {50, 2.5, 0}, true, false);
+  const auto g = near.road("c", {-50, 14, 0}, {-5, 14, 0}, false, true);
+  const auto h = near.road("d", {5, 14, 0}, {50, 14, 0}, true, false);
   near.connect("ab", e, f);
   near.connect("cd", g, h);
   const JunctionParts one = near.parts();
