@@ -1,6 +1,7 @@
 // The nodes of a SUMO network, made while the edges are built: one where a road's lane section
 // starts inside the road ("n_{road}_s{k}"), one at a free road end or a joint of two road ends
-// ("n_{road}_{start|end}"), and one per junction ("j_{junction}").
+// ("n_{road}_{start|end}"), and one per junction ("j_{junction}"), or per place where a
+// junction's roads end too far apart for one (junction_parts.hpp).
 #pragma once
 
 #include <optional>
