@@ -6,7 +6,6 @@
 #include <map>
 #include <numbers>
 #include <set>
-#include <span>
 #include <utility>
 #include <variant>
 
@@ -219,7 +218,7 @@ class JunctionSplit {
  public:
   JunctionSplit(const core::Map& map, const core::JunctionId& junction,
                 const std::vector<LinkedEnd>& ends, Movements& movements, LaneAreas& areas)
-      : map_(map), record_(map.junctions.get(junction)), ends_(ends), areas_(areas) {
+      : record_(map.junctions.get(junction)), ends_(ends), areas_(areas) {
     std::map<std::size_t, std::size_t> part_of_root;
     for (std::size_t i = 0; i < ends.size(); ++i) {
       const std::size_t root = movements.end_root(ends[i].end);
@@ -347,7 +346,6 @@ class JunctionSplit {
                      [](const Part& x, const Part& y) { return x.ends.front() < y.ends.front(); });
   }
 
-  const core::Map& map_;
   const core::Junction* record_;
   const std::vector<LinkedEnd>& ends_;
   LaneAreas& areas_;

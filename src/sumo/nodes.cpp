@@ -1,14 +1,10 @@
 #include "sumo/nodes.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <string_view>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #include "core/keywords/road_words.hpp"
-#include "core/map/queries.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
