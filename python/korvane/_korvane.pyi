@@ -483,7 +483,16 @@ class Map:
         set 5 cm into its road, joined in turn round it. A dead end whose lanes turn across
         their road in their last metre gets a strip across its mouth as its outline likewise,
         and a node where a road's start and end meet (a ring's own node) a strip across each
-        end's mouth, taken together.
+        end's mouth, taken together. Every outline written is a simple polygon (no side
+        crossing or touching another, none run back along itself), where the mouths make none
+        the mouths' convex hull. A junction whose roads end at places too far apart for one
+        node (no movement of it joining them, or a road running between them) is a node per
+        place, "j_<junction>" for the place with the most road ends and "j_<junction>.1",
+        "j_<junction>.2", ... for the others; a road end that names a junction none of whose
+        movements reaches it, 15 m or more from its connecting roads, ends as if it named
+        none; and two junctions' nodes that a movement leads between are one node, unless a
+        road runs between them, which one node would swallow: that movement is left out.
+        sumo_warnings() names each of these.
 
         A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
         with the link index of every movement it controls; netconvert appends the links and
@@ -530,10 +539,13 @@ class Map:
         ids that make it concrete; the first, on lane markings, always applies. Each road
         whose edges are cut into pieces whatever the curve lateral acceleration (one that winds
         round over itself, a ring, one any lane of which passes over or close beside a node it
-        starts or ends at) is named with its edges and their pieces. The traffic lights a
-        fixed-time program carries are counted; each one that governs no movement of the
-        network is named with why. So is each lane whose no-change line is written crossable
-        lest traffic routed on from it be stranded."""
+        starts or ends at) is named with its edges and their pieces; each junction written as a
+        node per place with its nodes; each road end written as a dead end apart from the
+        junction it names, with how far that junction's connecting roads lie; and each
+        movement no connection carries, with the two nodes its lanes end and start at. The
+        traffic lights a fixed-time program carries are counted; each one that governs no
+        movement of the network is named with why. So is each lane whose no-change line is
+        written crossable lest traffic routed on from it be stranded."""
     def sumo_lane_ids(self) -> list[tuple[str, str]]:
         """Where each lane of the map ended up in the SUMO network, as the
         `<edge>_<index>` identifier the built network gives it.

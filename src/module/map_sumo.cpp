@@ -100,7 +100,16 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "set 5 cm into its road, joined in turn round it. A dead end whose lanes turn across\n"
     "their road in their last metre gets a strip across its mouth as its outline likewise,\n"
     "and a node where a road's start and end meet (a ring's own node) a strip across each\n"
-    "end's mouth, taken together.\n\n"
+    "end's mouth, taken together. Every outline written is a simple polygon (no side\n"
+    "crossing or touching another, none run back along itself), where the mouths make none\n"
+    "the mouths' convex hull. A junction whose roads end at places too far apart for one\n"
+    "node (no movement of it joining them, or a road running between them) is a node per\n"
+    "place, \"j_<junction>\" for the place with the most road ends and \"j_<junction>.1\",\n"
+    "\"j_<junction>.2\", ... for the others; a road end that names a junction none of whose\n"
+    "movements reaches it, 15 m or more from its connecting roads, ends as if it named\n"
+    "none; and two junctions' nodes that a movement leads between are one node, unless a\n"
+    "road runs between them, which one node would swallow: that movement is left out.\n"
+    "sumo_warnings() names each of these.\n\n"
     "A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`\n"
     "with the link index of every movement it controls; netconvert appends the links and\n"
     "clearances of pedestrian crossings, while the vehicle links and their indices stay the\n"
@@ -145,10 +154,13 @@ const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings
     "ids that make it concrete; the first, on lane markings, always applies. Each road\n"
     "whose edges are cut into pieces whatever the curve lateral acceleration (one that winds\n"
     "round over itself, a ring, one any lane of which passes over or close beside a node it\n"
-    "starts or ends at) is named with its edges and their pieces. The traffic lights a\n"
-    "fixed-time program carries are counted; each one that governs no movement of the\n"
-    "network is named with why. So is each lane whose no-change line is written crossable\n"
-    "lest traffic routed on from it be stranded.");
+    "starts or ends at) is named with its edges and their pieces; each junction written as a\n"
+    "node per place with its nodes; each road end written as a dead end apart from the\n"
+    "junction it names, with how far that junction's connecting roads lie; and each\n"
+    "movement no connection carries, with the two nodes its lanes end and start at. The\n"
+    "traffic lights a fixed-time program carries are counted; each one that governs no\n"
+    "movement of the network is named with why. So is each lane whose no-change line is\n"
+    "written crossable lest traffic routed on from it be stranded.");
 
 const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
     bind::returns("list[tuple[str, str]]"),

@@ -39,6 +39,8 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   place_turn_waits(network);
   open_crossing_sight(network);
   shape_nodes(network);
+  // Every outline step comes before this, every step reading outlines after it.
+  keep_outlines_simple(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
   KORVANE_TRY(stop());

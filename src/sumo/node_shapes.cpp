@@ -16,6 +16,7 @@
 #include "sumo/crossed_edge_ends.hpp"
 #include "sumo/node_passes.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "sumo/simple_outline.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::sumo {
@@ -97,21 +98,6 @@ std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool a
 }
 
 core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
-
-// Whether no two sides of the ring, other than neighbours, cross.
-bool simple(const std::vector<core::Point3>& ring) {
-  const std::size_t n = ring.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j + 1 == n) continue;
-      if (core::segments_cross(plan(ring[i]), plan(ring[(i + 1) % n]), plan(ring[j]),
-                               plan(ring[(j + 1) % n]))) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
 
 // Appends p unless it is the last point again.
 void append(std::vector<core::Point3>& ring, const core::Point3& p) {
@@ -209,7 +195,8 @@ std::vector<core::Point3> star_outline(const std::vector<Mouth>& mouths, const c
     const double scale = std::hypot(p.x, p.y) * std::hypot(q.x, q.y);
     if (turn < -1e-9 * scale || (turn <= 1e-9 * scale && core::plan_dot(p, q) <= 0)) return {};
   }
-  return simple(ring) ? ring : std::vector<core::Point3>{};
+  ring = cleaned_ring(std::move(ring));
+  return simple_ring(ring) ? ring : std::vector<core::Point3>{};
 }
 
 // The outline round the mouths; none where they make none with an area.
@@ -226,9 +213,12 @@ std::vector<core::Point3> outline(std::vector<Mouth> mouths, const core::Point3&
     middle = middle + mouth.first + mouth.second;
   }
   close(ring);
-  if (!simple(ring)) ring = star_outline(mouths, middle / (2.0 * static_cast<double>(mouths.size())));
-  if (ring.size() < 3 || std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
-  return ring;
+  ring = without_repeats(std::move(ring));
+  if (simple_ring(ring)) return ring;
+  std::vector<core::Point3> star =
+      star_outline(mouths, middle / (2.0 * static_cast<double>(mouths.size())));
+  // Failing both, the mouths' hull.
+  return star.empty() ? simple_outline(std::move(ring)) : star;
 }
 
 // Whether netconvert, drawing a dead end's border through the node square to an edge's lanes
@@ -321,7 +311,8 @@ std::vector<core::Point3> union_about(const std::vector<std::vector<core::Point3
   std::vector<core::Point3> ring;
   for (const core::Point3& p : points) append(ring, p);
   close(ring);
-  if (ring.size() < 3 || !simple(ring) || std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
+  ring = cleaned_ring(std::move(ring));
+  if (!simple_ring(ring)) return {};
   return ring;
 }
 
@@ -418,6 +409,13 @@ void shape_nodes(SumoNetwork& network) {
         node.shape.points = dead_end_outline(entry->second.mouths);
       }
     }
+    node.shape.points = simple_outline(std::move(node.shape.points));
+  }
+}
+
+void keep_outlines_simple(SumoNetwork& network) {
+  for (auto& [id, node] : network.nodes) {
+    if (!node.shape.points.empty()) node.shape.points = simple_outline(std::move(node.shape.points));
   }
 }
 

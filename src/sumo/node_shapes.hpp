@@ -14,7 +14,9 @@
 // Where mouths overlap, as where a sidewalk is drawn past the junction's edge beside another
 // road's mouth, so that those sides would cross, the outline is the outer edge of the mouths
 // seen from their middle: star-shaped about it, taking the farthest mouth in every direction
-// and joining the gaps between them by straight sides. Every mouth is set kMouthInset into
+// and joining the gaps between them by straight sides; where that is no simple polygon either,
+// the mouths' convex hull (simple_outline.hpp: every outline kept is simple, or none is kept).
+// Every mouth is set kMouthInset into
 // its road, so that each lane's line crosses the outline just before its end and netconvert
 // cuts it there: a lane ending exactly on the outline might be taken as stopping short of it
 // and drawn on across the junction to its far side.
@@ -47,5 +49,10 @@ inline constexpr double kMouthInset = 0.05;
 // lines, which where the ends meet at an angle reaches the roads' widths out along each, and
 // build every lane short by as much. Cannot fail.
 void shape_nodes(SumoNetwork& network);
+
+// Every node's outline as simple_outline (simple_outline.hpp) keeps it: a simple polygon, or
+// the hull of its points, or none. Run once every step that gives nodes outlines is done, and
+// before any step that reads them.
+void keep_outlines_simple(SumoNetwork& network);
 
 }  // namespace korvane::sumo
