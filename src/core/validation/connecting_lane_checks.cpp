@@ -61,7 +61,11 @@ void check_connecting_lanes(const Map& map, std::vector<ValidationIssue>& issues
           support::format("its centerline turns back by {:.1} degrees at ({:.3}, {:.3}), so "
                           "the connecting lane folds over itself",
                           fold->angle * kDegreesPerRadian, fold->at.x, fold->at.y)});
-    } else if (const auto tight = tightest_bend(lane, line->points)) {
+      continue;
+    }
+    // A walkway crosses where its sidewalks meet, however tight their corner.
+    if (lane.lane_type == LaneType::Sidewalk) continue;
+    if (const auto tight = tightest_bend(lane, line->points)) {
       issues.push_back(ValidationIssue::InvalidBoundary{
           lane.id,
           support::format("its centerline bends with a radius of {:.3} m at ({:.3}, {:.3}), "

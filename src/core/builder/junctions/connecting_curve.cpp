@@ -40,6 +40,9 @@ constexpr double kTurnAllowance = 1.01;
 // closer ones stand for one point.
 constexpr double kMostSampleTurn = 1.3962634015954636;
 constexpr double kShortestStep = 0.01;
+// Where no other curve serves a walkway, its first one is still kept while its centre line
+// turns by no more than a right angle from one sample to the next: it does not run back there.
+constexpr double kRightAngle = 1.5707963267948966;
 // A curve whose plan speed falls below this share of its control polygon's size has stopped.
 constexpr double kStopped = 1e-9;
 
@@ -153,6 +156,10 @@ bool surely_forward(const std::array<Point3, 4>& c) {
   return least && 3 * *least > 2 * kStopped * control_size(c);
 }
 
+bool runs_forward(const Bezier3& bezier) {
+  return surely_forward(bezier.control()) || measured(bezier).has_value();
+}
+
 // Whether a lane at most `half_width` wide either side runs clear on the curve (as `fit_of`
 // finds), told from the control points alone where they show it: where the steps between them
 // all lead along one way by at least `least`, the plan speed is at least 3 least everywhere,
@@ -223,8 +230,10 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
   auto third = made(control(d / 3, d / 3));
   if (!third) return support::fail(third.error());
   const double half_width = std::max(ends.from_width, ends.to_width) / 2;
-  if ((surely_clear(third->control(), half_width) || fit(*third).clear) &&
-      samples_turn_gently(*third)) {
+  const bool third_serves =
+      ends.walkway ? runs_forward(*third)
+                   : surely_clear(third->control(), half_width) || fit(*third).clear;
+  if (third_serves && samples_turn_gently(*third)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
   // The fairest of the other handle lengths on which the lane runs clear: first of the usual
@@ -250,7 +259,10 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
     }
   };
   fairest(false);
-  if (!best) fairest(true);
+  if (!best && !ends.walkway) fairest(true);
+  if (!best && ends.walkway && third_serves && samples_turn_gently(*third, kRightAngle)) {
+    return std::optional<Bezier3>(std::move(third).value());
+  }
   return best;
 }
 

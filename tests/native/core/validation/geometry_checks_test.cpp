@@ -200,26 +200,31 @@ std::vector<Point3> bending_on(double radius) {
 }
 
 // Nor does a connecting lane the builder made bend tighter than half its width (the lanes are
-// 3.5 m wide): its inner edge would fold back. A read map's lanes are not asked.
+// 3.5 m wide): its inner edge would fold back. A read map's lanes are not asked, nor is a
+// walkway, which crosses where its sidewalks meet.
 TEST(ValidateConnectingLanes, ACentreLineBendingTighterThanHalfTheLaneIsReported) {
   const struct {
     double radius;
     bool built;
+    LaneType type;
     Strings issues;
   } cases[] = {
-      {1.5, true,
+      {1.5, true, LaneType::Driving,
        {"lane lane/j_in_out/1 has an invalid boundary: its centerline bends with a radius of "
         "1.500 m at (10.513, -1.660), less than half its width of 3.500 m there, so the inner "
         "edge of the connecting lane folds back"}},
-      {1.5, false, {}},
-      {1.75, true, {}},
-      {8, true, {}},
+      {1.5, false, LaneType::Driving, {}},
+      {1.5, true, LaneType::Sidewalk, {}},
+      {1.75, true, LaneType::Driving, {}},
+      {8, true, LaneType::Driving, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.radius);
     ValidationOptions options;
     options.built_map = c.built;
-    EXPECT_EQ(validate(connecting_lane_through(bending_on(c.radius)), options), c.issues);
+    Map map = connecting_lane_through(bending_on(c.radius));
+    lane_of(map, RoadId("road/j_in_out"), 1).lane_type = c.type;
+    EXPECT_EQ(validate(map, options), c.issues);
   }
 }
 
