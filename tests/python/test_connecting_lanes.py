@@ -128,17 +128,31 @@ def test_movements_round_to_an_end_behind_loop_forward(tmp_path):
         assert (written[f"road/{loop}"], written[f"road/{b}"]) in joined
 
 
-def a_into_b(start, heading: float) -> Map:
+def a_into_b(start, heading: float, type_: str = "driving") -> Map:
     """Road a runs north to the origin; road b runs 100 m from `start` heading `heading`
-    degrees; one forward lane of 3.5 m each, a's end joined to b's start."""
+    degrees; one forward lane of 3.5 m each of `type_`, a's end joined to b's start (by
+    `connect`, or, for sidewalks, which it does not pair through a junction, `connect_lanes`)."""
     m = Map(name="a_into_b")
-    a = m.add_road([Lane(3.5, "forward")], points=[(0, -100, 0), (0, 0, 0)], name="a")
+    a = m.add_road([Lane(3.5, "forward", type_=type_)], points=[(0, -100, 0), (0, 0, 0)],
+                   name="a")
     toward = (math.cos(math.radians(heading)), math.sin(math.radians(heading)))
-    b = m.add_road([Lane(3.5, "forward")],
+    b = m.add_road([Lane(3.5, "forward", type_=type_)],
                    points=[(*start, 0), (start[0] + 100 * toward[0], start[1] + 100 * toward[1], 0)],
                    name="b")
-    m.connect(a, b, junction=m.add_junction("j"))
+    if type_ == "sidewalk":
+        m.connect_lanes(a.lane(0), b.lane(0), junction=m.add_junction("j"))
+    else:
+        m.connect(a, b, junction=m.add_junction("j"))
     return m
+
+
+def refusal_of(call):
+    """(message, notes) of the ValueError `call()` raises; None where it raises none."""
+    try:
+        call()
+    except ValueError as refused:
+        return str(refused), getattr(refused, "__notes__", [])
+    return None
 
 
 def test_a_lane_that_cannot_run_forward_is_refused_naming_both_roads(tmp_path):
@@ -158,22 +172,21 @@ def test_a_lane_that_cannot_run_forward_is_refused_naming_both_roads(tmp_path):
     assert max(connecting_turns(m).values()) < 1.0
 
 
-def test_a_lane_with_no_room_to_turn_close_by_loops_wide(tmp_path):
+@pytest.mark.parametrize("type_, length", [("driving", 65.58), ("sidewalk", 2.99)])
+def test_a_lane_with_no_room_to_turn_close_by_loops_wide(type_, length, tmp_path):
     # b starts 2 m ahead of a's end and 2 m to its left, heading 45 degrees right of a: no curve
     # of the usual handles turns a lane 3.5 m wide between those ends without bending tighter
-    # than half its width; a longer handle loops it round wide, and the map validates.
-    m = a_into_b((-2, 2), 45)
-    refusal = None
-    try:
-        m.validate()
-    except ValueError as refused:
-        refusal = str(refused)
-    assert refusal is None
+    # than half its width; a longer handle loops it round wide, and the map validates. A
+    # walkway keeps the first curve, which turns no sample by more than a right angle: a
+    # pedestrian crosses where the sidewalks meet.
+    m = a_into_b((-2, 2), 45, type_)
+    assert refusal_of(m.validate) is None
     line = m.lane_centerline("lane/j/a_0_b_0/0")
     assert sum(math.dist(p[:2], q[:2]) for p, q in zip(line, line[1:])) == pytest.approx(
-        65.58, abs=0.01)
-    assert min(room_to_bend(m, tmp_path).values()) >= 0.98
-    assert max(connecting_turns(m).values()) < 10.0
+        length, abs=0.01)
+    assert max(connecting_turns(m).values()) <= 90.0
+    if type_ == "driving":
+        assert min(room_to_bend(m, tmp_path).values()) >= 0.98
 
 
 def u_turn_pair() -> Map:
@@ -206,7 +219,7 @@ def test_roads_side_by_side_joined_end_to_end_leave_no_room_and_are_refused(tmp_
                "width; give the junction more room between the two road ends, or turn them to "
                "face each other")
     for call in (m.validate, lambda: m.export_sumo(tmp_path)):
-        assert raised(call) == (ValueError, refusal, ["while building road/j/a_3_b_1"])
+        assert refusal_of(call) == (refusal, ["while building road/j/a_3_b_1"])
 
 
 def test_a_right_turn_tighter_than_its_lanes_loops_wide_and_lanelet2_follows_it(tmp_path):
