@@ -25,8 +25,6 @@ void each_turn(std::span<const Point3> points, double shortest_step, Visit&& vis
   }
 }
 
-constexpr double kRightAngle = 1.5707963267948966;
-
 }  // namespace
 
 double plan_angle(const Point3& u, const Point3& v) {
@@ -47,17 +45,18 @@ LineBends line_bends(std::span<const Point3> points, double shortest_step) {
   LineBends line;
   double last = 0;
   each_turn(points, shortest_step, [&](const Point3& at, const Point3& before, const Point3& after) {
-    line.length += std::hypot(before.x, before.y);
+    const double in = std::hypot(before.x, before.y);
     last = std::hypot(after.x, after.y);
-    // The circle through the three points: its chord from the point before to the point after,
-    // over twice the sine of the turn between them.
-    const double turn = plan_angle(before, after);
-    const Point3 chord = before + after;
+    line.length += in;
+    // The circle through the three points: the chord from the point before to the point after
+    // over twice the sine of the turn between them, that sine |cross| / (|before| |after|).
+    const double cross = std::fabs(plan_cross(before, after));
     double radius = std::numeric_limits<double>::infinity();
-    if (turn > kRightAngle) {
+    if (plan_dot(before, after) < 0) {
       radius = 0;
-    } else if (turn > 0) {
-      radius = std::hypot(chord.x, chord.y) / (2 * std::sin(turn));
+    } else if (cross > 0) {
+      const Point3 chord = before + after;
+      radius = std::hypot(chord.x, chord.y) * in * last / (2 * cross);
     }
     line.bends.push_back(LineBend{radius, line.length, at});
   });

@@ -1,5 +1,6 @@
 #include "core/validation/connecting_lane_checks.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/geometry/line_turns.hpp"
@@ -27,20 +28,23 @@ struct TightBend {
 };
 
 std::optional<TightBend> tightest_bend(const Lane& lane, const std::vector<Point3>& line) {
+  // The lane is nowhere wider than its widest knot: a bend with room for that needs no width.
+  double widest = 0;
+  for (const WidthKnot& knot : lane.width.knots) widest = std::max(widest, knot.width);
   const LineBends bends = line_bends(line, kShortestStep);
   std::optional<TightBend> tightest;
-  double least = 0;
+  double least = 1 - kBendAllowance;
   const auto [first, last] = lane.station_range;
   for (const LineBend& bend : bends.bends) {
+    if (!(bend.radius < least * widest / 2)) continue;
     const double share = bends.length > 0 ? bend.along / bends.length : 0.0;
     const double width = WidthProfile::width_at(lane.width, first + (last - first) * share);
     const double room = bend.radius / (width / 2);
-    if (!tightest || room < least) {
+    if (room < least) {
       least = room;
       tightest = TightBend{bend, width};
     }
   }
-  if (!tightest || !(least < 1 - kBendAllowance)) return std::nullopt;
   return tightest;
 }
 
