@@ -38,9 +38,9 @@ def room_to_bend(m, directory, junction="j") -> dict[str, float]:
     """Each connecting lane's room to bend in `junction`: the radius of its centre line's
     tightest bend over half the lane's width there. A bend's radius is that of the circle
     through a point of the line and the points before and after it, the line's steps each a
-    centimetre or more (a turn of more than a right angle is none: it turns back, which
-    `connecting_turns` measures); the width is the lane's as the OpenDRIVE export writes it,
-    its <width> polynomial at the point's distance along the line."""
+    centimetre or more (0 where the line turns by more than a right angle: it runs back
+    there); the width is the lane's as the OpenDRIVE export writes it, its <width> polynomial
+    at the point's distance along the line."""
     lanes, _ = numbering(m, directory / "room.xodr")
     widths = {}  # (road, section, number) -> [(sOffset, a, b, c, d)]
     for road in etree.parse(str(directory / "room.xodr")).iter("road"):
@@ -68,8 +68,9 @@ def room_to_bend(m, directory, junction="j") -> dict[str, float]:
             along += math.dist(p[:2], q[:2])
             u, v = (q[0] - p[0], q[1] - p[1]), (r[0] - q[0], r[1] - q[1])
             turn = abs(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
-            if 0 < turn <= math.pi / 2:
-                radius = math.dist(p[:2], r[:2]) / (2 * math.sin(turn))
+            if turn > 0:
+                radius = (0.0 if turn > math.pi / 2
+                          else math.dist(p[:2], r[:2]) / (2 * math.sin(turn)))
                 least = min(least, radius / (width(widths[lanes[lane]], along) / 2))
         room[lane] = least
     return room

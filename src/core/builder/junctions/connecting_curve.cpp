@@ -1,5 +1,6 @@
 // A connecting road's Bezier: handles a third of the ends' distance long where its lane runs
-// forward on that curve, else the fairest handle lengths on which it does.
+// forward and clear of its width on that curve, else the fairest handle lengths on which it
+// does, a longer handle only where no usual one serves.
 #include "core/builder/junctions/connecting_curve.hpp"
 
 #include <algorithm>
@@ -23,9 +24,10 @@ namespace {
 // close ends) to long ones (a wide loop round to an end behind); the last kLongerHandles only
 // where no pair of the others leaves the lane room (a loop wide enough for a lane that turns
 // round close beside its start).
-constexpr double kHandleFactors[] = {0.02, 0.03, 0.04, 0.05, 0.07, 0.1,  0.13, 0.17, 0.22, 0.28,
-                                     1.0 / 3, 0.4, 0.5, 0.65, 0.8, 1.0,  1.25, 1.6, 2.0,  2.5,
-                                     3.2,  4.0,  5.0,  6.5,  8.0,  10.0, 13.0, 16.0, 20.0, 25.0};
+constexpr double kHandleFactors[] = {0.02, 0.03,    0.04, 0.05, 0.07, 0.1,  0.13, 0.17,
+                                     0.22, 0.28,    1.0 / 3, 0.4, 0.5, 0.65, 0.8, 1.0,
+                                     1.25, 1.6,     2.0,  2.5,  3.2, 4.0, 5.0,  6.5,
+                                     8.0,  10.0,    13.0, 16.0, 20.0, 25.0};
 constexpr std::size_t kLongerHandles = 4;
 
 // Parameter steps the curve is measured over, besides the points where its speed is least.
