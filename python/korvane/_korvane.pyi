@@ -207,11 +207,11 @@ class Map:
         "end"; left out, the end of `a` meets the start of `b`. A junction whose approaches
         all point at the centre meets roads end to end, which only `ends` can say. Through a
         `junction` only driving and biking lanes are paired, and each movement is built as a
-        connecting lane that runs forward from end to end; where none can (lane ends too close
-        for the turn with a lane that wide, or one behind the other), the map's next build (its
-        validation, an inspection or an export) raises ValueError naming both roads, their ends
-        and the lanes. Returns the movements created, as
-        (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes."""
+        connecting lane that runs forward from end to end and bends nowhere tighter than half
+        its width; where none can (lane ends too close for the turn with a lane that wide, or
+        one behind the other), the map's next build (its validation, an inspection or an
+        export) raises ValueError naming both roads, their ends and the lanes. Returns the
+        movements created, as (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes."""
     def connect_lanes(
         self, from_lane: LaneRef, to_lane: LaneRef, junction: Junction | None = None
     ) -> str:
@@ -220,8 +220,9 @@ class Map:
         For the movements a junction needs that `connect` cannot pair (turns, merges). Traffic
         leaves `from_lane` (a `LaneRef`) where it ends in its direction of travel and enters
         `to_lane` where it starts; the two roads are linked there, directly or, with a
-        `junction` (a `Junction`; None for none), each to it. Returns the connection's
-        identifier."""
+        `junction` (a `Junction`; None for none), each to it. Through a junction the movement
+        is built and refused as `connect` builds and refuses its movements. Returns the
+        connection's identifier."""
     def add_stop_line(self, lane: LaneRef, end: str = "end", setback: float = 0.0) -> str:
         """Adds a stop line across a lane, `setback` metres back from the end named (before the
         crosswalk at a junction mouth, say), and returns its identifier.
