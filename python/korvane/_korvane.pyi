@@ -207,11 +207,11 @@ class Map:
         "end"; left out, the end of `a` meets the start of `b`. A junction whose approaches
         all point at the centre meets roads end to end, which only `ends` can say. Through a
         `junction` only driving and biking lanes are paired, and each movement is built as a
-        connecting lane that runs forward from end to end; where none can (lane ends too close
-        for the turn with a lane that wide, or one behind the other), the map's next build (its
-        validation, an inspection or an export) raises ValueError naming both roads, their ends
-        and the lanes. Returns the movements created, as
-        (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes."""
+        connecting lane that runs forward from end to end and bends nowhere tighter than half
+        its width; where none can (lane ends too close for the turn with a lane that wide, or
+        one behind the other), the map's next build (its validation, an inspection or an
+        export) raises ValueError naming both roads, their ends and the lanes. Returns the
+        movements created, as (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes."""
     def connect_lanes(
         self, from_lane: LaneRef, to_lane: LaneRef, junction: Junction | None = None
     ) -> str:
@@ -220,8 +220,9 @@ class Map:
         For the movements a junction needs that `connect` cannot pair (turns, merges). Traffic
         leaves `from_lane` (a `LaneRef`) where it ends in its direction of travel and enters
         `to_lane` where it starts; the two roads are linked there, directly or, with a
-        `junction` (a `Junction`; None for none), each to it. Returns the connection's
-        identifier."""
+        `junction` (a `Junction`; None for none), each to it. Through a junction the movement
+        is built and refused as `connect` builds and refuses its movements. Returns the
+        connection's identifier."""
     def add_stop_line(self, lane: LaneRef, end: str = "end", setback: float = 0.0) -> str:
         """Adds a stop line across a lane, `setback` metres back from the end named (before the
         crosswalk at a junction mouth, say), and returns its identifier.
@@ -485,9 +486,19 @@ class Map:
         pieces of an edge) carries a strip across its mouths, from 5 cm into each road to 5 cm
         past its lanes' ends, those of the road ends that meet there taken together, so that
         netconvert draws none of its own (that one reached metres along the roads where a lane
-        section adds a lane, and built every lane short by as much). Each connection's shape
-        begins where netconvert ends its incoming lane at its node's outline and ends where it
-        starts the outgoing one, so that the internal lane does not step back to a lane's end.
+        section adds a lane, and built every lane short by as much). Every outline written is
+        a simple polygon (no side crossing or touching another, none run back along itself),
+        where the mouths make none the mouths' convex hull. Each connection's shape begins
+        where netconvert ends its incoming lane at its node's outline and ends where it starts
+        the outgoing one, so that the internal lane does not step back to a lane's end. A
+        junction whose roads end at places too far apart for one node (no movement of it
+        joining them, or a road running between them) is a node per
+        place, "j_<junction>" for the place with the most road ends and "j_<junction>.1",
+        "j_<junction>.2", ... for the others; a road end that names a junction none of whose
+        movements reaches it, 15 m or more from its connecting roads, ends as if it named
+        none; and two junctions' nodes that a movement leads between are one node, unless a
+        road runs between them, which one node would swallow: that movement is left out.
+        sumo_warnings() names each of these.
 
         A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`
         with the link index of every movement it controls; netconvert appends the links and
@@ -523,7 +534,7 @@ class Map:
         traffic goes on (a junction's node without an outline of its own), the edge's own end
         drawn on past either side by the edge's width. netconvert would cut the lane there and
         build it a fraction of its length, so the edge is cut midway between the pass and that
-        node, no piece shorter than 2 m. sumo_warnings() names each road so cut and its
+        node, no piece shorter than 3 m. sumo_warnings() names each road so cut and its
         pieces, and sumo_lane_ids() names its lanes on the first piece."""
     def sumo_warnings(self) -> list[str]:
         """What a SUMO export loses.
@@ -532,10 +543,13 @@ class Map:
         ids that make it concrete; the first, on lane markings, always applies. Each road
         whose edges are cut into pieces whatever the curve lateral acceleration (one that winds
         round over itself, a ring, one any lane of which passes over or close beside a node it
-        starts or ends at) is named with its edges and their pieces. The traffic lights a
-        fixed-time program carries are counted; each one that governs no movement of the
-        network is named with why. So is each lane whose no-change line is written crossable
-        lest traffic routed on from it be stranded."""
+        starts or ends at) is named with its edges and their pieces; each junction written as a
+        node per place with its nodes; each road end written as a dead end apart from the
+        junction it names, with how far that junction's connecting roads lie; and each
+        movement no connection carries, with the two nodes its lanes end and start at. The
+        traffic lights a fixed-time program carries are counted; each one that governs no
+        movement of the network is named with why. So is each lane whose no-change line is
+        written crossable lest traffic routed on from it be stranded."""
     def sumo_lane_ids(self) -> list[tuple[str, str]]:
         """Where each lane of the map ended up in the SUMO network, as the
         `<edge>_<index>` identifier the built network gives it.

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "buildings/convex_hull.hpp"
 #include "buildings/derivation.hpp"
 #include "buildings/map_frame.hpp"
 #include "buildings/roof_recognition.hpp"
 #include "buildings/shape_points.hpp"
+#include "core/geometry/convex_hull.hpp"
 
 namespace korvane::buildings {
 
@@ -105,7 +105,7 @@ support::Result<std::vector<DerivedBuilding>, GrammarError> derive_lot(CompiledR
     PlanRing plan;
     plan.reserve(points.points.size());
     for (const core::Point3& p : points.points) plan.push_back({p.x, p.y});
-    PlanRing hull = convex_hull(std::move(plan));
+    PlanRing hull = core::convex_hull(std::move(plan));
     if (hull.size() < 3) continue;
     masses.push_back(
         Mass{std::move(shape.label), std::move(hull), points.centroid, points.low, points.high});

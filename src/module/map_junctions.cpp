@@ -47,19 +47,20 @@ constexpr const char* kConnectDoc =
     "\"end\"; left out, the end of `a` meets the start of `b`. A junction whose approaches\n"
     "all point at the centre meets roads end to end, which only `ends` can say. Through a\n"
     "`junction` only driving and biking lanes are paired, and each movement is built as a\n"
-    "connecting lane that runs forward from end to end; where none can (lane ends too close\n"
-    "for the turn with a lane that wide, or one behind the other), the map's next build (its\n"
-    "validation, an inspection or an export) raises ValueError naming both roads, their ends\n"
-    "and the lanes. Returns the movements created, as\n"
-    "(from_lane_id, to_lane_id) pairs in the order of `a`'s lanes.";
+    "connecting lane that runs forward from end to end and bends nowhere tighter than half\n"
+    "its width; where none can (lane ends too close for the turn with a lane that wide, or\n"
+    "one behind the other), the map's next build (its validation, an inspection or an\n"
+    "export) raises ValueError naming both roads, their ends and the lanes. Returns the\n"
+    "movements created, as (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes.";
 
 constexpr const char* kConnectLanesDoc =
     "Connects one specific lane to one specific lane.\n\n"
     "For the movements a junction needs that `connect` cannot pair (turns, merges). Traffic\n"
     "leaves `from_lane` (a `LaneRef`) where it ends in its direction of travel and enters\n"
     "`to_lane` where it starts; the two roads are linked there, directly or, with a\n"
-    "`junction` (a `Junction`; None for none), each to it. Returns the connection's\n"
-    "identifier.";
+    "`junction` (a `Junction`; None for none), each to it. Through a junction the movement\n"
+    "is built and refused as `connect` builds and refuses its movements. Returns the\n"
+    "connection's identifier.";
 
 bind::PyResult add_junction(core::MapDescription& description, std::optional<std::string> name) {
   return junction_class.make(JunctionHandle{description.add_junction(std::move(name))});

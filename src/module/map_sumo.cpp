@@ -102,9 +102,19 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "pieces of an edge) carries a strip across its mouths, from 5 cm into each road to 5 cm\n"
     "past its lanes' ends, those of the road ends that meet there taken together, so that\n"
     "netconvert draws none of its own (that one reached metres along the roads where a lane\n"
-    "section adds a lane, and built every lane short by as much). Each connection's shape\n"
-    "begins where netconvert ends its incoming lane at its node's outline and ends where it\n"
-    "starts the outgoing one, so that the internal lane does not step back to a lane's end.\n\n"
+    "section adds a lane, and built every lane short by as much). Every outline written is\n"
+    "a simple polygon (no side crossing or touching another, none run back along itself),\n"
+    "where the mouths make none the mouths' convex hull. Each connection's shape begins\n"
+    "where netconvert ends its incoming lane at its node's outline and ends where it starts\n"
+    "the outgoing one, so that the internal lane does not step back to a lane's end. A\n"
+    "junction whose roads end at places too far apart for one node (no movement of it\n"
+    "joining them, or a road running between them) is a node per\n"
+    "place, \"j_<junction>\" for the place with the most road ends and \"j_<junction>.1\",\n"
+    "\"j_<junction>.2\", ... for the others; a road end that names a junction none of whose\n"
+    "movements reaches it, 15 m or more from its connecting roads, ends as if it named\n"
+    "none; and two junctions' nodes that a movement leads between are one node, unless a\n"
+    "road runs between them, which one node would swallow: that movement is left out.\n"
+    "sumo_warnings() names each of these.\n\n"
     "A signalised junction gets a fixed-time program of the export's own in `{prefix}.tll.xml`\n"
     "with the link index of every movement it controls; netconvert appends the links and\n"
     "clearances of pedestrian crossings, while the vehicle links and their indices stay the\n"
@@ -137,7 +147,7 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "traffic goes on (a junction's node without an outline of its own), the edge's own end\n"
     "drawn on past either side by the edge's width. netconvert would cut the lane there and\n"
     "build it a fraction of its length, so the edge is cut midway between the pass and that\n"
-    "node, no piece shorter than 2 m. sumo_warnings() names each road so cut and its\n"
+    "node, no piece shorter than 3 m. sumo_warnings() names each road so cut and its\n"
     "pieces, and sumo_lane_ids() names its lanes on the first piece.");
 
 const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings>(
@@ -147,10 +157,13 @@ const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings
     "ids that make it concrete; the first, on lane markings, always applies. Each road\n"
     "whose edges are cut into pieces whatever the curve lateral acceleration (one that winds\n"
     "round over itself, a ring, one any lane of which passes over or close beside a node it\n"
-    "starts or ends at) is named with its edges and their pieces. The traffic lights a\n"
-    "fixed-time program carries are counted; each one that governs no movement of the\n"
-    "network is named with why. So is each lane whose no-change line is written crossable\n"
-    "lest traffic routed on from it be stranded.");
+    "starts or ends at) is named with its edges and their pieces; each junction written as a\n"
+    "node per place with its nodes; each road end written as a dead end apart from the\n"
+    "junction it names, with how far that junction's connecting roads lie; and each\n"
+    "movement no connection carries, with the two nodes its lanes end and start at. The\n"
+    "traffic lights a fixed-time program carries are counted; each one that governs no\n"
+    "movement of the network is named with why. So is each lane whose no-change line is\n"
+    "written crossable lest traffic routed on from it be stranded.");
 
 const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
     bind::returns("list[tuple[str, str]]"),

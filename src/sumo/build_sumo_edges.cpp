@@ -42,6 +42,9 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   open_crossing_sight(network);
   shape_nodes(network);
   shape_joints(network);
+  // Every outline step comes before this, every step reading outlines after it (but for the
+  // strips cut_curves gives the nodes it makes, each kept simple as it is made).
+  keep_outlines_simple(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
   KORVANE_TRY(meet_connection_ends(network));

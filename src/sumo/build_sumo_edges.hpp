@@ -12,7 +12,8 @@
 //      (turn_waits.hpp), and how far out the movements at an unsignalised node whose
 //      every movement passes a crossing see their foes (crossing_sight.hpp); each junction's
 //      node given the junction's outline (node_shapes.hpp), every other node a strip across
-//      its mouths (joint_shapes.hpp)
+//      its mouths (joint_shapes.hpp), and then every outline made a simple polygon or its
+//      hull (keep_outlines_simple, simple_outline.hpp)
 //   6. stop lines as lane stop offsets (stop_offsets.hpp)
 //   7. edges cut into constant-speed pieces, an edge that starts and ends at one node into
 //      two at least, the nodes between pieces given strips across their mouths

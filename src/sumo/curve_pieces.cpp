@@ -10,6 +10,7 @@
 
 #include "core/map/junction.hpp"
 #include "sumo/joint_shapes.hpp"
+#include "sumo/simple_outline.hpp"
 #include "sumo/node_passes.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
@@ -345,7 +346,7 @@ std::vector<core::Point3> piece_joint(const SumoEdge& edge, const std::vector<Ed
     if (!mouth) return {};
     places.push_back({*mouth});
   }
-  return joint_outline(places, pieces[k].shape.points.front());
+  return simple_outline(joint_outline(places, pieces[k].shape.points.front()));
 }
 
 EdgePiece whole_edge(const SumoEdge& edge) {

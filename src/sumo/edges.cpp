@@ -189,15 +189,15 @@ struct SectionEnds {
 support::Result<SectionEnds, SumoError> section_ends(SumoNetwork& network, const core::Road& road,
                                                      const std::vector<std::uint64_t>& written,
                                                      std::size_t w,
-                                                     const JunctionApproaches& approaches) {
+                                                     const JunctionParts& parts) {
   SectionEnds ends;
   if (w == 0) {
-    ends.start = road_end_node(network, road, core::End::Start, &approaches);
+    ends.start = road_end_node(network, road, core::End::Start, &parts);
   } else {
     KORVANE_TRY_ASSIGN(ends.start, section_node(network, road, written[w]));
   }
   if (w + 1 == written.size()) {
-    ends.end = road_end_node(network, road, core::End::End, &approaches);
+    ends.end = road_end_node(network, road, core::End::End, &parts);
   } else {
     KORVANE_TRY_ASSIGN(ends.end, section_node(network, road, written[w + 1]));
   }
@@ -419,7 +419,8 @@ support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLan
 
 support::Result<void, SumoError> build_edges(SumoNetwork& network) {
   const core::Map& map = network.map;
-  const JunctionApproaches approaches = junction_approaches(map);
+  const JunctionParts parts = junction_parts(map, network.names, network.sampling_step);
+  network.stray_ends = parts.strays;
   for (const core::Road& road : map.roads) {
     if (road.junction || road.sections.empty()) continue;
     if (folded_road(map, road)) {
@@ -435,7 +436,7 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
       std::vector<const core::Lane*> forward = lane_group(map, road, k, Direction::Forward);
       std::vector<const core::Lane*> backward = lane_group(map, road, k, Direction::Backward);
       if (forward.empty() && backward.empty()) continue;
-      const auto ends = section_ends(network, road, written, w, approaches);
+      const auto ends = section_ends(network, road, written, w, parts);
       if (!forward.empty()) {
         KORVANE_TRY_ASSIGN(made[k][0], add_edge_or_note(network, road, k, Direction::Forward,
                                                         forward, ends, samples));

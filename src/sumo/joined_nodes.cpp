@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -52,9 +53,12 @@ class NodeClasses {
 
   bool holds_junction(std::size_t i) { return junction_[root(i)]; }
 
-  void join(std::size_t a, std::size_t b) {
+  // Joins the classes of a and b; the root of the joined class.
+  std::size_t join(std::size_t a, std::size_t b) {
     const bool junction = holds_junction(a) || holds_junction(b);
-    junction_[sets_.join(a, b)] = junction;
+    const std::size_t root = sets_.join(a, b);
+    junction_[root] = junction;
+    return root;
   }
 
   std::size_t size() const { return ids_.size(); }
@@ -106,58 +110,67 @@ std::vector<std::pair<std::string, std::string>> meeting_ends(const SumoNetwork&
   return out;
 }
 
-}  // namespace
 
-void join_nodes(SumoNetwork& network) {
-  // Registered after every edge's, so that no node an edge made changes.
-  std::vector<std::pair<std::string, std::string>> folded_ends;
-  for (const auto& [road_id, node] : network.folded_roads) {
-    const core::Road& road = *network.map.roads.get(road_id);
-    std::string start = road_end_node(network, road, core::End::Start);
-    folded_ends.emplace_back(std::move(start), road_end_node(network, road, core::End::End));
-  }
-
-  NodeClasses classes(network);
-  for (const auto& [start, end] : folded_ends) {
-    classes.join(classes.index(start), classes.index(end));
-  }
-  bool joined = !folded_ends.empty();
-  for (const auto& [start, end] : meeting_ends(network)) {
-    const std::size_t a = classes.index(start), b = classes.index(end);
-    if (classes.root(a) == classes.root(b) ||
-        (classes.holds_junction(a) && classes.holds_junction(b))) {
-      continue;
+// Which classes of nodes an edge runs between, kept as classes are joined: two classes an
+// edge runs between are not made one node, which would swallow the edge.
+class ClassNeighbours {
+ public:
+  ClassNeighbours(const SumoNetwork& network, NodeClasses& classes) {
+    for (const SumoEdge& edge : network.edges) {
+      const std::size_t a = classes.root(classes.index(edge.from));
+      const std::size_t b = classes.root(classes.index(edge.to));
+      if (a == b) continue;
+      next_[a].insert(b);
+      next_[b].insert(a);
     }
-    classes.join(a, b);
-    joined = true;
   }
-  std::vector<ConnectionKey> unmet;
-  for (const auto& [key, sources] : network.connections) {
-    const std::size_t a = classes.index(network.edges[key.from_edge].to);
-    const std::size_t b = classes.index(network.edges[key.to_edge].from);
-    if (classes.root(a) == classes.root(b)) continue;
-    if (classes.holds_junction(a) && classes.holds_junction(b)) {
-      unmet.push_back(key);
-      continue;
-    }
-    classes.join(a, b);
-    joined = true;
-  }
-  for (const ConnectionKey& key : unmet) network.connections.erase(key);
-  if (!joined) return;
 
-  // Each class's node: its first junction node, else its first node; with what the class
-  // holds besides.
+  bool next_to(std::size_t a, std::size_t b) const {
+    const auto found = next_.find(a);
+    return found != next_.end() && found->second.contains(b);
+  }
+
+  // Classes a and b were joined under `root`.
+  void joined(std::size_t a, std::size_t b, std::size_t root) {
+    std::set<std::size_t> both;
+    for (const std::size_t c : {a, b}) {
+      const auto found = next_.find(c);
+      if (found == next_.end()) continue;
+      both.merge(found->second);
+      next_.erase(found);
+    }
+    both.erase(a);
+    both.erase(b);
+    for (const std::size_t other : both) {
+      std::set<std::size_t>& of = next_[other];
+      of.erase(a);
+      of.erase(b);
+      of.insert(root);
+    }
+    if (!both.empty()) next_[root] = std::move(both);
+  }
+
+ private:
+  std::unordered_map<std::size_t, std::set<std::size_t>> next_;
+};
+
+// Leads every edge, footway walk link and folded road to its class's node: the class's first
+// junction node, else its first node, with what the class holds besides.
+void lead_to_joined_nodes(SumoNetwork& network, NodeClasses& classes,
+                          const std::vector<std::pair<std::string, std::string>>& folded_ends) {
   const std::size_t n = classes.size();
   std::vector<std::size_t> chosen(n, kNone);
   std::vector<std::size_t> members(n, 0);
   std::vector<bool> light(n, false), priority(n, false);
+  std::vector<std::set<core::JunctionId>> junctions(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t r = classes.root(i);
     const SumoNode& node = network.nodes.at(classes.id(i));
     ++members[r];
     light[r] = light[r] || node.kind == SumoNode::Kind::TrafficLight;
     priority[r] = priority[r] || node.edge_priority;
+    if (node.junction) junctions[r].insert(*node.junction);
+    junctions[r].insert(node.joined_junctions.begin(), node.joined_junctions.end());
     if (chosen[r] == kNone ||
         (node.junction && !network.nodes.at(classes.id(chosen[r])).junction)) {
       chosen[r] = i;
@@ -172,6 +185,8 @@ void join_nodes(SumoNetwork& network) {
     if (node.kind == SumoNode::Kind::DeadEnd) node.kind = SumoNode::Kind::Plain;
     if (light[r]) node.kind = SumoNode::Kind::TrafficLight;
     node.edge_priority = priority[r];
+    if (node.junction) junctions[r].erase(*node.junction);
+    node.joined_junctions.assign(junctions[r].begin(), junctions[r].end());
     return node;
   };
   for (SumoEdge& edge : network.edges) {
@@ -193,6 +208,79 @@ void join_nodes(SumoNetwork& network) {
   // Last: the classes name the nodes by the network's own keys.
   network.walk_sources = std::move(walk_sources);
   network.nodes = std::move(nodes);
+}
+
+}  // namespace
+
+void join_nodes(SumoNetwork& network) {
+  // Registered after every edge's, so that no node an edge made changes.
+  std::vector<std::pair<std::string, std::string>> folded_ends;
+  if (!network.folded_roads.empty()) {
+    const JunctionParts parts =
+        junction_parts(network.map, network.names, network.sampling_step);
+    for (const auto& [road_id, node] : network.folded_roads) {
+      const core::Road& road = *network.map.roads.get(road_id);
+      std::string start = road_end_node(network, road, core::End::Start, &parts);
+      folded_ends.emplace_back(std::move(start),
+                               road_end_node(network, road, core::End::End, &parts));
+    }
+  }
+
+  NodeClasses classes(network);
+  for (const auto& [start, end] : folded_ends) {
+    classes.join(classes.index(start), classes.index(end));
+  }
+  bool joined = !folded_ends.empty();
+  for (const auto& [start, end] : meeting_ends(network)) {
+    const std::size_t a = classes.index(start), b = classes.index(end);
+    if (classes.root(a) == classes.root(b) ||
+        (classes.holds_junction(a) && classes.holds_junction(b))) {
+      continue;
+    }
+    classes.join(a, b);
+    joined = true;
+  }
+  std::vector<ConnectionKey> between_junctions;
+  for (const auto& [key, sources] : network.connections) {
+    const std::size_t a = classes.index(network.edges[key.from_edge].to);
+    const std::size_t b = classes.index(network.edges[key.to_edge].from);
+    if (classes.root(a) == classes.root(b)) continue;
+    if (classes.holds_junction(a) && classes.holds_junction(b)) {
+      between_junctions.push_back(key);
+      continue;
+    }
+    classes.join(a, b);
+    joined = true;
+  }
+  // Last, the nodes of two junctions a connection leads between, unless an edge runs between
+  // them.
+  std::vector<ConnectionKey> unmet;
+  if (!between_junctions.empty()) {
+    ClassNeighbours neighbours(network, classes);
+    for (const ConnectionKey& key : between_junctions) {
+      const std::size_t a = classes.root(classes.index(network.edges[key.from_edge].to));
+      const std::size_t b = classes.root(classes.index(network.edges[key.to_edge].from));
+      if (a == b) continue;
+      if (neighbours.next_to(a, b)) {
+        unmet.push_back(key);
+        continue;
+      }
+      neighbours.joined(a, b, classes.join(a, b));
+      joined = true;
+    }
+  }
+  if (joined) lead_to_joined_nodes(network, classes, folded_ends);
+  // The connections left out, with the nodes their edges end and start at.
+  for (const ConnectionKey& key : unmet) {
+    const ConnectionSources& sources = network.connections.at(key);
+    const SumoEdge& from = network.edges[key.from_edge];
+    const SumoEdge& to = network.edges[key.to_edge];
+    network.unjoined_movements.push_back(UnjoinedMovement{
+        from.lanes[key.from_lane].lane, to.lanes[key.to_lane].lane,
+        std::vector<core::LaneId>(sources.via_lanes.begin(), sources.via_lanes.end()), from.to,
+        to.from});
+    network.connections.erase(key);
+  }
 }
 
 }  // namespace korvane::sumo

@@ -9,12 +9,17 @@
 //   not in height (a ramp that winds round to above its start) stay two nodes, one above the
 //   other, and cut_curves cuts the edges between them;
 // - then, connection by connection in key order, the from edge's end node and the to edge's
-//   start node become one, unless both already stand for junctions (two junctions are not
-//   joined on the word of one connection: the connection is dropped instead).
+//   start node become one, where they do not both stand for junctions;
+// - last, those that do (a file's links putting the roads a movement joins at two junctions,
+//   as where one junction's connecting road runs on into another's): their nodes become one
+//   too, unless an edge runs between them, which one node would swallow, its lanes built
+//   short or not at all; such a connection is dropped and kept, with the two nodes, in
+//   `unjoined_movements` for the warnings.
 // A joined node is the junction's node where it holds one (the least id where it holds
-// several), else the node of the least id; it takes a traffic light or edge priority from
-// any node joined into it, and is no dead end. Edges are led to the joined nodes, the
-// footways' walk links filed under them, and a node no edge ends at any more is dropped.
+// several, the other junctions listed in its `joined_junctions`), else the node of the least
+// id; it takes a traffic light or edge priority from any node joined into it, and is no dead
+// end. Edges are led to the joined nodes, the footways' walk links filed under them, and a
+// node no edge ends at any more is dropped.
 #pragma once
 
 #include "sumo/sumo_network.hpp"

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/geometry/rings.hpp"
+#include "sumo/simple_outline.hpp"
 
 namespace korvane::sumo {
 
@@ -66,7 +67,8 @@ std::vector<core::Point3> union_about(const std::vector<std::vector<core::Point3
   std::vector<core::Point3> ring;
   for (const core::Point3& p : points) append(ring, p);
   close(ring);
-  if (ring.size() < 3 || !simple(ring) || std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
+  ring = cleaned_ring(std::move(ring));
+  if (!simple_ring(ring)) return {};
   return ring;
 }
 
@@ -115,8 +117,8 @@ std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& p
   for (const core::Point3& p : corners) middle = middle + p;
   ring = union_about(strips, middle / static_cast<double>(corners.size()));
   if (!ring.empty()) return ring;
-  ring = plan_hull(std::move(corners));
-  if (ring.size() < 3 || std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
+  ring = plan_hull(corners);
+  if (!simple_ring(ring)) return {};
   // A hull reaching back behind a mouth into its road would take in the lanes there.
   for (const std::vector<Mouth>& place : places) {
     for (const Mouth& mouth : place) {

@@ -90,20 +90,6 @@ std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool a
   return lanes_mouth(lanes, at_end);
 }
 
-bool simple(const std::vector<core::Point3>& ring) {
-  const std::size_t n = ring.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j + 1 == n) continue;
-      if (core::segments_cross(plan(ring[i]), plan(ring[(i + 1) % n]), plan(ring[j]),
-                               plan(ring[(j + 1) % n]))) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 void append(std::vector<core::Point3>& ring, const core::Point3& p) {
   if (ring.empty() || core::plan_distance(ring.back(), p) > kSamePoint) ring.push_back(p);
 }
@@ -112,35 +98,6 @@ void close(std::vector<core::Point3>& ring) {
   while (ring.size() > 1 && core::plan_distance(ring.back(), ring.front()) <= kSamePoint) {
     ring.pop_back();
   }
-}
-
-std::vector<core::Point3> plan_hull(std::vector<core::Point3> points) {
-  if (points.size() < 3) return points;
-  const auto lowest = std::min_element(
-      points.begin(), points.end(), [](const core::Point3& a, const core::Point3& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-      });
-  std::iter_swap(points.begin(), lowest);
-  // Anticlockwise about the lowest point, by bearing, the nearer first on one bearing.
-  const core::Point3 origin = points.front();
-  std::sort(points.begin() + 1, points.end(),
-            [&origin](const core::Point3& a, const core::Point3& b) {
-              const double turn = core::plan_cross(a - origin, b - origin);
-              if (turn != 0) return turn > 0;
-              return core::plan_distance(origin, a) < core::plan_distance(origin, b);
-            });
-  std::vector<core::Point3> hull;
-  for (const core::Point3& p : points) {
-    while (hull.size() >= 2 &&
-           core::plan_cross(hull.back() - hull[hull.size() - 2], p - hull[hull.size() - 2]) <= 0) {
-      hull.pop_back();
-    }
-    hull.push_back(p);
-  }
-  std::vector<core::Point3> ring;
-  for (const core::Point3& p : hull) append(ring, p);
-  close(ring);
-  return ring;
 }
 
 }  // namespace korvane::sumo

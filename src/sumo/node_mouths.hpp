@@ -67,18 +67,10 @@ core::PlanPoint plan(const core::Point3& p);
 
 double bearing(const core::Point3& from, const core::Point3& to);
 
-// Whether no two sides of the ring, other than neighbours, cross in plan.
-bool simple(const std::vector<core::Point3>& ring);
-
 // Appends p to the ring unless it lies within kSamePoint of the last point.
 void append(std::vector<core::Point3>& ring, const core::Point3& p);
 
 // Drops the ring's last points while they lie within kSamePoint of its first.
 void close(std::vector<core::Point3>& ring);
-
-// The convex hull of the points in plan, anticlockwise from the lowest (then leftmost) point,
-// each point keeping its height; points within kSamePoint of one kept, and points on a side,
-// left out. Fewer than 3 points where they lie on one line.
-std::vector<core::Point3> plan_hull(std::vector<core::Point3> points);
 
 }  // namespace korvane::sumo

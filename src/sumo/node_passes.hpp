@@ -26,7 +26,7 @@
 // junction's outline that leaves its mouth out) is at the node only once it first comes near
 // it; a pass
 // that leaves less than a metre before the end it passes is a lane wandering about its end,
-// not coming back to it; and no cut leaves a piece shorter than 2 m beside another cut or an
+// not coming back to it; and no cut leaves a piece shorter than 3 m beside another cut or an
 // end of the edge, where a junction's outline would leave its lanes nothing to cross.
 //
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from

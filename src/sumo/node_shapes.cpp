@@ -13,6 +13,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/rings.hpp"
 #include "sumo/node_mouths.hpp"
+#include "sumo/simple_outline.hpp"
 
 namespace korvane::sumo {
 
@@ -99,7 +100,8 @@ std::vector<core::Point3> star_outline(const std::vector<Mouth>& mouths, const c
     const double scale = std::hypot(p.x, p.y) * std::hypot(q.x, q.y);
     if (turn < -1e-9 * scale || (turn <= 1e-9 * scale && core::plan_dot(p, q) <= 0)) return {};
   }
-  return simple(ring) ? ring : std::vector<core::Point3>{};
+  ring = cleaned_ring(std::move(ring));
+  return simple_ring(ring) ? ring : std::vector<core::Point3>{};
 }
 
 // The outline round the mouths; none where they make none with an area.
@@ -116,9 +118,12 @@ std::vector<core::Point3> outline(std::vector<Mouth> mouths, const core::Point3&
     middle = middle + mouth.first + mouth.second;
   }
   close(ring);
-  if (!simple(ring)) ring = star_outline(mouths, middle / (2.0 * static_cast<double>(mouths.size())));
-  if (ring.size() < 3 || std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
-  return ring;
+  ring = without_repeats(std::move(ring));
+  if (simple_ring(ring)) return ring;
+  std::vector<core::Point3> star =
+      star_outline(mouths, middle / (2.0 * static_cast<double>(mouths.size())));
+  // Failing both, the mouths' hull.
+  return star.empty() ? simple_outline(std::move(ring)) : star;
 }
 
 }  // namespace
@@ -147,7 +152,13 @@ void shape_nodes(SumoNetwork& network) {
   for (auto& [id, node] : network.nodes) {
     const auto entry = found.find(id);
     if (entry == found.end() || !entry->second.whole) continue;
-    node.shape.points = outline(std::move(entry->second.mouths), node.position);
+    node.shape.points = simple_outline(outline(std::move(entry->second.mouths), node.position));
+  }
+}
+
+void keep_outlines_simple(SumoNetwork& network) {
+  for (auto& [id, node] : network.nodes) {
+    if (!node.shape.points.empty()) node.shape.points = simple_outline(std::move(node.shape.points));
   }
 }
 

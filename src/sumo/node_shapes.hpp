@@ -13,7 +13,9 @@
 // side. Where mouths overlap, as where a sidewalk is drawn past the junction's edge beside
 // another road's mouth, so that those sides would cross, the outline is the outer edge of the
 // mouths seen from their middle: star-shaped about it, taking the farthest mouth in every
-// direction and joining the gaps between them by straight sides.
+// direction and joining the gaps between them by straight sides; where that is no simple
+// polygon either, the mouths' convex hull (simple_outline.hpp: every outline kept is simple, or
+// none is kept).
 //
 // A lane of an edge of the node that passes over the outline elsewhere, away from its own end
 // (a road that winds back across the junction), is cut there by netconvert; such edges are
@@ -29,5 +31,10 @@ namespace korvane::sumo {
 // edge of which gives no mouth (its lanes pointing no way there, or one ending more than
 // kFarthestEnd from its road's end), keeps none: netconvert draws its own. Cannot fail.
 void shape_nodes(SumoNetwork& network);
+
+// Every node's outline as simple_outline (simple_outline.hpp) keeps it: a simple polygon, or
+// the hull of its points, or none. Run once every step that gives nodes outlines is done, and
+// before any step that reads them.
+void keep_outlines_simple(SumoNetwork& network);
 
 }  // namespace korvane::sumo

@@ -1,16 +1,16 @@
 // The nodes of a SUMO network, made while the edges are built: one where a road's lane section
 // starts inside the road ("n_{road}_s{k}"), one at a free road end or a joint of two road ends
-// ("n_{road}_{start|end}"), and one per junction ("j_{junction}").
+// ("n_{road}_{start|end}"), and one per junction ("j_{junction}"), or per place where a
+// junction's roads end too far apart for one (junction_parts.hpp).
 #pragma once
 
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "core/geometry/point.hpp"
 #include "core/ids/id.hpp"
 #include "core/map/road.hpp"
+#include "sumo/junction_parts.hpp"
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
 #include "support/result.hpp"
@@ -33,26 +33,18 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
 // - none: the dead end "n_{road}_{start|end}" at the reference line's end point;
 // - another road's end: the plain joint named by the smaller of the two (name, end word)
 //   pairs, halfway between the two end points (this end point when the other road is missing);
-// - a junction: "j_{junction}" at the junction's meeting point (else this end point), a
-//   traffic-light node when the junction is signalised, with edge priority when a
-//   right-of-way rule leads into it. A meeting point outside the area the junction covers
+// - a junction: the node of the junction's part this end belongs to (junction_parts.hpp):
+//   "j_{junction}" where the junction is one place, at the junction's meeting point (else this
+//   end point), a traffic-light node when the junction is signalised, with edge priority when
+//   a right-of-way rule leads into it. A meeting point outside the area the junction covers
 //   (the convex hull of its connecting roads' lanes across their width and the approach
-//   ends), as where two roads merge at a shallow angle and their lines meet far down one of
-//   them, gives way to the middle of the approach ends: netconvert draws the junction's
-//   outline out to its node, and would cut the lanes of the road it lies on short.
-// With `approaches` (junction_approaches of the map), the meeting points and the approach ends
-// are looked up there instead of worked out again.
-struct JunctionApproaches;
+//   ends), as where two roads merging at a shallow angle meet far down one of them, gives way
+//   to the middle of the approach ends: netconvert draws the junction's outline out to its
+//   node, and would cut the lanes of the road it lies on short. An end that is no part of its
+//   junction is a dead end of its own, as an unlinked end.
+// With `parts` (junction_parts of the map), the junctions' parts are looked up there instead of
+// worked out again.
 std::string road_end_node(SumoNetwork& network, const core::Road& road, core::End end,
-                          const JunctionApproaches* approaches = nullptr);
-
-// Each junction's approaches, worked out once for the map's roads: the point where they meet
-// (core::junction_centres), and where the roads outside any junction that are linked to it end
-// there (the start before the end of each road, in road order).
-struct JunctionApproaches {
-  std::unordered_map<core::JunctionId, std::optional<core::Point3>> centres;
-  std::unordered_map<core::JunctionId, std::vector<core::Point3>> ends;
-};
-JunctionApproaches junction_approaches(const core::Map& map);
+                          const JunctionParts* parts = nullptr);
 
 }  // namespace korvane::sumo

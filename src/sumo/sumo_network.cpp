@@ -4,6 +4,7 @@
 
 #include "export/geometry_place.hpp"
 #include "sumo/short_sections.hpp"
+#include "sumo/simple_outline.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
 
@@ -82,6 +83,9 @@ std::vector<std::string> check_invariants(const SumoNetwork& network) {
 
   for (const auto& [id, node] : network.nodes) {
     if (!ends.contains(id)) problems.push_back(support::format("node {} ends no edge", id));
+    if (!node.shape.points.empty() && !simple_ring(node.shape.points)) {
+      problems.push_back(support::format("the outline of node {} is no simple polygon", id));
+    }
   }
 
   // Walked in edge order, so that the sentences come in a fixed order.

@@ -35,6 +35,7 @@
 #include "core/ids/id.hpp"
 #include "core/map/lane.hpp"
 #include "core/map/map.hpp"
+#include "sumo/junction_parts.hpp"
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_names.hpp"
 #include "sumo/written_lanes.hpp"
@@ -105,6 +106,8 @@ struct SumoNode {
   // The outline netconvert is to take for the node, a ring (node_shapes.hpp); no point:
   // netconvert draws its own.
   core::Polyline3 shape = {};
+  // Other junctions whose nodes were joined into this one (joined_nodes.hpp), in id order.
+  std::vector<core::JunctionId> joined_junctions = {};
 
   friend bool operator==(const SumoNode&, const SumoNode&) = default;
 };
@@ -233,6 +236,19 @@ struct EdgeNote {
   friend bool operator==(const EdgeNote&, const EdgeNote&) = default;
 };
 
+// A movement the connection search found that no SUMO connection carries: the edges of its
+// lanes end and start at the nodes of two junctions that an edge runs between, which one node
+// would swallow (joined_nodes.hpp).
+struct UnjoinedMovement {
+  core::LaneId from;
+  core::LaneId to;
+  std::vector<core::LaneId> through;  // the lanes passed over on the way, in id order
+  std::string from_node;
+  std::string to_node;
+
+  friend bool operator==(const UnjoinedMovement&, const UnjoinedMovement&) = default;
+};
+
 struct SumoNetwork {
   // Settings and references.
   std::optional<double> curve_lateral_acceleration;  // m/s²; absent: every edge one piece
@@ -259,6 +275,10 @@ struct SumoNetwork {
   // The roads too short for an edge (folded_roads.hpp), each with the node its ends became
   // (empty until the nodes are joined).
   std::map<core::RoadId, std::string> folded_roads;
+  // Road ends linked to a junction that are no part of it (junction_parts.hpp), in road order.
+  std::vector<StrayEnd> stray_ends;
+  // Movements no connection carries, in the order of their connections' keys.
+  std::vector<UnjoinedMovement> unjoined_movements;
   // Lanes merged into other sections' edges or left out, in road order.
   std::vector<EdgeNote> edge_notes;
   std::map<CrossingKey, SumoCrossing> crossings;
@@ -313,10 +333,10 @@ bool footway_edge(const SumoEdge& edge);
 
 // What the network promises once `build_sumo_edges` has succeeded, one sentence per breach:
 // every edge's and piece's ends are nodes, two distinct ones for a piece, and every node is
-// the end of one; every lane slot
-// names a lane written for that map lane; every connection and crossing names existing edges
-// and lanes, and a connection's edges meet at one node; every edge has a piece. Empty when
-// all hold.
+// the end of one, its outline, where it has one, a simple polygon (simple_outline.hpp); every
+// lane slot names a lane written for that map lane; every connection and crossing names
+// existing edges and lanes, and a connection's edges meet at one node; every edge has a
+// piece. Empty when all hold.
 std::vector<std::string> check_invariants(const SumoNetwork& network);
 
 }  // namespace korvane::sumo

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "sumo/network_queries.hpp"
 #include "sumo/trace_lookups.hpp"
@@ -66,10 +67,25 @@ class TraceBuilder {
 
  private:
   void nodes() {
+    // A junction written as several nodes (junction_parts.hpp) is part of each; junctions whose
+    // nodes were joined are merged into the one they became.
     for (const auto& [id, node] : network_.nodes) {
-      if (!node.junction) continue;
-      trace_.link(*node.junction, format("node:{}", id), LinkRel::Exact);
-      junction_nodes_[*node.junction] = &id;
+      if (node.junction) junction_nodes_[*node.junction].push_back(&id);
+      for (const core::JunctionId& joined : node.joined_junctions) {
+        junction_nodes_[joined].push_back(&id);
+      }
+    }
+    for (const auto& [id, node] : network_.nodes) {
+      const bool merged = !node.joined_junctions.empty();
+      if (node.junction) {
+        trace_.link(*node.junction, format("node:{}", id),
+                    merged                                         ? LinkRel::Merged
+                    : junction_nodes_.at(*node.junction).size() > 1 ? LinkRel::Part
+                                                                   : LinkRel::Exact);
+      }
+      for (const core::JunctionId& joined : node.joined_junctions) {
+        trace_.link(joined, format("node:{}", id), LinkRel::Merged);
+      }
     }
     // A road too short for an edge became the node its ends were joined into.
     for (const auto& [road, node] : network_.folded_roads) {
@@ -85,9 +101,11 @@ class TraceBuilder {
     }
   }
 
-  const std::string* node_of(const core::JunctionId& junction) const {
+  // The nodes a junction is written as, in id order.
+  const std::vector<const std::string*>& nodes_of(const core::JunctionId& junction) const {
+    static const std::vector<const std::string*> kNone;
     const auto found = junction_nodes_.find(junction);
-    return found == junction_nodes_.end() ? nullptr : found->second;
+    return found == junction_nodes_.end() ? kNone : found->second;
   }
 
   const SignalProgram* program_at(const std::string& node) const {
@@ -97,31 +115,39 @@ class TraceBuilder {
 
   void lights() {
     for (const auto& [junction, lights] : network_.signal_junctions) {
-      const std::string* node = node_of(junction);
-      if (!node) continue;
-      const SignalProgram* program = program_at(*node);
-      std::vector<std::set<ConnectionKey>> own;
-      std::set<ConnectionKey> claimed;
-      for (const core::ObjectId& light : lights) {
-        own.push_back(light_links(program, network_, light, true));
-        claimed.insert(own.back().begin(), own.back().end());
+      for (const std::string* node : nodes_of(junction)) lights_at(*node, lights);
+    }
+  }
+
+  // The links of the lights of a junction at one of its nodes: a light is the program's where
+  // it governs a link there, or the node's alone where there is no program; at a junction
+  // written as several nodes, only where it governs a link.
+  void lights_at(const std::string& node, const std::set<core::ObjectId>& lights) {
+    const SignalProgram* program = program_at(node);
+    std::vector<std::set<ConnectionKey>> own;
+    std::set<ConnectionKey> claimed;
+    for (const core::ObjectId& light : lights) {
+      own.push_back(light_links(program, network_, light, true));
+      claimed.insert(own.back().begin(), own.back().end());
+    }
+    const SumoNode& at = network_.nodes.at(node);
+    const bool one_of_several = at.junction && nodes_of(*at.junction).size() > 1;
+    std::size_t k = 0;
+    for (const core::ObjectId& light : lights) {
+      std::set<ConnectionKey> links = std::move(own[k++]);
+      for (const ConnectionKey& key : light_links(program, network_, light, false)) {
+        if (!claimed.contains(key)) links.insert(key);
       }
-      std::size_t k = 0;
-      for (const core::ObjectId& light : lights) {
+      if (one_of_several && links.empty()) continue;
+      push_object_link(trace_, light,
+                       program ? format("tls:{}", program->id) : format("node:{}", node),
+                       "traffic_light");
+      for (const ConnectionKey& key : links) {
+        const auto found = link_index_.find(key);
+        KORVANE_ASSERT(found != link_index_.end(), "no entry found for key");
         push_object_link(trace_, light,
-                         program ? format("tls:{}", program->id) : format("node:{}", *node),
-                         "traffic_light");
-        std::set<ConnectionKey> links = std::move(own[k++]);
-        for (const ConnectionKey& key : light_links(program, network_, light, false)) {
-          if (!claimed.contains(key)) links.insert(key);
-        }
-        for (const ConnectionKey& key : links) {
-          const auto found = link_index_.find(key);
-          KORVANE_ASSERT(found != link_index_.end(), "no entry found for key");
-          push_object_link(trace_, light,
-                           format("tls:{}/{}", *found->second.program, found->second.index),
-                           "link");
-        }
+                         format("tls:{}/{}", *found->second.program, found->second.index),
+                         "link");
       }
     }
   }
@@ -129,11 +155,12 @@ class TraceBuilder {
   void light_rules() {
     for (const auto& [position, junctions] : network_.rule_junctions) {
       for (const core::JunctionId& junction : junctions) {
-        const std::string* node = node_of(junction);
-        const SignalProgram* program = node ? program_at(*node) : nullptr;
-        if (!program) continue;
-        trace_.link(core::RuleIndex{position}, format("tls:{}", program->id), LinkRel::Merged,
-                    "traffic_light");
+        for (const std::string* node : nodes_of(junction)) {
+          const SignalProgram* program = program_at(*node);
+          if (!program) continue;
+          trace_.link(core::RuleIndex{position}, format("tls:{}", program->id), LinkRel::Merged,
+                      "traffic_light");
+        }
       }
     }
   }
@@ -255,7 +282,7 @@ class TraceBuilder {
 
   const SumoNetwork& network_;
   trace::ExportTrace trace_;
-  std::unordered_map<core::JunctionId, const std::string*> junction_nodes_;
+  std::unordered_map<core::JunctionId, std::vector<const std::string*>> junction_nodes_;
   std::unordered_map<ConnectionKey, LinkIndex, KeyHash> link_index_;
 };
 

@@ -5,7 +5,11 @@ map, osmium-tool takes the OpenStreetMap file as it is; the GPUDrive scene and t
 lane turns back by more than 120 degrees between steps of 1 cm or more, save on roads the
 reader warns have lanes that fold over (lane_turns.py: SUMO lanes, connection shapes and the
 internal lanes netconvert builds, GPUDrive lanes and agent tracks); no SUMO junction node stands
-more than 15 m beyond the reach of its junction's connecting roads; no movement of the map joins
+more than 15 m beyond the reach of its junction's connecting roads; every SUMO node's outline is
+a simple polygon, every lane netconvert builds more than 5 % and 3 m off its map lane is as far
+off in netconvert's own import of the file or named in sumo_warnings(), and every movement of
+the map is a SUMO connection or named there (sumo_outlines.py, sumo_route_checks.py); no
+movement of the map joins
 lane ends more than 10 m apart; the OpenDRIVE file and the CARLA package's .xodr name no road,
 junction or lane they do not hold, and CARLA's parser, where it reads the file, reads the
 OpenDRIVE export and joins on it every pair of roads it joins on the file and the map holds,
@@ -32,6 +36,8 @@ from consumers import (carla_lanes, lane_pairs_lost, lanelet2_projector, load_la
                        netconvert_config, osmium_tool, read_xml)
 from lane_turns import lanes_turning_back
 from opendrive_references import dangling_references
+from sumo_outlines import node_shape_problems
+from sumo_route_checks import lanes_off, movements_without_connection
 
 
 def trace_roads(trace: pathlib.Path) -> dict[str, str]:
@@ -137,28 +143,32 @@ def beyond_hull(p, hull) -> float:
 def junction_nodes_astray(m: korvane.Map, sumo_dir: pathlib.Path, prefix: str,
                           ir: pathlib.Path) -> list[str]:
     """The SUMO nodes of junctions that stand more than MOST_NODE_ASTRAY beyond the convex hull
-    of their junction's connecting roads' lane centre lines (the junctions by the map's IR
-    dump written to `ir`, their nodes by the SUMO trace)."""
+    of their junctions' connecting roads' lane centre lines (the junctions by the map's IR dump
+    written to `ir`, their nodes by the SUMO trace: a node that junctions whose movements run
+    on into one another were joined into stands for them all, and a junction written as a node
+    per place has each of them)."""
     m.export_ir(ir)
     dump = json.loads(ir.read_text(encoding="utf-8"))
     trace = json.loads((sumo_dir / f"{prefix}.sumo.trace.json").read_text(encoding="utf-8"))
-    node_of = {link["ir"]: link["ref"].removeprefix("node:") for link in trace["links"]
-               if link["ir"].startswith("junction/") and link["ref"].startswith("node:")}
+    junctions_of: dict[str, list[str]] = {}
+    for link in trace["links"]:
+        if link["ir"].startswith("junction/") and link["ref"].startswith("node:"):
+            junctions_of.setdefault(link["ref"].removeprefix("node:"), []).append(link["ir"])
     nodes = {node.get("id"): (float(node.get("x")), float(node.get("y")))
              for node in read_xml(sumo_dir / f"{prefix}.nod.xml").iter("node")}
     lanes_of = {}
     for lane in dump["lanes"]:
         lanes_of.setdefault(lane["road"], []).append(lane["id"])
+    connecting = {junction["id"]: junction["connecting"] for junction in dump["junctions"]}
     astray = []
-    for junction in dump["junctions"]:
-        at = nodes.get(node_of.get(junction["id"]))
-        points = [tuple(p[:2]) for road in junction["connecting"]
+    for node, junctions in sorted(junctions_of.items()):
+        points = [tuple(p[:2]) for junction in junctions for road in connecting.get(junction, [])
                   for lane in lanes_of.get(road, []) for p in m.lane_centerline(lane)]
-        if at is None or not points:
+        if node not in nodes or not points:
             continue
-        if (far := beyond_hull(at, convex_hull(points))) > MOST_NODE_ASTRAY:
-            astray.append(f"node {node_of[junction['id']]} of {junction['id']} stands "
-                          f"{far:.1f} m beyond its connecting roads")
+        if (far := beyond_hull(nodes[node], convex_hull(points))) > MOST_NODE_ASTRAY:
+            astray.append(f"node {node} of {', '.join(junctions)} stands {far:.1f} m beyond "
+                          "their connecting roads")
     return astray
 
 
@@ -199,6 +209,19 @@ def problems(path: pathlib.Path, directory: pathlib.Path) -> list[str]:
             found.append(f"netconvert: exit {run.returncode}: " + " | ".join(run.errors[:5]))
         found.extend(f"sumo: {text}" for text in junction_nodes_astray(
             m, directory / "sumo", prefix, directory / "ir.json"))
+        sumo_dir = directory / "sumo"
+        shapes = node_shape_problems(sumo_dir / f"{prefix}.nod.xml")
+        if shapes:
+            found.append("sumo: node outlines that are no simple polygon: " + " | ".join(shapes[:5]))
+        if run.returncode == 0:
+            off = lanes_off(m, path, sumo_dir, prefix, directory)
+            if off:
+                found.append("sumo: lanes built off their length, and less so by netconvert's "
+                             "own import: " + " | ".join(off[:5]))
+        lost = movements_without_connection(m, sumo_dir, prefix, directory / "ir.json")
+        if lost:
+            found.append("sumo: movements with no connection and no word: "
+                         + " | ".join(lost[:10]))
 
     def lanelet2():
         m.export_lanelet2(directory / "map.osm")

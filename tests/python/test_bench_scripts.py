@@ -19,7 +19,8 @@ def run_bench(tmp_path, *args: str, timeout: float) -> subprocess.CompletedProce
 
 
 def test_the_scripts_are_found():
-    assert SCRIPTS == ["exports.py", "grid_town.py", "stop_latency.py", "town_buildings.py"]
+    assert SCRIPTS == ["exports.py", "grid_town.py", "stop_latency.py", "sumo_netccfg.py",
+                       "town_buildings.py"]
 
 
 @pytest.mark.parametrize("script", SCRIPTS)

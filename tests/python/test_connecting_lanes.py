@@ -1,6 +1,7 @@
-"""Map.connect through a junction lays every connecting lane forward from end to end, or the
-build refuses the movement naming both roads; validate() holds the connecting lanes a map
-makes to that, and leaves a read map's as its file has them."""
+"""Map.connect through a junction lays every connecting lane forward from end to end, bending
+nowhere tighter than half its width, or the build refuses the movement naming both roads;
+validate() holds the connecting lanes a map makes to that, and leaves a read map's as its file
+has them."""
 
 import json
 import math
@@ -9,11 +10,14 @@ import runpy
 
 import pytest
 
+from lxml import etree
+
 import korvane
 from korvane import Lane, Map
 from consumers import carla_joined_roads
 from error_capture import error_of as raised
 from lane_turns import MOST_TURN, turn_back
+from lanelet2_joins import Joins
 from test_junctions import random_lanes
 from test_opendrive_movements import numbering
 from test_read_opendrive_corpus import REPRO
@@ -28,6 +32,48 @@ def connecting_turns(m, junction="j") -> dict[str, float]:
     steps of a centimetre or more."""
     return {lane: turn_back(m.lane_centerline(lane), 0.01) for lane in m.lane_ids()
             if lane.startswith(f"lane/{junction}/")}
+
+
+def room_to_bend(m, directory, junction="j") -> dict[str, float]:
+    """Each connecting lane's room to bend in `junction`: the radius of its centre line's
+    tightest bend over half the lane's width there. A bend's radius is that of the circle
+    through a point of the line and the points before and after it, the line's steps each a
+    centimetre or more (0 where the line turns by more than a right angle: it runs back
+    there); the width is the lane's as the OpenDRIVE export writes it, its <width> polynomial
+    at the point's distance along the line."""
+    lanes, _ = numbering(m, directory / "room.xodr")
+    widths = {}  # (road, section, number) -> [(sOffset, a, b, c, d)]
+    for road in etree.parse(str(directory / "room.xodr")).iter("road"):
+        for k, section in enumerate(road.iter("laneSection")):
+            for lane in section.iter("lane"):
+                widths[road.get("id"), k, int(lane.get("id"))] = [
+                    tuple(float(w.get(key)) for key in ("sOffset", "a", "b", "c", "d"))
+                    for w in lane.iter("width")]
+
+    def width(pieces, s):
+        start, a, b, c, d = [piece for piece in pieces if piece[0] <= s][-1]
+        ds = s - start
+        return a + b * ds + c * ds * ds + d * ds ** 3
+
+    room = {}
+    for lane in m.lane_ids():
+        if not lane.startswith(f"lane/{junction}/"):
+            continue
+        kept = []
+        for p in m.lane_centerline(lane):
+            if not kept or math.dist(p[:2], kept[-1][:2]) >= 0.01:
+                kept.append(p)
+        along, least = 0.0, math.inf
+        for p, q, r in zip(kept, kept[1:], kept[2:]):
+            along += math.dist(p[:2], q[:2])
+            u, v = (q[0] - p[0], q[1] - p[1]), (r[0] - q[0], r[1] - q[1])
+            turn = abs(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
+            if turn > 0:
+                radius = (0.0 if turn > math.pi / 2
+                          else math.dist(p[:2], r[:2]) / (2 * math.sin(turn)))
+                least = min(least, radius / (width(widths[lanes[lane]], along) / 2))
+        room[lane] = least
+    return room
 
 
 def export_everything(m, directory) -> float:
@@ -83,17 +129,31 @@ def test_movements_round_to_an_end_behind_loop_forward(tmp_path):
         assert (written[f"road/{loop}"], written[f"road/{b}"]) in joined
 
 
-def a_into_b(start, heading: float) -> Map:
+def a_into_b(start, heading: float, type_: str = "driving") -> Map:
     """Road a runs north to the origin; road b runs 100 m from `start` heading `heading`
-    degrees; one forward lane of 3.5 m each, a's end joined to b's start."""
+    degrees; one forward lane of 3.5 m each of `type_`, a's end joined to b's start (by
+    `connect`, or, for sidewalks, which it does not pair through a junction, `connect_lanes`)."""
     m = Map(name="a_into_b")
-    a = m.add_road([Lane(3.5, "forward")], points=[(0, -100, 0), (0, 0, 0)], name="a")
+    a = m.add_road([Lane(3.5, "forward", type_=type_)], points=[(0, -100, 0), (0, 0, 0)],
+                   name="a")
     toward = (math.cos(math.radians(heading)), math.sin(math.radians(heading)))
-    b = m.add_road([Lane(3.5, "forward")],
+    b = m.add_road([Lane(3.5, "forward", type_=type_)],
                    points=[(*start, 0), (start[0] + 100 * toward[0], start[1] + 100 * toward[1], 0)],
                    name="b")
-    m.connect(a, b, junction=m.add_junction("j"))
+    if type_ == "sidewalk":
+        m.connect_lanes(a.lane(0), b.lane(0), junction=m.add_junction("j"))
+    else:
+        m.connect(a, b, junction=m.add_junction("j"))
     return m
+
+
+def refusal_of(call):
+    """(message, notes) of the ValueError `call()` raises; None where it raises none."""
+    try:
+        call()
+    except ValueError as refused:
+        return str(refused), getattr(refused, "__notes__", [])
+    return None
 
 
 def test_a_lane_that_cannot_run_forward_is_refused_naming_both_roads(tmp_path):
@@ -113,28 +173,110 @@ def test_a_lane_that_cannot_run_forward_is_refused_naming_both_roads(tmp_path):
     assert max(connecting_turns(m).values()) < 1.0
 
 
+@pytest.mark.parametrize("type_, length", [("driving", 65.58), ("sidewalk", 2.99)])
+def test_a_lane_with_no_room_to_turn_close_by_loops_wide(type_, length, tmp_path):
+    # b starts 2 m ahead of a's end and 2 m to its left, heading 45 degrees right of a: no curve
+    # of the usual handles turns a lane 3.5 m wide between those ends without bending tighter
+    # than half its width; a longer handle loops it round wide, and the map validates. A
+    # walkway keeps the first curve, which turns no sample by more than a right angle: a
+    # pedestrian crosses where the sidewalks meet.
+    m = a_into_b((-2, 2), 45, type_)
+    assert refusal_of(m.validate) is None
+    line = m.lane_centerline("lane/j/a_0_b_0/0")
+    assert sum(math.dist(p[:2], q[:2]) for p, q in zip(line, line[1:])) == pytest.approx(
+        length, abs=0.01)
+    assert max(connecting_turns(m).values()) <= 90.0
+    if type_ == "driving":
+        assert min(room_to_bend(m, tmp_path).values()) >= 0.98
+
+
+def u_turn_pair() -> Map:
+    """../shared/repro/generated/connect_u_turn_tight.py's map: roads a and b lying side by side
+    about 2 m apart, joined end to end through junction j; the connecting lane from lane/a/3
+    into lane/b/1 once turned 170 degrees in 0.23 m, 2.86 m wide, and validated."""
+    m = Map(name="u_turn")
+    a = m.add_road([Lane(3.708, "backward"),
+                    Lane(2.245, "backward", width_profile=[(0, 2.245), (36.89, 4.389)],
+                         taper="smooth"),
+                    Lane(4.004), Lane(3.16),
+                    Lane(2.788, width_profile=[(0, 2.788), (15.7, 3.326)], taper="smooth")],
+                   points=[(0.0, 0.0, 0.0), (-19.4002, 5.8049, 0.5111),
+                           (-36.6944, 2.0087, 0.6383)], name="a")
+    b = m.add_road([Lane(4.113, "backward"), Lane(2.858, "backward"), Lane(4.01, "backward"),
+                    Lane(3.1, "backward"), Lane(3.749),
+                    Lane(2.294, width_profile=[(0, 2.294), (14.2, 2.046)], taper="linear"),
+                    Lane(3.386)],
+                   points=[(4.8212, 18.4465, -0.3353), (-21.1912, 16.6091, 0.6494),
+                           (-39.0392, 12.6913, 0.6383)], name="b")
+    m.connect(a, b, junction=m.add_junction("j"), ends=("end", "end"))
+    return m
+
+
+def test_roads_side_by_side_joined_end_to_end_leave_no_room_and_are_refused(tmp_path):
+    m = u_turn_pair()
+    refusal = ("cannot connect road/a to road/b: through junction/j, no lane 3.16 m wide runs "
+               "forward from lane/a/3 at the end of road/a into lane/b/1 at the end of road/b, "
+               "as their ends are 0.189 m apart and the turn between them is too tight for its "
+               "width; give the junction more room between the two road ends, or turn them to "
+               "face each other")
+    for call in (m.validate, lambda: m.export_sumo(tmp_path)):
+        assert refusal_of(call) == (refusal, ["while building road/j/a_3_b_1"])
+
+
+def test_a_right_turn_tighter_than_its_lanes_loops_wide_and_lanelet2_follows_it(tmp_path):
+    # ../shared/repro/generated/tight_turn_lanelets.py: two roads of two lanes a way at a right
+    # angle, their ends 4 m apart. The inner movements' lanes, 3.5 m wide, turned on radii of
+    # 0.8 and 0.2 m; they loop round wide now, and lanelet2 follows every join.
+    m = Map(name="tight_turn")
+    two_ways = [Lane(3.5, "backward"), Lane(3.5, "backward"), Lane(3.5), Lane(3.5)]
+    a = m.add_road(two_ways, start=(-60, 0, 0), end=(0, 0, 0), name="a")
+    corner = 4.0 / math.sqrt(2)
+    b = m.add_road(two_ways, start=(corner, corner, 0), end=(corner, corner + 60, 0), name="b")
+    m.connect(a, b, junction=m.add_junction("j"), ends=("end", "start"))
+    m.validate()
+    room = room_to_bend(m, tmp_path)
+    assert len(room) == 4 and min(room.values()) >= 0.98, room
+    joins = Joins.exported(m, tmp_path)
+    assert len(joins.driving_joins()) == 8
+    assert [c["id"] for c in joins.driving_joins()
+            if not joins.follows(c["from"]["lane"], c["to"]["lane"])] == []
+
+
 def random_pair(seed: int):
-    """Two straight roads of 0 to 4 lanes a side (one at least, some tapering), the ends to
-    join 0.1 to 200 m apart and each road facing any way, and the ends drawn."""
+    """Two straight roads of 0 to 4 lanes a side (one at least, some tapering), each facing any
+    way, and the ends to join: 0.1 to 200 m apart (half the pairs), side by side (0.1 to 12 m
+    across, the roads running on the same way or opposite ways), or at one point; and the ends
+    drawn."""
     rng = random.Random(seed)
     m = Map(name=f"pair{seed}")
     ends = (rng.choice(("start", "end")), rng.choice(("start", "end")))
-    gap = 0.1 * 2000 ** rng.random()
-    bearing = rng.uniform(-math.pi, math.pi)
-    joints = [(0.0, 0.0, 0.0), (gap * math.cos(bearing), gap * math.sin(bearing),
-                                rng.uniform(-2, 2))]
+    placing = rng.choice(("apart", "apart", "side by side", "at one point"))
+    away = [rng.uniform(-math.pi, math.pi)]  # each road's way from its end to join
+    if placing == "apart":
+        gap = 0.1 * 2000 ** rng.random()
+        bearing = rng.uniform(-math.pi, math.pi)
+        joint = (gap * math.cos(bearing), gap * math.sin(bearing))
+        away.append(rng.uniform(-math.pi, math.pi))
+    elif placing == "side by side":
+        across, along = rng.uniform(0.1, 12), rng.uniform(-3, 3)
+        joint = (along * math.cos(away[0]) - across * math.sin(away[0]),
+                 along * math.sin(away[0]) + across * math.cos(away[0]))
+        away.append(away[0] + rng.choice((0.0, math.pi)) + rng.uniform(-0.2, 0.2))
+    else:
+        joint = (0.0, 0.0)
+        away.append(rng.uniform(-math.pi, math.pi))
+    joints = [(0.0, 0.0, 0.0), (*joint, rng.uniform(-2, 2))]
     roads = []
-    for name, end, joint in zip("ab", ends, joints):
+    for name, end, at, way in zip("ab", ends, joints, away):
         length = rng.uniform(15, 120)
-        heading = rng.uniform(-math.pi, math.pi)
-        far = (joint[0] + length * math.cos(heading), joint[1] + length * math.sin(heading),
-               joint[2] + rng.uniform(-3, 3))
-        points = [far, joint] if end == "end" else [joint, far]
+        far = (at[0] + length * math.cos(way), at[1] + length * math.sin(way),
+               at[2] + rng.uniform(-3, 3))
+        points = [far, at] if end == "end" else [at, far]
         roads.append(m.add_road(random_lanes(rng, length), points=points, name=name))
     return m, roads, ends
 
 
-@pytest.mark.parametrize("seed", range(240))
+@pytest.mark.parametrize("seed", range(300))
 def test_random_pairs_joined_through_a_junction_run_forward_or_are_refused(seed, tmp_path):
     m, roads, ends = random_pair(seed)
     try:
@@ -149,7 +291,13 @@ def test_random_pairs_joined_through_a_junction_run_forward_or_are_refused(seed,
         return
     turns = connecting_turns(m)
     assert max(turns.values(), default=0.0) <= MOST_TURN, turns
+    room = room_to_bend(m, tmp_path)
+    assert min(room.values(), default=math.inf) >= 0.98, room
     assert export_everything(m, tmp_path) <= MOST_TURN
+    # lanelet2's routing graph follows every join between driving lanes.
+    joins = Joins.exported(m, tmp_path)
+    assert [c["id"] for c in joins.driving_joins()
+            if not joins.follows(c["from"]["lane"], c["to"]["lane"])] == []
 
 
 def test_a_read_connecting_road_that_folds_keeps_its_fold_and_validates(tmp_path):

@@ -1,16 +1,17 @@
 """Lanelet2 exports of maps built with `connect` whose connecting lanes turn tighter than they are
-wide, read back by lanelet2: its reader takes every lanelet the way its lane runs, and its
-vehicle routing graph follows every driving join of the map; the lane whose inner boundary is
-drawn in from past the turn's centre is named in the format warnings, and no movement is named
-as lost. (The sentence for a movement no boundary can save is pinned in the native format
+wide, and of a read map whose connecting lane bends tighter than half its width (which `connect`
+never lays), read back by lanelet2: its reader takes every lanelet the way its lane runs, and
+its vehicle routing graph follows every driving join of the map; the lane whose inner boundary
+is drawn in from past the turn's centre is named in the format warnings, and no movement is
+named as lost. (The sentence for a movement no boundary can save is pinned in the native format
 warnings table.)"""
 
 import math
 
 import pytest
 
+import korvane
 from generated_networks import network, turn_placement
-from korvane import Lane, Map
 from lanelet2_joins import Joins
 
 
@@ -19,38 +20,69 @@ def unfollowed(joins: Joins) -> list[str]:
             if not joins.follows(c["from"]["lane"], c["to"]["lane"])]
 
 
-def tight_turn() -> Map:
-    """../shared/repro/generated/tight_turn_lanelets.py: two roads of two lanes a direction at a
-    right angle, their ends 4 m apart, joined through junction j."""
-    m = Map(name="tight_turn")
-    two_ways = lambda: [Lane(3.5, "backward"), Lane(3.5, "backward"), Lane(3.5), Lane(3.5)]
-    a = m.add_road(two_ways(), start=(-60, 0, 0), end=(0, 0, 0), name="a")
-    corner = 4.0 / math.sqrt(2)
-    b = m.add_road(two_ways(), start=(corner, corner, 0), end=(corner, corner + 60, 0), name="b")
-    m.connect(a, b, junction=m.add_junction("j"), ends=("end", "start"))
-    m.validate()
-    return m
+def tight_turn(directory) -> korvane.Map:
+    """A right turn through junction 9 read from an OpenDRIVE file: road 1 runs east to (0, 0),
+    connecting road 2 turns south on a radius of 2.5 m, road 3 runs on south; one driving lane
+    of 3.5 m each, so that the turning lane's centre line bends on 0.75 m and its inner boundary
+    reaches 1 m past the turn's centre. `connect` lays no lane bending tighter than half its
+    width (../shared/repro/generated/tight_turn_lanelets.py's inner lanes, 1.7 m long, now loop
+    round wide: test_connecting_lanes.py); a file may hold one, and the reader keeps it."""
+    radius = 2.5
+    length = radius * math.pi / 2
+    path = directory / "tight_turn.xodr"
+    lane = """<lanes><laneSection s="0"><center><lane id="0" type="none"/></center>
+      <right><lane id="-1" type="driving">{}<width sOffset="0" a="3.5" b="0" c="0" d="0"/>
+      </lane></right></laneSection></lanes>"""
+    path.write_text(f"""<?xml version="1.0" encoding="UTF-8"?>
+<OpenDRIVE>
+  <header revMajor="1" revMinor="7" name="tight_turn"/>
+  <road id="1" junction="-1" length="60">
+    <link><successor elementType="junction" elementId="9"/></link>
+    <planView><geometry s="0" x="-60" y="0" hdg="0" length="60"><line/></geometry></planView>
+    {lane.format("")}
+  </road>
+  <road id="2" junction="9" length="{length!r}">
+    <link><predecessor elementType="road" elementId="1" contactPoint="end"/>
+      <successor elementType="road" elementId="3" contactPoint="start"/></link>
+    <planView><geometry s="0" x="0" y="0" hdg="0" length="{length!r}">
+      <arc curvature="{-1 / radius!r}"/></geometry></planView>
+    {lane.format('<link><predecessor id="-1"/><successor id="-1"/></link>')}
+  </road>
+  <road id="3" junction="-1" length="60">
+    <link><predecessor elementType="junction" elementId="9"/></link>
+    <planView><geometry s="0" x="{radius!r}" y="{-radius!r}" hdg="{-math.pi / 2!r}" length="60">
+      <line/></geometry></planView>
+    {lane.format("")}
+  </road>
+  <junction id="9" name="j">
+    <connection id="0" incomingRoad="1" connectingRoad="2" contactPoint="start">
+      <laneLink from="-1" to="-1"/></connection>
+  </junction>
+</OpenDRIVE>
+""", encoding="utf-8")
+    return korvane.read_opendrive(path)
 
 
 def test_the_inside_of_a_tight_turn_is_drawn_in_and_routed(tmp_path):
-    # lane/j/b_0_a_0/0 turns right through a quarter turn 1.7 m long, 3.5 m wide: its inner
-    # boundary runs from the end of lane/b/0's, past the turn's centre, back to the start of
-    # lane/a/0's. Written as its two ends it ran against the lane, lanelet2 took it the other way
-    # round and followed neither lane/b/0 -> it -> lane/a/0. Drawn in, it steps across towards the
-    # lane's centre line, runs round with the lane, and steps back out to its end.
-    m = tight_turn()
+    # lane/2/0 turns right through a quarter turn, 3.5 m wide on a centre line bending on 0.75 m:
+    # its inner boundary runs from the end of lane/1/0's, past the turn's centre, back to the
+    # start of lane/3/0's. Written as its two ends it ran against the lane, lanelet2 took it the
+    # other way round and followed neither lane/1/0 -> it -> lane/3/0. Drawn in, it steps across
+    # towards the lane's centre line, runs round with the lane, and steps back out to its end.
+    m = tight_turn(tmp_path)
+    assert m.issues() == []
     joins = Joins.exported(m, tmp_path)
     assert joins.errors == []
-    assert len(joins.driving_joins()) == 8
+    assert len(joins.driving_joins()) == 2
     assert unfollowed(joins) == []
     assert joins.read_turned() == []
-    inner = joins.lanelet_map.laneletLayer[joins.lanelet["lane/j/b_0_a_0/0"]].rightBound
+    inner = joins.lanelet_map.laneletLayer[joins.lanelet["lane/2/0"]].rightBound
     points = [(p.x, p.y) for p in inner]
-    assert [(round(x, 3), round(y, 3)) for x, y in (points[0], points[-1])] == [(-0.672, 2.828),
-                                                                              (0.0, 3.5)]
+    assert [(round(x, 3), round(y, 3)) for x, y in (points[0], points[-1])] == [(0.0, -3.5),
+                                                                              (-1.0, -2.5)]
     # Between its ends, a point for each of the lane's centre line's, nearer to it than the lane's
     # half width, each segment running on with the centre line's beside it.
-    centre = m.lane_centerline("lane/j/b_0_a_0/0")
+    centre = m.lane_centerline("lane/2/0")
     drawn = points[1:-1]
     assert len(drawn) == len(centre)
     assert all((b[0] - a[0]) * (d[0] - c[0]) + (b[1] - a[1]) * (d[1] - c[1]) > 0
@@ -58,7 +90,7 @@ def test_the_inside_of_a_tight_turn_is_drawn_in_and_routed(tmp_path):
     assert all(math.dist(p, c[:2]) < 1.749 for p, c in zip(drawn, centre))
     (drawn,) = [w for w in m.format_warnings() if "drawn in" in w]
     assert drawn.startswith(
-        "lane lane/j/b_0_a_0/0 has a boundary that runs back against its road round a turn "
+        "lane lane/2/0 has a boundary that runs back against its road round a turn "
         "tighter than the lane is wide, so it is written drawn in from past the turn's centre to "
         "halfway between that and the lane's centre line, its ends kept where the lanes before and "
         "after it meet it, and moved by up to ")

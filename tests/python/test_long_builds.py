@@ -70,21 +70,28 @@ def test_a_width_knot_far_before_the_road_costs_nothing():
 
 
 def test_bridge_supports_near_a_junction_with_extreme_lanes():
-    # A 1e6 m wide lane at a junction next to a bridge: its connecting roads are long curves.
+    # A 1e6 m wide lane at a junction next to a bridge: no connecting lane that wide turns
+    # between its road and the west road's end 10 m away, and the build says so in time; with
+    # only the movements straight on, the bridge's supports stand beside it.
     assert run("""
         from korvane import Lane, Map
-        m = Map()
-        two = lambda width=3.5: [Lane(width), Lane(width, "backward")]
-        west = m.add_road(two(), start=(-60, 0, 0), end=(-10, 0, 0), name="west")
-        east = m.add_road(two(), start=(10, 0, 0), end=(60, 0, 0), name="east")
-        south = m.add_road(two(1e6), start=(0, -60, 0), end=(0, -10, 0), name="south")
-        j = m.add_junction("j")
-        m.connect(west, east, junction=j)
-        m.connect(west, south, junction=j, ends=("end", "end"))
-        m.add_road(two(), start=(-100, 20, 8), end=(100, 20, 8), name="over")
-        m.add_bridge([("over", 20, 180)])
-        print(len(m.issues()) >= 0)
-    """) == ["True"]
+        for turning in (True, False):
+            m = Map()
+            two = lambda width=3.5: [Lane(width), Lane(width, "backward")]
+            west = m.add_road(two(), start=(-60, 0, 0), end=(-10, 0, 0), name="west")
+            east = m.add_road(two(), start=(10, 0, 0), end=(60, 0, 0), name="east")
+            south = m.add_road(two(1e6), start=(0, -60, 0), end=(0, -10, 0), name="south")
+            j = m.add_junction("j")
+            m.connect(west, east, junction=j)
+            if turning:
+                m.connect(west, south, junction=j, ends=("end", "end"))
+            m.add_road(two(), start=(-100, 20, 8), end=(100, 20, 8), name="over")
+            m.add_bridge([("over", 20, 180)])
+            try:
+                print(len(m.issues()) >= 0)
+            except ValueError as refused:
+                print(str(refused).split(",")[0])
+    """) == ["cannot connect road/west to road/south: through junction/j", "True"]
 
 
 def test_ctrl_c_stops_a_build_and_leaves_the_map_as_it_was():

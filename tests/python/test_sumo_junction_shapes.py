@@ -1,7 +1,10 @@
 """Where a SUMO junction's node stands and the shapes its connections take: the node stands
 within the junction, where two roads merging at a shallow angle meet far down the road they
 merge into (netconvert draws the junction's outline out to its node, and built that road's
-lanes a fraction of their length), and a connection's shape is the connector's lane written as
+lanes a fraction of their length); a junction whose roads end in places far apart is a node
+per place, each with its own outline, and a road end that names a junction far from it is a
+dead end of its own, so that no outline joins road ends far apart over the roads between; every
+outline written is a simple polygon; and a connection's shape is the connector's lane written as
 the lanes are, never running back where its plan view turns (netconvert's internal lane follows
 it). Each is shown on a file of the repro folder and on a small file of the test's own."""
 
@@ -13,7 +16,9 @@ import pytest
 
 import korvane
 from consumers import netconvert_config, read_xml
+from korvane import Lane, Map
 from lane_turns import MOST_TURN, shape_points, turn_back
+from sumo_outlines import node_shape_problems, node_shapes
 from test_lanes_at_plan_turns import plan_length, repro
 
 
@@ -121,6 +126,121 @@ def test_a_junction_node_stands_within_the_junction(case, tmp_path):
     for lane, sumo in merged_into:
         length = plan_length(m.lane_centerline(lane))
         assert abs(built[sumo] - length) <= min(0.05 * length, 3.0), (lane, length, built[sumo])
+
+
+def two_crossings() -> str:
+    """Junction 9 holds two crossings 200 m apart, each of a road running on through a 10 m
+    connecting road (1 -> 10 -> 2 at x = -10..0, 3 -> 11 -> 4 at x = 190..200), with roads 2
+    and 3 lying between them along one line: one outline round all four mouths lay over both."""
+    ahead = '<successor elementType="junction" elementId="9"/>'
+    behind = '<predecessor elementType="junction" elementId="9"/>'
+    lanes = '<predecessor id="-{k}"/><successor id="-{k}"/>'
+    through = ('<predecessor elementType="road" elementId="{}" contactPoint="end"/>'
+               '<successor elementType="road" elementId="{}" contactPoint="start"/>')
+    return document(
+        road(1, (-60, 0), 0, 50, 2, ahead), road(2, (0, 0), 0, 80, 2, behind),
+        road(3, (110, 0), 0, 80, 2, ahead), road(4, (200, 0), 0, 50, 2, behind),
+        road(10, (-10, 0), 0, 10, 2, through.format(1, 2), 9, lanes),
+        road(11, (190, 0), 0, 10, 2, through.format(3, 4), 9, lanes),
+        '<junction id="9" name="j">'
+        '<connection id="0" incomingRoad="1" connectingRoad="10" contactPoint="start">'
+        '<laneLink from="-1" to="-1"/><laneLink from="-2" to="-2"/></connection>'
+        '<connection id="1" incomingRoad="3" connectingRoad="11" contactPoint="start">'
+        '<laneLink from="-1" to="-1"/><laneLink from="-2" to="-2"/></connection></junction>')
+
+
+def direct_junction_twice() -> str:
+    """Roads 1, 2 (35 m) and 3 end to end along x, both joints made by the one direct junction
+    9: one node for it stood in the middle of road 2, which was written as a loop round it."""
+    ahead = '<successor elementType="junction" elementId="9"/>'
+    behind = '<predecessor elementType="junction" elementId="9"/>'
+    return document(
+        road(1, (0, 0), 0, 50, 2, ahead), road(2, (50, 0), 0, 35, 2, behind + ahead),
+        road(3, (85, 0), 0, 50, 2, behind),
+        '<junction id="9" name="j" type="direct">'
+        '<connection id="0" incomingRoad="1" linkedRoad="2" contactPoint="start">'
+        '<laneLink from="-1" to="-1"/><laneLink from="-2" to="-2"/></connection>'
+        '<connection id="1" incomingRoad="2" linkedRoad="3" contactPoint="start">'
+        '<laneLink from="-1" to="-1"/><laneLink from="-2" to="-2"/></connection></junction>')
+
+
+def side_by_side_node() -> Map:
+    """The map of ../shared/repro/generated/connect_side_by_side_node.py: road b's end lies
+    0.18 m beside road a's start, both facing one way, joined through junction j by `connect`
+    (a U-turn); its node's outline was a bow-tie."""
+    m = Map(name="side_by_side")
+    a = m.add_road([Lane(3.678, "backward")],
+                   points=[(0.0, 0.0, 0.0), (-35.522, 23.969, 0.4513), (-78.8134, 26.5737, 0.5873),
+                           (-114.8278, 64.9124, -0.3015)], name="a")
+    b = m.add_road([Lane(4.32, "backward"),
+                    Lane(3.79, "backward", width_profile=[(0, 3.79), (28.91, 3.721)],
+                         taper="smooth"),
+                    Lane(2.721, "backward", width_profile=[(0, 2.721), (23.22, 2.059)],
+                         taper="smooth")],
+                   points=[(-21.5738, -2.3609, -0.4069), (-7.8443, -11.6252, 0.0)], name="b")
+    m.connect(a, b, junction=m.add_junction("j"), ends=("start", "end"))
+    return m
+
+
+# Each map: its source (a text of the test's own, a repro file, or a map), the nodes written
+# where its junction's roads end, by id, with where each stands (None: anywhere) and whether it
+# carries an outline, and the warning said of it (a piece of the sentence), if any.
+PLACES = {
+    "two_crossings": (two_crossings, {"j_9": ((-5, 0), True), "j_9.1": ((195, 0), True)},
+                      "junction/9 joins its roads at 2 places too far apart for one SUMO node"),
+    "direct_junction_twice": (
+        direct_junction_twice, {"j_9": ((50, 0), True), "j_9.1": ((85, 0), True)},
+        "junction/9 joins its roads at 2 places too far apart for one SUMO node"),
+    # The node's outline joined mouths 200 m apart, and netconvert built road 210's lanes (243
+    # and 238 m) 1.9 and 3.1 m long.
+    "commonroad_town03_junction33": (
+        "foreign/commonroad_town03_junction33.xodr",
+        {"j_33": ((163.864, 202.650), True), "j_33.1": ((237.118, 10.209), True)},
+        "junction/33 joins its roads at 2 places too far apart for one SUMO node, whose outline "
+        "would reach over the roads between them and netconvert build their lanes short: each "
+        "place is a node of its own: j_33, j_33.1"),
+    # Road 34's end names junction 2, whose one connecting road meets its start, 62 m away.
+    "muehlhausen_roads_30_34": (
+        "conversions/muehlhausen_roads_30_34.xodr", {"n_34_end": ((-67.739, 257.464), False)},
+        "the end of road/34 names junction/2, whose connecting roads lie 61.8 m away"),
+    "direct_junction_pair": ("conversions/direct_junction_pair.xodr",
+                             {"j_9": ((50, 20), True)}, None),
+    # The mouths lie on one line: no outline, and netconvert draws its own.
+    "connect_side_by_side_node": (side_by_side_node, {"j_j": (None, False)}, None),
+}
+
+
+@pytest.mark.parametrize("case", list(PLACES))
+def test_a_junction_is_a_node_per_place_its_roads_end_each_lane_built_whole(case, tmp_path):
+    source, written, said = PLACES[case]
+    if isinstance(source, str):
+        m = korvane.read_opendrive(repro(source))
+    elif source is side_by_side_node:
+        m = source()
+    else:
+        (tmp_path / "case.xodr").write_text(source(), encoding="utf-8")
+        m = korvane.read_opendrive(tmp_path / "case.xodr")
+    m.validate()
+    prefix = m.export_sumo(tmp_path / "sumo")
+    nod = tmp_path / "sumo" / f"{prefix}.nod.xml"
+    nodes = {n.get("id"): (float(n.get("x")), float(n.get("y")))
+             for n in read_xml(nod).iter("node")}
+    shaped = node_shapes(nod)
+    for node, (where, outlined) in written.items():
+        assert node in nodes, sorted(nodes)
+        if where is not None:
+            assert nodes[node] == pytest.approx(where, abs=1e-3), node
+        assert (node in shaped) == outlined, node
+    assert not any(n.startswith("j_") for n in set(nodes) - set(written)), sorted(nodes)
+    assert node_shape_problems(nod) == []
+    if said is not None:
+        assert any(said in w for w in m.sumo_warnings()), m.sumo_warnings()
+    run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    built = built_lengths(read_xml(tmp_path / "sumo" / f"{prefix}.net.xml"))
+    for lane, sumo in m.sumo_lane_ids():
+        length = plan_length(m.lane_centerline(lane))
+        assert abs(built[sumo] - length) <= max(0.05 * length, 3.0), (lane, length, built[sumo])
 
 
 def kinked_connector(turn: float) -> str:

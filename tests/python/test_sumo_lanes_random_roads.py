@@ -37,8 +37,10 @@ def polyline(rng, start, heading):
 
 def roads(seed: int, joined: bool):
     """The seed's roads, [(lanes, points)], the second one starting 8 to 40 m on from the first
-    one's end, which `connect` joins to its start. A pair whose corner cannot be rounded or
-    whose lanes do not pair is drawn again from the same stream."""
+    one's end, which `connect` joins to its start. A pair whose corner cannot be rounded,
+    whose lanes do not pair, or one of whose movements `connect` cannot lay (no lane that wide
+    runs forward between the ends without bending tighter than half its width) is drawn again
+    from the same stream."""
     rng = random.Random(seed * 2 + joined)
     while True:
         points = polyline(rng, (0.0, 0.0, 0.0), rng.uniform(-math.pi, math.pi))
@@ -56,7 +58,7 @@ def roads(seed: int, joined: bool):
             place(one, seed, drawn, 0.0)
             one.issues()
         except ValueError as e:
-            if "cannot be rounded" in str(e) or "no lane of" in str(e):
+            if any(why in str(e) for why in ("cannot be rounded", "no lane of", "cannot connect")):
                 continue
             raise
         return drawn

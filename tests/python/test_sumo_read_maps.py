@@ -1,7 +1,7 @@
 """The SUMO export of maps read from OpenDRIVE files whose roads do not meet as SUMO needs them
 to: a road far shorter than an edge may be, a ring linked to itself, links that only one of two
-roads states, a junction's lanes running into a road end that names no junction, lanes of no
-width, a ring whose ends meet without a link, a ramp that winds round to above its start, a
+roads states, a junction's lanes running into a road end that names no junction or another
+junction (with a road between the two or not), lanes of no width, a ring whose ends meet without a link, a ramp that winds round to above its start, a
 lane section a hair long, streets that bend without winding. Each
 small file stands for what the corpus of other programs' files holds; netconvert builds each set
 with no error and sumolib reads it back as the files say. A map that gives SUMO no edge at all
@@ -120,16 +120,30 @@ CASES = {
         {"1.fwd": ("n_1_start", "j_9"), "1.bwd": ("j_9", "n_1_start"),
          "3.fwd": ("j_9", "n_3_end"), "3.bwd": ("n_3_end", "j_9")},
         {("1.fwd", "3.fwd"), ("3.bwd", "1.bwd")}),
-    # ... and into road 3, whose start names junction 8: two junctions are not made one on
-    # the word of one connection, which is left out.
+    # ... and into road 3, whose start names junction 8: the two junctions' nodes are one,
+    # the least id's.
     "junction_into_another_junctions_end": (
         document(road(1, 0, 50, after=("junction", 9)),
                  road(2, 50, 10, before=("road", 1, "end"), after=("road", 3, "start"),
                       junction=9),
                  road(3, 60, 50, before=("junction", 8)),
                  junction(9, 1, 2), '<junction id="8" name="j8"/>'),
-        {"1.fwd": ("n_1_start", "j_9"), "1.bwd": ("j_9", "n_1_start"),
+        {"1.fwd": ("n_1_start", "j_8"), "1.bwd": ("j_8", "n_1_start"),
          "3.fwd": ("j_8", "n_3_end"), "3.bwd": ("n_3_end", "j_8")},
+        {("1.fwd", "3.fwd"), ("3.bwd", "1.bwd")}),
+    # ... where road 4 also runs from junction 9 to junction 8: one node for both would hold
+    # all of road 4, so the connection is left out (and named).
+    "junction_into_another_junctions_end_a_road_between": (
+        document(road(1, 0, 50, after=("junction", 9)),
+                 road(2, 50, 10, before=("road", 1, "end"), after=("road", 3, "start"),
+                      junction=9),
+                 road(3, 60, 50, before=("junction", 8)),
+                 road(4, 50, 10, before=("junction", 9), after=("junction", 8),
+                      curvature=0.1),
+                 junction(9, 1, 2), '<junction id="8" name="j8"/>'),
+        {"1.fwd": ("n_1_start", "j_9"), "1.bwd": ("j_9", "n_1_start"),
+         "3.fwd": ("j_8", "n_3_end"), "3.bwd": ("n_3_end", "j_8"),
+         "4.fwd": ("j_9", "j_8"), "4.bwd": ("j_8", "j_9")},
         set()),
     # Road 2's lanes have no width: the reader holds them at a centimetre, which SUMO takes.
     "no_width": (
@@ -188,6 +202,20 @@ def test_a_road_too_short_for_an_edge_is_folded_into_the_roads_it_links(exported
     assert {(link["ir"], link["ref"]) for link in trace["links"]
             if link["ir"].startswith("lane/3/")} == {
         ("lane/3/0", "connection:1.fwd_0>4.fwd_0"), ("lane/3/1", "connection:4.bwd_0>1.bwd_0")}
+
+
+@pytest.mark.parametrize("exported", ["junction_into_another_junctions_end_a_road_between"],
+                         indirect=True)
+def test_a_movement_no_node_can_carry_is_named_with_its_nodes(exported):
+    _, m, *_ = exported
+    assert [w for w in m.sumo_warnings() if "no SUMO connection" in w] == [
+        "2 movements of the map have no SUMO connection: SUMO joins two edges only at a node "
+        "they share, and the lanes they join end and start at the nodes of two junctions that a "
+        "road runs between, which one node would swallow: the connection out of lane/1/0 on "
+        "road/1 from station 0 to 50 into lane/3/0 on road/3 from station 0 to 50, through "
+        "lane/2/0 on road/2 from station 0 to 10 (j_9 to j_8); the connection out of lane/3/1 on "
+        "road/3 from station 0 to 50 into lane/1/1 on road/1 from station 0 to 50, through "
+        "lane/2/1 on road/2 from station 0 to 10 (j_8 to j_9)"]
 
 
 @pytest.mark.parametrize("exported", ["ring"], indirect=True)

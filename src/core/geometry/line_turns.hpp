@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/geometry/point.hpp"
 
@@ -22,5 +23,22 @@ struct LineTurn {
 // (points that close to the last one kept stand for it), and so are turns that cannot be measured
 // (a step not finite). None where the line has fewer than two such steps.
 std::optional<LineTurn> sharpest_line_turn(std::span<const Point3> points, double shortest_step);
+
+// A bend of a line at one of its points: the radius of the plan circle through the point and
+// the points before and after it (infinite where the line runs straight on, 0 where it turns
+// by more than a right angle: it runs back there), and the plan distance along the line to it.
+struct LineBend {
+  double radius = 0;
+  double along = 0;
+  Point3 at;
+};
+
+// The bends of the plan line through `points` at each point between two of its steps, steps
+// taken as for sharpest_line_turn, with the line's plan length along those steps.
+struct LineBends {
+  std::vector<LineBend> bends;
+  double length = 0;
+};
+LineBends line_bends(std::span<const Point3> points, double shortest_step);
 
 }  // namespace korvane::core

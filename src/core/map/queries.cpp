@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "core/geometry/frame_stations.hpp"
@@ -151,6 +152,16 @@ void record_approach(std::vector<Approach>& approaches, const Point3& point,
   approaches.push_back(Approach{point, tangent.x / h, tangent.y / h});
 }
 
+// The end's point and tangent, or nothing when the tangent cannot be found.
+std::optional<std::pair<Point3, Point3>> approach_at(const Road& road, End end) {
+  auto tangent = end == End::Start ? Curve::start_tangent(road.reference_line)
+                                   : Curve::end_tangent(road.reference_line);
+  if (!tangent) return std::nullopt;
+  return std::pair<Point3, Point3>(
+      end == End::Start ? Curve::start(road.reference_line) : Curve::end(road.reference_line),
+      *tangent);
+}
+
 // Hands each end of the road linked to a junction to visit(junction, end) in turn, the start
 // first: the end's point and tangent, or nothing when the tangent cannot be found.
 template <class Visit>
@@ -160,12 +171,7 @@ void each_approach(const Road& road, Visit&& visit) {
     if (!link) continue;
     const JunctionId* target = std::get_if<JunctionId>(&*link);
     if (!target) continue;
-    auto tangent = end == End::Start ? Curve::start_tangent(road.reference_line)
-                                     : Curve::end_tangent(road.reference_line);
-    const Point3 point =
-        end == End::Start ? Curve::start(road.reference_line) : Curve::end(road.reference_line);
-    visit(*target, tangent ? std::optional<std::pair<Point3, Point3>>({point, *tangent})
-                           : std::nullopt);
+    visit(*target, approach_at(road, end));
   }
 }
 
@@ -217,6 +223,19 @@ std::optional<Point3> junction_centre(const Arena<Road, RoadId>& roads,
     });
   }
   if (failed) return std::nullopt;
+  return meeting_point(approaches);
+}
+
+std::optional<Point3> road_ends_centre(const Arena<Road, RoadId>& roads,
+                                       std::span<const RoadEndpoint> ends) {
+  std::vector<Approach> approaches;
+  for (const RoadEndpoint& end : ends) {
+    const Road* road = roads.get(end.road);
+    if (road == nullptr) continue;
+    const auto approach = approach_at(*road, end.end);
+    if (!approach) return std::nullopt;
+    record_approach(approaches, approach->first, approach->second);
+  }
   return meeting_point(approaches);
 }
 

@@ -54,6 +54,10 @@ EdgeHeights edge_heights(const Lane& lane, double s);
 // nothing when no road arrives or an end tangent cannot be found.
 std::optional<Point3> junction_centre(const Arena<Road, RoadId>& roads,
                                       const JunctionId& junction);
+// The same point for the given road ends alone (ends of roads the arena does not hold are
+// passed over): where a junction's roads arrive at several places, each place's.
+std::optional<Point3> road_ends_centre(const Arena<Road, RoadId>& roads,
+                                       std::span<const RoadEndpoint> ends);
 // junction_centre of every junction a road outside a junction is linked to, in one pass over
 // the roads.
 std::unordered_map<JunctionId, std::optional<Point3>> junction_centres(

@@ -1,5 +1,8 @@
 #include "core/validation/connecting_lane_checks.hpp"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/geometry/line_turns.hpp"
 #include "support/format.hpp"
 
@@ -12,6 +15,38 @@ namespace {
 constexpr double kTurnedBack = 1.5707963267948966;
 constexpr double kShortestStep = 0.01;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// A bend is tighter than half the lane's width where its radius falls short of it by more than
+// this share: the circle through three points of the sampled line sets the radius a little
+// short of the curve's own.
+constexpr double kBendAllowance = 0.02;
+
+// The tightest bend of the lane's centre line against half its width there, the lane's width
+// taken at the station that lies as far along its station range as the bend lies along the line.
+struct TightBend {
+  LineBend bend;
+  double width = 0;
+};
+
+std::optional<TightBend> tightest_bend(const Lane& lane, const std::vector<Point3>& line) {
+  // The lane is nowhere wider than its widest knot: a bend with room for that needs no width.
+  double widest = 0;
+  for (const WidthKnot& knot : lane.width.knots) widest = std::max(widest, knot.width);
+  const LineBends bends = line_bends(line, kShortestStep);
+  std::optional<TightBend> tightest;
+  double least = 1 - kBendAllowance;
+  const auto [first, last] = lane.station_range;
+  for (const LineBend& bend : bends.bends) {
+    if (!(bend.radius < least * widest / 2)) continue;
+    const double share = bends.length > 0 ? bend.along / bends.length : 0.0;
+    const double width = WidthProfile::width_at(lane.width, first + (last - first) * share);
+    const double room = bend.radius / (width / 2);
+    if (room < least) {
+      least = room;
+      tightest = TightBend{bend, width};
+    }
+  }
+  return tightest;
+}
 
 }  // namespace
 
@@ -30,6 +65,18 @@ void check_connecting_lanes(const Map& map, std::vector<ValidationIssue>& issues
           support::format("its centerline turns back by {:.1} degrees at ({:.3}, {:.3}), so "
                           "the connecting lane folds over itself",
                           fold->angle * kDegreesPerRadian, fold->at.x, fold->at.y)});
+      continue;
+    }
+    // A walkway crosses where its sidewalks meet, however tight their corner.
+    if (lane.lane_type == LaneType::Sidewalk) continue;
+    if (const auto tight = tightest_bend(lane, line->points)) {
+      issues.push_back(ValidationIssue::InvalidBoundary{
+          lane.id,
+          support::format("its centerline bends with a radius of {:.3} m at ({:.3}, {:.3}), "
+                          "less than half its width of {:.3} m there, so the inner edge of "
+                          "the connecting lane folds back",
+                          tight->bend.radius, tight->bend.at.x, tight->bend.at.y,
+                          tight->width)});
     }
   }
 }

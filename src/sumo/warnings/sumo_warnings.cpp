@@ -18,6 +18,7 @@
 #include "sumo/warnings/crossing_movements.hpp"
 #include "sumo/warnings/crossing_stop_line_warnings.hpp"
 #include "sumo/warnings/edge_note_warnings.hpp"
+#include "sumo/warnings/junction_node_warnings.hpp"
 #include "sumo/warnings/speed_junction_warnings.hpp"
 #include "sumo/warnings/warning_text.hpp"
 #include "sumo/warnings/winding_cut_warnings.hpp"
@@ -313,6 +314,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
   append(out, edge_note_warnings(map));
   if (network) {
     append(out, winding_cut_sentences(*network));
+    append(out, junction_node_sentences(*network));
     append(out, lifted_ban_sentences(*network));
   }
   append(out, name_sumo_elements(map).notes);

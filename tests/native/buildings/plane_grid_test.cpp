@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "buildings/convex_hull.hpp"
 #include "buildings/road_clearance.hpp"
 #include "town_maps.hpp"
 
@@ -85,26 +84,6 @@ TEST(PlaneGrid, TheRoadBandRunsSetbackBeyondTheOuterEdges) {
                        Case{50, -7.55, false}, Case{0.1, 0, true}, Case{-0.1, 0, false}}) {
     SCOPED_TRACE(::testing::PrintToString(c.x) + ", " + ::testing::PrintToString(c.y));
     EXPECT_EQ(band.overlaps(square(c.x - 0.02, c.y - 0.02, 0.04)), c.inside);
-  }
-}
-
-TEST(ConvexHull, AnticlockwiseFromTheLeastPointWithoutInnerOrCollinearPoints) {
-  struct Case {
-    std::string name;
-    PlanRing points;
-    PlanRing hull;
-  };
-  const std::vector<Case> cases = {
-      {"a square and its centre", PlanRing{{2, 2}, {0, 2}, {1, 1}, {2, 0}, {0, 0}},
-       PlanRing{{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
-      {"three collinear points", PlanRing{{1, 1}, {0, 0}, {2, 2}}, PlanRing{{0, 0}, {2, 2}}},
-      {"repeats within 1e-12", PlanRing{{0, 0}, {1e-13, 0}, {1, 0}, {0, 1}},
-       PlanRing{{0, 0}, {1, 0}, {0, 1}}},
-      {"two points as given", PlanRing{{3, 0}, {1, 0}}, PlanRing{{3, 0}, {1, 0}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(convex_hull(c.points), c.hull);
   }
 }
 

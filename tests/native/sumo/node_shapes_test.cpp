@@ -14,6 +14,7 @@
 #include "sumo/node_passes.hpp"
 #include "sumo/node_shapes.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "sumo/simple_outline.hpp"
 
 namespace korvane::sumo {
 namespace {
@@ -211,6 +212,57 @@ TEST(SumoNodeShapes, AnEdgeWhoseLanePassesOverAJunctionsOutlineIsCut) {
   // Midway between where the lane crosses the outline's side from the south mouth to the
   // east one (5, -6.55), 26.5 m along, and where it leaves its own mouth.
   EXPECT_NEAR(cut[0].second, (26.55 + length) / 2, 0.3);
+}
+
+TEST(SumoNodeShapes, WhereNeitherTheMouthsInTurnNorAStarMakeAnOutlineItIsTheirHull) {
+  // Three roads lying across one another: s, 5 m wide, leaves southwards from (-4, 0); n, 4 m
+  // wide, comes in from the north-west to (-3, 6); e, 3 m wide, leaves eastwards from (-4, -6).
+  // Joined in turn round the node their mouths cross, and no star about their middle reaches
+  // them all: the outline is the mouths' hull.
+  Net net;
+  net.junction("j", {0, 0, 0});
+  for (const char* id : {"south", "north", "east"}) {
+    net.node(id, {0, 50, 0}, SumoNode::Kind::DeadEnd);
+  }
+  net.edge("s", "j", "south", {{{{-4, 0, 0}, {-4, -30, 0}}, 5}});
+  net.edge("n", "north", "j", {{{{-23, 26, 0}, {-3, 6, 0}}, 4}});
+  net.edge("e", "j", "east", {{{{-4, -6, 0}, {26, -6, 0}}, 3}});
+  shape_nodes(net.network);
+  EXPECT_EQ(net.shape("j"), "-6.500,-0.050,0.000 -3.950,-7.500,0.000 -1.500,-0.050,0.000 "
+                            "-1.621,7.450,0.000 -4.450,4.621,0.000");
+}
+
+TEST(SumoNodeShapes, AnOutlineIsKeptSimpleOrMadeItsHull) {
+  using Ring = std::vector<core::Point3>;
+  struct Case {
+    std::string name;
+    Ring ring;
+    bool simple;
+    Ring kept;
+  };
+  const Ring square{{0, 0, 1}, {4, 0, 2}, {4, 4, 3}, {0, 4, 4}};
+  const std::vector<Case> cases = {
+      {"a square", square, true, square},
+      // Its sides cross: the hull of its points, each keeping its height.
+      {"a bow-tie", {{0, 0, 1}, {4, 4, 2}, {4, 0, 3}, {0, 4, 4}}, false,
+       {{0, 0, 1}, {4, 0, 3}, {4, 4, 2}, {0, 4, 4}}},
+      // Out along the bottom side past the corner and back to it: the spike is dropped.
+      {"a spike", {{0, 0, 1}, {6, 0, 5}, {4, 0, 2}, {4, 4, 3}, {0, 4, 4}}, false, square},
+      // A corner written twice, 2 mm apart, which the millimetres the file writes could make
+      // one: dropped.
+      {"a repeated corner", {{0, 0, 1}, {4, 0, 2}, {4.002, 0, 9}, {4, 4, 3}, {0, 4, 4}}, false,
+       square},
+      // A corner 3 mm off a side, coming back along it: a spike too, its tip dropped.
+      {"a corner beside a side", {{0, 0, 1}, {4, 0, 2}, {2, 0.003, 3}, {0, 4, 4}}, false,
+       {{0, 0, 1}, {2, 0.003, 3}, {0, 4, 4}}},
+      // On one line: no outline at all.
+      {"points on one line", {{0, 0, 1}, {4, 0, 2}, {2, 0, 3}}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(simple_ring(c.ring), c.simple);
+    EXPECT_EQ(simple_outline(c.ring), c.kept);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A connecting road's Bezier: handles a third of the ends' distance long where its lane runs
-// forward on that curve, else the fairest handle lengths on which it does.
+// forward and clear of its width on that curve, else the fairest handle lengths on which it
+// does, a longer handle only where no usual one serves.
 #include "core/builder/junctions/connecting_curve.hpp"
 
 #include <algorithm>
@@ -20,10 +21,14 @@ namespace {
 
 // The handle lengths tried when a third of the distance does not serve, as fractions of the
 // larger of the ends' distance and the lane's width, from short handles (a tight S between
-// close ends) to long ones (a wide loop round to an end behind).
-constexpr double kHandleFactors[] = {0.02, 0.03, 0.04, 0.05, 0.07, 0.1,  0.13, 0.17, 0.22,
-                                     0.28, 1.0 / 3, 0.4, 0.5, 0.65, 0.8, 1.0,  1.25, 1.6,
-                                     2.0,  2.5,  3.2, 4.0, 5.0,  6.5,  8.0, 10.0};
+// close ends) to long ones (a wide loop round to an end behind); the last kLongerHandles only
+// where no pair of the others leaves the lane room (a loop wide enough for a lane that turns
+// round close beside its start).
+constexpr double kHandleFactors[] = {0.02, 0.03,    0.04, 0.05, 0.07, 0.1,  0.13, 0.17,
+                                     0.22, 0.28,    1.0 / 3, 0.4, 0.5, 0.65, 0.8, 1.0,
+                                     1.25, 1.6,     2.0,  2.5,  3.2, 4.0, 5.0,  6.5,
+                                     8.0,  10.0,    13.0, 16.0, 20.0, 25.0};
+constexpr std::size_t kLongerHandles = 4;
 
 // Parameter steps the curve is measured over, besides the points where its speed is least.
 constexpr std::size_t kMeasureSteps = 256;
@@ -37,7 +42,7 @@ constexpr double kTurnAllowance = 1.01;
 // closer ones stand for one point.
 constexpr double kMostSampleTurn = 1.3962634015954636;
 constexpr double kShortestStep = 0.01;
-// Where no other curve leaves its lane room, the first one is still kept while its centre line
+// Where no other curve serves a walkway, its first one is still kept while its centre line
 // turns by no more than a right angle from one sample to the next: it does not run back there.
 constexpr double kRightAngle = 1.5707963267948966;
 // A curve whose plan speed falls below this share of its control polygon's size has stopped.
@@ -133,23 +138,42 @@ std::optional<Measured> measured(const Bezier3& bezier) {
   return m;
 }
 
+// How far the plan steps between the control points all lead along the way from the first to
+// the last, the least of the three; none where the ends do not lie apart in plan.
+std::optional<double> least_lead(const std::array<Point3, 4>& c) {
+  const Point3 way = plan_of(c[3] - c[0]);
+  const double apart = std::hypot(way.x, way.y);
+  if (!(apart > 0)) return std::nullopt;
+  const Point3 u{way.x / apart, way.y / apart, 0};
+  return std::min({plan_dot(u, c[1] - c[0]), plan_dot(u, c[2] - c[1]), plan_dot(u, c[3] - c[2])});
+}
+
 // Whether `measured` would find the lane running forward, told from the control points alone
 // where they show it: where the plan steps between them all lead along one way u by more than
 // twice kStopped of the polygon's size, the velocity, a weighted mean of them, leads along u
 // by that much everywhere (the rounding of a probe's speed far short of the margin), and a
 // curve whose ends lie apart has length. False says nothing.
 bool surely_forward(const std::array<Point3, 4>& c) {
-  const Point3 way = plan_of(c[3] - c[0]);
-  const double apart = std::hypot(way.x, way.y);
-  if (!(apart > 0)) return false;
-  const Point3 u{way.x / apart, way.y / apart, 0};
-  const double least = std::min({plan_dot(u, c[1] - c[0]), plan_dot(u, c[2] - c[1]),
-                                 plan_dot(u, c[3] - c[2])});
-  return 3 * least > 2 * kStopped * control_size(c);
+  const auto least = least_lead(c);
+  return least && 3 * *least > 2 * kStopped * control_size(c);
 }
 
 bool runs_forward(const Bezier3& bezier) {
   return surely_forward(bezier.control()) || measured(bezier).has_value();
+}
+
+// Whether a lane at most `half_width` wide either side runs clear on the curve (as `fit_of`
+// finds), told from the control points alone where they show it: where the steps between them
+// all lead along one way by at least `least`, the plan speed is at least 3 least everywhere,
+// and the plan acceleration, between 6 times the two second differences, at most 6 times the
+// larger; so the curvature is at most 6 dd / (3 least)^2 everywhere. False says nothing.
+bool surely_clear(const std::array<Point3, 4>& c, double half_width) {
+  if (!surely_forward(c)) return false;
+  const double least = *least_lead(c);
+  const Point3 first = plan_of(c[2] - 2 * c[1] + c[0]);
+  const Point3 second = plan_of(c[3] - 2 * c[2] + c[1]);
+  const double bend = std::max(std::hypot(first.x, first.y), std::hypot(second.x, second.y));
+  return 6 * bend * half_width <= 9 * least * least;
 }
 
 // How a lane of the given widths at its ends runs on a curve where it runs forward (as
@@ -207,27 +231,38 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
   };
   auto third = made(control(d / 3, d / 3));
   if (!third) return support::fail(third.error());
-  const bool third_forward = runs_forward(*third);
-  if (third_forward && samples_turn_gently(*third)) {
+  const double half_width = std::max(ends.from_width, ends.to_width) / 2;
+  const bool third_serves =
+      ends.walkway ? runs_forward(*third)
+                   : surely_clear(third->control(), half_width) || fit(*third).clear;
+  if (third_serves && samples_turn_gently(*third)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
-  // The fairest of the other handle lengths on which the lane runs clear.
+  // The fairest of the other handle lengths on which the lane runs clear: first of the usual
+  // ones, then, where none is, of the pairs with a longer handle.
   std::optional<Bezier3> best;
   double least = 0;
-  for (const double from_factor : kHandleFactors) {
-    for (const double to_factor : kHandleFactors) {
-      const auto c = control(from_factor * reach, to_factor * reach);
-      // Measured first on the control points alone: sampled only when it would be chosen.
-      const Fit tried = fit(Bezier3::unmeasured(c, 1));
-      if (!tried.clear || (best && !(tried.bending < least))) continue;
-      auto bezier = made(c);
-      // Handles so long that the curve would take too many samples are no candidate.
-      if (!bezier || !samples_turn_gently(*bezier)) continue;
-      least = tried.bending;
-      best = std::move(bezier).value();
+  const std::size_t usual = std::size(kHandleFactors) - kLongerHandles;
+  const auto fairest = [&](bool longer) {
+    const std::size_t count = longer ? std::size(kHandleFactors) : usual;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t j = 0; j < count; ++j) {
+        if (longer && i < usual && j < usual) continue;
+        const auto c = control(kHandleFactors[i] * reach, kHandleFactors[j] * reach);
+        // Measured first on the control points alone: sampled only when it would be chosen.
+        const Fit tried = fit(Bezier3::unmeasured(c, 1));
+        if (!tried.clear || (best && !(tried.bending < least))) continue;
+        auto bezier = made(c);
+        // Handles so long that the curve would take too many samples are no candidate.
+        if (!bezier || !samples_turn_gently(*bezier)) continue;
+        least = tried.bending;
+        best = std::move(bezier).value();
+      }
     }
-  }
-  if (!best && third_forward && samples_turn_gently(*third, kRightAngle)) {
+  };
+  fairest(false);
+  if (!best && !ends.walkway) fairest(true);
+  if (!best && ends.walkway && third_serves && samples_turn_gently(*third, kRightAngle)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
   return best;

@@ -213,7 +213,9 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
   }
   KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
   KORVANE_TRY_ASSIGN(auto w_b, end_width(b, b_end));
-  const ConnectingEnds ends{from.point, from.direction, w_a, to.point, to.direction, w_b};
+  const ConnectingEnds ends{from.point, from.direction, w_a,
+                            to.point,   to.direction,   w_b,
+                            a.lane_type == LaneType::Sidewalk};
   KORVANE_TRY_ASSIGN(auto bezier, connecting_bezier(ends, step));
   if (!bezier) return fail(folds_back(junction, a, a_end, b, b_end, ends));
   const Curve line{std::move(*bezier)};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,45 @@ TEST(ValidateConnectingLanes, ACentreLineThatTurnsBackIsReported) {
     ValidationOptions options;
     options.built_map = c.built;
     EXPECT_EQ(validate(connecting_lane_through(c.line, c.in_junction), options), c.issues);
+  }
+}
+
+// On from a straight 10 m step round a circle of `radius` that the step touches, by 20 and
+// then 40 degrees: the line bends on that radius at the point 20 degrees round.
+std::vector<Point3> bending_on(double radius) {
+  const double turned = 20 * std::numbers::pi / 180;
+  const auto round = [&](double angle) {
+    return Point3{10 + radius * std::sin(angle), -1.75 + radius * (1 - std::cos(angle)), 0};
+  };
+  return {{0, -1.75, 0}, {10, -1.75, 0}, round(turned), round(2 * turned)};
+}
+
+// Nor does a connecting lane the builder made bend tighter than half its width (the lanes are
+// 3.5 m wide): its inner edge would fold back. A read map's lanes are not asked, nor is a
+// walkway, which crosses where its sidewalks meet.
+TEST(ValidateConnectingLanes, ACentreLineBendingTighterThanHalfTheLaneIsReported) {
+  const struct {
+    double radius;
+    bool built;
+    LaneType type;
+    Strings issues;
+  } cases[] = {
+      {1.5, true, LaneType::Driving,
+       {"lane lane/j_in_out/1 has an invalid boundary: its centerline bends with a radius of "
+        "1.500 m at (10.513, -1.660), less than half its width of 3.500 m there, so the inner "
+        "edge of the connecting lane folds back"}},
+      {1.5, false, LaneType::Driving, {}},
+      {1.5, true, LaneType::Sidewalk, {}},
+      {1.75, true, LaneType::Driving, {}},
+      {8, true, LaneType::Driving, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radius);
+    ValidationOptions options;
+    options.built_map = c.built;
+    Map map = connecting_lane_through(bending_on(c.radius));
+    lane_of(map, RoadId("road/j_in_out"), 1).lane_type = c.type;
+    EXPECT_EQ(validate(map, options), c.issues);
   }
 }
 

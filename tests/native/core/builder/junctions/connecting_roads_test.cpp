@@ -219,10 +219,12 @@ MapDescription a_into_b(Point3 start, double heading) {
   return description;
 }
 
-// A third of the ends' distance for each handle serves where the lane it lays runs forward
-// (b ahead and to the right, or beside a's end facing back). Where that lane would turn back (b
-// behind a's end), other handles lay it forward, bending nowhere tighter than its half width;
-// where none do, the movement is refused naming both roads, their ends and why.
+// A third of the ends' distance for each handle serves where the lane it lays runs forward and
+// bends nowhere tighter than its half width (b ahead and to the right). Where that lane would
+// turn back (b behind a's end) or bend tighter (b beside a's end facing back, 8.5 m across),
+// other handles lay it forward, bending nowhere tighter than its half width; a longer handle
+// where no usual one does (b's start 2.8 m off a's end, turned 45 degrees: a loop); where
+// none do, the movement is refused naming both roads, their ends and why.
 TEST(ConnectingRoad, RunsForwardFromEndToEndOrIsRefused) {
   const struct {
     Point3 start;
@@ -232,7 +234,8 @@ TEST(ConnectingRoad, RunsForwardFromEndToEndOrIsRefused) {
     double apart;                   // the lane ends' distance, for the refusal
   } cases[] = {
       {{20, 20, 0}, 0, 8.6031325044363278, 8.6031325044363278, true, 0},
-      {{12, 0, 0}, -90, 2.8333333333333335, 2.8333333333333335, true, 0},  // back, 8.5 m across
+      {{12, 0, 0}, -90, 6.8000000000000007, 6.8000000000000007, false, 0},  // back, 8.5 m across
+      {{-2, 2, 0}, 45, 56, 45.5, false, 0},                                // looping left
       {{10, -30, 0}, 0, 104.97390151842507, 131.21737689803132, false, 0},  // looping left
       {{2, -1, 0}, 0, 11.200000000000001, 14, false, 0},                   // looping left
       {{1, -3, 0}, 90, 0, 0, false, 3.1622776601683795},  // 3 m behind, the same way
@@ -268,9 +271,8 @@ TEST(ConnectingRoad, RunsForwardFromEndToEndOrIsRefused) {
                 0, 1e-9);
     if (c.third) {
       EXPECT_NEAR(c.from_handle, distance(p[0], p[3]) / 3, 1e-9);
-    } else {
-      EXPECT_LE(sharpest_bend(*bezier), 1 / 1.75 * 1.01);
     }
+    EXPECT_LE(sharpest_bend(*bezier), 1 / 1.75 * 1.01);
     const Lane* lane = built->lanes.get(LaneId("lane/j/a_0_b_0/0"));
     ASSERT_NE(lane, nullptr);
     auto line = Curve::to_polyline(lane->centerline, 2);

@@ -1,32 +1,32 @@
-#include "buildings/convex_hull.hpp"
+#include "core/geometry/convex_hull.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace korvane::buildings {
+namespace korvane::core {
 
 namespace {
 
 // By x where the two x values are ordered and differ, otherwise by y.
-bool before(const core::PlanPoint& a, const core::PlanPoint& b) {
+bool before(const PlanPoint& a, const PlanPoint& b) {
   if (a.x < b.x) return true;
   if (b.x < a.x) return false;
   return a.y < b.y;
 }
 
 // (a − o) × (b − o).
-double turn(const core::PlanPoint& o, const core::PlanPoint& a, const core::PlanPoint& b) {
+double turn(const PlanPoint& o, const PlanPoint& a, const PlanPoint& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
 }  // namespace
 
-PlanRing convex_hull(PlanRing points) {
+std::vector<PlanPoint> convex_hull(std::vector<PlanPoint> points) {
   if (points.size() <= 2) return points;
   std::stable_sort(points.begin(), points.end(), before);
-  PlanRing sorted;
+  std::vector<PlanPoint> sorted;
   sorted.reserve(points.size());
-  for (const core::PlanPoint& p : points) {
+  for (const PlanPoint& p : points) {
     if (!sorted.empty() && std::fabs(p.x - sorted.back().x) < 1e-12 &&
         std::fabs(p.y - sorted.back().y) < 1e-12) {
       continue;
@@ -35,16 +35,16 @@ PlanRing convex_hull(PlanRing points) {
   }
   if (sorted.size() <= 2) return sorted;
 
-  PlanRing hull;
+  std::vector<PlanPoint> hull;
   hull.reserve(sorted.size() + 1);
-  for (const core::PlanPoint& p : sorted) {
+  for (const PlanPoint& p : sorted) {
     while (hull.size() >= 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0) hull.pop_back();
     hull.push_back(p);
   }
   // The upper chain starts from the lower chain's last point and never eats into it.
   const std::size_t lower = hull.size() + 1;
   for (std::size_t k = sorted.size() - 1; k-- > 0;) {
-    const core::PlanPoint& p = sorted[k];
+    const PlanPoint& p = sorted[k];
     while (hull.size() >= lower && turn(hull[hull.size() - 2], hull.back(), p) <= 0) {
       hull.pop_back();
     }
@@ -54,4 +54,4 @@ PlanRing convex_hull(PlanRing points) {
   return hull;
 }
 
-}  // namespace korvane::buildings
+}  // namespace korvane::core

@@ -1,0 +1,139 @@
+// Where the roads linked to a junction end, and the node each end takes: one node per place a
+// junction's roads meet, a road end no movement reaches far from its junction a dead end of its
+// own, and places a road runs between kept apart however near they lie.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ids/names.hpp"
+#include "sumo/junction_parts.hpp"
+#include "sumo/sumo_maps.hpp"
+#include "sumo/sumo_names.hpp"
+
+namespace korvane::sumo {
+namespace {
+
+using namespace testing;
+
+// Roads entered by hand: approach roads outside the junction and connecting roads inside it,
+// each with one lane along its line, and the movements between their lanes.
+struct Sketch {
+  core::Map map;
+  core::JunctionId junction = sketch_junction(map, "junction/j");
+
+  // A road outside the junction from a to b, linked to the junction at the ends named.
+  core::RoadId road(const std::string& name, core::Point3 a, core::Point3 b, bool start_linked,
+                    bool end_linked) {
+    const core::RoadId id = connector(map, name, junction, a, b);
+    core::Road* road = map.roads.get_mut(id);
+    road->junction.reset();
+    if (start_linked) road->link.predecessor = junction;
+    if (end_linked) road->link.successor = junction;
+    return id;
+  }
+  // A connecting road from the end of `from` to the start of `to`, and its two movements.
+  void connect(const std::string& name, const core::RoadId& from, const core::RoadId& to) {
+    const core::Point3 a = core::Curve::end(map.roads.get(from)->reference_line);
+    const core::Point3 b = core::Curve::start(map.roads.get(to)->reference_line);
+    const core::RoadId inside = connector(map, name, junction, a, b);
+    map.junctions.get_mut(junction)->connecting_roads.push_back(inside);
+    movement(from, core::End::End, inside, core::End::Start);
+    movement(inside, core::End::End, to, core::End::Start);
+  }
+  void movement(const core::RoadId& from, core::End from_end, const core::RoadId& to,
+                core::End to_end) {
+    const core::ConnectionId id("connection/" + std::to_string(map.connections.size()));
+    map.connections.insert(
+        id, core::LaneConnection{id, {core::lane_id(from, 0), from_end},
+                                 {core::lane_id(to, 0), to_end}, junction});
+  }
+  JunctionParts parts() const { return junction_parts(map, name_sumo_elements(map), 1.0); }
+};
+
+struct Place {
+  std::string node;
+  core::Point3 position;
+  bool junction = false;
+
+  friend bool operator==(const Place&, const Place&) = default;
+};
+
+Place place(const JunctionParts& parts, const core::RoadId& road, core::End end) {
+  const JunctionPlace* found = parts.at(road, end);
+  EXPECT_NE(found, nullptr);
+  if (found == nullptr) return {};
+  return Place{found->node, found->position, found->junction.has_value()};
+}
+
+TEST(SumoJunctionParts, AJunctionWhoseRoadsMeetInTwoPlacesFarApartIsANodeForEach) {
+  // Two crossings of one junction 200 m apart, each of a road running on through a 10 m
+  // connecting road: the first place, whose first end comes first, keeps the junction's node.
+  Sketch s;
+  const auto a = s.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
+  const auto b = s.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
+  const auto c = s.road("c", {150, 0, 0}, {195, 0, 0}, false, true);
+  const auto d = s.road("d", {205, 0, 0}, {250, 0, 0}, true, false);
+  s.connect("ab", a, b);
+  s.connect("cd", c, d);
+  const JunctionParts parts = s.parts();
+  EXPECT_EQ(place(parts, a, core::End::End), (Place{"j_j", {0, 0, 0}, true}));
+  EXPECT_EQ(place(parts, b, core::End::Start), (Place{"j_j", {0, 0, 0}, true}));
+  EXPECT_EQ(place(parts, c, core::End::End), (Place{"j_j.1", {200, 0, 0}, true}));
+  EXPECT_EQ(place(parts, d, core::End::Start), (Place{"j_j.1", {200, 0, 0}, true}));
+  EXPECT_EQ(parts.at(a, core::End::Start), nullptr);
+  EXPECT_TRUE(parts.strays.empty());
+
+  // Brought within 15 m of each other, the two places are one.
+  Sketch near;
+  const auto e = near.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
+  const auto f = near.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
+  const auto g = near.road("c", {-50, 14, 0}, {-5, 14, 0}, false, true);
+  const auto h = near.road("d", {5, 14, 0}, {50, 14, 0}, true, false);
+  near.connect("ab", e, f);
+  near.connect("cd", g, h);
+  const JunctionParts one = near.parts();
+  for (const auto& [road, end] : {std::pair{e, core::End::End}, {f, core::End::Start},
+                                  {g, core::End::End}, {h, core::End::Start}}) {
+    EXPECT_EQ(place(one, road, end).node, "j_j");
+  }
+}
+
+TEST(SumoJunctionParts, ARoadEndNoMovementReachesGoesWithTheJunctionOnlyNearIt) {
+  // A crossing through a 10 m connecting road; road n ends 8 m from it with no movement, and
+  // road far 60 m from it: n's end is the junction's, far's a dead end of its own.
+  Sketch s;
+  const auto a = s.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
+  const auto b = s.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
+  const auto n = s.road("n", {0, 40, 0}, {0, 8, 0}, false, true);
+  const auto far = s.road("far", {100, 60, 0}, {60, 60, 0}, false, true);
+  s.connect("ab", a, b);
+  const JunctionParts parts = s.parts();
+  EXPECT_EQ(place(parts, n, core::End::End).node, "j_j");
+  EXPECT_EQ(place(parts, far, core::End::End), (Place{"n_far_end", {60, 60, 0}, false}));
+  ASSERT_EQ(parts.strays.size(), 1u);
+  EXPECT_EQ(parts.strays[0].end, (core::RoadEndpoint{far, core::End::End}));
+  EXPECT_EQ(parts.strays[0].junction, s.junction);
+  EXPECT_NEAR(parts.strays[0].distance, std::hypot(55.0, 60.0), 1e-9);
+}
+
+TEST(SumoJunctionParts, PlacesARoadRunsBetweenStayApartHoweverNear) {
+  // Road m, 2 m long, runs from one place of the junction to another: one node for both would
+  // hold all of it, and netconvert build it not at all.
+  Sketch s;
+  const auto a = s.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
+  const auto m = s.road("m", {-1, 0, 0}, {1, 0, 0}, true, true);
+  const auto c = s.road("c", {5, 0, 0}, {50, 0, 0}, true, false);
+  s.connect("am", a, m);
+  s.connect("mc", m, c);
+  const JunctionParts parts = s.parts();
+  EXPECT_EQ(place(parts, a, core::End::End).node, "j_j");
+  EXPECT_EQ(place(parts, m, core::End::Start).node, "j_j");
+  EXPECT_EQ(place(parts, m, core::End::End).node, "j_j.1");
+  EXPECT_EQ(place(parts, c, core::End::Start).node, "j_j.1");
+}
+
+}  // namespace
+}  // namespace korvane::sumo
