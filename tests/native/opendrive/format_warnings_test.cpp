@@ -160,9 +160,10 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_connection(m, c, End::End, a, End::Start);
          add_roof(m, "late", 1);
        },
+       // The roads, linked to nothing in the map, are written linked where the movements
+       // join them: each movement is said by a lane link of one of its roads.
        {kOneRoof, lane_sentence("lane/a/0", 3, "continuations"),
-        lane_sentence("lane/a/0", 2, "predecessors"),
-        unsaid(5, "connection/0, connection/1, connection/2, connection/3, connection/4")}},
+        lane_sentence("lane/a/0", 2, "predecessors")}},
       {"one continuation inside a junction",
        [&](core::Map& m) {
          link(m, "road/a", "road/b");

@@ -2,6 +2,8 @@
 // speeds and heights.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "opendrive/lane_sections.hpp"
 #include "opendrive/odr_fixtures.hpp"
 
@@ -195,14 +197,19 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
   const auto road = [&](const char* id) -> core::Road& {
     return *map.roads.get_mut(core::RoadId(id));
   };
-  // Without road links a lane link would lead a reader nowhere: none is written on the
-  // ordinary roads. The connecting road's start, where its one movement comes from b's end,
-  // is written linked there, and its lane link with it.
+  // Without road links in the map, both ordinary roads are written linked to each other where
+  // their movement joins them, each with its lane link. The connecting road's start, where its
+  // one movement comes from b's end, is written linked there, and its lane link with it.
   const OpenDriveDocument unlinked = export_document(map);
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(at(present(nth(unlinked.root, "road", i)),
-                 {"lanes", "laneSection", "right", "lane", "link"}),
-              nullptr)
+  for (const auto& [i, which, other, end] :
+       {std::tuple{0, "successor", "1", "start"}, std::tuple{1, "predecessor", "0", "end"}}) {
+    const OdrElement& written = present(nth(unlinked.root, "road", i));
+    EXPECT_EQ(text(present(at(written, {"link", which})), "elementId"), other) << i;
+    EXPECT_EQ(text(present(at(written, {"link", which})), "contactPoint"), end) << i;
+    EXPECT_EQ(integer(present(at(written, {"lanes", "laneSection", "right", "lane", "link",
+                                           which})),
+                      "id"),
+              -1)
         << i;
   }
   const OdrElement& implied = present(nth(unlinked.root, "road", 2));
