@@ -297,6 +297,11 @@ EndPairs end_pairs(const core::Map& map) {
   return pairs;
 }
 
+// The position of the smallest gap (the first of equals); `gaps` is not empty.
+std::size_t nearest_of(const std::vector<double>& gaps) {
+  return static_cast<std::size_t>(std::min_element(gaps.begin(), gaps.end()) - gaps.begin());
+}
+
 // How near the lanes of the movements from `from` into the end `touches` describes meet;
 // infinity where none comes from there.
 double nearest_in(const EndTouches& touches, const core::RoadEndpoint& from) {
@@ -412,13 +417,17 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     if (touches.out.size() >= 2) {
       // Leading on into connecting roads: the junction its end names, else the one those
       // roads belong to. Into roads outside junctions, which name a junction of their own,
-      // no reader follows them through a junction: the map's link is kept.
+      // no reader follows them through a junction: the map's link where it names one of
+      // them, else the one whose lanes meet it nearest, so that a reader follows that way.
+      const core::RoadEndpoint* named = named_road_end(own);
       if (leads_on(road, touches)) {
         link = named_junction(own) != nullptr
                    ? core::LinkTarget{*named_junction(own)}
                    : core::LinkTarget{*junction_entered(map, road, touches.out, nullptr)};
-      } else {
+      } else if (named != nullptr && holds(touches.out, *named)) {
         link = own;
+      } else {
+        link = core::LinkTarget{touches.out[nearest_of(touches.out_nearest)]};
       }
     } else if (touches.out.size() == 1) {
       const core::RoadEndpoint& target = touches.out.front();
@@ -446,10 +455,7 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
       if (named != nullptr && holds(touches.in, *named)) {
         link = own;
       } else if (!touches.in.empty()) {
-        const auto nearest = std::min_element(touches.in_nearest.begin(),
-                                              touches.in_nearest.end());
-        link = core::LinkTarget{touches.in[static_cast<std::size_t>(
-            nearest - touches.in_nearest.begin())]};
+        link = core::LinkTarget{touches.in[nearest_of(touches.in_nearest)]};
       } else {
         link = own;
       }
@@ -472,9 +478,7 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
       named_back = named_back || (back != nullptr && *back == here);
     }
     if (named_back) continue;
-    const auto nearest = std::min_element(touches.out_nearest.begin(), touches.out_nearest.end());
-    link = core::LinkTarget{
-        touches.out[static_cast<std::size_t>(nearest - touches.out_nearest.begin())]};
+    link = core::LinkTarget{touches.out[nearest_of(touches.out_nearest)]};
   }
 }
 
