@@ -408,16 +408,16 @@ def lane_pairs_far(again: CarlaTopology, farthest: float = 10.0) -> list[tuple[f
     return [pair[1] for pair in again.lanes if math.dist(pair[1], pair[2]) > farthest]
 
 
-def movements_unfollowed(m, export: pathlib.Path, again: CarlaTopology,
-                         tolerance: float = 0.5) -> list[tuple[str, str]]:
+def movements_unfollowed(m, export: pathlib.Path, again: CarlaTopology, tolerance: float = 0.5,
+                         named_pass: bool = True) -> list[tuple[str, str]]:
     """The movements of the map between the lanes of two roads whose ends meet (within
     `tolerance`), both lanes CARLA's parser drives on the OpenDRIVE export `export`, that it
-    does not follow there, save those the export's format warnings name. Lanes are paired with
-    the export's by its trace."""
+    does not follow there, save (with `named_pass`) those the export's format warnings name.
+    Lanes are paired with the export's by its trace."""
     links = json.loads(pathlib.Path(f"{export}.trace.json").read_text(encoding="utf-8"))["links"]
     written = {link["ir"]: link["ref"][len("lane:"):] for link in links
                if link["ir"].startswith("lane/") and link["ref"].startswith("lane:")}
-    said = "\n".join(m.format_warnings())
+    said = "\n".join(m.format_warnings()) if named_pass else ""
     road_of = lambda lane: lane[len("lane/"):].rsplit("/", 1)[0]
     named = lambda lane: lane[len("lane/"):].replace("/", "_")
     out = []

@@ -336,5 +336,33 @@ TEST(LaneLinks, BetweenTheSectionsOfOneRoadBothWays) {
                                       "1: p1", "-1: p-1", "-2: p-1", "|"}));
 }
 
+TEST(LaneLinks, TheLaneThatMeetsIsListedFirst) {
+  // a's lane continues into b's lane 1 and splits into b's lane 2 beside it, the split found
+  // first: a reader following a lane's first successor (CARLA's parser) is led into the lane
+  // that meets it, so the lanes are listed nearest first; b's lanes have one predecessor each.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {40, 0, 0}));
+  core::Lane& a1 = add_lane(map, a, Side::Right, 1);
+  a1.centerline = line({0, -1.75, 0}, {40, -1.75, 0});
+  core::Road& b = add_road(map, "b", line({40, 0, 0}, {80, 0, 0}));
+  core::Lane& b1 = add_lane(map, b, Side::Right, 1);
+  b1.centerline = line({40, -1.75, 0}, {80, -1.75, 0});
+  core::Lane& b2 = add_lane(map, b, Side::Right, 2);
+  b2.centerline = line({40, -5.25, 0}, {80, -5.25, 0});
+  add_connection(map, core::LaneId("lane/a/0"), core::End::End, core::LaneId("lane/b/1"),
+                 core::End::Start);
+  add_connection(map, core::LaneId("lane/a/0"), core::End::End, core::LaneId("lane/b/0"),
+                 core::End::Start);
+  const OpenDriveDocument document = export_document(map);
+  const OdrElement& link =
+      present(at(present(nth(document.root, "road", 0)), {"lanes", "laneSection", "right",
+                                                          "lane", "link"}));
+  std::vector<std::int64_t> successors;
+  for (const OdrElement* successor : all(link, "successor")) {
+    successors.push_back(integer(*successor, "id"));
+  }
+  EXPECT_EQ(successors, (std::vector<std::int64_t>{-1, -2}));
+}
+
 }  // namespace
 }  // namespace korvane::opendrive
