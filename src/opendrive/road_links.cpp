@@ -120,6 +120,11 @@ EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
   return touches;
 }
 
+// Whether the road has lanes at its end: its section there holds one.
+bool lanes_at(const core::Road& road, core::End end) {
+  return !road.sections.empty() && !road.sections[end_section(road, end)].lanes.empty();
+}
+
 // The junction whose connecting roads the listed road ends belong to, when any of them is a
 // connecting road of a junction on the map other than `from`'s own: `preferred` when it is one
 // of those junctions, else the one most of them belong to (the first met of equals). A road of
@@ -239,7 +244,8 @@ std::optional<core::RoadEndpoint> straight_target(const core::Map& map,
 // where they only come from connecting roads, the junction those belong to (the map's own
 // where that is one of them). A link that carries no movement through the end names the road
 // end the movements join straight (straight_target), or nothing: a reader following it would
-// find no way on there, and one building ways from the links alone would make some.
+// find no way on there, and one building ways from the links alone would make some; an end
+// with no lane keeps the map's link, which leads no lane anywhere.
 Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
                    const EndTouches& touches, RoadLinks::Direct& direct) {
   const Link& own = own_link(road, end);
@@ -265,7 +271,7 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
     }
   }
   if (const auto target = straight_target(map, touches)) return core::LinkTarget{*target};
-  return std::nullopt;
+  return lanes_at(road, end) ? std::nullopt : own;
 }
 
 // The link as written: never naming its own road (a reader would go round in it) nor, from a
@@ -349,8 +355,10 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
         link = sound(road, folded ? own_link(road, end)
                                   : Link(core::LinkTarget{touches.all.front()}));
       } else if (touches.all.empty()) {
-        // No movement leaves or enters it there: a link would lead a reader nowhere.
-        link = std::nullopt;
+        // No movement leaves or enters it there: a link would lead a reader nowhere, and one
+        // building ways from links alone would make some (an end with no lane keeps the map's
+        // link, which leads no lane anywhere).
+        link = lanes_at(road, end) ? std::nullopt : sound(road, own_link(road, end));
       } else {
         several.emplace_back(p, end);
       }

@@ -555,10 +555,11 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
     const std::optional<double> gap = core::lane_end_gap(context.map, a, b);
     const double turned = lane_turning(context.map, *lane_a);
     if (!gap || !(*gap <= kLaneEndsMeet) || !(turned >= kRoundTurn)) {
+      const double degrees = turned * 180 / std::numbers::pi;
       context.warnings.note(
-          kIntoItself,
-          FilePlace{here.line, support::format("{}: {:.1} m apart, turning {:.0}°", here.element,
-                                               gap.value_or(0.0), turned * 180 / std::numbers::pi)});
+          kIntoItself, FilePlace{here.line, support::format("{}: {:.1} m apart, turning {:.0}°",
+                                                            here.element, gap.value_or(0.0),
+                                                            degrees)});
       return;
     }
   }

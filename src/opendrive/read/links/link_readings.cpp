@@ -1,7 +1,6 @@
 #include "opendrive/read/links/link_readings.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -23,7 +22,8 @@ bool same_end(const LaneEndPair& pair) { return pair.first == pair.second; }
 
 std::size_t meeting_count(const core::Map& map, const LaneEndPairs& pairs) {
   return static_cast<std::size_t>(std::count_if(
-      pairs.begin(), pairs.end(), [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); }));
+      pairs.begin(), pairs.end(),
+      [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); }));
 }
 
 }  // namespace
@@ -89,7 +89,8 @@ std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> 
   for (std::size_t k = 1; k < readings.size(); ++k) {
     const std::size_t count = meeting_count(map, readings[k]);
     if (count == 0 || count < most) continue;
-    const double gap = reading_gap(map, readings[k]).value_or(std::numeric_limits<double>::infinity());
+    const double gap =
+        reading_gap(map, readings[k]).value_or(std::numeric_limits<double>::infinity());
     if (count > most || (chosen != 0 && gap < closest)) {
       chosen = k;
       most = count;
