@@ -34,11 +34,12 @@ def size_of(path: pathlib.Path) -> int:
     return path.stat().st_size + (trace.stat().st_size if trace.exists() else 0)
 
 
-def run_process(argv: list[str], env: dict | None = None) -> dict:
-    """Runs argv to its end: wall and CPU seconds, peak memory and standard output."""
+def run_process(argv: list[str], env: dict | None = None, cwd: pathlib.Path | None = None) -> dict:
+    """Runs argv to its end (in `cwd` when given): wall and CPU seconds, peak memory and standard
+    output."""
     with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
         started = time.perf_counter()
-        proc = subprocess.Popen(argv, stdout=stdout, stderr=stderr, env=env)
+        proc = subprocess.Popen(argv, stdout=stdout, stderr=stderr, env=env, cwd=cwd)
         # wait4 reaps the child with its own accounting (its children's included).
         _, status, usage = os.wait4(proc.pid, 0)
         wall = time.perf_counter() - started

@@ -468,10 +468,13 @@ class Map:
         map without one. In `directory` (a str or an os.PathLike, created with its parents
         when missing), `netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export
         does not write the `.net.xml` itself, since building it (junction shapes, the
-        right-of-way matrix) is netconvert's job. A map none of whose roads outside a junction
-        has a driving, shoulder, sidewalk or biking lane (every road a junction's connecting
-        road, say) gives no edge, and netconvert builds nothing from files without a node: it
-        is refused with RuntimeError saying so, and nothing is written.
+        right-of-way matrix) is netconvert's job. The configuration has netconvert read the
+        files without checking them against SUMO's schemas, which on long lane shapes takes
+        many times the build; `--xml-validation local` on its command line checks them.
+        A map none of whose roads outside a junction has a driving, shoulder, sidewalk or
+        biking lane (every road a junction's connecting road, say) gives no edge, and
+        netconvert builds nothing from files without a node: it is refused with RuntimeError
+        saying so, and nothing is written.
 
         Each junction's node carries the junction's outline as its `shape`, which netconvert
         takes as it is instead of drawing one from the lines of the roads that meet there
@@ -487,7 +490,11 @@ class Map:
         clearances of pedestrian crossings, while the vehicle links and their indices stay the
         export's. The three edge-weight files serve randomTrips.py (its weights prefix set to
         the directory and "{prefix}.safe"), so that no car trip starts on an edge running into
-        a dead end, ends on one no car can reach, or uses a footway.
+        a dead end, ends on one no car can reach, or uses a footway. SUMO routes by edges,
+        blind to lines that may not be crossed to change lanes, so a no-change line that would
+        keep traffic entering one side of it from an edge only the other side leads to, where
+        the router may send it, is written crossable from that side, and sumo_warnings()
+        names the lanes.
 
         Unless `trace` is false, `{prefix}.sumo.trace.json` records the edge, lane, node and
         connection each road, lane, junction and movement became and the program and link
@@ -523,7 +530,10 @@ class Map:
         ids that make it concrete; the first, on lane markings, always applies. Each road
         whose edges are cut into pieces whatever the curve lateral acceleration (one that winds
         round over itself, a ring, one any lane of which passes over or close beside a node it
-        starts or ends at) is named with its edges and their pieces."""
+        starts or ends at) is named with its edges and their pieces. The traffic lights a
+        fixed-time program carries are counted; each one that governs no movement of the
+        network is named with why. So is each lane whose no-change line is written crossable
+        lest traffic routed on from it be stranded."""
     def sumo_lane_ids(self) -> list[tuple[str, str]]:
         """Where each lane of the map ended up in the SUMO network, as the
         `<edge>_<index>` identifier the built network gives it.

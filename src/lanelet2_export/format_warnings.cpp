@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "core/geometry/curve.hpp"
@@ -120,8 +121,8 @@ constexpr double kNamedMove = 0.01;  // metres
 // would make a short lane one point: JointPoints), with how far apart they lie, and every join
 // whose ends it moves more than kNamedMove to make them one point, with how far apart they lie
 // and how far the farthest moves, and why where they move to meet a lane written as one point.
-void append_connection_gaps(const core::Map& map, std::vector<std::string>& out) {
-  const JointPoints joints = JointPoints::of(map);
+void append_connection_gaps(const core::Map& map, const JointPoints& joints,
+                            std::vector<std::string>& out) {
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
     if (!ends) continue;
@@ -215,16 +216,18 @@ void append_folded_walkways(const core::Map& map, const WalkwayCuts& cuts,
 // for each section asked about.
 class SectionBounds {
  public:
-  explicit SectionBounds(const core::Map& map)
-      : map_(map), step_(map.metadata.sampling.max_segment_length) {}
+  SectionBounds(const core::Map& map, const JointPoints& joints)
+      : map_(map), joints_(joints), step_(map.metadata.sampling.max_segment_length) {}
 
-  // The lane's side at `edge` as the export writes it (written_bound): held where it runs back
-  // against the road and folds back against the centre line of a driven lane of its section
-  // bounded by that edge.
+  // The lane's side at `edge` as the export writes it (written_bound): held, or drawn in, where
+  // it runs back against the road and folds back against the centre line of a driven lane of its
+  // section bounded by that edge.
   struct Written {
     core::Polyline3 line;
     std::optional<double> moved;
-    bool with_road = false;  // WrittenBound::with_road
+    bool drawn_in = false;     // WrittenBound::drawn_in
+    bool with_road = false;    // WrittenBound::with_road
+    bool read_turned = false;  // WrittenBound::read_turned
   };
   std::optional<Written> written(const core::Lane& lane, std::int32_t edge,
                                  const core::Curve& boundary) {
@@ -232,13 +235,13 @@ class SectionBounds {
     if (!samples) return std::nullopt;
     Section& section = of(lane);
     const auto folds = [&](const core::Polyline3& line) {
-      return section.centres.fold_beside(line, [&](const core::Lane& other) {
+      return section.centres.fold_beside(line, edge, [&](const core::Lane& other) {
         return other.left_edge == edge || other.right_edge == edge;
       });
     };
-    WrittenBound bound = written_bound(*samples, section.directions, folds);
+    WrittenBound bound = written_bound(*samples, section.directions, folds, joints_);
     return Written{bound.line ? std::move(*bound.line) : std::move(samples).value(), bound.moved,
-                   bound.with_road};
+                   bound.drawn_in, bound.with_road, bound.read_turned};
   }
 
   // The lane's own centre line, sampled; none when it cannot be.
@@ -282,6 +285,7 @@ class SectionBounds {
   }
 
   const core::Map& map_;
+  const JointPoints& joints_;
   double step_;
   std::unordered_map<SectionKey, Section, SectionHash> found_;
 };
@@ -300,22 +304,47 @@ enum class Fold {
   CornersCross,
 };
 
-// Every lane vehicles or bicycles drive with a boundary the export writes held where it runs
-// back against its road (SectionBounds::written), with how far the farthest point left out lies
-// from the boundary written; and every one with a boundary not held that folds back against its
-// centre line as written (Fold): one that folds back on itself before one whose centre line
-// runs back.
-void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
-  SectionBounds sections(map);
+// Every movement into or out of one of the lanes `lost`, in map order, named as lost to
+// Lanelet2 routing, with the first of its lanes that is.
+void append_lost_movements(const core::Map& map, const std::unordered_set<core::LaneId>& lost,
+                           std::vector<std::string>& out) {
+  if (lost.empty()) return;
+  for (const core::LaneConnection& connection : map.connections) {
+    const core::LaneId& from = connection.from.lane;
+    const core::LaneId& to = connection.to.lane;
+    const core::LaneId* lane = lost.contains(from) ? &from : lost.contains(to) ? &to : nullptr;
+    if (lane == nullptr) continue;
+    out.push_back(support::format(
+        "connection {} from {} to {} is lost to Lanelet2 routing: lane {} turns tighter than it is "
+        "wide, and no boundary written round the turn lets Lanelet2 read its lanelet the way it "
+        "runs, so the lanelet meets neither the lanelets before it nor those after it",
+        connection.id, from, to, *lane));
+  }
+}
+
+// Every lane vehicles or bicycles drive with a boundary the export writes held, or drawn in,
+// where it runs back against its road (SectionBounds::written), with how far the farthest point
+// left out or moved lies from the boundary written; and every one with a boundary neither held
+// nor drawn in that folds back against its centre line as written (Fold): one that folds back on
+// itself before one whose centre line runs back. Then every movement into or out of a lane whose
+// lanelet Lanelet2 reads the wrong way round however its boundaries are written
+// (WrittenBound::read_turned), as lost to Lanelet2 routing.
+void append_folded_lanes(const core::Map& map, const JointPoints& joints,
+                         std::vector<std::string>& out) {
+  SectionBounds sections(map, joints);
+  std::unordered_set<core::LaneId> lost;
   for (const core::Lane& lane : map.lanes) {
     if (!driven(lane)) continue;
-    std::optional<double> moved;
+    std::optional<double> held;
+    std::optional<double> drawn;
     Fold fold = Fold::None;
     for (const auto& [edge, boundary] : {std::pair{lane.left_edge, &lane.left_boundary},
                                          std::pair{lane.right_edge, &lane.right_boundary}}) {
       const auto bound = sections.written(lane, edge, *boundary);
       if (!bound) continue;
+      if (bound->read_turned) lost.insert(lane.id);
       if (bound->moved) {
+        std::optional<double>& moved = bound->drawn_in ? drawn : held;
         moved = std::fmax(moved.value_or(0), *bound->moved);
         continue;
       }
@@ -333,12 +362,20 @@ void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
                    : Fold::PastCentre;
       }
     }
-    if (moved) {
+    if (held) {
       out.push_back(support::format(
           "lane {} has a boundary that runs back against its road round a turn tighter than the "
           "lane is wide, so it is written without the stretch that runs back, held where it "
           "turns back until the road carries it on, and moved by up to {:.9} m",
-          lane.id, *moved));
+          lane.id, *held));
+    }
+    if (drawn) {
+      out.push_back(support::format(
+          "lane {} has a boundary that runs back against its road round a turn tighter than the "
+          "lane is wide, so it is written drawn in from past the turn's centre to halfway between "
+          "that and the lane's centre line, its ends kept where the lanes before and after it "
+          "meet it, and moved by up to {:.9} m",
+          lane.id, *drawn));
     }
     if (fold == Fold::OnItself) {
       out.push_back(support::format(
@@ -358,6 +395,7 @@ void append_folded_lanes(const core::Map& map, std::vector<std::string>& out) {
               : "which is written as it runs"));
     }
   }
+  append_lost_movements(map, lost, out);
 }
 
 }  // namespace
@@ -369,8 +407,10 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
     return out;
   }
   append_lane_types(map, out);
-  append_connection_gaps(map, out);
-  append_folded_lanes(map, out);
+  // The groups of joined ends the export makes one point each, as it makes them.
+  const JointPoints joints = JointPoints::of(map);
+  append_connection_gaps(map, joints, out);
+  append_folded_lanes(map, joints, out);
   append_lanes_running_back(map, out);
   // A sidewalk that cannot be sampled fails the export itself.
   if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {

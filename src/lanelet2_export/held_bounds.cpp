@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "core/map/junction.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
 #include "lanelet2_export/bound_middles.hpp"
+#include "lanelet2_export/drawn_in_bounds.hpp"
 #include "lanelet2_export/joined_ends.hpp"
 
 namespace korvane::lanelet2_export {
@@ -52,20 +54,17 @@ std::optional<core::Point3> between(const core::Point3& a, const core::Point3& b
 }
 
 // Whether a stretch of consecutive segments runs back against the road further than the joint
-// tolerance in one go; a segment where the road turns round says nothing. `direction(i)` is the
-// road's direction at point i.
-template <class Direction>
-bool runs_back_far(const std::vector<core::Point3>& points, const Direction& direction) {
+// tolerance in one go; a segment along which the road's direction is not known says nothing.
+// `along(i)` is the road's direction along segment i, from point i to point i + 1, if known.
+template <class Along>
+bool runs_back_far(const std::vector<core::Point3>& points, const Along& along) {
   double run = 0;
-  core::Point3 next = direction(0);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const core::Point3 here = next;
-    next = direction(i + 1);
     const core::Point3 segment = points[i + 1] - points[i];
     if (!(std::hypot(segment.x, segment.y) > kLeast)) continue;
-    const std::optional<core::Point3> along = between(here, next);
-    if (!along) continue;
-    const double ahead = core::plan_dot(segment, *along);
+    const std::optional<core::Point3> way = along(i);
+    if (!way) continue;
+    const double ahead = core::plan_dot(segment, *way);
     if (ahead < 0) {
       run -= ahead;
       continue;
@@ -76,14 +75,53 @@ bool runs_back_far(const std::vector<core::Point3>& points, const Direction& dir
   return run > core::kJointTolerance;
 }
 
+bool usable_places(std::size_t n, std::span<const double> at,
+                   std::span<const core::Point3> directions) {
+  return n >= 2 && (at.empty() || at.size() == n) && !directions.empty();
+}
+
 // Whether a stretch of the line runs back against the road further than the joint tolerance in
-// one go (runs_back_far), `at` and `directions` as for held_line.
+// one go (runs_back_far), the road's direction along each segment halfway between its ends' (a
+// segment where the road turns round by more than a right angle says nothing: a corner of its
+// plan view, which leaves the way between them unknown), `at` and `directions` as for
+// held_line.
 bool runs_back_against_road(const core::Polyline3& line, std::span<const double> at,
                             std::span<const core::Point3> directions) {
-  const std::size_t n = line.points.size();
-  if (n < 2 || (!at.empty() && at.size() != n) || directions.empty()) return false;
-  return runs_back_far(line.points,
-                       [&](std::size_t i) { return direction_of_point(at, directions, i); });
+  if (!usable_places(line.points.size(), at, directions)) return false;
+  return runs_back_far(line.points, [&](std::size_t i) {
+    return between(direction_of_point(at, directions, i),
+                   direction_of_point(at, directions, i + 1));
+  });
+}
+
+// Whether a stretch of the line runs back against the road further than the joint tolerance in
+// one go (runs_back_far), the road's direction along each segment the mean of its directions at
+// the segment's ends and at every sample between them: a segment that spans a turn, as what is
+// held of the inside of a short turn does, runs against the way the road takes round it. A
+// segment between two neighbouring places where the road turns round by more than a right
+// angle (a corner of its plan view) says nothing, as in runs_back_against_road.
+bool runs_back_over_turns(const core::Polyline3& line, std::span<const double> at,
+                          std::span<const core::Point3> directions) {
+  if (!usable_places(line.points.size(), at, directions)) return false;
+  const auto place = [&](std::size_t i) { return at.empty() ? static_cast<double>(i) : at[i]; };
+  return runs_back_far(line.points, [&](std::size_t i) -> std::optional<core::Point3> {
+    const double from = place(i);
+    const double to = place(i + 1);
+    const core::Point3 first = direction_at(from, directions);
+    const core::Point3 last = direction_at(to, directions);
+    core::Point3 sum = first + last;
+    bool spans = false;
+    const double last_sample = static_cast<double>(directions.size() - 1);
+    for (double k = std::floor(std::fmin(from, to)) + 1; k < std::fmax(from, to) && k <= last_sample;
+         k += 1) {
+      sum = sum + directions[static_cast<std::size_t>(k)];
+      spans = true;
+    }
+    if (!spans) return between(first, last);
+    const core::Point3 mean = unit_plan(sum);
+    if (mean == core::Point3{}) return std::nullopt;
+    return mean;
+  });
 }
 
 // Which points a walk from the first point keeps: each that lies no further than the joint
@@ -209,23 +247,139 @@ std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const d
   return out;
 }
 
-WrittenBound written_bound(const core::Polyline3& samples,
-                           const std::optional<std::vector<core::Point3>>& directions,
-                           const std::function<bool(const core::Polyline3&)>& folds) {
-  WrittenBound out;
+namespace {
+
+// Whether lanelet2's reader takes the lanelet of a lane with these boundaries, each given along
+// the road, the way they run, once their middle points are placed (readable).
+bool lanelet_readable(const core::Polyline3& left_boundary, const core::Polyline3& right_boundary,
+                      bool backward) {
+  std::vector<core::Point3> left = left_boundary.points;
+  std::vector<core::Point3> right = right_boundary.points;
+  if (backward) {
+    // Against the road: each side is the other's, turned round.
+    std::swap(left, right);
+    std::reverse(left.begin(), left.end());
+    std::reverse(right.begin(), right.end());
+  }
+  return readable(left, right);
+}
+
+// A boundary shaped as the export writes it before the way lanelet2's reader takes its lane's
+// lanelet is looked at: its loops cut out, held where it runs back against the road and folds
+// back against the centre line of a lane it bounds; with that lane, when it folds, and whether
+// its ends lie apart, not one point (a line that comes back to the very point it starts from,
+// the inside of a turn round a corner point, or to a point its ends are joined at, meets the
+// lanes before and after it whichever way it is read).
+struct Shaped {
+  WrittenBound bound;
+  std::optional<FoldBeside> fold;
+  bool ends_apart = false;
+};
+
+Shaped shaped(const core::Polyline3& samples, const std::vector<core::Point3>& directions,
+              const FoldsAgainst& folds, const JointPoints& joints) {
+  Shaped out;
   std::vector<double> at;
-  out.line = without_loops(samples, &at);
-  if (!directions || directions->size() != samples.points.size()) return out;
-  const core::Polyline3& line = out.line ? *out.line : samples;
-  if (!runs_back_against_road(line, at, *directions)) {
-    out.with_road = true;
+  out.bound.line = without_loops(samples, &at);
+  const core::Polyline3& line = out.bound.line ? *out.bound.line : samples;
+  if (!runs_back_against_road(line, at, directions)) {
+    out.bound.with_road = true;
     return out;
   }
-  std::optional<HeldLine> held = held_line(line, at, *directions);
-  if (!held || !folds(line)) return out;
-  out.line = std::move(held->line);
-  out.moved = held->moved;
+  std::optional<HeldLine> held = held_line(line, at, directions);
+  out.fold = folds(line);
+  // With its loops cut out, the line's points no longer stand at the stations of the lane's
+  // centre line's samples; round a turn so tight that the inside of it loops about the lane's
+  // centre line, they may lie nearer other stretches of it than their own: the samples as they
+  // are say whether the boundary folds back against it.
+  const bool folds_as_cut = out.fold.has_value();
+  if (!out.fold && out.bound.line) out.fold = folds(samples);
+  if (held && folds_as_cut) {
+    out.bound.line = std::move(held->line);
+    out.bound.moved = held->moved;
+  }
+  const core::Point3& first = samples.points.front();
+  const core::Point3& last = samples.points.back();
+  out.ends_apart = core::distance(first, last) > kOnEnd && !joints.joined(first, last);
   return out;
+}
+
+// The boundary drawn in from past the centre of the turn (drawn_in_line) about the lane's
+// centre line, when that runs with the road.
+std::optional<DrawnInLine> drawn_in(const core::Polyline3& samples, const core::Polyline3& centre,
+                                    const std::vector<core::Point3>& directions) {
+  std::vector<double> at;
+  std::optional<DrawnInLine> drawn = drawn_in_line(samples, centre, directions, &at);
+  if (!drawn || runs_back_over_turns(drawn->line, at, directions)) return std::nullopt;
+  return drawn;
+}
+
+}  // namespace
+
+WrittenBound written_bound(const core::Polyline3& samples,
+                           const std::optional<std::vector<core::Point3>>& directions,
+                           const FoldsAgainst& folds, const JointPoints& joints) {
+  if (!directions || directions->size() != samples.points.size()) {
+    WrittenBound out;
+    out.line = without_loops(samples);
+    return out;
+  }
+  Shaped mine = shaped(samples, *directions, folds, joints);
+  if (!mine.fold || !mine.ends_apart) return std::move(mine.bound);
+  const FoldBeside lane = *mine.fold;
+  mine.bound.reader_matters = true;
+  if (lane.other == nullptr) {
+    mine.bound.read_turned = true;
+    return std::move(mine.bound);
+  }
+  // The lane's other boundary as shaped too, folding back against this lane's centre line alone.
+  const auto other_folds = [&](const core::Polyline3& line) -> std::optional<FoldBeside> {
+    if (!folds_back(line, *lane.centre)) return std::nullopt;
+    return FoldBeside{lane.centre, &samples, !lane.left, lane.backward};
+  };
+  const Shaped other = shaped(*lane.other, *directions, other_folds, joints);
+  // Each side as shaped, then drawn in where it folds with its ends apart; the lane's left and
+  // right taken in that order whichever side this is, so that both its sides pick alike.
+  struct Side {
+    const core::Polyline3* shaped = nullptr;
+    std::optional<DrawnInLine> drawn;
+  };
+  const auto side = [&](const Shaped& s, const core::Polyline3& raw) {
+    Side out{s.bound.line ? &*s.bound.line : &raw, std::nullopt};
+    if (s.fold && s.ends_apart) out.drawn = drawn_in(raw, *lane.centre, *directions);
+    return out;
+  };
+  const Side mine_side = side(mine, samples);
+  const Side other_side = side(other, *lane.other);
+  const Side& left = lane.left ? mine_side : other_side;
+  const Side& right = lane.left ? other_side : mine_side;
+  for (const auto& [left_drawn, right_drawn] :
+       {std::pair{false, false}, std::pair{false, true}, std::pair{true, false},
+        std::pair{true, true}}) {
+    if ((left_drawn && !left.drawn) || (right_drawn && !right.drawn)) continue;
+    const core::Polyline3& left_line = left_drawn ? left.drawn->line : *left.shaped;
+    const core::Polyline3& right_line = right_drawn ? right.drawn->line : *right.shaped;
+    if (!lanelet_readable(left_line, right_line, lane.backward)) continue;
+    const bool drawn = lane.left ? left_drawn : right_drawn;
+    if (drawn) {
+      mine.bound.line = mine_side.drawn->line;
+      mine.bound.moved = mine_side.drawn->moved;
+      mine.bound.drawn_in = true;
+    }
+    return std::move(mine.bound);
+  }
+  mine.bound.read_turned = true;
+  return std::move(mine.bound);
+}
+
+const core::Polyline3* SectionCentres::boundary(std::size_t k, bool left) {
+  std::optional<core::Polyline3>& bound = bounds_[k][left ? 0 : 1];
+  if (!bound) {
+    auto sampled = core::Curve::to_polyline(
+        left ? lanes_[k]->left_boundary : lanes_[k]->right_boundary, step_);
+    bound = sampled ? std::move(sampled).value() : core::Polyline3{};
+  }
+  return bound->points.empty() ? nullptr : &*bound;
 }
 
 const core::Polyline3* SectionCentres::centre(std::size_t k) {

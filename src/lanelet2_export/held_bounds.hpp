@@ -12,6 +12,8 @@
 //   ... bound.line.value_or(samples), bound.moved ...
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -22,6 +24,7 @@
 #include "core/geometry/point.hpp"
 #include "core/map/lane.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
+#include "lanelet2_export/joined_ends.hpp"
 
 namespace korvane::lanelet2_export {
 
@@ -55,23 +58,47 @@ struct HeldLine {
 std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const double> at,
                                   std::span<const core::Point3> directions);
 
+// A lane a boundary bounds that the boundary folds back against (folds_back): its centre line
+// and its other boundary, sampled, which side of it the boundary is, and which way it runs.
+struct FoldBeside {
+  const core::Polyline3* centre = nullptr;
+  const core::Polyline3* other = nullptr;  // none: it cannot be sampled
+  bool left = false;                       // the boundary is the lane's left one
+  bool backward = false;                   // the lane runs against the road
+};
+// The first lane a boundary bounds that it folds back against; none.
+using FoldsAgainst = std::function<std::optional<FoldBeside>(const core::Polyline3&)>;
+
 // A boundary of lanes vehicles or bicycles drive as the export writes it: its samples with
-// their loops cut out (without_loops), then held (held_line, by the road's `directions` at the
-// section's samples, when known) where that line runs back against the road and `folds` says
-// it folds back against the centre line of a lane it bounds, as it does round a turn tighter
-// than the lane is wide (at a corner of the plan view the lane's centre line steps back with
-// its boundaries, and the lanelet is not turned round).
+// their loops cut out (without_loops), then, where that line runs back against the road (by
+// the road's `directions` at the section's samples, when known) and `folds` gives a lane it
+// bounds whose centre line it folds back against, as it does round a turn tighter than the lane
+// is wide (at a corner of the plan view the lane's centre line steps back with its boundaries,
+// and the lanelet is not turned round), held (held_line). Where the line's ends lie apart (not
+// one point, nor made one by `joints`) and
+// lanelet2's reader would take that lane's lanelet the other way round however the bounds'
+// middle points are placed (readable, with the lane's other boundary as sampled), drawn in from
+// past the turn's centre instead (drawn_in_bounds.hpp) when the reader takes the lanelet so.
 struct WrittenBound {
   std::optional<core::Polyline3> line;  // none: the samples as they are
-  std::optional<double> moved;          // held: how far (HeldLine::moved)
+  std::optional<double> moved;          // held or drawn in: how far (HeldLine::moved)
+  bool drawn_in = false;                // drawn in rather than held
   // The road's direction known, and no stretch of the line written running back against it
   // further than the joint tolerance: where such a line folds back against a lane's centre
   // line, it is the centre line that runs back, the lane reaching past the centre of a turn.
   bool with_road = false;
+  // Folding back against the centre line of a lane it bounds, with its ends apart: the way
+  // lanelet2's reader takes that lane's lanelet was looked at, and the lanelet needs its bounds'
+  // middle points placed where the reader tells their sides (bound_middles.hpp).
+  bool reader_matters = false;
+  // So, and the line written leaves that lanelet one lanelet2's reader takes the other way round
+  // however the middle points are placed: it then meets neither the lanelets before it nor those
+  // after it.
+  bool read_turned = false;
 };
 WrittenBound written_bound(const core::Polyline3& samples,
                            const std::optional<std::vector<core::Point3>>& directions,
-                           const std::function<bool(const core::Polyline3&)>& folds);
+                           const FoldsAgainst& folds, const JointPoints& joints);
 
 // The centre lines of a section's lanes (`lanes`, held by the caller while this lives), each
 // sampled when first asked for: what a boundary's `folds` (written_bound) looks at.
@@ -79,22 +106,29 @@ class SectionCentres {
  public:
   SectionCentres() = default;
   SectionCentres(std::span<const core::Lane* const> lanes, double step)
-      : lanes_(lanes), step_(step), centres_(lanes.size()) {}
+      : lanes_(lanes), step_(step), centres_(lanes.size()), bounds_(lanes.size()) {}
 
   // Lane k's centre line, sampled; none when it cannot be.
   const core::Polyline3* centre(std::size_t k);
+  // Lane k's left or right boundary, sampled; none when it cannot be.
+  const core::Polyline3* boundary(std::size_t k, bool left);
 
-  // Whether the line folds back (folds_back) against the centre line of one of the lanes
-  // vehicles or bicycles drive that `bounded` picks; a centre line that cannot be sampled
-  // says nothing (its lanelet's centre line ends the export).
+  // The first of the lanes vehicles or bicycles drive that `bounded` picks, bounded at `edge`,
+  // whose centre line the line folds back against (folds_back); none if there is none. A centre
+  // line that cannot be sampled says nothing (its lanelet's centre line ends the export).
   template <class Bounded>
-  bool fold_beside(const core::Polyline3& line, const Bounded& bounded) {
+  std::optional<FoldBeside> fold_beside(const core::Polyline3& line, std::int32_t edge,
+                                        const Bounded& bounded) {
     for (std::size_t k = 0; k < lanes_.size(); ++k) {
-      if (!driven(*lanes_[k]) || !bounded(*lanes_[k])) continue;
+      const core::Lane& lane = *lanes_[k];
+      if (!driven(lane) || !bounded(lane)) continue;
       const core::Polyline3* centre_line = centre(k);
-      if (centre_line != nullptr && folds_back(line, *centre_line)) return true;
+      if (centre_line == nullptr || !folds_back(line, *centre_line)) continue;
+      const bool left = lane.left_edge == edge;
+      return FoldBeside{centre_line, boundary(k, !left), left,
+                        lane.direction == core::Direction::Backward};
     }
-    return false;
+    return std::nullopt;
   }
 
  private:
@@ -102,6 +136,7 @@ class SectionCentres {
   double step_ = 0;
   // Each lane's, once sampled; no points: it cannot be.
   std::vector<std::optional<core::Polyline3>> centres_;
+  std::vector<std::array<std::optional<core::Polyline3>, 2>> bounds_;  // left, right
 };
 
 }  // namespace korvane::lanelet2_export

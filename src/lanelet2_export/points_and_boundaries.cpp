@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
@@ -144,19 +146,20 @@ support::Result<LineString, Lanelet2Error> line_string_through(
 
 // A boundary's line string as the export writes it, its joined ends through joint_point: the
 // boundary of a lane vehicles or bicycles drive as written_bound gives it (its loops cut out,
-// held where it runs back against the road round a turn tighter than the lane is wide, `folds`
-// saying whether it folds back against the centre line of a lane it bounds); a walkway's as it
+// held or drawn in where it runs back against the road round a turn tighter than the lane is
+// wide, `folds` giving the centre line of a lane it bounds it folds back against); a walkway's as it
 // is, folded ones being written through a point of their own (walkway_folds.hpp). Where its
-// points lie goes to `positions`.
+// points lie goes to `positions`, and WrittenBound::reader_matters to `reader_matters`.
 support::Result<LineString, Lanelet2Error> boundary_line_string(
     Lanelet2Builder& builder, SampledCurve& curve, const core::BoundaryMarking& marking,
     bool vehicles, const std::optional<std::vector<core::Point3>>& directions,
-    const std::function<bool(const core::Polyline3&)>& folds,
-    std::vector<core::Point3>& positions) {
+    const FoldsAgainst& folds,
+    std::vector<core::Point3>& positions, bool& reader_matters) {
   KORVANE_TRY_ASSIGN(const core::Polyline3* samples, curve.polyline(step_of(builder)));
   const auto attributes = boundary_attributes(marking);
   if (!vehicles) return line_string_through(builder, *samples, attributes, true, &positions);
-  const WrittenBound bound = written_bound(*samples, directions, folds);
+  const WrittenBound bound = written_bound(*samples, directions, folds, builder.joints);
+  reader_matters = bound.reader_matters;
   return line_string_through(builder, bound.line ? *bound.line : *samples, attributes, true,
                              &positions);
 }
@@ -186,6 +189,7 @@ struct SectionLines {
     const core::LaneId* lane = nullptr;  // none: the section's boundary
     std::int32_t edge = 0;
     std::size_t way = 0;
+    bool reader_matters = false;  // WrittenBound::reader_matters
   };
   std::vector<Made> made;
   std::vector<std::vector<core::Point3>>& positions;
@@ -251,6 +255,26 @@ bool drop_repeats(lanelet2::OsmWay& way, std::vector<core::Point3>& at) {
   return true;
 }
 
+// The way and where its points lie (`at`) with the points `more` adds, each a shared point.
+support::Result<void, Lanelet2Error> add_points(Lanelet2Builder& builder, lanelet2::OsmWay& way,
+                                                std::vector<core::Point3>& at,
+                                                const ClearedBound& more) {
+  std::vector<PrimitiveId> refs;
+  refs.reserve(more.points.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < more.points.size(); ++i) {
+    if (!more.added[i]) {
+      refs.push_back(way.node_refs[kept++]);
+      continue;
+    }
+    KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, more.points[i]));
+    refs.push_back(id);
+  }
+  way.node_refs = std::move(refs);
+  at = more.points;
+  return {};
+}
+
 // Makes each bound of the section's driven lanes one lanelet2 can tell the side of the other
 // bound's middle point from: where the place on it nearest that point is a point it holds twice
 // in a row, it holds each point once; where that point lies on it (the lane has no width
@@ -277,22 +301,65 @@ support::Result<void, Lanelet2Error> clear_bound_middles(Lanelet2Builder& builde
         }
         const std::optional<ClearedBound> more = with_middle_clear(at, beside);
         if (!more) continue;
-        std::vector<PrimitiveId> refs;
-        refs.reserve(more->points.size());
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < more->points.size(); ++i) {
-          if (!more->added[i]) {
-            refs.push_back(way.node_refs[kept++]);
-            continue;
-          }
-          KORVANE_TRY_ASSIGN(const PrimitiveId id, shared_point(builder, more->points[i]));
-          refs.push_back(id);
-        }
-        way.node_refs = std::move(refs);
-        at = more->points;
+        KORVANE_TRY(add_points(builder, way, at, *more));
         changed = true;
       }
       if (!changed) break;
+    }
+  }
+  return {};
+}
+
+// Moves the middle points of the bounds of each driven lane of the section whose lanelet's
+// reading was looked at (WrittenBound::reader_matters) to places lanelet2's reader takes on
+// their sides (with_middle_on_side), the bounds taken in the lane's direction of travel; a
+// bound another driven lane of the section is bounded by keeps its points.
+support::Result<void, Lanelet2Error> place_read_middles(Lanelet2Builder& builder,
+                                                        const std::vector<const core::Lane*>& lanes,
+                                                        SectionLines& lines) {
+  const auto bounds_of = [&](const core::Lane& lane) {
+    return std::pair{lines.side(lane, lane.left_edge), lines.side(lane, lane.right_edge)};
+  };
+  for (const core::Lane* lane : lanes) {
+    if (!driven(*lane)) continue;
+    const auto [left, right] = bounds_of(*lane);
+    if (!left || !right || left == right ||
+        !(lines.made[*left].reader_matters || lines.made[*right].reader_matters)) {
+      continue;
+    }
+    const bool backward = lane->direction == core::Direction::Backward;
+    const auto shared = [&](std::size_t bound) {
+      return std::any_of(lanes.begin(), lanes.end(), [&](const core::Lane* other) {
+        if (other == lane || !driven(*other)) return false;
+        const auto [l, r] = bounds_of(*other);
+        return l == bound || r == bound;
+      });
+    };
+    // Its left bound as it travels must have the right one's middle point on its right (-1 of
+    // the left bound's side tests), and the other way round.
+    const std::size_t travel_left = backward ? *right : *left;
+    const std::size_t travel_right = backward ? *left : *right;
+    const auto travelled = [&](std::size_t bound) {
+      std::vector<core::Point3> points = lines.positions[bound];
+      if (backward) std::reverse(points.begin(), points.end());
+      return points;
+    };
+    // A lanelet the reader takes the wrong way round however they are placed keeps its points
+    // (the format warnings name its movements as lost).
+    if (!readable(travelled(travel_left), travelled(travel_right))) continue;
+    for (const auto& [bound, other, side] :
+         {std::tuple{travel_left, travel_right, 1}, std::tuple{travel_right, travel_left, -1}}) {
+      lanelet2::OsmWay& way = builder.ways[lines.made[bound].way];
+      std::vector<core::Point3>& at = lines.positions[bound];
+      if (shared(bound) || at.size() != way.node_refs.size()) continue;
+      std::optional<ClearedBound> more =
+          with_middle_on_side(travelled(bound), travelled(other), side);
+      if (!more) continue;
+      if (backward) {
+        std::reverse(more->points.begin(), more->points.end());
+        std::reverse(more->added.begin(), more->added.end());
+      }
+      KORVANE_TRY(add_points(builder, way, at, *more));
     }
   }
   return {};
@@ -347,12 +414,15 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   SectionLines lines{{}, builder.section_positions};
   for (OwnBoundary& boundary : own) {
     const auto folds = [&](const core::Polyline3& line) {
-      return centres.fold_beside(line, [&](const core::Lane& l) { return l.id == boundary.lane; });
+      return centres.fold_beside(line, boundary.edge,
+                                 [&](const core::Lane& l) { return l.id == boundary.lane; });
     };
+    bool reader_matters = false;
     KORVANE_TRY_ASSIGN(LineString line,
                        boundary_line_string(builder, boundary.curve, boundary.marking,
-                                            boundary.vehicles, directions, folds, lines.next()));
-    lines.made.push_back({&boundary.lane, boundary.edge, builder.ways.size() - 1});
+                                            boundary.vehicles, directions, folds, lines.next(),
+                                            reader_matters));
+    lines.made.push_back({&boundary.lane, boundary.edge, builder.ways.size() - 1, reader_matters});
     builder.lane_edges.insert_or_assign(LaneEdgeKey{boundary.lane, boundary.edge},
                                         std::move(line));
   }
@@ -361,16 +431,18 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   for (SectionEdge& entry : edges) {
     const auto folds = [&](const core::Polyline3& line) {
       return centres.fold_beside(
-          line, [&](const core::Lane& l) { return on_section_edge(l, entry.edge); });
+          line, entry.edge, [&](const core::Lane& l) { return on_section_edge(l, entry.edge); });
     };
+    bool reader_matters = false;
     KORVANE_TRY_ASSIGN(LineString line,
                        boundary_line_string(builder, entry.curve, entry.marking, entry.vehicles,
-                                            directions, folds, lines.next()));
-    lines.made.push_back({nullptr, entry.edge, builder.ways.size() - 1});
+                                            directions, folds, lines.next(), reader_matters));
+    lines.made.push_back({nullptr, entry.edge, builder.ways.size() - 1, reader_matters});
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
-  return clear_bound_middles(builder, lanes, lines);
+  KORVANE_TRY(clear_bound_middles(builder, lanes, lines));
+  return place_read_middles(builder, lanes, lines);
 }
 
 // A new point with the next point id, handed to the builder's point_made, then to `made`

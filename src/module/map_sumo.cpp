@@ -86,10 +86,13 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "map without one. In `directory` (a str or an os.PathLike, created with its parents\n"
     "when missing), `netconvert -c {prefix}.netccfg` builds `{prefix}.net.xml`; the export\n"
     "does not write the `.net.xml` itself, since building it (junction shapes, the\n"
-    "right-of-way matrix) is netconvert's job. A map none of whose roads outside a junction\n"
-    "has a driving, shoulder, sidewalk or biking lane (every road a junction's connecting\n"
-    "road, say) gives no edge, and netconvert builds nothing from files without a node: it\n"
-    "is refused with RuntimeError saying so, and nothing is written.\n\n"
+    "right-of-way matrix) is netconvert's job. The configuration has netconvert read the\n"
+    "files without checking them against SUMO's schemas, which on long lane shapes takes\n"
+    "many times the build; `--xml-validation local` on its command line checks them.\n"
+    "A map none of whose roads outside a junction has a driving, shoulder, sidewalk or\n"
+    "biking lane (every road a junction's connecting road, say) gives no edge, and\n"
+    "netconvert builds nothing from files without a node: it is refused with RuntimeError\n"
+    "saying so, and nothing is written.\n\n"
     "Each junction's node carries the junction's outline as its `shape`, which netconvert\n"
     "takes as it is instead of drawing one from the lines of the roads that meet there\n"
     "(that one can reach tens of metres along a road another's end points along, and\n"
@@ -103,7 +106,11 @@ const bind::Method map_export_sumo = bind::method<export_sumo, kExportSumo>(
     "clearances of pedestrian crossings, while the vehicle links and their indices stay the\n"
     "export's. The three edge-weight files serve randomTrips.py (its weights prefix set to\n"
     "the directory and \"{prefix}.safe\"), so that no car trip starts on an edge running into\n"
-    "a dead end, ends on one no car can reach, or uses a footway.\n\n"
+    "a dead end, ends on one no car can reach, or uses a footway. SUMO routes by edges,\n"
+    "blind to lines that may not be crossed to change lanes, so a no-change line that would\n"
+    "keep traffic entering one side of it from an edge only the other side leads to, where\n"
+    "the router may send it, is written crossable from that side, and sumo_warnings()\n"
+    "names the lanes.\n\n"
     "Unless `trace` is false, `{prefix}.sumo.trace.json` records the edge, lane, node and\n"
     "connection each road, lane, junction and movement became and the program and link\n"
     "indices of each traffic light, but not the internal lanes netconvert draws across\n"
@@ -138,7 +145,10 @@ const bind::Method map_sumo_warnings = bind::method<sumo_warnings, kSumoWarnings
     "ids that make it concrete; the first, on lane markings, always applies. Each road\n"
     "whose edges are cut into pieces whatever the curve lateral acceleration (one that winds\n"
     "round over itself, a ring, one any lane of which passes over or close beside a node it\n"
-    "starts or ends at) is named with its edges and their pieces.");
+    "starts or ends at) is named with its edges and their pieces. The traffic lights a\n"
+    "fixed-time program carries are counted; each one that governs no movement of the\n"
+    "network is named with why. So is each lane whose no-change line is written crossable\n"
+    "lest traffic routed on from it be stranded.");
 
 const bind::Method map_sumo_lane_ids = bind::method<sumo_lane_ids, kSumoLaneIds>(
     bind::returns("list[tuple[str, str]]"),

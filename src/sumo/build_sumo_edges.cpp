@@ -15,6 +15,7 @@
 #include "sumo/location.hpp"
 #include "sumo/signal_programs.hpp"
 #include "sumo/stop_offsets.hpp"
+#include "sumo/stranding_bans.hpp"
 #include "sumo/turn_waits.hpp"
 #include "support/try.hpp"
 
@@ -32,6 +33,7 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   place_crossings(network);
   place_corner_crossings(network);
   clear_dead_end_blocks(network);
+  lift_stranding_bans(network);
   KORVANE_TRY(stop());
   KORVANE_TRY(shorten_crossed_edges(network));
   place_turn_waits(network);

@@ -5,7 +5,8 @@
 //   3. traffic-light programs (signal_programs.hpp)
 //   4. crossings: the crosswalks (crossings.hpp), then the mouths corner walkways pass
 //      over (corner_crossings.hpp)
-//   5. lanes that lead nowhere freed of their lane-change blocks (connection_search.hpp); the
+//   5. lanes that lead nowhere freed of their lane-change blocks (connection_search.hpp), and
+//      the blocks that would strand routed traffic lifted (stranding_bans.hpp); the
 //      edges a crosswalk's crossing lies across shortened to where the crosswalk begins
 //      (crossed_edge_ends.hpp), where a turn across the opposing stream waits at a signal
 //      (turn_waits.hpp), and how far out the movements at an unsignalised node whose

@@ -152,6 +152,15 @@ struct LaneSlot {
   friend auto operator<=>(const LaneSlot&, const LaneSlot&) = default;
 };
 
+// The sides of a lane whose lane-change block was lifted so that routed traffic is not
+// stranded (stranding_bans.hpp).
+struct LiftedBan {
+  bool left = false;
+  bool right = false;
+
+  friend bool operator==(const LiftedBan&, const LiftedBan&) = default;
+};
+
 struct StopOffset {
   core::ObjectId stop_line;
   double offset = 0;  // metres before the lane's end
@@ -259,6 +268,10 @@ struct SumoNetwork {
   std::map<LaneSlot, core::Polyline3> cut_lane_ends;
   std::map<LaneSlot, core::Polyline3> cut_lane_starts;
   std::map<std::string, SignalProgram, std::less<>> programs;  // by node id
+  // The lane-change blocks lifted so that no route strands (stranding_bans.hpp), and the
+  // (from edge, to edge) ways a route may take that no lifting opened.
+  std::map<LaneSlot, LiftedBan> lifted_bans;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> stranded_ways;
   std::map<LaneSlot, StopOffset> stop_offsets;  // only offsets above 0.1 m
   // Every stop line that won a lane, whether or not its offset is stored.
   std::set<core::ObjectId> stop_lines_written;

@@ -283,12 +283,15 @@ class NetconvertRun:
                 if "Warning:" in line and any(n in line for n in needles)]
 
 
-def netconvert_config(directory: pathlib.Path, config: str, *extra: str) -> NetconvertRun:
+def netconvert_config(directory: pathlib.Path, config: str, *extra: str,
+                      validate: bool = True) -> NetconvertRun:
     """`netconvert -c config` run in the directory, SUMO's own schemas checking every input
-    file. ("always" would fetch the schemas from their web address, which this machine cannot
+    file: the configuration has netconvert read them unchecked, and the command line wins over
+    it. ("always" would fetch the schemas from their web address, which this machine cannot
     reach, and refuses even netconvert's own files here; "local" checks against the copies the
-    install ships.)"""
-    done = subprocess.run([str(NETCONVERT), "-c", config, "--xml-validation", "local", *extra],
+    install ships.) With `validate` false, netconvert runs as the configuration says."""
+    check = ["--xml-validation", "local"] if validate else []
+    done = subprocess.run([str(NETCONVERT), "-c", config, *check, *extra],
                           cwd=directory, capture_output=True, text=True, timeout=120,
                           env={"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin",
                                "PROJ_DATA": str(SUMO_HOME / "data" / "proj"),

@@ -89,6 +89,16 @@ class Joins:
         return all(self.lanelet[b] in {ll.id for ll in self.graph.following(layer[self.lanelet[a]])}
                    for a in sources for b in targets)
 
+    def read_turned(self) -> list[str]:
+        """The lanes whose lanelet lanelet2's reader takes otherwise than the lane runs: a bound
+        of it loaded turned round (the reader turns round a bound that it finds running against
+        the other) where the lane runs with its road, or not turned where it runs against it (the
+        export writes its bounds along the road, and the reader turns both)."""
+        layer = self.lanelet_map.laneletLayer
+        return sorted(lane for lane, ref in self.lanelet.items()
+                      if {layer[ref].leftBound.inverted(), layer[ref].rightBound.inverted()}
+                      != {self.lanes[lane]["direction"] == "backward"})
+
     def ring(self, lane) -> bool:
         """Whether the lane's centre line, longer than 0.2 m, ends within a millimetre of where
         it starts."""

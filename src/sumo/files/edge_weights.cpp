@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -29,31 +28,6 @@ double edge_length(const SumoEdge& edge) {
     if (length > longest) longest = length;
   }
   return longest;
-}
-
-// `open`: whether each edge is passenger-open.
-std::set<std::pair<std::uint64_t, std::uint64_t>> movement_pairs(const SumoNetwork& network,
-                                                                  const std::vector<bool>& open) {
-  std::set<std::pair<std::uint64_t, std::uint64_t>> pairs;
-  for (const auto& pair : passenger_edge_pairs(network)) pairs.insert(pair);
-  std::map<core::RoadId, std::vector<std::uint64_t>> by_road;
-  for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
-    by_road[network.edges[e].road].push_back(e);
-  }
-  for (const auto& [road, indices] : by_road) {
-    for (const std::uint64_t a : indices) {
-      for (const std::uint64_t b : indices) {
-        const SumoEdge& ea = network.edges[a];
-        const SumoEdge& eb = network.edges[b];
-        const std::uint64_t gap = ea.section > eb.section ? ea.section - eb.section
-                                                          : eb.section - ea.section;
-        if (ea.direction == eb.direction && ea.to == eb.from && gap == 1 && open[a] && open[b]) {
-          pairs.emplace(a, b);
-        }
-      }
-    }
-  }
-  return pairs;
 }
 
 // The strongly connected groups of the movement graph, numbered in the order Tarjan's search
@@ -138,7 +112,11 @@ std::vector<WeightFlags> weight_flags(const SumoNetwork& network) {
   for (std::uint64_t e = 0; e < n; ++e) open[e] = passenger_open(network.edges[e]);
   std::vector<std::vector<std::uint64_t>> next(n);
   std::vector<bool> entered(n, false), left(n, false);
-  for (const auto& [a, b] : movement_pairs(network, open)) {
+  // Only the connections: consecutive parts of one road the network does not connect have no
+  // SUMO connection either (the connection file deletes netconvert's guesses there).
+  std::set<std::pair<std::uint64_t, std::uint64_t>> pairs;
+  for (const auto& pair : passenger_edge_pairs(network)) pairs.insert(pair);
+  for (const auto& [a, b] : pairs) {
     if (a == b) continue;
     next[a].push_back(b);
     left[a] = true;

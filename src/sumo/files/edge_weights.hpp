@@ -2,8 +2,9 @@
 // its length where its edge can start (src), end (dst) or be an intermediate point of (via) a
 // trip the network can drive, else 0.
 //
-// The movements are the connections whose two lanes admit "passenger" and the consecutive
-// parts of one road in one direction, both passenger-open. Over the directed graph they make,
+// The movements are the connections whose two lanes admit "passenger": consecutive parts of
+// one road the network does not connect are not joined in SUMO either, since the connection
+// file deletes the connections netconvert would guess there. Over the directed graph they make,
 // the hub is the strongly connected group through which the greatest mass of trips runs.
 // Trips start on the edges that reach the hub and that traffic enters the network by (no
 // movement into them: the start of a road at the network's edge), or on every edge that

@@ -44,6 +44,13 @@ FileText write_netconvert_config(const SumoNetwork& network, std::string_view pr
   xml.start("pedestrian");
   write_empty_element(xml, "walkingareas", {{"value", "true"}});
   xml.end();
+  // Checked against SUMO's schemas, a file of long shapes takes netconvert many times as long
+  // to read as to build (seconds for one 9 km road, more than ten minutes for an
+  // interchange); the files are written to those schemas, so they are read unchecked.
+  // `--xml-validation local` on the command line, which wins over the file, checks them.
+  xml.start("report");
+  write_empty_element(xml, "xml-validation", {{"value", "never"}});
+  xml.end();
   return xml_into_buffer(std::move(xml));
 }
 

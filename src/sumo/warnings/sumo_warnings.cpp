@@ -1,17 +1,20 @@
 #include "sumo/warnings/sumo_warnings.hpp"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <variant>
 
 #include "core/keywords/lane_words.hpp"
+#include "sumo/assemble.hpp"
 #include "sumo/export/build_sumo_export.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/network_queries.hpp"
 #include "sumo/signal_programs.hpp"
 #include "sumo/sumo_names.hpp"
+#include "sumo/trace_lookups.hpp"
 #include "sumo/warnings/crossing_movements.hpp"
 #include "sumo/warnings/crossing_stop_line_warnings.hpp"
 #include "sumo/warnings/edge_note_warnings.hpp"
@@ -76,6 +79,73 @@ std::string signal_timing(const core::Map& map, std::size_t lights) {
 bool sidewalk(const core::Map& map, const core::LaneId& id) {
   const core::Lane* lane = map.lanes.get(id);
   return lane && lane->lane_type == core::LaneType::Sidewalk;
+}
+
+// The traffic lights the network's programs carry, and each of the others with why it governs
+// nothing, in the order of the map's objects.
+struct LightsCarried {
+  std::size_t carried = 0;
+  std::vector<std::string> left_out;  // "{light} ({reason})"
+};
+
+LightsCarried lights_carried(const SumoNetwork& network) {
+  const core::Map& map = network.map;
+  const std::set<core::ObjectId> carried = carried_lights(network);
+  LightsCarried out;
+  for (const core::MapObject& object : map.objects) {
+    if (!std::holds_alternative<core::TrafficLightObject>(object.kind)) continue;
+    if (carried.contains(object.id)) {
+      ++out.carried;
+      continue;
+    }
+    const auto lanes = network.light_lanes.find(object.id);
+    const char* reason = "it stands on no lane";
+    if (lanes != network.light_lanes.end() && !lanes->second.empty()) {
+      const bool into_junction = std::any_of(
+          lanes->second.begin(), lanes->second.end(),
+          [&](const core::LaneId& lane) { return lane_junction(map, lane).has_value(); });
+      reason = into_junction ? "no movement leaves its lanes" : "its lanes lead into no junction";
+    }
+    out.left_out.push_back(format("{} ({})", object.id, reason));
+  }
+  return out;
+}
+
+// The lane-change blocks lifted so that routed traffic is not stranded, and the ways a route
+// may take that no lifting opened.
+std::vector<std::string> lifted_ban_sentences(const SumoNetwork& network) {
+  std::vector<std::string> out;
+  std::map<std::string, std::string_view> lanes;
+  for (const auto& [slot, ban] : network.lifted_bans) {
+    const std::string_view side = ban.left && ban.right ? "either way"
+                                  : ban.left              ? "to the left"
+                                                          : "to the right";
+    lanes.emplace(std::string(network.edges[slot.edge].lanes[slot.lane].lane.str()), side);
+  }
+  if (!lanes.empty()) {
+    std::vector<std::string> items;
+    for (const auto& [lane, side] : lanes) items.push_back(format("{} ({})", lane, side));
+    out.push_back(format(
+        "SUMO routes a vehicle by edges, blind to the lines it may not cross to change lanes: "
+        "one kept by such a line from every lane leading to the next edge of its route waits "
+        "until SUMO teleports it. So where traffic entering one side of a no-change line may "
+        "be routed on to an edge only the other side leads to, the line is written crossable "
+        "from that side, on {}: {}",
+        support::counted(lanes.size(), "lane", "lanes"), joined_list(items)));
+  }
+  if (!network.stranded_ways.empty()) {
+    std::vector<std::string> items;
+    for (const auto& [from, to] : network.stranded_ways) {
+      items.push_back(format("{} into {}", network.edges[from].id, network.edges[to].id));
+    }
+    out.push_back(format(
+        "SUMO routes a vehicle by edges, blind to which of an edge's lanes lead where, so a "
+        "route may take {} that traffic entering the edge cannot drive, no lane a passenger "
+        "car may use leading from where it enters to the lanes that go on, and a vehicle "
+        "sent that way waits until SUMO teleports it: {}",
+        support::counted(items.size(), "way", "ways"), joined_list(items)));
+  }
+  return out;
 }
 
 void append(std::vector<std::string>& out, std::vector<std::string> more) {
@@ -162,7 +232,18 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
                   "survive");
   }
 
-  if (const std::size_t lights = objects_of<core::TrafficLightObject>(map); lights > 0) {
+  if (network) {
+    const LightsCarried lights = lights_carried(*network);
+    if (lights.carried > 0) out.push_back(signal_timing(map, lights.carried));
+    if (!lights.left_out.empty()) {
+      out.push_back(format("a SUMO traffic light switches the movements across a node, so the {} "
+                           "none of them {} not written: {}",
+                           support::counted(lights.left_out.size(), "traffic light that governs",
+                                            "traffic lights that govern"),
+                           support::of_count(lights.left_out.size(), "is", "are"),
+                           joined_list(lights.left_out)));
+    }
+  } else if (const std::size_t lights = objects_of<core::TrafficLightObject>(map); lights > 0) {
     out.push_back(signal_timing(map, lights));
   }
   const std::vector<std::string> described = describe_rule_objects(map);
@@ -230,7 +311,10 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
                          road, kShortestEdge));
   }
   append(out, edge_note_warnings(map));
-  if (network) append(out, winding_cut_sentences(*network));
+  if (network) {
+    append(out, winding_cut_sentences(*network));
+    append(out, lifted_ban_sentences(*network));
+  }
   append(out, name_sumo_elements(map).notes);
 
   const core::MapMetadata& metadata = map.metadata;

@@ -126,6 +126,29 @@ void add_past_centre(core::Map& map, bool crossed) {
   lane.centerline = core::Curve{core::Polyline3{centre}};
 }
 
+// Lane a/0 east to (0, 1), lane f/0 turning right through a quarter turn of radius 1 about (0, 0)
+// to (1, 0) (quarter_turn), 3.5 m wide, its right boundary 0.75 m past the turn's centre, then
+// lane b/0 south, joined a/0 -> f/0 -> b/0. `stepping`: f/0's centre line steps back between its
+// fourth and fifth samples.
+void add_turn(core::Map& map, bool stepping) {
+  for (const char* road : {"a", "f", "b"}) add_road(map, road);
+  const core::LaneId a = add_lane(map, "a", {.left_y = 2.75, .right_y = -0.75, .x0 = -10, .x1 = 0});
+  const core::LaneId f = add_lane(map, "f", {});
+  const core::LaneId b = add_lane(map, "b", {});
+  testing::QuarterTurn turn = testing::quarter_turn(1.0, 1.75, 8);
+  if (stepping) std::swap(turn.centre.points[3], turn.centre.points[4]);
+  core::Lane& lane = lane_of(map, f);
+  lane.left_boundary = core::Curve{turn.left};
+  lane.right_boundary = core::Curve{turn.right};
+  lane.centerline = core::Curve{turn.centre};
+  core::Lane& after = lane_of(map, b);
+  after.left_boundary = line(turn.left.points.back(), {2.75, -10, 0});
+  after.right_boundary = line(turn.right.points.back(), {-0.75, -10, 0});
+  after.centerline = line(turn.centre.points.back(), {1, -10, 0});
+  join(map, a, f);
+  join(map, f, b);
+}
+
 // An MGRS map with one lane running 1 km past its square's east edge.
 void mgrs_lane_past_the_edge(core::Map& map, core::Projection projection) {
   map.metadata.projection = core::Projection::Mgrs;
@@ -279,6 +302,32 @@ TEST(Lanelet2FormatWarnings, Table) {
         "round from the centre line's, so that no boundary between them can run with the centre "
         "line; Lanelet2 may take its lanelet the wrong way round and follow no link into or out "
         "of it"}},
+      // Lane f/0's right boundary runs back past the turn's centre from end to end: held, it is
+      // its two ends, and the reader would take the lanelet the wrong way round; drawn in
+      // halfway to the centre line, the farthest sample halfway round 0.75 sin 45° m from it.
+      // With the centre line stepping back, it cannot be drawn in: held, the farthest sample lies
+      // 0.75 (1 - cos 45°) m from its chord, the left boundary runs against the step, and the
+      // movements are lost.
+      {"drawn in", [](core::Map& m) { add_turn(m, false); },
+       {"lane lane/f/0 has a boundary that runs back against its road round a turn tighter than "
+        "the lane is wide, so it is written drawn in from past the turn's centre to halfway "
+        "between that and the lane's centre line, its ends kept where the lanes before and after "
+        "it meet it, and moved by up to 0.530330086 m"}},
+      {"lost", [](core::Map& m) { add_turn(m, true); },
+       {"lane lane/f/0 has a boundary that runs back against its road round a turn tighter than "
+        "the lane is wide, so it is written without the stretch that runs back, held where it "
+        "turns back until the road carries it on, and moved by up to 0.219669914 m",
+        "lane lane/f/0 reaches past the centre of a turn tighter than it is wide, so its centre "
+        "line runs back round the turn against a boundary of it, which is written as it runs; "
+        "Lanelet2 may take its lanelet the wrong way round and follow no link into or out of it",
+        "connection connection/lane/a/0_lane/f/0 from lane/a/0 to lane/f/0 is lost to Lanelet2 "
+        "routing: lane lane/f/0 turns tighter than it is wide, and no boundary written round the "
+        "turn lets Lanelet2 read its lanelet the way it runs, so the lanelet meets neither the "
+        "lanelets before it nor those after it",
+        "connection connection/lane/f/0_lane/b/0 from lane/f/0 to lane/b/0 is lost to Lanelet2 "
+        "routing: lane lane/f/0 turns tighter than it is wide, and no boundary written round the "
+        "turn lets Lanelet2 read its lanelet the way it runs, so the lanelet meets neither the "
+        "lanelets before it nor those after it"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
        [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},
@@ -298,7 +347,7 @@ TEST(Lanelet2FormatWarnings, Table) {
     core::Map map;
     c.make(map);
     const std::vector<std::string> got = lanelet2_format_warnings(map);
-    ASSERT_EQ(got.size(), c.expected.size());
+    ASSERT_EQ(got.size(), c.expected.size()) << ::testing::PrintToString(got);
     for (std::size_t i = 0; i < got.size(); ++i) {
       const std::string& want = c.expected[i];
       const std::string ellipsis = "…";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,6 +98,29 @@ inline core::LaneId add_lane(core::Map& map, std::string_view road_name, const L
 }
 
 inline core::Lane& lane_of(core::Map& map, const core::LaneId& id) { return *map.lanes.get_mut(id); }
+
+// A lane turning right about (0, 0) through a quarter turn, from heading east at (0, r) to
+// heading south at (r, 0): its left, centre and right lines, `half` metres either side of a
+// centre line of radius r, sampled at n + 1 stations alike, and the road's direction at each.
+// With r below `half`, its right line lies past the turn's centre and runs back.
+struct QuarterTurn {
+  core::Polyline3 left;
+  core::Polyline3 centre;
+  core::Polyline3 right;
+  std::vector<core::Point3> directions;
+};
+inline QuarterTurn quarter_turn(double r, double half, int n) {
+  QuarterTurn out;
+  for (int k = 0; k <= n; ++k) {
+    const double a = M_PI / 2 * (1 - double(k) / n);
+    const core::Point3 out_of{std::cos(a), std::sin(a), 0};
+    out.left.points.push_back(out_of * (r + half));
+    out.centre.points.push_back(out_of * r);
+    out.right.points.push_back(out_of * (r - half));
+    out.directions.push_back({std::sin(a), -std::cos(a), 0});
+  }
+  return out;
+}
 
 // Joins `from`'s end to `to`'s start: connection/{from}_{to}.
 inline void join(core::Map& map, const core::LaneId& from, const core::LaneId& to) {

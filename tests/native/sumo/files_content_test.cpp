@@ -316,16 +316,20 @@ TEST(SumoEdgeWeights, TiesShortPiecesAndRoadParts) {
   add_plain_node(n, "d", {100, 100, 0});
   add_plain_node(n, "e", {200, 100, 0});
   add_plain_node(n, "f", {300, 100, 0});
-  // Two groups of 200 m each: the one with the lower smallest index wins.
   const std::uint64_t ab = net.edge("x.0.fwd", "a", "b");
   const std::uint64_t bc = net.edge("x.1.fwd", "b", "c");
   const std::uint64_t de = net.edge("de", "d", "e");
   const std::uint64_t ef = net.edge("ef", "e", "f");
-  // Consecutive parts of one road join without a connection.
   n.edges[ab].section = 0;
   n.edges[bc].section = 1;
   n.edges[bc].road = n.edges[ab].road;
   n.connections[ConnectionKey{de, 0, ef, 0}];
+  // Consecutive parts of one road without a connection are not joined (netconvert is told to
+  // guess none there): de -> ef is the one movement.
+  EXPECT_EQ(values(n, src), (std::vector<std::string>{"0.000", "0.000", "100.000", "0.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "0.000", "0.000", "100.000"}));
+  // Connected, two groups of 200 m each: the one with the lower smallest index wins.
+  n.connections[ConnectionKey{ab, 0, bc, 0}];
   EXPECT_EQ(values(n, src), (std::vector<std::string>{"100.000", "0.000", "0.000", "0.000"}));
   EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "100.000", "0.000", "0.000"}));
   n.edges[ab].pieces[0].length = 0.0004;

@@ -144,6 +144,9 @@ TEST(SumoNetconvertConfig, LeavesFollowTheNetwork) {
                 "    <pedestrian>\n"
                 "        <walkingareas value=\"true\"/>\n"
                 "    </pedestrian>\n"
+                "    <report>\n"
+                "        <xml-validation value=\"never\"/>\n"
+                "    </report>\n"
                 "</netconvertConfiguration>\n");
 
   core::Map right;
