@@ -71,7 +71,7 @@ double movement_gap(const core::Map& map, const core::LaneConnection& c) {
   return core::lane_end_gap(map, c.from, c.to).value_or(std::numeric_limits<double>::infinity());
 }
 
-// Keeps the smaller gap at position k of `nearest`, growing it as `list` grows.
+// Keeps the smaller gap at position k of `nearest`, where k is at most one past its end.
 void keep_nearest(std::vector<double>& nearest, std::size_t k, double gap) {
   if (k == nearest.size()) {
     nearest.push_back(gap);
@@ -457,16 +457,13 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     } else if (!needing.empty()) {
       link = core::LinkTarget{needing.front()};
     } else {
-      // Entered only from road ends that name it (or none): the map's link where it names one
-      // of them, else the one whose lanes meet it nearest, so that both roads name each other.
+      // Entered only from road ends that name it (none leaving, so some entering): the map's
+      // link where it names one of them, else the one whose lanes meet it nearest, so that both
+      // roads name each other.
       const core::RoadEndpoint* named = named_road_end(own);
-      if (named != nullptr && holds(touches.in, *named)) {
-        link = own;
-      } else if (!touches.in.empty()) {
-        link = core::LinkTarget{touches.in[nearest_of(touches.in_nearest)]};
-      } else {
-        link = own;
-      }
+      link = named != nullptr && holds(touches.in, *named)
+                 ? own
+                 : Link(core::LinkTarget{touches.in[nearest_of(touches.in_nearest)]});
     }
     undecided[q][slot(end)] = false;
   }

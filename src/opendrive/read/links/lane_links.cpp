@@ -265,7 +265,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
     }
   }
   // A road linked to itself whose lanes say nothing past that end: each lane leads round into
-  // itself, where it goes round (connect_round below).
+  // itself, where it goes round (the last loop below).
   const auto round_links = [&](core::End end, EndLinks& stated, EndLinks& own) {
     const std::optional<core::LinkTarget>& link =
         end == core::End::Start ? road->link.predecessor : road->link.successor;
