@@ -183,6 +183,47 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     }
   }
 
+  // Those a reader following the links out of the lane they leave (CARLA's parser) does not
+  // find: neither that lane's link says them, nor does its road's link lead into a junction
+  // holding a connection into the road they enter whose lane's link names the lane back.
+  std::unordered_set<const core::LaneConnection*> named_above;
+  for (const RoadLinks::Split& split : links.splits()) {
+    named_above.insert(split.unfollowed.begin(), split.unfollowed.end());
+  }
+  std::unordered_set<core::RoadId> connected;  // connecting roads of the connections written
+  for (const auto& [junction, list] : junction_records) {
+    for (const JunctionConnection& connection : list) connected.insert(connection.connecting->id);
+  }
+  std::vector<const core::LaneConnection*> unreached;
+  for (const core::LaneConnection& c : map.connections) {
+    const core::Lane* from = map.lanes.get(c.from.lane);
+    const core::Lane* to = map.lanes.get(c.to.lane);
+    const core::Road* from_road = from ? map.roads.get(from->road) : nullptr;
+    const core::Road* to_road = to ? map.roads.get(to->road) : nullptr;
+    if (from_road == nullptr || to_road == nullptr || named_above.contains(&c) ||
+        (!held.contains(&c) && !said_by_a_lane_link(map, links, c)) ||
+        writes_lane_link(map, links, *from_road, *from, c, c.from.end, *to)) {
+      continue;
+    }
+    const auto& link = links.at(*from_road, c.from.end);
+    const auto* junction = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
+    if (junction != nullptr && junction_records.contains(*junction) &&
+        connected.contains(to_road->id) &&
+        writes_lane_link(map, links, *to_road, *to, c, c.to.end, *from)) {
+      continue;
+    }
+    unreached.push_back(&c);
+  }
+  if (!unreached.empty()) {
+    out.push_back(support::format(
+        "{} written where a reader following the links out of the lane {} leaves does not "
+        "find {} (a lane's link names the lane entered, or its road's link a junction whose "
+        "connection leads into a road that names it back): {}",
+        support::counted(unreached.size(), "lane connection is", "lane connections are"),
+        support::of_count(unreached.size(), "it", "each"),
+        support::of_count(unreached.size(), "it", "them"), named(unreached)));
+  }
+
   // Outside junctions, and in junctions those leading on from a connecting road that no
   // junction's connection holds (junction_connections).
   std::vector<const core::LaneConnection*> unsaid;

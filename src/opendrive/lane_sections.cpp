@@ -82,14 +82,32 @@ bool said_by_a_lane_link(const core::Map& map, const RoadLinks& links,
 
 namespace {
 
+// A lane linked to several lanes at one end lists the nearest first (a reader that follows one
+// follows the first, and the lane that meets it is the one it continues into), the rest as
+// they come, nearer before farther.
+struct LinkedLane {
+  std::int64_t number = 0;
+  double gap = 0;
+};
+
+void write_linked(OdrOut& out, std::string_view name, std::vector<LinkedLane>& lanes) {
+  std::stable_sort(lanes.begin(), lanes.end(),
+                   [](const LinkedLane& a, const LinkedLane& b) { return a.gap < b.gap; });
+  for (const LinkedLane& linked : lanes) {
+    out.open(name);
+    out.integer("id", linked.number);
+    out.close();
+  }
+}
+
 Done write_link(ExportContext& context, const core::Road& road, const core::Lane& lane,
                 OdrOut& out) {
-  std::vector<std::int64_t> predecessors;
-  std::vector<std::int64_t> successors;
+  std::vector<LinkedLane> predecessors;
+  std::vector<LinkedLane> successors;
   std::string self_ref;
-  const auto take = [&](const core::LaneConnection& connection, const core::LaneId& other_id,
+  const auto take = [&](const core::LaneConnection& connection, const core::LaneEndpoint& far,
                         core::End touched) -> support::Result<void, OpenDriveExportError> {
-    const core::Lane* other = context.map.lanes.get(other_id);
+    const core::Lane* other = context.map.lanes.get(far.lane);
     if (other == nullptr ||
         !writes_lane_link(context.map, context.links, road, lane, connection, touched, *other)) {
       return {};
@@ -97,7 +115,9 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
     auto number = context.ids.require_lane(*other);
     if (!number) return support::fail(std::move(number).error());
     const bool before = touched == core::End::Start;
-    (before ? predecessors : successors).push_back(*number);
+    const double gap = core::lane_end_gap(context.map, core::LaneEndpoint{lane.id, touched}, far)
+                           .value_or(std::numeric_limits<double>::infinity());
+    (before ? predecessors : successors).push_back(LinkedLane{*number, gap});
     if (self_ref.empty()) {
       auto road_id = context.ids.require_road(road);
       if (!road_id) return support::fail(std::move(road_id).error());
@@ -110,25 +130,17 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
     return {};
   };
   for (const core::LaneConnection* c : context.connections.from(lane)) {
-    auto taken = take(*c, c->to.lane, c->from.end);
+    auto taken = take(*c, c->to, c->from.end);
     if (!taken) return taken;
   }
   for (const core::LaneConnection* c : context.connections.to(lane)) {
-    auto taken = take(*c, c->from.lane, c->to.end);
+    auto taken = take(*c, c->from, c->to.end);
     if (!taken) return taken;
   }
   if (predecessors.empty() && successors.empty()) return {};
   out.open("link");
-  for (const std::int64_t id : predecessors) {
-    out.open("predecessor");
-    out.integer("id", id);
-    out.close();
-  }
-  for (const std::int64_t id : successors) {
-    out.open("successor");
-    out.integer("id", id);
-    out.close();
-  }
+  write_linked(out, "predecessor", predecessors);
+  write_linked(out, "successor", successors);
   out.close();
   return {};
 }

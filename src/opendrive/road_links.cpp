@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -59,7 +60,25 @@ struct EndTouches {
   std::vector<core::RoadEndpoint> in;
   // By position in `out`, the movements into that road end.
   std::vector<std::vector<const core::LaneConnection*>> out_movements;
+  // By position in `out` and in `in`, how near the lanes of the movements there meet: the
+  // smallest gap between a movement's lane ends.
+  std::vector<double> out_nearest;
+  std::vector<double> in_nearest;
 };
+
+// How far apart the lane ends a movement joins lie; infinity where a lane is not on the map.
+double movement_gap(const core::Map& map, const core::LaneConnection& c) {
+  return core::lane_end_gap(map, c.from, c.to).value_or(std::numeric_limits<double>::infinity());
+}
+
+// Keeps the smaller gap at position k of `nearest`, where k is at most one past its end.
+void keep_nearest(std::vector<double>& nearest, std::size_t k, double gap) {
+  if (k == nearest.size()) {
+    nearest.push_back(gap);
+  } else {
+    nearest[k] = std::min(nearest[k], gap);
+  }
+}
 
 EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
                        const core::Road& road, core::End end) {
@@ -73,17 +92,22 @@ EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
     if (other_road->id == road.id) return;
     const core::RoadEndpoint target{other_road->id, other.end};
     add_once(touches.all, target);
+    const double gap = movement_gap(map, c);
     if (!out) {
       add_once(touches.in, target);
+      const auto at = std::find(touches.in.begin(), touches.in.end(), target);
+      keep_nearest(touches.in_nearest, static_cast<std::size_t>(at - touches.in.begin()), gap);
       return;
     }
     const auto at = std::find(touches.out.begin(), touches.out.end(), target);
+    const auto k = static_cast<std::size_t>(at - touches.out.begin());
     if (at == touches.out.end()) {
       touches.out.push_back(target);
       touches.out_movements.push_back({&c});
     } else {
-      touches.out_movements[static_cast<std::size_t>(at - touches.out.begin())].push_back(&c);
+      touches.out_movements[k].push_back(&c);
     }
+    keep_nearest(touches.out_nearest, k, gap);
   };
   for (const core::Lane* lane : core::section_lanes(map, road.id, end_section(road, end))) {
     for (const core::LaneConnection* c : connections.from(*lane)) {
@@ -94,6 +118,11 @@ EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
     }
   }
   return touches;
+}
+
+// Whether the road has lanes at its end: its section there holds one.
+bool lanes_at(const core::Road& road, core::End end) {
+  return !road.sections.empty() && !road.sections[end_section(road, end)].lanes.empty();
 }
 
 // The junction whose connecting roads the listed road ends belong to, when any of them is a
@@ -191,10 +220,32 @@ std::optional<core::RoadEndpoint> direct_target(const core::Map& map, const core
   return touches.out[most];
 }
 
+// The road end outside junctions that the movements through a road end join straight, where
+// the map's link there carries none of them: the one most of those leaving it enter (the first
+// met of equals), else, with none leaving, the first they come from.
+std::optional<core::RoadEndpoint> straight_target(const core::Map& map,
+                                                  const EndTouches& touches) {
+  std::optional<std::size_t> most;
+  for (std::size_t k = 0; k < touches.out.size(); ++k) {
+    if (!outside_junctions(map, touches.out[k])) continue;
+    if (!most || touches.out_movements[k].size() > touches.out_movements[*most].size()) most = k;
+  }
+  if (most) return touches.out[*most];
+  for (const core::RoadEndpoint& from : touches.in) {
+    if (outside_junctions(map, from)) return from;
+  }
+  return std::nullopt;
+}
+
 // A road outside junctions: the map's link, at the end its movements join of the road it
-// names; where it names no road and its movements enter connecting roads, the junction they
-// belong to (the map's own where that is one of them); where it names a junction and its
-// movements join roads outside junctions straight, the road end direct_target gives.
+// names; where it names no such road and its movements enter connecting roads, the junction
+// they belong to (the map's own where that is one of them); where it names a junction and its
+// movements join roads outside junctions straight, the road end direct_target gives, and
+// where they only come from connecting roads, the junction those belong to (the map's own
+// where that is one of them). A link that carries no movement through the end names the road
+// end the movements join straight (straight_target), or nothing: a reader following it would
+// find no way on there, and one building ways from the links alone would make some; an end
+// with no lane keeps the map's link, which leads no lane anywhere.
 Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
                    const EndTouches& touches, RoadLinks::Direct& direct) {
   const Link& own = own_link(road, end);
@@ -202,7 +253,6 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
     if (const auto joined = joined_end_of(touches, named->road)) {
       return core::LinkTarget{core::RoadEndpoint{named->road, *joined}};
     }
-    return own;
   }
   if (const auto junction = junction_entered(map, road, touches.out, named_junction(own))) {
     return core::LinkTarget{*junction};
@@ -211,8 +261,17 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
     if (const auto target = direct_target(map, road, end, touches, *junction, direct)) {
       return core::LinkTarget{*target};
     }
+    if (const auto through = junction_entered(map, road, touches.in, junction)) {
+      return core::LinkTarget{*through};
+    }
+    // Entered straight from several roads outside junctions (a direct junction).
+    if (std::any_of(touches.in.begin(), touches.in.end(),
+                    [&](const core::RoadEndpoint& from) { return outside_junctions(map, from); })) {
+      return own;
+    }
   }
-  return own;
+  if (const auto target = straight_target(map, touches)) return core::LinkTarget{*target};
+  return lanes_at(road, end) ? std::nullopt : own;
 }
 
 // The link as written: never naming its own road (a reader would go round in it) nor, from a
@@ -242,6 +301,19 @@ EndPairs end_pairs(const core::Map& map) {
     pairs[{from->road, to->road}].emplace(c.from.end, c.to.end);
   }
   return pairs;
+}
+
+// The position of the smallest gap (the first of equals); `gaps` is not empty.
+std::size_t nearest_of(const std::vector<double>& gaps) {
+  return static_cast<std::size_t>(std::min_element(gaps.begin(), gaps.end()) - gaps.begin());
+}
+
+// How near the lanes of the movements from `from` into the end `touches` describes meet;
+// infinity where none comes from there.
+double nearest_in(const EndTouches& touches, const core::RoadEndpoint& from) {
+  const auto at = std::find(touches.in.begin(), touches.in.end(), from);
+  if (at == touches.in.end()) return std::numeric_limits<double>::infinity();
+  return touches.in_nearest[static_cast<std::size_t>(at - touches.in.begin())];
 }
 
 // Whether the map joins road `from` to road `to` at some pair of ends other than these.
@@ -283,9 +355,38 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
         link = sound(road, folded ? own_link(road, end)
                                   : Link(core::LinkTarget{touches.all.front()}));
       } else if (touches.all.empty()) {
-        link = sound(road, own_link(road, end));
+        // No movement leaves or enters it there: a link would lead a reader nowhere, and one
+        // building ways from links alone would make some (an end with no lane keeps the map's
+        // link, which leads no lane anywhere).
+        link = lanes_at(road, end) ? std::nullopt : sound(road, own_link(road, end));
       } else {
         several.emplace_back(p, end);
+      }
+    }
+    ++p;
+  }
+  // A road outside junctions written linked to one junction at both ends is one a reader
+  // follows wrongly: it takes the junction's connections from the road for either end (CARLA's
+  // parser leads lanes leaving by one end into the connecting roads at the other). Where the
+  // movements through one of its ends join one end of one connecting road of that junction, that
+  // end names the connecting road itself, its lane links with it: the one its movements leave
+  // into, else, with none leaving, the one they come from.
+  p = 0;
+  for (const core::Road& road : map.roads) {
+    auto& ends = links_[p];
+    const core::JunctionId* first = named_junction(ends[0]);
+    const core::JunctionId* last = named_junction(ends[1]);
+    if (!road.junction && first != nullptr && last != nullptr && *first == *last) {
+      const core::JunctionId junction = *first;
+      for (const core::End end : {core::End::Start, core::End::End}) {
+        const EndTouches& touches = touched[p][slot(end)];
+        const std::vector<core::RoadEndpoint>& way = touches.out.empty() ? touches.all
+                                                                         : touches.out;
+        if (way.size() != 1) continue;
+        const core::Road* joined = map.roads.get(way.front().road);
+        if (joined == nullptr || joined->junction != junction) continue;
+        ends[slot(end)] = core::LinkTarget{way.front()};
+        break;
       }
     }
     ++p;
@@ -324,13 +425,17 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     if (touches.out.size() >= 2) {
       // Leading on into connecting roads: the junction its end names, else the one those
       // roads belong to. Into roads outside junctions, which name a junction of their own,
-      // no reader follows them through a junction: the map's link is kept.
+      // no reader follows them through a junction: the map's link where it names one of
+      // them, else the one whose lanes meet it nearest, so that a reader follows that way.
+      const core::RoadEndpoint* named = named_road_end(own);
       if (leads_on(road, touches)) {
         link = named_junction(own) != nullptr
                    ? core::LinkTarget{*named_junction(own)}
                    : core::LinkTarget{*junction_entered(map, road, touches.out, nullptr)};
-      } else {
+      } else if (named != nullptr && holds(touches.out, *named)) {
         link = own;
+      } else {
+        link = core::LinkTarget{touches.out[nearest_of(touches.out_nearest)]};
       }
     } else if (touches.out.size() == 1) {
       const core::RoadEndpoint& target = touches.out.front();
@@ -342,15 +447,43 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
         // The road entering here is joined to this one at other ends too, the one it leaves
         // into only here: the way on is kept, through a junction.
         link = core::LinkTarget{*through};
+      } else if (touches.out_nearest.front() < nearest_in(touches, needing.front())) {
+        // The way on meets nearer than the way in: the lanes that meet are the ones a reader
+        // is led along.
+        link = core::LinkTarget{target};
       } else {
         link = core::LinkTarget{needing.front()};
       }
     } else if (!needing.empty()) {
       link = core::LinkTarget{needing.front()};
     } else {
-      link = own;
+      // Entered only from road ends that name it (none leaving, so some entering): the map's
+      // link where it names one of them, else the one whose lanes meet it nearest, so that both
+      // roads name each other.
+      const core::RoadEndpoint* named = named_road_end(own);
+      link = named != nullptr && holds(touches.in, *named)
+                 ? own
+                 : Link(core::LinkTarget{touches.in[nearest_of(touches.in_nearest)]});
     }
     undecided[q][slot(end)] = false;
+  }
+  // An end leading on into connecting roads through their junction is followed into those of
+  // them that name it back; where none does (each names the way on beyond it, nearer), it names
+  // the one whose lanes meet it nearest instead.
+  for (const auto& [q, end] : several) {
+    const core::Road& road = map.roads[q];
+    const EndTouches& touches = touched[q][slot(end)];
+    Link& link = links_[q][slot(end)];
+    if (touches.out.size() < 2 || named_junction(link) == nullptr) continue;
+    const core::RoadEndpoint here{road.id, end};
+    bool named_back = false;
+    for (const core::RoadEndpoint& target : touches.out) {
+      const auto p = map.roads.position_of(target.road);
+      const core::RoadEndpoint* back = p ? named_road_end(links_[*p][slot(target.end)]) : nullptr;
+      named_back = named_back || (back != nullptr && *back == here);
+    }
+    if (named_back) continue;
+    link = core::LinkTarget{touches.out[nearest_of(touches.out_nearest)]};
   }
 }
 

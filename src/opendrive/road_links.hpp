@@ -13,8 +13,12 @@
 // except that one entering connecting roads is linked to the junction they belong to.
 // A road outside junctions whose map link names a junction it does not enter through
 // connecting roads (a direct junction, which the export does not write) names the road end
-// its movements there lead straight into, or come from. No written link names its own road,
-// nor, from a connecting road, its own junction.
+// its movements there lead straight into, or come from. A road end whose map link carries none
+// of the movements through it (naming another road or junction, or nothing) names the road end
+// they join straight, so that both roads of such a movement are linked to each other; and no
+// road end is linked where no movement of the map leaves or enters it through that link (a
+// reader would find no way on there, and one building ways from road links alone would make
+// some). No written link names its own road, nor, from a connecting road, its own junction.
 // Contact points are the ends the movements join, whatever the map's own link says.
 #pragma once
 

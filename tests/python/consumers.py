@@ -362,8 +362,11 @@ def ends(w):
         e = ahead[0]
     return [[p.transform.location.x, -p.transform.location.y] for p in (w, e)]
 pairs = [(a, b) for a, b in found.get_topology() if a.road_id != b.road_id]
+lane = lambda w: f"{w.road_id}/{w.section_id}/{w.lane_id}"
 print(json.dumps({"roads": sorted({(a.road_id, b.road_id) for a, b in pairs}),
-                  "lanes": [ends(a) + ends(b) for a, b in pairs]}))
+                  "lanes": [ends(a) + ends(b) for a, b in pairs],
+                  "followed": sorted({(lane(a), lane(b)) for a, b in pairs}),
+                  "driven": sorted({lane(w) for w in found.generate_waypoints(2.0)})}))
 """
 
 
@@ -373,6 +376,10 @@ class CarlaTopology:
     # Each such pair of lanes as four points in plan: where the first lane starts and ends,
     # where the second starts and ends.
     lanes: list[tuple[tuple[float, float], ...]]
+    # The same pairs by the lanes' OpenDRIVE numbers, "road/section/lane" each, and every lane
+    # CARLA's parser drives (a waypoint of it every 2 m).
+    followed: set[tuple[str, str]]
+    driven: set[str]
 
 
 def carla_lanes(path: pathlib.Path) -> tuple[CarlaTopology | None, str]:
@@ -386,7 +393,8 @@ def carla_lanes(path: pathlib.Path) -> tuple[CarlaTopology | None, str]:
         return None, output
     found = json.loads(lines[-1])
     return CarlaTopology({(str(a), str(b)) for a, b in found["roads"]},
-                         [tuple(tuple(p) for p in pair) for pair in found["lanes"]]), output
+                         [tuple(tuple(p) for p in pair) for pair in found["lanes"]],
+                         {tuple(pair) for pair in found["followed"]}, set(found["driven"])), output
 
 
 def carla_topology(path: pathlib.Path) -> tuple[set[tuple[str, str]] | None, str]:
@@ -414,6 +422,37 @@ def lane_pairs_lost(original: CarlaTopology, again: CarlaTopology,
 
     return [pair for pair in original.lanes
             if math.dist(pair[1], pair[2]) < tolerance and not held(pair)]
+
+
+def lane_pairs_far(again: CarlaTopology, farthest: float = 10.0) -> list[tuple[float, float]]:
+    """Where CARLA's parser leads a lane into another whose start lies more than `farthest`
+    from its end: the first lane's end, for each such pair."""
+    return [pair[1] for pair in again.lanes if math.dist(pair[1], pair[2]) > farthest]
+
+
+def movements_unfollowed(m, export: pathlib.Path, again: CarlaTopology, tolerance: float = 0.5,
+                         named_pass: bool = True) -> list[tuple[str, str]]:
+    """The movements of the map between the lanes of two roads whose ends meet (within
+    `tolerance`), both lanes CARLA's parser drives on the OpenDRIVE export `export`, that it
+    does not follow there, save (with `named_pass`) those the export's format warnings name.
+    Lanes are paired with the export's by its trace."""
+    links = json.loads(pathlib.Path(f"{export}.trace.json").read_text(encoding="utf-8"))["links"]
+    written = {link["ir"]: link["ref"][len("lane:"):] for link in links
+               if link["ir"].startswith("lane/") and link["ref"].startswith("lane:")}
+    said = "\n".join(m.format_warnings()) if named_pass else ""
+    road_of = lambda lane: lane[len("lane/"):].rsplit("/", 1)[0]
+    named = lambda lane: lane[len("lane/"):].replace("/", "_")
+    out = []
+    for a, b in m.connections():
+        if road_of(a) == road_of(b) or a not in written or b not in written:
+            continue
+        if not {written[a], written[b]} <= again.driven or f"{named(a)}/{named(b)}" in said:
+            continue
+        if math.dist(m.lane_centerline(a)[-1][:2], m.lane_centerline(b)[0][:2]) > tolerance:
+            continue
+        if (written[a], written[b]) not in again.followed:
+            out.append((a, b))
+    return out
 
 
 def carla_joined_roads(path: pathlib.Path) -> set[tuple[str, str]]:

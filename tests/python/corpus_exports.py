@@ -14,7 +14,9 @@ lane ends more than 10 m apart; the OpenDRIVE file and the CARLA package's .xodr
 junction or lane they do not hold, and CARLA's parser, where it reads the file, reads the
 OpenDRIVE export and joins on it every pair of roads it joins on the file and the map holds,
 none the map does not hold, and every pair of lanes meeting within 0.5 m it joins on the file
-(paired by where the lanes lie, not by road id). A file that does
+(paired by where the lanes lie, not by road id); it leads no lane into another more than 10 m
+on, and follows every movement of the map between two roads' lanes it drives whose ends meet
+within 0.5 m, save those the export's format warnings name. A file that does
 not read into a map that validates gives one problem, "read: ..." or "validate: ...", and
 nothing is exported. Run as a script, in a process of its own per file (test_corpus_exports.py
 runs several at once):
@@ -32,8 +34,9 @@ import sys
 import pyarrow.parquet as pq
 
 import korvane
-from consumers import (carla_lanes, lane_pairs_lost, lanelet2_projector, load_lanelet2,
-                       netconvert_config, osmium_tool, read_xml)
+from consumers import (carla_lanes, lane_pairs_far, lane_pairs_lost, lanelet2_projector,
+                       load_lanelet2, movements_unfollowed, netconvert_config, osmium_tool,
+                       read_xml)
 from lane_turns import lanes_turning_back
 from opendrive_references import dangling_references
 from sumo_outlines import node_shape_problems
@@ -76,12 +79,18 @@ def carla_movements(m: korvane.Map, source: pathlib.Path, written: pathlib.Path,
     invented = sorted(f"{of_map[x]} -> {of_map[y]}" for x, y in exported
                       if x in of_map and y in of_map and (of_map[x], of_map[y]) not in held)
     lanes_lost = lane_pairs_lost(found, again)
+    far = lane_pairs_far(again)
+    unfollowed = movements_unfollowed(m, written, again)
     return ([f"carla: CARLA's parser loses on the export {' | '.join(lost)}"] if lost else []) + (
         [f"carla: CARLA's parser joins on the export {' | '.join(invented)}"] if invented
         else []) + (
         ["carla: CARLA's parser loses on the export the lanes meeting at "
          + " | ".join(f"({pair[1][0]:.1f}, {pair[1][1]:.1f})" for pair in lanes_lost[:10])]
-        if lanes_lost else [])
+        if lanes_lost else []) + (
+        ["carla: CARLA's parser leads lanes more than 10 m on the export from "
+         + " | ".join(f"({x:.1f}, {y:.1f})" for x, y in far[:10])] if far else []) + (
+        ["carla: CARLA's parser does not follow on the export, with no word, "
+         + " | ".join(f"{a} -> {b}" for a, b in unfollowed[:10])] if unfollowed else [])
 
 
 def movements_apart(m: korvane.Map) -> list[str]:

@@ -190,13 +190,14 @@ CARLA_FOLLOWS = {
     "left_hand_loop": {("road/1", "road/3"), ("road/3", "road/1")},
     "DEU_Muehlhausen": None,  # its 104
 }
-# Movements read where the file's lanes join that CARLA's parser does not join on the file
-# either, and that the export writes where korvane's reader follows them but CARLA's does not
-# (a road leaving at an end the export links to nothing, or a connecting road entering another
-# through a junction its own link does not name): the export's to mend.
+# Movements CARLA's parser does not join on the file either, and that no set of links leads it
+# along with the rest: connecting road 39's start is entered from 35's end, which leads on into
+# three connecting roads of one junction (each naming 35 back), and leads into 52's start; 52's
+# end leads into 23's and 41's ends, which lead on into 35 (0.1 and 0.2 m) nearer than 52
+# meets them (0.54 and 0.85 m). One link per road end cannot say all of them; the export's
+# format warnings name the two a reader following the links does not find.
 NOT_YET_FOLLOWED = {
-    "DEU_Muehlhausen": {("road/23", "road/35"), ("road/31", "road/33"), ("road/39", "road/52"),
-                        ("road/41", "road/35"), ("road/66", "road/65")},
+    "DEU_Muehlhausen": {("road/39", "road/52"), ("road/52", "road/41")},
 }
 
 

@@ -19,7 +19,7 @@ import pathlib
 import pytest
 
 import korvane
-from consumers import carla_lanes, lane_pairs_lost
+from consumers import carla_lanes, lane_pairs_far, lane_pairs_lost, movements_unfollowed
 from test_read_opendrive_corpus import REPRO
 
 SHARED = REPRO / "contradictions" if REPRO else None
@@ -84,6 +84,31 @@ def facing(contact: str, x: float, length: float) -> str:
 
 
 FACING = [("1/0/-1", "2/0/1"), ("2/0/-1", "1/0/1")]  # the movements of facing roads
+
+
+def lanes_body(left: list[str], right: list[str]) -> str:
+    """A lane section of 3.5 m driving lanes, `left` and `right` the bodies of lanes 1, 2, ...
+    and -1, -2, ... (each its `<link>` body, or "")."""
+    def lanes(ids, bodies):
+        return "".join(f'<lane id="{n}" type="driving">' + (f"<link>{b}</link>" if b else "")
+                       + LANE + "</lane>" for n, b in zip(ids, bodies))
+    return (f'<lanes><laneSection s="0"><left>{lanes(range(len(left), 0, -1), left[::-1])}'
+            f'</left><center><lane id="0" type="none"/></center>'
+            f'<right>{lanes(range(-1, -len(right) - 1, -1), right)}</right></laneSection></lanes>')
+
+
+def plan(x, y, hdg, length, kind="<line/>") -> str:
+    return (f'<planView><geometry s="0" x="{x}" y="{y}" hdg="{hdg}" length="{length}">{kind}'
+            "</geometry></planView>")
+
+
+# A ring of 100 m (curvature 2π/100) whose road names itself at the very ends that link (its
+# start as its predecessor, its end as its successor), its lanes saying nothing past its ends.
+RING_LINKED_WRONG = document(
+    '<road id="1" length="100" junction="-1"><link>' + link("predecessor", 1, "start")
+    + link("successor", 1, "end") + "</link>"
+    + plan(0, 0, 0, 100, f'<arc curvature="{2 * PI / 100!r}"/>') + lanes_body([""], [""])
+    + "</road>")
 
 # name: (document, movements as (from, to) lanes "road/section/lane" of the file, the read
 # warnings but the georeference's, each with "{}" where the file's path goes)
@@ -172,13 +197,112 @@ CASES = {
                  'connectingRoad="3" contactPoint="start"><laneLink from="-1" to="-1"/>'
                  "</connection></junction>"),
         [("1/0/-1", "3/0/-1"), ("3/0/1", "1/0/1")],
-        ["2 lane links lead a lane into itself where its ends lie apart (its road is linked to "
-         "itself), and are dropped: a lane follows itself only round a ring ({}: line 5, road "
-         "3, lane 1 of section 0: 10.0 m apart; line 5, road 3, lane -1 of section 0: 10.0 m "
-         "apart)",
+        ["2 lane links lead a lane into itself where it does not go round (its road is linked "
+         "to itself), and are dropped: a lane follows itself only round a ring ({}: line 5, "
+         "road 3, lane 1 of section 0: 10.0 m apart, turning 0°; line 5, road 3, lane -1 of "
+         "section 0: 10.0 m apart, turning 0°)",
          "1 road link does not meet, or is not linked back, in the file, and is read as it "
          "stands ({}: road road/3 links its end end to the start end of road road/3, which does "
          "not link back: endpoints are 10.000000 m apart)"]),
+    # Connecting road 3 names the roads' ends with a contact point and OpenDRIVE 1.8's
+    # elementDir but no elementS: links to those ends, as any other.
+    "element_dir_alone": (
+        document(road(1, 0, 0, 0, 20, to_junction("successor", 100)),
+                 road(2, 30, 0, 0, 20, to_junction("predecessor", 100)),
+                 road(3, 20, 0, 0, 10,
+                      link("predecessor", 1, "end", ' elementDir="+"')
+                      + link("successor", 2, "start", ' elementDir="+"'),
+                      '<predecessor id="1"/><successor id="1"/>',
+                      '<predecessor id="-1"/><successor id="-1"/>', junction="100"),
+                 '<junction id="100" name=""><connection id="0" incomingRoad="1" '
+                 'connectingRoad="3" contactPoint="start"><laneLink from="-1" to="-1"/>'
+                 '</connection><connection id="1" incomingRoad="2" connectingRoad="3" '
+                 'contactPoint="end"><laneLink from="1" to="1"/></connection></junction>'),
+        [("1/0/-1", "3/0/-1"), ("2/0/1", "3/0/1"), ("3/0/-1", "2/0/-1"), ("3/0/1", "1/0/1")],
+        []),
+    # Road 2 faces road 1, their ends meeting; both links name the other's start. Road 1's
+    # lane -2 continues into road 2's lane 2 and splits into the added lane 3 beside it
+    # (3.5 m on): the links are read where most of their lanes meet, and the split, meeting at
+    # neither end, is dropped and named alone.
+    "lane_split_wrong_contact": (
+        document('<road id="1" length="20" junction="-1"><link>' + link("successor", 2, "start")
+                 + "</link>" + plan(0, 0, 0, 20)
+                 + lanes_body(['<successor id="-1"/>'],
+                              ['<successor id="1"/>', '<successor id="2"/><successor id="3"/>'])
+                 + "</road>",
+                 '<road id="2" length="30" junction="-1"><link>' + link("successor", 1, "start")
+                 + "</link>" + plan(50, 0, PI, 30)
+                 + lanes_body(['<successor id="-1"/>', '<successor id="-2"/>',
+                               '<successor id="-2"/>'], ['<successor id="1"/>'])
+                 + "</road>"),
+        [("1/0/-1", "2/0/1"), ("1/0/-2", "2/0/2"), ("2/0/-1", "1/0/1")],
+        ["2 road links name an end of a road where their lanes lie apart, and are read at that "
+         "road's other end, where they meet ({}: line 4, road 1 to 2: its start (lanes 30.2 m "
+         "apart) read as its end (0.0 m); line 5, road 2 to 1: its start (lanes 20.3 m apart) "
+         "read as its end (0.0 m))",
+         "2 lane links meet neither at the ends their links name nor where the rest of their "
+         "links are read, and are dropped ({}: line 4, road 1, lane -2 to lane 3 of road/2: "
+         "3.5 m apart where read, 30.2 m apart as named; line 5, road 2, lane 3 to lane -2 of "
+         "road/1: 3.5 m apart where read, 20.3 m apart as named)"]),
+    # Road 1's lane -1 continues into road 2's lane -1 and splits into the added lane -2
+    # beside it, the file listing the split first: the export lists the lane that meets first
+    # (a reader following one follows the first).
+    "nearest_successor_listed_last": (
+        document('<road id="1" length="20" junction="-1"><link>' + link("successor", 2, "start")
+                 + "</link>" + plan(0, 0, 0, 20)
+                 + lanes_body([], ['<successor id="-2"/><successor id="-1"/>']) + "</road>",
+                 '<road id="2" length="20" junction="-1"><link>' + link("predecessor", 1, "end")
+                 + "</link>" + plan(20, 0, 0, 20) + lanes_body([], ["", ""]) + "</road>"),
+        [("1/0/-1", "2/0/-1"), ("1/0/-1", "2/0/-2")],
+        ["1 movement joins lanes that lie apart in the file, and is read as it stands ({}: "
+         "connection connection/1_0/2_1 joins lanes that are 3.500000 m apart)",
+         "1 line breaks off in the file, and is read as it stands ({}: the lane boundaries of "
+         "connection connection/1_0/2_1 do not meet: discontinuity of 3.500000 m)"]),
+    # Road 1 names junction 9 at its end, but the junction's connection (road 1's lane 1 into
+    # connecting road 2, which ends at road 1's start) meets its start: read there, and the
+    # export links road 1's end to nothing (a reader would lead its lanes into the junction
+    # from there, 20 m on).
+    "junction_named_at_the_far_end": (
+        document(road(1, 0, 0, 0, 20, to_junction("successor", 9)),
+                 road(2, -10, 0, 0, 10, link("predecessor", 3, "end")
+                      + link("successor", 1, "start"),
+                      '<predecessor id="1"/>', '<predecessor id="-1"/><successor id="-1"/>',
+                      junction="9"),
+                 road(3, -30, 0, 0, 20, to_junction("successor", 9)),
+                 '<junction id="9" name=""><connection id="0" incomingRoad="1" '
+                 'connectingRoad="2" contactPoint="end"><laneLink from="1" to="1"/>'
+                 "</connection></junction>"),
+        [("1/0/1", "2/0/1"), ("2/0/-1", "1/0/-1"), ("2/0/1", "3/0/1"), ("3/0/-1", "2/0/-1")],
+        ["1 junction connection names road ends where its lanes lie apart, and is read at the "
+         "ends where they meet ({}: line 7, junction 9, connection 0: road 2's end and road 1's "
+         "end (lanes 20.0 m apart) read as road 2's end and road 1's start (0.0 m))",
+         "1 road link does not meet, or is not linked back, in the file, and is read as it "
+         "stands ({}: road road/2 links its end end to the start end of road road/1, which does "
+         "not link back: endpoints are 0.000000 m apart)"]),
+    # A ring linked to itself at the very ends that link: read at its other ends, each lane
+    # going round into itself.
+    "ring_linked_at_the_wrong_ends": (
+        RING_LINKED_WRONG, [("1/0/-1", "1/0/-1"), ("1/0/1", "1/0/1")],
+        ["2 road links name an end of a road where their lanes lie apart, and are read at that "
+         "road's other end, where they meet ({}: line 4, road 1 to 1: its start (each lane to "
+         "itself) read as its end (0.0 m); line 4, road 1 to 1: its end (each lane to itself) "
+         "read as its start (0.0 m))"]),
+    # A straight road 0.5 m long linked to itself: its lanes' ends lie close by, but they do not
+    # go round.
+    "short_straight_linked_to_itself": (
+        document(road(1, 0, 0, 0, 0.5, link("predecessor", 1, "end")
+                      + link("successor", 1, "start"),
+                      '<predecessor id="1"/><successor id="1"/>',
+                      '<predecessor id="-1"/><successor id="-1"/>')),
+        [],
+        ["4 lane links lead a lane into itself where it does not go round (its road is linked to "
+         "itself), and are dropped: a lane follows itself only round a ring ({}: line 4, road 1, "
+         "lane 1 of section 0: 0.5 m apart, turning 0°; line 4, road 1, lane -1 of section 0: "
+         "0.5 m apart, turning 0°)",
+         "2 road links do not meet, or are not linked back, in the file, and are read as they "
+         "stand ({}: road road/1 (start) and road road/1 (end) are linked but do not meet: "
+         "endpoints are 0.500000 m apart; road road/1 (end) and road road/1 (start) are linked "
+         "but do not meet: endpoints are 0.500000 m apart)"]),
 }
 
 
@@ -200,15 +324,23 @@ def test_a_link_is_read_where_its_lanes_join_and_named(tmp_path, name):
     assert [w for w in m.read_warnings() if not w.startswith(GEOREFERENCE)] == [
         w.format(*[path] * w.count("{}")) for w in warnings]
     assert m.issues() == []
-    # CARLA's parser joins on the export every pair of lanes it joins on the file.
+    carla_follows_the_export(m, path, tmp_path)
+
+
+def carla_follows_the_export(m: korvane.Map, path: pathlib.Path, folder: pathlib.Path) -> None:
+    """CARLA's parser joins on the OpenDRIVE export every pair of lanes it joins on the file,
+    leads no lane more than 10 m into another, and follows every movement of the map between
+    lanes that meet (a format warning naming one does not excuse it here)."""
     pytest.importorskip("carla")
-    exported = tmp_path / "export.xodr"
+    exported = folder / "export.xodr"
     m.export_opendrive(exported)
     original, output = carla_lanes(path)
     again, output_again = carla_lanes(exported)
     assert original is not None, output
     assert again is not None, output_again
     assert lane_pairs_lost(original, again) == []
+    assert lane_pairs_far(again) == []
+    assert movements_unfollowed(m, exported, again, named_pass=False) == []
 
 
 def lane_ends_apart(m: korvane.Map) -> list[tuple[str, str, float]]:
@@ -236,15 +368,30 @@ REPRO_CASES = {
     "connecting_road_links_itself": (
         [("lane/1/0", "lane/3/0"), ("lane/3/1", "lane/1/1")],
         [("lane/3/0", "lane/3/0"), ("lane/3/1", "lane/3/1")],
-        ["2 lane links lead a lane into itself where its ends lie apart",
-         "line 14, road 3, lane 1 of section 0: 10.0 m apart", "endpoints are 10.000000 m apart"]),
+        ["2 lane links lead a lane into itself where it does not go round",
+         "line 14, road 3, lane 1 of section 0: 10.0 m apart, turning 0°",
+         "endpoints are 10.000000 m apart"]),
+    "element_dir_alone": ([("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")], [], []),
+    "lane_split_wrong_contact": (
+        [("lane/1/0", "lane/2/1"), ("lane/1/1", "lane/2/2"), ("lane/2/0", "lane/1/2")],
+        [("lane/1/1", "lane/2/3"), ("lane/2/3", "lane/1/1")],
+        ["line 5, road 1 to 2: its start (lanes 30.2 m apart) read as its end (0.0 m)",
+         "line 12, road 1, lane -2 to lane 3 of road/2: 3.5 m apart where read"]),
+    # The oval goes round: each lane follows itself.
+    "ring_self_link_swapped_contacts": (
+        [("lane/0/0", "lane/0/0"), ("lane/0/1", "lane/0/1"), ("lane/0/2", "lane/0/2")], [],
+        ["line 7, road 0 to 0: its start (each lane to itself) read as its end (0.0 m)"]),
+    # The 0.5 m road does not.
+    "self_link_short_straight": (
+        [], [("lane/1/0", "lane/1/0"), ("lane/1/1", "lane/1/1")],
+        ["line 3, road 1, lane 1 of section 0: 0.5 m apart, turning 0°"]),
 }
 REPRO_FILES = [name for name in REPRO_CASES if SHARED and (SHARED / f"{name}.xodr").is_file()]
 
 
 @pytest.mark.skipif(not REPRO_FILES, reason="no ../shared/repro beside the checkout")
 @pytest.mark.parametrize("name", REPRO_FILES)
-def test_a_contradicting_link_of_the_shared_files_is_read_where_its_lanes_join(name):
+def test_a_contradicting_link_of_the_shared_files_is_read_where_its_lanes_join(name, tmp_path):
     held, not_held, said = REPRO_CASES[name]
     m = korvane.read_opendrive(SHARED / f"{name}.xodr")
     movements = m.connections()
@@ -256,3 +403,4 @@ def test_a_contradicting_link_of_the_shared_files_is_read_where_its_lanes_join(n
     # Every figure true: only the ends that meet are 0 m apart.
     assert (" 0.000000 m apart" in warnings) == (name == "road_link_wrong_contact_point")
     assert m.issues() == []
+    carla_follows_the_export(m, SHARED / f"{name}.xodr", tmp_path)

@@ -64,4 +64,13 @@ LineBends line_bends(std::span<const Point3> points, double shortest_step) {
   return line;
 }
 
+double plan_turning(std::span<const Point3> points, double shortest_step) {
+  double turned = 0;
+  each_turn(points, shortest_step, [&](const Point3&, const Point3& before, const Point3& after) {
+    const double turn = plan_angle(before, after);
+    if (!std::isnan(turn)) turned += turn;
+  });
+  return turned;
+}
+
 }  // namespace korvane::core

@@ -41,4 +41,10 @@ struct LineBends {
 };
 LineBends line_bends(std::span<const Point3> points, double shortest_step);
 
+// How far the plan line through `points` turns in all, left and right alike: the sum of its
+// turns from one step to the next (radians), steps and turns passed over as sharpest_line_turn
+// passes them over. A line that comes back to where it started, heading on as it started, has
+// turned at least a whole turn.
+double plan_turning(std::span<const Point3> points, double shortest_step);
+
 }  // namespace korvane::core

@@ -40,6 +40,19 @@ std::vector<LaneId> successors(const Map& map, const LaneId& lane) {
   return out;
 }
 
+std::optional<Point3> lane_end_point(const Map& map, const LaneEndpoint& end) {
+  const Lane* lane = map.lanes.get(end.lane);
+  if (lane == nullptr) return std::nullopt;
+  return end.end == End::Start ? Curve::start(lane->centerline) : Curve::end(lane->centerline);
+}
+
+std::optional<double> lane_end_gap(const Map& map, const LaneEndpoint& a, const LaneEndpoint& b) {
+  const std::optional<Point3> p = lane_end_point(map, a);
+  const std::optional<Point3> q = lane_end_point(map, b);
+  if (!p || !q) return std::nullopt;
+  return distance(*p, *q);
+}
+
 std::vector<LaneId> lane_route(const Map& map, const LaneId& start) {
   // The first connection leaving each lane, found in one pass instead of one per step.
   std::unordered_map<LaneId, const LaneId*> first_next;

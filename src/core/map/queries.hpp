@@ -30,6 +30,11 @@ std::vector<LaneId> lane_route(const Map& map, const LaneId& start);
 // junction, where a vehicle's route starts when none is given; nothing when there is none.
 const Lane* first_drivable_lane_outside_junction(const Map& map);
 
+// Where a lane's centre line ends at `end`; nothing for a lane not on the map.
+std::optional<Point3> lane_end_point(const Map& map, const LaneEndpoint& end);
+// The distance between two lane ends' centres; nothing when either lane is not on the map.
+std::optional<double> lane_end_gap(const Map& map, const LaneEndpoint& a, const LaneEndpoint& b);
+
 // The road's lanes, of all sections or of one section (counted from 0), in the road's order.
 std::vector<const Lane*> road_lanes(const Map& map, const RoadId& road);
 std::vector<const Lane*> section_lanes(const Map& map, const RoadId& road, std::uint64_t section);

@@ -80,6 +80,17 @@ std::string unsaid(int k, const std::string& names) {
          names;
 }
 
+std::string unreached(int k, const std::string& names) {
+  return (k == 1 ? "1 lane connection is written where a reader following the links out of the "
+                   "lane it leaves does not find it"
+                 : std::to_string(k) +
+                       " lane connections are written where a reader following the links out of "
+                       "the lane each leaves does not find them") +
+         " (a lane's link names the lane entered, or its road's link a junction whose connection "
+         "leads into a road that names it back): " +
+         names;
+}
+
 // Links road `from`'s end to road `to`'s start, both ways.
 void link(core::Map& map, const char* from, const char* to) {
   map.roads.get_mut(core::RoadId(from))->link.successor =
@@ -160,16 +171,21 @@ TEST(OpenDriveFormatWarnings, Table) {
          add_connection(m, c, End::End, a, End::Start);
          add_roof(m, "late", 1);
        },
+       // The roads, linked to nothing in the map, are written linked where the movements
+       // join them: each movement is said by a lane link of one of its roads, but a's end
+       // names b alone, so a reader following a's links finds neither a → c nor a → d.
        {kOneRoof, lane_sentence("lane/a/0", 3, "continuations"),
         lane_sentence("lane/a/0", 2, "predecessors"),
-        unsaid(5, "connection/0, connection/1, connection/2, connection/3, connection/4")}},
+        unreached(2, "connection/1, connection/2")}},
+      // a's end names b, so x's lane link alone says a → x: a reader following a's links
+      // into b does not find it.
       {"one continuation inside a junction",
        [&](core::Map& m) {
          link(m, "road/a", "road/b");
          add_connection(m, a, End::End, b, End::Start);
          add_connection(m, a, End::End, x, End::Start, j);
        },
-       {}},
+       {unreached(1, "connection/1")}},
       // A polyline on a 15 m circle is written as cubics along it: its lane, 3.5 m to the
       // outside, bows from the map's straight lane by the sagitta of a chord of
       // 2 · 18.5 / 15 m on 18.5 m.

@@ -184,7 +184,8 @@ TEST(JunctionRecord, OneConnectionPerConnectingRoadWhereItsLinksSayTheRest) {
 TEST(JunctionRecord, RoadsEnteringAConnectingRoadItsLinksDoNotNameHaveTheirConnections) {
   // a, e and f all link to the junction and enter connecting road c at its start: c names
   // one of them (a, the first), whose movement its links say; e's and f's are written as
-  // connections of their own, with the sentence.
+  // connections of their own, with the sentence, and named as movements a reader following
+  // e's and f's links does not find (c does not name them back).
   Crossing x;
   core::Road& e = add_road(x.map, "e", line({40, -3.5, 0}, {40, -40, 0}));
   const core::LaneId e1 = add_lane(x.map, e, Side::Left, 1, core::Direction::Backward).id;
@@ -208,7 +209,11 @@ TEST(JunctionRecord, RoadsEnteringAConnectingRoadItsLinksDoNotNameHaveTheirConne
             (std::vector<std::string>{
                 "connecting road road/c of junction junction/j is entered at 2 road ends that "
                 "its own links do not name; OpenDRIVE 1.7 allows one connection per connecting "
-                "road, and all 2 are written"}));
+                "road, and all 2 are written",
+                "2 lane connections are written where a reader following the links out of the "
+                "lane each leaves does not find them (a lane's link names the lane entered, or "
+                "its road's link a junction whose connection leads into a road that names it "
+                "back): connection/1, connection/2"}));
 }
 
 TEST(JunctionRecord, AConnectingRoadEnteredAtOneRoadEndItsLinksDoNotNameBreaksNoRule) {
@@ -216,7 +221,8 @@ TEST(JunctionRecord, AConnectingRoadEnteredAtOneRoadEndItsLinksDoNotNameBreaksNo
   // connecting road h of junction k, whose end leads on into c and into g of junction m and
   // names m. c names a's end, whose connection its links say, written in j; h's connections
   // are m's. Only h's enters c at a road end c's links do not name: one connection, as
-  // OpenDRIVE 1.7 allows, and no sentence.
+  // OpenDRIVE 1.7 allows, and no sentence of that rule; but a reader following h's link into
+  // m does not find h → c there (c does not name h back), which is said.
   core::Map map;
   const core::JunctionId k("junction/k");
   const core::JunctionId m("junction/m");
@@ -260,13 +266,20 @@ TEST(JunctionRecord, AConnectingRoadEnteredAtOneRoadEndItsLinksDoNotNameBreaksNo
                                                "3 4 start", "3 1 start"}));
   const OdrElement& written_c = present(nth(document.root, "road", 1));
   EXPECT_EQ(text(present(at(written_c, {"link", "predecessor"})), "elementId"), "0");
-  EXPECT_EQ(opendrive_format_warnings(map), std::vector<std::string>{});
+  EXPECT_EQ(opendrive_format_warnings(map),
+            std::vector<std::string>{
+                "1 lane connection is written where a reader following the links out of the lane "
+                "it leaves does not find it (a lane's link names the lane entered, or its road's "
+                "link a junction whose connection leads into a road that names it back): "
+                "connection/2"});
 }
 
 TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnections) {
   // c's end leads on to b's and e's starts, both linked to the junction, and c has no links:
-  // no road link can say both, so each is written as a connection of the road entered into c
-  // at its end (a reader tells the way from the lanes'), and nothing is left unsaid.
+  // no road link can say both, so c's end names b, whose lanes meet it nearest (a reader
+  // following c's links finds c → b), and c → e is written as a connection of the road entered
+  // into c at its end (a reader tells the way from the lanes'), which a reader following c's
+  // links does not find, and is said.
   Crossing x;
   core::Road& e = add_road(x.map, "e", line({60, -3.5, 0}, {100, -3.5, 0}));
   const core::LaneId e1 = add_lane(x.map, e, Side::Right, 1).id;
@@ -283,10 +296,17 @@ TEST(JunctionRecord, MovementsOutOfAConnectingRoadToSeveralRoadsAreTheirConnecti
                        text(*c, "contactPoint"), std::to_string(integer(link, "from")),
                        std::to_string(integer(link, "to"))});
   }
-  EXPECT_EQ(written, (std::vector<std::vector<std::string>>{{"1", "2", "end", "-1", "-1"},
-                                                            {"4", "2", "end", "-1", "-2"}}));
-  EXPECT_EQ(nth(present(nth(document.root, "road", 2)), "link"), nullptr);
-  EXPECT_TRUE(opendrive_format_warnings(x.map).empty());
+  EXPECT_EQ(written, (std::vector<std::vector<std::string>>{{"4", "2", "end", "-1", "-2"}}));
+  const OdrElement& c_link = present(nth(present(nth(document.root, "road", 2)), "link"));
+  EXPECT_EQ(nth(c_link, "predecessor"), nullptr);
+  EXPECT_EQ(text(present(nth(c_link, "successor")), "elementId"), "1");
+  EXPECT_EQ(text(present(nth(c_link, "successor")), "contactPoint"), "start");
+  EXPECT_EQ(opendrive_format_warnings(x.map),
+            std::vector<std::string>{
+                "1 lane connection is written where a reader following the links out of the lane "
+                "it leaves does not find it (a lane's link names the lane entered, or its road's "
+                "link a junction whose connection leads into a road that names it back): "
+                "connection/1"});
 }
 
 TEST(JunctionRecord, PrioritiesFromRightOfWayRules) {

@@ -2,6 +2,8 @@
 // speeds and heights.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "opendrive/lane_sections.hpp"
 #include "opendrive/odr_fixtures.hpp"
 
@@ -195,14 +197,19 @@ TEST(LaneLinks, OrdinaryRoadsTakeDirectJointsAndConnectingRoadsEveryConnection) 
   const auto road = [&](const char* id) -> core::Road& {
     return *map.roads.get_mut(core::RoadId(id));
   };
-  // Without road links a lane link would lead a reader nowhere: none is written on the
-  // ordinary roads. The connecting road's start, where its one movement comes from b's end,
-  // is written linked there, and its lane link with it.
+  // Without road links in the map, both ordinary roads are written linked to each other where
+  // their movement joins them, each with its lane link. The connecting road's start, where its
+  // one movement comes from b's end, is written linked there, and its lane link with it.
   const OpenDriveDocument unlinked = export_document(map);
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(at(present(nth(unlinked.root, "road", i)),
-                 {"lanes", "laneSection", "right", "lane", "link"}),
-              nullptr)
+  for (const auto& [i, which, other, end] :
+       {std::tuple{0, "successor", "1", "start"}, std::tuple{1, "predecessor", "0", "end"}}) {
+    const OdrElement& written = present(nth(unlinked.root, "road", i));
+    EXPECT_EQ(text(present(at(written, {"link", which})), "elementId"), other) << i;
+    EXPECT_EQ(text(present(at(written, {"link", which})), "contactPoint"), end) << i;
+    EXPECT_EQ(integer(present(at(written, {"lanes", "laneSection", "right", "lane", "link",
+                                           which})),
+                      "id"),
+              -1)
         << i;
   }
   const OdrElement& implied = present(nth(unlinked.root, "road", 2));
@@ -327,6 +334,34 @@ TEST(LaneLinks, BetweenTheSectionsOfOneRoadBothWays) {
             (std::vector<std::string>{"1: s1", "-1: s-1", "-2: s-1", "|",         //
                                       "1: p1 s1", "-1: p-1 p-2 s-1 s-2", "|",   //
                                       "1: p1", "-1: p-1", "-2: p-1", "|"}));
+}
+
+TEST(LaneLinks, TheLaneThatMeetsIsListedFirst) {
+  // a's lane continues into b's lane 1 and splits into b's lane 2 beside it, the split found
+  // first: a reader following a lane's first successor (CARLA's parser) is led into the lane
+  // that meets it, so the lanes are listed nearest first; b's lanes have one predecessor each.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {40, 0, 0}));
+  core::Lane& a1 = add_lane(map, a, Side::Right, 1);
+  a1.centerline = line({0, -1.75, 0}, {40, -1.75, 0});
+  core::Road& b = add_road(map, "b", line({40, 0, 0}, {80, 0, 0}));
+  core::Lane& b1 = add_lane(map, b, Side::Right, 1);
+  b1.centerline = line({40, -1.75, 0}, {80, -1.75, 0});
+  core::Lane& b2 = add_lane(map, b, Side::Right, 2);
+  b2.centerline = line({40, -5.25, 0}, {80, -5.25, 0});
+  add_connection(map, core::LaneId("lane/a/0"), core::End::End, core::LaneId("lane/b/1"),
+                 core::End::Start);
+  add_connection(map, core::LaneId("lane/a/0"), core::End::End, core::LaneId("lane/b/0"),
+                 core::End::Start);
+  const OpenDriveDocument document = export_document(map);
+  const OdrElement& link =
+      present(at(present(nth(document.root, "road", 0)), {"lanes", "laneSection", "right",
+                                                          "lane", "link"}));
+  std::vector<std::int64_t> successors;
+  for (const OdrElement* successor : all(link, "successor")) {
+    successors.push_back(integer(*successor, "id"));
+  }
+  EXPECT_EQ(successors, (std::vector<std::int64_t>{-1, -2}));
 }
 
 }  // namespace

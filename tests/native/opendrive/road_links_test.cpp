@@ -266,5 +266,55 @@ TEST(RoadLinks, NoLinkNamesItsOwnRoadNorAConnectingRoadsOwnJunction) {
                 "says them, so they are not written: connection/2, connection/3"}));
 }
 
+TEST(RoadLinks, ARoadEndIsLinkedWhereItsMovementsGoAndNowhereElse) {
+  // Road a's map link names junction j at its end, where no movement goes; its start, linked
+  // to nothing in the map, leads into connecting road c of j, which ends there, and is entered
+  // from it. Written: a's end linked to nothing (a reader would look for a's way on in j
+  // there), its start to j, which holds its connection into c, and c's end to a's start.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
+  a.link.successor = kJ;
+  const auto [a1, a2] = two_way(map, a);
+  core::Road& c = add_road(map, "c", line({-10, 0, 0}, {0, 0, 0}));
+  c.junction = kJ;
+  const auto [c1, c2] = two_way(map, c);
+  add_junction(map, kJ, {core::RoadId("road/c")});
+  add_connection(map, a2, End::Start, c2, End::End, kJ);
+  add_connection(map, c1, End::End, a1, End::Start, kJ);
+  const OpenDriveDocument document = export_document(map);
+  EXPECT_EQ(link_of(document, 0, "predecessor"), "junction 2");
+  EXPECT_EQ(link_of(document, 0, "successor"), "");
+  EXPECT_EQ(link_of(document, 1, "successor"), "road 0 start");
+  EXPECT_EQ(connections_of(document), (std::vector<std::string>{"0 1 end"}));
+}
+
+TEST(RoadLinks, ARoadIsNotLinkedToOneJunctionAtBothEnds) {
+  // Road a lies between two ends of junction j: its start is entered from connecting roads c
+  // and d, its end leads into connecting road e alone. A reader of a road linked to one
+  // junction at both ends takes the junction's connections for either end, so a's end names e
+  // itself, with its lane link, and its start j.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
+  a.link.predecessor = kJ;
+  a.link.successor = kJ;
+  const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
+  const auto connecting = [&](const char* id, core::Point3 from, core::Point3 to) {
+    core::Road& road = add_road(map, id, line(from, to));
+    road.junction = kJ;
+    return add_lane(map, road, Side::Right, 1).id;
+  };
+  const core::LaneId c1 = connecting("c", {-10, 0, 0}, {0, 0, 0});
+  const core::LaneId d1 = connecting("d", {-10, -10, 0}, {0, 0, 0});
+  const core::LaneId e1 = connecting("e", {20, 0, 0}, {30, 0, 0});
+  add_junction(map, kJ, {core::RoadId("road/c"), core::RoadId("road/d"), core::RoadId("road/e")});
+  add_connection(map, c1, End::End, a1, End::Start, kJ);
+  add_connection(map, d1, End::End, a1, End::Start, kJ);
+  add_connection(map, a1, End::End, e1, End::Start, kJ);
+  const OpenDriveDocument document = export_document(map);
+  EXPECT_EQ(link_of(document, 0, "predecessor"), "junction 4");
+  EXPECT_EQ(link_of(document, 0, "successor"), "road 3 start");
+  EXPECT_EQ(lane_link(document, 0, "successor"), -1);
+}
+
 }  // namespace
 }  // namespace korvane::opendrive

@@ -137,6 +137,10 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   const core::LaneId b1 =
       add_lane(map, *map.roads.get_mut(core::RoadId("road/b")), core::Side::Right, 1).id;
   add_connection(map, c1, core::End::End, b1, core::End::Start, j);
+  // a's lane is entered from b's: a movement through a's link, which is written with it.
+  const core::LaneId a1 =
+      add_lane(map, *map.roads.get_mut(core::RoadId("road/a")), core::Side::Right, 1).id;
+  add_connection(map, b1, core::End::End, a1, core::End::Start, j);
 
   const OpenDriveDocument document = export_document(map);
   const OdrElement& ra = present(nth(document.root, "road", 0));
@@ -148,12 +152,16 @@ TEST(RoadRecord, LinksJunctionTypeAndProfiles) {
   ASSERT_EQ(link.children.size(), 1u);
   EXPECT_EQ(text(link.children[0], "elementId"), "1");
   EXPECT_EQ(text(link.children[0], "contactPoint"), "end");
-  // b, linked to nothing in the map, is written linked to where its one movement comes from.
+  // b, linked to nothing in the map, is written linked to where its movements come from and
+  // lead.
   const OdrElement& b_link = present(nth(rb, "link"));
-  ASSERT_EQ(b_link.children.size(), 1u);
+  ASSERT_EQ(b_link.children.size(), 2u);
   EXPECT_EQ(b_link.children[0].name, "predecessor");
   EXPECT_EQ(text(b_link.children[0], "elementId"), "2");
   EXPECT_EQ(text(b_link.children[0], "contactPoint"), "end");
+  EXPECT_EQ(b_link.children[1].name, "successor");
+  EXPECT_EQ(text(b_link.children[1], "elementId"), "0");
+  EXPECT_EQ(text(b_link.children[1], "contactPoint"), "start");
   EXPECT_DOUBLE_EQ(real(present(at(ra, {"type", "speed"})), "max"), 13.5);
   EXPECT_EQ(at(rb, {"type", "speed"}), nullptr);
   EXPECT_EQ(all(present(nth(ra, "lateralProfile")), "superelevation").size(), 3u);

@@ -85,16 +85,14 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
         place);
     return std::optional<core::LinkTarget>();
   }
-  // A link to a station along the road (OpenDRIVE 1.8's elementS and elementDir) joins no end
-  // of it: the map links road ends only.
-  const std::optional<std::string> station = attribute_text(link, "elementS");
-  if (station || attribute_text(link, "elementDir")) {
+  // A link to a station along the road (OpenDRIVE 1.8's elementS) joins no end of it: the map
+  // links road ends only. An elementDir without elementS only says which way the road is
+  // entered, and the link names an end as any other (its contact point).
+  if (const std::optional<std::string> station = attribute_text(link, "elementS")) {
     context.warnings.note_str(
         "{n} road {link names|links name} a station along a road (`elementS`), not one of its "
         "ends, and {is|are} read as leading nowhere: the map links road ends only",
-        FilePlace{link.line, station ? support::format("road {} to {} at s={}", road_id, id,
-                                                       *station)
-                                     : place.element});
+        FilePlace{link.line, support::format("road {} to {} at s={}", road_id, id, *station)});
     return std::optional<core::LinkTarget>();
   }
   const std::optional<std::string> contact = attribute_text(link, "contactPoint");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,6 +11,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/ids/names.hpp"
 #include "core/keywords/road_words.hpp"
+#include "core/map/queries.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/context/lane_layers.hpp"
@@ -50,8 +52,11 @@ constexpr const char* kConnectionElsewhere =
     "{n} junction {connection names|connections name} road ends where {its lanes lie|their "
     "lanes lie} apart, and {is|are} read at the ends where they meet";
 constexpr const char* kIntoItself =
-    "{n} lane {link leads|links lead} a lane into itself where its ends lie apart (its road is "
-    "linked to itself), and {is|are} dropped: a lane follows itself only round a ring";
+    "{n} lane {link leads|links lead} a lane into itself where it does not go round (its road "
+    "is linked to itself), and {is|are} dropped: a lane follows itself only round a ring";
+constexpr const char* kMeetsNeither =
+    "{n} lane {link meets|links meet} neither at the ends {its link names|their links name} "
+    "nor where the rest of {its link is|their links are} read, and {is|are} dropped";
 constexpr const char* kFarApart =
     "{n} lane {link joins|links join} lane ends more than 10 m apart, which no reading of the "
     "file joins, and {is|are} left out";
@@ -128,30 +133,34 @@ std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks&
   return pairs;
 }
 
-std::string lanes_apart(const core::Map& map, const LaneEndPairs& pairs) {
-  return support::format("{:.1} m", reading_gap(map, pairs).value_or(0.0));
-}
+// The other end's reading of a link read elsewhere than it names: the end it names, for the
+// lane links that meet there rather than where the link is read.
+struct MovedEnd {
+  core::End stated = core::End::Start;
+};
 
 // A road link at the road's end `end` whose lanes lie apart at the end of the other road it
-// names and meet at that road's other end is read there (the road's link with it), and said.
-// A road linked to itself is never read at the very end that links.
-void settle_road_end(ReadContext& context, const XmlElement& element, std::string_view id,
-                     const core::RoadId& road_id, core::End end, const EndLinks& links) {
+// names, where more of them meet at that road's other end, is read there (the road's link with
+// it), and said; the end it named is given back. A road linked to itself is never read at the
+// very end that links.
+std::optional<MovedEnd> settle_road_end(ReadContext& context, const XmlElement& element,
+                                        std::string_view id, const core::RoadId& road_id,
+                                        core::End end, const EndLinks& links) {
   core::Road* road = context.map.roads.get_mut(road_id);
-  if (links.empty() || road == nullptr) return;
+  if (links.empty() || road == nullptr) return std::nullopt;
   const std::optional<core::LinkTarget>& link =
       end == core::End::Start ? road->link.predecessor : road->link.successor;
   const auto* named = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
   const core::Road* target = named ? context.map.roads.get(named->road) : nullptr;
-  if (target == nullptr) return;
+  if (target == nullptr) return std::nullopt;
   const core::End stated = named->end;
   const core::End other = other_end(stated);
-  if (target->id == road_id && other == end) return;
+  if (target->id == road_id && other == end) return std::nullopt;
   std::optional<LaneEndPairs> as_stated = pairs_at(context, links, *target, stated);
   std::optional<LaneEndPairs> elsewhere = pairs_at(context, links, *target, other);
-  if (!as_stated || !elsewhere) return;
+  if (!as_stated || !elsewhere) return std::nullopt;
   const LaneEndPairs readings[] = {*as_stated, *elsewhere};
-  if (meeting_reading(context.map, readings) == 0) return;
+  if (meeting_reading(context.map, readings) == 0) return std::nullopt;
   const XmlElement* said = element.child("link");
   said = said ? said->child(end == core::End::Start ? "predecessor" : "successor") : nullptr;
   const std::string target_doc =
@@ -159,11 +168,35 @@ void settle_road_end(ReadContext& context, const XmlElement& element, std::strin
   context.warnings.note(
       kRoadLinkElsewhere,
       FilePlace{said ? said->line : element.line,
-                support::format("road {} to {}: its {} (lanes {} apart) read as its {} ({})", id,
+                support::format("road {} to {}: its {} ({}) read as its {} ({:.1} m)", id,
                                 target_doc, core::end_word(stated),
                                 lanes_apart(context.map, *as_stated), core::end_word(other),
-                                lanes_apart(context.map, *elsewhere))});
+                                meeting_gap(context.map, *elsewhere).value_or(0.0))});
   road->link.set_end(end, core::LinkTarget(core::RoadEndpoint{target->id, other}));
+  return MovedEnd{stated};
+}
+
+// One lane link of a link read at other ends than it names (`read` the pair there, `named` the
+// pair at the ends named; nothing where a lane is not there): made where its lanes meet, there
+// or else at the ends named, and dropped and said where they meet at neither.
+void connect_moved(ReadContext& context, SeenMovements& seen,
+                   const std::optional<LaneEndPair>& read,
+                   const std::optional<LaneEndPair>& named, const FilePlace& place) {
+  for (const std::optional<LaneEndPair>* pair : {&read, &named}) {
+    if (*pair && lane_ends_meet(context.map, **pair)) {
+      connect_lane_ends(context, seen, (*pair)->first, (*pair)->second);
+      return;
+    }
+  }
+  const auto apart = [&](const std::optional<LaneEndPair>& pair) {
+    const auto gap = pair ? core::lane_end_gap(context.map, pair->first, pair->second)
+                          : std::nullopt;
+    return gap ? support::format("{:.1} m apart", *gap) : std::string("no such lane");
+  };
+  context.warnings.note(kMeetsNeither,
+                        FilePlace{place.line, support::format("{}: {} where read, {} as named",
+                                                              place.element, apart(read),
+                                                              apart(named))});
 }
 
 support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& context,
@@ -200,17 +233,25 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
   // ends, gathered first: a road link is read where those lanes meet.
   std::vector<std::optional<std::uint64_t>> in_map(sections.size());
   EndLinks at_start, at_end;
+  // A road of one section: each of its lanes by its number, which a link of the road to itself
+  // that no lane link says leads round into itself.
+  EndLinks own_lanes_at_start, own_lanes_at_end;
   for (std::uint64_t s = 0; s < sections.size(); ++s) {
     const auto found = by_station.find(in_map_at(s));
     if (found == by_station.end()) continue;
     const std::uint64_t m = in_map[s].emplace(found->second);
     if (m != 0 && m != last) continue;
     for (const XmlElement* lane : section_lanes_of(*sections[s])) {
-      const XmlElement* link = lane->child("link");
-      if (link == nullptr) continue;
       KORVANE_TRY_ASSIGN(const std::int64_t number, integer(*lane, "id"));
       const auto own = context.lane_ids.find(DocumentLane{road_id, m, number});
       if (own == context.lane_ids.end()) continue;
+      if (last == 0) {
+        own_lanes_at_start.emplace_back(core::LaneEndpoint{own->second, core::End::Start},
+                                        number);
+        own_lanes_at_end.emplace_back(core::LaneEndpoint{own->second, core::End::End}, number);
+      }
+      const XmlElement* link = lane->child("link");
+      if (link == nullptr) continue;
       for (const bool predecessors : {true, false}) {
         if (m != (predecessors ? 0 : last)) continue;
         for (const XmlElement* entry :
@@ -223,8 +264,22 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
       }
     }
   }
-  settle_road_end(context, element, id, road_id, core::End::Start, at_start);
-  settle_road_end(context, element, id, road_id, core::End::End, at_end);
+  // A road linked to itself whose lanes say nothing past that end: each lane leads round into
+  // itself, where it goes round (the last loop below).
+  const auto round_links = [&](core::End end, EndLinks& stated, EndLinks& own) {
+    const std::optional<core::LinkTarget>& link =
+        end == core::End::Start ? road->link.predecessor : road->link.successor;
+    const auto* named = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+    const bool round = stated.empty() && named != nullptr && named->road == road_id;
+    if (!round) own.clear();
+    return round ? own : stated;
+  };
+  const EndLinks& past_start = round_links(core::End::Start, at_start, own_lanes_at_start);
+  const EndLinks& past_end = round_links(core::End::End, at_end, own_lanes_at_end);
+  const std::optional<MovedEnd> moved[] = {
+      settle_road_end(context, element, id, road_id, core::End::Start, past_start),
+      settle_road_end(context, element, id, road_id, core::End::End, past_end)};
+  const auto moved_at = [&](bool predecessors) { return moved[predecessors ? 0 : 1]; };
   for (std::uint64_t s = 0; s < sections.size(); ++s) {
     if (!in_map[s]) continue;
     const std::uint64_t m = *in_map[s];
@@ -251,6 +306,9 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
           continue;
         }
         const core::End own_end = predecessors ? core::End::Start : core::End::End;
+        // Past a road end whose link is read at the other end of the road it names.
+        const std::optional<MovedEnd> was =
+            m == (predecessors ? 0 : last) ? moved_at(predecessors) : std::nullopt;
         for (const XmlElement* entry : listed) {
           KORVANE_TRY_ASSIGN(const std::int64_t other, integer(*entry, "id"));
           const auto found =
@@ -262,11 +320,42 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
                                                     number, other, target->road)});
             continue;
           }
-          const core::LaneId linked = found->second;
-          connect_lane_ends(context, seen, core::LaneEndpoint{own_lane, own_end},
-                            core::LaneEndpoint{linked, target->end});
+          const core::LaneEndpoint from{own_lane, own_end};
+          const core::LaneEndpoint linked{found->second, target->end};
+          if (!was) {
+            connect_lane_ends(context, seen, from, linked);
+            continue;
+          }
+          const core::Road* named_road = context.map.roads.get(target->road);
+          const std::optional<core::LaneId> as_named =
+              named_road ? connection_lane(context, target->road,
+                                           section_at(*named_road, was->stated), other)
+                         : std::nullopt;
+          std::optional<LaneEndPair> named_pair;
+          if (as_named) named_pair.emplace(from, core::LaneEndpoint{*as_named, was->stated});
+          connect_moved(context, seen, LaneEndPair{from, linked}, named_pair,
+                        FilePlace{entry->line,
+                                  support::format("road {}, lane {} to lane {} of {}", id,
+                                                  number, other, target->road)});
         }
       }
+    }
+  }
+  // The lanes of a ring whose lane links say nothing past its ends, each round into itself.
+  for (const bool predecessors : {true, false}) {
+    const EndLinks& round = predecessors ? own_lanes_at_start : own_lanes_at_end;
+    if (round.empty()) continue;
+    const std::optional<LinkTargetSection> target =
+        link_target(context, *road, 0, last, predecessors);
+    if (!target || target->road != road_id) continue;
+    const XmlElement* said = element.child("link");
+    said = said ? said->child(predecessors ? "predecessor" : "successor") : nullptr;
+    const ReadWarnings::Scope at(
+        context.warnings,
+        FilePlace{said ? said->line : element.line, support::format("road {} to {}", id, id)});
+    for (const auto& [own, number] : round) {
+      const LaneEndPair pair{own, core::LaneEndpoint{own.lane, target->end}};
+      if (lane_ends_meet(context.map, pair)) connect_lane_ends(context, seen, own, pair.second);
     }
   }
   return {};
@@ -350,11 +439,10 @@ ConnectionEnds connection_ends(ReadContext& context, const std::vector<Connectio
   const FilePlace& here = context.warnings.current();
   context.warnings.note(
       kConnectionElsewhere,
-      FilePlace{here.line, support::format("{}: {} (lanes {} apart) read as {} ({})",
-                                           here.element, named(stated),
-                                           lanes_apart(context.map, readings.front()),
-                                           named(ends[chosen]),
-                                           lanes_apart(context.map, readings[chosen]))});
+      FilePlace{here.line,
+                support::format("{}: {} ({}) read as {} ({:.1} m)", here.element, named(stated),
+                                lanes_apart(context.map, readings.front()), named(ends[chosen]),
+                                meeting_gap(context.map, readings[chosen]).value_or(0.0))});
   return ends[chosen];
 }
 
@@ -426,8 +514,28 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
                                              link.from, link.to)});
       continue;
     }
-    connect_lane_ends(context, seen, core::LaneEndpoint{*from, end},
-                      core::LaneEndpoint{*to, connecting_end});
+    const LaneEndPair read{core::LaneEndpoint{*from, end},
+                           core::LaneEndpoint{*to, connecting_end}};
+    if (std::make_pair(end, connecting_end) == stated) {
+      connect_lane_ends(context, seen, read.first, read.second);
+      continue;
+    }
+    // Read at other ends than it names: each lane link where its lanes meet.
+    const std::optional<core::LaneId> from_named =
+        connection_lane(context, incoming_id, section_at(*incoming, stated.first), link.from);
+    const std::optional<core::LaneId> to_named = connection_lane(
+        context, connecting_id, section_at(*connecting, stated.second), link.to);
+    std::optional<LaneEndPair> as_named;
+    if (from_named && to_named) {
+      as_named.emplace(core::LaneEndpoint{*from_named, stated.first},
+                       core::LaneEndpoint{*to_named, stated.second});
+    }
+    connect_moved(context, seen, read, as_named,
+                  FilePlace{link.element->line,
+                            support::format("junction {}, connection {}, lane {} to lane {}",
+                                            junction_doc_id,
+                                            attribute_text(connection, "id").value_or(""),
+                                            link.from, link.to)});
   }
   add_incoming_road(context, junction_id, incoming_id);
   return {};
@@ -441,14 +549,17 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
   const core::Lane* lane_b = context.map.lanes.get(b.lane);
   if (lane_a == nullptr || lane_b == nullptr) return;
   const FilePlace& here = context.warnings.current();
-  if (a.lane == b.lane) {
+  if (a.lane == b.lane && a.end != b.end) {
     // A ring (a road whose ends meet, linked to itself) goes round; a lane leaping back across
-    // its road does not.
-    const std::optional<double> gap = lane_end_gap(context.map, a, b);
-    if (!gap || !(*gap <= kLaneEndsMeet)) {
+    // its road, or a short one whose ends lie close by, does not.
+    const std::optional<double> gap = core::lane_end_gap(context.map, a, b);
+    const double turned = lane_turning(context.map, *lane_a);
+    if (!gap || !(*gap <= kLaneEndsMeet) || !(turned >= kRoundTurn)) {
+      const double degrees = turned * 180 / std::numbers::pi;
       context.warnings.note(
-          kIntoItself, FilePlace{here.line, support::format("{}: {:.1} m apart", here.element,
-                                                            gap.value_or(0.0))});
+          kIntoItself, FilePlace{here.line, support::format("{}: {:.1} m apart, turning {:.0}°",
+                                                            here.element, gap.value_or(0.0),
+                                                            degrees)});
       return;
     }
   }
@@ -460,7 +571,7 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
   }
   const core::LaneEndpoint& from = a_enters ? b : a;
   const core::LaneEndpoint& to = a_enters ? a : b;
-  if (const std::optional<double> gap = lane_end_gap(context.map, from, to);
+  if (const std::optional<double> gap = core::lane_end_gap(context.map, from, to);
       gap && !(*gap <= kFarthestMovement)) {
     context.warnings.note(
         kFarApart, FilePlace{here.line, support::format("{}: {} to {}, {:.1} m apart",

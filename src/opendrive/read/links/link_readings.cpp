@@ -1,64 +1,100 @@
 #include "opendrive/read/links/link_readings.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
 #include "core/geometry/curve.hpp"
+#include "core/geometry/line_turns.hpp"
 #include "core/map/junction.hpp"
+#include "core/map/queries.hpp"
+#include "support/format.hpp"
 
 namespace korvane::opendrive {
+
+namespace {
+
+// Steps of a centre line shorter than this give no turn of their own.
+constexpr double kShortestStep = 0.01;
+
+// A lane's end joined to that very end: no movement, however close.
+bool same_end(const LaneEndPair& pair) { return pair.first == pair.second; }
+
+std::size_t meeting_count(const core::Map& map, const LaneEndPairs& pairs) {
+  return static_cast<std::size_t>(std::count_if(
+      pairs.begin(), pairs.end(),
+      [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); }));
+}
+
+}  // namespace
 
 core::End entry_end(const core::Lane& lane) {
   return lane.direction == core::Direction::Forward ? core::End::Start : core::End::End;
 }
 
-std::optional<core::Point3> lane_end_point(const core::Map& map, const core::LaneEndpoint& end) {
-  const core::Lane* lane = map.lanes.get(end.lane);
-  if (lane == nullptr) return std::nullopt;
-  return end.end == core::End::Start ? core::Curve::start(lane->centerline)
-                                     : core::Curve::end(lane->centerline);
-}
-
-std::optional<double> lane_end_gap(const core::Map& map, const core::LaneEndpoint& a,
-                                   const core::LaneEndpoint& b) {
-  const std::optional<core::Point3> p = lane_end_point(map, a);
-  const std::optional<core::Point3> q = lane_end_point(map, b);
-  if (!p || !q) return std::nullopt;
-  return core::distance(*p, *q);
+double lane_turning(const core::Map& map, const core::Lane& lane) {
+  auto samples = core::Curve::sample(lane.centerline, map.metadata.sampling.max_segment_length);
+  if (!samples) return 0;
+  std::vector<core::Point3> points;
+  points.reserve(samples->size());
+  for (const core::CurveSample& sample : *samples) points.push_back(sample.point);
+  return core::plan_turning(points, kShortestStep);
 }
 
 std::optional<double> reading_gap(const core::Map& map, const LaneEndPairs& pairs) {
   std::optional<double> widest;
   for (const auto& [a, b] : pairs) {
-    const std::optional<double> gap = lane_end_gap(map, a, b);
+    const std::optional<double> gap = core::lane_end_gap(map, a, b);
     if (gap && !(widest && *widest >= *gap)) widest = gap;
   }
   return widest;
 }
 
-bool joins_lanes(const core::Map& map, const LaneEndPairs& pairs) {
-  for (const auto& [a, b] : pairs) {
-    const core::Lane* lane_a = map.lanes.get(a.lane);
-    const core::Lane* lane_b = map.lanes.get(b.lane);
-    if (lane_a == nullptr || lane_b == nullptr || a.lane == b.lane) return false;
-    if ((a.end == entry_end(*lane_a)) == (b.end == entry_end(*lane_b))) return false;
-    const std::optional<double> gap = lane_end_gap(map, a, b);
-    if (!gap || !(*gap <= kLaneEndsMeet)) return false;
+std::optional<double> meeting_gap(const core::Map& map, const LaneEndPairs& pairs) {
+  LaneEndPairs meeting;
+  std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(meeting),
+               [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); });
+  return reading_gap(map, meeting);
+}
+
+std::string lanes_apart(const core::Map& map, const LaneEndPairs& pairs) {
+  if (!pairs.empty() && std::all_of(pairs.begin(), pairs.end(), same_end)) {
+    return "each lane to itself";
   }
-  return true;
+  return support::format("lanes {:.1} m apart", reading_gap(map, pairs).value_or(0.0));
+}
+
+bool lane_ends_meet(const core::Map& map, const LaneEndPair& pair) {
+  const auto& [a, b] = pair;
+  const core::Lane* lane_a = map.lanes.get(a.lane);
+  const core::Lane* lane_b = map.lanes.get(b.lane);
+  if (lane_a == nullptr || lane_b == nullptr || same_end(pair)) return false;
+  if ((a.end == entry_end(*lane_a)) == (b.end == entry_end(*lane_b))) return false;
+  const std::optional<double> gap = core::lane_end_gap(map, a, b);
+  if (!gap || !(*gap <= kLaneEndsMeet)) return false;
+  return a.lane != b.lane || lane_turning(map, *lane_a) >= kRoundTurn;
 }
 
 std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> readings) {
   if (readings.empty()) return 0;
-  const std::optional<double> stated = reading_gap(map, readings.front());
-  if (!stated || !(*stated > core::kJointTolerance) || joins_lanes(map, readings.front())) {
-    return 0;
-  }
+  const LaneEndPairs& stated = readings.front();
+  const std::size_t stated_count = meeting_count(map, stated);
+  const std::optional<double> stated_gap = reading_gap(map, stated);
+  const bool together = stated_gap && *stated_gap <= core::kJointTolerance &&
+                        std::none_of(stated.begin(), stated.end(), same_end);
+  if (!stated_gap || together || stated_count == stated.size()) return 0;
   std::size_t chosen = 0;
-  double closest = *stated;
+  std::size_t most = stated_count;
+  double closest = 0;
   for (std::size_t k = 1; k < readings.size(); ++k) {
-    if (readings[k].empty() || !joins_lanes(map, readings[k])) continue;
-    const std::optional<double> gap = reading_gap(map, readings[k]);
-    if (*gap < closest) {
+    const std::size_t count = meeting_count(map, readings[k]);
+    if (count == 0 || count < most) continue;
+    const double gap =
+        reading_gap(map, readings[k]).value_or(std::numeric_limits<double>::infinity());
+    if (count > most || (chosen != 0 && gap < closest)) {
       chosen = k;
-      closest = *gap;
+      most = count;
+      closest = gap;
     }
   }
   return chosen;

@@ -1,17 +1,20 @@
 // Which ends of two roads a link joins. A road link or a junction connection names an end of a
 // road (its contact point); converters sometimes name the wrong one. A link is read at the ends
-// it names unless its lane links cannot join the lanes there (their ends lie apart, beyond the
-// joint tolerance, and further than kLaneEndsMeet or both leaving or both entering) and can at
-// another end of the roads, nearer: then it is read there, where the file's lanes plainly join.
+// where most of its lane links join their lanes: at the ends it names unless its lanes lie apart
+// there (beyond the joint tolerance) and more of its lane links meet (within kLaneEndsMeet, one
+// lane leaving and the other entering) at other ends of the roads; then it is read there, where
+// the file's lanes plainly join. Each lane link is judged on its own: one that does not meet
+// there is read where it meets, or not at all (lane_links.hpp).
 //
 //   readings = {stated, other end, ...};         // each the lane ends its lane links join
-//   chosen = meeting_reading(map, readings);     // 0 unless the stated one cannot join its
-//                                                // lanes and another can
+//   chosen = meeting_reading(map, readings);     // 0 unless another meets more lane links
 #pragma once
 
 #include <cstddef>
+#include <numbers>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,27 +32,40 @@ inline constexpr double kFarthestMovement = 10.0;
 // Where traffic enters the lane: the Start of a Forward lane, the End of a Backward one.
 core::End entry_end(const core::Lane& lane);
 
-// Where a lane's centre line ends at `end`; nothing for a lane not on the map.
-std::optional<core::Point3> lane_end_point(const core::Map& map, const core::LaneEndpoint& end);
+// A lane goes round where its centre line turns this far or more in all (radians), left and
+// right alike: half a turn (one whose end comes back to its start heading on as it started
+// turns a whole turn; a short lane whose ends lie close by, hardly any).
+inline constexpr double kRoundTurn = std::numbers::pi;
 
-// The distance between two lane ends' centres; nothing when either lane is not on the map.
-std::optional<double> lane_end_gap(const core::Map& map, const core::LaneEndpoint& a,
-                                   const core::LaneEndpoint& b);
+// How far a lane's centre line turns in all (core::plan_turning); 0 where it cannot be sampled.
+double lane_turning(const core::Map& map, const core::Lane& lane);
 
 // The lane ends one reading of a link joins, a pair per lane link.
-using LaneEndPairs = std::vector<std::pair<core::LaneEndpoint, core::LaneEndpoint>>;
+using LaneEndPair = std::pair<core::LaneEndpoint, core::LaneEndpoint>;
+using LaneEndPairs = std::vector<LaneEndPair>;
 
 // The farthest apart of a reading's pairs; nothing for a reading that joins no lanes.
 std::optional<double> reading_gap(const core::Map& map, const LaneEndPairs& pairs);
 
-// Whether a reading can make a movement of each pair: two lanes of the map, their ends within
-// kLaneEndsMeet, one where traffic leaves its lane and the other where it enters.
-bool joins_lanes(const core::Map& map, const LaneEndPairs& pairs);
+// Whether a movement can be made of the pair: two lanes of the map, their ends within
+// kLaneEndsMeet, one where traffic leaves its lane and the other where it enters; a lane into
+// itself only where it goes round.
+bool lane_ends_meet(const core::Map& map, const LaneEndPair& pair);
+
+// The farthest apart of a reading's pairs that meet (lane_ends_meet), those it is read by where
+// it is read at other ends than it names; nothing where none meets.
+std::optional<double> meeting_gap(const core::Map& map, const LaneEndPairs& pairs);
+
+// How far apart a reading's lanes lie, for a warning: "lanes 20.0 m apart", or, where each of
+// its lane links joins a lane's end to that very end (a road linked to itself at the end that
+// links), "each lane to itself".
+std::string lanes_apart(const core::Map& map, const LaneEndPairs& pairs);
 
 // The reading a link is read by: the first (the file's) unless its lanes lie apart (further
-// than the joint tolerance) and it cannot join them, and another, whose lanes lie nearer, can;
-// then the one of those whose lanes lie closest (the first of equals). A reading with no pairs
-// is never taken over the first.
+// than the joint tolerance, or a lane's end joined to itself) and another meets more of its
+// lane links (lane_ends_meet); then the one of those that meets the most, of equals the one
+// whose lanes lie closest, then the first. A reading with no pairs is never taken over the
+// first.
 std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> readings);
 
 }  // namespace korvane::opendrive
