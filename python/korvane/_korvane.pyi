@@ -481,13 +481,18 @@ class Map:
         takes as it is instead of drawing one from the lines of the roads that meet there
         (that one can reach tens of metres along a road another's end points along, and
         build its lanes short): the mouths of the junction's roads across their lanes, each
-        set 5 cm into its road, joined in turn round it. A dead end whose lanes turn across
-        their road in their last metre gets a strip across its mouth as its outline likewise,
-        and a node where a road's start and end meet (a ring's own node) a strip across each
-        end's mouth, taken together. Every outline written is a simple polygon (no side
-        crossing or touching another, none run back along itself), where the mouths make none
-        the mouths' convex hull. A junction whose roads end at places too far apart for one
-        node (no movement of it joining them, or a road running between them) is a node per
+        set 5 cm into its road, joined in turn round it. Every other node (a joint between
+        two roads or two lane sections, a dead end, a ring's own node, the node between two
+        pieces of an edge) carries a strip across its mouths, from 5 cm into each road to 5 cm
+        past its lanes' ends, those of the road ends that meet there taken together, so that
+        netconvert draws none of its own (that one reached metres along the roads where a lane
+        section adds a lane, and built every lane short by as much). Every outline written is
+        a simple polygon (no side crossing or touching another, none run back along itself),
+        where the mouths make none the mouths' convex hull. Each connection's shape begins
+        where netconvert ends its incoming lane at its node's outline and ends where it starts
+        the outgoing one, so that the internal lane does not step back to a lane's end. A
+        junction whose roads end at places too far apart for one node (no movement of it
+        joining them, or a road running between them) is a node per
         place, "j_<junction>" for the place with the most road ends and "j_<junction>.1",
         "j_<junction>.2", ... for the others; a road end that names a junction none of whose
         movements reaches it, 15 m or more from its connecting roads, ends as if it named
@@ -526,13 +531,11 @@ class Map:
         back to pass over or within 0.2 m of it (a road whose end comes back beside its start,
         or winds back across its junction): that outline is the one written for the node where
         it has one, else the ends of the node's edges across their width and, at a node where
-        traffic goes on (a joint between pieces), the edge's own end drawn on past
-        either side by the edge's width. netconvert would cut the lane there and build it a
-        fraction of its length, so the edge is cut midway between the pass and that node; and
-        a piece ending at a joint or a dead end is cut in two where one of its lanes, drawn on
-        straight past its other end, crosses that end's outline (netconvert ends a lane that
-        stops short of a joint there). sumo_warnings() names each road so cut and its pieces,
-        and sumo_lane_ids() names its lanes on the first piece."""
+        traffic goes on (a junction's node without an outline of its own), the edge's own end
+        drawn on past either side by the edge's width. netconvert would cut the lane there and
+        build it a fraction of its length, so the edge is cut midway between the pass and that
+        node, no piece shorter than 3 m. sumo_warnings() names each road so cut and its
+        pieces, and sumo_lane_ids() names its lanes on the first piece."""
     def sumo_warnings(self) -> list[str]:
         """What a SUMO export loses.
 

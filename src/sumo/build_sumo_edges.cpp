@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "export/export_output.hpp"
+#include "sumo/connection_ends.hpp"
 #include "sumo/connection_search.hpp"
 #include "sumo/corner_crossings.hpp"
 #include "sumo/crossed_edge_ends.hpp"
@@ -11,6 +12,7 @@
 #include "sumo/curve_pieces.hpp"
 #include "sumo/edges.hpp"
 #include "sumo/joined_nodes.hpp"
+#include "sumo/joint_shapes.hpp"
 #include "sumo/node_shapes.hpp"
 #include "sumo/location.hpp"
 #include "sumo/signal_programs.hpp"
@@ -39,10 +41,13 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   place_turn_waits(network);
   open_crossing_sight(network);
   shape_nodes(network);
-  // Every outline step comes before this, every step reading outlines after it.
+  shape_joints(network);
+  // Every outline step comes before this, every step reading outlines after it (but for the
+  // strips cut_curves gives the nodes it makes, each kept simple as it is made).
   keep_outlines_simple(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
+  KORVANE_TRY(meet_connection_ends(network));
   KORVANE_TRY(stop());
   KORVANE_TRY_ASSIGN(
       LocationAttributes location,

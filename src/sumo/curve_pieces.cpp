@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "core/map/junction.hpp"
+#include "sumo/joint_shapes.hpp"
+#include "sumo/simple_outline.hpp"
 #include "sumo/node_passes.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
@@ -329,6 +331,24 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
   return pieces;
 }
 
+// The outline of the node between pieces k - 1 and k: a strip across the mouths of the two
+// pieces' lanes there (joint_shapes.hpp); none where they make none.
+std::vector<core::Point3> piece_joint(const SumoEdge& edge, const std::vector<EdgePiece>& pieces,
+                                      std::size_t k) {
+  std::vector<std::vector<Mouth>> places;
+  for (const bool at_end : {true, false}) {
+    const EdgePiece& piece = pieces[at_end ? k - 1 : k];
+    std::vector<MouthLane> lanes;
+    for (std::size_t l = 0; l < piece.lane_shapes.size(); ++l) {
+      lanes.push_back(MouthLane{&piece.lane_shapes[l], edge.lanes[l].width});
+    }
+    const std::optional<Mouth> mouth = lanes_mouth(lanes, at_end);
+    if (!mouth) return {};
+    places.push_back({*mouth});
+  }
+  return simple_outline(joint_outline(places, pieces[k].shape.points.front()));
+}
+
 EdgePiece whole_edge(const SumoEdge& edge) {
   EdgePiece piece{edge.id, edge.from, edge.to, edge.shape, {}, {}, 0};
   for (const SumoLane& lane : edge.lanes) {
@@ -440,6 +460,7 @@ support::Result<void, SumoError> cut_curves(SumoNetwork& network) {
     for (std::size_t k = 1; k < pieces.size(); ++k) {
       add_node(network, pieces[k].from, pieces[k].shape.points.front(), SumoNode::Kind::Plain,
                false, std::nullopt);
+      network.nodes.at(pieces[k].from).shape.points = piece_joint(edge, pieces, k);
     }
     network.edges[e].pieces = std::move(pieces);
   }

@@ -5,9 +5,11 @@
 #include <optional>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/geometry/rings.hpp"
 #include "sumo/polyline_measures.hpp"
 
 namespace korvane::sumo {
@@ -23,14 +25,14 @@ constexpr std::size_t kMostCuts = 64;
 // and pieces so short would be lost in netconvert's junction there.
 constexpr double kLeastRoom = 1.0;
 
+// No piece is cut shorter than this beside another cut or either end of the edge: beside a
+// junction, whose outline spans the junction's mouths, a lane of a piece so short is left
+// with nothing to cross the outline by, and netconvert draws it on across the junction.
+// Left uncut, the lane loses less than this where netconvert cuts it at the pass. Metres.
+constexpr double kShortestPiece = 3.0;
+
 // How often a shape is looked at for passing a node's outline, metres.
 constexpr double kProbe = 0.1;
-
-// How far netconvert draws a lane on past an end, along its segment there, looking for the
-// border it stops at where the lane ends short of it (by more than a few millimetres, as
-// rounding may leave it): a lane whose line so drawn on crosses the border of its other end
-// is ended there instead, metres.
-constexpr double kOverrun = 200.0;
 
 // How far a shape goes from a node's outline before coming back to it counts as passing it,
 // metres: nearer, it has not left the node (a lane beside a neighbouring edge's end at a
@@ -92,62 +94,14 @@ double to_outline(const NodeOutline& outline, const core::Point3& p) {
   return least;
 }
 
-double cross(const core::Point3& o, const core::Point3& a, const core::Point3& b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-// Where segment pq comes nearest segment ab in plan, and how far apart they lie there:
-// where they cross, the crossing and 0.
-struct Approach {
-  core::Point3 at;
-  double apart;
-};
-
-Approach nearest_between(const core::Point3& p, const core::Point3& q, const core::Point3& a,
-                         const core::Point3& b) {
-  const double d1 = cross(a, b, p), d2 = cross(a, b, q), d3 = cross(p, q, a), d4 = cross(p, q, b);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
-    return {p + (q - p) * (d1 / (d1 - d2)), 0};
-  }
-  // Else the nearest pair has an end of one of them: ab's ends taken onto pq, or pq's ends.
-  const auto onto_pq = [&](const core::Point3& c) {
-    const double dx = q.x - p.x, dy = q.y - p.y, length_squared = dx * dx + dy * dy;
-    const double t = length_squared > 0
-                         ? std::clamp(((c.x - p.x) * dx + (c.y - p.y) * dy) / length_squared,
-                                      0.0, 1.0)
-                         : 0.0;
-    const core::Point3 at = p + (q - p) * t;
-    return Approach{at, core::plan_distance(at, c)};
-  };
-  Approach best = onto_pq(a);
-  for (const Approach& other : {onto_pq(b), Approach{p, to_segment(p, a, b)},
-                                Approach{q, to_segment(q, a, b)}}) {
-    if (other.apart < best.apart) best = other;
-  }
-  return best;
-}
-
-// Where segment pq comes within kPassMargin of the outline in plan, nearest p; none where it
-// keeps farther.
-std::optional<core::Point3> meets_outline(const NodeOutline& outline, const core::Point3& p,
-                                          const core::Point3& q) {
-  const auto& ends = outline.ends;
-  std::optional<core::Point3> found;
-  for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-    const Approach near = nearest_between(p, q, ends[i], ends[i + 1]);
-    if (near.apart < kPassMargin &&
-        (!found || core::plan_distance(p, near.at) < core::plan_distance(p, *found))) {
-      found = near.at;
-    }
-  }
-  return found;
-}
-
 // Walking the line every kProbe metres (and at its far end) from the end the node stands at,
 // `backwards` from b: the stretch between the last probe near the node (within kPassMargin of
 // its outline) before the line goes kAway from it and the first near it again after, when the
 // line comes back; none when it does not. Probes near the node before the line has gone kAway
-// (a neighbouring edge's end beside its own) are still the node's. A line moves no farther in
+// (a neighbouring edge's end beside its own) are still the node's, and so is the first probe
+// near it where the line's end lies outside an outline of the node's own (a junction's outline
+// that leaves the edge's mouth out, whose lanes netconvert draws on to it): the line has to
+// have been at the node before it can come back to it. A line moves no farther in
 // plan than along its stations, so once it has gone, the probes it cannot have come back near
 // the node by are passed over; and beyond the disc that holds the outline by kAway, the
 // distance from the disc's rim stands for the distance from the outline, which it bounds.
@@ -158,16 +112,21 @@ std::optional<Interval> first_return(const StationTable& table, double a, double
     return i == steps ? b : a + static_cast<double>(i) * kProbe;
   };
   double left = station(backwards ? steps : 0);
+  const core::Point3 end = point_at_station(table, left);
+  bool at = !outline.own || to_outline(outline, end) < kPassMargin ||
+            core::point_in_ring(core::PlanPoint{end.x, end.y},
+                                std::span<const core::Point3>(outline.ring));
   bool gone = false;
   for (std::size_t k = 0; k <= steps;) {
     const double s = station(backwards ? steps - k : k);
     const core::Point3 p = point_at_station(table, s);
     const double rim = core::plan_distance(p, outline.centre) - outline.radius;
     const double distance = rim > kAway ? rim : to_outline(outline, p);
-    if (distance >= kAway) gone = true;
+    if (at && distance >= kAway) gone = true;
     if (distance < kPassMargin) {
       if (gone) return Interval{left, s};
       left = s;
+      at = true;
     }
     // The probes within `distance - kPassMargin` of this one along the line (the one at its
     // far end included) lie kPassMargin or more from the outline.
@@ -249,10 +208,6 @@ NodeOutline cross_section(const StationTable& table, double s, double half) {
 // traffic goes on.
 double border_half(const SumoEdge& edge) { return (1 + 2 * kBorderReach) * half_width(edge); }
 
-// Whether netconvert draws a lane that stops short of the outline on to it: at a dead end,
-// whose outline it draws itself.
-bool drawn_to(const NodeOutline& outline) { return !outline.goes_on && !outline.own; }
-
 // Takes an edge end's segment into a node's outline.
 void add_ends(NodeOutline& outline, const NodeOutline& end) {
   for (const core::Point3& p : end.ends) {
@@ -261,11 +216,32 @@ void add_ends(NodeOutline& outline, const NodeOutline& end) {
   }
 }
 
+// A ring as a node's own outline, side by side.
+NodeOutline own_outline(const core::Point3& centre, const std::vector<core::Point3>& ring) {
+  NodeOutline own{centre, 0, {}, false, true, ring};
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    add_ends(own, NodeOutline{centre, 0, {ring[i], ring[(i + 1) % ring.size()]}, false});
+  }
+  return own;
+}
+
+// The outline of the node between two pieces of an edge cut at station s: a strip across the
+// edge there (as the node is given, joint_shapes.hpp), kMouthInset either way.
+NodeOutline strip_at(const StationTable& table, double s, double half) {
+  const NodeOutline across = cross_section(table, s, half);
+  const core::Point3 along = left_of(across.ends[1] - across.ends[0]);
+  const core::Point3 step = plan_unit(along) * kMouthInset;
+  return own_outline(across.centre, {across.ends[0] - step, across.ends[0] + step,
+                                     across.ends[1] + step, across.ends[1] - step});
+}
+
 // Where a lane passes a node: the stretch of the edge, in its stations, from where the lane
 // leaves the node to where it comes back, and the station between them where the edge is cut.
 struct Pass {
   double leave;
   double back;
+  double lo;  // the stretch between them that leaves no piece shorter than kShortestPiece
+  double hi;
   double cut;
 };
 
@@ -278,7 +254,7 @@ struct Cutter {
   std::vector<Interval> out;
 
   NodeOutline joint_at(double station) const {
-    return cross_section(table, station, border_half(edge));
+    return strip_at(table, station, half_width(edge));
   }
 
   // The lane's station beside edge station s, as the cuts are placed on it (lane_cuts).
@@ -314,9 +290,12 @@ struct Cutter {
     const double la = on_lane(l, a), lb = on_lane(l, b);
     const auto gap = first_return(lanes[l], la, lb, node, backwards);
     if (!gap || std::fabs(gap->second - gap->first) < kLeastRoom) return std::nullopt;
-    const double cut = on_edge(l, (gap->first + gap->second) / 2, a, b);
-    if (!(cut > a && cut < b)) return std::nullopt;
-    return Pass{on_edge(l, gap->first, a, b), on_edge(l, gap->second, a, b), cut};
+    const double leave = on_edge(l, gap->first, a, b), back = on_edge(l, gap->second, a, b);
+    const double lo = std::max(std::min(leave, back), a + kShortestPiece);
+    const double hi = std::min(std::max(leave, back), b - kShortestPiece);
+    if (!(lo <= hi)) return std::nullopt;
+    const double cut = std::clamp(on_edge(l, (gap->first + gap->second) / 2, a, b), lo, hi);
+    return Pass{leave, back, lo, hi, cut};
   }
 
   // Whether the edge and each lane run straight side by side kStraightRun or more either way
@@ -371,55 +350,10 @@ struct Cutter {
     return best;
   }
 
-  // Whether lane l's stretch of [a, b], drawn on past an end along its segment there, crosses
-  // the outline at its other end more than kLeastRoom from the lane's own end there, where
-  // that end is one a lane stopping short of is drawn on to: `from_drawn` (the stretch's
-  // start), `to_drawn` (its end), each a joint between pieces or a dead end. netconvert draws
-  // a joint's border from the outer lanes, which the lanes between may stop a few millimetres
-  // short of (and the lanes at a dead end short of its outline); it then ends such a lane
-  // where the lane so drawn on crosses the border, which a stretch that turns back can put far
-  // from its end.
-  bool overruns(std::size_t l, double a, double b, const NodeOutline* from_drawn,
-                const NodeOutline* to_drawn) const {
-    const StationTable& lane = lanes[l];
-    const double la = on_lane(l, a), lb = on_lane(l, b);
-    const auto& points = lane.polyline->points;
-    const auto& stations = lane.stations;
-    if (points.size() < 2 || !(lb > la)) return false;
-    const core::Point3 start = point_at_station(lane, la), end = point_at_station(lane, lb);
-    // From `to` on, `from` drawn on past `to`, the `other` end's outline crossed far from it.
-    const auto crosses = [](const core::Point3& from, const core::Point3& to,
-                            const NodeOutline& outline, const core::Point3& other) {
-      const double dx = to.x - from.x, dy = to.y - from.y, norm = std::hypot(dx, dy);
-      if (!(norm > 0)) return false;
-      const core::Point3 far{to.x + dx / norm * kOverrun, to.y + dy / norm * kOverrun, to.z};
-      const auto met = meets_outline(outline, to, far);
-      return met && core::plan_distance(*met, other) > kLeastRoom;
-    };
-    if (to_drawn) {
-      // The start drawn back along the segment to the first vertex past it.
-      const auto after = std::upper_bound(stations.begin(), stations.end(), la);
-      const core::Point3 second =
-          after != stations.end() && *after < lb ? points[after - stations.begin()] : end;
-      if (crosses(second, start, *to_drawn, end)) return true;
-    }
-    if (from_drawn) {
-      const auto before = std::lower_bound(stations.begin(), stations.end(), lb);
-      const core::Point3 last_but_one =
-          before != stations.begin() && *(before - 1) > la
-              ? points[before - 1 - stations.begin()]
-              : start;
-      if (crosses(last_but_one, end, *from_drawn, start)) return true;
-    }
-    return false;
-  }
-
   // Where [a, b] is cut so that no lane of it passes `from`, the node it starts at, where its
-  // lanes first come back to it, or else `to`, where they last do walking back from its end;
-  // else at its middle where a lane drawn on past an end crosses the outline at its other end
-  // (overruns).
-  std::optional<double> cut_at(double a, double b, const NodeOutline& from, bool from_drawn,
-                               const NodeOutline& to, bool to_drawn) const {
+  // lanes first come back to it, or else `to`, where they last do walking back from its end.
+  std::optional<double> cut_at(double a, double b, const NodeOutline& from,
+                               const NodeOutline& to) const {
     for (const bool backwards : {false, true}) {
       std::optional<Pass> first;
       for (std::size_t l = 0; l < lanes.size(); ++l) {
@@ -430,32 +364,22 @@ struct Cutter {
         }
       }
       if (first) {
-        return straight_near(first->cut, std::min(first->leave, first->back),
-                             std::max(first->leave, first->back), a, b);
-      }
-    }
-    if ((from_drawn || to_drawn) && b - a >= 2 * kLeastRoom) {
-      for (std::size_t l = 0; l < lanes.size(); ++l) {
-        if (overruns(l, a, b, from_drawn ? &from : nullptr, to_drawn ? &to : nullptr)) {
-          return straight_near((a + b) / 2, a, b, a, b);
-        }
+        return straight_near(first->cut, first->lo, first->hi, a, b);
       }
     }
     return std::nullopt;
   }
 
-  void cut(double a, double b, const NodeOutline& from, bool from_drawn, const NodeOutline& to,
-           bool to_drawn) {
-    const std::optional<double> at =
-        cuts < kMostCuts ? cut_at(a, b, from, from_drawn, to, to_drawn) : std::nullopt;
+  void cut(double a, double b, const NodeOutline& from, const NodeOutline& to) {
+    const std::optional<double> at = cuts < kMostCuts ? cut_at(a, b, from, to) : std::nullopt;
     if (!at) {
       out.emplace_back(a, b);
       return;
     }
     ++cuts;
     const NodeOutline joint = joint_at(*at);
-    cut(a, *at, from, from_drawn, joint, true);
-    cut(*at, b, joint, true, to, to_drawn);
+    cut(a, *at, from, joint);
+    cut(*at, b, joint, to);
   }
 };
 
@@ -471,11 +395,16 @@ NodeOutlines node_outlines(const SumoNetwork& network) {
       const std::string& id = front ? edge.from : edge.to;
       const auto node = network.nodes.find(id);
       if (node == network.nodes.end()) continue;
-      const NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
-      if (core::plan_distance(end.centre, node->second.position) > kFarthestEnd) continue;
+      NodeOutline end = cross_section(table, front ? 0.0 : table.length(), half);
+      const core::Point3& position = node->second.position;
+      if (core::plan_distance(end.centre, position) > kFarthestEnd) continue;
       const bool goes_on = node->second.kind != SumoNode::Kind::DeadEnd;
-      auto [at, added] =
-          outlines.try_emplace(id, NodeOutline{node->second.position, 0, {}, goes_on});
+      // netconvert draws a dead end through its node, square to each edge there, however far
+      // off the edge ends (two roads whose links name one end though they end metres apart).
+      if (!goes_on) {
+        for (core::Point3& p : end.ends) p = p + (position - end.centre);
+      }
+      auto [at, added] = outlines.try_emplace(id, NodeOutline{position, 0, {}, goes_on});
       add_ends(at->second, end);
     }
   }
@@ -484,11 +413,7 @@ NodeOutlines node_outlines(const SumoNetwork& network) {
     const auto& ring = node.shape.points;
     const auto found = outlines.find(id);
     if (ring.size() < 3 || found == outlines.end()) continue;
-    NodeOutline own{node.position, 0, {}, false, true};
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      add_ends(own, NodeOutline{node.position, 0, {ring[i], ring[(i + 1) % ring.size()]}, false});
-    }
-    found->second = std::move(own);
+    found->second = own_outline(node.position, ring);
   }
   return outlines;
 }
@@ -526,10 +451,8 @@ std::vector<std::pair<double, double>> node_pass_cuts(
   for (const SumoLane& lane : edge.lanes) cutter.lanes.push_back(station_table(lane.shape));
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const auto [a, b] = intervals[k];
-    // A lane is drawn on to the border of a joint between pieces or of a dead end.
-    const bool first = k == 0, last = k + 1 == intervals.size();
-    cutter.cut(a, b, first ? ends.from : cutter.joint_at(a), !first || drawn_to(ends.from),
-               last ? ends.to : cutter.joint_at(b), !last || drawn_to(ends.to));
+    cutter.cut(a, b, k == 0 ? ends.from : cutter.joint_at(a),
+               k + 1 == intervals.size() ? ends.to : cutter.joint_at(b));
   }
   return std::move(cutter.out);
 }

@@ -13,21 +13,21 @@
 // it was cut.
 //
 // Each lane of an edge is looked at on its own line: the lanes of a wide edge lie metres apart,
-// and any one of them may pass the border where the others do not. A node's outline is taken
-// as netconvert draws it: the ends of all its edges across their width; at a node where traffic
-// goes on (anything but a dead end, so every node between pieces too) netconvert cuts an
-// edge's lanes along the edge's own end drawn on past either side by the edge's whole width,
-// which a lane of a wide edge that turns back crosses metres beside the edge. A lane passes its
-// node where, having gone 2 m or more from that outline, it comes back within kPassMargin of
-// it; each lane is looked at every tenth of a metre. Nearer than 2 m it has not left the node
-// (a lane beside a neighbouring edge's end at a junction's mouth), and a pass that leaves less
-// than a metre before the end it passes is a lane wandering about its end, not coming back to
-// it.
-//
-// A lane that stops a few millimetres short of the border at a joint between pieces (drawn
-// there from the outer lanes) or at a dead end is ended by netconvert where the lane, drawn on
-// straight past its other end, crosses that border; on a stretch that turns back that lies far
-// from the lane's end. Such a stretch is cut in two at its middle.
+// and any one of them may pass the border where the others do not. A node's outline is the one
+// written for it (a junction's, or the strip across every other node's mouths, that between
+// two pieces too: node_shapes.hpp, joint_shapes.hpp); a node without one is taken as netconvert
+// draws it: the ends of all its edges across their width (at a dead end, each drawn through
+// the node), and where traffic goes on (a junction's node) netconvert cuts an edge's lanes along the edge's own end drawn on past
+// either side by the edge's whole width, which a lane of a wide edge that turns back crosses
+// metres beside the edge. A lane passes its node where, having gone 2 m or more from that
+// outline, it comes back within kPassMargin of it; each lane is looked at every tenth of a
+// metre. Nearer than 2 m it has not left the node (a lane beside a neighbouring edge's end at
+// a junction's mouth); a lane whose end lies outside an outline of the node's own (a
+// junction's outline that leaves its mouth out) is at the node only once it first comes near
+// it; a pass
+// that leaves less than a metre before the end it passes is a lane wandering about its end,
+// not coming back to it; and no cut leaves a piece shorter than 3 m beside another cut or an
+// end of the edge, where a junction's outline would leave its lanes nothing to cross.
 //
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
 //   its end node just after it begins:
@@ -45,6 +45,7 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
+#include "sumo/node_mouths.hpp"
 #include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
@@ -56,24 +57,20 @@ inline constexpr double kPassMargin = 0.2;
 // lanes at a node where traffic goes on, in the edge's widths.
 inline constexpr double kBorderReach = 1.0;
 
-// An edge end farther than this from its node is left out of the node's outline: no junction
-// spans so far, and netconvert draws no outline round a lane laid kilometres off its road (a
-// runaway lane offset in a file), metres.
-inline constexpr double kFarthestEnd = 100.0;
-
 // What netconvert draws a node as, in plan: the ends of its edges across their width, each a
 // segment square to its edge (`ends`, two points a segment), and a disc about the node that
 // holds them. An edge end farther than kFarthestEnd from the node is left out. `goes_on`: the
 // node is no dead end, so that each edge's own end is drawn on past its sides (kBorderReach)
 // where its lanes are cut (edge_ends). `own`: the node has an outline of its own
-// (SumoNode::shape, a junction's), whose sides `ends` then holds: netconvert cuts the lanes
-// where they cross it, drawing neither an edge's end on past its sides nor a lane on to it.
+// (SumoNode::shape), whose sides `ends` then holds, and `ring` the outline itself: netconvert
+// cuts the lanes where they cross it, drawing no edge's end on past its sides.
 struct NodeOutline {
   core::Point3 centre;
   double radius = 0;
   std::vector<core::Point3> ends;
   bool goes_on = false;
   bool own = false;
+  std::vector<core::Point3> ring = {};
 };
 
 // The outline of every node an edge starts or ends at, by node id.
@@ -102,8 +99,8 @@ EdgeEnds edge_ends(const NodeOutlines& outlines, const SumoEdge& edge);
 
 // The intervals (ascending, end to end, covering the edge shape) cut further wherever a lane of
 // one passes the node it starts or ends at: the first interval's start node is `ends.from`, the
-// last one's end node `ends.to`, and between two intervals lies a node whose outline is the
-// edge's cross-section there, drawn on past its sides. Each lane's stretch of an interval is
+// last one's end node `ends.to`, and between two intervals lies a node whose outline is a
+// strip across the edge there, kMouthInset either way. Each lane's stretch of an interval is
 // the one LaneFollower finds beside it. Intervals no lane of which passes a node are kept
 // whole.
 std::vector<std::pair<double, double>> node_pass_cuts(

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -13,106 +12,12 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/rings.hpp"
-#include "sumo/crossed_edge_ends.hpp"
-#include "sumo/node_passes.hpp"
-#include "sumo/polyline_measures.hpp"
+#include "sumo/node_mouths.hpp"
 #include "sumo/simple_outline.hpp"
-#include "support/fault.hpp"
 
 namespace korvane::sumo {
 
 namespace {
-
-// Points of an outline nearer each other than this are one point, metres.
-constexpr double kSamePoint = 1e-3;
-
-// How far from its end netconvert may end a lane at a dead end before the dead end is given
-// an outline of its own, metres.
-constexpr double kDeadEndSlack = 0.5;
-
-// How far back from a lane's end its direction there is taken, metres.
-constexpr double kEndLook = 1.0;
-
-// A mouth of the outline: the edge's end across its lanes, the junction on its left going from
-// `first` to `second`.
-struct Mouth {
-  core::Point3 first;
-  core::Point3 second;
-};
-
-core::Point3 plan_unit(const core::Point3& v) {
-  const double length = std::hypot(v.x, v.y);
-  return length > core::kDirectionEpsilon ? core::Point3{v.x / length, v.y / length, 0}
-                                          : core::Point3{};
-}
-
-core::Point3 left_of(const core::Point3& v) { return {-v.y, v.x, 0}; }
-
-// Where the edge's road ends at the edge's end (`at_end`) or start: the end of its reference
-// line that the edge's traffic leaves by or enters from there.
-core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end) {
-  const core::Road* road = map.roads.get(edge.road);
-  KORVANE_ASSERT(road != nullptr, "an edge is made for a road of the map");
-  return (edge.direction == core::Direction::Forward) == at_end
-             ? core::Curve::end(road->reference_line)
-             : core::Curve::start(road->reference_line);
-}
-
-// The mouth of the edge at its end (`at_end`) or its start; none for an edge with no lane
-// drawn, whose lanes point no way into the junction there, or one of whose lanes ends farther
-// than kFarthestEnd from its road's end (laid kilometres off its road by a runaway offset).
-std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end) {
-  const core::Point3 road = road_end(map, edge, at_end);
-  std::vector<const SumoLane*> lanes;
-  core::Point3 into;
-  for (const SumoLane& lane : edge.lanes) {
-    const auto& points = lane.shape.points;
-    if (points.size() < 2) continue;
-    const core::Point3& end = at_end ? points.back() : points.front();
-    const core::Point3& before = at_end ? points[points.size() - 2] : points[1];
-    if (core::plan_distance(end, road) > kFarthestEnd) return std::nullopt;
-    into = into + plan_unit(end - before);
-    lanes.push_back(&lane);
-  }
-  const core::Point3 t = plan_unit(into);
-  if (lanes.empty() || (t.x == 0 && t.y == 0)) return std::nullopt;
-  const auto end_of = [at_end](const SumoLane& lane) {
-    return at_end ? lane.shape.points.back() : lane.shape.points.front();
-  };
-  const core::Point3 a = end_of(*lanes.front()), b = end_of(*lanes.back());
-  // Across the mouth, from the first lane towards the last; square to the lanes where they
-  // end at one point.
-  core::Point3 across = plan_unit(b - a);
-  if (core::plan_distance(a, b) <= 1e-6 || (across.x == 0 && across.y == 0)) {
-    across = left_of(t);
-  }
-  core::Point3 inward = left_of(across);
-  if (core::plan_dot(inward, t) < 0) inward = -inward;
-  const core::Point3 back = inward * -kMouthInset;
-  core::Point3 first = a - across * (lanes.front()->width / 2) + back;
-  core::Point3 second = b + across * (lanes.back()->width / 2) + back;
-  first.z = a.z;
-  second.z = b.z;
-  if (core::plan_cross(second - first, inward) < 0) std::swap(first, second);
-  return Mouth{first, second};
-}
-
-core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
-
-// Appends p unless it is the last point again.
-void append(std::vector<core::Point3>& ring, const core::Point3& p) {
-  if (ring.empty() || core::plan_distance(ring.back(), p) > kSamePoint) ring.push_back(p);
-}
-
-void close(std::vector<core::Point3>& ring) {
-  while (ring.size() > 1 && core::plan_distance(ring.back(), ring.front()) <= kSamePoint) {
-    ring.pop_back();
-  }
-}
-
-double bearing(const core::Point3& from, const core::Point3& to) {
-  return std::atan2(to.y - from.y, to.x - from.x);
-}
 
 // Where the ray from c at `angle` meets the mouth: how far out, and the point; none where it
 // passes it by (or runs along it).
@@ -221,195 +126,33 @@ std::vector<core::Point3> outline(std::vector<Mouth> mouths, const core::Point3&
   return star.empty() ? simple_outline(std::move(ring)) : star;
 }
 
-// Whether netconvert, drawing a dead end's border through the node square to an edge's lanes
-// there, would end one of the edge's lanes more than kDeadEndSlack from its end: a lane that
-// turns across its road just before it ends (where its width steps), whose last stretch points
-// elsewhere than the road's end is square to. Each lane is taken as the map has it (with what a
-// crossing took from its end put back), its direction over its last kEndLook metres.
-bool ends_askew(const SumoNetwork& network, std::uint64_t e, bool at_end) {
-  const SumoEdge& edge = network.edges[e];
-  const core::Point3& node = network.nodes.at(at_end ? edge.to : edge.from).position;
-  for (std::uint64_t l = 0; l < edge.lanes.size(); ++l) {
-    if (edge.lanes[l].shape.points.size() < 2) continue;
-    const core::Polyline3 line = with_cut_stretches(network, LaneSlot{e, l}, edge.lanes[l].shape);
-    const StationTable table = station_table(line);
-    const double length = table.length();
-    const core::Point3 end = at_end ? line.points.back() : line.points.front();
-    const core::Point3 back = point_at_station(
-        table, at_end ? std::max(length - kEndLook, 0.0) : std::min(kEndLook, length));
-    const core::Point3 along = plan_unit(end - back);
-    if (std::fabs(core::plan_dot(end - node, along)) > kDeadEndSlack) return true;
-  }
-  return false;
-}
-
-// A dead end's outline: a strip across its mouths (the ends of its edges, one road's end), from
-// kMouthInset into the road to as far beyond its lanes' ends.
-std::vector<core::Point3> dead_end_outline(const std::vector<Mouth>& mouths) {
-  const core::Point3 across = plan_unit(mouths.front().second - mouths.front().first);
-  const core::Point3 out = left_of(across) * (2 * kMouthInset);
-  const core::Point3* lo = nullptr;
-  const core::Point3* hi = nullptr;
-  for (const Mouth& mouth : mouths) {
-    for (const core::Point3* p : {&mouth.first, &mouth.second}) {
-      if (lo == nullptr || core::plan_dot(*p, across) < core::plan_dot(*lo, across)) lo = p;
-      if (hi == nullptr || core::plan_dot(*p, across) > core::plan_dot(*hi, across)) hi = p;
-    }
-  }
-  std::vector<core::Point3> ring{*lo, *hi, *hi + out, *lo + out};
-  if (std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
-  return ring;
-}
-
-// Whether p lies inside the convex ring (either way round) by more than a millimetre.
-bool well_inside(const std::vector<core::Point3>& ring, const core::Point3& p) {
-  const double sense = core::ring_signed_area(ring) > 0 ? 1.0 : -1.0;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const core::Point3& a = ring[i];
-    const core::Point3& b = ring[(i + 1) % ring.size()];
-    const double side = core::plan_distance(a, b);
-    if (!(side > 0) || sense * core::plan_cross(b - a, p - a) / side <= kSamePoint) return false;
-  }
-  return true;
-}
-
-// The outline of convex rings that all hold c: star-shaped about c, it runs through each
-// ring's corners that lie in no other ring and where the rings' sides cross, in turn round c.
-// None where c lies in one of them by no more than a millimetre, or that makes no simple ring.
-std::vector<core::Point3> union_about(const std::vector<std::vector<core::Point3>>& rings,
-                                      const core::Point3& c) {
-  std::vector<core::Point3> points;
-  for (std::size_t i = 0; i < rings.size(); ++i) {
-    if (!well_inside(rings[i], c)) return {};
-    for (const core::Point3& p : rings[i]) {
-      bool covered = false;
-      for (std::size_t j = 0; j < rings.size() && !covered; ++j) {
-        covered = j != i && well_inside(rings[j], p);
-      }
-      if (!covered) points.push_back(p);
-    }
-    for (std::size_t j = i + 1; j < rings.size(); ++j) {
-      for (std::size_t a = 0; a < rings[i].size(); ++a) {
-        const core::Point3& p = rings[i][a];
-        const core::Point3& q = rings[i][(a + 1) % rings[i].size()];
-        for (std::size_t b = 0; b < rings[j].size(); ++b) {
-          const core::Point3& r = rings[j][b];
-          const core::Point3& t = rings[j][(b + 1) % rings[j].size()];
-          if (!core::segments_cross(plan(p), plan(q), plan(r), plan(t))) continue;
-          const core::Point3 e = q - p, f = t - r;
-          const double den = core::plan_cross(e, f);
-          if (std::fabs(den) < 1e-12) continue;
-          points.push_back(p + e * (core::plan_cross(r - p, f) / den));
-        }
-      }
-    }
-  }
-  std::stable_sort(points.begin(), points.end(),
-                   [&c](const core::Point3& a, const core::Point3& b) {
-                     return bearing(c, a) < bearing(c, b);
-                   });
-  std::vector<core::Point3> ring;
-  for (const core::Point3& p : points) append(ring, p);
-  close(ring);
-  ring = cleaned_ring(std::move(ring));
-  if (!simple_ring(ring)) return {};
-  return ring;
-}
-
-// Which end of which road an edge's end (`at_end`) or start lies at, where it is the road's
-// own start or end rather than a joint between its sections.
-struct RoadEnd {
-  core::RoadId road;
-  bool end = false;
-
-  friend bool operator==(const RoadEnd&, const RoadEnd&) = default;
-};
-
-std::optional<RoadEnd> road_end_of(const core::Map& map, const SumoEdge& edge, bool at_end) {
-  const core::Road* road = map.roads.get(edge.road);
-  if (road == nullptr || road->sections.empty()) return std::nullopt;
-  const bool end = (edge.direction == core::Direction::Forward) == at_end;
-  if (edge.section != (end ? road->sections.size() - 1 : 0)) return std::nullopt;
-  return RoadEnd{edge.road, end};
-}
-
-// The outline of a node where a road's start and end meet (a ring's own node), standing for no
-// junction: a strip across each road end's mouths (dead_end_outline), all taken together.
-// Left to netconvert, it would draw the node from the edges' lines drawn on until they clear
-// one another, which where the ends meet at an angle reaches the roads' widths along each, and
-// build every lane short by as much. None where the node lies in no strip of them.
-std::vector<core::Point3> ring_end_outline(const std::vector<std::pair<RoadEnd, Mouth>>& mouths,
-                                           const core::Point3& node) {
-  std::vector<RoadEnd> ends;
-  for (const auto& [end, mouth] : mouths) {
-    if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
-  }
-  const bool ring = std::any_of(ends.begin(), ends.end(), [&ends](const RoadEnd& e) {
-    return e.end && std::find(ends.begin(), ends.end(), RoadEnd{e.road, false}) != ends.end();
-  });
-  if (!ring) return {};
-  std::vector<std::vector<core::Point3>> strips;
-  for (const RoadEnd& end : ends) {
-    std::vector<Mouth> of;
-    for (const auto& [at, mouth] : mouths) {
-      if (at == end) of.push_back(mouth);
-    }
-    strips.push_back(dead_end_outline(of));
-    if (strips.back().empty()) return {};
-  }
-  return union_about(strips, node);
-}
-
 }  // namespace
 
 void shape_nodes(SumoNetwork& network) {
-  // The mouths of each junction's node and dead end; a node one of whose edges gives none
-  // (its lanes pointing no way there, or ending farther than kFarthestEnd off) is left to
-  // netconvert, and so is a dead end none of whose lanes ends askew.
+  // The mouths of each junction's node; a node one of whose edges gives none (its lanes
+  // pointing no way there, or ending farther than kFarthestEnd off) is left to netconvert.
   struct Found {
     std::vector<Mouth> mouths;
     bool whole = true;
-    bool askew = false;
-    std::vector<std::pair<RoadEnd, Mouth>> road_ends;  // at a node that stands for no junction
   };
   std::unordered_map<std::string, Found> found;
-  for (std::uint64_t e = 0; e < network.edges.size(); ++e) {
-    const SumoEdge& edge = network.edges[e];
+  for (const SumoEdge& edge : network.edges) {
     for (const bool at_end : {false, true}) {
       const std::string& id = at_end ? edge.to : edge.from;
       const auto node = network.nodes.find(id);
-      if (node == network.nodes.end()) continue;
-      const SumoNode& at = node->second;
-      const bool dead_end = at.kind == SumoNode::Kind::DeadEnd && !at.junction;
+      if (node == network.nodes.end() || !node->second.junction) continue;
       Found& entry = found[id];
-      const auto mouth = mouth_of(network.map, edge, at_end);
-      if (!at.junction) {
-        const auto end = road_end_of(network.map, edge, at_end);
-        if (mouth && end) entry.road_ends.emplace_back(*end, *mouth);
-      }
-      if (mouth) {
+      if (const auto mouth = mouth_of(network.map, edge, at_end, node->second.position)) {
         entry.mouths.push_back(*mouth);
       } else {
         entry.whole = false;
       }
-      entry.askew = entry.askew || (dead_end && ends_askew(network, e, at_end));
     }
   }
   for (auto& [id, node] : network.nodes) {
     const auto entry = found.find(id);
     if (entry == found.end() || !entry->second.whole) continue;
-    if (node.junction) {
-      node.shape.points = outline(std::move(entry->second.mouths), node.position);
-    } else {
-      // Every mouth there at a road's own end: a ring's own node, perhaps.
-      if (entry->second.road_ends.size() == entry->second.mouths.size()) {
-        node.shape.points = ring_end_outline(entry->second.road_ends, node.position);
-      }
-      if (node.shape.points.empty() && entry->second.askew) {
-        node.shape.points = dead_end_outline(entry->second.mouths);
-      }
-    }
-    node.shape.points = simple_outline(std::move(node.shape.points));
+    node.shape.points = simple_outline(outline(std::move(entry->second.mouths), node.position));
   }
 }
 

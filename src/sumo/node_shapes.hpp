@@ -1,6 +1,6 @@
 // After the crossed edges are shortened, before the stop offsets: each junction's node is given
-// the junction's outline as its shape, and so is a dead end whose lanes turn across their road
-// just before it. Left to itself, netconvert draws a junction's outline
+// the junction's outline as its shape (the other nodes are given theirs by joint_shapes.hpp).
+// Left to itself, netconvert draws a junction's outline
 // from the lines of the edges that meet there, drawn on past their ends until they clear one
 // another by its turning radius; where two roads join at an angle whose lines cross far down
 // one of them (a road ending in a bend that points along the other), that outline reaches
@@ -8,18 +8,14 @@
 // edges end where its junction begins, so the junction is the area between their ends, which
 // is what the node file's `shape` tells netconvert.
 //
-// The outline runs round the mouths of the node's edges, each the edge's end drawn across its
-// lanes' full width (through the ends of its first and last lanes), in turn round the node,
-// each mouth taken with the junction on its left and joined to the next by a straight side.
-// Where mouths overlap, as where a sidewalk is drawn past the junction's edge beside another
-// road's mouth, so that those sides would cross, the outline is the outer edge of the mouths
-// seen from their middle: star-shaped about it, taking the farthest mouth in every direction
-// and joining the gaps between them by straight sides; where that is no simple polygon either,
-// the mouths' convex hull (simple_outline.hpp: every outline kept is simple, or none is kept).
-// Every mouth is set kMouthInset into
-// its road, so that each lane's line crosses the outline just before its end and netconvert
-// cuts it there: a lane ending exactly on the outline might be taken as stopping short of it
-// and drawn on across the junction to its far side.
+// The outline runs round the mouths of the node's edges (node_mouths.hpp), in turn round the
+// node, each mouth taken with the junction on its left and joined to the next by a straight
+// side. Where mouths overlap, as where a sidewalk is drawn past the junction's edge beside
+// another road's mouth, so that those sides would cross, the outline is the outer edge of the
+// mouths seen from their middle: star-shaped about it, taking the farthest mouth in every
+// direction and joining the gaps between them by straight sides; where that is no simple
+// polygon either, the mouths' convex hull (simple_outline.hpp: every outline kept is simple, or
+// none is kept).
 //
 // A lane of an edge of the node that passes over the outline elsewhere, away from its own end
 // (a road that winds back across the junction), is cut there by netconvert; such edges are
@@ -30,24 +26,10 @@
 
 namespace korvane::sumo {
 
-// How far into its road each mouth of a junction's outline is set, metres.
-inline constexpr double kMouthInset = 0.05;
-
 // Gives each node standing for a junction, with two mouths or more, its outline
 // (SumoNode::shape); a node with one mouth, whose mouths make no outline with an area, or an
 // edge of which gives no mouth (its lanes pointing no way there, or one ending more than
-// kFarthestEnd from its road's end), keeps none: netconvert draws its own.
-//
-// A dead end is left to netconvert, which draws its border through the node square to each
-// edge, unless a lane there (as the map has it, with what a crossing took put back) turns
-// across its road in its last metre so that the border would end it more than 0.5 m from its
-// end (a lane whose width steps just there): such a dead end's outline is a strip across its
-// mouths, from kMouthInset into the road to as far past the lanes' ends. A node that stands for
-// no junction, where a road's start and end meet (a ring's own node; every edge there at a
-// road's own start or end), is given a strip so across each road end's mouths, all taken
-// together, where the node lies inside every strip: netconvert would draw it from the edges'
-// lines, which where the ends meet at an angle reaches the roads' widths out along each, and
-// build every lane short by as much. Cannot fail.
+// kFarthestEnd from its road's end), keeps none: netconvert draws its own. Cannot fail.
 void shape_nodes(SumoNetwork& network);
 
 // Every node's outline as simple_outline (simple_outline.hpp) keeps it: a simple polygon, or

@@ -87,21 +87,25 @@ bool simple_ring(std::span<const core::Point3> ring) {
   return true;
 }
 
+std::vector<core::Point3> plan_hull(std::span<const core::Point3> points) {
+  std::vector<core::PlanPoint> plans;
+  plans.reserve(points.size());
+  for (const core::Point3& p : points) plans.push_back(plan(p));
+  std::vector<core::Point3> hull;
+  for (const core::PlanPoint& corner : core::convex_hull(std::move(plans))) {
+    // The hull's corners are the points given: each keeps its height.
+    const auto at = std::find_if(points.begin(), points.end(), [&](const core::Point3& p) {
+      return p.x == corner.x && p.y == corner.y;
+    });
+    hull.push_back(core::Point3{corner.x, corner.y, at != points.end() ? at->z : 0.0});
+  }
+  return cleaned_ring(std::move(hull));
+}
+
 std::vector<core::Point3> simple_outline(std::vector<core::Point3> ring) {
   if (ring.empty() || simple_ring(ring)) return ring;
   if (std::vector<core::Point3> clean = cleaned_ring(ring); simple_ring(clean)) return clean;
-  std::vector<core::PlanPoint> points;
-  points.reserve(ring.size());
-  for (const core::Point3& p : ring) points.push_back(plan(p));
-  std::vector<core::Point3> hull;
-  for (const core::PlanPoint& corner : core::convex_hull(std::move(points))) {
-    // The hull's corners are points of the ring: each keeps its height.
-    const auto at = std::find_if(ring.begin(), ring.end(), [&](const core::Point3& p) {
-      return p.x == corner.x && p.y == corner.y;
-    });
-    hull.push_back(core::Point3{corner.x, corner.y, at != ring.end() ? at->z : 0.0});
-  }
-  hull = cleaned_ring(std::move(hull));
+  std::vector<core::Point3> hull = plan_hull(ring);
   if (!simple_ring(hull)) return {};
   return hull;
 }

@@ -36,6 +36,11 @@ std::vector<core::Point3> without_repeats(std::vector<core::Point3> ring);
 // ring of mouths is taken without its repeats only.
 std::vector<core::Point3> cleaned_ring(std::vector<core::Point3> ring);
 
+// The convex hull of the points in plan, anticlockwise, each corner keeping the height of the
+// point it is, without repeats or spikes (cleaned_ring); fewer than three points where they lie
+// on one line.
+std::vector<core::Point3> plan_hull(std::span<const core::Point3> points);
+
 // The ring as a simple polygon: first without a point that touches the one before it (within
 // kOutlineTouch) and without a point where the ring turns straight back along itself (a
 // spike, whose sides cover nothing), as often as there is one; where that is not simple, the

@@ -199,9 +199,10 @@ PLACES = {
         "junction/33 joins its roads at 2 places too far apart for one SUMO node, whose outline "
         "would reach over the roads between them and netconvert build their lanes short: each "
         "place is a node of its own: j_33, j_33.1"),
-    # Road 34's end names junction 2, whose one connecting road meets its start, 62 m away.
+    # Road 34's end names junction 2, whose one connecting road meets its start, 62 m away:
+    # a dead end, with the strip across its mouth every node that stands for no junction has.
     "muehlhausen_roads_30_34": (
-        "conversions/muehlhausen_roads_30_34.xodr", {"n_34_end": ((-67.739, 257.464), False)},
+        "conversions/muehlhausen_roads_30_34.xodr", {"n_34_end": ((-67.739, 257.464), True)},
         "the end of road/34 names junction/2, whose connecting roads lie 61.8 m away"),
     "direct_junction_pair": ("conversions/direct_junction_pair.xodr",
                              {"j_9": ((50, 20), True)}, None),

@@ -171,9 +171,10 @@ CASES = {
     "two_way_one_edge_cut": (lambda: repro_script_map("two_way_one_edge_cut"),
                              {"r.fwd": 2, "r.bwd": 2}, False),
     # Four lanes forward and two back, winding round over itself: the half-turn pieces of the
-    # backward edge pass their joints, and its lanes were built a third short.
+    # backward edge pass their joints, and its lanes were built a third short. Each joint's
+    # node is a strip across its pieces, which the forward edge's third piece no longer passes.
     "winding_backward_lanes": (lambda: repro_script_map("winding_backward_lanes"),
-                               {"r.fwd": 4, "r.bwd": 4}, True),
+                               {"r.fwd": 3, "r.bwd": 4}, True),
     # Four lanes back, the end 12 m beside the start: only the lane farthest from the road's
     # line passes the start node (it was built 9 m long of 122 m).
     "outermost of four lanes back": (

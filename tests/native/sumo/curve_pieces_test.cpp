@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/rings.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/network_checks.hpp"
 #include "sumo/polyline_measures.hpp"
@@ -268,9 +269,19 @@ TEST(SumoCutCurves, ABendBetweenStraightsGivesThreePieces) {
   const core::Map map;
   const Polyline3 shape = bend(100, 20, std::numbers::pi / 2, 100);
   SumoNetwork network = one_edge(map, shape, 13.89, 2.0);
+  network.edges[0].lanes[0].width = 3.5;
   ASSERT_TRUE(cut_curves(network).ok());
   const std::vector<EdgePiece>& pieces = network.edges[0].pieces;
   ASSERT_EQ(pieces.size(), 3u);
+  // Each node between pieces is a strip across the lane, 5 cm either way of the cut.
+  for (const char* id : {"n_e.fwd_p1", "n_e.fwd_p2"}) {
+    const SumoNode& node = network.nodes.at(id);
+    ASSERT_EQ(node.shape.points.size(), 4u) << id;
+    EXPECT_NEAR(std::fabs(core::ring_signed_area(node.shape.points)), 3.5 * 0.1, 1e-6) << id;
+    EXPECT_TRUE(core::point_in_ring(core::PlanPoint{node.position.x, node.position.y},
+                                    std::span<const core::Point3>(node.shape.points)))
+        << id;
+  }
   EXPECT_EQ(pieces[0].id, "e.fwd");
   EXPECT_EQ(pieces[1].id, "e.fwd.p1");
   EXPECT_EQ(pieces[2].id, "e.fwd.p2");

@@ -12,6 +12,7 @@
 #include "fixtures/junctions.hpp"
 #include "sumo/edges.hpp"
 #include "sumo/export/build_sumo_export.hpp"
+#include "sumo/files/sumo_xml.hpp"
 #include "sumo/network_checks.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/sumo_maps.hpp"
@@ -41,10 +42,16 @@ TEST(SumoEdges, ATwoWayRoadGivesTwoEdgesBetweenDeadEnds) {
   EXPECT_EQ(fwd.to, "n_main_end");
   EXPECT_EQ(bwd.from, "n_main_end");
   EXPECT_EQ(bwd.to, "n_main_start");
-  EXPECT_EQ(network.nodes.at("n_main_start"),
-            (SumoNode{std::nullopt, {0, 0, 0}, SumoNode::Kind::DeadEnd, false}));
-  EXPECT_EQ(network.nodes.at("n_main_end"),
-            (SumoNode{std::nullopt, {100, 0, 0}, SumoNode::Kind::DeadEnd, false}));
+  // Each dead end's outline is a strip across the road's end, 5 cm into the road and as far
+  // past its end.
+  const SumoNode& start = network.nodes.at("n_main_start");
+  EXPECT_EQ(start.position, (core::Point3{0, 0, 0}));
+  EXPECT_EQ(start.kind, SumoNode::Kind::DeadEnd);
+  EXPECT_EQ(sumo_shape_text(start.shape),
+            "0.050,-3.500,0.000 0.050,3.500,0.000 -0.050,3.500,0.000 -0.050,-3.500,0.000");
+  EXPECT_EQ(network.nodes.at("n_main_end").position, (core::Point3{100, 0, 0}));
+  EXPECT_EQ(sumo_shape_text(network.nodes.at("n_main_end").shape),
+            "99.950,3.500,0.000 99.950,-3.500,0.000 100.050,-3.500,0.000 100.050,3.500,0.000");
 
   ASSERT_EQ(fwd.lanes.size(), 1u);
   const SumoLane& lane = fwd.lanes[0];
@@ -80,8 +87,12 @@ TEST(SumoEdges, SectionsGiveEdgesOnlyWhereTheyHaveWrittenLanes) {
             (std::vector<std::string>{"main.0.fwd", "main.0.bwd", "main.1.fwd"}));
   EXPECT_EQ(node_ids(network),
             (std::vector<std::string>{"n_main_s1", "n_main_s2", "n_main_start"}));
-  EXPECT_EQ(network.nodes.at("n_main_s1"),
-            (SumoNode{std::nullopt, {40, 0, 0}, SumoNode::Kind::Plain, false}));
+  // A strip across each section's end, the two taken together.
+  EXPECT_EQ(network.nodes.at("n_main_s1").position, (core::Point3{40, 0, 0}));
+  EXPECT_EQ(network.nodes.at("n_main_s1").kind, SumoNode::Kind::Plain);
+  EXPECT_EQ(sumo_shape_text(network.nodes.at("n_main_s1").shape),
+            "39.950,-3.500,0.000 40.050,-3.500,0.000 40.050,0.000,0.000 40.050,3.500,0.000 "
+            "39.950,3.500,0.000 39.950,0.000,0.000");
   EXPECT_EQ(network.edges[2].from, "n_main_s1");
   EXPECT_EQ(network.edges[2].to, "n_main_s2");
   EXPECT_EQ(network.edges[2].section, 1u);
@@ -435,8 +446,11 @@ TEST(SumoNodes, AJointIsNamedByTheSmallerEndAndLiesHalfway) {
   const core::Map map = fx::linked_roads(2.0);
   const SumoNetwork network = built_network(map);
   EXPECT_EQ(node_ids(network), (std::vector<std::string>{"n_a_end", "n_a_start", "n_b_end"}));
-  EXPECT_EQ(network.nodes.at("n_a_end"),
-            (SumoNode{std::nullopt, {101, 0, 0}, SumoNode::Kind::Plain, false}));
+  EXPECT_EQ(network.nodes.at("n_a_end").position, (core::Point3{101, 0, 0}));
+  EXPECT_EQ(network.nodes.at("n_a_end").kind, SumoNode::Kind::Plain);
+  // The two roads' end strips lie 2 m apart: the outline is their hull, across the gap.
+  EXPECT_EQ(sumo_shape_text(network.nodes.at("n_a_end").shape),
+            "99.950,-3.500,0.000 102.050,-3.500,0.000 102.050,3.500,0.000 99.950,3.500,0.000");
   EXPECT_EQ(edge_named(network, "b.fwd")->from, "n_a_end");
   EXPECT_EQ(edge_named(network, "a.fwd")->to, "n_a_end");
 }

@@ -1,5 +1,6 @@
-// The outlines the node file gives junctions' nodes and askew dead ends, and the edges cut where
-// a lane passes over such an outline away from its own end.
+// The outlines the node file gives junctions' nodes and every other node (dead ends, joints,
+// rings' own nodes), and the edges cut where a lane passes over such an outline away from its
+// own end.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "core/geometry/rings.hpp"
 #include "sumo/files/sumo_xml.hpp"
+#include "sumo/joint_shapes.hpp"
 #include "sumo/node_passes.hpp"
 #include "sumo/node_shapes.hpp"
 #include "sumo/polyline_measures.hpp"
@@ -91,7 +93,7 @@ TEST(SumoNodeShapes, AJunctionsOutlineRunsRoundItsMouthsSetIntoTheirRoads) {
   shape_nodes(net.network);
   EXPECT_EQ(net.shape("j"),
             "12.050,-1.500,2.000 12.050,1.500,2.000 7.950,3.500,1.000 7.950,-3.500,1.000");
-  // The dead ends' lanes end square to their road: netconvert draws those itself.
+  // The dead ends are given theirs with the other nodes that stand for no junction.
   EXPECT_EQ(net.shape("w"), "");
   EXPECT_EQ(net.shape("e"), "");
 
@@ -127,33 +129,38 @@ TEST(SumoNodeShapes, WhereMouthsOverlapTheOutlineTakesTheFarthestAboutTheirMiddl
             "-5.050,-4.000,0.000");
 }
 
-TEST(SumoNodeShapes, ADeadEndWhoseLaneTurnsAcrossItsRoadJustBeforeItGetsItsMouth) {
-  // The lane ends 3 m right of the node; straight, it ends where netconvert's border through
-  // the node square to it runs, but jogging 1 m across in its last metre it would be drawn on
-  // 2 m: the dead end's outline is a strip across its mouth, from 5 cm into the road to 5 cm
-  // past the lane's end.
+TEST(SumoJointShapes, ADeadEndIsAStripAcrossItsMouth) {
+  // The lane ends 3 m right of the node, square to its road or jogging 1 m across in its last
+  // metre (where netconvert's own border, through the node square to the lane, would end it
+  // 2 m early): either way the dead end's outline is a strip across its mouth, from 5 cm into
+  // the road to 5 cm past the lane's end, and no junction's node is given one here.
   for (const bool jogs : {false, true}) {
     Net net;
     net.node("d", {0, 0, 0}, SumoNode::Kind::DeadEnd);
     net.node("s", {-20, -4, 0}, SumoNode::Kind::DeadEnd);
+    net.junction("j", {-30, -4, 0});
     std::vector<core::Point3> lane{{-20, -4, 0}, {-1, -4, 0}};
     if (jogs) lane.push_back({-0.1, -3, 0});
     lane.push_back({0, jogs ? -3.0 : -4.0, 0});
     net.edge("x", "s", "d", {{lane}});
-    shape_nodes(net.network);
+    net.edge("y", "j", "s", {{{{-30, -4, 0}, {-20, -4, 0}}}});
+    shape_joints(net.network);
     EXPECT_EQ(net.shape("d"), jogs ? "-0.050,-1.500,0.000 -0.050,-4.500,0.000 "
                                      "0.050,-4.500,0.000 0.050,-1.500,0.000"
-                                   : "")
+                                   : "-0.050,-2.500,0.000 -0.050,-5.500,0.000 "
+                                     "0.050,-5.500,0.000 0.050,-2.500,0.000")
         << jogs;
+    EXPECT_EQ(net.shape("j"), "");
   }
 }
 
-TEST(SumoNodeShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
+TEST(SumoJointShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
   // A square ring road, a 3.5 m lane each way, starting east from the node and ending south
   // into it: left to netconvert, the node would reach 3.5 m out along both ends. Its outline is
   // a strip across each end's mouths, 5 cm either side, the two making a cross about the node.
-  // Its end brought back 10 m beside its start instead, the node lies in no strip of that end
-  // and is left to netconvert.
+  // Its end brought back 10 m beside its start instead, the node lies in neither strip, nor
+  // does their corners' middle, and the strips' hull would reach back 7 m along each lane
+  // beside them: the node is left to netconvert.
   for (const double beside : {0.0, 10.0}) {
     Net net;
     net.node("n", {0, 0, 0}, SumoNode::Kind::Plain);
@@ -163,7 +170,7 @@ TEST(SumoNodeShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
     net.road_edge("r.bwd", "n", "n", "r", core::Direction::Backward,
                   {{{{beside + 1.75, 0, 0}, {beside + 1.75, 18, 0}, {18, 18, 0}, {18, 1.75, 0},
                      {0, 1.75, 0}}, 3.5}});
-    shape_nodes(net.network);
+    shape_joints(net.network);
     const auto& ring = net.network.nodes.at("n").shape.points;
     if (beside > 0) {
       EXPECT_EQ(net.shape("n"), "");

@@ -1,0 +1,145 @@
+#include "sumo/connection_ends.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/curve_from_points.hpp"
+#include "core/geometry/line_turns.hpp"
+#include "export/lane_line.hpp"
+#include "sumo/polyline_measures.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+// netconvert cuts a lane at its node's outline only where that takes more than this off it,
+// metres: nearer its end, the crossing leaves the lane whole.
+constexpr double kLeastCut = 0.1;
+
+// Points of a shape nearer each other than this are one, metres.
+constexpr double kOnePoint = 1e-3;
+
+// A shape whose steps of a centimetre or more turn by more than this somewhere turns back.
+constexpr double kTurningBack = 2 * std::numbers::pi / 3;
+constexpr double kTurnStep = 0.01;
+
+double sharpest(std::span<const core::Point3> points) {
+  const auto turn = core::sharpest_line_turn(points, kTurnStep);
+  return turn ? turn->angle : 0.0;
+}
+
+// Where segment pq crosses the ring's side ab in plan, as a fraction of pq; none where it does
+// not (parallel sides never do).
+std::optional<double> crossing(const core::Point3& p, const core::Point3& q, const core::Point3& a,
+                               const core::Point3& b) {
+  const core::Point3 e = q - p, f = b - a;
+  const double den = core::plan_cross(e, f);
+  if (!(std::fabs(den) > 1e-15)) return std::nullopt;
+  const double t = core::plan_cross(a - p, f) / den;
+  const double u = core::plan_cross(a - p, e) / den;
+  if (t < 0 || t > 1 || u < 0 || u > 1) return std::nullopt;
+  return t;
+}
+
+// The station where netconvert ends the line at the ring (`at_end`): where the line first
+// crosses it, walking from its start; or where it starts the line there: where it last does.
+// None where the line does not cross it.
+std::optional<double> crossing_at(const StationTable& table, const std::vector<core::Point3>& ring,
+                                  bool at_end) {
+  const auto& points = table.polyline->points;
+  const std::size_t n = std::min(points.size(), table.stations.size());
+  if (n < 2 || ring.size() < 3) return std::nullopt;
+  // A segment wholly farther than this from the ring's first point crosses none of its sides.
+  double reach = 0;
+  for (const core::Point3& p : ring) reach = std::max(reach, core::plan_distance(p, ring[0]));
+  for (std::size_t k = 1; k < n; ++k) {
+    // Segment [i - 1, i], walked from the line's start (at_end) or from its end.
+    const std::size_t i = at_end ? k : n - k;
+    const core::Point3& p = points[i - 1];
+    const core::Point3& q = points[i];
+    const double step = core::plan_distance(p, q);
+    if (core::plan_distance(p, ring[0]) > reach + step) continue;
+    std::optional<double> nearest;
+    for (std::size_t r = 0; r < ring.size(); ++r) {
+      const auto t = crossing(p, q, ring[r], ring[(r + 1) % ring.size()]);
+      if (t && (!nearest || (at_end ? *t < *nearest : *t > *nearest))) nearest = t;
+    }
+    if (nearest) {
+      return table.stations[i - 1] + (table.stations[i] - table.stations[i - 1]) * *nearest;
+    }
+  }
+  return std::nullopt;
+}
+
+// The stretch of the lane netconvert leaves off at its node: from where it ends the lane's
+// last piece there to the lane's end (`at_end`), or from the lane's start to where it starts
+// its first piece; empty where it leaves off nothing.
+std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bool at_end) {
+  const SumoEdge& edge = network.edges[slot.edge];
+  const auto node = network.nodes.find(at_end ? edge.to : edge.from);
+  if (node == network.nodes.end() || edge.pieces.empty()) return {};
+  const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
+  if (slot.lane >= piece.lane_shapes.size()) return {};
+  const StationTable table = station_table(piece.lane_shapes[slot.lane]);
+  const auto at = crossing_at(table, node->second.shape.points, at_end);
+  const double length = table.length();
+  if (!at || (at_end ? length - *at : *at) <= kLeastCut) return {};
+  auto stretch = at_end ? polyline_between(table, *at, length) : polyline_between(table, 0, *at);
+  if (!stretch) return {};
+  // Written as the connection's shape is: never running back (a lane read from a file may
+  // step back just before its end).
+  std::vector<core::Point3> line = exports::lane_line(stretch->points);
+  return line.size() >= 2 ? line : std::vector<core::Point3>{};
+}
+
+}  // namespace
+
+support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network) {
+  // Each lane's stretch left off, worked out once: by lane, at its end or its start.
+  std::map<std::pair<LaneSlot, bool>, std::vector<core::Point3>> stretches;
+  const auto stretch = [&](LaneSlot slot, bool at_end) -> const std::vector<core::Point3>& {
+    const auto found = stretches.find({slot, at_end});
+    if (found != stretches.end()) return found->second;
+    return stretches.emplace(std::pair{slot, at_end}, left_off(network, slot, at_end))
+        .first->second;
+  };
+  for (auto& [key, sources] : network.connections) {
+    if (!sources.via_shape) continue;
+    const std::vector<core::Point3>& before = stretch(LaneSlot{key.from_edge, key.from_lane}, true);
+    const std::vector<core::Point3>& after = stretch(LaneSlot{key.to_edge, key.to_lane}, false);
+    if (before.empty() && after.empty()) continue;
+    std::vector<core::Point3> points = before;
+    exports::append_line(points, sources.via_shape->points);
+    exports::append_line(points, after);
+    std::vector<core::Point3> kept;
+    kept.reserve(points.size());
+    for (const core::Point3& p : points) {
+      if (kept.empty() || core::distance(kept.back(), p) >= kOnePoint) kept.push_back(p);
+    }
+    // A lane that folds back where netconvert cuts it (a file's lane turning about near its
+    // end) is no line to run a shape along: the shape stays as it was.
+    if (sharpest(kept) > std::max(sharpest(sources.via_shape->points), kTurningBack)) continue;
+    auto shape = core::polyline_through(kept);
+    if (!shape) {
+      return support::fail(said_at(
+          shape.error(),
+          movement_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane,
+                         network.edges[key.to_edge].lanes[key.to_lane].lane)));
+    }
+    if (const auto wait = network.wait_positions.find(key);
+        wait != network.wait_positions.end() && before.size() >= 2) {
+      wait->second += length_3d(core::Polyline3{before});
+    }
+    sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
+  }
+  return {};
+}
+
+}  // namespace korvane::sumo

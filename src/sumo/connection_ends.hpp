@@ -1,0 +1,33 @@
+// After the edges are cut into pieces (curve_pieces.hpp), the nodes having their outlines
+// (node_shapes.hpp, joint_shapes.hpp): each connection's shape is made to begin where
+// netconvert will end its incoming lane and to end where it will start its outgoing one.
+// netconvert ends a lane where its last piece's line first crosses its end node's outline and
+// starts it where its first piece's line last crosses its start node's, unless that would take
+// no more than 0.1 m off it (a lane ending just inside the outline stays whole); a connection's
+// internal lane is its shape, joined on to those ends. A shape that began at the map lane's end
+// while netconvert ended the lane some way before it (where mouths overlap at a junction, the
+// outline runs across a lane before its end) would have its internal lane step back from the
+// shape's start to the lane's end, turning back. So the stretch of the incoming lane from where
+// netconvert ends it to its end is put before the shape, and the stretch of the outgoing lane
+// from its start to where netconvert starts it after it: the movement still runs from the map's
+// lane to the map's lane. A lane whose line does not cross its node's outline (one whose end
+// lies off a junction's outline, which netconvert draws on to it), or a node that has no
+// outline of our own, leaves the shape as it is, and so does a lane whose stretch would turn
+// the shape back by more than 120° (a file's lane that folds back near its end); so does a connection without a shape, which
+// netconvert draws itself. Where a turn waits inside the junction
+// (SumoNetwork::wait_positions), that place moves on with what was put before the shape.
+//
+//   a lane ending at x = 10 heading east, the node's outline crossing it at x = 8.7; the
+//   connection's shape from (10, 0) on -> from (8.7, 0), (10, 0) on
+#pragma once
+
+#include "sumo/sumo_error.hpp"
+#include "sumo/sumo_network.hpp"
+#include "support/result.hpp"
+
+namespace korvane::sumo {
+
+// Fails only where a lengthened shape cannot be a polyline (a geometry error).
+support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network);
+
+}  // namespace korvane::sumo

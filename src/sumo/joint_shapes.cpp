@@ -1,0 +1,164 @@
+#include "sumo/joint_shapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "core/geometry/rings.hpp"
+#include "sumo/simple_outline.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+// Whether p lies inside the convex ring (either way round) by more than kSamePoint.
+bool well_inside(const std::vector<core::Point3>& ring, const core::Point3& p) {
+  const double sense = core::ring_signed_area(ring) > 0 ? 1.0 : -1.0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const core::Point3& a = ring[i];
+    const core::Point3& b = ring[(i + 1) % ring.size()];
+    const double side = core::plan_distance(a, b);
+    if (!(side > 0) || sense * core::plan_cross(b - a, p - a) / side <= kSamePoint) return false;
+  }
+  return true;
+}
+
+// The outline of convex rings that all hold c: star-shaped about c, it runs through each
+// ring's corners that lie in no other ring and where the rings' sides cross, in turn round c.
+// None where c lies in one of them by no more than kSamePoint, or that makes no simple ring.
+std::vector<core::Point3> union_about(const std::vector<std::vector<core::Point3>>& rings,
+                                      const core::Point3& c) {
+  std::vector<core::Point3> points;
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    if (!well_inside(rings[i], c)) return {};
+    for (const core::Point3& p : rings[i]) {
+      bool covered = false;
+      for (std::size_t j = 0; j < rings.size() && !covered; ++j) {
+        covered = j != i && well_inside(rings[j], p);
+      }
+      if (!covered) points.push_back(p);
+    }
+    for (std::size_t j = i + 1; j < rings.size(); ++j) {
+      for (std::size_t a = 0; a < rings[i].size(); ++a) {
+        const core::Point3& p = rings[i][a];
+        const core::Point3& q = rings[i][(a + 1) % rings[i].size()];
+        for (std::size_t b = 0; b < rings[j].size(); ++b) {
+          const core::Point3& r = rings[j][b];
+          const core::Point3& t = rings[j][(b + 1) % rings[j].size()];
+          if (!core::segments_cross(plan(p), plan(q), plan(r), plan(t))) continue;
+          const core::Point3 e = q - p, f = t - r;
+          const double den = core::plan_cross(e, f);
+          if (std::fabs(den) < 1e-12) continue;
+          points.push_back(p + e * (core::plan_cross(r - p, f) / den));
+        }
+      }
+    }
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [&c](const core::Point3& a, const core::Point3& b) {
+                     return bearing(c, a) < bearing(c, b);
+                   });
+  std::vector<core::Point3> ring;
+  for (const core::Point3& p : points) append(ring, p);
+  close(ring);
+  ring = cleaned_ring(std::move(ring));
+  if (!simple_ring(ring)) return {};
+  return ring;
+}
+
+// Which place an edge's end (`at_end`) or start lies at: one end of one of its road's lane
+// sections, the start (false) or the end (true) in the road's stations.
+using Place = std::tuple<core::RoadId, std::uint64_t, bool>;
+
+Place place_of(const SumoEdge& edge, bool at_end) {
+  return {edge.road, edge.section, (edge.direction == core::Direction::Forward) == at_end};
+}
+
+}  // namespace
+
+std::vector<core::Point3> mouth_strip(const std::vector<Mouth>& mouths) {
+  if (mouths.empty()) return {};
+  const core::Point3 across = plan_unit(mouths.front().second - mouths.front().first);
+  const core::Point3 out = left_of(across) * (2 * kMouthInset);
+  const core::Point3* lo = nullptr;
+  const core::Point3* hi = nullptr;
+  for (const Mouth& mouth : mouths) {
+    for (const core::Point3* p : {&mouth.first, &mouth.second}) {
+      if (lo == nullptr || core::plan_dot(*p, across) < core::plan_dot(*lo, across)) lo = p;
+      if (hi == nullptr || core::plan_dot(*p, across) > core::plan_dot(*hi, across)) hi = p;
+    }
+  }
+  std::vector<core::Point3> ring{*lo, *hi, *hi + out, *lo + out};
+  if (std::fabs(core::ring_signed_area(ring)) < 1e-6) return {};
+  return ring;
+}
+
+std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& places,
+                                        const core::Point3& node) {
+  std::vector<std::vector<core::Point3>> strips;
+  strips.reserve(places.size());
+  for (const std::vector<Mouth>& place : places) {
+    strips.push_back(mouth_strip(place));
+    if (strips.back().empty()) return {};
+  }
+  if (strips.empty()) return {};
+  if (strips.size() == 1) return strips.front();
+  std::vector<core::Point3> corners;
+  for (const auto& strip : strips) corners.insert(corners.end(), strip.begin(), strip.end());
+  std::vector<core::Point3> ring = union_about(strips, node);
+  if (!ring.empty()) return ring;
+  core::Point3 middle;
+  for (const core::Point3& p : corners) middle = middle + p;
+  ring = union_about(strips, middle / static_cast<double>(corners.size()));
+  if (!ring.empty()) return ring;
+  ring = plan_hull(corners);
+  if (!simple_ring(ring)) return {};
+  // A hull reaching back behind a mouth into its road would take in the lanes there.
+  for (const std::vector<Mouth>& place : places) {
+    for (const Mouth& mouth : place) {
+      const core::Point3 along = plan_unit(mouth.second - mouth.first);
+      for (const core::Point3& p : ring) {
+        if (core::plan_cross(along, p - mouth.first) < -kSamePoint) return {};
+      }
+    }
+  }
+  return ring;
+}
+
+void shape_joints(SumoNetwork& network) {
+  // The mouths of each place at each node that stands for no junction, places in order.
+  struct Found {
+    std::map<Place, std::vector<Mouth>> places;
+    bool whole = true;
+  };
+  std::unordered_map<std::string, Found> found;
+  for (const SumoEdge& edge : network.edges) {
+    for (const bool at_end : {false, true}) {
+      const std::string& id = at_end ? edge.to : edge.from;
+      const auto node = network.nodes.find(id);
+      if (node == network.nodes.end() || node->second.junction) continue;
+      Found& entry = found[id];
+      if (const auto mouth = mouth_of(network.map, edge, at_end, node->second.position)) {
+        entry.places[place_of(edge, at_end)].push_back(*mouth);
+      } else {
+        entry.whole = false;
+      }
+    }
+  }
+  for (auto& [id, node] : network.nodes) {
+    const auto entry = found.find(id);
+    if (node.junction || entry == found.end() || !entry->second.whole) continue;
+    std::vector<std::vector<Mouth>> places;
+    places.reserve(entry->second.places.size());
+    for (auto& [place, mouths] : entry->second.places) places.push_back(std::move(mouths));
+    node.shape.points = joint_outline(places, node.position);
+  }
+}
+
+}  // namespace korvane::sumo

@@ -1,0 +1,66 @@
+// Connection shapes met to where netconvert ends and starts the lanes they join: where a node's
+// outline crosses a lane more than 0.1 m before its end, the lane's stretch beyond it is put
+// before the shape (and a turn waiting inside moves on with it); nearer its end, or where the
+// lane does not cross the outline, the shape stays as it is.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/map/map.hpp"
+#include "sumo/connection_ends.hpp"
+#include "sumo/files/sumo_xml.hpp"
+
+namespace korvane::sumo {
+namespace {
+
+SumoEdge edge(const std::string& id, const std::string& from, const std::string& to,
+              std::vector<core::Point3> line) {
+  SumoEdge out;
+  out.id = id;
+  out.from = from;
+  out.to = to;
+  SumoLane lane;
+  lane.shape.points = std::move(line);
+  lane.width = 3;
+  out.lanes = {lane};
+  out.shape = out.lanes[0].shape;
+  out.pieces = {EdgePiece{id, from, to, out.shape, {out.shape}, {PieceLaneLimit{}}, 0}};
+  return out;
+}
+
+TEST(SumoConnectionEnds, AShapeBeginsWhereTheOutlineCutsItsLane) {
+  // a runs east to x = 10 into node j; b leaves j north from (12, 2). The connection's shape
+  // runs from a's end to b's start. j's outline crosses a at x = 10 - `short_by`, and b as far
+  // from its start.
+  for (const double short_by : {1.3, 0.05}) {
+    const core::Map map;
+    SumoNetwork network(map);
+    network.nodes.emplace("w", SumoNode{});
+    network.nodes.emplace("n", SumoNode{});
+    SumoNode j;
+    j.shape.points = {{10 - short_by, -3, 0}, {14, -3, 0}, {14, 2 + short_by, 0},
+                      {10 - short_by, 2 + short_by, 0}};
+    network.nodes.emplace("j", j);
+    network.edges.push_back(edge("a", "w", "j", {{0, 0, 0}, {10, 0, 0}}));
+    network.edges.push_back(edge("b", "j", "n", {{12, 2, 0}, {12, 30, 0}}));
+    const ConnectionKey key{0, 0, 1, 0};
+    network.connections[key].via_shape = core::Polyline3{{{10, 0, 0}, {12, 0, 0}, {12, 2, 0}}};
+    network.wait_positions[key] = 1.5;
+    ASSERT_TRUE(meet_connection_ends(network).ok());
+    const std::string shape = sumo_shape_text(*network.connections.at(key).via_shape);
+    if (short_by > 0.1) {
+      EXPECT_EQ(shape, "8.700,0.000,0.000 10.000,0.000,0.000 12.000,0.000,0.000 "
+                       "12.000,2.000,0.000 12.000,3.300,0.000");
+      EXPECT_DOUBLE_EQ(network.wait_positions.at(key), 1.5 + 1.3);
+    } else {
+      // netconvert leaves a lane whole where the outline would take no more than 0.1 m.
+      EXPECT_EQ(shape, "10.000,0.000,0.000 12.000,0.000,0.000 12.000,2.000,0.000");
+      EXPECT_DOUBLE_EQ(network.wait_positions.at(key), 1.5);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane::sumo
