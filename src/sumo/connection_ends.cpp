@@ -78,20 +78,37 @@ std::optional<double> crossing_at(const StationTable& table, const std::vector<c
   return std::nullopt;
 }
 
+// Where netconvert cuts the lane at its node (`at_end`: its end node, walking its last piece;
+// else its start node, walking its first): the piece's lane line and the station of the cut
+// along it; none where it cuts no more than kLeastCut off, where the line does not cross the
+// node's outline, or where the node has no outline of our own.
+struct NodeCut {
+  StationTable table;
+  double at = 0;
+};
+
+std::optional<NodeCut> cut_at_node(const SumoNetwork& network, LaneSlot slot, bool at_end) {
+  const SumoEdge& edge = network.edges[slot.edge];
+  const auto node = network.nodes.find(at_end ? edge.to : edge.from);
+  if (node == network.nodes.end() || edge.pieces.empty()) return std::nullopt;
+  const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
+  if (slot.lane >= piece.lane_shapes.size()) return std::nullopt;
+  NodeCut cut{station_table(piece.lane_shapes[slot.lane]), 0};
+  const auto at = crossing_at(cut.table, node->second.shape.points, at_end);
+  if (!at || (at_end ? cut.table.length() - *at : *at) <= kLeastCut) return std::nullopt;
+  cut.at = *at;
+  return cut;
+}
+
 // The stretch of the lane netconvert leaves off at its node: from where it ends the lane's
 // last piece there to the lane's end (`at_end`), or from the lane's start to where it starts
 // its first piece; empty where it leaves off nothing.
 std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bool at_end) {
-  const SumoEdge& edge = network.edges[slot.edge];
-  const auto node = network.nodes.find(at_end ? edge.to : edge.from);
-  if (node == network.nodes.end() || edge.pieces.empty()) return {};
-  const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
-  if (slot.lane >= piece.lane_shapes.size()) return {};
-  const StationTable table = station_table(piece.lane_shapes[slot.lane]);
-  const auto at = crossing_at(table, node->second.shape.points, at_end);
-  const double length = table.length();
-  if (!at || (at_end ? length - *at : *at) <= kLeastCut) return {};
-  auto stretch = at_end ? polyline_between(table, *at, length) : polyline_between(table, 0, *at);
+  const auto cut = cut_at_node(network, slot, at_end);
+  if (!cut) return {};
+  const double length = cut->table.length();
+  auto stretch = at_end ? polyline_between(cut->table, cut->at, length)
+                        : polyline_between(cut->table, 0, cut->at);
   if (!stretch) return {};
   // Written as the connection's shape is: never running back (a lane read from a file may
   // step back just before its end).
@@ -100,6 +117,12 @@ std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bo
 }
 
 }  // namespace
+
+double node_cut(const SumoNetwork& network, LaneSlot slot, bool at_end) {
+  const auto cut = cut_at_node(network, slot, at_end);
+  if (!cut) return 0;
+  return at_end ? cut->table.length() - cut->at : cut->at;
+}
 
 support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network) {
   // Each lane's stretch left off, worked out once: by lane, at its end or its start.

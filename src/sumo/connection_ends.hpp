@@ -27,6 +27,13 @@
 
 namespace korvane::sumo {
 
+// How much of the lane netconvert cuts off at its node's outline, metres along it: from where
+// its last piece's line first crosses its end node's outline to its end (`at_end`), or from its
+// start to where its first piece's line last crosses its start node's; 0 where it cuts no more
+// than 0.1 m, where the line does not cross the outline, or where the node has no outline of
+// our own (netconvert draws its own then).
+double node_cut(const SumoNetwork& network, LaneSlot slot, bool at_end);
+
 // Fails only where a lengthened shape cannot be a polyline (a geometry error).
 support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network);
 

@@ -11,6 +11,7 @@ it). Each is shown on a file of the repro folder and on a small file of the test
 from __future__ import annotations
 
 import math
+import re
 
 import pytest
 
@@ -308,3 +309,22 @@ def test_a_connection_shape_is_written_as_a_lane_and_never_runs_back(case, tmp_p
     assert len(internal) == 1
     for lane, points in internal.items():
         assert turn_back(points, 0.01) < MOST_TURN, (lane, points)
+
+
+def test_lanes_an_outline_reaches_far_along_are_named_as_netconvert_builds_them(tmp_path):
+    """The converter city map: a junction's connecting road runs 4 m on over the road it joins
+    (lane/w177314269_0/1), and two lanes fold back just past their ends; the node outlines
+    reach along them, and netconvert builds each as short as the warning says."""
+    m = korvane.read_opendrive(repro("foreign/digitaf.xodr"))
+    said = [w for w in m.sumo_warnings() if w.startswith("netconvert cuts a lane where")]
+    assert len(said) == 1, said
+    named = {lane: (float(cut), float(length)) for lane, cut, length in
+             re.findall(r"(lane/\S+) \((\d+\.\d) m of (\d+\.\d) m\)", said[0])}
+    assert {"lane/w134499576_2/1", "lane/w177314269_0/1", "lane/w645264583_0/0"} <= set(named)
+    prefix = m.export_sumo(tmp_path / "sumo")
+    run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    built = built_lengths(read_xml(tmp_path / "sumo" / f"{prefix}.net.xml"))
+    ids = dict(m.sumo_lane_ids())
+    for lane, (cut, length) in named.items():
+        assert built[ids[lane]] == pytest.approx(length - cut, abs=0.3), lane

@@ -11,6 +11,8 @@
 #include "core/map/map.hpp"
 #include "sumo/connection_ends.hpp"
 #include "sumo/files/sumo_xml.hpp"
+#include "sumo/warnings/node_cut_warnings.hpp"
+#include "support/format.hpp"
 
 namespace korvane::sumo {
 namespace {
@@ -59,6 +61,43 @@ TEST(SumoConnectionEnds, AShapeBeginsWhereTheOutlineCutsItsLane) {
       EXPECT_EQ(shape, "10.000,0.000,0.000 12.000,0.000,0.000 12.000,2.000,0.000");
       EXPECT_DOUBLE_EQ(network.wait_positions.at(key), 1.5);
     }
+  }
+}
+
+TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {
+  // a runs east from x = 0 to `length` into node j, whose outline crosses it `cut` before its
+  // end: named where the cut takes more than 3 m and 5 % of the lane off it.
+  struct Case {
+    double length;
+    double cut;
+    bool named;
+  };
+  for (const Case c : {Case{11.2, 4.5, true}, Case{11.2, 2.9, false}, Case{100, 4.5, false},
+                       Case{100, 5.5, true}}) {
+    const core::Map map;
+    SumoNetwork network(map);
+    network.nodes.emplace("w", SumoNode{});
+    SumoNode j;
+    const double x = c.length - c.cut;
+    j.shape.points = {{x, -3, 0}, {c.length + 5, -3, 0}, {c.length + 5, 3, 0}, {x, 3, 0}};
+    network.nodes.emplace("j", j);
+    network.edges.push_back(edge("a", "w", "j", {{0, 0, 0}, {c.length, 0, 0}}));
+    network.edges[0].lanes[0].lane = core::LaneId("lane/a/1");
+    EXPECT_NEAR(node_cut(network, LaneSlot{0, 0}, true), c.cut, 1e-9);
+    EXPECT_EQ(node_cut(network, LaneSlot{0, 0}, false), 0);
+    const auto said = node_cut_sentences(network);
+    if (!c.named) {
+      EXPECT_TRUE(said.empty()) << c.length << " " << c.cut;
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(support::format(
+                  "along 1 lane, where a junction's connecting road lies over a road it joins or "
+                  "a lane folds back near its end as the file has it, so it is built that much "
+                  "short: lane/a/1 ({:.1} m of {:.1} m)",
+                  c.cut, c.length)),
+              std::string::npos)
+        << said[0];
   }
 }
 

@@ -1,0 +1,25 @@
+// The SUMO warning on lanes netconvert builds short at their nodes' outlines, read off the
+// network built without an acceleration (sumo_warnings builds it once). netconvert cuts a lane
+// where its line crosses its node's outline (connection_ends.hpp, node_cut); where an outline
+// reaches far along a lane (a junction's connecting road lying over a road it joins, a lane
+// folding back near its end as the file has it), the lane is built that much short of the map's.
+// A lane is named where the cuts at its two ends together take more than 3 m and 5 % of its
+// length off it.
+//
+//   "netconvert cuts a lane where its line crosses its node's outline, and the outlines reach
+//    more than 3 m and 5 % of its length along 1 lane, where a junction's connecting road lies
+//    over a road it joins or a lane folds back near its end as the file has it, so it is built
+//    that much short: lane/7/1 (4.4 m of 11.2 m)"
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+// One sentence naming every such lane in edge and lane order; none where there is none.
+std::vector<std::string> node_cut_sentences(const SumoNetwork& network);
+
+}  // namespace korvane::sumo
