@@ -42,12 +42,11 @@ struct LatLon {
 };
 
 // tau' (tangent of the conformal latitude) from tau (tangent of the geographic latitude), on
-// the ellipsoid of eccentricity e (WGS84's without one).
-double tau_prime(double tau, double e = wgs84::kE);
+// the ellipsoid of eccentricity e.
+double tau_prime(double tau, double e);
 // tau from tau' by Newton's method: at most five steps, the last one is the result. `e2m` is
 // 1 - e squared.
-double tau_from_tau_prime(double tau_prime_value, double e = wgs84::kE,
-                          double e2m = wgs84::kOneMinusE2);
+double tau_from_tau_prime(double tau_prime_value, double e, double e2m);
 
 // Metres east of lon0 and north of the equator, scaled by k0. Never fails; NaN in, NaN out.
 GridXY transverse_mercator_forward(const TransverseMercator& params, double lon0, double lat,

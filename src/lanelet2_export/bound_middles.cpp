@@ -174,6 +174,15 @@ bool readable(std::span<const core::Point3> left, std::span<const core::Point3> 
   return on_side(left, right, 1) && on_side(right, left, -1);
 }
 
+bool readable_along_road(std::span<const core::Point3> left, std::span<const core::Point3> right,
+                         bool backward) {
+  if (!backward) return readable(left, right);
+  // Against the road: each side is the other's, turned round.
+  const std::vector<core::Point3> travel_left(right.rbegin(), right.rend());
+  const std::vector<core::Point3> travel_right(left.rbegin(), left.rend());
+  return readable(travel_left, travel_right);
+}
+
 std::optional<ClearedBound> with_middle_clear(std::span<const core::Point3> bound,
                                               std::span<const core::Point3> other) {
   const std::size_t n = bound.size();

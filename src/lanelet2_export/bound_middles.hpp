@@ -63,6 +63,13 @@ std::optional<ClearedBound> with_middle_on_side(std::span<const core::Point3> bo
 // moved (with_middle_on_side).
 bool readable(std::span<const core::Point3> left, std::span<const core::Point3> right);
 
+// Whether lanelet2's reader takes the lanelet of a lane with these boundaries, each given along
+// the road, the way they run, once their middle points are placed (readable): `backward` where
+// the lane runs against the road, its bounds in its direction of travel then each the other
+// boundary turned round.
+bool readable_along_road(std::span<const core::Point3> left, std::span<const core::Point3> right,
+                         bool backward);
+
 // The bound with points added on its own segments over the longest stretch where it lies clear
 // of the other bound (kClearWidth), as few as bring its middle point into the middle half of
 // that stretch and clear of the other bound; nothing when its middle point lies clear already,

@@ -38,11 +38,16 @@ core::Point3 direction_at(double at, std::span<const core::Point3> directions) {
   return mixed == core::Point3{} ? directions[i] : mixed;
 }
 
-// The road's direction at point i of a line, `at` giving where its points lie among the samples
-// (held_line).
+// Where point i of a line lies among the samples, `at` giving where its points lie (held_line;
+// empty: point i at sample i).
+double place_of(std::span<const double> at, std::size_t i) {
+  return at.empty() ? static_cast<double>(i) : at[i];
+}
+
+// The road's direction at point i of a line, `at` as for place_of.
 core::Point3 direction_of_point(std::span<const double> at,
                                 std::span<const core::Point3> directions, std::size_t i) {
-  return direction_at(at.empty() ? static_cast<double>(i) : at[i], directions);
+  return direction_at(place_of(at, i), directions);
 }
 
 // The road's direction between two places whose directions are `a` and `b`: halfway between
@@ -75,6 +80,8 @@ bool runs_back_far(const std::vector<core::Point3>& points, const Along& along) 
   return run > core::kJointTolerance;
 }
 
+// Whether a line of n points, `at` and `directions` as for held_line, can be looked at: two
+// points or more, each with its place among the samples, and the road's directions known.
 bool usable_places(std::size_t n, std::span<const double> at,
                    std::span<const core::Point3> directions) {
   return n >= 2 && (at.empty() || at.size() == n) && !directions.empty();
@@ -103,10 +110,9 @@ bool runs_back_against_road(const core::Polyline3& line, std::span<const double>
 bool runs_back_over_turns(const core::Polyline3& line, std::span<const double> at,
                           std::span<const core::Point3> directions) {
   if (!usable_places(line.points.size(), at, directions)) return false;
-  const auto place = [&](std::size_t i) { return at.empty() ? static_cast<double>(i) : at[i]; };
   return runs_back_far(line.points, [&](std::size_t i) -> std::optional<core::Point3> {
-    const double from = place(i);
-    const double to = place(i + 1);
+    const double from = place_of(at, i);
+    const double to = place_of(at, i + 1);
     const core::Point3 first = direction_at(from, directions);
     const core::Point3 last = direction_at(to, directions);
     core::Point3 sum = first + last;
@@ -213,7 +219,7 @@ std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const d
                                   std::span<const core::Point3> directions) {
   const std::vector<core::Point3>& points = line.points;
   const std::size_t n = points.size();
-  if (n < 3 || (!at.empty() && at.size() != n) || directions.empty()) return std::nullopt;
+  if (n < 3 || !usable_places(n, at, directions)) return std::nullopt;
   if (!runs_back_against_road(line, at, directions)) return std::nullopt;
   std::vector<core::Point3> along;
   along.reserve(n);
@@ -248,21 +254,6 @@ std::optional<HeldLine> held_line(const core::Polyline3& line, std::span<const d
 }
 
 namespace {
-
-// Whether lanelet2's reader takes the lanelet of a lane with these boundaries, each given along
-// the road, the way they run, once their middle points are placed (readable).
-bool lanelet_readable(const core::Polyline3& left_boundary, const core::Polyline3& right_boundary,
-                      bool backward) {
-  std::vector<core::Point3> left = left_boundary.points;
-  std::vector<core::Point3> right = right_boundary.points;
-  if (backward) {
-    // Against the road: each side is the other's, turned round.
-    std::swap(left, right);
-    std::reverse(left.begin(), left.end());
-    std::reverse(right.begin(), right.end());
-  }
-  return readable(left, right);
-}
 
 // A boundary shaped as the export writes it before the way lanelet2's reader takes its lane's
 // lanelet is looked at: its loops cut out, held where it runs back against the road and folds
@@ -359,7 +350,7 @@ WrittenBound written_bound(const core::Polyline3& samples,
     if ((left_drawn && !left.drawn) || (right_drawn && !right.drawn)) continue;
     const core::Polyline3& left_line = left_drawn ? left.drawn->line : *left.shaped;
     const core::Polyline3& right_line = right_drawn ? right.drawn->line : *right.shaped;
-    if (!lanelet_readable(left_line, right_line, lane.backward)) continue;
+    if (!readable_along_road(left_line.points, right_line.points, lane.backward)) continue;
     const bool drawn = lane.left ? left_drawn : right_drawn;
     if (drawn) {
       mine.bound.line = mine_side.drawn->line;
@@ -372,22 +363,28 @@ WrittenBound written_bound(const core::Polyline3& samples,
   return std::move(mine.bound);
 }
 
-const core::Polyline3* SectionCentres::boundary(std::size_t k, bool left) {
-  std::optional<core::Polyline3>& bound = bounds_[k][left ? 0 : 1];
-  if (!bound) {
-    auto sampled = core::Curve::to_polyline(
-        left ? lanes_[k]->left_boundary : lanes_[k]->right_boundary, step_);
-    bound = sampled ? std::move(sampled).value() : core::Polyline3{};
+namespace {
+
+// The curve sampled, kept in `slot` the first time it is asked for (no points: it cannot be);
+// none when it cannot be.
+const core::Polyline3* sampled_once(std::optional<core::Polyline3>& slot, const core::Curve& curve,
+                                    double step) {
+  if (!slot) {
+    auto sampled = core::Curve::to_polyline(curve, step);
+    slot = sampled ? std::move(sampled).value() : core::Polyline3{};
   }
-  return bound->points.empty() ? nullptr : &*bound;
+  return slot->points.empty() ? nullptr : &*slot;
+}
+
+}  // namespace
+
+const core::Polyline3* SectionCentres::boundary(std::size_t k, bool left) {
+  return sampled_once(bounds_[k][left ? 0 : 1],
+                      left ? lanes_[k]->left_boundary : lanes_[k]->right_boundary, step_);
 }
 
 const core::Polyline3* SectionCentres::centre(std::size_t k) {
-  if (!centres_[k]) {
-    auto sampled = core::Curve::to_polyline(lanes_[k]->centerline, step_);
-    centres_[k] = sampled ? std::move(sampled).value() : core::Polyline3{};
-  }
-  return centres_[k]->points.empty() ? nullptr : &*centres_[k];
+  return sampled_once(centres_[k], lanes_[k]->centerline, step_);
 }
 
 }  // namespace korvane::lanelet2_export

@@ -346,7 +346,9 @@ support::Result<void, Lanelet2Error> place_read_middles(Lanelet2Builder& builder
     };
     // A lanelet the reader takes the wrong way round however they are placed keeps its points
     // (the format warnings name its movements as lost).
-    if (!readable(travelled(travel_left), travelled(travel_right))) continue;
+    if (!readable_along_road(lines.positions[*left], lines.positions[*right], backward)) {
+      continue;
+    }
     for (const auto& [bound, other, side] :
          {std::tuple{travel_left, travel_right, 1}, std::tuple{travel_right, travel_left, -1}}) {
       lanelet2::OsmWay& way = builder.ways[lines.made[bound].way];

@@ -44,6 +44,13 @@ void add_once(std::vector<core::RoadEndpoint>& list, const core::RoadEndpoint& e
   if (std::find(list.begin(), list.end(), end) == list.end()) list.push_back(end);
 }
 
+// The position of `end` in `list`, added at the back where it is not there yet.
+std::size_t place_of(std::vector<core::RoadEndpoint>& list, const core::RoadEndpoint& end) {
+  const auto k = static_cast<std::size_t>(std::find(list.begin(), list.end(), end) - list.begin());
+  if (k == list.size()) list.push_back(end);
+  return k;
+}
+
 bool holds(const std::vector<core::RoadEndpoint>& list, const core::RoadEndpoint& end) {
   return std::find(list.begin(), list.end(), end) != list.end();
 }
@@ -94,19 +101,12 @@ EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
     add_once(touches.all, target);
     const double gap = movement_gap(map, c);
     if (!out) {
-      add_once(touches.in, target);
-      const auto at = std::find(touches.in.begin(), touches.in.end(), target);
-      keep_nearest(touches.in_nearest, static_cast<std::size_t>(at - touches.in.begin()), gap);
+      keep_nearest(touches.in_nearest, place_of(touches.in, target), gap);
       return;
     }
-    const auto at = std::find(touches.out.begin(), touches.out.end(), target);
-    const auto k = static_cast<std::size_t>(at - touches.out.begin());
-    if (at == touches.out.end()) {
-      touches.out.push_back(target);
-      touches.out_movements.push_back({&c});
-    } else {
-      touches.out_movements[k].push_back(&c);
-    }
+    const std::size_t k = place_of(touches.out, target);
+    if (k == touches.out_movements.size()) touches.out_movements.emplace_back();
+    touches.out_movements[k].push_back(&c);
     keep_nearest(touches.out_nearest, k, gap);
   };
   for (const core::Lane* lane : core::section_lanes(map, road.id, end_section(road, end))) {

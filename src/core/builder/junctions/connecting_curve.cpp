@@ -139,27 +139,24 @@ std::optional<Measured> measured(const Bezier3& bezier) {
 }
 
 // How far the plan steps between the control points all lead along the way from the first to
-// the last, the least of the three; none where the ends do not lie apart in plan.
-std::optional<double> least_lead(const std::array<Point3, 4>& c) {
+// the last, the least of the three, where that shows the lane running forward on the curve as
+// `measured` would find it: where they all lead along that way u by more than twice kStopped of
+// the polygon's size, the velocity, a weighted mean of them, leads along u by that much
+// everywhere (the rounding of a probe's speed far short of the margin), and a curve whose ends
+// lie apart has length. None says nothing.
+std::optional<double> forward_lead(const std::array<Point3, 4>& c) {
   const Point3 way = plan_of(c[3] - c[0]);
   const double apart = std::hypot(way.x, way.y);
   if (!(apart > 0)) return std::nullopt;
   const Point3 u{way.x / apart, way.y / apart, 0};
-  return std::min({plan_dot(u, c[1] - c[0]), plan_dot(u, c[2] - c[1]), plan_dot(u, c[3] - c[2])});
-}
-
-// Whether `measured` would find the lane running forward, told from the control points alone
-// where they show it: where the plan steps between them all lead along one way u by more than
-// twice kStopped of the polygon's size, the velocity, a weighted mean of them, leads along u
-// by that much everywhere (the rounding of a probe's speed far short of the margin), and a
-// curve whose ends lie apart has length. False says nothing.
-bool surely_forward(const std::array<Point3, 4>& c) {
-  const auto least = least_lead(c);
-  return least && 3 * *least > 2 * kStopped * control_size(c);
+  const double least =
+      std::min({plan_dot(u, c[1] - c[0]), plan_dot(u, c[2] - c[1]), plan_dot(u, c[3] - c[2])});
+  if (!(3 * least > 2 * kStopped * control_size(c))) return std::nullopt;
+  return least;
 }
 
 bool runs_forward(const Bezier3& bezier) {
-  return surely_forward(bezier.control()) || measured(bezier).has_value();
+  return forward_lead(bezier.control()).has_value() || measured(bezier).has_value();
 }
 
 // Whether a lane at most `half_width` wide either side runs clear on the curve (as `fit_of`
@@ -168,8 +165,9 @@ bool runs_forward(const Bezier3& bezier) {
 // and the plan acceleration, between 6 times the two second differences, at most 6 times the
 // larger; so the curvature is at most 6 dd / (3 least)^2 everywhere. False says nothing.
 bool surely_clear(const std::array<Point3, 4>& c, double half_width) {
-  if (!surely_forward(c)) return false;
-  const double least = *least_lead(c);
+  const auto lead = forward_lead(c);
+  if (!lead) return false;
+  const double least = *lead;
   const Point3 first = plan_of(c[2] - 2 * c[1] + c[0]);
   const Point3 second = plan_of(c[3] - 2 * c[2] + c[1]);
   const double bend = std::max(std::hypot(first.x, first.y), std::hypot(second.x, second.y));

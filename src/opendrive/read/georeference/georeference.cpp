@@ -21,7 +21,6 @@
 #include "support/quoted.hpp"
 #include "support/saturating_cast.hpp"
 #include "support/try.hpp"
-#include "support/utf8.hpp"
 
 namespace korvane::opendrive {
 
@@ -183,15 +182,15 @@ struct ProjReading {
   ProjDatum datum;
 };
 
-std::optional<ProjReading> read_proj(std::string_view text) {
-  const ProjTable table = proj_table(text);
+std::optional<ProjReading> read_proj(const ProjPieces& pieces) {
+  const ProjTable table = proj_table(pieces);
   // An EPSG code states its own datum.
   if (const std::optional<ReadOrigin> coded = epsg_origin(table)) return ProjReading{*coded, {}};
   std::optional<ReadOrigin> origin = form_origin(table);
   // Without a projection PROJ reads no datum either.
   if (!origin) return std::nullopt;
   if (!table.contains("proj")) return ProjReading{*origin, {}};
-  std::optional<ProjDatum> datum = proj_datum(text);
+  std::optional<ProjDatum> datum = proj_datum(table, pieces);
   if (!datum) return std::nullopt;
   if (datum->datum) {
     core::GridFrame grid = origin->grid.value_or(
@@ -228,9 +227,10 @@ bool used_proj_key(std::string_view key, const std::vector<std::string>& datum_k
 
 // The pieces of a PROJ text whose keys the map does not use, in the text's order, each
 // with one leading "+": "+geoidgrids=egm96_15.gtx +vunits=m".
-std::string unused_proj_parts(std::string_view text, const std::vector<std::string>& datum_keys) {
+std::string unused_proj_parts(const ProjPieces& pieces,
+                              const std::vector<std::string>& datum_keys) {
   std::string out;
-  for (const auto& [key, piece] : proj_pieces(text)) {
+  for (const auto& [key, piece] : pieces) {
     if (used_proj_key(key, datum_keys)) continue;
     if (!out.empty()) out += ' ';
     out += '+';
@@ -253,12 +253,13 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   }
   const std::string& text = *georeference->cdata;
   const FilePlace place = line_place(*georeference, "geoReference");
-  if (auto reading = read_proj(text)) {
+  const ProjPieces pieces = proj_pieces(text);
+  if (auto reading = read_proj(pieces)) {
     warnings.push_plain(std::string(kAltitudeWarning), place);
     for (std::string& note : reading->datum.not_applied) {
       warnings.push_plain(std::move(note), place);
     }
-    unused = unused_proj_parts(text, reading->datum.keys);
+    unused = unused_proj_parts(pieces, reading->datum.keys);
     return reading->origin;
   }
   warnings.push_plain(support::format(
@@ -305,7 +306,7 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
 }  // namespace
 
 std::optional<ReadOrigin> proj_origin(std::string_view text) {
-  auto reading = read_proj(text);
+  auto reading = read_proj(proj_pieces(text));
   if (!reading) return std::nullopt;
   return reading->origin;
 }

@@ -5,11 +5,9 @@
 // step reads into.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "opendrive/xml_records.hpp"
@@ -25,8 +23,9 @@ namespace korvane::opendrive {
 // with scale 1 and no false easting or northing, local Cartesian; a UTM zone as the exporter
 // writes it, UTM; any other, where its false easting and northing put the file's (0, 0),
 // local Cartesian), a UTM zone ("+proj=utm +zone=N", "+south"; or the EPSG codes 326NN,
-// 327NN, 258NN), UTM, or a bare "+lat_0 +lon_0" read as a transverse Mercator tangent there.
-// Nothing for any other text.
+// 327NN, 258NN), UTM, an equidistant cylindrical grid ("+proj=eqc"), local Cartesian, or a
+// bare "+lat_0 +lon_0" read as a transverse Mercator tangent there; a grid on a datum of its
+// own (proj_datum) keeps it. Nothing for any other text, or a datum PROJ refuses.
 std::optional<ReadOrigin> proj_origin(std::string_view text);
 
 // Metadata, warnings about the origin and the traffic side, the map with the document's

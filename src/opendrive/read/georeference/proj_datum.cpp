@@ -8,7 +8,6 @@
 
 #include "geo/ellipsoid.hpp"
 #include "opendrive/document_values.hpp"
-#include "opendrive/read/georeference/proj_text.hpp"
 #include "support/format.hpp"
 #include "support/quoted.hpp"
 
@@ -153,8 +152,7 @@ bool datum_key(std::string_view key) {
 
 }  // namespace
 
-std::optional<ProjDatum> proj_datum(std::string_view text) {
-  const ProjTable table = proj_table(text);
+std::optional<ProjDatum> proj_datum(const ProjTable& table, const ProjPieces& pieces) {
   ProjDatum out;
   const auto settled = settle_ellipsoid(table, out.not_applied);
   if (!settled) return std::nullopt;
@@ -196,7 +194,6 @@ std::optional<ProjDatum> proj_datum(std::string_view text) {
 
   core::GridDatum datum{at.ellipsoid.a, at.ellipsoid.f, shift, {}};
   // The pieces that state it, in the text's order, each key once (its last).
-  const auto pieces = proj_pieces(text);
   std::map<std::string_view, std::size_t> last;
   for (std::size_t i = 0; i < pieces.size(); ++i) last[pieces[i].first] = i;
   for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -3,16 +3,17 @@
 // size and "+rf" or "+b" the shape, and with no datum or ellipsoid named "+f", "+es" or "+e"
 // too) and its shift ("+nadgrids=@null": none; "+towgs84" unless the datum is WGS84 itself).
 //
-//   const auto datum = proj_datum("+proj=tmerc +a=6378137 +b=6378137 +nadgrids=@null ...");
+//   const ProjPieces pieces = proj_pieces("+proj=tmerc +a=6378137 +b=6378137 +nadgrids=@null");
+//   const auto datum = proj_datum(proj_table(pieces), pieces);
 //   datum->datum->proj_text;  // "+a=6378137 +b=6378137 +nadgrids=@null"
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/map/metadata.hpp"
+#include "opendrive/read/georeference/proj_text.hpp"
 
 namespace korvane::opendrive {
 
@@ -30,7 +31,7 @@ struct ProjDatum {
 };
 
 // Nothing when PROJ refuses the datum: a radius, axis or flattening that is no length or
-// shape, a "+towgs84" of other than 3 or 7 numbers.
-std::optional<ProjDatum> proj_datum(std::string_view text);
+// shape, a "+towgs84" of other than 3 or 7 numbers. `table` is `pieces`' (proj_table).
+std::optional<ProjDatum> proj_datum(const ProjTable& table, const ProjPieces& pieces);
 
 }  // namespace korvane::opendrive

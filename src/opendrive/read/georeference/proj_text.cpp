@@ -5,8 +5,8 @@
 
 namespace korvane::opendrive {
 
-std::vector<std::pair<std::string, std::string>> proj_pieces(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> pieces;
+ProjPieces proj_pieces(std::string_view text) {
+  ProjPieces pieces;
   std::size_t at = 0;
   while (at < text.size()) {
     // Skip white space, then take the piece up to the next.
@@ -30,15 +30,17 @@ std::vector<std::pair<std::string, std::string>> proj_pieces(std::string_view te
   return pieces;
 }
 
-ProjTable proj_table(std::string_view text) {
+ProjTable proj_table(const ProjPieces& pieces) {
   ProjTable table;
-  for (const auto& [key, piece] : proj_pieces(text)) {
+  for (const auto& [key, piece] : pieces) {
     const std::size_t equals = piece.find('=');
     table.insert_or_assign(key, equals == std::string::npos ? std::string()
                                                             : piece.substr(equals + 1));
   }
   return table;
 }
+
+ProjTable proj_table(std::string_view text) { return proj_table(proj_pieces(text)); }
 
 std::optional<double> proj_param(const ProjTable& table, std::string_view key) {
   const auto found = table.find(key);

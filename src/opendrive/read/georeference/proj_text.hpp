@@ -14,11 +14,13 @@ namespace korvane::opendrive {
 
 // A PROJ text's pieces, split at white space, leading "+" removed, each with its key (before
 // the first "=", or the whole piece without one), in the text's order.
-std::vector<std::pair<std::string, std::string>> proj_pieces(std::string_view text);
+using ProjPieces = std::vector<std::pair<std::string, std::string>>;
+ProjPieces proj_pieces(std::string_view text);
 
 // A PROJ text's keys and values: its pieces' keys and the values after their first "=" (empty
 // without one); a key given again takes its last value.
 using ProjTable = std::map<std::string, std::string, std::less<>>;
+ProjTable proj_table(const ProjPieces& pieces);
 ProjTable proj_table(std::string_view text);
 
 // The key's value as a number (optional sign, digits, fraction, exponent, or inf, infinity,

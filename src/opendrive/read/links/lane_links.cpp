@@ -81,6 +81,19 @@ core::End other_end(core::End end) {
   return end == core::End::Start ? core::End::End : core::End::Start;
 }
 
+// The road end the road's link at `end` names; none where it names a junction or nothing.
+const core::RoadEndpoint* named_end(const core::Road& road, core::End end) {
+  const std::optional<core::LinkTarget>& link =
+      end == core::End::Start ? road.link.predecessor : road.link.successor;
+  return link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+}
+
+// The <predecessor> (at `end` Start) or <successor> of a <road>'s <link>, where it has one.
+const XmlElement* road_link_element(const XmlElement& road, core::End end) {
+  const XmlElement* link = road.child("link");
+  return link ? link->child(end == core::End::Start ? "predecessor" : "successor") : nullptr;
+}
+
 std::vector<const XmlElement*> section_lanes_of(const XmlElement& section) {
   std::vector<const XmlElement*> out;
   for (const char* side : {"left", "right"}) {
@@ -105,9 +118,8 @@ std::optional<LinkTargetSection> link_target(const ReadContext& context, const c
                                              bool predecessors) {
   if (predecessors && s > 0) return LinkTargetSection{road.id, s - 1, core::End::End};
   if (!predecessors && s < last) return LinkTargetSection{road.id, s + 1, core::End::Start};
-  const std::optional<core::LinkTarget>& link =
-      predecessors ? road.link.predecessor : road.link.successor;
-  const auto* end = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+  const core::RoadEndpoint* end =
+      named_end(road, predecessors ? core::End::Start : core::End::End);
   if (end == nullptr) return std::nullopt;
   const core::Road* target = context.map.roads.get(end->road);
   if (target == nullptr) return std::nullopt;
@@ -148,9 +160,7 @@ std::optional<MovedEnd> settle_road_end(ReadContext& context, const XmlElement& 
                                         core::End end, const EndLinks& links) {
   core::Road* road = context.map.roads.get_mut(road_id);
   if (links.empty() || road == nullptr) return std::nullopt;
-  const std::optional<core::LinkTarget>& link =
-      end == core::End::Start ? road->link.predecessor : road->link.successor;
-  const auto* named = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+  const core::RoadEndpoint* named = named_end(*road, end);
   const core::Road* target = named ? context.map.roads.get(named->road) : nullptr;
   if (target == nullptr) return std::nullopt;
   const core::End stated = named->end;
@@ -161,8 +171,7 @@ std::optional<MovedEnd> settle_road_end(ReadContext& context, const XmlElement& 
   if (!as_stated || !elsewhere) return std::nullopt;
   const LaneEndPairs readings[] = {*as_stated, *elsewhere};
   if (meeting_reading(context.map, readings) == 0) return std::nullopt;
-  const XmlElement* said = element.child("link");
-  said = said ? said->child(end == core::End::Start ? "predecessor" : "successor") : nullptr;
+  const XmlElement* said = road_link_element(element, end);
   const std::string target_doc =
       said ? attribute_text(*said, "elementId").value_or("") : target->id.str();
   context.warnings.note(
@@ -267,9 +276,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
   // A road linked to itself whose lanes say nothing past that end: each lane leads round into
   // itself, where it goes round (the last loop below).
   const auto round_links = [&](core::End end, EndLinks& stated, EndLinks& own) {
-    const std::optional<core::LinkTarget>& link =
-        end == core::End::Start ? road->link.predecessor : road->link.successor;
-    const auto* named = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+    const core::RoadEndpoint* named = named_end(*road, end);
     const bool round = stated.empty() && named != nullptr && named->road == road_id;
     if (!round) own.clear();
     return round ? own : stated;
@@ -311,13 +318,14 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
             m == (predecessors ? 0 : last) ? moved_at(predecessors) : std::nullopt;
         for (const XmlElement* entry : listed) {
           KORVANE_TRY_ASSIGN(const std::int64_t other, integer(*entry, "id"));
+          const auto entry_place = [&] {
+            return FilePlace{entry->line, support::format("road {}, lane {} to lane {} of {}",
+                                                          id, number, other, target->road)};
+          };
           const auto found =
               context.lane_ids.find(DocumentLane{target->road, target->section, other});
           if (found == context.lane_ids.end()) {
-            context.warnings.note(
-                kNoLane, FilePlace{entry->line, support::format(
-                                                    "road {}, lane {} to lane {} of {}", id,
-                                                    number, other, target->road)});
+            context.warnings.note(kNoLane, entry_place());
             continue;
           }
           const core::LaneEndpoint from{own_lane, own_end};
@@ -333,10 +341,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
                          : std::nullopt;
           std::optional<LaneEndPair> named_pair;
           if (as_named) named_pair.emplace(from, core::LaneEndpoint{*as_named, was->stated});
-          connect_moved(context, seen, LaneEndPair{from, linked}, named_pair,
-                        FilePlace{entry->line,
-                                  support::format("road {}, lane {} to lane {} of {}", id,
-                                                  number, other, target->road)});
+          connect_moved(context, seen, LaneEndPair{from, linked}, named_pair, entry_place());
         }
       }
     }
@@ -348,8 +353,8 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
     const std::optional<LinkTargetSection> target =
         link_target(context, *road, 0, last, predecessors);
     if (!target || target->road != road_id) continue;
-    const XmlElement* said = element.child("link");
-    said = said ? said->child(predecessors ? "predecessor" : "successor") : nullptr;
+    const XmlElement* said =
+        road_link_element(element, predecessors ? core::End::Start : core::End::End);
     const ReadWarnings::Scope at(
         context.warnings,
         FilePlace{said ? said->line : element.line, support::format("road {} to {}", id, id)});
@@ -389,6 +394,20 @@ struct ConnectionLaneLink {
 // The ends a connection is read at: the incoming road's, then the connecting road's.
 using ConnectionEnds = std::pair<core::End, core::End>;
 
+// The lane ends one of a connection's lane links joins read at `ends`; nothing when a lane it
+// names is not there.
+std::optional<LaneEndPair> connection_pair(const ReadContext& context,
+                                           const ConnectionLaneLink& link,
+                                           const core::Road& incoming,
+                                           const core::Road& connecting, ConnectionEnds ends) {
+  const auto from =
+      connection_lane(context, incoming.id, section_at(incoming, ends.first), link.from);
+  const auto to =
+      connection_lane(context, connecting.id, section_at(connecting, ends.second), link.to);
+  if (!from || !to) return std::nullopt;
+  return LaneEndPair{core::LaneEndpoint{*from, ends.first}, core::LaneEndpoint{*to, ends.second}};
+}
+
 // The ends a connection's lane links join read at `ends`; nothing when a lane they name is not
 // there.
 std::optional<LaneEndPairs> connection_pairs(const ReadContext& context,
@@ -397,13 +416,9 @@ std::optional<LaneEndPairs> connection_pairs(const ReadContext& context,
                                              const core::Road& connecting, ConnectionEnds ends) {
   LaneEndPairs pairs;
   for (const ConnectionLaneLink& link : links) {
-    const auto from =
-        connection_lane(context, incoming.id, section_at(incoming, ends.first), link.from);
-    const auto to =
-        connection_lane(context, connecting.id, section_at(connecting, ends.second), link.to);
-    if (!from || !to) return std::nullopt;
-    pairs.emplace_back(core::LaneEndpoint{*from, ends.first},
-                       core::LaneEndpoint{*to, ends.second});
+    std::optional<LaneEndPair> pair = connection_pair(context, link, incoming, connecting, ends);
+    if (!pair) return std::nullopt;
+    pairs.push_back(*pair);
   }
   return pairs;
 }
@@ -495,47 +510,30 @@ support::Result<void, OpenDriveReadError> read_connection(ReadContext& context,
     links.push_back({lane_link, from_number, to_number});
   }
   const ConnectionEnds stated{named.end, contact_end};
-  const auto [end, connecting_end] = connection_ends(context, links, *incoming, *connecting,
-                                                     stated, *incoming_doc, *connecting_doc);
-  if (named.unnamed && end == named.end) context.warnings.note(kNearerEnd);
-  const std::uint64_t incoming_section = section_at(*incoming, end);
-  const std::uint64_t connecting_section = section_at(*connecting, connecting_end);
+  const ConnectionEnds read_at = connection_ends(context, links, *incoming, *connecting, stated,
+                                                 *incoming_doc, *connecting_doc);
+  if (named.unnamed && read_at.first == named.end) context.warnings.note(kNearerEnd);
   for (const ConnectionLaneLink& link : links) {
-    const std::optional<core::LaneId> from =
-        connection_lane(context, incoming_id, incoming_section, link.from);
-    const std::optional<core::LaneId> to =
-        connection_lane(context, connecting_id, connecting_section, link.to);
-    if (!from || !to) {
-      context.warnings.note(
-          kNoLane, FilePlace{link.element->line,
-                             support::format("junction {}, connection {}, lane {} to lane {}",
-                                             junction_doc_id,
-                                             attribute_text(connection, "id").value_or(""),
-                                             link.from, link.to)});
+    const auto link_place = [&] {
+      return FilePlace{link.element->line,
+                       support::format("junction {}, connection {}, lane {} to lane {}",
+                                       junction_doc_id,
+                                       attribute_text(connection, "id").value_or(""), link.from,
+                                       link.to)};
+    };
+    const std::optional<LaneEndPair> read =
+        connection_pair(context, link, *incoming, *connecting, read_at);
+    if (!read) {
+      context.warnings.note(kNoLane, link_place());
       continue;
     }
-    const LaneEndPair read{core::LaneEndpoint{*from, end},
-                           core::LaneEndpoint{*to, connecting_end}};
-    if (std::make_pair(end, connecting_end) == stated) {
-      connect_lane_ends(context, seen, read.first, read.second);
+    if (read_at == stated) {
+      connect_lane_ends(context, seen, read->first, read->second);
       continue;
     }
     // Read at other ends than it names: each lane link where its lanes meet.
-    const std::optional<core::LaneId> from_named =
-        connection_lane(context, incoming_id, section_at(*incoming, stated.first), link.from);
-    const std::optional<core::LaneId> to_named = connection_lane(
-        context, connecting_id, section_at(*connecting, stated.second), link.to);
-    std::optional<LaneEndPair> as_named;
-    if (from_named && to_named) {
-      as_named.emplace(core::LaneEndpoint{*from_named, stated.first},
-                       core::LaneEndpoint{*to_named, stated.second});
-    }
-    connect_moved(context, seen, read, as_named,
-                  FilePlace{link.element->line,
-                            support::format("junction {}, connection {}, lane {} to lane {}",
-                                            junction_doc_id,
-                                            attribute_text(connection, "id").value_or(""),
-                                            link.from, link.to)});
+    connect_moved(context, seen, read,
+                  connection_pair(context, link, *incoming, *connecting, stated), link_place());
   }
   add_incoming_road(context, junction_id, incoming_id);
   return {};

@@ -20,10 +20,12 @@ constexpr double kShortestStep = 0.01;
 // A lane's end joined to that very end: no movement, however close.
 bool same_end(const LaneEndPair& pair) { return pair.first == pair.second; }
 
-std::size_t meeting_count(const core::Map& map, const LaneEndPairs& pairs) {
-  return static_cast<std::size_t>(std::count_if(
-      pairs.begin(), pairs.end(),
-      [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); }));
+// The pairs of a reading that meet (lane_ends_meet), in its order.
+LaneEndPairs meeting_pairs(const core::Map& map, const LaneEndPairs& pairs) {
+  LaneEndPairs meeting;
+  std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(meeting),
+               [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); });
+  return meeting;
 }
 
 }  // namespace
@@ -51,10 +53,7 @@ std::optional<double> reading_gap(const core::Map& map, const LaneEndPairs& pair
 }
 
 std::optional<double> meeting_gap(const core::Map& map, const LaneEndPairs& pairs) {
-  LaneEndPairs meeting;
-  std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(meeting),
-               [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); });
-  return reading_gap(map, meeting);
+  return reading_gap(map, meeting_pairs(map, pairs));
 }
 
 std::string lanes_apart(const core::Map& map, const LaneEndPairs& pairs) {
@@ -78,7 +77,7 @@ bool lane_ends_meet(const core::Map& map, const LaneEndPair& pair) {
 std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> readings) {
   if (readings.empty()) return 0;
   const LaneEndPairs& stated = readings.front();
-  const std::size_t stated_count = meeting_count(map, stated);
+  const std::size_t stated_count = meeting_pairs(map, stated).size();
   const std::optional<double> stated_gap = reading_gap(map, stated);
   const bool together = stated_gap && *stated_gap <= core::kJointTolerance &&
                         std::none_of(stated.begin(), stated.end(), same_end);
@@ -87,7 +86,7 @@ std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> 
   std::size_t most = stated_count;
   double closest = 0;
   for (std::size_t k = 1; k < readings.size(); ++k) {
-    const std::size_t count = meeting_count(map, readings[k]);
+    const std::size_t count = meeting_pairs(map, readings[k]).size();
     if (count == 0 || count < most) continue;
     const double gap =
         reading_gap(map, readings[k]).value_or(std::numeric_limits<double>::infinity());
