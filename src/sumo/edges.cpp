@@ -419,8 +419,8 @@ support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLan
 
 support::Result<void, SumoError> build_edges(SumoNetwork& network) {
   const core::Map& map = network.map;
-  const JunctionParts parts = junction_parts(map, network.names, network.sampling_step);
-  network.stray_ends = parts.strays;
+  network.junction_parts = junction_parts(map, network.names, network.sampling_step);
+  const JunctionParts& parts = network.junction_parts;
   for (const core::Road& road : map.roads) {
     if (road.junction || road.sections.empty()) continue;
     if (folded_road(map, road)) {

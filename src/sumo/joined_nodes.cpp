@@ -215,15 +215,12 @@ void lead_to_joined_nodes(SumoNetwork& network, NodeClasses& classes,
 void join_nodes(SumoNetwork& network) {
   // Registered after every edge's, so that no node an edge made changes.
   std::vector<std::pair<std::string, std::string>> folded_ends;
-  if (!network.folded_roads.empty()) {
-    const JunctionParts parts =
-        junction_parts(network.map, network.names, network.sampling_step);
-    for (const auto& [road_id, node] : network.folded_roads) {
-      const core::Road& road = *network.map.roads.get(road_id);
-      std::string start = road_end_node(network, road, core::End::Start, &parts);
-      folded_ends.emplace_back(std::move(start),
-                               road_end_node(network, road, core::End::End, &parts));
-    }
+  const JunctionParts& parts = network.junction_parts;
+  for (const auto& [road_id, node] : network.folded_roads) {
+    const core::Road& road = *network.map.roads.get(road_id);
+    std::string start = road_end_node(network, road, core::End::Start, &parts);
+    folded_ends.emplace_back(std::move(start),
+                             road_end_node(network, road, core::End::End, &parts));
   }
 
   NodeClasses classes(network);

@@ -132,31 +132,18 @@ std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& p
 }
 
 void shape_joints(SumoNetwork& network) {
-  // The mouths of each place at each node that stands for no junction, places in order.
-  struct Found {
-    std::map<Place, std::vector<Mouth>> places;
-    bool whole = true;
-  };
-  std::unordered_map<std::string, Found> found;
-  for (const SumoEdge& edge : network.edges) {
-    for (const bool at_end : {false, true}) {
-      const std::string& id = at_end ? edge.to : edge.from;
-      const auto node = network.nodes.find(id);
-      if (node == network.nodes.end() || node->second.junction) continue;
-      Found& entry = found[id];
-      if (const auto mouth = mouth_of(network.map, edge, at_end, node->second.position)) {
-        entry.places[place_of(edge, at_end)].push_back(*mouth);
-      } else {
-        entry.whole = false;
-      }
-    }
-  }
+  const std::unordered_map<std::string, NodeMouths> found = mouths_by_node(network, false);
   for (auto& [id, node] : network.nodes) {
     const auto entry = found.find(id);
-    if (node.junction || entry == found.end() || !entry->second.whole) continue;
+    if (entry == found.end() || !entry->second.whole) continue;
+    // The mouths of each place at the node, places in order.
+    std::map<Place, std::vector<Mouth>> by_place;
+    for (const EdgeMouth& m : entry->second.mouths) {
+      by_place[place_of(*m.edge, m.at_end)].push_back(m.mouth);
+    }
     std::vector<std::vector<Mouth>> places;
-    places.reserve(entry->second.places.size());
-    for (auto& [place, mouths] : entry->second.places) places.push_back(std::move(mouths));
+    places.reserve(by_place.size());
+    for (auto& [place, mouths] : by_place) places.push_back(std::move(mouths));
     node.shape.points = joint_outline(places, node.position);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "core/geometry/convex_hull.hpp"
 #include "core/geometry/rings.hpp"
+#include "core/geometry/spatial_grid.hpp"
 #include "core/keywords/road_words.hpp"
 #include "core/map/queries.hpp"
 #include "support/disjoint_sets.hpp"
@@ -63,14 +64,6 @@ core::Point3 within_area(const core::Point3& meeting, const std::vector<core::Po
   return middle(ends.empty() ? area : ends);
 }
 
-double to_segment(const core::PlanPoint& p, const core::PlanPoint& a, const core::PlanPoint& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double length = dx * dx + dy * dy;
-  const double t =
-      length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
-  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
-}
-
 // How far apart two convex hulls lie in plan; 0 where they overlap, infinite where one is empty.
 double gap(const std::vector<core::PlanPoint>& a, const std::vector<core::PlanPoint>& b) {
   if (a.empty() || b.empty()) return kInfinity;
@@ -84,7 +77,7 @@ double gap(const std::vector<core::PlanPoint>& a, const std::vector<core::PlanPo
     const auto& to = from == &a ? b : a;
     for (const core::PlanPoint& p : *from) {
       for (std::size_t i = 0; i < to.size(); ++i) {
-        least = std::min(least, to_segment(p, to[i], to[(i + 1) % to.size()]));
+        least = std::min(least, core::segment_distance(p, {to[i], to[(i + 1) % to.size()]}));
       }
     }
   }

@@ -90,6 +90,25 @@ std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool a
   return lanes_mouth(lanes, at_end);
 }
 
+std::unordered_map<std::string, NodeMouths> mouths_by_node(const SumoNetwork& network,
+                                                           bool junctions) {
+  std::unordered_map<std::string, NodeMouths> found;
+  for (const SumoEdge& edge : network.edges) {
+    for (const bool at_end : {false, true}) {
+      const std::string& id = at_end ? edge.to : edge.from;
+      const auto node = network.nodes.find(id);
+      if (node == network.nodes.end() || node->second.junction.has_value() != junctions) continue;
+      NodeMouths& entry = found[id];
+      if (const auto mouth = mouth_of(network.map, edge, at_end, node->second.position)) {
+        entry.mouths.push_back(EdgeMouth{&edge, at_end, *mouth});
+      } else {
+        entry.whole = false;
+      }
+    }
+  }
+  return found;
+}
+
 void append(std::vector<core::Point3>& ring, const core::Point3& p) {
   if (ring.empty() || core::plan_distance(ring.back(), p) > kSamePoint) ring.push_back(p);
 }

@@ -13,6 +13,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/geometry/curve.hpp"
@@ -56,6 +58,25 @@ std::optional<Mouth> lanes_mouth(std::span<const MouthLane> lanes, bool at_end);
 // laid kilometres off its road by a runaway offset).
 std::optional<Mouth> mouth_of(const core::Map& map, const SumoEdge& edge, bool at_end,
                               const core::Point3& node);
+
+// One edge's mouth at a node: at the edge's end (`at_end`) or its start.
+struct EdgeMouth {
+  const SumoEdge* edge = nullptr;
+  bool at_end = false;
+  Mouth mouth;
+};
+
+// The mouths of the edges at one node, in edge order (an edge's start before its end); not
+// `whole` where one of those edges gives none there (mouth_of).
+struct NodeMouths {
+  std::vector<EdgeMouth> mouths;
+  bool whole = true;
+};
+
+// The mouths at every node that stands for a junction (`junctions`), or else at every node that
+// stands for none, by node id; a node no edge starts or ends at has no entry.
+std::unordered_map<std::string, NodeMouths> mouths_by_node(const SumoNetwork& network,
+                                                           bool junctions);
 
 // The unit vector of v in plan (z 0); the zero vector for one of no length.
 core::Point3 plan_unit(const core::Point3& v);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry/rings.hpp"
+#include "core/geometry/spatial_grid.hpp"
 #include "sumo/polyline_measures.hpp"
 
 namespace korvane::sumo {
@@ -74,22 +75,13 @@ double lane_spread(const SumoEdge& edge) {
 
 namespace {
 
-double to_segment(const core::Point3& p, const core::Point3& a, const core::Point3& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double length_squared = dx * dx + dy * dy;
-  const double t = length_squared > 0
-                       ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared, 0.0, 1.0)
-                       : 0.0;
-  return std::hypot(p.x - a.x - dx * t, p.y - a.y - dy * t);
-}
-
 // How far p lies from the outline in plan: from the nearest of its edges' cross-sections;
 // +inf from an outline of none.
 double to_outline(const NodeOutline& outline, const core::Point3& p) {
   const auto& ends = outline.ends;
   double least = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-    least = std::min(least, to_segment(p, ends[i], ends[i + 1]));
+    least = std::min(least, core::segment_distance(plan(p), {plan(ends[i]), plan(ends[i + 1])}));
   }
   return least;
 }
@@ -235,12 +227,12 @@ NodeOutline strip_at(const StationTable& table, double s, double half) {
                                      across.ends[1] + step, across.ends[1] - step});
 }
 
-// Where a lane passes a node: the stretch of the edge, in its stations, from where the lane
-// leaves the node to where it comes back, and the station between them where the edge is cut.
+// Where a lane passes a node, in the edge's stations: where the lane comes back to the node,
+// the stretch between where it leaves the node and there that leaves no piece shorter than
+// kShortestPiece, and the station in it where the edge is cut.
 struct Pass {
-  double leave;
   double back;
-  double lo;  // the stretch between them that leaves no piece shorter than kShortestPiece
+  double lo;
   double hi;
   double cut;
 };
@@ -295,7 +287,7 @@ struct Cutter {
     const double hi = std::min(std::max(leave, back), b - kShortestPiece);
     if (!(lo <= hi)) return std::nullopt;
     const double cut = std::clamp(on_edge(l, (gap->first + gap->second) / 2, a, b), lo, hi);
-    return Pass{leave, back, lo, hi, cut};
+    return Pass{back, lo, hi, cut};
   }
 
   // Whether the edge and each lane run straight side by side kStraightRun or more either way

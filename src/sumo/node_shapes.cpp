@@ -129,30 +129,16 @@ std::vector<core::Point3> outline(std::vector<Mouth> mouths, const core::Point3&
 }  // namespace
 
 void shape_nodes(SumoNetwork& network) {
-  // The mouths of each junction's node; a node one of whose edges gives none (its lanes
-  // pointing no way there, or ending farther than kFarthestEnd off) is left to netconvert.
-  struct Found {
-    std::vector<Mouth> mouths;
-    bool whole = true;
-  };
-  std::unordered_map<std::string, Found> found;
-  for (const SumoEdge& edge : network.edges) {
-    for (const bool at_end : {false, true}) {
-      const std::string& id = at_end ? edge.to : edge.from;
-      const auto node = network.nodes.find(id);
-      if (node == network.nodes.end() || !node->second.junction) continue;
-      Found& entry = found[id];
-      if (const auto mouth = mouth_of(network.map, edge, at_end, node->second.position)) {
-        entry.mouths.push_back(*mouth);
-      } else {
-        entry.whole = false;
-      }
-    }
-  }
+  // A node one of whose edges gives no mouth (its lanes pointing no way there, or ending
+  // farther than kFarthestEnd off) is left to netconvert.
+  const std::unordered_map<std::string, NodeMouths> found = mouths_by_node(network, true);
   for (auto& [id, node] : network.nodes) {
     const auto entry = found.find(id);
     if (entry == found.end() || !entry->second.whole) continue;
-    node.shape.points = simple_outline(outline(std::move(entry->second.mouths), node.position));
+    std::vector<Mouth> mouths;
+    mouths.reserve(entry->second.mouths.size());
+    for (const EdgeMouth& m : entry->second.mouths) mouths.push_back(m.mouth);
+    node.shape.points = simple_outline(outline(std::move(mouths), node.position));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/geometry/convex_hull.hpp"
 #include "core/geometry/rings.hpp"
+#include "core/geometry/spatial_grid.hpp"
 
 namespace korvane::sumo {
 
@@ -16,10 +17,7 @@ core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
 
 // How far p lies from the segment ab, in plan.
 double to_segment(const core::Point3& p, const core::Point3& a, const core::Point3& b) {
-  const core::Point3 ab = b - a;
-  const double length = core::plan_dot(ab, ab);
-  const double t = length > 0 ? std::clamp(core::plan_dot(p - a, ab) / length, 0.0, 1.0) : 0.0;
-  return core::plan_distance(p, a + ab * t);
+  return core::segment_distance(plan(p), {plan(a), plan(b)});
 }
 
 // Whether the sides ab and cd, which share no end, cross or come within kOutlineTouch.

@@ -275,8 +275,10 @@ struct SumoNetwork {
   // The roads too short for an edge (folded_roads.hpp), each with the node its ends became
   // (empty until the nodes are joined).
   std::map<core::RoadId, std::string> folded_roads;
-  // Road ends linked to a junction that are no part of it (junction_parts.hpp), in road order.
-  std::vector<StrayEnd> stray_ends;
+  // The parts of every junction a road outside a junction is linked to, worked out with the
+  // edges (junction_parts.hpp): the nodes the road ends linked to a junction take, and those
+  // ends that are no part of their junction (`strays`, in road order).
+  JunctionParts junction_parts;
   // Movements no connection carries, in the order of their connections' keys.
   std::vector<UnjoinedMovement> unjoined_movements;
   // Lanes merged into other sections' edges or left out, in road order.

@@ -35,14 +35,14 @@ std::vector<std::string> junction_node_sentences(const SumoNetwork& network) {
         "is a node of its own: {}",
         junction, nodes.size(), joined_list(nodes)));
   }
-  if (!network.stray_ends.empty()) {
+  if (!network.junction_parts.strays.empty()) {
     std::string listed;
-    for (const StrayEnd& stray : network.stray_ends) {
+    for (const StrayEnd& stray : network.junction_parts.strays) {
       if (!listed.empty()) listed += "; ";
       listed += format("{} names {}, whose connecting roads lie {:.1} m away",
                        road_end_place(stray.end), stray.junction, stray.distance);
     }
-    const std::size_t n = network.stray_ends.size();
+    const std::size_t n = network.junction_parts.strays.size();
     out.push_back(format(
         "{} a junction none of whose movements reaches {}, and whose connecting roads lie far "
         "from {}: one SUMO node for the junction and {} would reach over the roads between and "
