@@ -24,11 +24,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-core::Point3 end_point(const core::Road& road, core::End end) {
-  return end == core::End::Start ? core::Curve::start(road.reference_line)
-                                 : core::Curve::end(road.reference_line);
-}
-
 // Whether the point lies within the convex hull of `area` in plan: the directions from it to
 // the area's points leave no gap wider than half a turn.
 bool within_hull(const core::Point3& point, const std::vector<core::Point3>& area) {
@@ -363,7 +358,7 @@ JunctionParts junction_parts(const core::Map& map, const SumoNames& names, doubl
       const auto& link = end == core::End::Start ? road.link.predecessor : road.link.successor;
       const auto* junction = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
       if (junction != nullptr) {
-        linked[*junction].push_back(LinkedEnd{{road.id, end}, end_point(road, end)});
+        linked[*junction].push_back(LinkedEnd{{road.id, end}, core::road_end_point(road, end)});
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/map/queries.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::sumo {
@@ -21,7 +22,7 @@ core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end,
   const bool end = (edge.direction == core::Direction::Forward) == at_end;
   const std::size_t sections = road->sections.size();
   if (sections > 1 && edge.section != (end ? sections - 1 : 0)) return node;
-  return end ? core::Curve::end(road->reference_line) : core::Curve::start(road->reference_line);
+  return core::road_end_point(*road, end ? core::End::End : core::End::Start);
 }
 
 }  // namespace

@@ -5,17 +5,13 @@
 #include <variant>
 
 #include "core/keywords/road_words.hpp"
+#include "core/map/queries.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
 
 namespace {
-
-core::Point3 end_point(const core::Road& road, core::End end) {
-  return end == core::End::Start ? core::Curve::start(road.reference_line)
-                                 : core::Curve::end(road.reference_line);
-}
 
 std::string joint_node(SumoNetwork& network, const core::Road& road, core::End end,
                        const core::RoadEndpoint& other) {
@@ -27,9 +23,9 @@ std::string joint_node(SumoNetwork& network, const core::Road& road, core::End e
                           std::pair<std::string_view, std::string_view>(other_name, other_word);
   std::string id = this_first ? support::format("n_{}_{}", name, word)
                               : support::format("n_{}_{}", other_name, other_word);
-  const core::Point3 p = end_point(road, end);
+  const core::Point3 p = core::road_end_point(road, end);
   const core::Road* other_road = network.map.roads.get(other.road);
-  const core::Point3 at = other_road ? p + (end_point(*other_road, other.end) - p) * 0.5 : p;
+  const core::Point3 at = other_road ? p + (core::road_end_point(*other_road, other.end) - p) * 0.5 : p;
   return add_node(network, std::move(id), at, SumoNode::Kind::Plain, false, std::nullopt);
 }
 
@@ -48,7 +44,7 @@ std::string junction_node(SumoNetwork& network, const core::Road& road, core::En
                                   : SumoNode::Kind::Plain;
   // A road inside a junction has no place of its own: the junction's node, at its end.
   return add_node(network, place ? place->node : "j_" + sumo_junction_name(network.names, junction),
-                  place ? place->position : end_point(road, end), kind,
+                  place ? place->position : core::road_end_point(road, end), kind,
                   network.right_of_way_junctions.contains(junction), junction);
 }
 
@@ -81,7 +77,7 @@ std::string road_end_node(SumoNetwork& network, const core::Road& road, core::En
     return add_node(network,
                     support::format("n_{}_{}", sumo_road_name(network.names, road.id),
                                     core::end_word(end)),
-                    end_point(road, end), SumoNode::Kind::DeadEnd, false, std::nullopt);
+                    core::road_end_point(road, end), SumoNode::Kind::DeadEnd, false, std::nullopt);
   }
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*link)) {
     return joint_node(network, road, end, *other);

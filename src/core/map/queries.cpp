@@ -40,6 +40,10 @@ std::vector<LaneId> successors(const Map& map, const LaneId& lane) {
   return out;
 }
 
+Point3 road_end_point(const Road& road, End end) {
+  return end == End::Start ? Curve::start(road.reference_line) : Curve::end(road.reference_line);
+}
+
 std::optional<Point3> lane_end_point(const Map& map, const LaneEndpoint& end) {
   const Lane* lane = map.lanes.get(end.lane);
   if (lane == nullptr) return std::nullopt;
@@ -170,9 +174,7 @@ std::optional<std::pair<Point3, Point3>> approach_at(const Road& road, End end) 
   auto tangent = end == End::Start ? Curve::start_tangent(road.reference_line)
                                    : Curve::end_tangent(road.reference_line);
   if (!tangent) return std::nullopt;
-  return std::pair<Point3, Point3>(
-      end == End::Start ? Curve::start(road.reference_line) : Curve::end(road.reference_line),
-      *tangent);
+  return std::pair<Point3, Point3>(road_end_point(road, end), *tangent);
 }
 
 // Hands each end of the road linked to a junction to visit(junction, end) in turn, the start

@@ -30,6 +30,8 @@ std::vector<LaneId> lane_route(const Map& map, const LaneId& start);
 // junction, where a vehicle's route starts when none is given; nothing when there is none.
 const Lane* first_drivable_lane_outside_junction(const Map& map);
 
+// Where the road's reference line ends at `end`.
+Point3 road_end_point(const Road& road, End end);
 // Where a lane's centre line ends at `end`; nothing for a lane not on the map.
 std::optional<Point3> lane_end_point(const Map& map, const LaneEndpoint& end);
 // The distance between two lane ends' centres; nothing when either lane is not on the map.

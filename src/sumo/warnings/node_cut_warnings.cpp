@@ -12,10 +12,10 @@ namespace korvane::sumo {
 
 namespace {
 
-// A lane is named where its cuts take more than this off it, metres, and more than kLeastShare
+// A lane is named where its cuts take more than this off it, metres, and more than kNamedShare
 // of its length.
-constexpr double kLeastCut = 3.0;
-constexpr double kLeastShare = 0.05;
+constexpr double kNamedCut = 3.0;
+constexpr double kNamedShare = 0.05;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ std::vector<std::string> node_cut_sentences(const SumoNetwork& network) {
       const LaneSlot slot{e, l};
       const double cut = node_cut(network, slot, false) + node_cut(network, slot, true);
       const double length = plan_length(edge.lanes[l].shape);
-      if (!(cut > std::max(kLeastCut, kLeastShare * length))) continue;
+      if (!(cut > std::max(kNamedCut, kNamedShare * length))) continue;
       if (!listed.empty()) listed += ", ";
       listed += support::format("{} ({:.1} m of {:.1} m)", edge.lanes[l].lane, cut, length);
       ++n;
