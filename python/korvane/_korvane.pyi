@@ -207,8 +207,9 @@ class Map:
         "end"; left out, the end of `a` meets the start of `b`. A junction whose approaches
         all point at the centre meets roads end to end, which only `ends` can say. Through a
         `junction` only driving and biking lanes are paired, and each movement is built as a
-        connecting lane that runs forward from end to end and bends nowhere tighter than half
-        its width; where none can (lane ends too close for the turn with a lane that wide, or
+        connecting lane that runs forward from end to end, bends nowhere tighter than half
+        its width and runs no longer than 4 times the distance between its ends and 60 m
+        besides; where none can (lane ends too close for the turn with a lane that wide, or
         one behind the other), the map's next build (its validation, an inspection or an
         export) raises ValueError naming both roads, their ends and the lanes. Returns the
         movements created, as (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes."""

@@ -47,8 +47,9 @@ constexpr const char* kConnectDoc =
     "\"end\"; left out, the end of `a` meets the start of `b`. A junction whose approaches\n"
     "all point at the centre meets roads end to end, which only `ends` can say. Through a\n"
     "`junction` only driving and biking lanes are paired, and each movement is built as a\n"
-    "connecting lane that runs forward from end to end and bends nowhere tighter than half\n"
-    "its width; where none can (lane ends too close for the turn with a lane that wide, or\n"
+    "connecting lane that runs forward from end to end, bends nowhere tighter than half\n"
+    "its width and runs no longer than 4 times the distance between its ends and 60 m\n"
+    "besides; where none can (lane ends too close for the turn with a lane that wide, or\n"
     "one behind the other), the map's next build (its validation, an inspection or an\n"
     "export) raises ValueError naming both roads, their ends and the lanes. Returns the\n"
     "movements created, as (from_lane_id, to_lane_id) pairs in the order of `a`'s lanes.";

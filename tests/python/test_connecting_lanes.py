@@ -334,3 +334,134 @@ def test_a_read_connecting_road_that_folds_keeps_its_fold_and_validates(tmp_path
     assert turn_back(m.lane_centerline("lane/2/0"), 0.01) > 150.0
     m.validate()
     assert m.issues() == []
+
+
+
+def overlong(m) -> dict[str, tuple[float, float]]:
+    """The connecting lanes of `m` (lane/<junction>/<movement>/0) whose centre lines run longer
+    in plan than 4 times the plan distance between their ends and 60 m besides: the length and
+    the distance of each."""
+    found = {}
+    for lane in m.lane_ids():
+        if lane.count("/") != 3:
+            continue
+        line = m.lane_centerline(lane)
+        length = sum(math.dist(p[:2], q[:2]) for p, q in zip(line, line[1:]))
+        apart = math.dist(line[0][:2], line[-1][:2])
+        if length > 4 * apart + 60:
+            found[lane] = (length, apart)
+    return found
+
+
+def loop_pair(number: str):
+    """../shared/repro/generated/connect_loop_NNN.json's two roads on a map, and the call that
+    joins them as connect_long_loops.py does."""
+    spec = json.loads((REPRO / "generated" / f"connect_loop_{number}.json").read_text())
+
+    def lanes(side):
+        return [Lane(lane["width"], lane["direction"],
+                     width_profile=[tuple(knot) for knot in lane["profile"]], taper=lane["taper"])
+                if "profile" in lane else Lane(lane["width"], lane["direction"])
+                for lane in side["lanes"]]
+
+    m = Map(name="pair")
+    a, b = (m.add_road(lanes(spec[name]), points=[tuple(p) for p in spec[name]["points"]],
+                       name=name) for name in "ab")
+    j = m.add_junction("j")
+    if spec["via"] == "lanes":
+        last = lambda side: [k for k, lane in enumerate(spec[side]["lanes"])
+                             if lane["direction"] == "forward"] or [0]
+        return m, lambda: m.connect_lanes(a.lanes()[last("a")[-1]], b.lanes()[last("b")[0]],
+                                          junction=j)
+    ends = {"ends": tuple(spec["ends"])} if spec["ends"] else {}
+    return m, lambda: m.connect(a, b, junction=j, **ends)
+
+
+@pytest.mark.parametrize("number, refused", [
+    # A road behind the other facing the same way (121 m apart, 15 m aside): a lane turning
+    # round twice, in 3.6 km.
+    ("211", "cannot connect road/a to road/b: through junction/j, no lane 3.60 m wide runs "
+            "forward from lane/a/0 at the start of road/a into lane/b/0 at the end of road/b, "
+            "as their ends are 121.010 m apart"),
+    # A U-turn 6.8 m across 33 m ahead, in 658 m over other lanes.
+    ("127", "cannot connect road/a to road/b: through junction/j, no lane 4.41 m wide runs "
+            "forward from lane/a/0 at the start of road/a into lane/b/0 at the end of road/b, "
+            "as their ends are 33.531 m apart"),
+    # Turning round twice 28.7 m apart with a lane 3.84 m wide: no curve of a connecting
+    # road's kind leaves it room, however long.
+    ("026", "cannot connect road/b to road/a: through junction/j, no lane 3.84 m wide runs "
+            "forward from lane/b/2 at the start of road/b into lane/a/2 at the end of road/a, "
+            "as their ends are 28.700 m apart"),
+])
+def test_the_shared_long_loops_are_refused_naming_both_roads(number, refused, tmp_path):
+    if REPRO is None:
+        pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
+                    "KORVANE_OPENDRIVE_REPRO names none")
+    m, join = loop_pair(number)
+    join()
+    message, notes = refusal_of(m.validate)
+    assert message.startswith(refused), message
+    assert message.endswith("and the turn between them is too tight for its width; give the "
+                            "junction more room between the two road ends, or turn them to face "
+                            "each other")
+    assert len(notes) == 1 and notes[0].startswith("while building road/j/")
+
+
+def far_pair(seed: int):
+    """Two straight roads of 0 to 4 lanes a side (one at least, some tapering), each facing any
+    way, their ends to join 0.1 to 200 m apart at any bearing and heights within 2 m, and the
+    ends drawn: [(name, lanes, points)] and the ends, the ends to join at (0, 0) and beside it."""
+    rng = random.Random(seed)
+    ends = (rng.choice(("start", "end")), rng.choice(("start", "end")))
+    gap, bearing = 0.1 * 2000 ** rng.random(), rng.uniform(-math.pi, math.pi)
+    joints = [(0.0, 0.0, 0.0), (gap * math.cos(bearing), gap * math.sin(bearing),
+                                rng.uniform(-2, 2))]
+    roads = []
+    for name, end, at in zip("ab", ends, joints):
+        way, length = rng.uniform(-math.pi, math.pi), rng.uniform(15, 120)
+        far = (at[0] + length * math.cos(way), at[1] + length * math.sin(way),
+               at[2] + rng.uniform(-3, 3))
+        roads.append((name, random_lanes(rng, length), [far, at] if end == "end" else [at, far]))
+    return roads, ends
+
+
+def joined_pairs(seeds, at=lambda seed: (0.0, 0.0), name="pairs"):
+    """One map of far_pair's roads for each seed, moved to `at(seed)` and joined through a
+    junction of their own (road a<seed> and b<seed>, junction j<seed>) by `connect`."""
+    m = Map(name=name)
+    for seed in seeds:
+        (_, a_lanes, a_points), (_, b_lanes, b_points) = far_pair(seed)[0]
+        x, y = at(seed)
+        moved = lambda points: [(p[0] + x, p[1] + y, p[2]) for p in points]
+        a = m.add_road(a_lanes, points=moved(a_points), name=f"a{seed}")
+        b = m.add_road(b_lanes, points=moved(b_points), name=f"b{seed}")
+        m.connect(a, b, junction=m.add_junction(f"j{seed}"), ends=far_pair(seed)[1])
+    return m
+
+
+def test_random_pairs_apart_are_laid_within_four_times_their_distance_or_refused(tmp_path):
+    # Each pair built alone: refused naming both roads, or every connecting lane no longer in
+    # plan than 4 times the distance between its ends and 60 m besides.
+    laid, refused = [], {}
+    for seed in range(240):
+        try:
+            m = joined_pairs([seed])
+            m.validate()
+        except ValueError as e:
+            assert str(e).startswith((f"no lane of road/a{seed} pairs with a lane of road/b{seed}",
+                                      f"no lane of road/b{seed} pairs with a lane of road/a{seed}",
+                                      f"cannot connect road/a{seed} to road/b{seed}: through",
+                                      f"cannot connect road/b{seed} to road/a{seed}: through")), (
+                seed, str(e))
+            refused[seed] = str(e)
+            continue
+        assert overlong(m) == {}, seed
+        laid.append(seed)
+    assert len(laid) > 150, refused
+    # The pairs laid, all on one map 2 km apart: lanelet2's routing graph follows every join
+    # between driving lanes.
+    m = joined_pairs(laid, lambda seed: (2000.0 * (seed % 16), 2000.0 * (seed // 16)), "laid")
+    joins = Joins.exported(m, tmp_path)
+    assert len(joins.driving_joins()) > 300
+    assert [c["id"] for c in joins.driving_joins()
+            if not joins.follows(c["from"]["lane"], c["to"]["lane"])] == []

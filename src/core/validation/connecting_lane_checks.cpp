@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/geometry/line_turns.hpp"
+#include "core/map/connecting_lane.hpp"
 #include "support/format.hpp"
 
 namespace korvane::core {
@@ -27,11 +28,10 @@ struct TightBend {
   double width = 0;
 };
 
-std::optional<TightBend> tightest_bend(const Lane& lane, const std::vector<Point3>& line) {
+std::optional<TightBend> tightest_bend(const Lane& lane, const LineBends& bends) {
   // The lane is nowhere wider than its widest knot: a bend with room for that needs no width.
   double widest = 0;
   for (const WidthKnot& knot : lane.width.knots) widest = std::max(widest, knot.width);
-  const LineBends bends = line_bends(line, kShortestStep);
   std::optional<TightBend> tightest;
   double least = 1 - kBendAllowance;
   const auto [first, last] = lane.station_range;
@@ -67,9 +67,19 @@ void check_connecting_lanes(const Map& map, std::vector<ValidationIssue>& issues
                           fold->angle * kDegreesPerRadian, fold->at.x, fold->at.y)});
       continue;
     }
+    // Its plan length along steps of a centimetre or more, no longer than the line's own.
+    const LineBends bends = line_bends(line->points, kShortestStep);
+    const double apart = plan_distance(line->points.front(), line->points.back());
+    if (bends.length > longest_connecting_lane(apart)) {
+      issues.push_back(ValidationIssue::InvalidBoundary{
+          lane.id, support::format("its centerline runs {:.3} m between ends {:.3} m apart, more "
+                                   "than 4 times their distance and 60 m besides, so the "
+                                   "connecting lane loops far out of its junction",
+                                   bends.length, apart)});
+    }
     // A walkway crosses where its sidewalks meet, however tight their corner.
     if (lane.lane_type == LaneType::Sidewalk) continue;
-    if (const auto tight = tightest_bend(lane, line->points)) {
+    if (const auto tight = tightest_bend(lane, bends)) {
       issues.push_back(ValidationIssue::InvalidBoundary{
           lane.id,
           support::format("its centerline bends with a radius of {:.3} m at ({:.3}, {:.3}), "

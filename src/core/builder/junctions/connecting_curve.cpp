@@ -1,6 +1,6 @@
 // A connecting road's Bezier: handles a third of the ends' distance long where its lane runs
 // forward and clear of its width on that curve, else the fairest handle lengths on which it
-// does, a longer handle only where no usual one serves.
+// does, a longer handle only where no usual one serves; none longer than a turn needs.
 #include "core/builder/junctions/connecting_curve.hpp"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "core/geometry/bezier_derivative.hpp"
 #include "core/geometry/line_turns.hpp"
+#include "core/map/connecting_lane.hpp"
 
 namespace korvane::core {
 
@@ -29,6 +30,9 @@ constexpr double kHandleFactors[] = {0.02, 0.03,    0.04, 0.05, 0.07, 0.1,  0.13
                                      1.25, 1.6,     2.0,  2.5,  3.2, 4.0, 5.0,  6.5,
                                      8.0,  10.0,    13.0, 16.0, 20.0, 25.0};
 constexpr std::size_t kLongerHandles = 4;
+// How many handle lengths the finer net tries, in even ratios from the shortest factor's to
+// the longest a lane may run.
+constexpr std::size_t kFinerHandles = 64;
 
 // Parameter steps the curve is measured over, besides the points where its speed is least.
 constexpr std::size_t kMeasureSteps = 256;
@@ -182,6 +186,7 @@ bool surely_clear(const std::array<Point3, 4>& c, double half_width) {
 struct Fit {
   bool clear = false;
   double bending = 0;
+  double length = 0;
 };
 
 Fit fit_of(const Bezier3& bezier, double from_width, double to_width, double reach) {
@@ -193,7 +198,7 @@ Fit fit_of(const Bezier3& bezier, double from_width, double to_width, double rea
   const auto half_width = [&](std::size_t j) {
     return (from_width + (to_width - from_width) * (stations[j] / length)) / 2;
   };
-  Fit fit{true, length / (reach * reach)};
+  Fit fit{true, length / (reach * reach), length};
   for (std::size_t j = 0; j < probes.size(); ++j) {
     const Probe& p = probes[j];
     if (!(p.curvature * half_width(j) <= 1)) fit.clear = false;
@@ -224,6 +229,12 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
   };
   const double d = distance(p0, p3);
   const double reach = std::max({d, ends.from_width, ends.to_width});
+  // No curve longer in plan than a turn between the ends needs: it would loop far out of the
+  // junction.
+  const double longest = longest_connecting_lane(plan_distance(p0, p3));
+  const auto short_enough = [&](const Bezier3& bezier) {
+    return Bezier3::length(bezier) <= longest;
+  };
   const auto fit = [&](const Bezier3& bezier) {
     return fit_of(bezier, ends.from_width, ends.to_width, reach);
   };
@@ -233,34 +244,54 @@ support::Result<std::optional<Bezier3>, GeometryError> connecting_bezier(const C
   const bool third_serves =
       ends.walkway ? runs_forward(*third)
                    : surely_clear(third->control(), half_width) || fit(*third).clear;
-  if (third_serves && samples_turn_gently(*third)) {
+  const bool third_short = short_enough(*third);
+  if (third_serves && third_short && samples_turn_gently(*third)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
   // The fairest of the other handle lengths on which the lane runs clear: first of the usual
-  // ones, then, where none is, of the pairs with a longer handle.
+  // ones, then, where none is, of the pairs with a longer handle, and last of a finer net.
   std::optional<Bezier3> best;
   double least = 0;
+  const auto consider = [&](double from_handle, double to_handle) {
+    const auto c = control(from_handle, to_handle);
+    // Measured first on the control points alone: sampled only when it would be chosen.
+    const Fit tried = fit(Bezier3::unmeasured(c, 1));
+    // The measured line runs no longer than the curve: one longer than allowed is too.
+    if (!tried.clear || !(tried.length <= longest) || (best && !(tried.bending < least))) return;
+    auto bezier = made(c);
+    // Handles so long that the curve would take too many samples are no candidate.
+    if (!bezier || !short_enough(*bezier) || !samples_turn_gently(*bezier)) return;
+    least = tried.bending;
+    best = std::move(bezier).value();
+  };
   const std::size_t usual = std::size(kHandleFactors) - kLongerHandles;
   const auto fairest = [&](bool longer) {
     const std::size_t count = longer ? std::size(kHandleFactors) : usual;
     for (std::size_t i = 0; i < count; ++i) {
       for (std::size_t j = 0; j < count; ++j) {
         if (longer && i < usual && j < usual) continue;
-        const auto c = control(kHandleFactors[i] * reach, kHandleFactors[j] * reach);
-        // Measured first on the control points alone: sampled only when it would be chosen.
-        const Fit tried = fit(Bezier3::unmeasured(c, 1));
-        if (!tried.clear || (best && !(tried.bending < least))) continue;
-        auto bezier = made(c);
-        // Handles so long that the curve would take too many samples are no candidate.
-        if (!bezier || !samples_turn_gently(*bezier)) continue;
-        least = tried.bending;
-        best = std::move(bezier).value();
+        consider(kHandleFactors[i] * reach, kHandleFactors[j] * reach);
       }
     }
   };
   fairest(false);
   if (!best && !ends.walkway) fairest(true);
-  if (!best && ends.walkway && third_serves && samples_turn_gently(*third, kRightAngle)) {
+  // The factors step widely among long handles: where none serves, handle lengths in finer
+  // steps from the shortest factor's up to the longest the lane may run, so that a curve the
+  // bound leaves room for is not passed over.
+  if (!best && !ends.walkway) {
+    const double shortest = kHandleFactors[0] * reach;
+    std::array<double, kFinerHandles> handles{};
+    for (std::size_t k = 0; k < kFinerHandles; ++k) {
+      handles[k] = shortest * std::pow(longest / shortest,
+                                       static_cast<double>(k) / (kFinerHandles - 1));
+    }
+    for (const double from_handle : handles) {
+      for (const double to_handle : handles) consider(from_handle, to_handle);
+    }
+  }
+  if (!best && ends.walkway && third_serves && third_short &&
+      samples_turn_gently(*third, kRightAngle)) {
     return std::optional<Bezier3>(std::move(third).value());
   }
   return best;

@@ -27,7 +27,8 @@ struct ConnectingEnds {
 // The Bezier from `ends.from` to `ends.to` on which the lane runs forward and clear from end
 // to end: its centre line never stops or turns back and bends nowhere tighter than the lane's
 // half width there, so that neither of its edges folds back, and its samples at the sampling
-// step turn by at most 80 degrees from one to the next (steps under a centimetre passed over).
+// step turn by at most 80 degrees from one to the next (steps under a centimetre passed over);
+// and which runs no longer in plan than longest_connecting_lane of the ends' plan distance.
 // Handles a third of the ends' distance long where that curve serves, as every connecting road
 // had them; otherwise the fairest curve of other handle lengths (the least bending against its
 // length) that serves, with a longer handle (a wider loop) only where no usual length serves.

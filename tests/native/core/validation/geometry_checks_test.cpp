@@ -189,6 +189,33 @@ TEST(ValidateConnectingLanes, ACentreLineThatTurnsBackIsReported) {
   }
 }
 
+// Nor does a connecting lane the builder made run longer in plan than 4 times the plan distance
+// between its ends and 60 m besides: it loops far out of its junction. Going round by 45
+// degrees at a time, 226.066 m for ends 7.071 m apart (the bound 88.284 m); 58.284 m for ends
+// 53.852 m apart passes. A read map's lanes are not asked.
+TEST(ValidateConnectingLanes, ACentreLineLoopingFarOutIsReported) {
+  const std::vector<Point3> round{{0, -1.75, 0},  {30, -1.75, 0},  {50, 18.25, 0},
+                                  {50, 48.25, 0}, {30, 68.25, 0},  {0, 68.25, 0},
+                                  {-20, 48.25, 0}, {-20, 18.25, 0}, {-5, 3.25, 0}};
+  const struct {
+    std::vector<Point3> line;
+    bool built;
+    Strings issues;
+  } cases[] = {
+      {round, true,
+       {"lane lane/j_in_out/1 has an invalid boundary: its centerline runs 226.066 m between "
+        "ends 7.071 m apart, more than 4 times their distance and 60 m besides, so the "
+        "connecting lane loops far out of its junction"}},
+      {round, false, {}},
+      {{round.begin(), round.begin() + 3}, true, {}},
+  };
+  for (const auto& c : cases) {
+    ValidationOptions options;
+    options.built_map = c.built;
+    EXPECT_EQ(validate(connecting_lane_through(c.line), options), c.issues);
+  }
+}
+
 // On from a straight 10 m step round a circle of `radius` that the step touches, by 20 and
 // then 40 degrees: the line bends on that radius at the point 20 degrees round.
 std::vector<Point3> bending_on(double radius) {
