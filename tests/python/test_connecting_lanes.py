@@ -117,7 +117,7 @@ def test_movements_round_to_an_end_behind_loop_forward(tmp_path):
     lengths = {lane: sum(math.dist(p[:2], q[:2]) for p, q in zip(line, line[1:]))
                for lane in connecting_turns(m) for line in [m.lane_centerline(lane)]}
     assert lengths == pytest.approx({"lane/j/a_0_b_0/0": 180.10082410031805,
-                                     "lane/j/b_1_a_1/0": 189.87980977414355}, abs=1e-6)
+                                     "lane/j/b_1_a_1/0": 152.42718456218105}, abs=1e-6)
     assert max(connecting_turns(m).values()) < 10.0
     assert export_everything(m, tmp_path) <= MOST_TURN
     # CARLA's parser leads each road into its loop and the loop into the other road.
@@ -399,7 +399,9 @@ def test_the_shared_long_loops_are_refused_naming_both_roads(number, refused, tm
                     "KORVANE_OPENDRIVE_REPRO names none")
     m, join = loop_pair(number)
     join()
-    message, notes = refusal_of(m.validate)
+    refusal = refusal_of(m.validate)
+    assert refusal is not None, overlong(m)
+    message, notes = refusal
     assert message.startswith(refused), message
     assert message.endswith("and the turn between them is too tight for its width; give the "
                             "junction more room between the two road ends, or turn them to face "
@@ -457,7 +459,8 @@ def test_random_pairs_apart_are_laid_within_four_times_their_distance_or_refused
             continue
         assert overlong(m) == {}, seed
         laid.append(seed)
-    assert len(laid) > 150, refused
+    # (Two of them, seeds 31 and 116, only on handle lengths finer than the usual ones.)
+    assert len(laid) == 174, refused
     # The pairs laid, all on one map 2 km apart: lanelet2's routing graph follows every join
     # between driving lanes.
     m = joined_pairs(laid, lambda seed: (2000.0 * (seed % 16), 2000.0 * (seed // 16)), "laid")

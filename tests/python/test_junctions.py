@@ -359,7 +359,11 @@ def test_random_polyline_roads_joined_through_a_junction_validate(seed):
             # A corner too sharp for its legs, or lanes that do not pair: draw the pair again.
             if "cannot be rounded" in str(e) or "no lane of" in str(e):
                 continue
-            raise
+            # A movement that only a loop far longer than a turn could lay: refused naming both
+            # roads.
+            assert str(e).startswith(("cannot connect road/a to road/b: through junction/j",
+                                      "cannot connect road/b to road/a: through junction/j")), str(e)
+            return
         if moves:  # no traffic can pass between the ends drawn: draw the pair again
             break
     assert issues == []

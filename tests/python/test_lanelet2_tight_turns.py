@@ -123,7 +123,9 @@ def test_every_join_round_a_turn_placed_as_the_tight_turn_is_followed(lanes, tmp
         joins = Joins.exported(m, where)
         if joins.errors or unfollowed(joins) or joins.read_turned():
             lost[(turn, gap)] = (joins.errors[:1], unfollowed(joins), joins.read_turned())
-    assert built >= 50
+    # (Turned 150 degrees, the outer lanes' ends 0.6 to 2.4 m apart are refused: only loops of
+    # 85 to 120 m turn them round.)
+    assert built >= 44
     assert lost == {}
 
 

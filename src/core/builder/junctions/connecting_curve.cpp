@@ -32,7 +32,7 @@ constexpr double kHandleFactors[] = {0.02, 0.03,    0.04, 0.05, 0.07, 0.1,  0.13
 constexpr std::size_t kLongerHandles = 4;
 // How many handle lengths the finer net tries, in even ratios from the shortest factor's to
 // the longest a lane may run.
-constexpr std::size_t kFinerHandles = 64;
+constexpr std::size_t kFinerHandles = 32;
 
 // Parameter steps the curve is measured over, besides the points where its speed is least.
 constexpr std::size_t kMeasureSteps = 256;

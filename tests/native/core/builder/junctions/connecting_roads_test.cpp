@@ -240,6 +240,11 @@ TEST(ConnectingRoad, RunsForwardFromEndToEndOrIsRefused) {
       {{2, -1, 0}, 0, 11.200000000000001, 14, false, 0},                   // looping left
       {{1, -3, 0}, 90, 0, 0, false, 3.1622776601683795},  // 3 m behind, the same way
       {{0, -50, 0}, 90, 0, 0, false, 50},                 // 50 m behind, the same way
+      // No loop longer than 4 times the ends' distance and 60 m besides: the fairest within
+      // that for the first (54 m, where the fairest of all ran 461 m), none for the second
+      // (once 130 m for ends 12 m apart).
+      {{-40, 10, 0}, 60, 16.50249454050871, 26.816553628326655, false, 0},
+      {{8, -10, 0}, -60, 0, 0, false, 11.861},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "b from (" << c.start.x << ", " << c.start.y << ")");
