@@ -31,8 +31,9 @@ struct ConnectingEnds {
 // and which runs no longer in plan than longest_connecting_lane of the ends' plan distance.
 // Handles a third of the ends' distance long where that curve serves, as every connecting road
 // had them; otherwise the fairest curve of other handle lengths (the least bending against its
-// length) that serves, with a longer handle (a wider loop) only where no usual length serves.
-// None where no curve tried serves. A walkway is not held to its width on the first curve (a
+// length) that serves, with a longer handle (a wider loop) only where no usual length serves,
+// and handle lengths in finer steps up to that bound where none of those does. None where no
+// curve tried serves. A walkway is not held to its width on the first curve (a
 // pedestrian crosses where two sidewalks meet, however tight their corner), nor given a longer
 // handle: where no other curve serves, its first curve is kept while its samples turn by no
 // more than a right angle (it does not run back). Bezier3::make's errors for the first curve
