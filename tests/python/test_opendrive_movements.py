@@ -215,6 +215,28 @@ def test_a_converter_map_names_the_movements_a_link_follower_does_not_find(tmp_p
         assert pair not in again.followed, movement
 
 
+CLOVERLEAF = REPRO / "conversions" / "cloverleaf_road29.xodr" if REPRO else None
+
+
+def test_a_road_end_leading_straight_on_more_than_into_a_junction_names_the_road(tmp_path):
+    """cloverleaf_road29: road 28's end leads its three driving lanes and a shoulder straight
+    into road 29, and the shoulder also into connecting road 391 of junction 365, which its
+    link names. Linked to road 29 on the export, CARLA's parser follows every driving movement;
+    the format warnings name the shoulder's into the junction, which a reader following the
+    links does not find."""
+    from test_read_opendrive_links import carla_follows_the_export
+
+    if CLOVERLEAF is None or not CLOVERLEAF.is_file():
+        pytest.skip("no ../shared/repro beside the checkout")
+    m = korvane.read_opendrive(CLOVERLEAF)
+    assert [w for w in m.format_warnings() if "reader following the links" in w] == [
+        "1 lane connection is written where a reader following the links out of the lane it "
+        "leaves does not find it (a lane's link names the lane entered, or its road's link a "
+        "junction whose connection leads into a road that names it back): "
+        "connection/365/28_3/391_1"]
+    carla_follows_the_export(m, CLOVERLEAF, tmp_path)
+
+
 def left_hand_pair(tmp_path: pathlib.Path) -> pathlib.Path | None:
     """The corpus's zero_width_lanes_map with rule="LHT" on its roads 1 and 3, as its publisher
     also ships it: road 3 runs from road 1's end back to it, and under left-hand traffic one
