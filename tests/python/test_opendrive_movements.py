@@ -180,6 +180,21 @@ def test_a_road_end_no_movement_uses_is_written_without_a_link(tmp_path):
                            ("road/7", "road/24", "start", [("-1", "-1")])]
 
 
+def unfound_sentence(connections: list[str]) -> str:
+    """The format warning naming these connections as movements a reader following the
+    export's links does not find."""
+    one = len(connections) == 1
+    return (f"{len(connections)} lane connection{' is' if one else 's are'} written where a "
+            f"reader following the links out of the lane {'it' if one else 'each'} leaves does "
+            f"not find {'it' if one else 'them'} (a lane's link names the lane entered, or its "
+            "road's link a junction whose connection leads into a road that names it back): "
+            + ", ".join(f"connection/{c}" for c in connections))
+
+
+def unfound_said(m: korvane.Map) -> list[str]:
+    return [w for w in m.format_warnings() if "reader following the links" in w]
+
+
 DIGITAF = REPRO / "foreign" / "digitaf.xodr" if REPRO else None
 # digitaf's movements whose lanes lie 5.6 to 9.5 m apart, each joining a road outside a junction
 # to one its links do not lead to there (the converter links them through junctions that hold
@@ -197,11 +212,7 @@ def test_a_converter_map_names_the_movements_a_link_follower_does_not_find(tmp_p
     if DIGITAF is None or not DIGITAF.is_file():
         pytest.skip("no ../shared/repro beside the checkout")
     m = korvane.read_opendrive(DIGITAF)
-    assert [w for w in m.format_warnings() if "reader following the links" in w] == [
-        "5 lane connections are written where a reader following the links out of the lane "
-        "each leaves does not find them (a lane's link names the lane entered, or its road's "
-        "link a junction whose connection leads into a road that names it back): "
-        + ", ".join(f"connection/{c}" for c in DIGITAF_UNFOUND)]
+    assert unfound_said(m) == [unfound_sentence(DIGITAF_UNFOUND)]
     pytest.importorskip("carla")
     exported = tmp_path / "export.xodr"
     lanes, _ = numbering(m, exported)
@@ -229,11 +240,7 @@ def test_a_road_end_leading_straight_on_more_than_into_a_junction_names_the_road
     if CLOVERLEAF is None or not CLOVERLEAF.is_file():
         pytest.skip("no ../shared/repro beside the checkout")
     m = korvane.read_opendrive(CLOVERLEAF)
-    assert [w for w in m.format_warnings() if "reader following the links" in w] == [
-        "1 lane connection is written where a reader following the links out of the lane it "
-        "leaves does not find it (a lane's link names the lane entered, or its road's link a "
-        "junction whose connection leads into a road that names it back): "
-        "connection/365/28_3/391_1"]
+    assert unfound_said(m) == [unfound_sentence(["365/28_3/391_1"])]
     carla_follows_the_export(m, CLOVERLEAF, tmp_path)
 
 
