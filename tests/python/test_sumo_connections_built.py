@@ -86,12 +86,17 @@ LACKING = [("repro", "contradictions/lanes_fold_on_tight_arc.xodr"),
            ("corpus", "esmini__EnvironmentSimulator__Unittest__xodr__lane_offset_intersection.xodr")]
 
 
-@pytest.mark.parametrize("folder,name", LACKING, ids=[n for _, n in LACKING])
-def test_netconvert_adds_no_connection_the_map_lacks(folder, name, tmp_path):
+def shared_map(folder: str, name: str) -> korvane.Map:
+    """The map read from a file of ../shared/repro ("repro") or ../shared/corpus ("corpus")."""
     root = REPRO if folder == "repro" else FOLDER
     if root is None or not (root / name).is_file():
         pytest.skip(f"{name} is not beside the checkout (../shared)")
-    m = korvane.read_opendrive(root / name)
+    return korvane.read_opendrive(root / name)
+
+
+@pytest.mark.parametrize("folder,name", LACKING, ids=[n for _, n in LACKING])
+def test_netconvert_adds_no_connection_the_map_lacks(folder, name, tmp_path):
+    m = shared_map(folder, name)
     prefix = built(m, tmp_path)
     assert connections_the_map_lacks(m, tmp_path, prefix) == []
 
@@ -117,10 +122,7 @@ SPIKING = [("corpus", "commonroad__reference_xodr_files__DEU_Muehlhausen-2_2_T-1
 
 @pytest.mark.parametrize("folder,name", SPIKING, ids=[n for _, n in SPIKING])
 def test_no_internal_lane_spikes_out_and_back(folder, name, tmp_path):
-    root = REPRO if folder == "repro" else FOLDER
-    if root is None or not (root / name).is_file():
-        pytest.skip(f"{name} is not beside the checkout (../shared)")
-    m = korvane.read_opendrive(root / name)
+    m = shared_map(folder, name)
     prefix = built(m, tmp_path)
     assert internal_lanes_spiking(tmp_path, prefix) == []
     assert connections_the_map_lacks(m, tmp_path, prefix) == []
