@@ -177,8 +177,9 @@ TEST(SumoConnectionFile, StatedConnectionsCrossingsAndDeletes) {
   n.edges[walk].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian"};
   const std::uint64_t shared = net.edge("shared", "a", "b");
   n.edges[shared].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian bicycle"};
-  net.edge("to_dead", "c", "dead");
+  net.edge("to_dead", "c", "dead");  // a dead end's turnaround is forbidden too
   straight_edge(n, "to_nowhere", "c", "nowhere", {200, 0, 0}, {250, 0, 0}, {driving()});
+  straight_edge(n, "from_dead", "dead", "far", {300, 0, 0}, {350, 0, 0}, {driving()});
   n.connections[ConnectionKey{cut, 0, out, 0}];
   n.wait_positions[ConnectionKey{cut, 0, out, 0}] = 5.25;  // where a yielding vehicle waits
   n.crossings[CrossingKey{"b", {out, cut}}] = SumoCrossing{3.25, {}, {}};
@@ -194,7 +195,8 @@ TEST(SumoConnectionFile, StatedConnectionsCrossingsAndDeletes) {
                 "    <delete from=\"back\" to=\"walk\"/>",
                 "    <delete from=\"back\" to=\"shared\"/>",
                 "    <delete from=\"shared\" to=\"out\"/>",
-                "    <delete from=\"shared\" to=\"back\"/>"}));
+                "    <delete from=\"shared\" to=\"back\"/>",
+                "    <delete from=\"to_dead\" to=\"from_dead\"/>"}));
 }
 
 TEST(SumoTrafficLightFile, ProgramsInNodeOrder) {
