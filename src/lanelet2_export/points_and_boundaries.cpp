@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "core/map/junction.hpp"
@@ -367,6 +368,147 @@ support::Result<void, Lanelet2Error> place_read_middles(Lanelet2Builder& builder
   return {};
 }
 
+// A new point with the next point id, handed to the builder's point_made, then to `made`
+// while its attributes are still held.
+template <class Made>
+support::Result<void, Lanelet2Error> new_point(Lanelet2Builder& builder,
+                                               const core::Point3& point,
+                                               const AttributePairs& extra, const Made& made) {
+  const PrimitiveId id = builder.take_point_id();
+  KORVANE_TRY_ASSIGN(const FrameOffset local, to_lanelet2_frame(builder.frame, point));
+  using Attribute = std::pair<std::string_view, std::string_view>;
+  if (extra.empty()) {
+    // The usual point: local_x and local_y alone, already in key order, in short texts that
+    // ask no memory of their own.
+    std::string x_text;
+    std::string y_text;
+    support::append_fixed(x_text, local.east, 6);
+    support::append_fixed(y_text, local.north, 6);
+    const std::array<Attribute, 2> attributes{{{"local_x", x_text}, {"local_y", y_text}}};
+    const MadePoint view{id, point, attributes};
+    if (builder.point_made) builder.point_made(view);
+    made(view);
+    return {};
+  }
+  lanelet2::AttributeMap attributes;
+  attributes.emplace("local_x", support::fixed(local.east, 6));
+  attributes.emplace("local_y", support::fixed(local.north, 6));
+  for (const auto& [key, value] : extra) attributes.insert_or_assign(key, value);
+  std::vector<Attribute> ordered(attributes.begin(), attributes.end());
+  const MadePoint view{id, point, ordered};
+  if (builder.point_made) builder.point_made(view);
+  made(view);
+  return {};
+}
+
+// The lane ends the map's connections join each lane's start and end to, by lane.
+using JoinsAtEnds =
+    std::unordered_map<core::LaneId, std::array<std::vector<core::LaneEndpoint>, 2>>;
+
+JoinsAtEnds joins_at_ends(const core::Map& map) {
+  JoinsAtEnds out;
+  for (const core::LaneConnection& connection : map.connections) {
+    out[connection.from.lane][static_cast<std::size_t>(connection.from.end)].push_back(
+        connection.to);
+    out[connection.to.lane][static_cast<std::size_t>(connection.to.end)].push_back(
+        connection.from);
+  }
+  return out;
+}
+
+std::span<const core::LaneEndpoint> joined_at(const JoinsAtEnds& joins, const core::LaneId& lane,
+                                              core::End end) {
+  const auto found = joins.find(lane);
+  if (found == joins.end()) return {};
+  return found->second[static_cast<std::size_t>(end)];
+}
+
+// A boundary that ends on the point it starts from (a ring's, whose end comes round to its
+// start), given a point of its own at its end: the point both its ends were, the one its end
+// is now, and the lanes it bounds.
+struct OpenedRing {
+  PrimitiveId closing = 0;
+  PrimitiveId end = 0;
+  std::vector<core::LaneId> lanes;
+};
+
+// Gives each boundary of the section that ends on the point it starts from a point of its own
+// at its end, where it lies (OpenedRing, into `opened`), unless a lane it bounds is joined to
+// itself, end to start, or a lane end is joined both to the start of a lane it bounds and to
+// the end of one: there the map goes round. lanelet2 follows a lanelet into every lanelet whose
+// bounds start on the points its bounds end on, so a lane whose two sides close would follow
+// itself where the map holds no such movement.
+support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
+                                                const std::vector<const core::Lane*>& lanes,
+                                                const SectionLines& lines,
+                                                const JoinsAtEnds& joins,
+                                                std::vector<OpenedRing>& opened) {
+  for (std::size_t i = 0; i < lines.made.size(); ++i) {
+    std::vector<PrimitiveId>& refs = builder.ways[lines.made[i].way].node_refs;
+    const std::vector<core::Point3>& at = lines.positions[i];
+    if (refs.size() < 3 || at.size() != refs.size() || refs.front() != refs.back() ||
+        std::all_of(refs.begin(), refs.end(), [&](PrimitiveId id) { return id == refs.front(); })) {
+      continue;
+    }
+    OpenedRing ring{refs.front(), 0, {}};
+    for (const core::Lane* lane : lanes) {
+      if (lines.side(*lane, lane->left_edge) == i || lines.side(*lane, lane->right_edge) == i) {
+        ring.lanes.push_back(lane->id);
+      }
+    }
+    const auto on_ring = [&](const core::LaneId& lane) {
+      return std::find(ring.lanes.begin(), ring.lanes.end(), lane) != ring.lanes.end();
+    };
+    // Whether the lane end is one a ring's lane starts at, or is joined to a ring's lane's start.
+    const auto into_start = [&](const core::LaneEndpoint& other) {
+      if (other.end == core::End::Start && on_ring(other.lane)) return true;
+      return std::any_of(ring.lanes.begin(), ring.lanes.end(), [&](const core::LaneId& lane) {
+        const auto starts = joined_at(joins, lane, core::End::Start);
+        return std::find(starts.begin(), starts.end(), other) != starts.end();
+      });
+    };
+    const bool goes_round =
+        std::any_of(ring.lanes.begin(), ring.lanes.end(), [&](const core::LaneId& lane) {
+          const auto ends = joined_at(joins, lane, core::End::End);
+          return std::any_of(ends.begin(), ends.end(), into_start);
+        });
+    if (goes_round) continue;
+    KORVANE_TRY(new_point(builder, at.back(), {},
+                          [&](const MadePoint& made) { refs.back() = made.id; }));
+    ring.end = refs.back();
+    opened.push_back(std::move(ring));
+  }
+  return {};
+}
+
+// Moves to each opened ring's end point the ends of the boundaries of the lanes joined to the
+// end of a lane it bounds that lie on its closing point: the ring's lanes lead into them there,
+// as the lanes joined to their start lead into them at the closing point.
+void join_ring_ends(Lanelet2Builder& builder, const std::vector<OpenedRing>& opened,
+                    const JoinsAtEnds& joins) {
+  for (const OpenedRing& ring : opened) {
+    for (const core::LaneId& lane : ring.lanes) {
+      for (const core::LaneEndpoint& other : joined_at(joins, lane, core::End::End)) {
+        const core::Lane* beyond = builder.map.lanes.get(other.lane);
+        if (beyond == nullptr) continue;
+        for (const std::int32_t edge : {beyond->left_edge, beyond->right_edge}) {
+          const auto bound = lane_bound(builder, *beyond, edge);
+          if (!bound) continue;
+          const auto way = std::lower_bound(
+              builder.ways.begin(), builder.ways.end(), bound->id(),
+              [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
+          if (way == builder.ways.end() || way->id != bound->id() || way->node_refs.empty()) {
+            continue;
+          }
+          PrimitiveId& end =
+              other.end == core::End::End ? way->node_refs.back() : way->node_refs.front();
+          if (end == ring.closing) end = ring.end;
+        }
+      }
+    }
+  }
+}
+
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
 // own boundary of the lane.
 support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
@@ -392,8 +534,9 @@ support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
 }
 
 support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
-                                                  const core::Road& road,
-                                                  std::uint64_t section) {
+                                                  const core::Road& road, std::uint64_t section,
+                                                  const JoinsAtEnds& joins,
+                                                  std::vector<OpenedRing>& opened) {
   const double step = step_of(builder);
   std::vector<SectionEdge> edges;
   std::vector<OwnBoundary> own;
@@ -443,41 +586,9 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
+  KORVANE_TRY(open_rings(builder, lanes, lines, joins, opened));
   KORVANE_TRY(clear_bound_middles(builder, lanes, lines));
   return place_read_middles(builder, lanes, lines);
-}
-
-// A new point with the next point id, handed to the builder's point_made, then to `made`
-// while its attributes are still held.
-template <class Made>
-support::Result<void, Lanelet2Error> new_point(Lanelet2Builder& builder,
-                                               const core::Point3& point,
-                                               const AttributePairs& extra, const Made& made) {
-  const PrimitiveId id = builder.take_point_id();
-  KORVANE_TRY_ASSIGN(const FrameOffset local, to_lanelet2_frame(builder.frame, point));
-  using Attribute = std::pair<std::string_view, std::string_view>;
-  if (extra.empty()) {
-    // The usual point: local_x and local_y alone, already in key order, in short texts that
-    // ask no memory of their own.
-    std::string x_text;
-    std::string y_text;
-    support::append_fixed(x_text, local.east, 6);
-    support::append_fixed(y_text, local.north, 6);
-    const std::array<Attribute, 2> attributes{{{"local_x", x_text}, {"local_y", y_text}}};
-    const MadePoint view{id, point, attributes};
-    if (builder.point_made) builder.point_made(view);
-    made(view);
-    return {};
-  }
-  lanelet2::AttributeMap attributes;
-  attributes.emplace("local_x", support::fixed(local.east, 6));
-  attributes.emplace("local_y", support::fixed(local.north, 6));
-  for (const auto& [key, value] : extra) attributes.insert_or_assign(key, value);
-  std::vector<Attribute> ordered(attributes.begin(), attributes.end());
-  const MadePoint view{id, point, ordered};
-  if (builder.point_made) builder.point_made(view);
-  made(view);
-  return {};
 }
 
 }  // namespace
@@ -603,12 +714,15 @@ lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking)
 
 support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder) {
   builder.joints = JointPoints::of(builder.map);
+  const JoinsAtEnds joins = joins_at_ends(builder.map);
+  std::vector<OpenedRing> opened;
   for (const core::Road& road : builder.map.roads) {
     KORVANE_TRY(builder.stop_if_asked());
     for (std::uint64_t section = 0; section < road.sections.size(); ++section) {
-      KORVANE_TRY(build_section(builder, road, section));
+      KORVANE_TRY(build_section(builder, road, section, joins, opened));
     }
   }
+  join_ring_ends(builder, opened, joins);
   return {};
 }
 

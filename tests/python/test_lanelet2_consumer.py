@@ -890,8 +890,9 @@ def converted_problems(tmp_path_factory) -> dict[str, dict]:
 def test_every_driving_join_of_a_converted_file_is_followed_or_named(converted_problems, name):
     # Whatever the file: lanelet2 loads its map with no error; a join between driving lanes is a
     # following relation in lanelet2's routing graph (across a lane left out too), or a format
-    # warning names it or a lane it joins; no lanelet follows itself but a ring's (a lane that
-    # ends where it starts), and every lanelet's bounds hold two distinct points or more.
+    # warning names it, or a lane it joins, as not followed; no lanelet follows itself unless the
+    # map joins its lane to itself (a ring's lane ends where it starts, and goes round only where
+    # the map says so), and every lanelet's bounds hold two distinct points or more.
     found = converted_problems[name]
     if "refused" in found:
         pytest.skip(f"the reader refuses the file: {found['refused'][0]}")
