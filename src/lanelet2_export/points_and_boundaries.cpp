@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/map/junction.hpp"
@@ -423,90 +424,152 @@ std::span<const core::LaneEndpoint> joined_at(const JoinsAtEnds& joins, const co
   return found->second[static_cast<std::size_t>(end)];
 }
 
-// A boundary that ends on the point it starts from (a ring's, whose end comes round to its
-// start), given a point of its own at its end: the point both its ends were, the one its end
-// is now, and the lanes it bounds.
-struct OpenedRing {
-  PrimitiveId closing = 0;
-  PrimitiveId end = 0;
-  std::vector<core::LaneId> lanes;
-};
-
-// Gives each boundary of the section that ends on the point it starts from a point of its own
-// at its end, where it lies (OpenedRing, into `opened`), unless a lane it bounds is joined to
-// itself, end to start, or a lane end is joined both to the start of a lane it bounds and to
-// the end of one: there the map goes round. lanelet2 follows a lanelet into every lanelet whose
-// bounds start on the points its bounds end on, so a lane whose two sides close would follow
-// itself where the map holds no such movement.
-support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
-                                                const std::vector<const core::Lane*>& lanes,
-                                                const SectionLines& lines,
-                                                const JoinsAtEnds& joins,
-                                                std::vector<OpenedRing>& opened) {
-  for (std::size_t i = 0; i < lines.made.size(); ++i) {
-    std::vector<PrimitiveId>& refs = builder.ways[lines.made[i].way].node_refs;
-    const std::vector<core::Point3>& at = lines.positions[i];
-    if (refs.size() < 3 || at.size() != refs.size() || refs.front() != refs.back() ||
-        std::all_of(refs.begin(), refs.end(), [&](PrimitiveId id) { return id == refs.front(); })) {
-      continue;
-    }
-    OpenedRing ring{refs.front(), 0, {}};
-    for (const core::Lane* lane : lanes) {
-      if (lines.side(*lane, lane->left_edge) == i || lines.side(*lane, lane->right_edge) == i) {
-        ring.lanes.push_back(lane->id);
-      }
-    }
-    const auto on_ring = [&](const core::LaneId& lane) {
-      return std::find(ring.lanes.begin(), ring.lanes.end(), lane) != ring.lanes.end();
-    };
-    // Whether the lane end is one a ring's lane starts at, or is joined to a ring's lane's start.
-    const auto into_start = [&](const core::LaneEndpoint& other) {
-      if (other.end == core::End::Start && on_ring(other.lane)) return true;
-      return std::any_of(ring.lanes.begin(), ring.lanes.end(), [&](const core::LaneId& lane) {
-        const auto starts = joined_at(joins, lane, core::End::Start);
-        return std::find(starts.begin(), starts.end(), other) != starts.end();
-      });
-    };
-    const bool goes_round =
-        std::any_of(ring.lanes.begin(), ring.lanes.end(), [&](const core::LaneId& lane) {
-          const auto ends = joined_at(joins, lane, core::End::End);
-          return std::any_of(ends.begin(), ends.end(), into_start);
-        });
-    if (goes_round) continue;
-    KORVANE_TRY(new_point(builder, at.back(), {},
-                          [&](const MadePoint& made) { refs.back() = made.id; }));
-    ring.end = refs.back();
-    opened.push_back(std::move(ring));
-  }
-  return {};
+// The way of a line string made, by its id; none for another id.
+lanelet2::OsmWay* way_of(Lanelet2Builder& builder, PrimitiveId id) {
+  const auto found = std::lower_bound(
+      builder.ways.begin(), builder.ways.end(), id,
+      [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
+  return found != builder.ways.end() && found->id == id ? &*found : nullptr;
 }
 
-// Moves to each opened ring's end point the ends of the boundaries of the lanes joined to the
-// end of a lane it bounds that lie on its closing point: the ring's lanes lead into them there,
-// as the lanes joined to their start lead into them at the closing point.
-void join_ring_ends(Lanelet2Builder& builder, const std::vector<OpenedRing>& opened,
-                    const JoinsAtEnds& joins) {
-  for (const OpenedRing& ring : opened) {
-    for (const core::LaneId& lane : ring.lanes) {
-      for (const core::LaneEndpoint& other : joined_at(joins, lane, core::End::End)) {
+// One end of a line string's way: its first point or its last.
+struct WayEnd {
+  lanelet2::OsmWay* way = nullptr;
+  bool last = false;
+
+  PrimitiveId& id() const { return last ? way->node_refs.back() : way->node_refs.front(); }
+  friend bool operator==(const WayEnd&, const WayEnd&) = default;
+};
+
+// The ends of a lane's two bounds at its start or its end, where they lie on the point `at`.
+std::vector<WayEnd> bound_ends_at(Lanelet2Builder& builder, const core::Lane& lane, core::End end,
+                                  PrimitiveId at) {
+  std::vector<WayEnd> out;
+  for (const std::int32_t edge : {lane.left_edge, lane.right_edge}) {
+    const auto bound = lane_bound(builder, lane, edge);
+    lanelet2::OsmWay* way = bound ? way_of(builder, bound->id()) : nullptr;
+    if (way == nullptr || way->node_refs.empty()) continue;
+    const WayEnd found{way, end == core::End::End};
+    if (found.id() == at) out.push_back(found);
+  }
+  return out;
+}
+
+// The way a lane side is bounded by, when it ends on the point it starts from and holds another
+// point between (a ring's side, whose end comes round to its start); none otherwise.
+lanelet2::OsmWay* closed_side(Lanelet2Builder& builder, const core::Lane& lane, std::int32_t edge) {
+  const auto bound = lane_bound(builder, lane, edge);
+  lanelet2::OsmWay* way = bound ? way_of(builder, bound->id()) : nullptr;
+  if (way == nullptr || way->node_refs.size() < 3) return nullptr;
+  const std::vector<PrimitiveId>& refs = way->node_refs;
+  if (refs.front() != refs.back() ||
+      std::all_of(refs.begin(), refs.end(), [&](PrimitiveId id) { return id == refs.front(); })) {
+    return nullptr;
+  }
+  return way;
+}
+
+// Whether the lane is one the export writes a lanelet for.
+bool has_lanelet(const core::Lane& lane) {
+  return lane.lane_type == core::LaneType::Driving ||
+         lane.lane_type == core::LaneType::Sidewalk || lane.lane_type == core::LaneType::Biking;
+}
+
+// Whether a lane end the map joins to the lane's end is its own start, or one joined to its
+// start too: there the map leads the lane round into itself.
+bool goes_round(const JoinsAtEnds& joins, const core::Lane& lane) {
+  const auto starts = joined_at(joins, lane.id, core::End::Start);
+  const auto ends = joined_at(joins, lane.id, core::End::End);
+  return std::any_of(ends.begin(), ends.end(), [&](const core::LaneEndpoint& other) {
+    return (other.lane == lane.id && other.end == core::End::Start) ||
+           std::find(starts.begin(), starts.end(), other) != starts.end();
+  });
+}
+
+// A closed boundary opened: its last point one of its own, and the ends of the lanes' bounds
+// joined to the end of a lane it bounds that lay on its closing point moved there.
+struct Opening {
+  lanelet2::OsmWay* way = nullptr;
+  std::vector<WayEnd> moved;
+};
+
+// How the closed way `way`, a side of `side_of`, opens, or nothing where it cannot: where a lane
+// it bounds goes round into itself, or the ends of the bounds of lanes joined to the end of a
+// lane it bounds and of those joined to the start of one lie on one way's end (the map leads them
+// into the ring and out of it through one point).
+std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& joins,
+                               const core::Lane& side_of, lanelet2::OsmWay* way) {
+  const PrimitiveId closing = way->node_refs.front();
+  Opening out{way, {}};
+  std::vector<WayEnd> kept;
+  for (const core::Lane* section_lane :
+       core::section_lanes(builder.map, side_of.road, side_of.section)) {
+    const core::Lane& lane = *section_lane;
+    const bool on_way = [&] {
+      for (const std::int32_t edge : {lane.left_edge, lane.right_edge}) {
+        const auto bound = lane_bound(builder, lane, edge);
+        if (bound && bound->id() == way->id) return true;
+      }
+      return false;
+    }();
+    if (!on_way) continue;
+    if (goes_round(joins, lane)) return std::nullopt;
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      for (const core::LaneEndpoint& other : joined_at(joins, lane.id, end)) {
         const core::Lane* beyond = builder.map.lanes.get(other.lane);
         if (beyond == nullptr) continue;
-        for (const std::int32_t edge : {beyond->left_edge, beyond->right_edge}) {
-          const auto bound = lane_bound(builder, *beyond, edge);
-          if (!bound) continue;
-          const auto way = std::lower_bound(
-              builder.ways.begin(), builder.ways.end(), bound->id(),
-              [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
-          if (way == builder.ways.end() || way->id != bound->id() || way->node_refs.empty()) {
-            continue;
-          }
-          PrimitiveId& end =
-              other.end == core::End::End ? way->node_refs.back() : way->node_refs.front();
-          if (end == ring.closing) end = ring.end;
-        }
+        std::vector<WayEnd> ends = bound_ends_at(builder, *beyond, other.end, closing);
+        std::vector<WayEnd>& into = end == core::End::End ? out.moved : kept;
+        into.insert(into.end(), ends.begin(), ends.end());
       }
     }
   }
+  for (const WayEnd& end : out.moved) {
+    if (std::find(kept.begin(), kept.end(), end) != kept.end()) return std::nullopt;
+  }
+  return out;
+}
+
+// Opens the boundaries that close (a ring's, whose end comes round to its start) where a lane
+// with a lanelet would otherwise follow itself: lanelet2 follows a lanelet into every lanelet
+// whose bounds start on the points its bounds end on, so a lane both of whose sides close would
+// follow itself where the map holds no such movement. For each such lane the map does not lead
+// round into itself (goes_round), unless a side of it is opened already, the first side that
+// opens (opening) gets a point of its own at its end, where it lies, and the lanes joined to the
+// ends of the lanes it bounds there meet it there. A side of a lane that does not close on both
+// sides stays as it is: the map's movements through its closing point (a turning loop's inner
+// side) meet there.
+support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
+                                                const JoinsAtEnds& joins) {
+  std::unordered_set<PrimitiveId> opened;
+  for (const core::Lane& lane : builder.map.lanes) {
+    if (!has_lanelet(lane)) continue;
+    lanelet2::OsmWay* left = closed_side(builder, lane, lane.left_edge);
+    lanelet2::OsmWay* right = left ? closed_side(builder, lane, lane.right_edge) : nullptr;
+    if (right == nullptr || goes_round(joins, lane) || opened.contains(left->id) ||
+        opened.contains(right->id)) {
+      continue;
+    }
+    for (const auto& [way, side] : {std::pair{left, &lane.left_boundary},
+                                    std::pair{right, &lane.right_boundary}}) {
+      const std::optional<Opening> open = opening(builder, joins, lane, way);
+      if (!open) continue;
+      // Where the closing point lies: its joined group's, else the side's end.
+      core::Point3 at = core::Curve::end(*side);
+      if (const auto group = builder.joints.group_at(at);
+          group && *group < builder.joint_points.size() &&
+          builder.joint_points[*group].id == way->node_refs.back()) {
+        at = builder.joint_points[*group].position;
+      }
+      PrimitiveId made_id = 0;
+      KORVANE_TRY(new_point(builder, at, {}, [&](const MadePoint& made) { made_id = made.id; }));
+      way->node_refs.back() = made_id;
+      for (const WayEnd& end : open->moved) end.id() = made_id;
+      opened.insert(way->id);
+      break;
+    }
+  }
+  return {};
 }
 
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
@@ -534,9 +597,8 @@ support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
 }
 
 support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
-                                                  const core::Road& road, std::uint64_t section,
-                                                  const JoinsAtEnds& joins,
-                                                  std::vector<OpenedRing>& opened) {
+                                                  const core::Road& road,
+                                                  std::uint64_t section) {
   const double step = step_of(builder);
   std::vector<SectionEdge> edges;
   std::vector<OwnBoundary> own;
@@ -586,7 +648,6 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
     builder.section_edges.insert_or_assign(SectionEdgeKey{road.id, section, entry.edge},
                                            std::move(line));
   }
-  KORVANE_TRY(open_rings(builder, lanes, lines, joins, opened));
   KORVANE_TRY(clear_bound_middles(builder, lanes, lines));
   return place_read_middles(builder, lanes, lines);
 }
@@ -714,16 +775,13 @@ lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking)
 
 support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder) {
   builder.joints = JointPoints::of(builder.map);
-  const JoinsAtEnds joins = joins_at_ends(builder.map);
-  std::vector<OpenedRing> opened;
   for (const core::Road& road : builder.map.roads) {
     KORVANE_TRY(builder.stop_if_asked());
     for (std::uint64_t section = 0; section < road.sections.size(); ++section) {
-      KORVANE_TRY(build_section(builder, road, section, joins, opened));
+      KORVANE_TRY(build_section(builder, road, section));
     }
   }
-  join_ring_ends(builder, opened, joins);
-  return {};
+  return open_rings(builder, joins_at_ends(builder.map));
 }
 
 support::Result<LineString, Lanelet2Error> lane_bound(const Lanelet2Builder& builder,
