@@ -429,15 +429,14 @@ void append_unfollowed(const core::Map& map, const Named& named, std::vector<std
         break;
       case Why::ReadTurned:
         why = support::format(
-            "lanelet2's reader may take the lanelet of lane {} the other way round, by where the "
-            "middle points of its bounds lie, and it then meets neither the lanelets before it nor "
-            "those after it",
+            "lanelet2's reader may take the lanelet of lane {} either way round, the middle point "
+            "of a bound of it lying too near the other bound to tell which way that one runs",
             movement.lane);
         break;
       case Why::Apart:
         why = support::format(
-            "the bounds of the lanelet of lane {} end on other points than those the lanelet of "
-            "lane {} starts from",
+            "the bounds of the lanelet of lane {}, as lanelet2's reader takes them, end on other "
+            "points than those the lanelet of lane {} starts from",
             movement.lane, *movement.next);
         break;
     }

@@ -16,14 +16,44 @@ namespace korvane::lanelet2_export {
 namespace {
 
 // A lanelet as lanelet2's reader takes it: the points its bounds start and end on, in its
-// direction of travel, and whether the reader may turn a bound of it round.
+// direction of travel once the reader has turned a bound round where it does, and whether the
+// reader may take it either way (a bound's middle point too near the other bound to tell).
 struct ReadLanelet {
   PrimitiveId left_first = 0;
   PrimitiveId left_last = 0;
   PrimitiveId right_first = 0;
   PrimitiveId right_last = 0;
-  bool turned = false;
+  bool in_doubt = false;
 };
+
+// A bound's point ids and positions in the lanelet's direction of travel.
+struct Bound {
+  std::vector<PrimitiveId> ids;
+  std::vector<core::Point3> at;
+
+  void turn() {
+    std::reverse(ids.begin(), ids.end());
+    std::reverse(at.begin(), at.end());
+  }
+};
+
+// The reader turns the left bound round where the right bound's middle point does not lie on its
+// right, then the right bound where the left bound's middle point, the left bound as it now
+// runs, does not lie on its left (bound_middles.hpp).
+ReadLanelet as_read(Bound left, Bound right) {
+  ReadLanelet out;
+  if (left.ids.empty() || right.ids.empty()) {
+    out.in_doubt = true;
+    return out;
+  }
+  const int right_middle = reader_side(left.at, reader_middle(right.at));
+  if (right_middle >= 0) left.turn();
+  const int left_middle = reader_side(right.at, reader_middle(left.at));
+  if (left_middle <= 0) right.turn();
+  out = {left.ids.front(), left.ids.back(), right.ids.front(), right.ids.back(),
+         right_middle == 0 || left_middle == 0};
+  return out;
+}
 
 // The export's first two stages, and where each point made lies, by its id.
 class Written {
@@ -46,32 +76,25 @@ class Written {
     if (const auto found = read_.find(lane); found != read_.end()) return &found->second;
     const auto lanelet = builder_.lanelets_by_lane.find(lane);
     if (lanelet == builder_.lanelets_by_lane.end()) return nullptr;
-    const auto left = bound(lanelet->second.left_bound());
-    const auto right = bound(lanelet->second.right_bound());
-    ReadLanelet out;
-    if (!left.first.empty() && !right.first.empty()) {
-      out = {left.first.front(), left.first.back(), right.first.front(), right.first.back(),
-             !read_as_written(left.second, right.second)};
-    } else {
-      out.turned = true;
-    }
+    const ReadLanelet out =
+        as_read(bound(lanelet->second.left_bound()), bound(lanelet->second.right_bound()));
     return &read_.emplace(lane, out).first->second;
   }
 
   bool left_out(const core::LaneId& lane) const { return builder_.left_out.contains(lane); }
 
  private:
-  // A bound's point ids and positions in the lanelet's direction of travel.
-  std::pair<std::vector<PrimitiveId>, std::vector<core::Point3>> bound(const LineString& line) {
-    std::pair<std::vector<PrimitiveId>, std::vector<core::Point3>> out;
+  // A bound's point ids and where they lie, in the lanelet's direction of travel.
+  Bound bound(const LineString& line) const {
+    Bound out;
     const lanelet2::OsmWay* way = builder_.way(line.id());
     if (way == nullptr) return out;
-    out.first = way->node_refs;
-    if (line.inverted()) std::reverse(out.first.begin(), out.first.end());
-    for (const PrimitiveId id : out.first) {
+    out.ids = way->node_refs;
+    for (const PrimitiveId id : out.ids) {
       const std::size_t k = static_cast<std::size_t>(id - kFirstPointId);
-      out.second.push_back(k < positions_.size() ? positions_[k] : core::Point3{});
+      out.at.push_back(k < positions_.size() ? positions_[k] : core::Point3{});
     }
+    if (line.inverted()) out.turn();
     return out;
   }
 
@@ -145,9 +168,9 @@ std::vector<UnfollowedMovement> unfollowed_movements(const core::Map& map) {
         for (const core::LaneId& b : targets) {
           const ReadLanelet& from = *written.read(a);
           const ReadLanelet& to = *written.read(b);
-          if (from.turned || to.turned) {
+          if (from.in_doubt || to.in_doubt) {
             return UnfollowedMovement{&connection, UnfollowedMovement::Why::ReadTurned,
-                                      from.turned ? a : b, std::nullopt};
+                                      from.in_doubt ? a : b, std::nullopt};
           }
           if (from.left_last != to.left_first || from.right_last != to.right_first) {
             return UnfollowedMovement{&connection, UnfollowedMovement::Why::Apart, a, b};

@@ -20,8 +20,10 @@ namespace korvane::lanelet2_export {
 struct UnfollowedMovement {
   enum class Why {
     NoLanelet,   // `lane` has no lanelet, nor lanes with lanelets beyond it
-    ReadTurned,  // lanelet2's reader may take the lanelet of `lane` the other way round
-    Apart,       // the bounds of the lanelet of `lane` end on other points than those of `next` start from
+    ReadTurned,  // lanelet2's reader may take the lanelet of `lane` either way round
+    // The bounds of the lanelet of `lane`, as the reader takes them, end on other points than
+    // those of `next` start from.
+    Apart,
   };
   const core::LaneConnection* connection = nullptr;
   Why why = Why::Apart;
