@@ -10,7 +10,6 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "core/map/junction.hpp"
@@ -494,9 +493,10 @@ struct Opening {
 };
 
 // How the closed way `way`, a side of `side_of`, opens, or nothing where it cannot: where a lane
-// it bounds goes round into itself, or the ends of the bounds of lanes joined to the end of a
-// lane it bounds and of those joined to the start of one lie on one way's end (the map leads them
-// into the ring and out of it through one point).
+// it bounds goes round into itself, a lane it bounds is joined at its end to the start of
+// another it bounds, or the ends of the bounds of lanes joined to the end of a lane it bounds and
+// of those joined to the start of one lie on one way's end (the map leads them into the ring and
+// out of it through one point).
 std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& joins,
                                const core::Lane& side_of, lanelet2::OsmWay* way) {
   const PrimitiveId closing = way->node_refs.front();
@@ -525,7 +525,9 @@ std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& join
     }
   }
   for (const WayEnd& end : out.moved) {
-    if (std::find(kept.begin(), kept.end(), end) != kept.end()) return std::nullopt;
+    if (end.way == way || std::find(kept.begin(), kept.end(), end) != kept.end()) {
+      return std::nullopt;
+    }
   }
   return out;
 }
@@ -534,22 +536,18 @@ std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& join
 // with a lanelet would otherwise follow itself: lanelet2 follows a lanelet into every lanelet
 // whose bounds start on the points its bounds end on, so a lane both of whose sides close would
 // follow itself where the map holds no such movement. For each such lane the map does not lead
-// round into itself (goes_round), unless a side of it is opened already, the first side that
-// opens (opening) gets a point of its own at its end, where it lies, and the lanes joined to the
-// ends of the lanes it bounds there meet it there. A side of a lane that does not close on both
-// sides stays as it is: the map's movements through its closing point (a turning loop's inner
-// side) meet there.
+// round into itself (goes_round), the first side that opens (opening) gets a point of its own
+// at its end, where it lies, and the lanes joined to the ends of the lanes it bounds there meet
+// it there. A side of a lane that does not close on both sides stays as it is: the map's
+// movements through its closing point (a turning loop's inner side) meet there.
 support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
                                                 const JoinsAtEnds& joins) {
-  std::unordered_set<PrimitiveId> opened;
   for (const core::Lane& lane : builder.map.lanes) {
     if (!has_lanelet(lane)) continue;
     lanelet2::OsmWay* left = closed_side(builder, lane, lane.left_edge);
     lanelet2::OsmWay* right = left ? closed_side(builder, lane, lane.right_edge) : nullptr;
-    if (right == nullptr || goes_round(joins, lane) || opened.contains(left->id) ||
-        opened.contains(right->id)) {
-      continue;
-    }
+    // A side opened for a lane before it no longer closes.
+    if (right == nullptr || goes_round(joins, lane)) continue;
     for (const auto& [way, side] : {std::pair{left, &lane.left_boundary},
                                     std::pair{right, &lane.right_boundary}}) {
       const std::optional<Opening> open = opening(builder, joins, lane, way);
@@ -565,7 +563,6 @@ support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
       KORVANE_TRY(new_point(builder, at, {}, [&](const MadePoint& made) { made_id = made.id; }));
       way->node_refs.back() = made_id;
       for (const WayEnd& end : open->moved) end.id() = made_id;
-      opened.insert(way->id);
       break;
     }
   }
