@@ -474,17 +474,6 @@ bool has_lanelet(const core::Lane& lane) {
          lane.lane_type == core::LaneType::Sidewalk || lane.lane_type == core::LaneType::Biking;
 }
 
-// Whether a lane end the map joins to the lane's end is its own start, or one joined to its
-// start too: there the map leads the lane round into itself.
-bool goes_round(const JoinsAtEnds& joins, const core::Lane& lane) {
-  const auto starts = joined_at(joins, lane.id, core::End::Start);
-  const auto ends = joined_at(joins, lane.id, core::End::End);
-  return std::any_of(ends.begin(), ends.end(), [&](const core::LaneEndpoint& other) {
-    return (other.lane == lane.id && other.end == core::End::Start) ||
-           std::find(starts.begin(), starts.end(), other) != starts.end();
-  });
-}
-
 // A closed boundary opened: its last point one of its own, and the ends of the lanes' bounds
 // joined to the end of a lane it bounds that lay on its closing point moved there.
 struct Opening {
@@ -492,11 +481,11 @@ struct Opening {
   std::vector<WayEnd> moved;
 };
 
-// How the closed way `way`, a side of `side_of`, opens, or nothing where it cannot: where a lane
-// it bounds goes round into itself, a lane it bounds is joined at its end to the start of
-// another it bounds, or the ends of the bounds of lanes joined to the end of a lane it bounds and
-// of those joined to the start of one lie on one way's end (the map leads them into the ring and
-// out of it through one point).
+// How the closed way `way`, a side of `side_of`, opens, or nothing where it cannot, where the map
+// leads round through its closing point: a lane it bounds is joined at its end to the start of
+// one it bounds (itself, as a ring's lanes the map leads round), or the ends of the bounds of
+// lanes joined to the end of a lane it bounds and of those joined to the start of one lie on one
+// way's end (the map leads them into the ring and out of it through one point).
 std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& joins,
                                const core::Lane& side_of, lanelet2::OsmWay* way) {
   const PrimitiveId closing = way->node_refs.front();
@@ -513,7 +502,6 @@ std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& join
       return false;
     }();
     if (!on_way) continue;
-    if (goes_round(joins, lane)) return std::nullopt;
     for (const core::End end : {core::End::Start, core::End::End}) {
       for (const core::LaneEndpoint& other : joined_at(joins, lane.id, end)) {
         const core::Lane* beyond = builder.map.lanes.get(other.lane);
@@ -535,10 +523,9 @@ std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& join
 // Opens the boundaries that close (a ring's, whose end comes round to its start) where a lane
 // with a lanelet would otherwise follow itself: lanelet2 follows a lanelet into every lanelet
 // whose bounds start on the points its bounds end on, so a lane both of whose sides close would
-// follow itself where the map holds no such movement. For each such lane the map does not lead
-// round into itself (goes_round), the first side that opens (opening) gets a point of its own
-// at its end, where it lies, and the lanes joined to the ends of the lanes it bounds there meet
-// it there. A side of a lane that does not close on both sides stays as it is: the map's
+// follow itself where the map holds no such movement. For each such lane, the first side that
+// opens (opening: the map does not lead round through it) gets a point of its own at its end,
+// where it lies, and the lanes joined to the ends of the lanes it bounds there meet it there. A side of a lane that does not close on both sides stays as it is: the map's
 // movements through its closing point (a turning loop's inner side) meet there.
 support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
                                                 const JoinsAtEnds& joins) {
@@ -547,7 +534,7 @@ support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
     lanelet2::OsmWay* left = closed_side(builder, lane, lane.left_edge);
     lanelet2::OsmWay* right = left ? closed_side(builder, lane, lane.right_edge) : nullptr;
     // A side opened for a lane before it no longer closes.
-    if (right == nullptr || goes_round(joins, lane)) continue;
+    if (right == nullptr) continue;
     for (const auto& [way, side] : {std::pair{left, &lane.left_boundary},
                                     std::pair{right, &lane.right_boundary}}) {
       const std::optional<Opening> open = opening(builder, joins, lane, way);

@@ -611,6 +611,9 @@ RINGS = {
               '<predecessor id="-1"/><successor id="-1"/>')),
         [("lane/1/0", "lane/3/0"), ("lane/1/1", "lane/2/1"), ("lane/2/0", "lane/1/0"),
          ("lane/3/1", "lane/1/1")]),
+    # A turning loop at a road's end: its lane's inner side ends where it starts, where the road's
+    # lanes lead into it and out of it (None: the map's movements, as read).
+    "commonroad__reference_xodr_files__CulDeSac.xodr": (None, None),
 }
 
 
@@ -623,14 +626,17 @@ def test_a_ring_goes_round_only_where_the_map_says_so(tmp_path, name):
     # start. lanelet2's routing graph follows exactly the map's movements, and nothing is named.
     text, movements = RINGS[name]
     if text is None:
-        found = [p for p in REPRO.rglob(name)] if REPRO else []
+        found = [p for folder in (REPRO, FOLDER) if folder for p in folder.rglob(name)]
         if not found:
-            pytest.skip("no repro files beside the checkout (../shared/repro)")
+            pytest.skip("no repro or corpus files beside the checkout (../shared)")
         (path,) = found
     else:
         path = tmp_path / "ring.xodr"
         path.write_text(text)
     m = korvane.read_opendrive(path)
+    if movements is None:
+        movements = m.connections()
+        assert movements
     assert sorted(m.connections()) == sorted(movements)
     out = Exported(m, tmp_path, origin=None)
     assert out.errors == []
