@@ -525,8 +525,9 @@ std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& join
 // whose bounds start on the points its bounds end on, so a lane both of whose sides close would
 // follow itself where the map holds no such movement. For each such lane, the first side that
 // opens (opening: the map does not lead round through it) gets a point of its own at its end,
-// where it lies, and the lanes joined to the ends of the lanes it bounds there meet it there. A side of a lane that does not close on both sides stays as it is: the map's
-// movements through its closing point (a turning loop's inner side) meet there.
+// where it lies, and the lanes joined to the ends of the lanes it bounds there meet it there. A
+// side of a lane that does not close on both sides stays as it is: the map's movements through
+// its closing point (a turning loop's inner side) meet there.
 support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
                                                 const JoinsAtEnds& joins) {
   for (const core::Lane& lane : builder.map.lanes) {

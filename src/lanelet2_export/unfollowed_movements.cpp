@@ -67,8 +67,7 @@ class Written {
   }
 
   bool build() {
-    return build_section_boundaries(builder_).ok() &&
-           build_lane_lanelets(builder_).ok();
+    return build_section_boundaries(builder_).ok() && build_lane_lanelets(builder_).ok();
   }
 
   // The lane's lanelet as read; none when it has none.
