@@ -3,7 +3,9 @@
 // links entering the node (in key order) are grouped into approaches that face each other,
 // and each group gets a green phase (35 s, or 25 s with three groups or more), 3 s of yellow
 // and 2 s of all red. Under green a link yields ("g") where it shares its target lane, turns
-// back, or turns across the opposing stream; else it has priority ("G").
+// back, turns across the opposing stream, or crosses or merges with another green link that
+// has right of way over it as netconvert decides (movement_conflicts.hpp); else it has
+// priority ("G"). So no two crossing links are ever both "G".
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,11 @@ inline constexpr std::uint32_t kGreenTwoGroups = 35;   // a node of one or two a
 inline constexpr std::uint32_t kGreenManyGroups = 25;  // three groups or more
 inline constexpr std::uint32_t kYellow = 3;
 inline constexpr std::uint32_t kAllRed = 2;
+
+// Two approaches face each other within 35 degrees of directly opposite; a turn of more than
+// 150 degrees turns back.
+inline constexpr double kFacingApproach = 0.6108652381980153;
+inline constexpr double kTurnBack = 2.6179938779914944;
 
 // The angle in (-pi, pi].
 double wrap(double angle);

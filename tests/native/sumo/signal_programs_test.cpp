@@ -125,6 +125,35 @@ TEST(SumoSignalPrograms, OppositePairsAndTheTurnsThatYield) {
   }
 }
 
+// One approach from the south, two lanes (lane 0 on the right); movements whose paths cross
+// inside the node: the straighter one goes first, and two of one kind both yield.
+TEST(SumoSignalPrograms, MovementsOfOneApproachThatCrossYield) {
+  const auto state = [](std::vector<std::pair<ConnectionKey, core::Polyline3>> paths) {
+    Junction j;
+    const std::uint64_t in = j.edge(90, true, 2);
+    j.edge(90, false, 2);  // north
+    j.edge(0, false, 2);   // east
+    for (std::uint64_t lane = 0; lane < 2; ++lane) {
+      const double x = lane == 0 ? 1.75 : -1.75;
+      j.network.edges[in].lanes[lane].shape = core::Polyline3{{{x, -10, 0}, {x, 0, 0}}};
+    }
+    for (auto& [key, path] : paths) j.network.connections[key].via_shape = path;
+    return j.program().phases.front().state;
+  };
+  const core::Polyline3 straight_right_lane{{{1.75, 0, 0}, {1.75, 20, 0}}};
+  const core::Polyline3 straight_left_lane{{{-1.75, 0, 0}, {-1.75, 20, 0}}};
+  // From the left lane, turning right across the straight path of the right lane.
+  const core::Polyline3 turn_over{{{-1.75, 0, 0}, {0, 6, 0}, {10, 10, 0}}};
+  EXPECT_EQ(state({{{0, 0, 1, 0}, straight_right_lane}, {{0, 1, 2, 0}, turn_over}}), "Gg");
+  // Beside each other, nothing crosses: both go.
+  const core::Polyline3 turn_beside{{{1.75, 0, 0}, {4, 4, 0}, {10, 5, 0}}};
+  EXPECT_EQ(state({{{0, 0, 2, 0}, turn_beside}, {{0, 1, 1, 1}, straight_left_lane}}), "GG");
+  // Two straight paths swapping lanes: neither goes first.
+  const core::Polyline3 over_left{{{1.75, 0, 0}, {-1.75, 20, 0}}};
+  const core::Polyline3 over_right{{{-1.75, 0, 0}, {1.75, 20, 0}}};
+  EXPECT_EQ(state({{{0, 0, 1, 1}, over_left}, {{0, 1, 1, 0}, over_right}}), "gg");
+}
+
 TEST(SumoSignalPrograms, ApproachGroupsByFacing) {
   const auto groups = [](std::vector<double> headings) {
     Junction j;

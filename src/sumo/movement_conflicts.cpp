@@ -1,0 +1,111 @@
+#include "sumo/movement_conflicts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numbers>
+
+#include "sumo/signal_programs.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+constexpr double kStraight = std::numbers::pi / 4;   // 45 degrees
+
+core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
+
+struct Box {
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = std::numeric_limits<double>::infinity();
+  double max_x = -std::numeric_limits<double>::infinity();
+  double max_y = -std::numeric_limits<double>::infinity();
+};
+
+Box box_of(const std::vector<core::PlanPoint>& path) {
+  Box box;
+  for (const core::PlanPoint& p : path) {
+    box.min_x = std::min(box.min_x, p.x);
+    box.min_y = std::min(box.min_y, p.y);
+    box.max_x = std::max(box.max_x, p.x);
+    box.max_y = std::max(box.max_y, p.y);
+  }
+  return box;
+}
+
+bool paths_cross(const std::vector<core::PlanPoint>& a, const std::vector<core::PlanPoint>& b) {
+  const Box p = box_of(a), q = box_of(b);
+  if (p.max_x < q.min_x || q.max_x < p.min_x || p.max_y < q.min_y || q.max_y < p.min_y) {
+    return false;
+  }
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    for (std::size_t j = 1; j < b.size(); ++j) {
+      if (core::segments_cross(a[i - 1], a[i], b[j - 1], b[j])) return true;
+    }
+  }
+  return false;
+}
+
+// 0 straight on, 1 a turn away from the oncoming stream, 2 a turn across it, 3 a turn back.
+int turn_rank(const Movement& m, core::Handedness handedness) {
+  if (std::abs(m.turn) > kTurnBack) return 3;
+  if (m.straight) return 0;
+  return crosses_opposing_stream(m.turn, handedness) ? 2 : 1;
+}
+
+}  // namespace
+
+std::vector<Movement> movements_of(const SumoNetwork& network,
+                                   std::span<const ConnectionKey> links) {
+  std::vector<Movement> out;
+  out.reserve(links.size());
+  // The least turn out of each from edge to each to edge, for which one is straight on.
+  std::map<std::uint64_t, std::map<std::uint64_t, double>> least;
+  for (const ConnectionKey& key : links) {
+    const SumoEdge& from = network.edges[key.from_edge];
+    const SumoLane& in = from.lanes[key.from_lane];
+    const SumoLane& next = network.edges[key.to_edge].lanes[key.to_lane];
+    Movement m{key.from_edge, key.from_lane, key.to_edge, key.to_lane, end_heading(from.shape),
+               wrap(start_heading(next.shape) - end_heading(in.shape)), from.priority, false, {}};
+    const auto sources = network.connections.find(key);
+    if (sources != network.connections.end() && sources->second.via_shape &&
+        sources->second.via_shape->points.size() >= 2) {
+      for (const core::Point3& p : sources->second.via_shape->points) m.path.push_back(plan(p));
+    } else if (!in.shape.points.empty() && !next.shape.points.empty()) {
+      m.path = {plan(in.shape.points.back()), plan(next.shape.points.front())};
+    }
+    auto [entry, added] = least[key.from_edge].try_emplace(key.to_edge, std::abs(m.turn));
+    if (!added) entry->second = std::min(entry->second, std::abs(m.turn));
+    out.push_back(std::move(m));
+  }
+  for (Movement& m : out) {
+    const auto& turns = least.at(m.from_edge);
+    const double own = turns.at(m.to_edge);
+    m.straight = own < kStraight &&
+                 std::all_of(turns.begin(), turns.end(), [&](const auto& other) {
+                   return other.first == m.to_edge || other.second > own;
+                 });
+  }
+  return out;
+}
+
+bool movements_conflict(const Movement& a, const Movement& b) {
+  if (a.from_edge == b.from_edge && a.from_lane == b.from_lane) return false;
+  if (a.to_edge == b.to_edge && a.to_lane == b.to_lane) return true;
+  return paths_cross(a.path, b.path);
+}
+
+bool goes_first(const Movement& a, const Movement& b, core::Handedness handedness) {
+  if (a.priority != b.priority) return a.priority > b.priority;
+  const int rank_a = turn_rank(a, handedness), rank_b = turn_rank(b, handedness);
+  if (rank_a != rank_b) return rank_a < rank_b;
+  if (a.from_edge == b.from_edge) return false;
+  // From the other's right: a's heading is b's turned to the left (to the right under
+  // left-hand traffic), short of facing it.
+  const double apart = wrap(a.approach - b.approach);
+  if (std::numbers::pi - std::abs(apart) <= kFacingApproach) return false;
+  return handedness == core::Handedness::RightHand ? apart > 0 : apart < 0;
+}
+
+}  // namespace korvane::sumo
