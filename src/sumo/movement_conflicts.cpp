@@ -13,6 +13,7 @@ namespace korvane::sumo {
 namespace {
 
 constexpr double kStraight = std::numbers::pi / 4;   // 45 degrees
+constexpr double kSameTurn = 0.05;  // radians: turns nearer than this count as one
 
 core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
 
@@ -54,14 +55,25 @@ int turn_rank(const Movement& m, core::Handedness handedness) {
   return crosses_opposing_stream(m.turn, handedness) ? 2 : 1;
 }
 
+// Whether the movement turns towards the outer side of its edge (right under right-hand
+// traffic, where lane 0 is), or towards the inner side; a straight movement does neither.
+bool turns_out(const Movement& m, core::Handedness handedness) {
+  return !m.straight && std::abs(m.turn) <= kTurnBack &&
+         (handedness == core::Handedness::RightHand ? m.turn < 0 : m.turn > 0);
+}
+bool turns_in(const Movement& m, core::Handedness handedness) {
+  return !m.straight && std::abs(m.turn) <= kTurnBack &&
+         (handedness == core::Handedness::RightHand ? m.turn > 0 : m.turn < 0);
+}
+
 }  // namespace
 
 std::vector<Movement> movements_of(const SumoNetwork& network,
                                    std::span<const ConnectionKey> links) {
   std::vector<Movement> out;
   out.reserve(links.size());
-  // The least turn out of each from edge to each to edge, for which one is straight on.
-  std::map<std::uint64_t, std::map<std::uint64_t, double>> least;
+  // The turn from each from edge to each to edge, for which one is straight on.
+  std::map<std::uint64_t, std::map<std::uint64_t, double>> edge_turns;
   for (const ConnectionKey& key : links) {
     const SumoEdge& from = network.edges[key.from_edge];
     const SumoLane& in = from.lanes[key.from_lane];
@@ -75,12 +87,14 @@ std::vector<Movement> movements_of(const SumoNetwork& network,
     } else if (!in.shape.points.empty() && !next.shape.points.empty()) {
       m.path = {plan(in.shape.points.back()), plan(next.shape.points.front())};
     }
-    auto [entry, added] = least[key.from_edge].try_emplace(key.to_edge, std::abs(m.turn));
-    if (!added) entry->second = std::min(entry->second, std::abs(m.turn));
+    // Straight on as netconvert sees it: by the edges' headings at the node.
+    const double edge_turn =
+        std::abs(wrap(start_heading(network.edges[key.to_edge].shape) - end_heading(from.shape)));
+    edge_turns[key.from_edge].try_emplace(key.to_edge, edge_turn);
     out.push_back(std::move(m));
   }
   for (Movement& m : out) {
-    const auto& turns = least.at(m.from_edge);
+    const auto& turns = edge_turns.at(m.from_edge);
     const double own = turns.at(m.to_edge);
     m.straight = own < kStraight &&
                  std::all_of(turns.begin(), turns.end(), [&](const auto& other) {
@@ -90,17 +104,37 @@ std::vector<Movement> movements_of(const SumoNetwork& network,
   return out;
 }
 
-bool movements_conflict(const Movement& a, const Movement& b) {
+bool movements_conflict(const Movement& a, const Movement& b, core::Handedness handedness) {
   if (a.from_edge == b.from_edge && a.from_lane == b.from_lane) return false;
   if (a.to_edge == b.to_edge && a.to_lane == b.to_lane) return true;
+  if (a.from_edge == b.from_edge) {
+    // Out of one edge, a movement from an inner lane turning further out than the outer
+    // lane's crosses it wherever the paths are drawn.
+    const Movement& inner = a.from_lane < b.from_lane ? b : a;
+    const Movement& outer = a.from_lane < b.from_lane ? a : b;
+    const double out = handedness == core::Handedness::RightHand ? -1 : 1;
+    if (std::abs(inner.turn) <= kTurnBack && std::abs(outer.turn) <= kTurnBack &&
+        out * inner.turn > out * outer.turn + kSameTurn) {
+      return true;
+    }
+  }
   return paths_cross(a.path, b.path);
 }
 
 bool goes_first(const Movement& a, const Movement& b, core::Handedness handedness) {
+  if (a.from_edge == b.from_edge) {
+    // Out of one edge (lane 0 the outermost): a movement from an inner lane turning out over
+    // the outer lane's yields; else one from the outer lane turning in over the inner lane's;
+    // else, where netconvert orders neither, the inner one.
+    const bool a_outer = a.from_lane < b.from_lane;
+    const Movement& inner = a_outer ? b : a;
+    const Movement& outer = a_outer ? a : b;
+    const bool outer_first = turns_out(inner, handedness) || !turns_in(outer, handedness);
+    return a_outer == outer_first;
+  }
   if (a.priority != b.priority) return a.priority > b.priority;
   const int rank_a = turn_rank(a, handedness), rank_b = turn_rank(b, handedness);
   if (rank_a != rank_b) return rank_a < rank_b;
-  if (a.from_edge == b.from_edge) return false;
   // From the other's right: a's heading is b's turned to the left (to the right under
   // left-hand traffic), short of facing it.
   const double apart = wrap(a.approach - b.approach);

@@ -46,11 +46,12 @@ std::vector<std::vector<Approach>> approach_groups(const std::vector<Movement>& 
 }
 
 // Which links conflict (movements_conflict), worked out once for all the phases.
-std::vector<std::vector<bool>> conflicts_of(const std::vector<Movement>& links) {
+std::vector<std::vector<bool>> conflicts_of(const std::vector<Movement>& links,
+                                             core::Handedness handedness) {
   std::vector<std::vector<bool>> out(links.size(), std::vector<bool>(links.size(), false));
   for (std::size_t i = 0; i < links.size(); ++i) {
     for (std::size_t j = i + 1; j < links.size(); ++j) {
-      out[i][j] = out[j][i] = movements_conflict(links[i], links[j]);
+      out[i][j] = out[j][i] = movements_conflict(links[i], links[j], handedness);
     }
   }
   return out;
@@ -77,7 +78,7 @@ char green_letter(const std::vector<Movement>& links, const std::vector<std::vec
 SignalProgram program_of(const SumoNetwork& network, const std::string& node,
                          std::vector<ConnectionKey> links, core::Handedness handedness) {
   const std::vector<Movement> geometry = movements_of(network, links);
-  const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry);
+  const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, handedness);
   const std::vector<std::vector<Approach>> groups = approach_groups(geometry);
   const std::uint32_t green = groups.size() < 3 ? kGreenTwoGroups : kGreenManyGroups;
 

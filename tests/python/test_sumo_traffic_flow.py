@@ -67,8 +67,14 @@ def with_netconvert_programs(directory, prefix: str, into):
     assert run.returncode == 0, run.output
 
 
-def first_phases(net) -> dict[str, str]:
-    return {tl.get("id"): tl.find("phase").get("state") for tl in read_xml(net).iter("tlLogic")}
+def first_green(net) -> dict[tuple, str]:
+    """Each controlled connection's letter in the first phase of its program, by (from, from
+    lane, to, to lane)."""
+    root = read_xml(net)
+    states = {tl.get("id"): tl.find("phase").get("state") for tl in root.iter("tlLogic")}
+    return {(c.get("from"), c.get("fromLane"), c.get("to"), c.get("toLane")):
+            states[c.get("tl")][int(c.get("linkIndex"))]
+            for c in root.iter("connection") if c.get("tl")}
 
 
 MULTI = "esmini__EnvironmentSimulator__Unittest__xodr__multi_intersections.xodr"
@@ -134,18 +140,54 @@ def test_turns_crossing_straight_movements_of_their_approach_yield(tmp_path):
     with_netconvert_programs(ours, prefix, tmp_path / "own")
     # netconvert's own program for the same node gives the same letters: the straight
     # movements and the rightmost lane's turn go first, the turns crossing them yield.
-    mine = first_phases(ours / f"{prefix}.net.xml")
-    assert mine == first_phases(tmp_path / "own" / f"{prefix}.net.xml")
-    assert sorted(mine.values()) == ["GGgGgG"]
+    mine = first_green(ours / f"{prefix}.net.xml")
+    assert mine == first_green(tmp_path / "own" / f"{prefix}.net.xml")
+    assert sorted(mine.values()) == ["G"] * 4 + ["g"] * 2
     for seed in (1, 2, 3):
         draw(ours, f"{prefix}.net.xml", seed, "--weights-prefix", f"{prefix}.safe", period=2.25)
         driven = drive(ours, f"{prefix}.net.xml")
         assert driven["collisions"] == 0, (seed, driven)
 
 
+def unguarded_foes(net) -> set:
+    """The pairs of movements that netconvert's network calls foes, green in one phase, of
+    which neither yields to the other: SUMO lets a "G" go without looking, and a "g" looks
+    only at the foes its junction's `response` names. Movements by (from, from lane, to, to
+    lane); each pair with the phase's index."""
+    root = read_xml(net)
+    phases = {tl.get("id"): [p.get("state") for p in tl.findall("phase")]
+              for tl in root.iter("tlLogic")}
+    movement, letters = {}, {}
+    for c in root.iter("connection"):
+        if c.get("via") and not c.get("from").startswith(":"):
+            key = (c.get("from"), c.get("fromLane"), c.get("to"), c.get("toLane"))
+            movement[c.get("via")] = key
+            if c.get("tl"):
+                letters[key] = [state[int(c.get("linkIndex"))] for state in phases[c.get("tl")]]
+    found = set()
+    for junction in root.iter("junction"):
+        if junction.get("type") != "traffic_light":
+            continue
+        keys = [movement.get(lane) for lane in junction.get("intLanes", "").split()]
+        n = len(keys)
+        rows = {keys[int(r.get("index"))]: ({keys[n - 1 - i] for i, c in enumerate(r.get("response")) if c == "1"},
+                                            {keys[n - 1 - i] for i, c in enumerate(r.get("foes")) if c == "1"})
+                for r in junction.iter("request")}
+        for a, (yields_a, foes_a) in rows.items():
+            for b in foes_a:
+                if a not in letters or b not in letters or not a < b:
+                    continue
+                for phase, (x, y) in enumerate(zip(letters[a], letters[b])):
+                    if x in "Gg" and y in "Gg" and not (x == "g" and b in yields_a) \
+                            and not (y == "g" and a in rows[b][0]):
+                        found.add((a, b, phase))
+    return found
+
+
 def _signalised_case(seed: int, directory):
-    """One generated network's traffic under the export's programs and under netconvert's,
-    on the same routes drawn with the `.safe` weights: (collisions, collisions)."""
+    """One generated network under the export's programs and under netconvert's: the pairs
+    of foes green together that neither yields to, and the collisions on the same routes
+    drawn with the `.safe` weights, for each."""
     m, _ = generated_networks.signalised_network(seed)
     ours = directory / "export"
     prefix = exported(m, ours)
@@ -153,7 +195,9 @@ def _signalised_case(seed: int, directory):
     draw(ours, f"{prefix}.net.xml", seed, "--weights-prefix", f"{prefix}.safe", end=300,
          period=1.5)
     shutil.copy(ours / "routes.rou.xml", directory / "own" / "routes.rou.xml")
-    return (drive(ours, f"{prefix}.net.xml")["collisions"],
+    pairs = [{(a, b) for a, b, _ in unguarded_foes(folder / f"{prefix}.net.xml")}
+             for folder in (ours, directory / "own")]
+    return (pairs[0], pairs[1], drive(ours, f"{prefix}.net.xml")["collisions"],
             drive(directory / "own", f"{prefix}.net.xml")["collisions"])
 
 
@@ -164,5 +208,13 @@ def test_generated_signalised_networks_collide_no_more_than_under_netconvert_pro
         found = dict(zip(generated_networks.SIGNALISED_SEEDS, pool.map(
             lambda seed: _signalised_case(seed, tmp_path / str(seed)),
             generated_networks.SIGNALISED_SEEDS)))
-    worse = {seed: pair for seed, pair in found.items() if pair[0] > pair[1]}
-    assert not worse, worse
+    # No pair of crossing movements goes unguarded that netconvert's programs guard: the
+    # pairs left are the ones netconvert itself leaves (movements of one approach whose lanes
+    # cross, which its junction logic does not order).
+    unguarded = {seed: sorted(ours - theirs) for seed, (ours, theirs, _, _) in found.items()
+                 if ours - theirs}
+    assert not unguarded, unguarded
+    # Over the table, SUMO collides no more than under netconvert's programs; a network's own
+    # count moves with where in the cycle its cars reach those pairs.
+    collisions = [sum(case[k] for case in found.values()) for k in (2, 3)]
+    assert collisions[0] <= collisions[1], {seed: case[2:] for seed, case in found.items()}

@@ -126,7 +126,7 @@ TEST(SumoSignalPrograms, OppositePairsAndTheTurnsThatYield) {
 }
 
 // One approach from the south, two lanes (lane 0 on the right); movements whose paths cross
-// inside the node: the straighter one goes first, and two of one kind both yield.
+// inside the node: the one from the outer lane goes first.
 TEST(SumoSignalPrograms, MovementsOfOneApproachThatCrossYield) {
   const auto state = [](std::vector<std::pair<ConnectionKey, core::Polyline3>> paths) {
     Junction j;
@@ -148,10 +148,10 @@ TEST(SumoSignalPrograms, MovementsOfOneApproachThatCrossYield) {
   // Beside each other, nothing crosses: both go.
   const core::Polyline3 turn_beside{{{1.75, 0, 0}, {4, 4, 0}, {10, 5, 0}}};
   EXPECT_EQ(state({{{0, 0, 2, 0}, turn_beside}, {{0, 1, 1, 1}, straight_left_lane}}), "GG");
-  // Two straight paths swapping lanes: neither goes first.
+  // Two straight paths swapping lanes: the outer lane's goes first.
   const core::Polyline3 over_left{{{1.75, 0, 0}, {-1.75, 20, 0}}};
   const core::Polyline3 over_right{{{-1.75, 0, 0}, {1.75, 20, 0}}};
-  EXPECT_EQ(state({{{0, 0, 1, 1}, over_left}, {{0, 1, 1, 0}, over_right}}), "gg");
+  EXPECT_EQ(state({{{0, 0, 1, 1}, over_left}, {{0, 1, 1, 0}, over_right}}), "Gg");
 }
 
 TEST(SumoSignalPrograms, ApproachGroupsByFacing) {
