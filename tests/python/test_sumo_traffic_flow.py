@@ -77,16 +77,23 @@ def first_green(net) -> dict[tuple, str]:
             for c in root.iter("connection") if c.get("tl")}
 
 
-MULTI = "esmini__EnvironmentSimulator__Unittest__xodr__multi_intersections.xodr"
+# Towns whose streets form one strongly connected network, with the number of edges trips
+# drawn on the weights must start on at least: the weights once gave a start to the dead-end
+# stubs alone (one edge of multi_intersections), and all the trips queued there.
+TOWNS = [("esmini__EnvironmentSimulator__Unittest__xodr__multi_intersections.xodr", 20),
+         ("commonroad__odr2cr__FourWaySignal.xodr", 5),
+         ("commonroad__reference_xodr_files__DEU_Muehlhausen-2_2_T-1.xodr", 5)]
 
 
 @pytest.mark.skipif(FOLDER is None, reason="no corpus of OpenDRIVE files beside the checkout "
                     "(../shared/corpus/opendrive) and KORVANE_OPENDRIVE_CORPUS names none")
-def test_trips_on_the_weights_spread_over_a_town_as_on_netconvert_own_import(tmp_path):
-    # Every street of the town's one-way and two-way grid can start a trip, not only the
+@pytest.mark.parametrize("name, least_starts", TOWNS, ids=[t[0].split("__")[-1] for t in TOWNS])
+def test_trips_on_the_weights_spread_over_a_town_as_on_netconvert_own_import(
+        name, least_starts, tmp_path):
+    # Every street of the town that leads into its network can start a trip, not only the
     # stubs nothing enters; the traffic then flows as on netconvert's own import of the file.
     import korvane
-    source = FOLDER / MULTI
+    source = FOLDER / name
     ours, theirs = tmp_path / "export", tmp_path / "own"
     theirs.mkdir()
     prefix = exported(korvane.read_opendrive(source), ours)
@@ -97,7 +104,7 @@ def test_trips_on_the_weights_spread_over_a_town_as_on_netconvert_own_import(tmp
     trips = draw(ours, f"{prefix}.net.xml", 1, "--weights-prefix", f"{prefix}.safe")
     assert len(trips) == 200
     starts = {trip.get("from") for trip in trips}
-    assert len(starts) >= 20, sorted(starts)
+    assert len(starts) >= least_starts, sorted(starts)
     # The weights give a start to at least a quarter of the car edges a movement leaves.
     net = read_xml(ours / f"{prefix}.net.xml")
     left = {c.get("from") for c in net.iter("connection") if not c.get("from").startswith(":")}
