@@ -60,15 +60,18 @@ std::vector<std::vector<bool>> conflicts_of(const std::vector<Movement>& links,
 char green_letter(const std::vector<Movement>& links, const std::vector<std::vector<bool>>& conflicts,
                   const std::vector<bool>& marked, std::size_t i, core::Handedness handedness) {
   if (!marked[i]) return 'r';
-  bool opposed = false, merging = false, yields = false;
+  bool opposed = false, yields = false;
   for (std::size_t j = 0; j < links.size(); ++j) {
-    if (!marked[j]) continue;
-    opposed = opposed || links[j].from_edge != links[i].from_edge;
-    merging = merging || (j != i && links[j].to_edge == links[i].to_edge &&
-                          links[j].to_lane == links[i].to_lane);
-    yields = yields || (conflicts[i][j] && !goes_first(links[i], links[j], handedness));
+    if (!marked[j] || j == i) continue;
+    const bool same_edge = links[j].from_edge == links[i].from_edge;
+    opposed = opposed || !same_edge;
+    // Two lanes of one edge merging both yield, as netconvert orders no zip.
+    const bool merging = links[j].to_edge == links[i].to_edge &&
+                         links[j].to_lane == links[i].to_lane;
+    yields = yields || (same_edge && merging) ||
+             (conflicts[i][j] && !goes_first(links[i], links[j], handedness));
   }
-  if (merging || yields) return 'g';
+  if (yields) return 'g';
   if (!opposed) return 'G';
   const double turn = links[i].turn;
   if (std::abs(turn) > kTurnBack) return 'g';

@@ -2,10 +2,11 @@
 // which junctions are signalised, not how their lights cycle, so the program is made up: the
 // links entering the node (in key order) are grouped into approaches that face each other,
 // and each group gets a green phase (35 s, or 25 s with three groups or more), 3 s of yellow
-// and 2 s of all red. Under green a link yields ("g") where it shares its target lane, turns
-// back, turns across the opposing stream, or crosses or merges with another green link that
-// has right of way over it as netconvert decides (movement_conflicts.hpp); else it has
-// priority ("G"). So no two crossing links are ever both "G".
+// and 2 s of all red. Under green a link yields ("g") where it turns back, turns across the
+// opposing stream, shares its target lane with another lane of its edge, or crosses or
+// merges with another green link that has right of way over it as netconvert decides
+// (movement_conflicts.hpp); else it has priority ("G"). So no two crossing or merging links
+// are ever both "G".
 #pragma once
 
 #include <cstdint>

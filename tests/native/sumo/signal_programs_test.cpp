@@ -183,7 +183,9 @@ TEST(SumoSignalPrograms, ASignalisedCrossroads) {
     ASSERT_EQ(program.links.size(), 12u);
     EXPECT_EQ(durations(program), (std::vector<std::uint32_t>{35, 3, 2, 35, 3, 2}));
     // Each link is green in one of the two green phases: yielding where it turns across the
-    // opposing stream or shares its lane with another green link, else with priority.
+    // opposing stream or shares its lane with another green link of its approach, else with
+    // priority (a turn away from the oncoming stream goes before the oncoming turn across it
+    // into the same lane).
     for (std::size_t i = 0; i < program.links.size(); ++i) {
       const ConnectionKey& key = program.links[i];
       const double turn = wrap(start_heading(network.edges[key.to_edge].lanes[key.to_lane].shape) -
@@ -195,6 +197,7 @@ TEST(SumoSignalPrograms, ASignalisedCrossroads) {
       bool merging = false;
       for (std::size_t j = 0; j < program.links.size(); ++j) {
         merging = merging || (j != i && green[j] != 'r' &&
+                              program.links[j].from_edge == key.from_edge &&
                               program.links[j].to_edge == key.to_edge &&
                               program.links[j].to_lane == key.to_lane);
       }
