@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <numbers>
 
-#include "sumo/signal_programs.hpp"
+#include "sumo/turn_angles.hpp"
 
 namespace korvane::sumo {
 
@@ -17,29 +16,7 @@ constexpr double kSameTurn = 0.05;  // radians: turns nearer than this count as 
 
 core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
 
-struct Box {
-  double min_x = std::numeric_limits<double>::infinity();
-  double min_y = std::numeric_limits<double>::infinity();
-  double max_x = -std::numeric_limits<double>::infinity();
-  double max_y = -std::numeric_limits<double>::infinity();
-};
-
-Box box_of(const std::vector<core::PlanPoint>& path) {
-  Box box;
-  for (const core::PlanPoint& p : path) {
-    box.min_x = std::min(box.min_x, p.x);
-    box.min_y = std::min(box.min_y, p.y);
-    box.max_x = std::max(box.max_x, p.x);
-    box.max_y = std::max(box.max_y, p.y);
-  }
-  return box;
-}
-
 bool paths_cross(const std::vector<core::PlanPoint>& a, const std::vector<core::PlanPoint>& b) {
-  const Box p = box_of(a), q = box_of(b);
-  if (p.max_x < q.min_x || q.max_x < p.min_x || p.max_y < q.min_y || q.max_y < p.min_y) {
-    return false;
-  }
   for (std::size_t i = 1; i < a.size(); ++i) {
     for (std::size_t j = 1; j < b.size(); ++j) {
       if (core::segments_cross(a[i - 1], a[i], b[j - 1], b[j])) return true;
