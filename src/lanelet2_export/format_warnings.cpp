@@ -18,6 +18,7 @@
 #include "lanelet2_export/held_bounds.hpp"
 #include "lanelet2_export/joined_ends.hpp"
 #include "lanelet2_export/lanelet2_frame.hpp"
+#include "lanelet2_export/unfollowed_movements.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
 #include "lanelet2_export/walkway_folds.hpp"
 #include "support/counts.hpp"
@@ -42,6 +43,12 @@ std::optional<std::string_view> unwritten_word(core::LaneType type) {
   }
   return core::lane_type_word(type);
 }
+
+// The connections and lanes a warning before names as not followed by Lanelet2.
+struct Named {
+  std::unordered_set<core::ConnectionId> connections;
+  std::unordered_set<core::LaneId> lanes;
+};
 
 void append_surroundings(const core::Map& map, std::vector<std::string>& out) {
   if (!map.tin_surfaces.empty() || !map.land_covers.empty()) {
@@ -123,7 +130,7 @@ constexpr double kNamedMove = 0.01;  // metres
 // would make a short lane one point: JointPoints), with how far apart they lie, and every join
 // whose ends it moves more than kNamedMove to make them one point, with how far apart they lie
 // and how far the farthest moves, and why where they move to meet a lane written as one point.
-void append_connection_gaps(const core::Map& map, const JointPoints& joints,
+void append_connection_gaps(const core::Map& map, const JointPoints& joints, Named& named,
                             std::vector<std::string>& out) {
   for (const core::LaneConnection& connection : map.connections) {
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
@@ -131,6 +138,7 @@ void append_connection_gaps(const core::Map& map, const JointPoints& joints,
     const bool apart = !ends->shared() || !joints.joined(ends->pairs[0][0], ends->pairs[0][1]) ||
                        !joints.joined(ends->pairs[1][0], ends->pairs[1][1]);
     if (apart) {
+      named.connections.insert(connection.id);
       out.push_back(support::format(
           "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "
           "through shared points, so the lanelets will not be continuous",
@@ -169,11 +177,13 @@ void append_connection_gaps(const core::Map& map, const JointPoints& joints,
 
 // Every lane longer than the export writes as one point that runs back against the lanes it is
 // joined to at both its ends (lanes_running_back).
-void append_lanes_running_back(const core::Map& map, std::vector<std::string>& out) {
+void append_lanes_running_back(const core::Map& map, Named& named,
+                               std::vector<std::string>& out) {
   const auto long_lane = [](const core::Lane& lane) {
     return driven(lane) && !short_lane(lane);
   };
   for (const core::LaneId& lane : lanes_running_back(map, long_lane)) {
+    named.lanes.insert(lane);
     out.push_back(support::format(
         "lane {} runs back against the lanes it is joined to at both its ends, so Lanelet2 takes "
         "its lanelet the wrong way round and follows no link into or out of it",
@@ -309,13 +319,14 @@ enum class Fold {
 // Every movement into or out of one of the lanes `lost`, in map order, named as lost to
 // Lanelet2 routing, with the first of its lanes that is.
 void append_lost_movements(const core::Map& map, const std::unordered_set<core::LaneId>& lost,
-                           std::vector<std::string>& out) {
+                           Named& named, std::vector<std::string>& out) {
   if (lost.empty()) return;
   for (const core::LaneConnection& connection : map.connections) {
     const core::LaneId& from = connection.from.lane;
     const core::LaneId& to = connection.to.lane;
     const core::LaneId* lane = lost.contains(from) ? &from : lost.contains(to) ? &to : nullptr;
     if (lane == nullptr) continue;
+    named.connections.insert(connection.id);
     out.push_back(support::format(
         "connection {} from {} to {} is lost to Lanelet2 routing: lane {} turns tighter than it is "
         "wide, and no boundary written round the turn lets Lanelet2 read its lanelet the way it "
@@ -331,7 +342,7 @@ void append_lost_movements(const core::Map& map, const std::unordered_set<core::
 // itself before one whose centre line runs back. Then every movement into or out of a lane whose
 // lanelet Lanelet2 reads the wrong way round however its boundaries are written
 // (WrittenBound::read_turned), as lost to Lanelet2 routing.
-void append_folded_lanes(const core::Map& map, const JointPoints& joints,
+void append_folded_lanes(const core::Map& map, const JointPoints& joints, Named& named,
                          std::vector<std::string>& out) {
   SectionBounds sections(map, joints);
   std::unordered_set<core::LaneId> lost;
@@ -379,6 +390,7 @@ void append_folded_lanes(const core::Map& map, const JointPoints& joints,
           "meet it, and moved by up to {:.9} m",
           lane.id, *drawn));
     }
+    if (fold != Fold::None) named.lanes.insert(lane.id);
     if (fold == Fold::OnItself) {
       out.push_back(support::format(
           "lane {} has a boundary that folds back on itself and cannot be written without it, so "
@@ -397,7 +409,40 @@ void append_folded_lanes(const core::Map& map, const JointPoints& joints,
               : "which is written as it runs"));
     }
   }
-  append_lost_movements(map, lost, out);
+  append_lost_movements(map, lost, named, out);
+}
+
+// Every movement between driving lanes that lanelet2 does not follow on the export as written
+// (unfollowed_movements.hpp) and that no warning before names, with why.
+void append_unfollowed(const core::Map& map, const Named& named, std::vector<std::string>& out) {
+  using Why = UnfollowedMovement::Why;
+  for (const UnfollowedMovement& movement : unfollowed_movements(map)) {
+    const core::LaneConnection& connection = *movement.connection;
+    if (named.connections.contains(connection.id) || named.lanes.contains(connection.from.lane) ||
+        named.lanes.contains(connection.to.lane)) {
+      continue;
+    }
+    std::string why;
+    switch (movement.why) {
+      case Why::NoLanelet:
+        why = support::format("no lanelet stands for lane {}", movement.lane);
+        break;
+      case Why::ReadTurned:
+        why = support::format(
+            "lanelet2's reader may take the lanelet of lane {} either way round, the middle point "
+            "of a bound of it lying too near the other bound to tell which way that one runs",
+            movement.lane);
+        break;
+      case Why::Apart:
+        why = support::format(
+            "the bounds of the lanelet of lane {}, as lanelet2's reader takes them, end on other "
+            "points than those the lanelet of lane {} starts from",
+            movement.lane, *movement.next);
+        break;
+    }
+    out.push_back(support::format("connection {} from {} to {} is lost to Lanelet2 routing: {}",
+                                  connection.id, connection.from.lane, connection.to.lane, why));
+  }
 }
 
 }  // namespace
@@ -414,9 +459,11 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   append_lane_types(map, out);
   // The groups of joined ends the export makes one point each, as it makes them.
   const JointPoints joints = JointPoints::of(map);
-  append_connection_gaps(map, joints, out);
-  append_folded_lanes(map, joints, out);
-  append_lanes_running_back(map, out);
+  Named named;
+  append_connection_gaps(map, joints, named, out);
+  append_folded_lanes(map, joints, named, out);
+  append_lanes_running_back(map, named, out);
+  append_unfollowed(map, named, out);
   // A sidewalk that cannot be sampled fails the export itself.
   if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {
     append_lone_crosswalks(map, *cuts, out);

@@ -14,8 +14,10 @@ namespace korvane::lanelet2_export {
 // or moves more than a centimetre to make them one, lanes vehicles or bicycles drive with a
 // boundary written held where it runs back against its road (held_bounds.hpp) or one that
 // still folds back against its centre line as written, longer lanes that run back against the
-// lanes joined at both their ends, crosswalks whose lanelet is joined to no walkway, walkways
-// that fold back and cannot be joined through a point (walkway_folds.hpp).
+// lanes joined at both their ends, every other movement between driving lanes lanelet2 would
+// not follow on the export as written (unfollowed_movements.hpp), crosswalks whose lanelet is
+// joined to no walkway, walkways that fold back and cannot be joined through a point
+// (walkway_folds.hpp).
 std::vector<std::string> lanelet2_format_warnings(const core::Map& map);
 
 }  // namespace korvane::lanelet2_export

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "core/map/junction.hpp"
@@ -367,6 +368,195 @@ support::Result<void, Lanelet2Error> place_read_middles(Lanelet2Builder& builder
   return {};
 }
 
+// A new point with the next point id, handed to the builder's point_made, then to `made`
+// while its attributes are still held.
+template <class Made>
+support::Result<void, Lanelet2Error> new_point(Lanelet2Builder& builder,
+                                               const core::Point3& point,
+                                               const AttributePairs& extra, const Made& made) {
+  const PrimitiveId id = builder.take_point_id();
+  KORVANE_TRY_ASSIGN(const FrameOffset local, to_lanelet2_frame(builder.frame, point));
+  using Attribute = std::pair<std::string_view, std::string_view>;
+  if (extra.empty()) {
+    // The usual point: local_x and local_y alone, already in key order, in short texts that
+    // ask no memory of their own.
+    std::string x_text;
+    std::string y_text;
+    support::append_fixed(x_text, local.east, 6);
+    support::append_fixed(y_text, local.north, 6);
+    const std::array<Attribute, 2> attributes{{{"local_x", x_text}, {"local_y", y_text}}};
+    const MadePoint view{id, point, attributes};
+    if (builder.point_made) builder.point_made(view);
+    made(view);
+    return {};
+  }
+  lanelet2::AttributeMap attributes;
+  attributes.emplace("local_x", support::fixed(local.east, 6));
+  attributes.emplace("local_y", support::fixed(local.north, 6));
+  for (const auto& [key, value] : extra) attributes.insert_or_assign(key, value);
+  std::vector<Attribute> ordered(attributes.begin(), attributes.end());
+  const MadePoint view{id, point, ordered};
+  if (builder.point_made) builder.point_made(view);
+  made(view);
+  return {};
+}
+
+// The lane ends the map's connections join each lane's start and end to, by lane.
+using JoinsAtEnds =
+    std::unordered_map<core::LaneId, std::array<std::vector<core::LaneEndpoint>, 2>>;
+
+JoinsAtEnds joins_at_ends(const core::Map& map) {
+  JoinsAtEnds out;
+  for (const core::LaneConnection& connection : map.connections) {
+    out[connection.from.lane][static_cast<std::size_t>(connection.from.end)].push_back(
+        connection.to);
+    out[connection.to.lane][static_cast<std::size_t>(connection.to.end)].push_back(
+        connection.from);
+  }
+  return out;
+}
+
+std::span<const core::LaneEndpoint> joined_at(const JoinsAtEnds& joins, const core::LaneId& lane,
+                                              core::End end) {
+  const auto found = joins.find(lane);
+  if (found == joins.end()) return {};
+  return found->second[static_cast<std::size_t>(end)];
+}
+
+// The way of a line string made, by its id; none for another id.
+lanelet2::OsmWay* way_of(Lanelet2Builder& builder, PrimitiveId id) {
+  const auto found = std::lower_bound(
+      builder.ways.begin(), builder.ways.end(), id,
+      [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
+  return found != builder.ways.end() && found->id == id ? &*found : nullptr;
+}
+
+// One end of a line string's way: its first point or its last.
+struct WayEnd {
+  lanelet2::OsmWay* way = nullptr;
+  bool last = false;
+
+  PrimitiveId& id() const { return last ? way->node_refs.back() : way->node_refs.front(); }
+  friend bool operator==(const WayEnd&, const WayEnd&) = default;
+};
+
+// The ends of a lane's two bounds at its start or its end, where they lie on the point `at`.
+std::vector<WayEnd> bound_ends_at(Lanelet2Builder& builder, const core::Lane& lane, core::End end,
+                                  PrimitiveId at) {
+  std::vector<WayEnd> out;
+  for (const std::int32_t edge : {lane.left_edge, lane.right_edge}) {
+    const auto bound = lane_bound(builder, lane, edge);
+    lanelet2::OsmWay* way = bound ? way_of(builder, bound->id()) : nullptr;
+    if (way == nullptr || way->node_refs.empty()) continue;
+    const WayEnd found{way, end == core::End::End};
+    if (found.id() == at) out.push_back(found);
+  }
+  return out;
+}
+
+// The way a lane side is bounded by, when it ends on the point it starts from and holds another
+// point between (a ring's side, whose end comes round to its start); none otherwise.
+lanelet2::OsmWay* closed_side(Lanelet2Builder& builder, const core::Lane& lane, std::int32_t edge) {
+  const auto bound = lane_bound(builder, lane, edge);
+  lanelet2::OsmWay* way = bound ? way_of(builder, bound->id()) : nullptr;
+  if (way == nullptr || way->node_refs.size() < 3) return nullptr;
+  const std::vector<PrimitiveId>& refs = way->node_refs;
+  if (refs.front() != refs.back() ||
+      std::all_of(refs.begin(), refs.end(), [&](PrimitiveId id) { return id == refs.front(); })) {
+    return nullptr;
+  }
+  return way;
+}
+
+// Whether the lane is one the export writes a lanelet for.
+bool has_lanelet(const core::Lane& lane) {
+  return lane.lane_type == core::LaneType::Driving ||
+         lane.lane_type == core::LaneType::Sidewalk || lane.lane_type == core::LaneType::Biking;
+}
+
+// A closed boundary opened: its last point one of its own, and the ends of the lanes' bounds
+// joined to the end of a lane it bounds that lay on its closing point moved there.
+struct Opening {
+  lanelet2::OsmWay* way = nullptr;
+  std::vector<WayEnd> moved;
+};
+
+// How the closed way `way`, a side of `side_of`, opens, or nothing where it cannot, where the map
+// leads round through its closing point: a lane it bounds is joined at its end to the start of
+// one it bounds (itself, as a ring's lanes the map leads round), or the ends of the bounds of
+// lanes joined to the end of a lane it bounds and of those joined to the start of one lie on one
+// way's end (the map leads them into the ring and out of it through one point).
+std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& joins,
+                               const core::Lane& side_of, lanelet2::OsmWay* way) {
+  const PrimitiveId closing = way->node_refs.front();
+  Opening out{way, {}};
+  std::vector<WayEnd> kept;
+  for (const core::Lane* section_lane :
+       core::section_lanes(builder.map, side_of.road, side_of.section)) {
+    const core::Lane& lane = *section_lane;
+    const bool on_way = [&] {
+      for (const std::int32_t edge : {lane.left_edge, lane.right_edge}) {
+        const auto bound = lane_bound(builder, lane, edge);
+        if (bound && bound->id() == way->id) return true;
+      }
+      return false;
+    }();
+    if (!on_way) continue;
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      for (const core::LaneEndpoint& other : joined_at(joins, lane.id, end)) {
+        const core::Lane* beyond = builder.map.lanes.get(other.lane);
+        if (beyond == nullptr) continue;
+        std::vector<WayEnd> ends = bound_ends_at(builder, *beyond, other.end, closing);
+        std::vector<WayEnd>& into = end == core::End::End ? out.moved : kept;
+        into.insert(into.end(), ends.begin(), ends.end());
+      }
+    }
+  }
+  for (const WayEnd& end : out.moved) {
+    if (end.way == way || std::find(kept.begin(), kept.end(), end) != kept.end()) {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// Opens the boundaries that close (a ring's, whose end comes round to its start) where a lane
+// with a lanelet would otherwise follow itself: lanelet2 follows a lanelet into every lanelet
+// whose bounds start on the points its bounds end on, so a lane both of whose sides close would
+// follow itself where the map holds no such movement. For each such lane, the first side that
+// opens (opening: the map does not lead round through it) gets a point of its own at its end,
+// where it lies, and the lanes joined to the ends of the lanes it bounds there meet it there. A
+// side of a lane that does not close on both sides stays as it is: the map's movements through
+// its closing point (a turning loop's inner side) meet there.
+support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
+                                                const JoinsAtEnds& joins) {
+  for (const core::Lane& lane : builder.map.lanes) {
+    if (!has_lanelet(lane)) continue;
+    lanelet2::OsmWay* left = closed_side(builder, lane, lane.left_edge);
+    lanelet2::OsmWay* right = left ? closed_side(builder, lane, lane.right_edge) : nullptr;
+    // A side opened for a lane before it no longer closes.
+    if (right == nullptr) continue;
+    for (const auto& [way, side] : {std::pair{left, &lane.left_boundary},
+                                    std::pair{right, &lane.right_boundary}}) {
+      const std::optional<Opening> open = opening(builder, joins, lane, way);
+      if (!open) continue;
+      // Where the closing point lies: its joined group's, else the side's end.
+      core::Point3 at = core::Curve::end(*side);
+      if (const auto group = builder.joints.group_at(at);
+          group && *group < builder.joint_points.size() &&
+          builder.joint_points[*group].id == way->node_refs.back()) {
+        at = builder.joint_points[*group].position;
+      }
+      PrimitiveId made_id = 0;
+      KORVANE_TRY(new_point(builder, at, {}, [&](const MadePoint& made) { made_id = made.id; }));
+      way->node_refs.back() = made_id;
+      for (const WayEnd& end : open->moved) end.id() = made_id;
+      break;
+    }
+  }
+  return {};
+}
+
 // One lane side against the section's edge list: a new edge, the section's boundary, or an
 // own boundary of the lane.
 support::Result<void, Lanelet2Error> place_side(std::vector<SectionEdge>& edges,
@@ -445,39 +635,6 @@ support::Result<void, Lanelet2Error> build_section(Lanelet2Builder& builder,
   }
   KORVANE_TRY(clear_bound_middles(builder, lanes, lines));
   return place_read_middles(builder, lanes, lines);
-}
-
-// A new point with the next point id, handed to the builder's point_made, then to `made`
-// while its attributes are still held.
-template <class Made>
-support::Result<void, Lanelet2Error> new_point(Lanelet2Builder& builder,
-                                               const core::Point3& point,
-                                               const AttributePairs& extra, const Made& made) {
-  const PrimitiveId id = builder.take_point_id();
-  KORVANE_TRY_ASSIGN(const FrameOffset local, to_lanelet2_frame(builder.frame, point));
-  using Attribute = std::pair<std::string_view, std::string_view>;
-  if (extra.empty()) {
-    // The usual point: local_x and local_y alone, already in key order, in short texts that
-    // ask no memory of their own.
-    std::string x_text;
-    std::string y_text;
-    support::append_fixed(x_text, local.east, 6);
-    support::append_fixed(y_text, local.north, 6);
-    const std::array<Attribute, 2> attributes{{{"local_x", x_text}, {"local_y", y_text}}};
-    const MadePoint view{id, point, attributes};
-    if (builder.point_made) builder.point_made(view);
-    made(view);
-    return {};
-  }
-  lanelet2::AttributeMap attributes;
-  attributes.emplace("local_x", support::fixed(local.east, 6));
-  attributes.emplace("local_y", support::fixed(local.north, 6));
-  for (const auto& [key, value] : extra) attributes.insert_or_assign(key, value);
-  std::vector<Attribute> ordered(attributes.begin(), attributes.end());
-  const MadePoint view{id, point, ordered};
-  if (builder.point_made) builder.point_made(view);
-  made(view);
-  return {};
 }
 
 }  // namespace
@@ -609,7 +766,7 @@ support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& b
       KORVANE_TRY(build_section(builder, road, section));
     }
   }
-  return {};
+  return open_rings(builder, joins_at_ends(builder.map));
 }
 
 support::Result<LineString, Lanelet2Error> lane_bound(const Lanelet2Builder& builder,

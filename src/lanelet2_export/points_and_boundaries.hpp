@@ -78,7 +78,9 @@ lanelet2::AttributeMap boundary_attributes(const core::BoundaryMarking& marking)
 
 // Stage 1: the groups of joined ends, then every section's boundary line strings, their ends
 // through end_point, into section_edges and, for a lane whose boundary differs from its
-// section's, lane_edges.
+// section's, lane_edges; last, where a lane both of whose sides end on the points they start
+// from (a ring's) would follow itself and the map does not lead it round into itself, one side's
+// end a point of its own, the lanes joined to the lane's end meeting it there.
 support::Result<void, Lanelet2Error> build_section_boundaries(Lanelet2Builder& builder);
 
 // The line string of a lane's edge: its own, else its section's; MissingPrimitive

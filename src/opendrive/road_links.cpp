@@ -237,10 +237,28 @@ std::optional<core::RoadEndpoint> straight_target(const core::Map& map,
   return std::nullopt;
 }
 
+// The road end outside junctions that more of the movements leaving a road end enter than
+// enter the connecting roads of `junction` (the first met of the most); nothing where none does.
+std::optional<core::RoadEndpoint> straight_over(const core::Map& map, const EndTouches& touches,
+                                                const core::JunctionId& junction) {
+  std::size_t into_junction = 0;
+  std::optional<std::size_t> most;
+  for (std::size_t k = 0; k < touches.out.size(); ++k) {
+    const std::size_t count = touches.out_movements[k].size();
+    const core::Road* entered = map.roads.get(touches.out[k].road);
+    if (entered != nullptr && entered->junction == junction) into_junction += count;
+    if (!outside_junctions(map, touches.out[k])) continue;
+    if (!most || count > touches.out_movements[*most].size()) most = k;
+  }
+  if (!most || touches.out_movements[*most].size() <= into_junction) return std::nullopt;
+  return touches.out[*most];
+}
+
 // A road outside junctions: the map's link, at the end its movements join of the road it
 // names; where it names no such road and its movements enter connecting roads, the junction
-// they belong to (the map's own where that is one of them); where it names a junction and its
-// movements join roads outside junctions straight, the road end direct_target gives, and
+// they belong to (the map's own where that is one of them), unless more of them go straight
+// into one road end outside junctions (straight_over), named then; where it names a junction
+// and its movements join roads outside junctions straight, the road end direct_target gives, and
 // where they only come from connecting roads, the junction those belong to (the map's own
 // where that is one of them). A link that carries no movement through the end names the road
 // end the movements join straight (straight_target), or nothing: a reader following it would
@@ -255,6 +273,12 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
     }
   }
   if (const auto junction = junction_entered(map, road, touches.out, named_junction(own))) {
+    // More of them leaving straight into one road end outside junctions than into the
+    // junction's connecting roads: a reader following the junction would miss more than it
+    // finds, so that road end is named.
+    if (const auto straight = straight_over(map, touches, *junction)) {
+      return core::LinkTarget{*straight};
+    }
     return core::LinkTarget{*junction};
   }
   if (const core::JunctionId* junction = named_junction(own)) {

@@ -10,7 +10,9 @@
 // that leads on into several roads names a junction (chains of connecting roads become
 // connections of that junction, junction_writer.hpp); one entered from several roads names
 // the road that enters it through a junction. A road outside junctions keeps the map's link,
-// except that one entering connecting roads is linked to the junction they belong to.
+// except that one entering connecting roads is linked to the junction they belong to, unless
+// more of its movements there go straight into one road end outside junctions, which it then
+// names (a reader following the junction would miss more than it finds).
 // A road outside junctions whose map link names a junction it does not enter through
 // connecting roads (a direct junction, which the export does not write) names the road end
 // its movements there lead straight into, or come from. A road end whose map link carries none

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <variant>
+#include <vector>
 
+#include "core/geometry/poly3_profile.hpp"
 #include "osm/highway_tags.hpp"
 #include "osm/structure_tags.hpp"
 #include "support/try.hpp"
@@ -41,18 +43,47 @@ void mark_structure_piece(OsmBuilder& builder, const core::Road& road,
   }
 }
 
+// Stations this close are one (the samples hold one at each extra station, or one this near).
+constexpr double kSameStation = 1e-9;
+
+// Where the road's lanes begin: its first section's station (a road read with no lane holds
+// one section over its whole length, and is drawn whole).
+double lanes_begin(const core::Road& road) {
+  return road.sections.empty() ? 0.0 : std::fmax(road.sections.front().station, 0.0);
+}
+
+// The reference line's samples from `begin` on, each moved aside by the road's lane offset
+// there: the line its lanes are laid out from, which runs along them.
+std::vector<core::CurveSample> along_lanes(const core::Road& road,
+                                           std::vector<core::CurveSample> samples, double begin) {
+  std::erase_if(samples,
+                [&](const core::CurveSample& s) { return s.station < begin - kSameStation; });
+  for (core::CurveSample& sample : samples) {
+    const double offset = core::Poly3Profile::value_at(road.lane_offset, sample.station);
+    const double across = std::hypot(sample.tangent.x, sample.tangent.y);
+    if (offset == 0 || !(across > 0)) continue;
+    sample.point.x -= sample.tangent.y / across * offset;
+    sample.point.y += sample.tangent.x / across * offset;
+  }
+  return samples;
+}
+
 support::Result<void, exports::ExportError> add_road(OsmBuilder& builder, const core::Road& road) {
+  // A way runs where the road has lanes: none before its first section.
+  const double begin = lanes_begin(road);
   const auto& spans = road.structure.spans;
   std::vector<double> stations;
-  stations.reserve(2 * spans.size());
+  stations.reserve(2 * spans.size() + 1);
+  if (begin > 0) stations.push_back(begin);
   for (const core::StructureSpan& span : spans) {
     stations.push_back(span.from);
     stations.push_back(span.to);
   }
-  KORVANE_TRY_ASSIGN(const std::vector<core::CurveSample> samples,
+  KORVANE_TRY_ASSIGN(std::vector<core::CurveSample> sampled,
                      core::Curve::sample_with_stations(
                          road.reference_line, builder.map.metadata.sampling.max_segment_length,
                          stations));
+  const std::vector<core::CurveSample> samples = along_lanes(road, std::move(sampled), begin);
   std::vector<OsmId> ids;
   ids.reserve(samples.size());
   for (const core::CurveSample& sample : samples) {

@@ -1,6 +1,8 @@
 // Stage 2 of the OSM document: one highway way per road piece, a road being cut where a
-// bridge or tunnel begins and ends. Roads inside junctions get no way: the junction is one
-// node, put at the front or back of the roads that meet it.
+// bridge or tunnel begins and ends. A way runs along the road's lanes: on the line they are
+// laid out from (the reference line moved aside by the lane offset), from where the first
+// section starts. Roads inside junctions get no way: the
+// junction is one node, put at the front or back of the roads that meet it.
 #pragma once
 
 #include <cstddef>

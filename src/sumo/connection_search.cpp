@@ -1,6 +1,7 @@
 #include "sumo/connection_search.hpp"
 
 #include <algorithm>
+#include <numbers>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/geometry/curve_from_points.hpp"
+#include "core/geometry/line_turns.hpp"
 #include "core/map/lane_lines.hpp"
 #include "export/lane_line.hpp"
 #include "sumo/connection_registry.hpp"
@@ -16,6 +18,54 @@
 namespace korvane::sumo {
 
 namespace {
+
+// Points of a shape nearer each other than this are one, metres.
+constexpr double kOnePoint = 1e-3;
+
+// Lanes' ends nearer each other than this meet, metres.
+constexpr double kLeastGap = 0.1;
+
+// A shape turning by more than this at a point runs back there.
+constexpr double kTurningBack = 2 * std::numbers::pi / 3;
+
+// Whether the line through a, b, c turns back at b.
+bool turns_back(const core::Point3& a, const core::Point3& b, const core::Point3& c) {
+  return core::plan_angle(b - a, c - b) > kTurningBack;
+}
+
+// The direction a lane's line leaves its start (`at_end` false) or comes into its end: from
+// the first or last point to the nearest one a centimetre or more from it; none on a line
+// shorter than that.
+std::optional<core::Point3> line_direction(const std::vector<core::Point3>& points, bool at_end) {
+  if (points.empty()) return std::nullopt;
+  const core::Point3& end = at_end ? points.back() : points.front();
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    const core::Point3& other = at_end ? points[points.size() - 1 - k] : points[k];
+    if (core::plan_distance(end, other) >= 0.01) return at_end ? end - other : other - end;
+  }
+  return std::nullopt;
+}
+
+// The shape of a movement straight from one written lane to another (no lane between) that
+// turns back: from the first lane's end straight to the second's start. netconvert draws such
+// a movement itself as a curve running on from the first lane's end and back to the second's
+// start, out and back along one line where the second starts behind the first's end (two
+// roads of a file lying side by side through a junction, their lanes linked end to start).
+// None where the movement does not turn back or the lanes' ends meet.
+std::optional<core::Polyline3> turning_back_shape(const SumoNetwork& network,
+                                                  const core::LaneId& from,
+                                                  const core::LaneId& to) {
+  const LaneSlot f = network.lane_slots.at(from), t = network.lane_slots.at(to);
+  const auto& in = network.edges[f.edge].lanes[f.lane].shape.points;
+  const auto& out = network.edges[t.edge].lanes[t.lane].shape.points;
+  const std::optional<core::Point3> coming = line_direction(in, true);
+  const std::optional<core::Point3> leaving = line_direction(out, false);
+  if (!coming || !leaving || !(core::plan_angle(*coming, *leaving) > kTurningBack)) {
+    return std::nullopt;
+  }
+  if (!(core::plan_distance(in.back(), out.front()) >= kLeastGap)) return std::nullopt;
+  return core::Polyline3{{in.back(), out.front()}};
+}
 
 // Every map connection by the lane it leaves, in the map's connection order.
 std::unordered_map<core::LaneId, OutgoingConnections> connections_by_from_lane(
@@ -62,11 +112,18 @@ support::Result<std::optional<core::Polyline3>, SumoError> via_shape(
     // lane of the way starts behind the last one's end.
     exports::append_line(points, exports::lane_line(centre.points));
   }
+  // A point the shape runs out to and back from is left out, and so is the one before it
+  // where the shape would still turn back there: a connector road's last plan-view piece that
+  // heads back (a file's leftover a few centimetres long) lays its lane on the road's other
+  // side, metres across, and the way would spike out to it and back.
   std::vector<core::Point3> kept;
   kept.reserve(points.size());
   for (const core::Point3& point : points) {
-    if (!kept.empty() && core::distance(kept.back(), point) < 0.001) continue;
-    kept.push_back(point);
+    if (!kept.empty() && core::distance(kept.back(), point) < kOnePoint) continue;
+    while (kept.size() >= 2 && turns_back(kept[kept.size() - 2], kept.back(), point)) {
+      kept.pop_back();
+    }
+    if (kept.empty() || core::distance(kept.back(), point) >= kOnePoint) kept.push_back(point);
   }
   points = std::move(kept);
   if (points.size() < 2) return std::optional<core::Polyline3>();
@@ -128,6 +185,9 @@ support::Result<void, SumoError> search_connections(SumoNetwork& network) {
         return support::fail(said_at(shape.error(), movement_place(map, origin, target, chain)));
       }
       sources.via_shape = std::move(*shape);
+      if (chain.empty() && origin != target) {
+        sources.via_shape = turning_back_shape(network, origin, target);
+      }
       add_connection(network, origin, target, std::move(sources));
     }
   }

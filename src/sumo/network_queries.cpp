@@ -88,8 +88,9 @@ std::vector<std::uint64_t> unconnected_edges(const SumoNetwork& network,
     if (from_edges.contains(i)) continue;
     const SumoEdge& edge = network.edges[i];
     if (footway_edge(edge)) continue;
-    const auto node = network.nodes.find(edge.to);
-    if (node == network.nodes.end() || node->second.kind == SumoNode::Kind::DeadEnd) continue;
+    // A dead end too: netconvert still joins an edge arriving there to one leaving it where it
+    // does not take the two for a turnaround (the last piece of a cut edge, say).
+    if (!network.nodes.contains(edge.to)) continue;
     out.push_back(i);
   }
   return out;

@@ -43,8 +43,8 @@ std::array<std::pair<std::string_view, std::string>, 4> connection_attributes(
     const std::vector<SumoEdge>& edges, const ConnectionKey& key);
 
 // The edges, ascending, that start no connection (not in `from_edges`), carry a lane that is
-// not a footway, and end at a node that is no dead end: the converter must not guess their
-// connections.
+// not a footway, and end at a node of the network, a dead end included: the converter must
+// not guess their connections.
 std::vector<std::uint64_t> unconnected_edges(const SumoNetwork& network,
                                              const std::set<std::uint64_t>& from_edges);
 

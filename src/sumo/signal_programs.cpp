@@ -8,32 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "sumo/movement_conflicts.hpp"
+
 namespace korvane::sumo {
 
 namespace {
-
-constexpr double kOpposite = 0.6108652381980153;  // 35 degrees off directly opposite
-constexpr double kTurnBack = 2.6179938779914944;  // 150 degrees
-constexpr double kCrossingTurn = 0.5235987755982988;  // 30 degrees
-
-struct LinkGeometry {
-  std::uint64_t to_edge = 0;
-  std::uint64_t to_lane = 0;
-  std::uint64_t from_edge = 0;
-  double approach = 0;  // heading at the end of the from edge
-  double turn = 0;      // from the from lane's end to the to lane's start
-};
 
 struct Approach {
   std::uint64_t edge = 0;
   double heading = 0;
 };
 
-double heading(const core::Point3& a, const core::Point3& b) { return std::atan2(b.y - a.y, b.x - a.x); }
-
-std::vector<std::vector<Approach>> approach_groups(const std::vector<LinkGeometry>& links) {
+std::vector<std::vector<Approach>> approach_groups(const std::vector<Movement>& links) {
   std::vector<std::vector<Approach>> groups;
-  for (const LinkGeometry& link : links) {
+  for (const Movement& link : links) {
     const bool grouped = std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
       return std::any_of(group.begin(), group.end(),
                          [&](const Approach& a) { return a.edge == link.from_edge; });
@@ -41,7 +29,7 @@ std::vector<std::vector<Approach>> approach_groups(const std::vector<LinkGeometr
     if (grouped) continue;
     const auto opposite = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
       return std::all_of(group.begin(), group.end(), [&](const Approach& a) {
-        return std::numbers::pi - std::abs(wrap(link.approach - a.heading)) <= kOpposite;
+        return std::numbers::pi - std::abs(wrap(link.approach - a.heading)) <= kFacingApproach;
       });
     });
     if (opposite != groups.end()) {
@@ -53,34 +41,43 @@ std::vector<std::vector<Approach>> approach_groups(const std::vector<LinkGeometr
   return groups;
 }
 
-char green_letter(const std::vector<LinkGeometry>& links, const std::vector<bool>& marked,
-                  std::size_t i, core::Handedness handedness) {
-  if (!marked[i]) return 'r';
-  bool opposed = false, merging = false;
-  for (std::size_t j = 0; j < links.size(); ++j) {
-    if (!marked[j]) continue;
-    opposed = opposed || links[j].from_edge != links[i].from_edge;
-    merging = merging || (j != i && links[j].to_edge == links[i].to_edge &&
-                          links[j].to_lane == links[i].to_lane);
+// Which links conflict (movements_conflict), worked out once for all the phases.
+std::vector<std::vector<bool>> conflicts_of(const std::vector<Movement>& links,
+                                             core::Handedness handedness) {
+  std::vector<std::vector<bool>> out(links.size(), std::vector<bool>(links.size(), false));
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    for (std::size_t j = i + 1; j < links.size(); ++j) {
+      out[i][j] = out[j][i] = movements_conflict(links[i], links[j], handedness);
+    }
   }
-  if (!opposed) return merging ? 'g' : 'G';
+  return out;
+}
+
+char green_letter(const std::vector<Movement>& links, const std::vector<std::vector<bool>>& conflicts,
+                  const std::vector<bool>& marked, std::size_t i, core::Handedness handedness) {
+  if (!marked[i]) return 'r';
+  bool opposed = false, yields = false;
+  for (std::size_t j = 0; j < links.size(); ++j) {
+    if (!marked[j] || j == i) continue;
+    const bool same_edge = links[j].from_edge == links[i].from_edge;
+    opposed = opposed || !same_edge;
+    // Two lanes of one edge merging both yield, as netconvert orders no zip.
+    const bool merging = links[j].to_edge == links[i].to_edge &&
+                         links[j].to_lane == links[i].to_lane;
+    yields = yields || (same_edge && merging) ||
+             (conflicts[i][j] && !goes_first(links[i], links[j], handedness));
+  }
+  if (yields) return 'g';
+  if (!opposed) return 'G';
   const double turn = links[i].turn;
-  if (std::abs(turn) > kTurnBack || merging) return 'g';
+  if (std::abs(turn) > kTurnBack) return 'g';
   return crosses_opposing_stream(turn, handedness) ? 'g' : 'G';
 }
 
 SignalProgram program_of(const SumoNetwork& network, const std::string& node,
                          std::vector<ConnectionKey> links, core::Handedness handedness) {
-  std::vector<LinkGeometry> geometry;
-  geometry.reserve(links.size());
-  for (const ConnectionKey& key : links) {
-    const SumoEdge& from = network.edges[key.from_edge];
-    const SumoEdge& to = network.edges[key.to_edge];
-    geometry.push_back(LinkGeometry{
-        key.to_edge, key.to_lane, key.from_edge, end_heading(from.shape),
-        wrap(start_heading(to.lanes[key.to_lane].shape) -
-             end_heading(from.lanes[key.from_lane].shape))});
-  }
+  const std::vector<Movement> geometry = movements_of(network, links);
+  const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, handedness);
   const std::vector<std::vector<Approach>> groups = approach_groups(geometry);
   const std::uint32_t green = groups.size() < 3 ? kGreenTwoGroups : kGreenManyGroups;
 
@@ -93,7 +90,7 @@ SignalProgram program_of(const SumoNetwork& network, const std::string& node,
     }
     std::string green_state, yellow_state;
     for (std::size_t i = 0; i < geometry.size(); ++i) {
-      green_state += green_letter(geometry, marked, i, handedness);
+      green_state += green_letter(geometry, conflicts, marked, i, handedness);
       yellow_state += marked[i] ? 'y' : 'r';
     }
     program.phases.push_back(SignalPhase{std::move(green_state), green});
@@ -104,27 +101,6 @@ SignalProgram program_of(const SumoNetwork& network, const std::string& node,
 }
 
 }  // namespace
-
-double wrap(double angle) {
-  const double r = std::fmod(angle, 2 * std::numbers::pi);
-  if (r <= -std::numbers::pi) return r + 2 * std::numbers::pi;
-  if (r > std::numbers::pi) return r - 2 * std::numbers::pi;
-  return r;
-}
-
-double start_heading(const core::Polyline3& polyline) {
-  const auto& p = polyline.points;
-  return p.size() < 2 ? 0 : heading(p[0], p[1]);
-}
-
-double end_heading(const core::Polyline3& polyline) {
-  const auto& p = polyline.points;
-  return p.size() < 2 ? 0 : heading(p[p.size() - 2], p[p.size() - 1]);
-}
-
-bool crosses_opposing_stream(double turn, core::Handedness handedness) {
-  return handedness == core::Handedness::RightHand ? turn > kCrossingTurn : turn < -kCrossingTurn;
-}
 
 void build_signal_programs(SumoNetwork& network) {
   if (network.nodes.empty()) return;

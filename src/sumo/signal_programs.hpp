@@ -2,14 +2,17 @@
 // which junctions are signalised, not how their lights cycle, so the program is made up: the
 // links entering the node (in key order) are grouped into approaches that face each other,
 // and each group gets a green phase (35 s, or 25 s with three groups or more), 3 s of yellow
-// and 2 s of all red. Under green a link yields ("g") where it shares its target lane, turns
-// back, or turns across the opposing stream; else it has priority ("G").
+// and 2 s of all red. Under green a link yields ("g") where it turns back, turns across the
+// opposing stream, shares its target lane with another lane of its edge, or crosses or
+// merges with another green link that has right of way over it as netconvert decides
+// (movement_conflicts.hpp); else it has priority ("G"). So no two crossing or merging links
+// are ever both "G".
 #pragma once
 
 #include <cstdint>
 
-#include "core/geometry/curve.hpp"
 #include "sumo/sumo_network.hpp"
+#include "sumo/turn_angles.hpp"
 
 namespace korvane::sumo {
 
@@ -18,17 +21,6 @@ inline constexpr std::uint32_t kGreenTwoGroups = 35;   // a node of one or two a
 inline constexpr std::uint32_t kGreenManyGroups = 25;  // three groups or more
 inline constexpr std::uint32_t kYellow = 3;
 inline constexpr std::uint32_t kAllRed = 2;
-
-// The angle in (-pi, pi].
-double wrap(double angle);
-
-// The heading of the polyline's first or last segment; 0 with fewer than two points.
-double start_heading(const core::Polyline3& polyline);
-double end_heading(const core::Polyline3& polyline);
-
-// Whether a turn (a wrapped heading change) crosses the opposing stream: more than 30 degrees
-// to the left under right-hand traffic, to the right under left-hand traffic.
-bool crosses_opposing_stream(double turn, core::Handedness handedness);
 
 void build_signal_programs(SumoNetwork& network);
 

@@ -120,8 +120,9 @@ class TraceBuilder {
   }
 
   // The links of the lights of a junction at one of its nodes: a light is the program's where
-  // it governs a link there, or the node's alone where there is no program; at a junction
-  // written as several nodes, only where it governs a link.
+  // it governs a link there, or the node's alone where it governs none (no program, or no
+  // movement of the program passes its lanes: the warnings name it as not written); at a
+  // junction written as several nodes, only where it governs a link.
   void lights_at(const std::string& node, const std::set<core::ObjectId>& lights) {
     const SignalProgram* program = program_at(node);
     std::vector<std::set<ConnectionKey>> own;
@@ -135,12 +136,14 @@ class TraceBuilder {
     std::size_t k = 0;
     for (const core::ObjectId& light : lights) {
       std::set<ConnectionKey> links = std::move(own[k++]);
-      for (const ConnectionKey& key : light_links(program, network_, light, false)) {
+      const std::set<ConnectionKey> governed = light_links(program, network_, light, false);
+      for (const ConnectionKey& key : governed) {
         if (!claimed.contains(key)) links.insert(key);
       }
       if (one_of_several && links.empty()) continue;
       push_object_link(trace_, light,
-                       program ? format("tls:{}", program->id) : format("node:{}", node),
+                       governed.empty() && links.empty() ? format("node:{}", node)
+                                                         : format("tls:{}", program->id),
                        "traffic_light");
       for (const ConnectionKey& key : links) {
         const auto found = link_index_.find(key);

@@ -8,6 +8,12 @@ from the seed's own stream, so a seed always gives the same network.
 
     m, refused = network(seed)       # a Map that validates, and the pairs left out
     m = turn_placement(90, 4.0, 2)   # two roads joined round one turn (tight_turn_lanelets.py)
+    m, refused = signalised_network(seed)   # tight junctions, every arm signalised
+
+`signalised_network` draws tighter junctions, their arms ending 2 to 12 m from the middle and
+leaving it 30 to 150 degrees from an arm it has, with a traffic light, its rule and a stop
+line on every lane that arrives at a junction, as a user signals a crossroads; the tables of
+SUMO's traffic over them take every seed of SIGNALISED_SEEDS.
 
 Each seed's map is small (a few hundred metres across) so that a table of them runs in seconds
 through a real consumer.
@@ -25,6 +31,9 @@ ROADS = (3, 8)
 LANES = (1, 4)          # a direction
 ARM_REACH = (4.0, 16.0)  # metres from a junction's middle to the end of an arm
 APART = 140.0           # metres between junctions, about
+SIGNALISED_REACH = (2.0, 12.0)
+SIGNALISED_TURN = (30.0, 150.0)  # degrees between a new arm and one the junction has
+SIGNALISED_SEEDS = range(40)
 
 
 def _lanes(rng) -> list:
@@ -41,18 +50,23 @@ def _junction_places(rng, count: int) -> list[tuple[float, float]]:
             for i, j in cells]
 
 
-def _arm(rng, taken: list[float], toward: float | None) -> float:
+def _arm(rng, taken: list[float], toward: float | None, turn=None) -> float:
     """A heading for a new arm of a junction, `toward` another junction within a right angle or
     so (anywhere when None), or close beside an arm the junction has (a sharp angle between
-    them), but never within 15 degrees of one."""
+    them), but never within 15 degrees of one. With `turn` (degrees, least and most), the arm
+    leaves turn[0] to turn[1] degrees from one the junction has, and never nearer turn[0] to
+    any."""
+    apart = math.radians(turn[0] if turn else 15)
     for _ in range(50):
-        if taken and rng.random() < 0.4:
+        if turn and taken:
+            heading = rng.choice(taken) + rng.choice((-1, 1)) * math.radians(rng.uniform(*turn))
+        elif taken and rng.random() < 0.4:
             heading = rng.choice(taken) + rng.choice((-1, 1)) * math.radians(rng.uniform(15, 45))
         elif toward is None:
             heading = rng.uniform(-math.pi, math.pi)
         else:
             heading = toward + rng.uniform(-1.2, 1.2)
-        if all(abs(math.remainder(heading - t, math.tau)) > math.radians(15) for t in taken):
+        if all(abs(math.remainder(heading - t, math.tau)) > apart for t in taken):
             taken.append(heading)
             return heading
     raise LookupError("no room for another arm")
@@ -74,9 +88,10 @@ def _points(rng, start, start_heading, end, end_heading):
     return [(round(x, 3), round(y, 3), 0.0) for x, y in points]
 
 
-def _draw(rng):
+def _draw(rng, reach=ARM_REACH, turn=None):
     """The roads of one network: [(name, lanes, points, ((end, junction), ...))], a road's
-    ends at junctions ("start" or "end", and the junction's number) last."""
+    ends at junctions ("start" or "end", and the junction's number) last; arms end `reach`
+    metres from a junction's middle, at `turn` (see _arm)."""
     places = _junction_places(rng, rng.randint(*JUNCTIONS))
     arms: list[list[float]] = [[] for _ in places]
     roads = []
@@ -95,10 +110,10 @@ def _draw(rng):
                 continue
             toward = None if other is None else math.atan2(
                 places[other][1] - places[junction][1], places[other][0] - places[junction][0])
-            heading = _arm(rng, arms[junction], toward)
-            reach = rng.uniform(*ARM_REACH)
+            heading = _arm(rng, arms[junction], toward, turn)
+            out_to = rng.uniform(*reach)
             mx, my = places[junction]
-            ends.append((junction, (mx + reach * math.cos(heading), my + reach * math.sin(heading)),
+            ends.append((junction, (mx + out_to * math.cos(heading), my + out_to * math.sin(heading)),
                          heading))
         _, start, out = ends[0]
         if ends[1] is None:
@@ -115,6 +130,10 @@ def _draw(rng):
 
 
 def _built(roads, pairs, name):
+    return _built_with_handles(roads, pairs, name)[0]
+
+
+def _built_with_handles(roads, pairs, name):
     m = Map(name=name)
     handles = {}
     for road_name, lanes, points, _ in roads:
@@ -124,7 +143,7 @@ def _built(roads, pairs, name):
         if junction not in junctions:
             junctions[junction] = m.add_junction(f"j{junction}")
         m.connect(handles[a], handles[b], junction=junctions[junction], ends=(end_a, end_b))
-    return m
+    return m, handles
 
 
 def _arm_pairs(roads):
@@ -140,10 +159,38 @@ def _arm_pairs(roads):
 def network(seed: int) -> tuple[Map, list]:
     """The seed's network, built and validated, and the arm pairs left out because `connect`
     refuses them."""
+    roads, kept, refused = _network(seed, ARM_REACH, None)
+    m = _built(roads, kept, f"network{seed}")
+    m.validate()
+    return m, refused
+
+
+def signalised_network(seed: int) -> tuple[Map, list]:
+    """The seed's network of tight junctions (SIGNALISED_REACH, SIGNALISED_TURN), every lane
+    arriving at a junction under a traffic light with its rule and stop line, built and
+    validated, and the arm pairs left out because `connect` refuses them."""
+    roads, kept, refused = _network(seed + 100_000, SIGNALISED_REACH, SIGNALISED_TURN)
+    m, handles = _built_with_handles(roads, kept, f"signalised{seed}")
+    for name, lanes, _, ends in roads:
+        for end, _ in ends:
+            # A road's forward lanes arrive at its end, its backward lanes at its start.
+            direction = "forward" if end == "end" else "backward"
+            for index, lane in enumerate(lanes):
+                if lane.direction != direction:
+                    continue
+                ref = handles[name].lane(index)
+                light = m.add_traffic_light(ref, end, setback=1.0)
+                m.add_traffic_light_rule([light], [ref],
+                                         stop_line=m.add_stop_line(ref, end, setback=1.0))
+    m.validate()
+    return m, refused
+
+
+def _network(seed: int, reach, turn):
     rng = random.Random(seed)
     while True:
         try:
-            roads = _draw(rng)
+            roads = _draw(rng, reach, turn)
             _built(roads, [], "roads").validate()
         except (ValueError, LookupError):
             continue  # a corner that cannot be rounded, or roads the map refuses: drawn again
@@ -157,9 +204,7 @@ def network(seed: int) -> tuple[Map, list]:
             refused.append(pair)
             continue
         kept.append(pair)
-    m = _built(roads, kept, f"network{seed}")
-    m.validate()
-    return m, refused
+    return roads, kept, refused
 
 
 def turn_placement(turn: float, gap: float, lanes: int) -> Map:

@@ -1,9 +1,10 @@
 """One OpenDRIVE file of another program read and exported to Lanelet2, and what lanelet2 makes
 of the joins: its reader loads the map at the map's own origin (a LocalCartesianProjector), and
 its routing graph for vehicles (Germany's rules) must follow every join the map holds between
-driving lanes, or a format warning must name the join or a lane it joins; no lanelet may
-follow itself (but a ring's, whose lane ends where it starts) or have a bound of fewer than two
-distinct points. A lane the export leaves out
+driving lanes, or a format warning must name the join, or a lane it joins, as one Lanelet2 does
+not follow (LOST); no lanelet may follow itself (lanelet2's own test of two lanelets, on every
+lanelet) unless the map joins its lane to itself, nor have a bound of fewer than two distinct
+points. A lane the export leaves out
 (written as one point on each side, its trace links "merged" into the lanelets of the lanes it
 joins) is followed across: a join into it is followed when every lane after it follows the
 lane before it. Run as a script, in a process of its own per file (test_lanelet2_consumer.py
@@ -15,12 +16,15 @@ runs several at once):
 from __future__ import annotations
 
 import json
-import math
 import pathlib
 import sys
 
 import korvane
 from consumers import lanelet2_projector, load_lanelet2
+
+# What a format warning naming a connection or a lane says where Lanelet2 does not follow it:
+# the movement, or every link into or out of the lane.
+LOST = ("will not be continuous", "is lost to Lanelet2 routing", "no link into or out of it")
 
 
 class Joins:
@@ -99,31 +103,30 @@ class Joins:
                       if {layer[ref].leftBound.inverted(), layer[ref].rightBound.inverted()}
                       != {self.lanes[lane]["direction"] == "backward"})
 
-    def ring(self, lane) -> bool:
-        """Whether the lane's centre line, longer than 0.2 m, ends within a millimetre of where
-        it starts."""
-        centre = self.map.lane_centerline(lane)
-        length = sum(math.dist(a, b) for a, b in zip(centre, centre[1:]))
-        return length > 0.2 and math.dist(centre[0], centre[-1]) <= 0.001
+    def joined_to_itself(self) -> set[int]:
+        """The lanelets of the lanes a movement of the map leads from back into themselves."""
+        return {self.lanelet[c["from"]["lane"]] for c in self.ir["connections"]
+                if c["from"]["lane"] == c["to"]["lane"] and c["from"]["lane"] in self.lanelet}
 
     def named(self) -> set[str]:
-        """What the format warnings about joins and lanes name: a connection or a lane."""
+        """What the format warnings about joins and lanes name as not followed: a connection or
+        a lane."""
         return {w.split()[1] for w in self.map.format_warnings()
-                if w.startswith(("connection ", "lane "))}
+                if w.startswith(("connection ", "lane ")) and any(word in w for word in LOST)}
 
     def problems(self) -> dict[str, list]:
         named = self.named()
         unfollowed = [c["id"] for c in self.driving_joins()
                       if not self.follows(c["from"]["lane"], c["to"]["lane"])
                       and not {c["id"], c["from"]["lane"], c["to"]["lane"]} & named]
+        import lanelet2
         layer = self.lanelet_map.laneletLayer
-        # A ring, a lane whose end meets its start, follows itself in lanelet2 too.
-        rings = {ref for lane, ref in self.lanelet.items() if self.ring(lane)}
+        held = self.joined_to_itself()
         return {
             "errors": self.errors[:5],
             "unfollowed": unfollowed,
-            "self_following": [ll.id for ll in layer if ll.id not in rings
-                               and ll.id in {f.id for f in self.graph.following(ll)}],
+            "self_following": [ll.id for ll in layer if ll.id not in held
+                               and lanelet2.geometry.follows(ll, ll)],
             "one_point_bounds": [ll.id for ll in layer
                                  if min(len({p.id for p in ll.leftBound}),
                                         len({p.id for p in ll.rightBound})) < 2],

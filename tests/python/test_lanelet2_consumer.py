@@ -566,6 +566,88 @@ def test_joins_a_few_millimetres_apart_or_into_degenerate_lanes_are_followed(tmp
     assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
 
 
+def ring(links="", lane_links=("", "")) -> str:
+    """A ring of four quarter arcs (radius 40 m) whose end comes round to its start at the
+    origin, a lane each way; with `links` (road links, then the left and the right lane's
+    links), and, beside it, road 2 ending at the origin and road 3 starting there, heading east,
+    a lane each way."""
+    def lanes(left, right):
+        return ('<lanes><laneSection s="0"><left><lane id="1" type="driving">'
+                f'<link>{left}</link><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane></left>'
+                '<center><lane id="0" type="none"/></center><right><lane id="-1" type="driving">'
+                f'<link>{right}</link><width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane>'
+                '</right></laneSection></lanes>')
+
+    quarter = 20 * math.pi
+    arcs = "".join(f'<geometry s="{k * quarter}" x="{x}" y="{y}" hdg="{k * math.pi / 2}" '
+                   f'length="{quarter}"><arc curvature="0.025"/></geometry>'
+                   for k, (x, y) in enumerate([(0, 0), (40, 40), (0, 80), (-40, 40)]))
+    roads = (f'<road id="1" length="{4 * quarter}" junction="-1"><link>{links}</link>'
+             f'<planView>{arcs}</planView>{lanes(*lane_links)}</road>')
+    if links:
+        for id_, x, link, lane in ((2, -50, '<successor elementType="road" elementId="1" '
+                                            'contactPoint="start"/>', "successor"),
+                                   (3, 0, '<predecessor elementType="road" elementId="1" '
+                                          'contactPoint="end"/>', "predecessor")):
+            own = lanes(f'<{lane} id="1"/>', f'<{lane} id="-1"/>')
+            roads += (f'<road id="{id_}" length="50" junction="-1"><link>{link}</link><planView>'
+                      f'<geometry s="0" x="{x}" y="0" hdg="0" length="50"><line/></geometry>'
+                      f'</planView>{own}</road>')
+    return ('<?xml version="1.0" encoding="UTF-8"?><OpenDRIVE><header revMajor="1" '
+            f'revMinor="7"/>{roads}</OpenDRIVE>')
+
+
+# A ring, as a small file or the repro file it stands for, and the movements of the map (the
+# self-linked ring's lane/0/1 and lane/0/2 are borders, which lanelet2 is not given).
+RINGS = {
+    "ring": (ring(), []),
+    "ring_road.xodr": (None, []),
+    "ring_self_link_swapped_contacts.xodr": (
+        None, [("lane/0/0", "lane/0/0"), ("lane/0/1", "lane/0/1"), ("lane/0/2", "lane/0/2")]),
+    "ring_joined_at_its_close": (
+        ring('<predecessor elementType="road" elementId="2" contactPoint="end"/>'
+             '<successor elementType="road" elementId="3" contactPoint="start"/>',
+             ('<predecessor id="1"/><successor id="1"/>',
+              '<predecessor id="-1"/><successor id="-1"/>')),
+        [("lane/1/0", "lane/3/0"), ("lane/1/1", "lane/2/1"), ("lane/2/0", "lane/1/0"),
+         ("lane/3/1", "lane/1/1")]),
+    # A turning loop at a road's end: its lane's inner side ends where it starts, where the road's
+    # lanes lead into it and out of it (None: the map's movements, as read).
+    "commonroad__reference_xodr_files__CulDeSac.xodr": (None, None),
+}
+
+
+@pytest.mark.parametrize("name", list(RINGS))
+def test_a_ring_goes_round_only_where_the_map_says_so(tmp_path, name):
+    # A ring's boundaries end where they start. lanelet2 follows a lanelet into any whose bounds
+    # start on the points its bounds end on: the export shares those points only where the map
+    # joins the ring's lanes round to themselves; where roads meet at the ring's close, the
+    # ring's lanes lead into those joined to their end, and come from those joined to their
+    # start. lanelet2's routing graph follows exactly the map's movements, and nothing is named.
+    text, movements = RINGS[name]
+    if text is None:
+        found = [p for folder in (REPRO, FOLDER) if folder for p in folder.rglob(name)]
+        if not found:
+            pytest.skip("no repro or corpus files beside the checkout (../shared)")
+        (path,) = found
+    else:
+        path = tmp_path / "ring.xodr"
+        path.write_text(text)
+    m = korvane.read_opendrive(path)
+    if movements is None:
+        movements = m.connections()
+        assert movements
+    assert sorted(m.connections()) == sorted(movements)
+    out = Exported(m, tmp_path, origin=None)
+    assert out.errors == []
+    lane_of = {ref: lane for lane, ref in out.joins.lanelet.items()}
+    graph = vehicle_graph(out)
+    followed = sorted({(lane_of[ll.id], lane_of[after.id]) for ll in out.lanelet_map.laneletLayer
+                       for after in graph.following(ll)})
+    assert followed == sorted((a, b) for a, b in movements if a in out.joins.lanelet)
+    assert [w for w in m.format_warnings() if w.startswith(("connection ", "lane "))] == []
+
+
 def written_driving(out):
     """The driving lanes that have a lanelet (the export leaves out those of no length)."""
     return sorted(lane for lane, record in out.lanes().items()
@@ -890,8 +972,9 @@ def converted_problems(tmp_path_factory) -> dict[str, dict]:
 def test_every_driving_join_of_a_converted_file_is_followed_or_named(converted_problems, name):
     # Whatever the file: lanelet2 loads its map with no error; a join between driving lanes is a
     # following relation in lanelet2's routing graph (across a lane left out too), or a format
-    # warning names it or a lane it joins; no lanelet follows itself but a ring's (a lane that
-    # ends where it starts), and every lanelet's bounds hold two distinct points or more.
+    # warning names it, or a lane it joins, as not followed; no lanelet follows itself unless the
+    # map joins its lane to itself (a ring's lane ends where it starts, and goes round only where
+    # the map says so), and every lanelet's bounds hold two distinct points or more.
     found = converted_problems[name]
     if "refused" in found:
         pytest.skip(f"the reader refuses the file: {found['refused'][0]}")

@@ -135,6 +135,115 @@ def test_a_connecting_road_named_only_by_its_junction_keeps_its_movements(tmp_pa
     assert (written["road/10"], written["road/4"]) in joined
 
 
+CONTACT_REVERSED = (REPRO / "contradictions" / "connection_contact_point_reversed.xodr"
+                    if REPRO else None)
+
+
+def test_a_road_end_no_movement_uses_is_written_without_a_link(tmp_path):
+    """connection_contact_point_reversed: connecting road 23 of one junction leads from road 22
+    of another, and no movement leaves or enters its end. Written without a link there (one
+    would lead a reader nowhere, and one building ways from links alone would make some),
+    every junction keeps the connection of each movement into a connecting road: road 22 is
+    entered from road 23's start, through its junction."""
+    from lxml import etree
+
+    if CONTACT_REVERSED is None or not CONTACT_REVERSED.is_file():
+        pytest.skip("no ../shared/repro beside the checkout")
+    m = korvane.read_opendrive(CONTACT_REVERSED)
+    exported = tmp_path / "export.xodr"
+    _, roads = numbering(m, exported)
+    root = etree.parse(str(exported)).getroot()
+    links = {}
+    for road in root.iter("road"):
+        for end in road.find("link") if road.find("link") is not None else []:
+            named = (roads[end.get("elementId")] if end.get("elementType") == "road"
+                     else "junction")
+            links[(roads[road.get("id")], end.tag)] = (named, end.get("contactPoint"))
+    assert links == {
+        ("road/22", "successor"): ("road/23", "start"),
+        ("road/23", "predecessor"): ("road/22", "end"),
+        ("road/5", "successor"): ("junction", None),
+        ("road/21", "predecessor"): ("road/5", "end"),
+        ("road/21", "successor"): ("road/6", "start"),
+        ("road/6", "predecessor"): ("junction", None),
+        ("road/7", "successor"): ("junction", None),
+        ("road/24", "predecessor"): ("road/7", "end"),
+        ("road/24", "successor"): ("road/8", "start"),
+        ("road/8", "predecessor"): ("junction", None)}
+    connections = sorted(
+        (roads[c.get("incomingRoad")], roads[c.get("connectingRoad")], c.get("contactPoint"),
+         [(k.get("from"), k.get("to")) for k in c.iter("laneLink")])
+        for c in root.iter("connection"))
+    assert connections == [("road/22", "road/23", "start", [("-1", "-1")]),
+                           ("road/23", "road/22", "end", [("1", "1")]),
+                           ("road/5", "road/21", "start", [("-1", "-1")]),
+                           ("road/7", "road/24", "start", [("-1", "-1")])]
+
+
+def unfound_sentence(connections: list[str]) -> str:
+    """The format warning naming these connections as movements a reader following the
+    export's links does not find."""
+    one = len(connections) == 1
+    return (f"{len(connections)} lane connection{' is' if one else 's are'} written where a "
+            f"reader following the links out of the lane {'it' if one else 'each'} leaves does "
+            f"not find {'it' if one else 'them'} (a lane's link names the lane entered, or its "
+            "road's link a junction whose connection leads into a road that names it back): "
+            + ", ".join(f"connection/{c}" for c in connections))
+
+
+def unfound_said(m: korvane.Map) -> list[str]:
+    return [w for w in m.format_warnings() if "reader following the links" in w]
+
+
+DIGITAF = REPRO / "foreign" / "digitaf.xodr" if REPRO else None
+# digitaf's movements whose lanes lie 5.6 to 9.5 m apart, each joining a road outside a junction
+# to one its links do not lead to there (the converter links them through junctions that hold
+# no connection between them).
+DIGITAF_UNFOUND = ["w850595583_0_0/w849197986_0_0", "w849197986_0_0/w850595583_0_0",
+                   "w102172506_1_0/w134201032_0_0", "w134200936_0_0/w134200935_1_0",
+                   "w813683742_1_0/w687854169_0_0"]
+
+
+def test_a_converter_map_names_the_movements_a_link_follower_does_not_find(tmp_path):
+    """An OSM converter's city map: the format warnings name the five movements a reader
+    following the export's links does not find, and CARLA's parser follows none of them."""
+    from consumers import carla_lanes
+
+    if DIGITAF is None or not DIGITAF.is_file():
+        pytest.skip("no ../shared/repro beside the checkout")
+    m = korvane.read_opendrive(DIGITAF)
+    assert unfound_said(m) == [unfound_sentence(DIGITAF_UNFOUND)]
+    pytest.importorskip("carla")
+    exported = tmp_path / "export.xodr"
+    lanes, _ = numbering(m, exported)
+    again, output = carla_lanes(exported)
+    assert again is not None, output
+    for movement in DIGITAF_UNFOUND:
+        a, b = (f"lane/{side.rsplit('_', 1)[0]}/{side.rsplit('_', 1)[1]}"
+                for side in movement.split("/"))
+        assert (a, b) in m.connections()
+        pair = tuple("/".join(str(v) for v in lanes[lane]) for lane in (a, b))
+        assert pair not in again.followed, movement
+
+
+CLOVERLEAF = REPRO / "conversions" / "cloverleaf_road29.xodr" if REPRO else None
+
+
+def test_a_road_end_leading_straight_on_more_than_into_a_junction_names_the_road(tmp_path):
+    """cloverleaf_road29: road 28's end leads its three driving lanes and a shoulder straight
+    into road 29, and the shoulder also into connecting road 391 of junction 365, which its
+    link names. Linked to road 29 on the export, CARLA's parser follows every driving movement;
+    the format warnings name the shoulder's into the junction, which a reader following the
+    links does not find."""
+    from test_read_opendrive_links import carla_follows_the_export
+
+    if CLOVERLEAF is None or not CLOVERLEAF.is_file():
+        pytest.skip("no ../shared/repro beside the checkout")
+    m = korvane.read_opendrive(CLOVERLEAF)
+    assert unfound_said(m) == [unfound_sentence(["365/28_3/391_1"])]
+    carla_follows_the_export(m, CLOVERLEAF, tmp_path)
+
+
 def left_hand_pair(tmp_path: pathlib.Path) -> pathlib.Path | None:
     """The corpus's zero_width_lanes_map with rule="LHT" on its roads 1 and 3, as its publisher
     also ships it: road 3 runs from road 1's end back to it, and under left-hand traffic one

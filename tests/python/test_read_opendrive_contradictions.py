@@ -682,3 +682,53 @@ def test_a_polyline_whose_lanes_move_as_written_is_named_with_how_far(tmp_path):
     assert sentence == ("road/1: OpenDRIVE has no polyline, so its reference line is written as "
                         "one piece from each of its points to the next, and lanes beside it lie "
                         "up to 0.043 m from where the map has them")
+
+
+def lanes_from_200(offset: float) -> str:
+    """Road 1, a 100 m line then a 200 m arc, whose one lane section (three driving lanes on
+    the right) starts at s = 200, carried `offset` m aside by a lane offset."""
+    lanes = "".join(f'<lane id="{-k}" type="driving"><width sOffset="0" a="3.5" b="0" c="0" '
+                    'd="0"/></lane>' for k in (1, 2, 3))
+    return ('<?xml version="1.0"?>\n<OpenDRIVE>\n<header revMajor="1" revMinor="6"/>\n'
+            '<road id="1" junction="-1" length="300"><link/><planView>'
+            '<geometry s="0" x="0" y="0" hdg="0" length="100"><line/></geometry>'
+            '<geometry s="100" x="100" y="0" hdg="0" length="200"><arc curvature="0.005"/>'
+            '</geometry></planView>\n<lanes>'
+            f'<laneOffset s="0" a="{offset}" b="0" c="0" d="0"/>\n<laneSection s="200">'
+            '<center><lane id="0" type="none"/></center>'
+            f"<right>{lanes}</right></laneSection></lanes></road>\n</OpenDRIVE>\n")
+
+
+FIRST_SECTION_SHARED = SHARED / "first_section_past_zero.xodr" if SHARED else None
+FIRST_SECTION_CASES = [0.0, 16.0] + (
+    ["shared"] if FIRST_SECTION_SHARED and FIRST_SECTION_SHARED.is_file() else [])
+
+
+@pytest.mark.parametrize("offset", FIRST_SECTION_CASES)
+def test_a_road_before_its_first_lane_section_is_named_and_drawn_only_along_its_lanes(
+        tmp_path, offset):
+    # The 200 m before the section hold no lane: named with their length, and the OSM way runs
+    # along the lanes only (as the line they are laid out from, 16 m aside from the reference
+    # line where a lane offset puts them there, as a public motorway file has it), every node
+    # of it within 5 m of a lane and its ends at the lanes' ends.
+    from test_osm_export import local_of  # lanelet2's projector, as the OSM tests take nodes
+    from consumers import exact_nodes, read_osm
+
+    path = (FIRST_SECTION_SHARED if offset == "shared"
+            else written(tmp_path, "first_section", lanes_from_200(offset)))
+    m = korvane.read_opendrive(path)
+    assert [w for w in m.read_warnings() if "lane section" in w] == [
+        "1 road starts before its first lane section, and is read with no lane over that "
+        f"stretch ({path}: line {6 if offset != 'shared' else 10}, road 1: 200.0 m before the "
+        "lane section at s=200)"]
+    assert m.issues() == []
+    lanes = [m.lane_centerline(lane) for lane in m.lane_ids()]
+    m.export_osm(tmp_path / "plain.osm")
+    convert = local_of((0.0, 0.0, 0.0))
+    nodes = exact_nodes(tmp_path / "plain.osm")
+    (way,) = [refs for refs, tags in read_osm(tmp_path / "plain.osm").ways.values()
+              if "highway" in tags]
+    points = [convert(*nodes[ref]) for ref in way]
+    assert max(min(distance_to_polyline(p, lane) for lane in lanes) for p in points) < 5.0
+    for end, lane_end in ((points[0], 0), (points[-1], -1)):
+        assert min(math.dist(end[:2], lane[lane_end][:2]) for lane in lanes) < 5.0

@@ -112,6 +112,26 @@ RING_LINKED_WRONG = document(
 
 # name: (document, movements as (from, to) lanes "road/section/lane" of the file, the read
 # warnings but the georeference's, each with "{}" where the file's path goes)
+def element_s_junction(at_road_1: str, at_road_2: str) -> str:
+    """Connecting road 3 of junction 100 from road 1's end to road 2's start, its road links
+    naming them by `elementS` (with `elementDir`, no contact point), its lanes linked on."""
+    return document(
+        road(1, 0, 0, 0, 20, to_junction("successor", 100)),
+        road(2, 30, 0, 0, 20, to_junction("predecessor", 100)),
+        road(3, 20, 0, 0, 10,
+             link("predecessor", 1, more=f' elementS="{at_road_1}" elementDir="+"')
+             + link("successor", 2, more=f' elementS="{at_road_2}" elementDir="+"'),
+             '<predecessor id="1"/><successor id="1"/>',
+             '<predecessor id="-1"/><successor id="-1"/>', junction="100"),
+        '<junction id="100" name=""><connection id="0" incomingRoad="1" connectingRoad="3" '
+        'contactPoint="start"><laneLink from="-1" to="-1"/></connection><connection id="1" '
+        'incomingRoad="2" connectingRoad="3" contactPoint="end"><laneLink from="1" to="1"/>'
+        "</connection></junction>")
+
+
+ELEMENT_S_MOVEMENTS = [("1/0/-1", "3/0/-1"), ("2/0/1", "3/0/1"), ("3/0/-1", "2/0/-1"),
+                       ("3/0/1", "1/0/1")]
+
 CASES = {
     # Road 2 faces road 1 and its end meets road 1's end; the link names road 2's start, 20 m
     # away, with lane links that fit the ends that meet.
@@ -220,6 +240,19 @@ CASES = {
                  'contactPoint="end"><laneLink from="1" to="1"/></connection></junction>'),
         [("1/0/-1", "3/0/-1"), ("2/0/1", "3/0/1"), ("3/0/-1", "2/0/-1"), ("3/0/1", "1/0/1")],
         []),
+    # Connecting road 3 names road 1 and road 2 by OpenDRIVE 1.8's elementS at their ends (road
+    # 1's length, and a denormal 0, as an ASAM example writes one), the lanes meeting there:
+    # links to those ends, as any other.
+    "element_s_at_road_ends": (
+        element_s_junction("20", "2.1219957904712067e-314"), ELEMENT_S_MOVEMENTS, []),
+    # Stations within 1 m of the ends, as a writer's rounding leaves them: the same.
+    "element_s_near_road_ends": (element_s_junction("19.2", "0.9"), ELEMENT_S_MOVEMENTS, []),
+    # A station 5 m short of road 1's end, where the lanes meet: read at that end, and named.
+    "element_s_where_the_lanes_meet": (
+        element_s_junction("15", "0"), ELEMENT_S_MOVEMENTS,
+        ["1 road link names a station along a road (`elementS`) where its lanes meet that "
+         "road's lanes at one of its ends, and is read as linking that end: the map links road "
+         "ends only ({}: line 6, road 3 to 1 at s=15: read as its end, 5.0 m away)"]),
     # Road 2 faces road 1, their ends meeting; both links name the other's start. Road 1's
     # lane -2 continues into road 2's lane 2 and splits into the added lane 3 beside it
     # (3.5 m on): the links are read where most of their lanes meet, and the split, meeting at
@@ -372,6 +405,8 @@ REPRO_CASES = {
          "line 14, road 3, lane 1 of section 0: 10.0 m apart, turning 0°",
          "endpoints are 10.000000 m apart"]),
     "element_dir_alone": ([("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")], [], []),
+    # Stations at road 2's length and a denormal 0: both movements.
+    "element_s_at_road_ends": ([("lane/1/0", "lane/3/0"), ("lane/3/0", "lane/2/0")], [], []),
     "lane_split_wrong_contact": (
         [("lane/1/0", "lane/2/1"), ("lane/1/1", "lane/2/2"), ("lane/2/0", "lane/1/2")],
         [("lane/1/1", "lane/2/3"), ("lane/2/3", "lane/1/1")],

@@ -211,13 +211,14 @@ def sumo_run(directory: pathlib.Path, *args: str) -> str:
 
 @pytest.mark.parametrize("built", ["grid"], indirect=True)
 def test_cars_drawn_on_the_weights_all_get_through_the_signalised_grid(built):
-    # 300 cars, one a second, from the streets that enter the grid to those that leave it,
-    # through junctions run by the exported programs: every trip can be driven, and every car
-    # arrives without being teleported.
+    # 300 cars, one every two seconds, from any street that leads into the grid to any it
+    # leads to, through junctions run by the exported programs: every trip can be driven, and
+    # every car arrives without being teleported. (One a second, with trips starting inside
+    # the grid too, jams it under netconvert's own programs as under the export's.)
     _, _, directory, prefix, _ = built
     trips = directory / "cars.trips.xml"
     draw_trips(directory, prefix, trips, "--weights-prefix", str(directory / f"{prefix}.safe"),
-               "-e", "300", "-p", "1", "--seed", "11")
+               "-e", "600", "-p", "2", "--seed", "11")
     assert len(read_xml(trips).findall("trip")) == 300
     output = sumo_run(directory, "-n", f"{prefix}.net.xml", "-r", trips.name, "--end", "1200",
                       "--time-to-teleport", "300", "--no-step-log", "--duration-log.statistics",
@@ -288,9 +289,9 @@ def test_netconvert_builds_a_larger_grid_town_without_a_warning(tmp_path):
 
 
 def test_600_cars_through_the_grid_with_our_programs_and_netconverts(tmp_path):
-    # One car a second for ten minutes, drawn on the weights, through the same files built once
-    # with the exported programs and once with netconvert's own: every car arrives within the
-    # hour either way.
+    # One car every two seconds for twenty minutes, drawn on the weights, through the same
+    # files built once with the exported programs and once with netconvert's own: every car
+    # arrives within the hour either way.
     m = Map(name="grid")
     maps.build_grid_town(m, 3)
     prefix = m.export_sumo(tmp_path)
@@ -300,7 +301,7 @@ def test_600_cars_through_the_grid_with_our_programs_and_netconverts(tmp_path):
     for name in (f"{prefix}.netccfg", "own.netccfg"):
         assert netconvert_config(tmp_path, name).returncode == 0
     draw_trips(tmp_path, prefix, tmp_path / "cars.xml", "--weights-prefix",
-               str(tmp_path / f"{prefix}.safe"), "-e", "600", "-p", "1", "--seed", "1")
+               str(tmp_path / f"{prefix}.safe"), "-e", "1200", "-p", "2", "--seed", "1")
     for net in (f"{prefix}.net.xml", "own.net.xml"):
         output = sumo_run(tmp_path, "-n", net, "-r", "cars.xml", "--end", "3600",
                           "--time-to-teleport", "300", "--no-step-log",

@@ -116,8 +116,9 @@ def repro_script_map(name: str) -> Map:
     if REPRO is None:
         pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
                     "KORVANE_OPENDRIVE_REPRO names none")
-    script = (REPRO / "generated" / f"{name}.py").read_text(encoding="utf-8")
-    scope: dict = {}
+    path = REPRO / "generated" / f"{name}.py"
+    script = path.read_text(encoding="utf-8")
+    scope: dict = {"__file__": str(path)}  # a script may read the data beside it
     exec(compile(script[:script.index("m.validate()")], name, "exec"), scope)
     return scope["m"]
 

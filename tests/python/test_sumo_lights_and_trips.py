@@ -7,6 +7,7 @@ goes on from (`sumo` from the test extra)."""
 
 from __future__ import annotations
 
+import json
 import re
 import subprocess
 import sys
@@ -66,6 +67,13 @@ def test_the_lights_the_network_cannot_carry_are_named(tmp_path):
     carried = {place for place, lane in lanes.items()
                if tuple(sumo_lane[lane].rsplit("_", 1)) in controlled}
     assert carried == {"a", "b", "f"}
+    # The trace ties to a written program the lights it carries and no other: e's junction
+    # has a program (for f's movement), but e's trace leads to the node alone.
+    trace = json.loads((tmp_path / f"{prefix}.sumo.trace.json").read_text(encoding="utf-8"))
+    traced = {link["ir"]: link["ref"].split(":")[0] for link in trace["links"]
+              if link.get("role") == "traffic_light"}
+    assert {place for place, light in lights.items() if traced.get(light) == "tls"} == carried
+    assert traced[lights["e"]] == "node"
 
     warnings = m.sumo_warnings()
     assert ("the IR holds no signal timing, so the junctions of the 3 traffic lights get a "

@@ -152,9 +152,9 @@ std::vector<WeightFlags> weight_flags(const SumoNetwork& network) {
     if (counts(e)) lengths[e] = edge_length(network.edges[e]);
   }
 
-  // Where the trips through a hub start and end: the edges that reach it and that traffic
-  // enters the network by (no movement into them), or every edge that reaches it where none
-  // is an entry; likewise the edges it reaches that leave the network.
+  // Where the trips through a hub start and end: every edge from which it can be reached, and
+  // every edge it reaches. An edge that runs only into a dead end reaches no hub and starts
+  // none; an edge that only comes out of one is reached by none and ends none.
   struct Trips {
     std::vector<bool> sources, sinks;
     double mass = 0;
@@ -163,22 +163,16 @@ std::vector<WeightFlags> weight_flags(const SumoNetwork& network) {
     const std::vector<bool> up = reach(backward, hub);
     const std::vector<bool> down = reach(forward, hub);
     Trips out{std::vector<bool>(n, false), std::vector<bool>(n, false), 0};
-    const auto pick = [&](const std::vector<bool>& reached, const std::vector<bool>& moved,
-                          std::vector<bool>& chosen) {
-      double fringe = 0, all = 0;
+    const auto pick = [&](const std::vector<bool>& reached, std::vector<bool>& chosen) {
+      double all = 0;
       for (std::uint64_t e = 0; e < n; ++e) {
-        if (!counts(e) || !reached[components.of[e]]) continue;
-        all += lengths[e];
-        if (!moved[e]) fringe += lengths[e];
+        chosen[e] = counts(e) && reached[components.of[e]];
+        if (chosen[e]) all += lengths[e];
       }
-      const bool fringe_only = fringe > 0;
-      for (std::uint64_t e = 0; e < n; ++e) {
-        chosen[e] = counts(e) && reached[components.of[e]] && (!fringe_only || !moved[e]);
-      }
-      return fringe_only ? fringe : all;
+      return all;
     };
-    const double from = pick(up, entered, out.sources);
-    const double to = pick(down, left, out.sinks);
+    const double from = pick(up, out.sources);
+    const double to = pick(down, out.sinks);
     out.mass = from * to;
     return out;
   };

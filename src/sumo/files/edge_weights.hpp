@@ -6,14 +6,12 @@
 // one road the network does not connect are not joined in SUMO either, since the connection
 // file deletes the connections netconvert would guess there. Over the directed graph they make,
 // the hub is the strongly connected group through which the greatest mass of trips runs.
-// Trips start on the edges that reach the hub and that traffic enters the network by (no
-// movement into them: the start of a road at the network's edge), or on every edge that
-// reaches it where none does; they end likewise on the edges the hub reaches that leave the
-// network; the hub's own edges are the intermediate points. So every trip drawn from the src
-// weights to the dst weights (through the via weights) can be driven, and no U-turn the
-// network forbids is ever needed; trips run through the network rather than appearing inside
-// it. The edges of a movement count; on a map of separate roads, every passenger-open edge,
-// and the hub is the longest, a trip along it its own.
+// Trips start on every edge from which the hub can be reached and end on every edge it
+// reaches, so they start and end all over the network (an edge that runs only into a dead end
+// starts none); the hub's own edges are the intermediate points. So every trip drawn from the
+// src weights to the dst weights (through the via weights) can be driven, and no U-turn the
+// network forbids is ever needed. The edges of a movement count; on a map of separate roads,
+// every passenger-open edge, and the hub is the longest, a trip along it its own.
 //
 // The files carry no schema attributes: SUMO's meandata schema declares neither the root
 // `edgedata` nor a `value`, so a reader that validates would refuse them; without a schema

@@ -328,6 +328,17 @@ TEST(Lanelet2FormatWarnings, Table) {
         "routing: lane lane/f/0 turns tighter than it is wide, and no boundary written round the "
         "turn lets Lanelet2 read its lanelet the way it runs, so the lanelet meets neither the "
         "lanelets before it nor those after it"}},
+      // Lane b/0's right boundary bulges 1.5 m past its left one: lanelet2's reader turns the
+      // left bound round, and no check before looks at it.
+      {"sides crossed",
+       [](core::Map& m) {
+         add_joined(m, 0);
+         lane_of(m, core::LaneId("lane/b/0")).right_boundary =
+             core::Curve{core::Polyline3{{{100, 0, 0}, {150, 5, 0}, {200, 0, 0}}}};
+       },
+       {"connection connection/a_b from lane/a/0 to lane/b/0 is lost to Lanelet2 routing: the "
+        "bounds of the lanelet of lane lane/a/0, as lanelet2's reader takes them, end on other "
+        "points than those the lanelet of lane lane/b/0 starts from"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
       {"local, far",
        [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},

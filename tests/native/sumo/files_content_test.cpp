@@ -177,8 +177,9 @@ TEST(SumoConnectionFile, StatedConnectionsCrossingsAndDeletes) {
   n.edges[walk].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian"};
   const std::uint64_t shared = net.edge("shared", "a", "b");
   n.edges[shared].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian bicycle"};
-  net.edge("to_dead", "c", "dead");
+  net.edge("to_dead", "c", "dead");  // a dead end's turnaround is forbidden too
   straight_edge(n, "to_nowhere", "c", "nowhere", {200, 0, 0}, {250, 0, 0}, {driving()});
+  straight_edge(n, "from_dead", "dead", "far", {300, 0, 0}, {350, 0, 0}, {driving()});
   n.connections[ConnectionKey{cut, 0, out, 0}];
   n.wait_positions[ConnectionKey{cut, 0, out, 0}] = 5.25;  // where a yielding vehicle waits
   n.crossings[CrossingKey{"b", {out, cut}}] = SumoCrossing{3.25, {}, {}};
@@ -194,7 +195,8 @@ TEST(SumoConnectionFile, StatedConnectionsCrossingsAndDeletes) {
                 "    <delete from=\"back\" to=\"walk\"/>",
                 "    <delete from=\"back\" to=\"shared\"/>",
                 "    <delete from=\"shared\" to=\"out\"/>",
-                "    <delete from=\"shared\" to=\"back\"/>"}));
+                "    <delete from=\"shared\" to=\"back\"/>",
+                "    <delete from=\"to_dead\" to=\"from_dead\"/>"}));
 }
 
 TEST(SumoTrafficLightFile, ProgramsInNodeOrder) {
@@ -239,7 +241,7 @@ bool src(const WeightFlags& f) { return f.src; }
 bool dst(const WeightFlags& f) { return f.dst; }
 bool via(const WeightFlags& f) { return f.via; }
 
-TEST(SumoEdgeWeights, TripsRunFromWhereTrafficEntersToWhereItLeaves) {
+TEST(SumoEdgeWeights, TripsStartWhereverTheHubIsReachedAndEndWhereverItReaches) {
   Net net;
   SumoNetwork& n = net.network;
   add_plain_node(n, "d", {300, 0, 0});
@@ -256,45 +258,50 @@ TEST(SumoEdgeWeights, TripsRunFromWhereTrafficEntersToWhereItLeaves) {
   n.connections[ConnectionKey{ab, 0, bc, 0}];
   n.connections[ConnectionKey{bc, 0, cd, 0}];
   n.connections[ConnectionKey{ab, 0, walk, 0}];  // a footway is in no movement
-  // pq and qr take part in no movement, so only the chain counts: trips enter by ab, the one
-  // edge nothing leads into, and leave by cd; the hub is ab, the first of equal ones.
+  // pq and qr take part in no movement, so only the chain counts. Through bc run 200 m of
+  // starts times 200 m of ends (ab and cd give 100 m times 300 m): trips start on ab and bc,
+  // the edges that reach it, and end on bc and cd, the edges it reaches.
   EXPECT_EQ(values(n, src),
-            (std::vector<std::string>{"50.000", "50.000", "0.000", "0.000", "0.000", "0.000", "0.000"}));
+            (std::vector<std::string>{"50.000", "50.000", "100.000", "0.000", "0.000", "0.000", "0.000"}));
   EXPECT_EQ(values(n, dst),
-            (std::vector<std::string>{"0.000", "0.000", "0.000", "100.000", "0.000", "0.000", "0.000"}));
+            (std::vector<std::string>{"0.000", "0.000", "100.000", "100.000", "0.000", "0.000", "0.000"}));
   EXPECT_EQ(values(n, via),
-            (std::vector<std::string>{"50.000", "50.000", "0.000", "0.000", "0.000", "0.000", "0.000"}));
-  // 1200 m of starts times 100 m of ends against 100 m times 100 m: the second network wins.
+            (std::vector<std::string>{"0.000", "0.000", "100.000", "0.000", "0.000", "0.000", "0.000"}));
+  // 1200 m of starts times 1300 m of ends against 200 m times 200 m: the second network wins.
   n.connections[ConnectionKey{pq, 0, qr, 0}];
   EXPECT_EQ(values(n, src),
             (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "0.000", "1200.000", "0.000"}));
   EXPECT_EQ(values(n, dst),
-            (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "0.000", "0.000", "100.000"}));
-  EXPECT_EQ(weight_flags(n)[pq], (WeightFlags{true, false, true}));
+            (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "0.000", "1200.000", "100.000"}));
+  EXPECT_EQ(weight_flags(n)[pq], (WeightFlags{true, true, true}));
   EXPECT_EQ(weight_flags(n)[walk], (WeightFlags{}));
 }
 
-// A one-way loop b -> c -> e -> b entered by ab and left by cx: every trip from ab to cx can be
-// driven, through any edge of the loop; ab is no end and cx no start, as no movement turns
-// back to them.
+// A one-way loop b -> c -> e -> b entered by ab and left by cx: every trip from ab or the loop
+// to the loop or cx can be driven, through any edge of the loop; ab is no end and cx no
+// start, as no movement turns back to them, and the dead end dy (entered from the loop) no
+// start, as it leads nowhere.
 TEST(SumoEdgeWeights, ALoopIsTheHubOfTheTripsThroughIt) {
   Net net;
   SumoNetwork& n = net.network;
   add_plain_node(n, "e", {150, 100, 0});
   add_plain_node(n, "x", {300, 0, 0});
+  add_plain_node(n, "y", {150, 200, 0});
   const std::uint64_t ab = net.edge("ab", "a", "b");
   const std::uint64_t bc = net.edge("bc", "b", "c");
   const std::uint64_t ce = net.edge("ce", "c", "e");
   const std::uint64_t eb = net.edge("eb", "e", "b");
   const std::uint64_t cx = net.edge("cx", "c", "x");
+  const std::uint64_t ey = net.edge("ey", "e", "y");
   for (const auto& [from, to] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
-           {ab, bc}, {bc, ce}, {ce, eb}, {eb, bc}, {bc, cx}}) {
+           {ab, bc}, {bc, ce}, {ce, eb}, {eb, bc}, {bc, cx}, {ce, ey}}) {
     n.connections[ConnectionKey{from, 0, to, 0}];
   }
   const std::vector<WeightFlags> flags = weight_flags(n);
   EXPECT_EQ(flags[ab], (WeightFlags{true, false, false}));
-  for (const std::uint64_t loop : {bc, ce, eb}) EXPECT_EQ(flags[loop], (WeightFlags{false, false, true}));
+  for (const std::uint64_t loop : {bc, ce, eb}) EXPECT_EQ(flags[loop], (WeightFlags{true, true, true}));
   EXPECT_EQ(flags[cx], (WeightFlags{false, true, false}));
+  EXPECT_EQ(flags[ey], (WeightFlags{false, true, false}));
 }
 
 // Separate roads: no movement at all, and the longest edge carries trips of its own.
@@ -325,13 +332,13 @@ TEST(SumoEdgeWeights, TiesShortPiecesAndRoadParts) {
   n.edges[bc].road = n.edges[ab].road;
   n.connections[ConnectionKey{de, 0, ef, 0}];
   // Consecutive parts of one road without a connection are not joined (netconvert is told to
-  // guess none there): de -> ef is the one movement.
+  // guess none there): de -> ef is the one movement, through de as through ef.
   EXPECT_EQ(values(n, src), (std::vector<std::string>{"0.000", "0.000", "100.000", "0.000"}));
-  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "0.000", "0.000", "100.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "0.000", "100.000", "100.000"}));
   // Connected, two groups of 200 m each: the one with the lower smallest index wins.
   n.connections[ConnectionKey{ab, 0, bc, 0}];
   EXPECT_EQ(values(n, src), (std::vector<std::string>{"100.000", "0.000", "0.000", "0.000"}));
-  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "100.000", "0.000", "0.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"100.000", "100.000", "0.000", "0.000"}));
   n.edges[ab].pieces[0].length = 0.0004;
   EXPECT_EQ(values(n, src)[0], "0.001");
 }

@@ -95,11 +95,12 @@ TEST(SumoQueries, CrossingRowsNameThePiecesAtTheirNode) {
 
 TEST(SumoQueries, EdgesConvertersMustNotConnect) {
   Cut cut;
-  // a.fwd ends at j; b.fwd at a plain node; c.fwd at a dead end; walk carries footways only.
-  EXPECT_EQ(unconnected_edges(cut.network, {}), (std::vector<std::uint64_t>{0, 1}));
-  EXPECT_EQ(unconnected_edges(cut.network, {0}), (std::vector<std::uint64_t>{1}));
+  // a.fwd ends at j; b.fwd at a plain node; c.fwd at a dead end, which netconvert still joins
+  // to what leaves it; walk carries footways only.
+  EXPECT_EQ(unconnected_edges(cut.network, {}), (std::vector<std::uint64_t>{0, 1, 2}));
+  EXPECT_EQ(unconnected_edges(cut.network, {0}), (std::vector<std::uint64_t>{1, 2}));
   cut.network.edges[1].to = "gone";
-  EXPECT_EQ(unconnected_edges(cut.network, {}), (std::vector<std::uint64_t>{0}));
+  EXPECT_EQ(unconnected_edges(cut.network, {}), (std::vector<std::uint64_t>{0, 2}));
 }
 
 TEST(SumoQueries, PassengerPairsLaneIdsAndRightOfWayEdges) {

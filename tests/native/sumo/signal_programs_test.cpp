@@ -125,6 +125,35 @@ TEST(SumoSignalPrograms, OppositePairsAndTheTurnsThatYield) {
   }
 }
 
+// One approach from the south, two lanes (lane 0 on the right); movements whose paths cross
+// inside the node: the one from the outer lane goes first.
+TEST(SumoSignalPrograms, MovementsOfOneApproachThatCrossYield) {
+  const auto state = [](std::vector<std::pair<ConnectionKey, core::Polyline3>> paths) {
+    Junction j;
+    const std::uint64_t in = j.edge(90, true, 2);
+    j.edge(90, false, 2);  // north
+    j.edge(0, false, 2);   // east
+    for (std::uint64_t lane = 0; lane < 2; ++lane) {
+      const double x = lane == 0 ? 1.75 : -1.75;
+      j.network.edges[in].lanes[lane].shape = core::Polyline3{{{x, -10, 0}, {x, 0, 0}}};
+    }
+    for (auto& [key, path] : paths) j.network.connections[key].via_shape = path;
+    return j.program().phases.front().state;
+  };
+  const core::Polyline3 straight_right_lane{{{1.75, 0, 0}, {1.75, 20, 0}}};
+  const core::Polyline3 straight_left_lane{{{-1.75, 0, 0}, {-1.75, 20, 0}}};
+  // From the left lane, turning right across the straight path of the right lane.
+  const core::Polyline3 turn_over{{{-1.75, 0, 0}, {0, 6, 0}, {10, 10, 0}}};
+  EXPECT_EQ(state({{{0, 0, 1, 0}, straight_right_lane}, {{0, 1, 2, 0}, turn_over}}), "Gg");
+  // Beside each other, nothing crosses: both go.
+  const core::Polyline3 turn_beside{{{1.75, 0, 0}, {4, 4, 0}, {10, 5, 0}}};
+  EXPECT_EQ(state({{{0, 0, 2, 0}, turn_beside}, {{0, 1, 1, 1}, straight_left_lane}}), "GG");
+  // Two straight paths swapping lanes: the outer lane's goes first.
+  const core::Polyline3 over_left{{{1.75, 0, 0}, {-1.75, 20, 0}}};
+  const core::Polyline3 over_right{{{-1.75, 0, 0}, {1.75, 20, 0}}};
+  EXPECT_EQ(state({{{0, 0, 1, 1}, over_left}, {{0, 1, 1, 0}, over_right}}), "Gg");
+}
+
 TEST(SumoSignalPrograms, ApproachGroupsByFacing) {
   const auto groups = [](std::vector<double> headings) {
     Junction j;
@@ -154,7 +183,9 @@ TEST(SumoSignalPrograms, ASignalisedCrossroads) {
     ASSERT_EQ(program.links.size(), 12u);
     EXPECT_EQ(durations(program), (std::vector<std::uint32_t>{35, 3, 2, 35, 3, 2}));
     // Each link is green in one of the two green phases: yielding where it turns across the
-    // opposing stream or shares its lane with another green link, else with priority.
+    // opposing stream or shares its lane with another green link of its approach, else with
+    // priority (a turn away from the oncoming stream goes before the oncoming turn across it
+    // into the same lane).
     for (std::size_t i = 0; i < program.links.size(); ++i) {
       const ConnectionKey& key = program.links[i];
       const double turn = wrap(start_heading(network.edges[key.to_edge].lanes[key.to_lane].shape) -
@@ -166,6 +197,7 @@ TEST(SumoSignalPrograms, ASignalisedCrossroads) {
       bool merging = false;
       for (std::size_t j = 0; j < program.links.size(); ++j) {
         merging = merging || (j != i && green[j] != 'r' &&
+                              program.links[j].from_edge == key.from_edge &&
                               program.links[j].to_edge == key.to_edge &&
                               program.links[j].to_lane == key.to_lane);
       }

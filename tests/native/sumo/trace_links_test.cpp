@@ -130,6 +130,23 @@ TEST(SumoTraceLinks, ALightOnAMergedLaneGovernsTheLinksOfItsLane) {
             (Lines{"object/d tls:j merged traffic_light", "object/d tls:j/0 merged link"}));
 }
 
+// A light whose lanes no link of its node's program leaves is not written (the warnings name
+// it): its trace leads to the node, not to the program.
+TEST(SumoTraceLinks, ALightGoverningNoLinkOfTheProgramIsTheNodes) {
+  core::Map map = file_network_map();
+  const core::ObjectId e("object/e");
+  map.objects.insert(e, core::MapObject{e, core::TrafficLightObject{}, core::PointGeometry{},
+                                        {core::LaneId("lane/e.fwd/1")}});
+  SumoNetwork network = signal_network(map);
+  network.signal_junctions[core::JunctionId("junction/j")] = {e};
+  network.light_lanes[e] = {core::LaneId("lane/e.fwd/1")};
+  Lines traced;
+  for (const std::string& line : lines(sumo_trace_links(network))) {
+    if (line.starts_with("object/e ")) traced.push_back(line);
+  }
+  EXPECT_EQ(traced, (Lines{"object/e node:j merged traffic_light"}));
+}
+
 TEST(SumoTraceLinks, PriorityOnEveryPieceOfACutEdge) {
   core::Map map = file_network_map();
   map.rules.push_back(core::RightOfWayRule{{core::LaneId("lane/road.fwd/0")},

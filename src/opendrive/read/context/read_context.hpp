@@ -2,6 +2,7 @@
 // the document, the options, and the tables from document ids to map identifiers.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,17 @@ struct DocumentLaneHash {
     h ^= std::hash<std::int64_t>{}(key.lane) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
   }
+};
+
+// A road link naming a station along another road (OpenDRIVE 1.8's `elementS`) rather than an
+// end: read once the roads are, at an end of that road where the station or the lanes say so
+// (links/station_links.hpp), else as leading nowhere.
+struct StationLink {
+  core::RoadId target;
+  std::string target_document_id;
+  std::string station_text;  // as the file writes it
+  std::optional<double> station;  // the file's, where it is a number
+  std::size_t line = 0;           // of the <predecessor> or <successor>
 };
 
 // A road left out of the map whole: where the file has it, and why ("nothing of its plan
@@ -77,6 +89,8 @@ struct ReadContext {
   // does not, or pieces of no length before it are left out): the map's stations run from
   // there, and every station the file gives along the road is the map's plus this.
   std::unordered_map<core::RoadId, double> plan_starts;
+  // By the linking road, its link at its start, then at its end, that names a station.
+  std::unordered_map<core::RoadId, std::array<std::optional<StationLink>, 2>> station_links;
 };
 
 // The map's station of the file's station `s` along the road (ReadContext::plan_starts).

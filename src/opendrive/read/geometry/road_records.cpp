@@ -85,14 +85,15 @@ support::Result<std::optional<core::LinkTarget>, OpenDriveReadError> link_target
         place);
     return std::optional<core::LinkTarget>();
   }
-  // A link to a station along the road (OpenDRIVE 1.8's elementS) joins no end of it: the map
-  // links road ends only. An elementDir without elementS only says which way the road is
-  // entered, and the link names an end as any other (its contact point).
+  // A link to a station along the road (OpenDRIVE 1.8's elementS) is read once the roads are,
+  // at an end of it where the station or the lanes say so (links/station_links.hpp). An
+  // elementDir without elementS only says which way the road is entered, and the link names an
+  // end as any other (its contact point).
   if (const std::optional<std::string> station = attribute_text(link, "elementS")) {
-    context.warnings.note_str(
-        "{n} road {link names|links name} a station along a road (`elementS`), not one of its "
-        "ends, and {is|are} read as leading nowhere: the map links road ends only",
-        FilePlace{link.line, support::format("road {} to {} at s={}", road_id, id, *station)});
+    // The neighbour's nearer end is the far one from this road's own: a predecessor (at this
+    // road's start) nears the neighbour's end.
+    const std::size_t own_end = near_end == core::End::End ? 0 : 1;
+    context.station_links[core::RoadId::named(road_id)][own_end] = StationLink{road->second, id, *station, decimal_number(*station), link.line};
     return std::optional<core::LinkTarget>();
   }
   const std::optional<std::string> contact = attribute_text(link, "contactPoint");

@@ -327,7 +327,7 @@ support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElem
   metadata.sampling.max_segment_length = options.sampling;
 
   ReadContext context{core::Map(std::move(metadata)), std::move(warnings), {}, document,
-                      options, {}, {}, {}, std::nullopt, {}, 0, {}, {}};
+                      options, {}, {}, {}, std::nullopt, {}, 0, {}, {}, {}};
   context.trace.format = "opendrive";
   context.trace.imported = true;
   for (const XmlElement* road : children_named(document, "road")) {

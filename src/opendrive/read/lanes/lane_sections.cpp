@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/errors/map_range.hpp"
+#include "core/map/junction.hpp"
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
@@ -344,6 +345,16 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
     KORVANE_TRY(read_pass(context, *elements[i], bounds, !right_first, lane_offset, own_offset,
                           section));
     sections.push_back(std::move(section));
+  }
+  // The road's lanes begin where its first section does: before it the map holds none, and no
+  // export draws any there.
+  if (const double bare = sections.front().start - road_start; bare > core::kJointTolerance) {
+    context.warnings.note_str(
+        "{n} {road starts|roads start} before {its|their} first lane section, and {is|are} read "
+        "with no lane over that stretch",
+        FilePlace{elements[kept.front()]->line,
+                  support::format("road {}: {:.1} m before the lane section at s={}", road_id,
+                                  bare, starts[kept.front()])});
   }
   return sections;
 }

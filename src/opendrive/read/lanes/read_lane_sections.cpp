@@ -138,7 +138,7 @@ support::Result<void, OpenDriveReadError> read_lane_sections(ReadContext& contex
         // thread entering roads writes none of them.
         ReadContext own{core::Map(context.map.metadata), ReadWarnings::log(), {},
                         context.document, context.options, {}, {}, {}, std::nullopt, {}, 0, {},
-                        {}};
+                        {}, {}};
         std::vector<LaidRoad> run;
         run.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i) {

@@ -17,6 +17,7 @@
 #include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/links/link_readings.hpp"
+#include "opendrive/read/links/station_links.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -64,11 +65,6 @@ constexpr const char* kFarApart =
 std::optional<core::JunctionId> junction_of_lane(const core::Map& map, const core::Lane& lane) {
   const core::Road* road = map.roads.get(lane.road);
   return road != nullptr ? road->junction : std::nullopt;
-}
-
-std::uint64_t section_at(const core::Road& road, core::End end) {
-  if (end == core::End::Start || road.sections.empty()) return 0;
-  return road.sections.size() - 1;
 }
 
 bool names_junction(const std::optional<core::LinkTarget>& link, const core::JunctionId& id) {
@@ -124,25 +120,6 @@ std::optional<LinkTargetSection> link_target(const ReadContext& context, const c
   const core::Road* target = context.map.roads.get(end->road);
   if (target == nullptr) return std::nullopt;
   return LinkTargetSection{end->road, section_at(*target, end->end), end->end};
-}
-
-// The lane links of a road's first section's lanes to their predecessors (at its Start) or of
-// its last section's to their successors (at its End): each lane end and the lane number it
-// names on the road beyond.
-using EndLinks = std::vector<std::pair<core::LaneEndpoint, std::int64_t>>;
-
-// The lane ends `links` join on `target` at its end `end`: nothing when a lane they name is not
-// there.
-std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks& links,
-                                     const core::Road& target, core::End end) {
-  LaneEndPairs pairs;
-  for (const auto& [own, number] : links) {
-    const std::optional<core::LaneId> found =
-        connection_lane(context, target.id, section_at(target, end), number);
-    if (!found) return std::nullopt;
-    pairs.emplace_back(own, core::LaneEndpoint{*found, end});
-  }
-  return pairs;
 }
 
 // The other end's reading of a link read elsewhere than it names: the end it names, for the
@@ -214,10 +191,13 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
   KORVANE_TRY_ASSIGN(const std::string id, required_text(element, "id"));
   const core::RoadId road_id = core::RoadId::named(id);
   const XmlElement* lanes = own_lanes(element);
-  if (lanes == nullptr) return {};
-  const auto sections = sections_by_station(*lanes);
+  const auto sections =
+      lanes ? sections_by_station(*lanes) : std::vector<const XmlElement*>{};
   const core::Road* road = context.map.roads.get(road_id);
-  if (sections.empty() || road == nullptr || road->sections.empty()) return {};
+  if (sections.empty() || road == nullptr || road->sections.empty()) {
+    settle_station_links(context, road_id, id, {}, {});
+    return {};
+  }
   // The map's section of each <laneSection>, the one starting where it does: a section of
   // no length has none, and the links into it are read into the section beyond it.
   std::map<double, std::uint64_t> by_station;
@@ -273,6 +253,7 @@ support::Result<void, OpenDriveReadError> read_road_lane_links(ReadContext& cont
       }
     }
   }
+  settle_station_links(context, road_id, id, at_start, at_end);
   // A road linked to itself whose lanes say nothing past that end: each lane leads round into
   // itself, where it goes round (the last loop below).
   const auto round_links = [&](core::End end, EndLinks& stated, EndLinks& own) {

@@ -30,6 +30,26 @@ LaneEndPairs meeting_pairs(const core::Map& map, const LaneEndPairs& pairs) {
 
 }  // namespace
 
+std::uint64_t section_at(const core::Road& road, core::End end) {
+  if (end == core::End::Start || road.sections.empty()) return 0;
+  return road.sections.size() - 1;
+}
+
+std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks& links,
+                                     const core::Road& target, core::End end) {
+  LaneEndPairs pairs;
+  for (const auto& [own, number] : links) {
+    const auto found = context.lane_ids.find(DocumentLane{target.id, section_at(target, end), number});
+    if (found == context.lane_ids.end()) return std::nullopt;
+    pairs.emplace_back(own, core::LaneEndpoint{found->second, end});
+  }
+  return pairs;
+}
+
+std::size_t meeting_count(const core::Map& map, const LaneEndPairs& pairs) {
+  return meeting_pairs(map, pairs).size();
+}
+
 core::End entry_end(const core::Lane& lane) {
   return lane.direction == core::Direction::Forward ? core::End::Start : core::End::End;
 }

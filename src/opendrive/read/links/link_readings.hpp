@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -20,6 +21,7 @@
 
 #include "core/map/lane.hpp"
 #include "core/map/map.hpp"
+#include "opendrive/read/context/read_context.hpp"
 
 namespace korvane::opendrive {
 
@@ -43,6 +45,22 @@ double lane_turning(const core::Map& map, const core::Lane& lane);
 // The lane ends one reading of a link joins, a pair per lane link.
 using LaneEndPair = std::pair<core::LaneEndpoint, core::LaneEndpoint>;
 using LaneEndPairs = std::vector<LaneEndPair>;
+
+// The lane links of a road's first section's lanes to their predecessors (at its Start) or of
+// its last section's to their successors (at its End): each lane end and the lane number it
+// names on the road beyond.
+using EndLinks = std::vector<std::pair<core::LaneEndpoint, std::int64_t>>;
+
+// The map's section at a road's end: its first at its Start, its last at its End.
+std::uint64_t section_at(const core::Road& road, core::End end);
+
+// The lane ends `links` join on `target` at its end `end`: nothing when a lane they name is not
+// there.
+std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks& links,
+                                     const core::Road& target, core::End end);
+
+// How many of a reading's pairs meet (lane_ends_meet).
+std::size_t meeting_count(const core::Map& map, const LaneEndPairs& pairs);
 
 // The farthest apart of a reading's pairs; nothing for a reading that joins no lanes.
 std::optional<double> reading_gap(const core::Map& map, const LaneEndPairs& pairs);

@@ -36,7 +36,7 @@ struct TwoRoads {
     element = read_opendrive_xml(text).value();
     read = testing::read_text(text).value();
     context.emplace(ReadContext{read.network, {}, {}, element, options, {}, {}, {},
-                                std::nullopt, {}, 0, {}, {}});
+                                std::nullopt, {}, 0, {}, {}, {}});
     context->trace = read.trace;
     for (const char* road : {"1", "2"}) {
       context->lane_ids.emplace(DocumentLane{core::RoadId::named(road), 0, -1},

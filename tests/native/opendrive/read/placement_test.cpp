@@ -45,7 +45,7 @@ struct Fixture {
     element = read_opendrive_xml(text).value();
     read = testing::read_text(text).value();
     context.emplace(ReadContext{read.network, {}, {}, element, options, {}, {}, {},
-                                std::nullopt, {}, 0, {}, {}});
+                                std::nullopt, {}, 0, {}, {}, {}});
   }
 
   // Each lane as "section:number".
@@ -241,7 +241,7 @@ struct Network {
                    std::vector<std::pair<std::string, std::string>> movements) {
     context.emplace(
         ReadContext{core::Map{}, {}, {}, element, options, {}, {}, {}, std::nullopt, {}, 0, {},
-                    {}});
+                    {}, {}});
     core::Map& map = context->map;
     for (const auto& [name, junction] : roads) {
       core::Road road;

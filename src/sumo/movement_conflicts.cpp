@@ -1,0 +1,122 @@
+#include "sumo/movement_conflicts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "sumo/turn_angles.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+constexpr double kStraight = std::numbers::pi / 4;   // 45 degrees
+constexpr double kSameTurn = 0.05;  // radians: turns nearer than this count as one
+
+core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
+
+bool paths_cross(const std::vector<core::PlanPoint>& a, const std::vector<core::PlanPoint>& b) {
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    for (std::size_t j = 1; j < b.size(); ++j) {
+      if (core::segments_cross(a[i - 1], a[i], b[j - 1], b[j])) return true;
+    }
+  }
+  return false;
+}
+
+// 0 straight on, 1 a turn away from the oncoming stream, 2 a turn across it, 3 a turn back.
+int turn_rank(const Movement& m, core::Handedness handedness) {
+  if (std::abs(m.turn) > kTurnBack) return 3;
+  if (m.straight) return 0;
+  return crosses_opposing_stream(m.turn, handedness) ? 2 : 1;
+}
+
+// Whether the movement turns towards the outer side of its edge (right under right-hand
+// traffic, where lane 0 is), or towards the inner side; a straight movement does neither.
+bool turns_out(const Movement& m, core::Handedness handedness) {
+  return !m.straight && std::abs(m.turn) <= kTurnBack &&
+         (handedness == core::Handedness::RightHand ? m.turn < 0 : m.turn > 0);
+}
+bool turns_in(const Movement& m, core::Handedness handedness) {
+  return !m.straight && std::abs(m.turn) <= kTurnBack &&
+         (handedness == core::Handedness::RightHand ? m.turn > 0 : m.turn < 0);
+}
+
+}  // namespace
+
+std::vector<Movement> movements_of(const SumoNetwork& network,
+                                   std::span<const ConnectionKey> links) {
+  std::vector<Movement> out;
+  out.reserve(links.size());
+  // The turn from each from edge to each to edge, for which one is straight on.
+  std::map<std::uint64_t, std::map<std::uint64_t, double>> edge_turns;
+  for (const ConnectionKey& key : links) {
+    const SumoEdge& from = network.edges[key.from_edge];
+    const SumoLane& in = from.lanes[key.from_lane];
+    const SumoLane& next = network.edges[key.to_edge].lanes[key.to_lane];
+    Movement m{key.from_edge, key.from_lane, key.to_edge, key.to_lane, end_heading(from.shape),
+               wrap(start_heading(next.shape) - end_heading(in.shape)), from.priority, false, {}};
+    const auto sources = network.connections.find(key);
+    if (sources != network.connections.end() && sources->second.via_shape &&
+        sources->second.via_shape->points.size() >= 2) {
+      for (const core::Point3& p : sources->second.via_shape->points) m.path.push_back(plan(p));
+    } else if (!in.shape.points.empty() && !next.shape.points.empty()) {
+      m.path = {plan(in.shape.points.back()), plan(next.shape.points.front())};
+    }
+    // Straight on as netconvert sees it: by the edges' headings at the node.
+    const double edge_turn =
+        std::abs(wrap(start_heading(network.edges[key.to_edge].shape) - end_heading(from.shape)));
+    edge_turns[key.from_edge].try_emplace(key.to_edge, edge_turn);
+    out.push_back(std::move(m));
+  }
+  for (Movement& m : out) {
+    const auto& turns = edge_turns.at(m.from_edge);
+    const double own = turns.at(m.to_edge);
+    m.straight = own < kStraight &&
+                 std::all_of(turns.begin(), turns.end(), [&](const auto& other) {
+                   return other.first == m.to_edge || other.second > own;
+                 });
+  }
+  return out;
+}
+
+bool movements_conflict(const Movement& a, const Movement& b, core::Handedness handedness) {
+  if (a.from_edge == b.from_edge && a.from_lane == b.from_lane) return false;
+  if (a.to_edge == b.to_edge && a.to_lane == b.to_lane) return true;
+  if (a.from_edge == b.from_edge) {
+    // Out of one edge, a movement from an inner lane turning further out than the outer
+    // lane's crosses it wherever the paths are drawn.
+    const Movement& inner = a.from_lane < b.from_lane ? b : a;
+    const Movement& outer = a.from_lane < b.from_lane ? a : b;
+    const double out = handedness == core::Handedness::RightHand ? -1 : 1;
+    if (std::abs(inner.turn) <= kTurnBack && std::abs(outer.turn) <= kTurnBack &&
+        out * inner.turn > out * outer.turn + kSameTurn) {
+      return true;
+    }
+  }
+  return paths_cross(a.path, b.path);
+}
+
+bool goes_first(const Movement& a, const Movement& b, core::Handedness handedness) {
+  if (a.from_edge == b.from_edge) {
+    // Out of one edge (lane 0 the outermost): a movement from an inner lane turning out over
+    // the outer lane's yields; else one from the outer lane turning in over the inner lane's;
+    // else, where netconvert orders neither, the inner one.
+    const bool a_outer = a.from_lane < b.from_lane;
+    const Movement& inner = a_outer ? b : a;
+    const Movement& outer = a_outer ? a : b;
+    const bool outer_first = turns_out(inner, handedness) || !turns_in(outer, handedness);
+    return a_outer == outer_first;
+  }
+  if (a.priority != b.priority) return a.priority > b.priority;
+  const int rank_a = turn_rank(a, handedness), rank_b = turn_rank(b, handedness);
+  if (rank_a != rank_b) return rank_a < rank_b;
+  // From the other's right: a's heading is b's turned to the left (to the right under
+  // left-hand traffic), short of facing it.
+  const double apart = wrap(a.approach - b.approach);
+  if (std::numbers::pi - std::abs(apart) <= kFacingApproach) return false;
+  return handedness == core::Handedness::RightHand ? apart > 0 : apart < 0;
+}
+
+}  // namespace korvane::sumo
