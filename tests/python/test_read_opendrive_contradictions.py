@@ -741,8 +741,8 @@ def test_a_road_before_its_first_lane_section_is_exported_with_no_lane_there(tmp
     # read with no lane there, and which reads back into the same lanes and the same warning.
     # The SUMO export's dead end at the road's start lies where its lanes begin, and netconvert
     # draws the node's outline across them rather than 200 m away.
-    from consumers import carla_waypoints, netconvert, netconvert_config, read_net
-    from consumers import assert_lanes_follow_map
+    from consumers import assert_lanes_follow_map, carla_farthest_off_lanes, netconvert
+    from consumers import netconvert_config, read_net
 
     path = (FIRST_SECTION_SHARED if offset == "shared"
             else written(tmp_path, "first_section", lanes_from_200(offset)))
@@ -763,12 +763,7 @@ def test_a_road_before_its_first_lane_section_is_exported_with_no_lane_there(tmp
         f"stretch ({out}: line 2, road {road.get('id')}: 200.0 m before the lane section at "
         "s=200)"]
 
-    found = carla_waypoints(out)
-    assert found.returncode == 0, found.output
-    assert found.waypoints
-    plan = [[p[:2] for p in line] for line in lanes]
-    assert max(min(distance_to_polyline((x, -y), line) for line in plan)
-               for x, y, _ in found.waypoints) <= 0.01
+    assert carla_farthest_off_lanes(out, m) <= 0.01
     assert_lanes_follow_map(m, read_net(netconvert(out)))
 
     sumo = tmp_path / "sumo"
@@ -776,5 +771,6 @@ def test_a_road_before_its_first_lane_section_is_exported_with_no_lane_there(tmp
     run = netconvert_config(sumo, f"{prefix}.netccfg")
     assert (run.returncode, run.errors) == (0, []), run.output
     net = read_net(sumo / f"{prefix}.net.xml")
+    plan = [[p[:2] for p in line] for line in lanes]
     assert max(min(distance_to_polyline(p, line) for line in plan)
                for node in net.getNodes() for p in node.getShape()) < 5.0
