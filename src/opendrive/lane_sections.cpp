@@ -9,6 +9,7 @@
 
 #include "core/geometry/lane_height.hpp"
 #include "core/geometry/width_profile.hpp"
+#include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
 #include "opendrive/merged_records.hpp"
 #include "opendrive/opendrive_words.hpp"
@@ -34,11 +35,37 @@ void write_road_mark(OdrOut& out, const core::BoundaryMarking& marking) {
   out.close();
 }
 
-std::string lane_ref(std::string_view road, std::uint64_t section, std::int64_t number) {
-  return support::format("lane:{}/{}/{}", road, section, number);
+// The lane `number` of the road's section at `position`, by its written section.
+std::string lane_ref(const core::Road& road, std::string_view road_id, std::size_t position,
+                     std::int64_t number) {
+  return support::format("lane:{}/{}/{}", road_id, written_section(road, position), number);
+}
+
+void write_centre_lane(OdrOut& out, const core::BoundaryMarking& marking) {
+  out.open("center");
+  out.open("lane");
+  out.text("type", "none").integer("id", 0);
+  write_road_mark(out, marking);
+  out.close();
+  out.close();
 }
 
 }  // namespace
+
+bool starts_without_lanes(const core::Road& road) {
+  return !road.sections.empty() && road.sections.front().station > core::kJointTolerance;
+}
+
+std::size_t written_section(const core::Road& road, std::size_t position) {
+  return starts_without_lanes(road) ? position + 1 : position;
+}
+
+void write_laneless_section(OdrOut& out) {
+  out.open("laneSection");
+  out.station("s", 0);
+  write_centre_lane(out, core::BoundaryMarking{});
+  out.close();
+}
 
 bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core::Road& road,
                         const core::Lane& lane, core::End touched, const core::Lane& other,
@@ -48,11 +75,13 @@ bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core
   if (inner) {
     return other.road == road.id && other.section == (start ? lane.section - 1 : lane.section + 1);
   }
+  if (start && starts_without_lanes(road)) return false;
   const auto& link = links.at(road, touched);
   const auto* target = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
   if (target == nullptr || target->road != other.road || target->end != other_end) return false;
   const core::Road* other_road = map.roads.get(other.road);
   if (other_road == nullptr) return false;
+  if (target->end == core::End::Start && starts_without_lanes(*other_road)) return false;
   const std::uint64_t end_section = target->end == core::End::Start
                                         ? 0
                                         : std::max<std::size_t>(other_road->sections.size(), 1) - 1;
@@ -123,7 +152,7 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
       if (!road_id) return support::fail(std::move(road_id).error());
       auto own = context.ids.require_lane(lane);
       if (!own) return support::fail(std::move(own).error());
-      self_ref = lane_ref(*road_id, lane.section, *own);
+      self_ref = lane_ref(road, *road_id, lane.section, *own);
     }
     push_collapsed_connection_link(context, connection.id, self_ref,
                                    before ? "predecessor" : "successor");
@@ -267,7 +296,7 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
       auto number = context.ids.require_lane(*lane);
       if (!number) return support::fail(std::move(number).error());
       numbers.push_back(*number);
-      context.trace.push(lane->id, lane_ref(*road_id, lane->section, *number),
+      context.trace.push(lane->id, lane_ref(road, *road_id, lane->section, *number),
                          trace::LinkRel::Exact);
     }
   }
@@ -293,12 +322,7 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
     return {};
   };
   KORVANE_TRY(group("left", left));
-  out.open("center");
-  out.open("lane");
-  out.text("type", "none").integer("id", 0);
-  write_road_mark(out, centre_marking);
-  out.close();
-  out.close();
+  write_centre_lane(out, centre_marking);
   KORVANE_TRY(group("right", right));
   out.close();
   return {};

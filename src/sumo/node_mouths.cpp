@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
 #include "support/fault.hpp"
 
@@ -22,10 +23,20 @@ core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end,
   const bool end = (edge.direction == core::Direction::Forward) == at_end;
   const std::size_t sections = road->sections.size();
   if (sections > 1 && edge.section != (end ? sections - 1 : 0)) return node;
-  return core::road_end_point(*road, end ? core::End::End : core::End::Start);
+  return lanes_end_point(map, *road, end ? core::End::End : core::End::Start);
 }
 
 }  // namespace
+
+core::Point3 lanes_end_point(const core::Map& map, const core::Road& road, core::End end) {
+  if (end == core::End::Start && !road.sections.empty() &&
+      road.sections.front().station > core::kJointTolerance) {
+    const auto sample = core::Curve::sample_at(road.reference_line, road.sections.front().station,
+                                               map.metadata.sampling.max_segment_length);
+    if (sample) return sample->point;
+  }
+  return core::road_end_point(road, end);
+}
 
 core::Point3 plan_unit(const core::Point3& v) {
   const double length = std::hypot(v.x, v.y);

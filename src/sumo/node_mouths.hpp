@@ -36,6 +36,11 @@ inline constexpr double kFarthestEnd = 100.0;
 // Points of an outline nearer each other than this are one point, metres.
 inline constexpr double kSamePoint = 1e-3;
 
+// Where the road's lanes end on its reference line at `end`: the line's end point, or at its
+// start the point at its first section's station, where that lies further in than the joint
+// tolerance (the map holds no lane before it, and the road's edges start there).
+core::Point3 lanes_end_point(const core::Map& map, const core::Road& road, core::End end);
+
 // A mouth: an edge's end across its lanes, the node on its left going from `first` to `second`.
 struct Mouth {
   core::Point3 first;

@@ -6,6 +6,7 @@
 
 #include "core/keywords/road_words.hpp"
 #include "core/map/queries.hpp"
+#include "sumo/node_mouths.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -77,7 +78,8 @@ std::string road_end_node(SumoNetwork& network, const core::Road& road, core::En
     return add_node(network,
                     support::format("n_{}_{}", sumo_road_name(network.names, road.id),
                                     core::end_word(end)),
-                    core::road_end_point(road, end), SumoNode::Kind::DeadEnd, false, std::nullopt);
+                    lanes_end_point(network.map, road, end), SumoNode::Kind::DeadEnd, false,
+                    std::nullopt);
   }
   if (const auto* other = std::get_if<core::RoadEndpoint>(&*link)) {
     return joint_node(network, road, end, *other);

@@ -30,7 +30,8 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
                                                      std::uint64_t k);
 
 // The node at one end of a road, by the road's link there:
-// - none: the dead end "n_{road}_{start|end}" at the reference line's end point;
+// - none: the dead end "n_{road}_{start|end}" where its lanes end on the reference line
+//   (lanes_end_point, node_mouths.hpp);
 // - another road's end: the plain joint named by the smaller of the two (name, end word)
 //   pairs, halfway between the two end points (this end point when the other road is missing);
 // - a junction: the node of the junction's part this end belongs to (junction_parts.hpp):

@@ -328,6 +328,17 @@ def carla_waypoints(path: pathlib.Path, distance: float = 2.0) -> CarlaWaypoints
     return CarlaWaypoints(done.returncode, waypoints, done.stdout[-2000:] + done.stderr[-2000:])
 
 
+def carla_farthest_off_lanes(path: pathlib.Path, m) -> float:
+    """CARLA's parser on the file, which must take it and find waypoints: the plan distance of
+    the farthest of them from the centre lines of the map's lanes (CARLA's y turned back)."""
+    found = carla_waypoints(path)
+    assert found.returncode == 0, found.output
+    assert found.waypoints
+    lines = [[p[:2] for p in m.lane_centerline(lane)] for lane in m.lane_ids()]
+    return max(min(distance_to_polyline((x, -y), line) for line in lines)
+               for x, y, _ in found.waypoints)
+
+
 _CARLA_GEOLOCATION = """
 import json, sys
 import carla

@@ -138,7 +138,7 @@ def test_a_road_whose_plan_view_starts_past_zero_is_written_from_its_own_start(t
     """The file's plan view starts at s = 5 (its first piece has no length), its lane sections
     at 0 and 42: the road is 40 m long from there, its sections written at 0 and 37, and CARLA
     reads the export with every waypoint on the lanes where the file has them."""
-    from consumers import distance_to_polyline
+    from consumers import carla_farthest_off_lanes
     m = korvane.read_opendrive(ZERO_FIRST)
     written = tmp_path / "written.xodr"
     m.export_opendrive(written)
@@ -150,12 +150,7 @@ def test_a_road_whose_plan_view_starts_past_zero_is_written_from_its_own_start(t
     # The map's lane centres run from x = 5, where the file's plan view does.
     centres = [m.lane_centerline(lane) for lane in m.lane_ids()]
     assert min(p[0] for line in centres for p in line) == pytest.approx(5)
-    found = carla_waypoints(written)
-    assert found.returncode == 0, found.output
-    assert found.waypoints
-    lines = [[p[:2] for p in line] for line in centres]
-    assert max(min(distance_to_polyline((x, -y), line) for line in lines)
-               for x, y, _ in found.waypoints) <= 0.01
+    assert carla_farthest_off_lanes(written, m) <= 0.01
 
 
 FIELD = REPRO / "foreign" / "field_noround.xodr" if REPRO else None

@@ -732,3 +732,45 @@ def test_a_road_before_its_first_lane_section_is_named_and_drawn_only_along_its_
     assert max(min(distance_to_polyline(p, lane) for lane in lanes) for p in points) < 5.0
     for end, lane_end in ((points[0], 0), (points[-1], -1)):
         assert min(math.dist(end[:2], lane[lane_end][:2]) for lane in lanes) < 5.0
+
+
+@pytest.mark.parametrize("offset", FIRST_SECTION_CASES)
+def test_a_road_before_its_first_lane_section_is_exported_with_no_lane_there(tmp_path, offset):
+    # OpenDRIVE has a road's first lane section start where the road does: the export writes
+    # one holding the centre lane alone up to the lanes, which CARLA's parser and netconvert
+    # read with no lane there, and which reads back into the same lanes and the same warning.
+    # The SUMO export's dead end at the road's start lies where its lanes begin, and netconvert
+    # draws the node's outline across them rather than 200 m away.
+    from consumers import assert_lanes_follow_map, carla_farthest_off_lanes, netconvert
+    from consumers import netconvert_config, read_net
+
+    path = (FIRST_SECTION_SHARED if offset == "shared"
+            else written(tmp_path, "first_section", lanes_from_200(offset)))
+    m = korvane.read_opendrive(path)
+    lanes = [m.lane_centerline(lane) for lane in m.lane_ids()]
+    out = tmp_path / "written.xodr"
+    m.export_opendrive(out)
+    (road,) = etree.parse(str(out)).getroot().iter("road")
+    sections = road.find("lanes").findall("laneSection")
+    assert [float(s.get("s")) for s in sections] == [0, 200]
+    assert [lane.get("id") for lane in sections[0].iter("lane")] == ["0"]
+
+    again = korvane.read_opendrive(out)
+    assert [again.lane_centerline(lane) for lane in again.lane_ids()] == [
+        pytest.approx(line, abs=1e-9) for line in lanes]
+    assert [w for w in again.read_warnings() if "lane section" in w] == [
+        "1 road starts before its first lane section, and is read with no lane over that "
+        f"stretch ({out}: line 2, road {road.get('id')}: 200.0 m before the lane section at "
+        "s=200)"]
+
+    assert carla_farthest_off_lanes(out, m) <= 0.01
+    assert_lanes_follow_map(m, read_net(netconvert(out)))
+
+    sumo = tmp_path / "sumo"
+    prefix = m.export_sumo(sumo)
+    run = netconvert_config(sumo, f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    net = read_net(sumo / f"{prefix}.net.xml")
+    plan = [[p[:2] for p in line] for line in lanes]
+    assert max(min(distance_to_polyline(p, line) for line in plan)
+               for node in net.getNodes() for p in node.getShape()) < 5.0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -346,15 +347,22 @@ support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptio
                           section));
     sections.push_back(std::move(section));
   }
+  // Sections at the road's start holding no lane, before one that holds some, hold no more
+  // than the stretch before a first section does (as an export writes that stretch): read as
+  // that stretch.
+  const auto holding = std::find_if(sections.begin(), sections.end(),
+                                    [](const SectionRead& s) { return !s.lanes.empty(); });
+  const std::size_t first = holding == sections.end() ? 0 : holding - sections.begin();
+  sections.erase(sections.begin(), sections.begin() + static_cast<std::ptrdiff_t>(first));
   // The road's lanes begin where its first section does: before it the map holds none, and no
   // export draws any there.
   if (const double bare = sections.front().start - road_start; bare > core::kJointTolerance) {
     context.warnings.note_str(
         "{n} {road starts|roads start} before {its|their} first lane section, and {is|are} read "
         "with no lane over that stretch",
-        FilePlace{elements[kept.front()]->line,
+        FilePlace{elements[kept[first]]->line,
                   support::format("road {}: {:.1} m before the lane section at s={}", road_id,
-                                  bare, starts[kept.front()])});
+                                  bare, starts[kept[first]])});
   }
   return sections;
 }

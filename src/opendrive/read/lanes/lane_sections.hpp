@@ -40,8 +40,11 @@ struct SectionRead {
 // contradicts itself; a road with no lane section at all (in its own layer of lanes,
 // context/lane_layers.hpp) is read with one that holds no lane, from `road_start` to
 // `road_end`, said in a warning (naming the `<include>` that would have given its sections,
-// when one does). Each side's lanes are held within reach of the reference line, each record
-// and all of them together (lane_reach.hpp). A lane's `<access>` records are named.
+// when one does). Sections at the road's start that hold no lane, before one that does, are
+// left out: the road starts before its first lane section, named with that stretch's length
+// when it is longer than the joint tolerance, as where the file writes no section there. Each
+// side's lanes are held within reach of the reference line, each record and all of them
+// together (lane_reach.hpp). A lane's `<access>` records are named.
 support::Result<std::vector<SectionRead>, OpenDriveReadError> section_descriptions(
     ReadContext& context, const XmlElement& road, std::string_view road_id,
     const core::Poly3Profile& lane_offset, double road_start, double road_end);
