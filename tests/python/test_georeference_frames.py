@@ -72,26 +72,30 @@ def sumo_net(m: Map, folder: pathlib.Path):
 
 
 # The local form 50 and 300 km from its origin, on WGS84 stated three ways, south of the
-# equator, without lat_0 (the map 5,300 km north of the equator), 9 km out, and near its
-# origin, where the map stays on the origin's plane.
+# equator, without lat_0 (the map 5,300 km north of the equator), 9 km out; a short road 1 km
+# out, which the origin's plane places within 4 mm across but 8 cm above the ellipsoid; and one
+# near its origin, where the map stays on the origin's plane: (text, centre, road length).
 FAR = [
-    (f"{LOCAL} +datum=WGS84 +units=m +no_defs", (50000, 0)),
-    (f"{LOCAL} +datum=WGS84 +units=m +no_defs", (300000, 0)),
-    (f"{LOCAL} +ellps=WGS84 +nadgrids=@null +units=m +no_defs", (50000, 0)),
-    (f"{LOCAL} +ellps=GRS80 +towgs84=0,0,0 +units=m", (0, -100000)),
-    ("+proj=tmerc +lat_0=-33.9 +lon_0=18.4 +k=1 +x_0=0 +y_0=0 +datum=WGS84", (0, 300000)),
-    ("+proj=tmerc +lon_0=9 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs", (1000, 5300000)),
-    (f"{LOCAL} +datum=WGS84", (9000, 0)),
-    (f"{LOCAL} +datum=WGS84", (0, 100)),
+    (f"{LOCAL} +datum=WGS84 +units=m +no_defs", (50000, 0), 2000.0),
+    (f"{LOCAL} +datum=WGS84 +units=m +no_defs", (300000, 0), 2000.0),
+    (f"{LOCAL} +ellps=WGS84 +nadgrids=@null +units=m +no_defs", (50000, 0), 2000.0),
+    (f"{LOCAL} +ellps=GRS80 +towgs84=0,0,0 +units=m", (0, -100000), 2000.0),
+    ("+proj=tmerc +lat_0=-33.9 +lon_0=18.4 +k=1 +x_0=0 +y_0=0 +datum=WGS84", (0, 300000), 2000.0),
+    ("+proj=tmerc +lon_0=9 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs", (1000, 5300000),
+     2000.0),
+    (f"{LOCAL} +datum=WGS84", (9000, 0), 2000.0),
+    (f"{LOCAL} +datum=WGS84", (0, 1000), 100.0),
+    (f"{LOCAL} +datum=WGS84", (0, 100), 100.0),
 ]
 
 
-@pytest.mark.parametrize("text, centre", FAR, ids=[f"{t[:40]}@{c}" for t, c in FAR])
-def test_the_local_form_is_placed_where_proj_places_it_at_any_distance(text, centre, tmp_path):
+@pytest.mark.parametrize("text, centre, length", FAR,
+                         ids=[f"{t[:40]}@{c}" for t, c, _ in FAR])
+def test_the_local_form_is_placed_where_proj_places_it_at_any_distance(text, centre, length,
+                                                                        tmp_path):
     """Lanelet2 and OSM nodes (latitude, longitude and `ele`), SUMO's lanes as sumolib places
     them, and the georeference of the OpenDRIVE export and the CARLA package, all within a
     centimetre of where pyproj puts the file's own points; and no word of a plane."""
-    length = 100.0 if centre == (0, 100) else 2000.0
     m = korvane.read_opendrive(geo_file(tmp_path, text, centre, length))
     place = placer(text)
 
