@@ -166,6 +166,27 @@ def test_a_map_on_its_origins_plane_says_how_far_apart_its_formats_place_it(
     if apart["sumo"] > 0.01:
         (said,) = stated(m.sumo_warnings(), "`convertXY2LonLat`")
         assert apart["sumo"] <= said < apart["sumo"] + 0.002, (said, apart)
+    (said,) = stated(m.carla_warnings(furniture=False), "the package's georeference")
+    assert apart["carla"] <= said < apart["carla"] + 0.002, (said, apart)
+
+
+def test_a_utm_map_says_how_far_the_carla_package_places_it(tmp_path):
+    """On UTM every export but the CARLA package states the zone's grid; the package's
+    transverse Mercator at the origin, which CARLA reads, turns from it by the grid's
+    convergence, and its warnings state at least how far pyproj puts a point under it from the
+    Lanelet2 node."""
+    m = Map(name="utm", origin=(48.1, 11.5, 0), projection="utm")
+    m.add_road([Lane(3.5)], start=(0, 0, 0), end=(2000, 0, 0))
+    package = m.export_carla(tmp_path / "carla", furniture=False, trace=False)
+    carla = placer(header_text(pathlib.Path(package["xodr"]).read_text(encoding="utf-8")))
+    header = placer(header_text(m.to_opendrive_xml()))
+    apart = header_apart = 0.0
+    for lat, lon, _, x, y in lanelet2_nodes(m):
+        apart = max(apart, metres(*carla(x, y), lon, lat))
+        header_apart = max(header_apart, metres(*header(x, y), lon, lat))
+    assert header_apart < 0.001 and apart > 1, (header_apart, apart)
+    (said,) = stated(m.carla_warnings(furniture=False), "the package's georeference")
+    assert apart <= said < apart + 0.002, (said, apart)
 
 
 def test_a_map_near_its_origin_has_no_word_of_the_plane():
