@@ -14,10 +14,7 @@ std::optional<PlaneGaps> plane_gaps(const core::Map& map) {
   auto plane = map_projector(metadata, LocalPlane::Tangent);
   auto location = map_projector(metadata, LocalPlane::TransverseMercator);
   if (!plane || !location) return std::nullopt;
-  // The header's text: a transverse Mercator at the origin, scale 1, its altitude not stated.
-  const core::GeoOrigin& o = metadata.origin;
-  const geo::GridProjector header(projected_grid(core::GridFrame{o.latitude, o.longitude, 1, 0, 0}),
-                                  {o.latitude, o.longitude, o.altitude});
+  const geo::GridProjector header = origin_mercator(metadata);
   return PlaneGaps{placement_gap(map, **plane, header), placement_gap(map, **plane, **location)};
 }
 

@@ -335,10 +335,7 @@ void plane_warning(const core::Map& map, std::vector<std::string>& out) {
   const core::MapMetadata& metadata = map.metadata;
   auto lanelet2 = exports::map_projector(metadata, exports::LocalPlane::Tangent);
   if (!lanelet2) return;
-  const core::GeoOrigin& o = metadata.origin;
-  const geo::GridProjector package(
-      exports::projected_grid(core::GridFrame{o.latitude, o.longitude, 1, 0, 0}),
-      {o.latitude, o.longitude, o.altitude});
+  const geo::GridProjector package = exports::origin_mercator(metadata);
   const double apart = exports::placement_gap(map, **lanelet2, package).horizontal;
   if (!(apart > kTolerance)) return;
   out.push_back(format(

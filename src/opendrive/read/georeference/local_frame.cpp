@@ -30,14 +30,12 @@ void settle_local_frame(ReadContext& context) {
     return;
   }
   const core::GeoOrigin& origin = metadata.origin;
-  const core::GridFrame grid{origin.latitude, origin.longitude, 1, 0, 0};
-  const geo::GeoPoint at{origin.latitude, origin.longitude, origin.altitude};
-  const geo::LocalCartesianProjector plane(at);
-  const geo::GridProjector mercator(exports::projected_grid(grid), at);
+  const geo::LocalCartesianProjector plane({origin.latitude, origin.longitude, origin.altitude});
+  const geo::GridProjector mercator = exports::origin_mercator(metadata);
   if (exports::placement_gap(context.map, plane, mercator).distance <= kLocalFrameTolerance) {
     return;
   }
-  metadata.grid = grid;
+  metadata.grid = core::GridFrame{origin.latitude, origin.longitude, 1, 0, 0};
 }
 
 }  // namespace korvane::opendrive
