@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <utility>
 #include <variant>
-#include <vector>
 
 #include "geo/geocentric.hpp"
 
@@ -12,30 +15,39 @@ namespace korvane::exports {
 namespace {
 
 double chord(const geo::Geocentric& p, const geo::Geocentric& q) {
-  return std::hypot(std::hypot(p.x - q.x, p.y - q.y), p.z - q.z);
+  const double dx = p.x - q.x;
+  const double dy = p.y - q.y;
+  const double dz = p.z - q.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// NaN takes no part.
+void raise(double& largest, double value) {
+  if (value > largest) largest = value;
 }
 
 class Measure {
  public:
-  Measure(const geo::Projector& a, const geo::Projector& b) : a_(a), b_(b) {}
+  Measure(const geo::Projector& a, std::span<const geo::Projector* const> others)
+      : a_(a), others_(others), gaps(others.size()) {}
 
   void point(const core::Point3& p) {
     const geo::LocalPoint local{p.x, p.y, p.z};
     const auto at_a = a_.reverse(local);
-    const auto at_b = b_.reverse(local);
-    if (!at_a || !at_b) return;
+    if (!at_a) return;
     const geo::GeoPoint& u = *at_a;
-    const geo::GeoPoint& v = *at_b;
-    const double horizontal =
-        chord(geo::geodetic_to_geocentric({u.latitude, u.longitude, 0}),
-              geo::geodetic_to_geocentric({v.latitude, v.longitude, 0}));
-    const double height = std::fabs(u.altitude - v.altitude);
-    const double distance =
-        chord(geo::geodetic_to_geocentric(u), geo::geodetic_to_geocentric(v));
-    // NaN takes no part.
-    gap.horizontal = std::max(gap.horizontal, std::isnan(horizontal) ? 0.0 : horizontal);
-    gap.height = std::max(gap.height, std::isnan(height) ? 0.0 : height);
-    gap.distance = std::max(gap.distance, std::isnan(distance) ? 0.0 : distance);
+    const geo::Geocentric u_ground = geo::geodetic_to_geocentric({u.latitude, u.longitude, 0});
+    const geo::Geocentric u_place = geo::geodetic_to_geocentric(u);
+    for (std::size_t i = 0; i < others_.size(); ++i) {
+      const auto at_b = others_[i]->reverse(local);
+      if (!at_b) continue;
+      const geo::GeoPoint& v = *at_b;
+      PlacementGap& gap = gaps[i];
+      raise(gap.horizontal,
+            chord(u_ground, geo::geodetic_to_geocentric({v.latitude, v.longitude, 0})));
+      raise(gap.height, std::fabs(u.altitude - v.altitude));
+      raise(gap.distance, chord(u_place, geo::geodetic_to_geocentric(v)));
+    }
   }
 
   void curve(const core::Curve& line, double step) {
@@ -44,25 +56,16 @@ class Measure {
     for (const core::CurveSample& sample : samples_) point(sample.point);
   }
 
-  PlacementGap gap;
-
  private:
   const geo::Projector& a_;
-  const geo::Projector& b_;
+  std::span<const geo::Projector* const> others_;
   std::vector<core::CurveSample> samples_;
+
+ public:
+  std::vector<PlacementGap> gaps;
 };
 
-}  // namespace
-
-PlacementGap placement_gap(const core::Map& map, const geo::Projector& a,
-                           const geo::Projector& b) {
-  const double step = map.metadata.sampling.max_segment_length;
-  Measure measure(a, b);
-  for (const core::Road& road : map.roads) measure.curve(road.reference_line, step);
-  for (const core::Lane& lane : map.lanes) {
-    measure.curve(lane.left_boundary, step);
-    measure.curve(lane.right_boundary, step);
-  }
+void measure_objects(const core::Map& map, double step, Measure& measure) {
   for (const core::MapObject& object : map.objects) {
     std::visit(
         [&](const auto& geometry) {
@@ -81,7 +84,34 @@ PlacementGap placement_gap(const core::Map& map, const geo::Projector& a,
       for (const core::LightBulb& bulb : light->head.bulbs) measure.point(bulb.position);
     }
   }
-  return measure.gap;
+}
+
+}  // namespace
+
+std::vector<PlacementGap> placement_gaps(const core::Map& map, const geo::Projector& a,
+                                         std::span<const geo::Projector* const> others) {
+  const double step = map.metadata.sampling.max_segment_length;
+  Measure measure(a, others);
+  for (const core::Road& road : map.roads) measure.curve(road.reference_line, step);
+  // A boundary two lanes of a section share is measured once: (section, edge) per road.
+  std::unordered_map<core::RoadId, std::set<std::pair<std::uint64_t, std::int32_t>>> measured;
+  for (const core::Lane& lane : map.lanes) {
+    auto& edges = measured[lane.road];
+    if (edges.emplace(lane.section, lane.left_edge).second) {
+      measure.curve(lane.left_boundary, step);
+    }
+    if (edges.emplace(lane.section, lane.right_edge).second) {
+      measure.curve(lane.right_boundary, step);
+    }
+  }
+  measure_objects(map, step, measure);
+  return std::move(measure.gaps);
+}
+
+PlacementGap placement_gap(const core::Map& map, const geo::Projector& a,
+                           const geo::Projector& b) {
+  const geo::Projector* const others[] = {&b};
+  return placement_gaps(map, a, others).front();
 }
 
 double stated_metres(double metres) { return std::ceil(metres * 1000) / 1000; }

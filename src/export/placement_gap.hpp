@@ -4,6 +4,9 @@
 // exports write rather than estimated, so that a warning never states less than is there.
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "core/map/map.hpp"
 #include "geo/projector.hpp"
 
@@ -16,10 +19,15 @@ struct PlacementGap {
   double distance = 0;    // between the two places, heights included
 };
 
-// Over the samples of every road's reference line and every lane's two boundaries (at the
-// map's sampling step, ends included) and every object's points and lamps: each point
-// reversed through `a` and through `b`. A curve that cannot be sampled and a point either
-// places nowhere are passed over.
+// Over the samples of every road's reference line and every lane boundary (each boundary a
+// road's lanes share once; at the map's sampling step, ends included) and every object's
+// points and lamps: each point reversed through `a` and through each of `others`, one gap per
+// other in their order. A curve that cannot be sampled and a point a projector places nowhere
+// are passed over.
+std::vector<PlacementGap> placement_gaps(const core::Map& map, const geo::Projector& a,
+                                         std::span<const geo::Projector* const> others);
+
+// The one gap between `a` and `b`.
 PlacementGap placement_gap(const core::Map& map, const geo::Projector& a,
                            const geo::Projector& b);
 

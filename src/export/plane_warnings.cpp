@@ -8,14 +8,19 @@
 
 namespace korvane::exports {
 
-std::optional<PlaneGaps> plane_gaps(const core::Map& map) {
+std::optional<PlaneGaps> plane_gaps(const core::Map& map, PlaneFrames frames) {
   const core::MapMetadata& metadata = map.metadata;
   if (metadata.grid || metadata.projection == core::Projection::Utm) return std::nullopt;
   auto plane = map_projector(metadata, LocalPlane::Tangent);
   auto location = map_projector(metadata, LocalPlane::TransverseMercator);
   if (!plane || !location) return std::nullopt;
   const geo::GridProjector header = origin_mercator(metadata);
-  return PlaneGaps{placement_gap(map, **plane, header), placement_gap(map, **plane, **location)};
+  if (frames == PlaneFrames::Location) {
+    return PlaneGaps{{}, placement_gap(map, **plane, **location)};
+  }
+  const geo::Projector* const others[] = {&header, location->get()};
+  const std::vector<PlacementGap> gaps = placement_gaps(map, **plane, others);
+  return PlaneGaps{gaps[0], gaps[1]};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // UTM, whose formats all place it alike, nor where the formats stay within a centimetre.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ struct PlaneGaps {
   PlacementGap header;
   PlacementGap location;
 };
-std::optional<PlaneGaps> plane_gaps(const core::Map& map);
+// Which gaps to measure: both, or SUMO's alone (the header's then left at 0).
+enum class PlaneFrames : std::uint8_t { Both, Location };
+std::optional<PlaneGaps> plane_gaps(const core::Map& map, PlaneFrames frames = PlaneFrames::Both);
 
 // For the Lanelet2 and OSM warnings: that the OpenDRIVE, CARLA and SUMO georeferences place
 // points away from the Lanelet2 and OSM nodes, and that Lanelet2's `ele` (a height above the

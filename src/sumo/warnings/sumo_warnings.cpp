@@ -158,7 +158,8 @@ void append(std::vector<std::string>& out, std::vector<std::string> more) {
 }  // namespace
 
 double location_error(const core::Map& map) {
-  const std::optional<exports::PlaneGaps> gaps = exports::plane_gaps(map);
+  const std::optional<exports::PlaneGaps> gaps =
+      exports::plane_gaps(map, exports::PlaneFrames::Location);
   return gaps ? gaps->location.horizontal : 0;
 }
 
