@@ -52,6 +52,12 @@ geo::ProjectedGrid projected_grid(const core::GridFrame& grid) {
   return out;
 }
 
+geo::GridProjector origin_mercator(const core::MapMetadata& metadata) {
+  const core::GeoOrigin& o = metadata.origin;
+  return geo::GridProjector(projected_grid(core::GridFrame{o.latitude, o.longitude, 1, 0, 0}),
+                            {o.latitude, o.longitude, o.altitude});
+}
+
 std::string grid_proj_text(const core::GridFrame& grid) {
   const std::string datum = grid.datum ? grid.datum->proj_text : "+datum=WGS84";
   if (grid.mapping == core::GridMapping::EquidistantCylindrical) {

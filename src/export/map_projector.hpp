@@ -36,6 +36,10 @@ support::Result<std::unique_ptr<geo::Projector>, geo::ProjectionError> map_proje
 // The projection layer's form of a read map's grid.
 geo::ProjectedGrid projected_grid(const core::GridFrame& grid);
 
+// The transverse Mercator at the map's origin, scale 1, no false origin, that the OpenDRIVE
+// header and the CARLA package state for a map with no grid (the origin's altitude unstated).
+geo::GridProjector origin_mercator(const core::MapMetadata& metadata);
+
 // "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0={} +y_0={} +datum=WGS84 +units=m +no_defs", or
 // "+proj=eqc +lat_ts={} +lat_0={} +lon_0={} +x_0={} +y_0={} ...", the numbers in their
 // shortest form; a grid on another datum has its datum's own pieces in place of

@@ -14,6 +14,7 @@
 #include "core/keywords/lane_words.hpp"
 #include "core/map/queries.hpp"
 #include "export/map_projector.hpp"
+#include "export/plane_warnings.hpp"
 #include "lanelet2_export/boundary_loops.hpp"
 #include "lanelet2_export/held_bounds.hpp"
 #include "lanelet2_export/joined_ends.hpp"
@@ -452,6 +453,7 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   if (auto change = exports::datum_change_warning(map.metadata, "Lanelet2")) {
     out.push_back(std::move(*change));
   }
+  for (std::string& said : exports::plane_warnings(map)) out.push_back(std::move(said));
   append_surroundings(map, out);
   if (map.metadata.projection == core::Projection::Mgrs && !append_mgrs_square(map, out)) {
     return out;

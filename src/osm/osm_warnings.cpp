@@ -11,6 +11,7 @@
 
 #include "core/geometry/spatial_grid.hpp"
 #include "export/map_projector.hpp"
+#include "export/plane_warnings.hpp"
 #include "osm/building_tags.hpp"
 #include "osm/geometry_queries.hpp"
 #include "osm/road_furniture.hpp"
@@ -157,6 +158,7 @@ std::vector<std::string> collect_osm_warnings(const core::Map& map) {
   if (auto change = exports::datum_change_warning(map.metadata, "OSM")) {
     out.push_back(std::move(*change));
   }
+  for (std::string& said : exports::plane_warnings(map)) out.push_back(std::move(said));
   if (has_superelevation(map)) {
     out.emplace_back("OSM cannot express superelevation, so the banking is dropped");
   }

@@ -264,9 +264,13 @@ def test_the_grid_towns_warnings_say_each_kind_once():
     m = Map(name="grid", origin=ORIGIN)
     maps.build_grid_town(m, 50)
     warnings = m.osm_warnings()
-    assert len(warnings) == 4
-    assert warnings[1].startswith("the 2500 junctions become a single node each")
-    assert warnings[3] == (
+    assert len(warnings) == 6
+    # Kilometres across, the town's points leave the origin's plane.
+    assert warnings[1].startswith("the Lanelet2 and OSM exports place the map on the "
+                                  "east/north/up plane at its origin")
+    assert warnings[2].startswith("Lanelet2's `ele` is the height above the WGS84 ellipsoid")
+    assert warnings[3].startswith("the 2500 junctions become a single node each")
+    assert warnings[5] == (
         "10000 pairs of a traffic light and a stop line stand within 0.5 m of each other, each "
         "pair sharing one node, which OSM tags `highway=traffic_signals`: "
         "object/stopline/w0_1/end and object/trafficlight/w0_1/end; "

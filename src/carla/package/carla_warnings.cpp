@@ -20,6 +20,9 @@
 #include "carla/package/carla_package.hpp"
 #include "carla/package/map_meshes.hpp"
 #include "carla/texture_manifest.hpp"
+#include "export/map_projector.hpp"
+#include "export/placement_gap.hpp"
+#include "geo/grid_projector.hpp"
 #include "geo/local_cartesian_projector.hpp"
 #include "opendrive/controllers.hpp"
 #include "support/counts.hpp"
@@ -323,12 +326,40 @@ void furniture_warnings(const core::Map& map, const CarlaExportOptions& options,
       counted(lights, "traffic light", "traffic lights"), counted(signs, "sign", "signs")));
 }
 
+// A map with no grid of its own is written with a transverse Mercator at its origin, which
+// CARLA can read, while the Lanelet2 export places it on its UTM zone's grid or on the
+// east/north/up plane at the origin: how far PROJ puts a point under the package's
+// georeference from its Lanelet2 node, measured on the map's points, when over a centimetre.
+void plane_warning(const core::Map& map, std::vector<std::string>& out) {
+  constexpr double kTolerance = 0.01;  // m
+  const core::MapMetadata& metadata = map.metadata;
+  auto lanelet2 = exports::map_projector(metadata, exports::LocalPlane::Tangent);
+  if (!lanelet2) return;
+  const geo::GridProjector package = exports::origin_mercator(metadata);
+  const double apart = exports::placement_gap(map, **lanelet2, package).horizontal;
+  if (!(apart > kTolerance)) return;
+  out.push_back(format(
+      "the package's georeference ({}) is a transverse Mercator at the map's origin, which CARLA "
+      "reads, while the Lanelet2 export places the map {}: PROJ places a point of the map under "
+      "the package's georeference up to {:.3} m from its Lanelet2 node",
+      carla_georeference(map),
+      metadata.projection == core::Projection::Utm
+          ? "on its UTM zone's grid (as the OpenDRIVE header and SUMO's `<location>` state it), "
+            "whose north turns from true north away from the zone's central meridian and whose "
+            "scale is 0.9996 there"
+          : "on the east/north/up plane at the origin, which parts from the mapping away from it",
+      exports::stated_metres(apart)));
+}
+
 // CARLA places a map by its georeference's lat_0 and lon_0 alone, taken as WGS84's latitude
 // and longitude of the map's (0, 0): a read map on a grid whose (0, 0) lies elsewhere (a false
 // origin), or on another datum, is geolocated by CARLA other than by PROJ.
 void georeference_warning(const core::Map& map, std::vector<std::string>& out) {
   const auto& grid = map.metadata.grid;
-  if (!grid) return;
+  if (!grid) {
+    plane_warning(map, out);
+    return;
+  }
   constexpr double kNear = 1;  // m
   const core::GeoOrigin& zero = map.metadata.origin;
   const geo::LocalCartesianProjector at_zero({zero.latitude, zero.longitude, 0});

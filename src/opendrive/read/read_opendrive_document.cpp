@@ -14,6 +14,7 @@
 #include "opendrive/read/warnings/unfit_roads.hpp"
 #include "opendrive/read/furniture/read_furniture.hpp"
 #include "opendrive/read/georeference/georeference.hpp"
+#include "opendrive/read/georeference/local_frame.hpp"
 #include "opendrive/read/geometry/read_plan_views.hpp"
 #include "opendrive/read/lanes/read_lane_sections.hpp"
 #include "opendrive/read/links/read_links.hpp"
@@ -94,6 +95,8 @@ support::Result<ReadMap, OpenDriveReadError> read_opendrive_text(std::string tex
     KORVANE_TRY(read_furniture(context));
     KORVANE_TRY(step.next("structures"));
     KORVANE_TRY(read_structures(context));
+    KORVANE_TRY(step.next("local frame"));
+    settle_local_frame(context);
     KORVANE_TRY(step.next("warnings"));
     KORVANE_TRY_ASSIGN(ReadMap read, finish_read(context));
     return read;

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "core/keywords/lane_words.hpp"
+#include "export/plane_warnings.hpp"
 #include "sumo/assemble.hpp"
 #include "sumo/export/build_sumo_export.hpp"
 #include "sumo/folded_roads.hpp"
@@ -156,22 +157,10 @@ void append(std::vector<std::string>& out, std::vector<std::string> more) {
 
 }  // namespace
 
-double location_height_error(const core::Map& map) {
-  const double phi = map.metadata.origin.latitude * 0.017453292519943295;
-  const double s = std::sin(phi);
-  const double b = 1 - 0.0066943799901413165 * s * s;
-  const double r = std::sqrt((6378137 / std::sqrt(b)) * (6335439.3272928195 / std::pow(b, 1.5)));
-  double largest = 0;
-  for (const core::Road& road : map.roads) {
-    auto samples = core::Curve::sample(road.reference_line, map.metadata.sampling.max_segment_length);
-    if (!samples) continue;
-    for (const core::CurveSample& sample : *samples) {
-      const core::Point3& p = sample.point;
-      const double e = std::hypot(p.x, p.y) * std::abs(p.z) / r;
-      if (e > largest) largest = e;
-    }
-  }
-  return largest;
+double location_error(const core::Map& map) {
+  const std::optional<exports::PlaneGaps> gaps =
+      exports::plane_gaps(map, exports::PlaneFrames::Location);
+  return gaps ? gaps->location.horizontal : 0;
 }
 
 bool height_error_told(double error) { return error >= 0.01; }
@@ -338,17 +327,16 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
           altitude));
     }
   }
-  // On a grid (a read map's own) every export places a point by the grid alone, heights apart.
-  if (metadata.projection != core::Projection::Utm && !metadata.grid && map.roads.size() > 0) {
-    const double error = location_height_error(map);
-    if (height_error_told(error)) {
-      out.push_back(format(
-          "a SUMO `<location>` has no height, so `convertXY2LonLat` places a point above or below "
-          "the origin's plane as if it were on it: up to {:.3} m from the latitude and longitude "
-          "the Lanelet2 export gives it (the point's distance from the origin times its height, "
-          "over the earth's radius)",
-          error));
-    }
+  // On a grid or on UTM SUMO and Lanelet2 place a point alike.
+  const double error = location_error(map);
+  if (height_error_told(error)) {
+    out.push_back(format(
+        "a SUMO `<location>` states a transverse Mercator at the origin and no height, so "
+        "`convertXY2LonLat` places a point on that mapping as if it lay at the origin's "
+        "altitude: up to {:.3} m from the latitude and longitude the Lanelet2 export gives it on "
+        "the east/north/up plane there (the plane parts from the mapping away from the origin, "
+        "and tilts a point above or below it by its height)",
+        exports::stated_metres(error)));
   }
   return out;
 }

@@ -5,7 +5,8 @@
 // interiors, ways across junctions, movements of one approach that cross each other, roads
 // and lane sections too short for an edge and edges left out, roads cut into pieces where
 // they wind round over themselves, no-change lines written crossable lest routed traffic be
-// stranded, identifier clashes, the origin's altitude and the location's height error.
+// stranded, identifier clashes, the origin's altitude and how far the location places a point
+// from where Lanelet2 does.
 //
 // Counts go into the plural wording unchanged ("the 1 tapering lanes"); lists are joined by
 // ", " and never shortened; distinct texts are gathered in ordered sets. The stop-line
@@ -25,11 +26,10 @@ namespace korvane::sumo {
 
 std::vector<std::string> collect_sumo_warnings(const core::Map& map);
 
-// The largest e = hypot(x, y) |z| / R over the samples of every road's reference line, R the
-// geometric mean of the radii of curvature at the origin's latitude: how far a point above
-// or below the origin's plane lands from its true latitude and longitude once SUMO places it
-// on that plane. 0 without roads; roads that cannot be sampled are left out.
-double location_height_error(const core::Map& map);
+// How far `convertXY2LonLat` under the `<location>` places a point of the map from the
+// latitude and longitude the Lanelet2 export gives it: the largest over the map's points
+// (exports::placement_gap), 0 on a grid or UTM, where both place it alike, and without points.
+double location_error(const core::Map& map);
 
 // Whether an error that large is told: from 0.01 m.
 bool height_error_told(double error);

@@ -161,6 +161,19 @@ void mgrs_lane_past_the_edge(core::Map& map, core::Projection projection) {
 }
 
 TEST(Lanelet2FormatWarnings, Table) {
+  const std::string kPlaneFar =
+      "the Lanelet2 and OSM exports place the map on the east/north/up plane at its origin, "
+      "while the OpenDRIVE header and the CARLA package state its georeference as a transverse "
+      "Mercator at the origin and SUMO's `<location>` as one scaled to the origin's altitude; "
+      "the plane and the mapping part away from the origin, so PROJ places a point of the map "
+      "up to 0.742 m from its Lanelet2 and OSM node under the OpenDRIVE and CARLA georeference, "
+      "and up to 0.003 m under SUMO's";
+  const std::string kHeightFar =
+      "Lanelet2's `ele` is the height above the WGS84 ellipsoid of the point on the "
+      "east/north/up plane at the map's origin (Lanelet2's local Cartesian projection there "
+      "takes it back to the map's z), OSM's `ele` is the map's own z: the two heights of a "
+      "point differ by up to 506.962 m, the origin's altitude and the plane's rise above the "
+      "ellipsoid away from the origin";
   const std::string lanes_sentence =
       "a lanelet is a lane traffic or pedestrians move along, so the map's 2 parking, 1 "
       "restricted, 1 shoulder lanes are not written; the road surface they occupy is not in the "
@@ -222,8 +235,8 @@ TEST(Lanelet2FormatWarnings, Table) {
          add_lane(m, "main", {.left_edge = 0, .left_y = 0, .right_y = -1, .type = LaneType::Parking});
          add_joined(m, 1);
        },
-       {kTerrain20, "lane lane/main/0: the map does not fit inside MGRS square 32UPU: a position "
-                    "at …"}},
+       {kPlaneFar.substr(0, 60) + "…", kHeightFar.substr(0, 60) + "…", kTerrain20,
+        "lane lane/main/0: the map does not fit inside MGRS square 32UPU: a position at …"}},
       // A crosswalk over a road without sidewalks; a walkway folded so that no point on it lies
       // between its ends (its centre line runs on 2 m past them).
       {"lone crosswalk",
@@ -340,8 +353,12 @@ TEST(Lanelet2FormatWarnings, Table) {
         "bounds of the lanelet of lane lane/a/0, as lanelet2's reader takes them, end on other "
         "points than those the lanelet of lane lane/b/0 starts from"}},
       {"utm, far", [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::Utm); }, {}},
+      // On the origin's plane, 500 m up, the lane reaches some 9.4 km east: the header's
+      // transverse Mercator, at scale 1, lies 0.74 m from the plane there (SUMO's, scaled to
+      // the altitude, 3 mm), and the plane's height above the ellipsoid is the altitude and 7 m.
       {"local, far",
-       [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); }, {}},
+       [](core::Map& m) { mgrs_lane_past_the_edge(m, core::Projection::LocalCartesian); },
+       {kPlaneFar, kHeightFar}},
       {"mgrs, no square",
        [](core::Map& m) {
          m.metadata.projection = core::Projection::Mgrs;

@@ -189,25 +189,33 @@ TEST(SumoWarnings, AltitudeAndHeightError) {
             "\xE2\x80\x94 it is in the transverse Mercator's scale, which keeps the horizontal "
             "positions those of the east/north/up frame at that altitude");
 
-  // A road through (1000, 0, 100) at latitude 0: 1000 * 100 / sqrt(6378137 * 6335439.33).
+  // A road through (1000, 0, 100) at latitude 0: the plane tilts it by about 1000 * 100 / R
+  // (15.7 mm), the mapping and the plane themselves some 0.05 mm apart there.
   core::Map high;
   high.metadata.origin = {0, 11, 0};
   core::Road road;
   road.id = core::RoadId("road/high");
   road.reference_line = core::Curve{core::Line3{{990, 0, 100}, {1000, 0, 100}}};
   high.roads.insert(road.id, road);
-  EXPECT_DOUBLE_EQ(location_height_error(high), 1000 * 100 / std::sqrt(6378137 * 6335439.3272928195));
+  EXPECT_NEAR(location_error(high), 1000 * 100 / std::sqrt(6378137 * 6335439.3272928195), 1e-4);
   EXPECT_EQ(collect_sumo_warnings(high).back(),
-            "a SUMO `<location>` has no height, so `convertXY2LonLat` places a point above or "
-            "below the origin's plane as if it were on it: up to 0.016 m from the latitude and "
-            "longitude the Lanelet2 export gives it (the point's distance from the origin times "
-            "its height, over the earth's radius)");
+            "a SUMO `<location>` states a transverse Mercator at the origin and no height, so "
+            "`convertXY2LonLat` places a point on that mapping as if it lay at the origin's "
+            "altitude: up to 0.016 m from the latitude and longitude the Lanelet2 export gives "
+            "it on the east/north/up plane there (the plane parts from the mapping away from the "
+            "origin, and tilts a point above or below it by its height)");
+  // 300 km out at height 0 the plane and the mapping alone are 112 m apart.
+  core::Map far;
+  far.metadata.origin = {0, 11, 0};
+  road.reference_line = core::Curve{core::Line3{{299990, 0, 0}, {300000, 0, 0}}};
+  far.roads.insert(road.id, road);
+  EXPECT_GT(location_error(far), 100);
   high.metadata.projection = core::Projection::Utm;
-  EXPECT_FALSE(holds(collect_sumo_warnings(high), "a SUMO `<location>` has no height"));
+  EXPECT_FALSE(holds(collect_sumo_warnings(high), "a SUMO `<location>` states"));
   // On a grid every export places the point alike.
   high.metadata.projection = core::Projection::LocalCartesian;
   high.metadata.grid = core::GridFrame{48, 11, 0.9999, 1000, -2000};
-  EXPECT_FALSE(holds(collect_sumo_warnings(high), "a SUMO `<location>` has no height"));
+  EXPECT_FALSE(holds(collect_sumo_warnings(high), "a SUMO `<location>` states"));
   EXPECT_TRUE(height_error_told(0.01));
   EXPECT_FALSE(height_error_told(std::nextafter(0.01, 0.0)));
 }
