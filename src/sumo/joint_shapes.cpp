@@ -17,6 +17,9 @@ namespace korvane::sumo {
 
 namespace {
 
+// The deepest box of mouths a joint is given, metres along its first mouth's road.
+constexpr double kDeepestBox = 1.0;
+
 // Whether p lies inside the convex ring (either way round) by more than kSamePoint.
 bool well_inside(const std::vector<core::Point3>& ring, const core::Point3& p) {
   const double sense = core::ring_signed_area(ring) > 0 ? 1.0 : -1.0;
@@ -119,6 +122,9 @@ std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& plac
       }
     }
   }
+  // Deeper, it would reach back along a road's lanes (a ring's ends side by side, metres
+  // apart): netconvert's own outline serves them better.
+  if (ahead - back > kDeepestBox) return {};
   // As deep as one strip where the mouths lie on one line.
   if (ahead - back < 2 * kMouthInset) {
     const double grow = (2 * kMouthInset - (ahead - back)) / 2;

@@ -15,7 +15,8 @@
 // other across a gap, as where a file's roads end apart), else the box that holds every mouth
 // (strips that cross, or lie in one another, as where a file's roads overlap at their joint):
 // left to itself, netconvert draws such a node metres along the lanes. A dead end's outline
-// is its one strip.
+// is its one strip. A node whose strips make none of these (a ring's start and end side by
+// side, metres apart) is left to netconvert.
 //
 //   a road of a 3.5 m lane each way ending at x = 0 heading east, and another starting there
 //   on the same line -> the node's outline is the rectangle x -0.05 .. 0.05, y -3.5 .. 3.5
@@ -36,7 +37,8 @@ std::vector<core::Point3> mouth_strip(const std::vector<Mouth>& mouths);
 // The box that holds every mouth of the places, its sides along and square to the first mouth:
 // the places' strips crossed, or facing each other across a gap (roads whose ends overlap as a
 // file has them, a short road linked to itself), taken as one strip as deep as they lie apart.
-// None where it has no area.
+// None where it has no area, or is more than a metre deep (it would reach back along a road's
+// lanes, as across a ring's ends side by side, metres apart).
 std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& places);
 
 // The outline of a node that stands for no junction, from the mouths of each place that meets

@@ -14,7 +14,9 @@ namespace {
 
 // Where the edge's road ends at the edge's end (`at_end`) or start: the end of its reference
 // line that the edge's traffic leaves by or enters from there; `node`, where the edge ends
-// between two of the road's lane sections instead (a section's node lies on the line).
+// between two of the road's lane sections instead (a section's node lies on the line). A road
+// whose first lane section starts past its line's start (a file's road with no lanes along its
+// first metres) has its lanes start there: the line's point at that station.
 core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end,
                       const core::Point3& node) {
   const core::Road* road = map.roads.get(edge.road);
@@ -22,6 +24,12 @@ core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end,
   const bool end = (edge.direction == core::Direction::Forward) == at_end;
   const std::size_t sections = road->sections.size();
   if (sections > 1 && edge.section != (end ? sections - 1 : 0)) return node;
+  if (!end && sections > 0 && road->sections.front().station > 0) {
+    const auto sample =
+        core::Curve::sample_at(road->reference_line, road->sections.front().station,
+                                map.metadata.sampling.max_segment_length);
+    if (sample) return sample->point;
+  }
   return core::road_end_point(*road, end ? core::End::End : core::End::Start);
 }
 
