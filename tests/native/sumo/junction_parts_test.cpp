@@ -86,6 +86,20 @@ TEST(SumoJunctionParts, AJunctionWhoseRoadsMeetInTwoPlacesFarApartIsANodeForEach
   EXPECT_EQ(parts.at(a, core::End::Start), nullptr);
   EXPECT_TRUE(parts.strays.empty());
 
+  // 60 m apart (a 50 m gap between their connecting roads), still a node each.
+  Sketch apart;
+  const auto i = apart.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
+  const auto k = apart.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
+  const auto p = apart.road("c", {-50, 60, 0}, {-5, 60, 0}, false, true);
+  const auto q = apart.road("d", {5, 60, 0}, {50, 60, 0}, true, false);
+  apart.connect("ab", i, k);
+  apart.connect("cd", p, q);
+  const JunctionParts two = apart.parts();
+  EXPECT_EQ(place(two, i, core::End::End).node, "j_j");
+  EXPECT_EQ(place(two, k, core::End::Start).node, "j_j");
+  EXPECT_EQ(place(two, p, core::End::End).node, "j_j.1");
+  EXPECT_EQ(place(two, q, core::End::Start).node, "j_j.1");
+
   // Brought within 15 m of each other, the two places are one.
   Sketch near;
   const auto e = near.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
