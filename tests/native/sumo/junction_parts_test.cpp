@@ -115,6 +115,25 @@ TEST(SumoJunctionParts, AJunctionWhoseRoadsMeetInTwoPlacesFarApartIsANodeForEach
   }
 }
 
+TEST(SumoJunctionParts, AMovementDoesNotJoinRoadEndsARoadRunsBetween) {
+  // Road a ends at the junction; road m runs on from a's end, joined to it directly, 45 m on
+  // to the junction's other place, where it joins c. A ramp x beside m leads from a's end to
+  // c: one node for a's end and c's start would hold all of m, so the ramp's movement joins
+  // them not, and a's end is a place of its own.
+  Sketch s;
+  const auto a = s.road("a", {0, -50, 0}, {0, 0, 0}, false, true);
+  const auto m = s.road("m", {0, 0, 0}, {0, 45, 0}, false, true);
+  s.map.roads.get_mut(m)->link.predecessor = core::RoadEndpoint{a, core::End::End};
+  const auto c = s.road("c", {0, 55, 0}, {0, 100, 0}, true, false);
+  s.connect("mc", m, c);
+  s.connect("x", a, c);
+  const JunctionParts parts = s.parts();
+  EXPECT_EQ(place(parts, m, core::End::End).node, "j_j");
+  EXPECT_EQ(place(parts, c, core::End::Start).node, "j_j");
+  EXPECT_EQ(place(parts, a, core::End::End).node, "j_j.1");
+  EXPECT_EQ(parts.at(m, core::End::Start), nullptr);
+}
+
 TEST(SumoJunctionParts, ARoadEndNoMovementReachesGoesWithTheJunctionOnlyNearIt) {
   // A crossing through a 10 m connecting road; road n ends 8 m from it with no movement, and
   // road far 60 m from it: n's end is the junction's, far's a dead end of its own.
