@@ -86,33 +86,24 @@ TEST(SumoJunctionParts, AJunctionWhoseRoadsMeetInTwoPlacesFarApartIsANodeForEach
   EXPECT_EQ(parts.at(a, core::End::Start), nullptr);
   EXPECT_TRUE(parts.strays.empty());
 
-  // 60 m apart (a 50 m gap between their connecting roads), still a node each.
-  Sketch apart;
-  const auto i = apart.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
-  const auto k = apart.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
-  const auto p = apart.road("c", {-50, 60, 0}, {-5, 60, 0}, false, true);
-  const auto q = apart.road("d", {5, 60, 0}, {50, 60, 0}, true, false);
-  apart.connect("ab", i, k);
-  apart.connect("cd", p, q);
-  const JunctionParts two = apart.parts();
-  EXPECT_EQ(place(two, i, core::End::End).node, "j_j");
-  EXPECT_EQ(place(two, k, core::End::Start).node, "j_j");
-  EXPECT_EQ(place(two, p, core::End::End).node, "j_j.1");
-  EXPECT_EQ(place(two, q, core::End::Start).node, "j_j.1");
-
-  // Brought within 15 m of each other, the two places are one.
-  Sketch near;
-  const auto e = near.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
-  const auto f = near.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
-  const auto g = near.road("c", {-50, 14, 0}, {-5, 14, 0}, false, true);
-  const auto h = near.road("d", {5, 14, 0}, {50, 14, 0}, true, false);
-  near.connect("ab", e, f);
-  near.connect("cd", g, h);
-  const JunctionParts one = near.parts();
-  for (const auto& [road, end] : {std::pair{e, core::End::End}, {f, core::End::Start},
-                                  {g, core::End::End}, {h, core::End::Start}}) {
-    EXPECT_EQ(place(one, road, end).node, "j_j");
-  }
+  // Two crossings `apart` metres apart across the roads: the nodes of their four road ends.
+  const auto crossings = [](double apart) {
+    Sketch two;
+    const auto e = two.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
+    const auto f = two.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
+    const auto g = two.road("c", {-50, apart, 0}, {-5, apart, 0}, false, true);
+    const auto h = two.road("d", {5, apart, 0}, {50, apart, 0}, true, false);
+    two.connect("ab", e, f);
+    two.connect("cd", g, h);
+    const JunctionParts found = two.parts();
+    return std::vector<std::string>{
+        place(found, e, core::End::End).node, place(found, f, core::End::Start).node,
+        place(found, g, core::End::End).node, place(found, h, core::End::Start).node};
+  };
+  // 60 m apart (a 50 m gap between their connecting roads), still a node each; brought within
+  // 15 m of each other, the two places are one.
+  EXPECT_EQ(crossings(60), (std::vector<std::string>{"j_j", "j_j", "j_j.1", "j_j.1"}));
+  EXPECT_EQ(crossings(14), (std::vector<std::string>{"j_j", "j_j", "j_j", "j_j"}));
 }
 
 TEST(SumoJunctionParts, AMovementDoesNotJoinRoadEndsARoadRunsBetween) {
@@ -128,9 +119,10 @@ TEST(SumoJunctionParts, AMovementDoesNotJoinRoadEndsARoadRunsBetween) {
   s.connect("mc", m, c);
   s.connect("x", a, c);
   const JunctionParts parts = s.parts();
-  EXPECT_EQ(place(parts, m, core::End::End).node, "j_j");
-  EXPECT_EQ(place(parts, c, core::End::Start).node, "j_j");
-  EXPECT_EQ(place(parts, a, core::End::End).node, "j_j.1");
+  const std::vector<std::string> nodes{place(parts, m, core::End::End).node,
+                                       place(parts, c, core::End::Start).node,
+                                       place(parts, a, core::End::End).node};
+  EXPECT_EQ(nodes, (std::vector<std::string>{"j_j", "j_j", "j_j.1"}));
   EXPECT_EQ(parts.at(m, core::End::Start), nullptr);
 }
 
