@@ -17,6 +17,9 @@ namespace korvane::sumo {
 
 namespace {
 
+// The deepest box of mouths a joint is given, metres along its first mouth's road.
+constexpr double kDeepestBox = 1.0;
+
 // Whether p lies inside the convex ring (either way round) by more than kSamePoint.
 bool well_inside(const std::vector<core::Point3>& ring, const core::Point3& p) {
   const double sense = core::ring_signed_area(ring) > 0 ? 1.0 : -1.0;
@@ -99,6 +102,43 @@ std::vector<core::Point3> mouth_strip(const std::vector<Mouth>& mouths) {
   return ring;
 }
 
+std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& places) {
+  if (places.empty() || places.front().empty()) return {};
+  const Mouth& first = places.front().front();
+  const core::Point3 across = plan_unit(first.second - first.first);
+  const core::Point3 out = left_of(across);
+  double lo = 0, hi = 0, back = 0, ahead = 0;
+  bool any = false;
+  for (const std::vector<Mouth>& place : places) {
+    for (const Mouth& mouth : place) {
+      for (const core::Point3* p : {&mouth.first, &mouth.second}) {
+        const core::Point3 d = *p - first.first;
+        const double u = core::plan_dot(d, across), v = core::plan_dot(d, out);
+        lo = any ? std::min(lo, u) : u;
+        hi = any ? std::max(hi, u) : u;
+        back = any ? std::min(back, v) : v;
+        ahead = any ? std::max(ahead, v) : v;
+        any = true;
+      }
+    }
+  }
+  // Deeper, it would reach back along a road's lanes (a ring's ends side by side, metres
+  // apart): netconvert's own outline serves them better.
+  if (ahead - back > kDeepestBox) return {};
+  // As deep as one strip where the mouths lie on one line.
+  if (ahead - back < 2 * kMouthInset) {
+    const double grow = (2 * kMouthInset - (ahead - back)) / 2;
+    back -= grow;
+    ahead += grow;
+  }
+  const auto at = [&](double u, double v) {
+    return first.first + across * u + out * v;
+  };
+  std::vector<core::Point3> ring{at(lo, back), at(hi, back), at(hi, ahead), at(lo, ahead)};
+  if (!(std::fabs(core::ring_signed_area(ring)) >= 1e-6)) return {};
+  return ring;
+}
+
 std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& places,
                                         const core::Point3& node) {
   std::vector<std::vector<core::Point3>> strips;
@@ -118,13 +158,13 @@ std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& p
   ring = union_about(strips, middle / static_cast<double>(corners.size()));
   if (!ring.empty()) return ring;
   ring = plan_hull(corners);
-  if (!simple_ring(ring)) return {};
+  if (!simple_ring(ring)) return mouths_box(places);
   // A hull reaching back behind a mouth into its road would take in the lanes there.
   for (const std::vector<Mouth>& place : places) {
     for (const Mouth& mouth : place) {
       const core::Point3 along = plan_unit(mouth.second - mouth.first);
       for (const core::Point3& p : ring) {
-        if (core::plan_cross(along, p - mouth.first) < -kSamePoint) return {};
+        if (core::plan_cross(along, p - mouth.first) < -kSamePoint) return mouths_box(places);
       }
     }
   }

@@ -12,9 +12,11 @@
 // into the road to as far past the lanes' ends, the strips of all places there taken together:
 // their union, where it is star-shaped about the node (or about the strips' middle), else the
 // strips' hull where it reaches back behind no mouth into its road (strips that face each
-// other across a gap, as where a file's roads end apart). A dead end's outline is its one
-// strip. A node whose strips make none of these (a ring's start and end side by side, metres
-// apart) is left to netconvert.
+// other across a gap, as where a file's roads end apart), else the box that holds every mouth
+// (strips that cross, or lie in one another, as where a file's roads overlap at their joint):
+// left to itself, netconvert draws such a node metres along the lanes. A dead end's outline
+// is its one strip. A node whose strips make none of these (a ring's start and end side by
+// side, metres apart) is left to netconvert.
 //
 //   a road of a 3.5 m lane each way ending at x = 0 heading east, and another starting there
 //   on the same line -> the node's outline is the rectangle x -0.05 .. 0.05, y -3.5 .. 3.5
@@ -32,10 +34,17 @@ namespace korvane::sumo {
 // it, as wide as the mouths reach across it; none where it has no area.
 std::vector<core::Point3> mouth_strip(const std::vector<Mouth>& mouths);
 
+// The box that holds every mouth of the places, its sides along and square to the first mouth:
+// the places' strips crossed, or facing each other across a gap (roads whose ends overlap as a
+// file has them, a short road linked to itself), taken as one strip as deep as they lie apart.
+// None where it has no area, or is more than a metre deep (it would reach back along a road's
+// lanes, as across a ring's ends side by side, metres apart).
+std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& places);
+
 // The outline of a node that stands for no junction, from the mouths of each place that meets
 // there (mouth_strip for each): the one strip, their union about the node or the strips'
-// middle, or their hull where no mouth has a hull point behind it; none where a place's strip
-// has no area, or none of these holds.
+// middle, their hull where no mouth has a hull point behind it, else the box that holds them
+// all (mouths_box); none where a place's strip has no area, or the box has none.
 std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& places,
                                         const core::Point3& node);
 

@@ -92,11 +92,50 @@ struct LinkedEnd {
   core::Point3 point;
 };
 
+core::RoadEndpoint other_end(const core::RoadEndpoint& end) {
+  return {end.road, end.end == core::End::Start ? core::End::End : core::End::Start};
+}
+
+// The road ends a road outside any junction runs to from each road end: its own road's other
+// end, and the other end of every road whose link names it (a road joined to it directly, as a
+// file's main line runs on from a road that ends at a junction). Where both ends of such a
+// road lie at one junction, the node of its places would swallow it.
+class RoadsFrom {
+ public:
+  explicit RoadsFrom(const core::Map& map) {
+    for (const core::Road& road : map.roads) {
+      if (road.junction) continue;
+      for (const core::End end : {core::End::Start, core::End::End}) {
+        const auto& link = end == core::End::Start ? road.link.predecessor : road.link.successor;
+        const auto* joined = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
+        if (joined == nullptr) continue;
+        linking_[joined->road][joined->end == core::End::Start ? 0 : 1].push_back(
+            other_end({road.id, end}));
+      }
+    }
+  }
+
+  std::vector<core::RoadEndpoint> far_ends(const core::RoadEndpoint& end) const {
+    std::vector<core::RoadEndpoint> out{other_end(end)};
+    if (const auto found = linking_.find(end.road); found != linking_.end()) {
+      const auto& more = found->second[end.end == core::End::Start ? 0 : 1];
+      out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+  }
+
+ private:
+  std::unordered_map<core::RoadId, std::array<std::vector<core::RoadEndpoint>, 2>> linking_;
+};
+
 // What the pass over the map's connections finds: road ends and connecting roads as elements,
-// joined where a movement of their junction leads from one into the other.
+// joined where a movement of their junction leads from one into the other, unless a road runs
+// between the two (RoadsFrom): one node for both would swallow it, and the movement is left
+// out (joined_nodes.hpp names it).
 class Movements {
  public:
-  Movements(const core::Map& map, const std::map<core::JunctionId, std::vector<LinkedEnd>>& ends)
+  Movements(const core::Map& map, const std::map<core::JunctionId, std::vector<LinkedEnd>>& ends,
+            const RoadsFrom& roads)
       : map_(map) {
     for (const auto& [junction, linked] : ends) {
       for (const LinkedEnd& end : linked) {
@@ -111,6 +150,18 @@ class Movements {
     }
     sets_ = support::DisjointSets(junctions_.size());
     moved_.assign(junctions_.size(), false);
+    members_.resize(junctions_.size());
+    far_.resize(junctions_.size());
+    for (const auto& [junction, linked] : ends) {
+      for (const LinkedEnd& end : linked) {
+        const std::size_t i = index_of(end.end);
+        members_[i].push_back(i);
+        for (const core::RoadEndpoint& other : roads.far_ends(end.end)) {
+          if (const auto j = end_element(other); j && *j != i) far_[i].push_back(*j);
+        }
+      }
+    }
+    for (const auto& [road, i] : road_index_) members_[i].push_back(i);
     for (const core::LaneConnection& c : map.connections) {
       const auto from = element(c.from);
       const auto to = element(c.to);
@@ -119,8 +170,14 @@ class Movements {
       // direct junction's); a connecting road belongs to one junction.
       const bool direct = !road_index_of(c.from) && !road_index_of(c.to);
       if (direct && c.junction != junctions_[*from]) continue;
-      sets_.join(*from, *to);
       moved_[*from] = moved_[*to] = true;
+      const std::size_t a = sets_.root(*from), b = sets_.root(*to);
+      if (a == b || runs_between(a, b) || runs_between(b, a)) continue;
+      const std::size_t into = sets_.join(a, b);
+      auto& kept = members_[into];
+      auto& gone = members_[into == a ? b : a];
+      kept.insert(kept.end(), gone.begin(), gone.end());
+      gone.clear();
     }
   }
 
@@ -138,6 +195,22 @@ class Movements {
     const auto& index = end_index_.at(end.road)[end.end == core::End::Start ? 0 : 1];
     KORVANE_ASSERT(index.has_value(), "a road end linked to a junction is an element");
     return *index;
+  }
+
+  // Whether a road runs from an end of the set rooted at a to one of the set rooted at b.
+  bool runs_between(std::size_t a, std::size_t b) {
+    for (const std::size_t i : members_[a]) {
+      for (const std::size_t j : far_[i]) {
+        if (sets_.root(j) == b) return true;
+      }
+    }
+    return false;
+  }
+
+  std::optional<std::size_t> end_element(const core::RoadEndpoint& end) const {
+    const auto found = end_index_.find(end.road);
+    if (found == end_index_.end()) return std::nullopt;
+    return found->second[end.end == core::End::Start ? 0 : 1];
   }
 
   std::optional<std::size_t> road_index_of(const core::LaneEndpoint& end) const {
@@ -163,6 +236,8 @@ class Movements {
   std::vector<core::JunctionId> junctions_;  // of each element
   support::DisjointSets sets_{0};
   std::vector<bool> moved_;
+  std::vector<std::vector<std::size_t>> members_;  // of each set, under its root
+  std::vector<std::vector<std::size_t>> far_;       // the ends roads run to from each end
 };
 
 // The lanes of connecting roads across their width, each road's sampled once.
@@ -205,8 +280,9 @@ struct Part {
 class JunctionSplit {
  public:
   JunctionSplit(const core::Map& map, const core::JunctionId& junction,
-                const std::vector<LinkedEnd>& ends, Movements& movements, LaneAreas& areas)
-      : record_(map.junctions.get(junction)), ends_(ends), areas_(areas) {
+                const std::vector<LinkedEnd>& ends, Movements& movements, LaneAreas& areas,
+                const RoadsFrom& roads)
+      : record_(map.junctions.get(junction)), ends_(ends), areas_(areas), roads_(roads) {
     std::map<std::size_t, std::size_t> part_of_root;
     for (std::size_t i = 0; i < ends.size(); ++i) {
       const std::size_t root = movements.end_root(ends[i].end);
@@ -308,11 +384,12 @@ class JunctionSplit {
       return std::any_of(parts_[p].ends.begin(), parts_[p].ends.end(),
                          [&](std::size_t i) { return ends_[i].end == end; });
     };
-    for (const std::size_t i : parts_[a].ends) {
-      const core::RoadEndpoint& end = ends_[i].end;
-      const core::RoadEndpoint other{
-          end.road, end.end == core::End::Start ? core::End::End : core::End::Start};
-      if (holds(b, other)) return true;
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+      for (const std::size_t i : parts_[from].ends) {
+        for (const core::RoadEndpoint& other : roads_.far_ends(ends_[i].end)) {
+          if (holds(to, other)) return true;
+        }
+      }
     }
     return false;
   }
@@ -337,6 +414,7 @@ class JunctionSplit {
   const core::Junction* record_;
   const std::vector<LinkedEnd>& ends_;
   LaneAreas& areas_;
+  const RoadsFrom& roads_;
   std::vector<Part> parts_;
   std::optional<std::vector<core::PlanPoint>> connecting_hull_;
 };
@@ -367,7 +445,8 @@ JunctionParts junction_parts(const core::Map& map, const SumoNames& names, doubl
   const auto centres = core::junction_centres(map.roads);
   std::set<std::string> taken;
   for (const auto& [junction, name] : names.junction_names) taken.insert(name);
-  Movements movements(map, linked);
+  const RoadsFrom roads(map);
+  Movements movements(map, linked, roads);
   LaneAreas areas(map, step);
   const auto place_end = [&out](const core::RoadEndpoint& end, std::size_t place) {
     out.place_of[end.road][end.end == core::End::Start ? 0 : 1] = place;
@@ -375,7 +454,7 @@ JunctionParts junction_parts(const core::Map& map, const SumoNames& names, doubl
 
   for (const auto& [junction, ends] : linked) {
     const std::string name = sumo_junction_name(names, junction);
-    JunctionSplit split(map, junction, ends, movements, areas);
+    JunctionSplit split(map, junction, ends, movements, areas, roads);
     std::vector<core::Point3> points;
     for (const LinkedEnd& end : ends) points.push_back(end.point);
     if (split.whole()) {

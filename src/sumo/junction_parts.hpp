@@ -6,7 +6,11 @@
 // all its edges, over whatever lies between them, and builds the lanes it covers short by as
 // much. So a junction's road ends are grouped into parts, each a node of its own:
 // - road ends a movement of the junction joins (through its connecting roads, one into the
-//   next, or directly) are one part;
+//   next, or directly) are one part, unless a road runs between them: from one end of the
+//   road to the other, or from a road end joined directly to the road's end (a file's main
+//   line running on from a road that ends at the junction, back into the junction): one node
+//   would swallow that road, and such a movement is left out where the nodes are joined
+//   (joined_nodes.hpp);
 // - two such parts whose areas (the convex hulls of their road ends and their connecting roads'
 //   lanes across their width) come within kPartsApart of each other are one, unless a road
 //   runs between them, which one node would swallow, however short;

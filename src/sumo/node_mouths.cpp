@@ -15,7 +15,9 @@ namespace {
 
 // Where the edge's road ends at the edge's end (`at_end`) or start: the end of its reference
 // line that the edge's traffic leaves by or enters from there; `node`, where the edge ends
-// between two of the road's lane sections instead (a section's node lies on the line).
+// between two of the road's lane sections instead (a section's node lies on the line). A road
+// whose first lane section starts past its line's start (a file's road with no lanes along its
+// first metres) has its lanes start there: the line's point at that station.
 core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end,
                       const core::Point3& node) {
   const core::Road* road = map.roads.get(edge.road);

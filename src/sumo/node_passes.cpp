@@ -342,8 +342,36 @@ struct Cutter {
     return best;
   }
 
+  // Whether a cut at edge station s of [a, b] would leave the piece between it and the node
+  // passed (`from`, or with `backwards` `to`) with a lane that lies wholly within the node's own
+  // outline, its end there farther than kPassMargin inside: netconvert, finding no crossing of
+  // the outline to end such a lane at, draws it on to the outline's far side, across the
+  // junction (a lane ending just inside, at its mouth, it keeps whole).
+  bool leaves_piece_inside(double s, double a, double b, const NodeOutline& node,
+                           bool backwards) const {
+    if (!node.own) return false;
+    for (std::size_t l = 0; l < lanes.size(); ++l) {
+      const double lo = on_lane(l, backwards ? s : a), hi = on_lane(l, backwards ? b : s);
+      const auto steps = static_cast<std::size_t>(std::ceil(std::max(hi - lo, 0.0) / kProbe));
+      bool inside = true;
+      for (std::size_t k = 0; k <= steps && inside; ++k) {
+        const double m = k == steps ? hi : lo + static_cast<double>(k) * kProbe;
+        const core::Point3 p = point_at_station(lanes[l], m);
+        inside = core::point_in_ring(core::PlanPoint{p.x, p.y},
+                                     std::span<const core::Point3>(node.ring));
+      }
+      if (inside && to_outline(node, point_at_station(lanes[l], backwards ? hi : lo)) >
+                        kPassMargin) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Where [a, b] is cut so that no lane of it passes `from`, the node it starts at, where its
-  // lanes first come back to it, or else `to`, where they last do walking back from its end.
+  // lanes first come back to it, or else `to`, where they last do walking back from its end;
+  // never where the piece left beside the node passed lies within its outline (a road that runs
+  // on into its junction's outline, whose lanes netconvert then ends where they enter it).
   std::optional<double> cut_at(double a, double b, const NodeOutline& from,
                                const NodeOutline& to) const {
     for (const bool backwards : {false, true}) {
@@ -355,9 +383,9 @@ struct Cutter {
           first = found;
         }
       }
-      if (first) {
-        return straight_near(first->cut, first->lo, first->hi, a, b);
-      }
+      if (!first) continue;
+      const double at = straight_near(first->cut, first->lo, first->hi, a, b);
+      if (!leaves_piece_inside(at, a, b, backwards ? to : from, backwards)) return at;
     }
     return std::nullopt;
   }

@@ -26,8 +26,14 @@
 // junction's outline that leaves its mouth out) is at the node only once it first comes near
 // it; a pass
 // that leaves less than a metre before the end it passes is a lane wandering about its end,
-// not coming back to it; and no cut leaves a piece shorter than 3 m beside another cut or an
-// end of the edge, where a junction's outline would leave its lanes nothing to cross.
+// not coming back to it; no cut leaves a piece shorter than 3 m beside another cut or an
+// end of the edge, where a junction's outline would leave its lanes nothing to cross; and no
+// cut leaves a piece beside the node passed one of whose lanes lies wholly inside that node's
+// outline with its end more than kPassMargin within it (a road that runs on into its
+// junction's outline, overlapping a neighbour's mouth as a file has it): netconvert finds no
+// crossing to end such a lane at and draws it on across the junction. Such a stretch is left
+// uncut there; netconvert ends its lanes where they enter the outline, and the warnings name
+// each lane that loses more than 3 m and 5 % so (node_cut_warnings.hpp).
 //
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
 //   its end node just after it begins:

@@ -86,19 +86,44 @@ TEST(SumoJunctionParts, AJunctionWhoseRoadsMeetInTwoPlacesFarApartIsANodeForEach
   EXPECT_EQ(parts.at(a, core::End::Start), nullptr);
   EXPECT_TRUE(parts.strays.empty());
 
-  // Brought within 15 m of each other, the two places are one.
-  Sketch near;
-  const auto e = near.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
-  const auto f = near.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
-  const auto g = near.road("c", {-50, 14, 0}, {-5, 14, 0}, false, true);
-  const auto h = near.road("d", {5, 14, 0}, {50, 14, 0}, true, false);
-  near.connect("ab", e, f);
-  near.connect("cd", g, h);
-  const JunctionParts one = near.parts();
-  for (const auto& [road, end] : {std::pair{e, core::End::End}, {f, core::End::Start},
-                                  {g, core::End::End}, {h, core::End::Start}}) {
-    EXPECT_EQ(place(one, road, end).node, "j_j");
-  }
+  // Two crossings `apart` metres apart across the roads: the nodes of their four road ends.
+  const auto crossings = [](double apart) {
+    Sketch two;
+    const auto e = two.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
+    const auto f = two.road("b", {5, 0, 0}, {50, 0, 0}, true, false);
+    const auto g = two.road("c", {-50, apart, 0}, {-5, apart, 0}, false, true);
+    const auto h = two.road("d", {5, apart, 0}, {50, apart, 0}, true, false);
+    two.connect("ab", e, f);
+    two.connect("cd", g, h);
+    const JunctionParts found = two.parts();
+    return std::vector<std::string>{
+        place(found, e, core::End::End).node, place(found, f, core::End::Start).node,
+        place(found, g, core::End::End).node, place(found, h, core::End::Start).node};
+  };
+  // 60 m apart (a 50 m gap between their connecting roads), still a node each; brought within
+  // 15 m of each other, the two places are one.
+  EXPECT_EQ(crossings(60), (std::vector<std::string>{"j_j", "j_j", "j_j.1", "j_j.1"}));
+  EXPECT_EQ(crossings(14), (std::vector<std::string>{"j_j", "j_j", "j_j", "j_j"}));
+}
+
+TEST(SumoJunctionParts, AMovementDoesNotJoinRoadEndsARoadRunsBetween) {
+  // Road a ends at the junction; road m runs on from a's end, joined to it directly, 45 m on
+  // to the junction's other place, where it joins c. A ramp x beside m leads from a's end to
+  // c: one node for a's end and c's start would hold all of m, so the ramp's movement joins
+  // them not, and a's end is a place of its own.
+  Sketch s;
+  const auto a = s.road("a", {0, -50, 0}, {0, 0, 0}, false, true);
+  const auto m = s.road("m", {0, 0, 0}, {0, 45, 0}, false, true);
+  s.map.roads.get_mut(m)->link.predecessor = core::RoadEndpoint{a, core::End::End};
+  const auto c = s.road("c", {0, 55, 0}, {0, 100, 0}, true, false);
+  s.connect("mc", m, c);
+  s.connect("x", a, c);
+  const JunctionParts parts = s.parts();
+  const std::vector<std::string> nodes{place(parts, m, core::End::End).node,
+                                       place(parts, c, core::End::Start).node,
+                                       place(parts, a, core::End::End).node};
+  EXPECT_EQ(nodes, (std::vector<std::string>{"j_j", "j_j", "j_j.1"}));
+  EXPECT_EQ(parts.at(m, core::End::Start), nullptr);
 }
 
 TEST(SumoJunctionParts, ARoadEndNoMovementReachesGoesWithTheJunctionOnlyNearIt) {

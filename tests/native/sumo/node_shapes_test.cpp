@@ -246,6 +246,9 @@ TEST(SumoNodeShapes, AnOutlineIsKeptSimpleOrMadeItsHull) {
       // Its sides cross: the hull of its points, each keeping its height.
       {"a bow-tie", {{0, 0, 1}, {4, 4, 2}, {4, 0, 3}, {0, 4, 4}}, false,
        {{0, 0, 1}, {4, 0, 3}, {4, 4, 2}, {0, 4, 4}}},
+      // Its closing side, from the last corner back to the first, crosses the second side.
+      {"a bow-tie closed across", {{0, 0, 1}, {4, 0, 2}, {0, 4, 3}, {6, 6, 4}}, false,
+       {{0, 0, 1}, {4, 0, 2}, {6, 6, 4}, {0, 4, 3}}},
       // Out along the bottom side past the corner and back to it: the spike is dropped.
       {"a spike", {{0, 0, 1}, {6, 0, 5}, {4, 0, 2}, {4, 4, 3}, {0, 4, 4}}, false, square},
       // A corner written twice, 2 mm apart, which the millimetres the file writes could make
