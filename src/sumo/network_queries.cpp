@@ -160,9 +160,10 @@ std::vector<std::string> describe_rule_objects(const core::Map& map) {
 }
 
 support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
-  // The network's coordinates are the grid's own: no offset.
+  // The network's coordinates are the file's: the grid's own once moved by a header
+  // `<offset>`, which netOffset holds (its turn it cannot: sumo_warnings says how far).
   if (const auto& grid = map.metadata.grid) {
-    return ProjParameter{exports::grid_proj_text(*grid), 0, 0};
+    return ProjParameter{exports::grid_proj_text(*grid), -grid->placement.x, -grid->placement.y};
   }
   const core::GeoOrigin& origin = map.metadata.origin;
   if (map.metadata.projection == core::Projection::Utm) {

@@ -1,0 +1,22 @@
+// The SUMO warning on a read map's header `<offset>` turn, which a SUMO `<location>` cannot
+// hold: its netOffset moves the network and its projParameter (the grid's own text, its axis
+// order and unit with it) places it, but nothing turns it. The network is written in the
+// file's coordinates, so `convertXY2LonLat` places each point as if hdg were 0.
+//
+//   "a SUMO `<location>` cannot turn the network: the georeference's header `<offset>` turns
+//    the file's coordinates by 0.1 rad, which the location leaves out, so `convertXY2LonLat`
+//    places a point up to 212.45 m from where PROJ (and the Lanelet2 export) puts it"
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sumo/sumo_network.hpp"
+
+namespace korvane::sumo {
+
+// The sentence, with the largest distance over the network's node and lane points (rounded
+// up to the centimetre); none for a map whose grid keeps no turn.
+std::optional<std::string> unheld_turn_sentence(const SumoNetwork& network);
+
+}  // namespace korvane::sumo
