@@ -324,7 +324,8 @@ def assert_every_export_places_the_start(path: pathlib.Path, tmp_path: pathlib.P
     # A turn SUMO cannot hold: its warning states at least how far the network lies.
     turned = [float(w.split("up to ")[1].split(" m ")[0]) for w in m.sumo_warnings()
               if "cannot turn the network" in w]
-    assert len(turned) == (offset[3] != 0), m.sumo_warnings()
+    unheld = offset[3] != 0 or re.search(r"\+axis=[ns]", georeference_of(path)) is not None
+    assert len(turned) == unheld, m.sumo_warnings()
     assert metres_off(lat_again, lon_again) < max(turned + [1e-3])
 
     for written in (m.to_opendrive_xml(),
@@ -370,10 +371,11 @@ PLACEMENTS = [
     (f"{TM} +datum=WGS84", (1000, 2000), (300, -200, 0, -1.2)),
     (f"{TM} +datum=WGS84 +units=us-ft +no_defs", (3000, 3000), None),
     ("+proj=utm +zone=32 +datum=WGS84 +units=ft +no_defs", (1650000, 17500000), None),
-    (f"{TM} +datum=WGS84 +units=km", (2, -1), None),
+    (f"{TM} +datum=WGS84 +units=yd", (2000, -1000), None),
     (f"{TM} +datum=WGS84 +to_meter=0.3048006096 +no_defs", (3000, -3000), None),
     (f"{TM} +axis=wsu +datum=WGS84", (1000, 500), None),
     (f"{TM} +axis=nwu +datum=WGS84 +units=ft", (1000, 500), (100, 50, 0, 0.5)),
+    (f"{TM} +axis=wsu +datum=WGS84", (1000, 500), (100, 50, 0, 0.5)),
     (f"{TM} +lon_0=12.5 +datum=WGS84", (1000, 500), None),
 ]
 

@@ -21,18 +21,24 @@ double apart(const geo::GridProjector& a, const geo::GridProjector& b, const cor
   if (!one || !two) return std::nan("");
   const geo::Geocentric g = geo::geodetic_to_geocentric(*one);
   const geo::Geocentric h = geo::geodetic_to_geocentric(*two);
-  return std::sqrt((g.x - h.x) * (g.x - h.x) + (g.y - h.y) * (g.y - h.y) + (g.z - h.z) * (g.z - h.z));
+  return std::hypot(g.x - h.x, g.y - h.y, g.z - h.z);
 }
 
 }  // namespace
 
 std::optional<std::string> unheld_turn_sentence(const SumoNetwork& network) {
   const auto& grid = network.map.metadata.grid;
-  if (!grid || grid->placement.hdg == 0) return std::nullopt;
+  if (!grid) return std::nullopt;
+  const core::GridPlacement& placement = grid->placement;
+  // sumolib's projection takes an axis order that swaps x and y as east and north.
+  const bool swapped =
+      !placement.axis.empty() && (placement.axis[0] == 'n' || placement.axis[0] == 's');
+  if (placement.hdg == 0 && !swapped) return std::nullopt;
   const geo::GridProjector proj(exports::projected_grid(*grid), {});
   geo::ProjectedGrid unturned = exports::projected_grid(*grid);
-  core::GridPlacement without_turn = grid->placement;
+  core::GridPlacement without_turn = placement;
   without_turn.hdg = 0;
+  if (swapped) without_turn.axis.clear();
   unturned.placement = exports::grid_affine(without_turn);
   const geo::GridProjector sumo(unturned, {});
   double largest = 0;
@@ -50,10 +56,12 @@ std::optional<std::string> unheld_turn_sentence(const SumoNetwork& network) {
   // Rounded up, so that the figure is never less than the distance.
   const double told = std::ceil(largest * 100 + 1e-6) / 100;
   return support::format(
-      "a SUMO `<location>` cannot turn the network: the georeference's header `<offset>` turns the "
-      "file's coordinates by {} rad, which the location leaves out, so `convertXY2LonLat` places a "
-      "point up to {} m from where PROJ (and the Lanelet2 export) puts it",
-      support::shortest(grid->placement.hdg), support::shortest(told));
+      "a SUMO `<location>` cannot turn the network or swap its axes as the georeference does (the "
+      "header `<offset>`'s hdg of {} rad, {}), so `convertXY2LonLat` places a point up to {} m "
+      "from where PROJ (and the Lanelet2 export) puts it",
+      support::shortest(placement.hdg),
+      placement.axis.empty() ? std::string("no `+axis`") : "`+axis=" + placement.axis + "`",
+      support::shortest(told));
 }
 
 }  // namespace korvane::sumo

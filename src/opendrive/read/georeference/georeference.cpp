@@ -244,8 +244,7 @@ struct ProjReading {
 };
 
 // The reading's grid with `datum` and `placement` (either may be none), a tangent at an origin
-// becoming that grid, and its (0, 0) where they put it: NaN off the globe (finite_place says
-// so).
+// becoming that grid, and its (0, 0) where they put it: NaN off the globe (on_earth says so).
 ReadOrigin with_frame(ReadOrigin origin, const std::optional<core::GridDatum>& datum,
                       const core::GridPlacement& placement) {
   if (!datum && placement == core::GridPlacement{}) return origin;
@@ -280,24 +279,35 @@ std::optional<ProjReading> read_proj(const ProjPieces& pieces, const core::GridP
   return ProjReading{with_frame(*origin, datum->datum, *placement), std::move(*datum)};
 }
 
-// A grid whose numbers place the points around the file's (0, 0) nowhere finite: a scale or a
-// radius so small or so large that the mapping overflows (PROJ refuses such a text).
+// A grid whose numbers place the points around its origin nowhere finite on the earth: a scale
+// so small that the mapping overflows, an ellipsoid of another body's size (PROJ refuses such a
+// text).
 bool finite_place(const core::GridFrame& grid) {
   // PROJ takes an ellipsoid more than a fifth larger or smaller than the earth's mean radius
   // for another body's, and places nothing of it on the earth.
   constexpr double kEarthRadius = 6'375'000;  // m
   if (grid.datum && !(std::fabs(grid.datum->a - kEarthRadius) < 0.2 * kEarthRadius)) return false;
   const geo::GridProjector projector(exports::projected_grid(grid), {});
-  // (0, 0) and a metre from it along each axis, there and back: a scale that makes a metre of
-  // the file a million kilometres of the grid gives them no place.
-  constexpr double kBack = 1e-3;  // m
-  for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}}) {
+  // The grid's own origin and a metre from it along each axis, there and back: a scale that
+  // makes a metre of the file a million kilometres of the grid gives them no place.
+  constexpr double kBack = 1;  // m (a datum shift goes back within centimetres)
+  const auto centre = projector.forward({grid.lat_0, grid.lon_0, 0});
+  if (!centre) return false;
+  for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}}) {
+    const double x = centre->x + dx;
+    const double y = centre->y + dy;
     const auto at = projector.reverse({x, y, 0});
     if (!at || !valid_latlon(at->latitude, at->longitude)) return false;
     const auto back = projector.forward(*at);
     if (!back || !(std::hypot(back->x - x, back->y - y) <= kBack)) return false;
   }
   return true;
+}
+
+// A reading's origin lies on the earth, its grid (when it has one) placing points there.
+bool on_earth(const ReadOrigin& origin) {
+  return !origin.grid || (valid_latlon(origin.origin.latitude, origin.origin.longitude) &&
+                          finite_place(*origin.grid));
 }
 
 // The header's `<offset>` (x, y, z, hdg; each 0 when absent) in a placement's fields; one
@@ -405,7 +415,7 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   const ProjPieces pieces = proj_pieces(text);
   const core::GridPlacement offset = header_offset(document, warnings);
   auto reading = read_proj(pieces, offset);
-  if (reading && reading->origin.grid && !finite_place(*reading->origin.grid)) {
+  if (reading && !on_earth(reading->origin)) {
     warnings.push_plain(support::format(
         "the `<geoReference>` {} gives the map's points no finite place on the earth (a scale or "
         "a radius out of range, which PROJ refuses), so the map is placed at latitude 0, "
@@ -469,9 +479,7 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
 
 std::optional<ReadOrigin> proj_origin(std::string_view text) {
   auto reading = read_proj(proj_pieces(text), {});
-  if (!reading || (reading->origin.grid && !finite_place(*reading->origin.grid))) {
-    return std::nullopt;
-  }
+  if (!reading || !on_earth(reading->origin)) return std::nullopt;
   return reading->origin;
 }
 
