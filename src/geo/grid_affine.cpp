@@ -3,8 +3,8 @@
 namespace korvane::geo {
 
 LocalPoint to_grid(const GridAffine& affine, const LocalPoint& p) {
-  return {affine.xx * p.x + affine.xy * p.y + affine.x, affine.yx * p.x + affine.yy * p.y + affine.y,
-          p.z + affine.z};
+  return {affine.xx * p.x + affine.xy * p.y + affine.x,
+          affine.yx * p.x + affine.yy * p.y + affine.y, p.z + affine.z};
 }
 
 LocalPoint from_grid(const GridAffine& affine, const LocalPoint& q) {

@@ -11,7 +11,8 @@
 namespace korvane::geo {
 
 struct GridAffine {
-  double xx = 1, xy = 0, yx = 0, yy = 1;  // easting = xx·x + xy·y + x, northing = yx·x + yy·y + y
+  // easting = xx·x + xy·y + x, northing = yx·x + yy·y + y, height = z + the point's own
+  double xx = 1, xy = 0, yx = 0, yy = 1;
   double x = 0, y = 0, z = 0;
 
   friend bool operator==(const GridAffine&, const GridAffine&) = default;
