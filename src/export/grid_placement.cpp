@@ -55,6 +55,20 @@ std::string placement_proj_pieces(const core::GridPlacement& placement) {
   return out;
 }
 
+core::GridFrame offset_in_false_origin(const core::GridFrame& grid) {
+  core::GridFrame out = grid;
+  core::GridPlacement& placement = out.placement;
+  placement.hdg = 0;
+  placement.z = 0;
+  // PROJ adds x_0 and y_0 in metres, after the axis order and the unit.
+  const geo::GridAffine moved = grid_affine(placement);
+  out.x_0 -= moved.x;
+  out.y_0 -= moved.y;
+  placement.x = 0;
+  placement.y = 0;
+  return out;
+}
+
 bool has_offset(const core::GridPlacement& placement) {
   return placement.x != 0 || placement.y != 0 || placement.z != 0 || placement.hdg != 0;
 }

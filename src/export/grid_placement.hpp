@@ -26,6 +26,11 @@ geo::GridAffine grid_affine(const core::GridPlacement& placement);
 // " +axis=wsu +units=us-ft" without the leading space.
 std::string placement_proj_pieces(const core::GridPlacement& placement);
 
+// The grid with its header `<offset>`'s move taken into its false easting and northing, so
+// that its PROJ text alone places the file's coordinates (its turn and height left out: a
+// format that holds neither says so).
+core::GridFrame offset_in_false_origin(const core::GridFrame& grid);
+
 // The header `<offset>` is not zero.
 bool has_offset(const core::GridPlacement& placement);
 

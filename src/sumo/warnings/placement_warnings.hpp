@@ -1,6 +1,6 @@
 // The SUMO warning on a read map's header `<offset>` turn, which a SUMO `<location>` cannot
-// hold: its netOffset moves the network and its projParameter (the grid's own text, its axis
-// order and unit with it) places it, but nothing turns it, and sumolib's projection reads an
+// hold: its projParameter (the grid's own text with the offset's move in its false origin, its
+// axis order and unit with it) places the network, but nothing turns it, and sumolib's projection reads an
 // axis order that swaps x and y ("+axis=nwu") as east and north. The network is written in
 // the file's coordinates, so `convertXY2LonLat` places each point as if hdg were 0 and the
 // axes unswapped.
